@@ -1,0 +1,52 @@
+#include "core/messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace msg {
+
+const QString kCaption = QStringLiteral("提示");
+
+namespace {
+
+bool autoAnswer(const QString& caption, const QString& text, bool* answer) {
+  const QString mode = qEnvironmentVariable("TALLYWICK_AUTO_ANSWER").toLower();
+  if (mode.isEmpty()) return false;
+  std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+  std::fflush(stderr);
+  if (answer) *answer = mode == QLatin1String("yes");
+  return true;
+}
+
+QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
+                                 const QString& text, QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(icon, caption, text, buttons, parent);
+  box.setObjectName(QStringLiteral("MessageBox"));
+  box.setDefaultButton(defaultButton);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+void notice(QWidget* parent, const QString& text) {
+  if (autoAnswer(kCaption, text, nullptr)) return;
+  show(parent, QMessageBox::Information, kCaption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool ask(QWidget* parent, const QString& text) {
+  bool answer = false;
+  if (autoAnswer(kCaption, text, &answer)) return answer;
+  return show(parent, QMessageBox::Question, kCaption, text, QMessageBox::Yes | QMessageBox::No,
+              QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void plain(QWidget* parent, const QString& text) {
+  const QString caption = QApplication::applicationName();
+  if (autoAnswer(caption, text, nullptr)) return;
+  show(parent, QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+}  // namespace msg

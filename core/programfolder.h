@@ -1,0 +1,10 @@
+#pragma once
+// The program folder holds everything the program keeps beside itself: dbOffice.db,
+// temp.db, filename.ini, newckplcolumn/ and the report templates. It is the
+// executable's folder, or the folder named by TALLYWICK_HOME when that is set.
+
+#include <QString>
+
+QString programFolder();
+// programFolder() + "/" + name
+QString programFile(const QString& name);

@@ -1,0 +1,250 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/dates.h"
+#include "platform/db/storage_rules.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace db {
+
+Connection::~Connection() { close(); }
+
+void Connection::setConnectionString(const QString& text) {
+  connectionString_ = text;
+  static const QRegularExpression source(QStringLiteral("Data Source=([^;]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  const auto m = source.match(text);
+  setDatabasePath(m.hasMatch() ? m.captured(1).trimmed() : QString());
+}
+
+void Connection::setDatabasePath(const QString& path) {
+  if (path != path_) close();
+  path_ = path;
+}
+
+void Connection::fail(int code) {
+  QString message = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
+                            : QString::fromUtf8(sqlite3_errstr(code));
+  throw Error(message);
+}
+
+void Connection::open() {
+  if (handle_) return;
+  openHandle();
+}
+
+void Connection::openHandle() {
+  if (path_.isEmpty()) throw Error(QStringLiteral("未指定数据库文件"));
+  if (!QFileInfo::exists(path_)) throw Error(QStringLiteral("找不到数据库文件: ") + path_);
+  sqlite3* h = nullptr;
+  const QByteArray file = path_.toUtf8();
+  int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString message = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(h);
+    throw Error(message);
+  }
+  sqlite3_extended_result_codes(h, 1);
+  sqlite3_busy_timeout(h, 0);
+  handle_ = h;
+  registerFunctions(h);
+  try {
+    if (exclusive_) {
+      executeNative(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+      // Taking the write lock once keeps it for as long as the connection stays open.
+      executeNative(QStringLiteral("BEGIN EXCLUSIVE"));
+      executeNative(QStringLiteral("COMMIT"));
+    }
+    // Reads the schema, so a damaged file is refused here and not at some later query.
+    scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+  } catch (...) {
+    sqlite3_close(handle_);
+    handle_ = nullptr;
+    throw;
+  }
+}
+
+void Connection::close() {
+  if (!handle_) return;
+  sqlite3_close_v2(handle_);
+  handle_ = nullptr;
+  depth_ = 0;
+}
+
+sqlite3* Connection::handle() {
+  if (!handle_) openHandle();
+  return handle_;
+}
+
+void Connection::execute(const QString& sql, const Params& params) {
+  if (params.isEmpty() && runClassicDdl(*this, sql)) return;
+  executeNative(normaliseSql(sql), params);
+}
+
+void Connection::executeNative(const QString& sql, const Params& params) {
+  Statement st(*this, sql, params);
+  while (st.step()) {
+  }
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params) {
+  Statement st(*this, sql, params);
+  if (!st.step()) return {};
+  sqlite3_stmt* s = st.handle();
+  switch (sqlite3_column_type(s, 0)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(s, 0)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, 0));
+    case SQLITE_TEXT:
+      return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                                        sqlite3_column_bytes(s, 0)));
+    case SQLITE_BLOB:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0)));
+    default: return QVariant();
+  }
+}
+
+int Connection::changes() { return sqlite3_changes(handle()); }
+
+qint64 Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); }
+
+QStringList Connection::tableNames() {
+  QStringList names;
+  Statement st(*this,
+               QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
+                              "ESCAPE '\\' ORDER BY rowid"));
+  while (st.step())
+    names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0)));
+  return names;
+}
+
+bool Connection::hasTable(const QString& name) {
+  const QString wanted = name.toUpper();
+  for (const QString& t : tableNames())
+    if (t.toUpper() == wanted) return true;
+  return false;
+}
+
+QList<ColumnInfo> Connection::columns(const QString& table) {
+  QList<ColumnInfo> out;
+  Statement st(*this, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), {table});
+  while (st.step()) {
+    ColumnInfo c;
+    c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0)));
+    c.declaredType = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 1)));
+    c.primaryKey = sqlite3_column_int(st.handle(), 2) > 0;
+    out << c;
+  }
+  return out;
+}
+
+void Connection::begin() {
+  if (depth_ == 0) executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+  else executeNative(QStringLiteral("SAVEPOINT tw_%1").arg(depth_));
+  ++depth_;
+}
+
+void Connection::commit() {
+  if (depth_ == 0) return;
+  --depth_;
+  if (depth_ == 0) executeNative(QStringLiteral("COMMIT"));
+  else executeNative(QStringLiteral("RELEASE tw_%1").arg(depth_));
+}
+
+void Connection::rollback() {
+  if (depth_ == 0) return;
+  --depth_;
+  if (!handle_) return;
+  if (depth_ == 0) {
+    if (!sqlite3_get_autocommit(handle_)) executeNative(QStringLiteral("ROLLBACK"));
+  } else {
+    executeNative(QStringLiteral("ROLLBACK TO tw_%1").arg(depth_));
+    executeNative(QStringLiteral("RELEASE tw_%1").arg(depth_));
+  }
+}
+
+Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    conn_.rollback();
+  } catch (...) {
+  }
+}
+
+void Transaction::commit() {
+  conn_.commit();
+  done_ = true;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
+  if (!v.isValid() || v.isNull()) {
+    sqlite3_bind_null(st, index);
+    return;
+  }
+  switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int(st, index, v.toBool() ? 1 : 0); return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort: sqlite3_bind_int64(st, index, v.toLongLong()); return;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(st, index, v.toDouble()); return;
+    case QMetaType::QByteArray: {
+      const QByteArray b = v.toByteArray();
+      sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case QMetaType::QDate: {
+      const QByteArray b = dateText(v.toDate()).toUtf8();
+      sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case QMetaType::QDateTime: {
+      const QByteArray b = dateText(v.toDateTime()).toUtf8();
+      sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    default: {
+      const QByteArray b = v.toString().toUtf8();
+      sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+Statement::Statement(Connection& conn, const QString& sql, const Params& params) : conn_(conn) {
+  sqlite3* h = conn.handle();
+  const QByteArray text = sql.toUtf8();
+  if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
+    conn.fail(sqlite3_errcode(h));
+  if (!stmt_) throw Error(QStringLiteral("空的SQL语句"));
+  const int expected = sqlite3_bind_parameter_count(stmt_);
+  if (expected != params.size()) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    throw Error(QStringLiteral("参数个数不符: 需要 %1 个, 给了 %2 个").arg(expected).arg(params.size()));
+  }
+  for (int i = 0; i < params.size(); ++i) bindValue(stmt_, i + 1, params[i]);
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+bool Statement::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  conn_.fail(rc);
+}
+
+}  // namespace db

@@ -1,0 +1,109 @@
+#pragma once
+// The one way the program reaches its database file. A connection opens lazily (the
+// first command or query opens it), holds the file exclusively while open, registers
+// the SQL functions the program relies on, and turns every engine error into db::Error.
+
+#include "platform/db/error.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+using Params = QVariantList;
+
+struct ColumnInfo {
+  QString name;
+  QString declaredType;
+  bool primaryKey = false;
+};
+
+class Connection {
+ public:
+  Connection() = default;
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // The connection text keeps the form the program has always used; its
+  // "Data Source=" names the file. The password part means nothing to this engine.
+  void setConnectionString(const QString& text);
+  QString connectionString() const { return connectionString_; }
+  void setDatabasePath(const QString& path);
+  QString databasePath() const { return path_; }
+
+  // Exclusive (the default): while open, no other opener can read or write the file.
+  void setExclusive(bool exclusive) { exclusive_ = exclusive; }
+
+  void open();  // throws db::Error when the file cannot be opened or is held elsewhere
+  void close();
+  bool isOpen() const { return handle_ != nullptr; }
+  sqlite3* handle();  // opens when closed
+
+  // Runs one statement with bound values, no result. Table definitions written with the
+  // classic column types (counter, varchar(n), bit, datetime, FLOAT, memo) are
+  // translated to the storage rules first.
+  void execute(const QString& sql, const Params& params = {});
+  // Runs SQLite's own SQL as written, with no translation.
+  void executeNative(const QString& sql, const Params& params = {});
+  // First column of the first row, or an invalid QVariant when there is no row.
+  QVariant scalar(const QString& sql, const Params& params = {});
+  int changes();
+  qint64 lastInsertId();
+
+  QStringList tableNames();  // user tables, system tables left out
+  bool hasTable(const QString& name);  // letter case ignored
+  QList<ColumnInfo> columns(const QString& table);
+
+  // Transactions nest: the outermost is a real transaction, inner ones savepoints.
+  void begin();
+  void commit();
+  void rollback();
+  int transactionDepth() const { return depth_; }
+
+ private:
+  friend class Statement;
+  void openHandle();
+  [[noreturn]] void fail(int code);
+
+  QString connectionString_;
+  QString path_;
+  bool exclusive_ = true;
+  sqlite3* handle_ = nullptr;
+  int depth_ = 0;
+};
+
+// Commits on commit(), rolls back when it goes out of scope without one.
+class Transaction {
+ public:
+  explicit Transaction(Connection& conn) : conn_(conn) { conn_.begin(); }
+  ~Transaction();
+  void commit();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+ private:
+  Connection& conn_;
+  bool done_ = false;
+};
+
+// A prepared statement with bound values; used by the layer and by Query.
+class Statement {
+ public:
+  Statement(Connection& conn, const QString& sql, const Params& params = {});
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool step();  // true while a row is available
+  sqlite3_stmt* handle() const { return stmt_; }
+
+ private:
+  Connection& conn_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace db

@@ -1,0 +1,609 @@
+#include "platform/db/query.h"
+
+#include "platform/db/dates.h"
+#include "platform/db/storage_rules.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace db {
+
+// ---- RowView and Field -------------------------------------------------------
+
+int RowView::col(const QString& field) const {
+  const int c = rows_.indexOf(field);
+  if (c < 0) throw Error(QStringLiteral("字段不存在: ") + field);
+  return c;
+}
+QString RowView::text(const QString& field) const { return rows_.text(row_, col(field)); }
+double RowView::number(const QString& field) const { return rows_.number(row_, col(field)); }
+bool RowView::isNull(const QString& field) const { return rows_.isNull(row_, col(field)); }
+
+QString Field::name() const { return query_->rows_.names()[col_]; }
+bool Field::isNull() const {
+  query_->requireCurrent();
+  return query_->rows_.isNull(query_->bookmark(), col_);
+}
+QString Field::asString() const {
+  if (query_->isEmpty()) return {};
+  return query_->rows_.text(query_->bookmark(), col_);
+}
+double Field::asFloat() const {
+  if (query_->isEmpty()) return 0;
+  return query_->rows_.number(query_->bookmark(), col_);
+}
+qint64 Field::asInteger() const {
+  if (query_->isEmpty()) return 0;
+  return query_->rows_.integer(query_->bookmark(), col_);
+}
+bool Field::asBoolean() const {
+  if (query_->isEmpty()) return false;
+  const uint32_t row = query_->bookmark();
+  const ResultSet& r = query_->rows_;
+  if (r.type(row, col_) == CellType::Text) {
+    const QString t = r.text(row, col_).trimmed().toLower();
+    return t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("-1");
+  }
+  return r.number(row, col_) != 0;
+}
+QDateTime Field::asDateTime() const {
+  if (query_->isEmpty()) return {};
+  return parseDateText(asString());
+}
+QDate Field::asDate() const { return asDateTime().date(); }
+QVariant Field::value() const {
+  if (query_->isEmpty()) return {};
+  return query_->rows_.value(query_->bookmark(), col_);
+}
+void Field::setValue(const QVariant& v) { query_->setValue(name(), v); }
+
+// ---- Query ---------------------------------------------------------------
+
+Query::Query(Connection* conn, QObject* parent) : QObject(parent), conn_(conn) {}
+Query::~Query() = default;
+
+void Query::setSql(const QString& sql, const Params& params) {
+  close();
+  sql_ = sql;
+  params_ = params;
+}
+
+void Query::requireOpen() const {
+  if (state_ == State::Inactive) throw Error(QStringLiteral("查询未打开"));
+}
+
+void Query::requireCurrent() const {
+  requireOpen();
+  if (current_ < 0 || current_ >= int(view_.size())) throw Error(QStringLiteral("没有当前记录"));
+}
+
+void Query::open() {
+  if (!conn_) throw Error(QStringLiteral("查询未连接数据库"));
+  close();
+  Statement st(*conn_, sql_, params_);
+  sqlite3_stmt* s = st.handle();
+  const int n = sqlite3_column_count(s);
+  QStringList names;
+  for (int i = 0; i < n; ++i) names << QString::fromUtf8(sqlite3_column_name(s, i));
+  rows_.reset(names);
+  std::vector<QString> declared(static_cast<size_t>(n));
+  origin_.assign(size_t(n), QString());
+  QString table;
+  bool oneTable = true;
+  for (int i = 0; i < n; ++i) {
+    if (const char* d = sqlite3_column_decltype(s, i)) declared[size_t(i)] = QString::fromUtf8(d);
+    const char* t = sqlite3_column_table_name(s, i);
+    const char* o = sqlite3_column_origin_name(s, i);
+    if (!t || !o) continue;
+    const QString tn = QString::fromUtf8(t);
+    if (table.isEmpty()) table = tn;
+    else if (table.compare(tn, Qt::CaseInsensitive) != 0) oneTable = false;
+    origin_[size_t(i)] = QString::fromUtf8(o);
+  }
+  while (st.step()) {
+    const uint32_t row = rows_.appendRow();
+    for (int c = 0; c < n; ++c) {
+      switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: rows_.setInteger(row, c, sqlite3_column_int64(s, c)); break;
+        case SQLITE_FLOAT: rows_.setReal(row, c, sqlite3_column_double(s, c)); break;
+        case SQLITE_TEXT: {
+          const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+          rows_.setText(row, c, std::string_view(p, size_t(sqlite3_column_bytes(s, c))));
+          break;
+        }
+        case SQLITE_BLOB: {
+          const char* p = static_cast<const char*>(sqlite3_column_blob(s, c));
+          rows_.setText(row, c, std::string_view(p, size_t(sqlite3_column_bytes(s, c))), CellType::Blob);
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+  for (int c = 0; c < n; ++c) {
+    const QString& d = declared[size_t(c)];
+    if (isBooleanDeclaredType(d)) rows_.setKind(c, ColumnKind::Boolean);
+    else if (isDateDeclaredType(d)) rows_.setKind(c, ColumnKind::Date);
+    else if (d.contains(QLatin1String("INT"), Qt::CaseInsensitive) ||
+             d.contains(QLatin1String("REAL"), Qt::CaseInsensitive))
+      rows_.setKind(c, ColumnKind::Number);
+    else if (d.contains(QLatin1String("TEXT"), Qt::CaseInsensitive))
+      rows_.setKind(c, ColumnKind::Text);
+  }
+  inferKinds();
+  table_ = oneTable ? table : QString();
+  local_ = false;
+  detectTable();
+  dead_.assign(rows_.rowCount(), false);
+  sortSpec_.clear();
+  pending_.clear();
+  original_.clear();
+  state_ = State::Browse;
+  rebuildView();
+  setCurrent(view_.empty() ? -1 : 0);
+  bof_ = true;
+  eof_ = view_.empty();
+  emit layoutReset();
+}
+
+void Query::openEmpty(const QStringList& fieldNames) {
+  close();
+  rows_.reset(fieldNames);
+  origin_.assign(size_t(fieldNames.size()), QString());
+  table_.clear();
+  keyCols_.clear();
+  local_ = true;
+  dead_.clear();
+  state_ = State::Browse;
+  rebuildView();
+  setCurrent(-1);
+  emit layoutReset();
+}
+
+void Query::inferKinds() {
+  for (int c = 0; c < rows_.columnCount(); ++c) {
+    if (rows_.kind(c) != ColumnKind::Unknown) continue;
+    ColumnKind k = ColumnKind::Unknown;
+    for (uint32_t r = 0; r < rows_.rowCount(); ++r) {
+      const CellType t = rows_.type(r, c);
+      if (t == CellType::Null) continue;
+      const ColumnKind here = (t == CellType::Integer || t == CellType::Real) ? ColumnKind::Number : ColumnKind::Text;
+      if (k == ColumnKind::Unknown) k = here;
+      else if (k != here) {
+        k = ColumnKind::Text;
+        break;
+      }
+      if (k == ColumnKind::Text) break;
+    }
+    rows_.setKind(c, k);
+  }
+}
+
+void Query::detectTable() {
+  keyCols_.clear();
+  if (table_.isEmpty() || !conn_) return;
+  std::vector<int> keys;
+  bool complete = true;
+  for (const ColumnInfo& info : conn_->columns(table_)) {
+    if (!info.primaryKey) continue;
+    int found = -1;
+    for (int c = 0; c < int(origin_.size()); ++c)
+      if (origin_[size_t(c)].compare(info.name, Qt::CaseInsensitive) == 0) found = c;
+    if (found < 0) complete = false;
+    else keys.push_back(found);
+  }
+  if (complete && !keys.empty()) keyCols_ = keys;
+}
+
+void Query::close() {
+  if (state_ == State::Inactive) return;
+  state_ = State::Inactive;
+  rows_.reset({});
+  view_.clear();
+  dead_.clear();
+  pending_.clear();
+  original_.clear();
+  current_ = -1;
+  eof_ = bof_ = true;
+  emit layoutReset();
+}
+
+void Query::refresh() {
+  requireOpen();
+  if (local_) return;
+  QVariantList key;
+  if (current_ >= 0) key = keyOf(view_[size_t(current_)]);
+  const QString spec = sortSpec_;
+  open();
+  if (!spec.isEmpty()) sort(spec);
+  if (key.isEmpty()) return;
+  for (int p = 0; p < int(view_.size()); ++p) {
+    if (keyOf(view_[size_t(p)]) == key) {
+      setCurrent(p);
+      return;
+    }
+  }
+}
+
+void Query::rebuildView() {
+  view_.clear();
+  view_.reserve(rows_.rowCount());
+  for (uint32_t r = 0; r < rows_.rowCount(); ++r) {
+    if (r < dead_.size() && dead_[r]) continue;
+    if (filter_ && !filter_(RowView(rows_, r))) continue;
+    view_.push_back(r);
+  }
+  if (sortSpec_.isEmpty()) return;
+  QString name = sortSpec_.trimmed();
+  bool desc = false;
+  if (name.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+    desc = true;
+    name = name.left(name.size() - 5).trimmed();
+  } else if (name.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+    name = name.left(name.size() - 4).trimmed();
+  }
+  const int col = rows_.indexOf(name);
+  if (col < 0) throw Error(QStringLiteral("字段不存在: ") + name);
+  std::stable_sort(view_.begin(), view_.end(), [&](uint32_t a, uint32_t b) {
+    const int r = rows_.compare(a, b, col);
+    return desc ? r > 0 : r < 0;
+  });
+}
+
+void Query::setCurrent(int position) {
+  current_ = position;
+  emit currentChanged(position);
+}
+
+void Query::first() {
+  requireOpen();
+  setCurrent(view_.empty() ? -1 : 0);
+  bof_ = true;
+  eof_ = view_.empty();
+}
+
+void Query::next() {
+  requireOpen();
+  bof_ = false;
+  if (current_ + 1 < int(view_.size())) {
+    setCurrent(current_ + 1);
+    eof_ = false;
+  } else {
+    eof_ = true;
+  }
+}
+
+void Query::prior() {
+  requireOpen();
+  eof_ = false;
+  if (current_ > 0) {
+    setCurrent(current_ - 1);
+    bof_ = false;
+  } else {
+    bof_ = true;
+  }
+}
+
+void Query::last() {
+  requireOpen();
+  setCurrent(int(view_.size()) - 1);
+  eof_ = true;
+  bof_ = view_.empty();
+}
+
+void Query::moveTo(int position) {
+  requireOpen();
+  if (position < 0 || position >= int(view_.size())) throw Error(QStringLiteral("记录位置超出范围"));
+  setCurrent(position);
+  bof_ = eof_ = false;
+}
+
+Field Query::field(const QString& name) {
+  const int c = rows_.indexOf(name);
+  if (c < 0) throw Error(QStringLiteral("字段不存在: ") + name);
+  return Field(this, c);
+}
+
+double Query::sum(int col) const {
+  double total = 0;
+  for (uint32_t r : view_) total += rows_.number(r, col);
+  return total;
+}
+
+Query::Bookmark Query::bookmark() const {
+  requireCurrent();
+  return view_[size_t(current_)];
+}
+
+bool Query::gotoBookmark(Bookmark b) {
+  const int p = positionOf(b);
+  if (p < 0) return false;
+  setCurrent(p);
+  bof_ = eof_ = false;
+  return true;
+}
+
+int Query::positionOf(Bookmark b) const {
+  const auto it = std::find(view_.begin(), view_.end(), b);
+  return it == view_.end() ? -1 : int(it - view_.begin());
+}
+
+void Query::sort(const QString& spec) {
+  requireOpen();
+  const Bookmark keep = current_ >= 0 ? view_[size_t(current_)] : 0;
+  const bool had = current_ >= 0;
+  sortSpec_ = spec.trimmed();
+  rebuildView();
+  current_ = had ? positionOf(keep) : -1;
+  emit layoutReset();
+  emit currentChanged(current_);
+}
+
+void Query::setFilter(Filter filter) {
+  filter_ = std::move(filter);
+  if (state_ == State::Inactive) return;
+  rebuildView();
+  setCurrent(view_.empty() ? -1 : 0);
+  bof_ = true;
+  eof_ = view_.empty();
+  emit layoutReset();
+}
+
+// ---- writing -------------------------------------------------------------
+
+QVariantList Query::keyOf(uint32_t row) const {
+  QVariantList key;
+  if (!keyCols_.empty()) {
+    for (int c : keyCols_) key << rows_.value(row, c);
+    return key;
+  }
+  for (int c = 0; c < int(origin_.size()); ++c)
+    if (!origin_[size_t(c)].isEmpty()) key << rows_.value(row, c);
+  return key;
+}
+
+QString Query::keyCondition() const {
+  auto quoted = [](const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+  QStringList parts;
+  if (!keyCols_.empty()) {
+    for (int c : keyCols_) parts << quoted(origin_[size_t(c)]) + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(" AND "));
+  }
+  // Without a key the row is found by all its read values; one such row is changed.
+  for (int c = 0; c < int(origin_.size()); ++c)
+    if (!origin_[size_t(c)].isEmpty()) parts << quoted(origin_[size_t(c)]) + QStringLiteral(" IS ?");
+  return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
+      .arg(quoted(table_), parts.join(QStringLiteral(" AND ")));
+}
+
+void Query::append() {
+  requireOpen();
+  if (state_ == State::Edit || state_ == State::Insert) post();
+  const uint32_t row = rows_.appendRow();
+  dead_.push_back(false);
+  view_.push_back(row);
+  changed_.clear();
+  saved_.clear();
+  state_ = State::Insert;
+  emit layoutReset();
+  setCurrent(int(view_.size()) - 1);
+  bof_ = eof_ = false;
+}
+
+void Query::edit() {
+  requireCurrent();
+  if (state_ == State::Edit || state_ == State::Insert) return;
+  const uint32_t row = view_[size_t(current_)];
+  saved_.clear();
+  for (int c = 0; c < rows_.columnCount(); ++c) saved_.push_back(rows_.value(row, c));
+  editKey_ = keyOf(row);
+  changed_.clear();
+  state_ = State::Edit;
+}
+
+void Query::setValue(const QString& name, const QVariant& v) {
+  if (state_ != State::Edit && state_ != State::Insert) throw Error(QStringLiteral("数据集不在编辑状态"));
+  const int c = rows_.indexOf(name);
+  if (c < 0) throw Error(QStringLiteral("字段不存在: ") + name);
+  const uint32_t row = view_[size_t(current_)];
+  QVariant value = v;
+  if (rows_.kind(c) == ColumnKind::Boolean && v.typeId() == QMetaType::Bool) value = v.toBool() ? 1 : 0;
+  rows_.setValue(row, c, value);
+  if (std::find(changed_.begin(), changed_.end(), c) == changed_.end()) changed_.push_back(c);
+  emit rowChanged(current_);
+}
+
+void Query::writeInsert(uint32_t row, const std::vector<int>& cols) {
+  auto quoted = [](const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+  QStringList names, marks;
+  Params values;
+  for (int c : cols) {
+    if (origin_[size_t(c)].isEmpty()) continue;
+    names << quoted(origin_[size_t(c)]);
+    marks << QStringLiteral("?");
+    values << rows_.value(row, c);
+  }
+  const QString sql = names.isEmpty()
+                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table_))
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(quoted(table_), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  conn_->executeNative(sql, values);
+  rereadRow(row, conn_->lastInsertId());
+}
+
+void Query::rereadRow(uint32_t row, qint64 rowid) {
+  auto quoted = [](const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+  QStringList cols;
+  std::vector<int> at;
+  for (int c = 0; c < int(origin_.size()); ++c) {
+    if (origin_[size_t(c)].isEmpty()) continue;
+    cols << quoted(origin_[size_t(c)]);
+    at.push_back(c);
+  }
+  if (cols.isEmpty()) return;
+  Statement st(*conn_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QStringLiteral(", ")), quoted(table_)),
+               {rowid});
+  if (!st.step()) return;
+  sqlite3_stmt* s = st.handle();
+  for (int i = 0; i < int(at.size()); ++i) {
+    const int c = at[size_t(i)];
+    switch (sqlite3_column_type(s, i)) {
+      case SQLITE_INTEGER: rows_.setInteger(row, c, sqlite3_column_int64(s, i)); break;
+      case SQLITE_FLOAT: rows_.setReal(row, c, sqlite3_column_double(s, i)); break;
+      case SQLITE_TEXT:
+        rows_.setText(row, c, std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                               size_t(sqlite3_column_bytes(s, i))));
+        break;
+      case SQLITE_NULL: rows_.setNull(row, c); break;
+      default: break;
+    }
+  }
+}
+
+void Query::writeUpdate(uint32_t row, const std::vector<int>& cols, const QVariantList& key) {
+  auto quoted = [](const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+  QStringList sets;
+  Params values;
+  for (int c : cols) {
+    if (origin_[size_t(c)].isEmpty()) continue;
+    sets << quoted(origin_[size_t(c)]) + QStringLiteral(" = ?");
+    values << rows_.value(row, c);
+  }
+  if (sets.isEmpty()) return;
+  values << key;
+  conn_->executeNative(
+      QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(table_), sets.join(QStringLiteral(", ")), keyCondition()),
+      values);
+  if (conn_->changes() == 0) throw Error(QStringLiteral("找不到要更新的记录"));
+  if (!keyCols_.empty()) {
+    QVariantList newKey = keyOf(row);
+    const qint64 rowid = conn_->scalar(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(quoted(table_), keyCondition()),
+                                       newKey).toLongLong();
+    rereadRow(row, rowid);
+  }
+}
+
+void Query::writeDelete(const QVariantList& key) {
+  auto quoted = [](const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+  conn_->executeNative(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(table_), keyCondition()), key);
+}
+
+void Query::post() {
+  if (state_ != State::Edit && state_ != State::Insert) return;
+  const uint32_t row = view_[size_t(current_)];
+  const bool inserting = state_ == State::Insert;
+  const bool writes = !local_ && !table_.isEmpty();
+  if (!local_ && table_.isEmpty()) {
+    cancel();
+    throw Error(QStringLiteral("此查询不能更新"));
+  }
+  if (writes && batch_) {
+    if (!inserting && std::none_of(original_.begin(), original_.end(), [&](const auto& o) { return o.first == row; }))
+      original_.emplace_back(row, saved_);
+    pending_.push_back(Pending{inserting ? Pending::Insert : Pending::Update, row, changed_, editKey_});
+  } else if (writes) {
+    try {
+      if (inserting) writeInsert(row, changed_);
+      else if (!changed_.empty()) writeUpdate(row, changed_, editKey_);
+    } catch (...) {
+      cancel();
+      throw;
+    }
+  }
+  state_ = State::Browse;
+  changed_.clear();
+  emit rowChanged(current_);
+}
+
+void Query::cancel() {
+  if (state_ == State::Insert) {
+    const uint32_t row = view_[size_t(current_)];
+    view_.erase(view_.begin() + current_);
+    if (row + 1 == rows_.rowCount()) {
+      rows_.removeLastRow();
+      dead_.pop_back();
+    } else {
+      dead_[row] = true;
+    }
+    state_ = State::Browse;
+    emit layoutReset();
+    setCurrent(std::min(current_, int(view_.size()) - 1));
+  } else if (state_ == State::Edit) {
+    const uint32_t row = view_[size_t(current_)];
+    for (int c = 0; c < int(saved_.size()); ++c) rows_.setValue(row, c, saved_[size_t(c)]);
+    state_ = State::Browse;
+    emit rowChanged(current_);
+  }
+  changed_.clear();
+}
+
+void Query::deleteCurrent() {
+  requireCurrent();
+  if (state_ == State::Insert) return cancel();
+  if (state_ == State::Edit) cancel();
+  const uint32_t row = view_[size_t(current_)];
+  if (!local_) {
+    if (table_.isEmpty()) throw Error(QStringLiteral("此查询不能更新"));
+    if (batch_) pending_.push_back(Pending{Pending::Delete, row, {}, keyOf(row)});
+    else writeDelete(keyOf(row));
+  }
+  dead_[row] = true;
+  view_.erase(view_.begin() + current_);
+  emit layoutReset();
+  setCurrent(view_.empty() ? -1 : std::min(current_, int(view_.size()) - 1));
+  eof_ = view_.empty();
+}
+
+void Query::deleteRows(const std::vector<Bookmark>& rows) {
+  requireOpen();
+  if (state_ == State::Edit || state_ == State::Insert) cancel();
+  if (!local_) {
+    if (table_.isEmpty()) throw Error(QStringLiteral("此查询不能更新"));
+    if (batch_) {
+      for (Bookmark b : rows) pending_.push_back(Pending{Pending::Delete, b, {}, keyOf(b)});
+    } else {
+      Transaction tx(*conn_);
+      for (Bookmark b : rows) writeDelete(keyOf(b));
+      tx.commit();
+    }
+  }
+  for (Bookmark b : rows)
+    if (b < dead_.size()) dead_[b] = true;
+  const int keep = current_;
+  view_.erase(std::remove_if(view_.begin(), view_.end(), [&](uint32_t r) { return dead_[r]; }), view_.end());
+  emit layoutReset();
+  setCurrent(view_.empty() ? -1 : std::min(std::max(keep, 0), int(view_.size()) - 1));
+  eof_ = view_.empty();
+}
+
+void Query::applyUpdates() {
+  if (pending_.empty()) return;
+  Transaction tx(*conn_);
+  for (const Pending& p : pending_) {
+    switch (p.kind) {
+      case Pending::Insert: writeInsert(p.row, p.cols); break;
+      case Pending::Update: writeUpdate(p.row, p.cols, p.keyValues); break;
+      case Pending::Delete: writeDelete(p.keyValues); break;
+    }
+  }
+  tx.commit();
+  pending_.clear();
+  original_.clear();
+}
+
+void Query::cancelUpdates() {
+  for (const Pending& p : pending_) {
+    if (p.kind == Pending::Insert) dead_[p.row] = true;
+    if (p.kind == Pending::Delete) dead_[p.row] = false;
+  }
+  for (const auto& [row, values] : original_)
+    for (int c = 0; c < int(values.size()); ++c) rows_.setValue(row, c, values[size_t(c)]);
+  pending_.clear();
+  original_.clear();
+  rebuildView();
+  emit layoutReset();
+  setCurrent(view_.empty() ? -1 : 0);
+}
+
+}  // namespace db

@@ -1,0 +1,206 @@
+#pragma once
+// A query over the connection: the rows of one SELECT held in memory with an exact
+// count, a current row, typed field access by name (letter case ignored), an in-memory
+// sort and filter, and writes through a one-table result (append, edit, post, delete,
+// and pending changes written together in one batch). Grids bind to it.
+
+#include "platform/db/connection.h"
+#include "platform/db/resultset.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+class Query;
+
+// Read access to one stored row, for filters.
+class RowView {
+ public:
+  RowView(const ResultSet& rows, uint32_t row) : rows_(rows), row_(row) {}
+  QString text(const QString& field) const;
+  double number(const QString& field) const;
+  bool isNull(const QString& field) const;
+  QString text(int col) const { return rows_.text(row_, col); }
+  double number(int col) const { return rows_.number(row_, col); }
+
+ private:
+  int col(const QString& field) const;
+  const ResultSet& rows_;
+  uint32_t row_;
+};
+
+// One field of the current row.
+class Field {
+ public:
+  Field(Query* query, int col) : query_(query), col_(col) {}
+  QString name() const;
+  bool isNull() const;
+  QString asString() const;
+  double asFloat() const;
+  qint64 asInteger() const;
+  bool asBoolean() const;
+  QDateTime asDateTime() const;
+  QDate asDate() const;
+  QVariant value() const;
+  void setValue(const QVariant& v);  // needs the edit or insert state
+
+ private:
+  Query* query_;
+  int col_;
+};
+
+class Query : public QObject {
+  Q_OBJECT
+ public:
+  enum class State { Inactive, Browse, Edit, Insert };
+  using Bookmark = uint32_t;
+  using Filter = std::function<bool(const RowView&)>;
+
+  explicit Query(Connection* conn = nullptr, QObject* parent = nullptr);
+  ~Query() override;
+
+  void setConnection(Connection* conn) { conn_ = conn; }
+  Connection* connection() const { return conn_; }
+
+  // Setting the text closes the query and forgets its bound values.
+  void setSql(const QString& sql, const Params& params = {});
+  QString sql() const { return sql_; }
+  const Params& params() const { return params_; }
+  void open();
+  void open(const QString& sql, const Params& params = {}) {
+    setSql(sql, params);
+    open();
+  }
+  // An in-memory table with these fields and no database behind it.
+  void openEmpty(const QStringList& fieldNames);
+  void close();
+  bool isOpen() const { return state_ != State::Inactive; }
+  State state() const { return state_; }
+  // Runs the same SQL again, keeping the sort and the filter, and comes back to the
+  // row that was current when it is still there.
+  void refresh();
+
+  // Rows shown (after the filter), and navigation over them.
+  int recordCount() const { return int(view_.size()); }
+  bool isEmpty() const { return view_.empty(); }
+  int recNo() const { return current_; }  // 0-based position, -1 when empty
+  void first();
+  void next();
+  void prior();
+  void last();
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  void moveTo(int position);
+
+  // Fields.
+  int fieldCount() const { return rows_.columnCount(); }
+  QStringList fieldNames() const { return rows_.names(); }
+  int fieldIndex(const QString& name) const { return rows_.indexOf(name); }
+  bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+  Field field(const QString& name);  // throws db::Error for an unknown name
+  Field field(int col) { return Field(this, col); }
+  Field operator[](const QString& name) { return field(name); }
+  ColumnKind fieldKind(int col) const { return rows_.kind(col); }
+
+  // Cells of the rows shown, by position: for grids and sums.
+  QString text(int position, int col) const { return rows_.text(view_[size_t(position)], col); }
+  double number(int position, int col) const { return rows_.number(view_[size_t(position)], col); }
+  bool isNull(int position, int col) const { return rows_.isNull(view_[size_t(position)], col); }
+  QVariant value(int position, int col) const { return rows_.value(view_[size_t(position)], col); }
+  double sum(int col) const;  // over the rows shown
+
+  // Writing. A one-table result writes to that table, keyed by its primary key;
+  // a result without a database (openEmpty) changes only memory.
+  void append();
+  void edit();
+  void setValue(const QString& field, const QVariant& v);
+  void post();
+  void cancel();
+  void deleteCurrent();
+  // Deletes the rows with these bookmarks, in one transaction.
+  void deleteRows(const std::vector<Bookmark>& rows);
+
+  // Batch mode: post and delete only record the change; applyUpdates writes them all
+  // in one transaction, cancelUpdates puts the rows back as they were read.
+  void setBatchUpdates(bool on) { batch_ = on; }
+  bool batchUpdates() const { return batch_; }
+  bool hasPendingUpdates() const { return !pending_.empty(); }
+  void applyUpdates();
+  void cancelUpdates();
+
+  // In-memory order of the rows shown: "field" or "field DESC"; empty restores the
+  // order of the SQL. Lasts until the query is opened again.
+  void sort(const QString& spec);
+  QString sortSpec() const { return sortSpec_; }
+  void setFilter(Filter filter);
+  void clearFilter() { setFilter({}); }
+
+  Bookmark bookmark() const;  // of the current row
+  Bookmark bookmarkAt(int position) const { return view_[size_t(position)]; }
+  bool gotoBookmark(Bookmark b);
+  int positionOf(Bookmark b) const;
+
+  size_t memoryBytes() const { return rows_.memoryBytes() + view_.capacity() * sizeof(uint32_t); }
+
+ signals:
+  void layoutReset();          // opened, closed, sorted, filtered, rows added or removed
+  void rowChanged(int position);
+  void currentChanged(int position);
+
+ private:
+  friend class Field;
+  struct Pending {
+    enum Kind { Insert, Update, Delete } kind;
+    Bookmark row;
+    std::vector<int> cols;      // written columns (insert and update)
+    QVariantList keyValues;     // key of the stored row (update and delete)
+  };
+
+  void requireOpen() const;
+  void requireCurrent() const;
+  void setCurrent(int position);
+  void rebuildView();
+  void inferKinds();
+  void detectTable();
+  QVariantList keyOf(uint32_t row) const;
+  QString keyCondition() const;
+  void writeInsert(uint32_t row, const std::vector<int>& cols);
+  void writeUpdate(uint32_t row, const std::vector<int>& cols, const QVariantList& key);
+  void writeDelete(const QVariantList& key);
+  void rereadRow(uint32_t row, qint64 rowid);
+
+  Connection* conn_ = nullptr;
+  QString sql_;
+  Params params_;
+  State state_ = State::Inactive;
+  ResultSet rows_;
+  std::vector<uint32_t> view_;
+  std::vector<bool> dead_;  // stored rows deleted or cancelled
+  int current_ = -1;
+  bool eof_ = true;
+  bool bof_ = true;
+  QString sortSpec_;
+  Filter filter_;
+  bool local_ = false;
+
+  // Where writes go: the table, the stored column behind each field, the key fields.
+  QString table_;
+  std::vector<QString> origin_;
+  std::vector<int> keyCols_;
+
+  // Edit buffer: the row's values before the edit, and the fields changed.
+  std::vector<QVariant> saved_;
+  std::vector<int> changed_;
+  QVariantList editKey_;
+
+  bool batch_ = false;
+  std::vector<Pending> pending_;
+  std::vector<std::pair<Bookmark, std::vector<QVariant>>> original_;  // for cancelUpdates
+};
+
+}  // namespace db

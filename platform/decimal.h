@@ -1,0 +1,21 @@
+#pragma once
+// Decimal helpers shared by the database functions and the money rules.
+// Doubles are read through their shortest 15-significant-digit decimal text, so that
+// 2.675 rounds as the decimal 2.675 a user typed, not as the binary 2.67499999...
+
+#include <QString>
+
+namespace decimal {
+
+// Shortest decimal text of x: at most 15 significant digits, no exponent, no trailing
+// zeros, never "-0"; 10 gives "10", 0.1+0.2 gives "0.3".
+QString shortest(double x);
+
+// x rounded to `places` decimals (may be negative), halves to even on the decimal value.
+double roundHalfEven(double x, int places);
+
+// Decimal text of a value scaled by 10^places, as an exact integer, halves to even.
+// Accepts an optional sign, digits and one '.'; ok is false for anything else.
+qint64 scaledFromText(const QString& text, int places, bool* ok);
+
+}  // namespace decimal

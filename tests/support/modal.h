@@ -1,0 +1,31 @@
+#pragma once
+// Answers the next message box (or other modal dialog) that the code under test opens.
+//   ModalAnswer box(QMessageBox::Yes);
+//   window.doSomething();            // opens a box; it is answered at once
+//   QCOMPARE(box.text(), "...");
+// Several boxes in a row are answered in turn with the listed buttons.
+
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <vector>
+
+class ModalAnswer : public QObject {
+ public:
+  explicit ModalAnswer(QMessageBox::StandardButton button = QMessageBox::Ok);
+  explicit ModalAnswer(std::vector<QMessageBox::StandardButton> buttons);
+  // Text of the first box seen, and of all boxes in order, with their captions.
+  QString text() const { return texts_.isEmpty() ? QString() : texts_.first(); }
+  QStringList texts() const { return texts_; }
+  QStringList captions() const { return captions_; }
+  int count() const { return int(texts_.size()); }
+
+ private:
+  void poll();
+  std::vector<QMessageBox::StandardButton> buttons_;
+  QStringList texts_;
+  QStringList captions_;
+  QTimer timer_;
+};
