@@ -1,0 +1,165 @@
+#pragma once
+// The main window, one class for the whole program. This file holds its frame: the page
+// control with the thirteen tab sheets (their tabs hidden; sheets are reached through the
+// toolbar and the menus), the toolbar, the main menu, the status line with its news
+// ticker, the shared queries, the current user with the rights, and the tool menu items.
+// The handlers of each tab sheet, and of the toolbar buttons and menu items that open
+// it, belong to the code that owns the sheet; they find the controls by objectName.
+
+#include "core/news.h"
+#include "core/rights.h"
+#include "core/titlesort.h"
+#include "platform/db/query.h"
+
+#include <QMainWindow>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QNetworkAccessManager;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TFrmabout;
+
+class TFrm_shopmanage : public QMainWindow, public UserRights {
+  Q_OBJECT
+ public:
+  // `loginUserText` is the text of the login window's user box as typed.
+  TFrm_shopmanage(db::Connection& conn, const QString& loginUserText, QWidget* parent = nullptr);
+  ~TFrm_shopmanage() override;
+
+  db::Connection& connection() const { return conn_; }
+  const QString& userId() const { return FUserId; }
+  const QString& userName() const { return FUserName; }
+  const UserRights& rights() const { return *this; }
+
+  // Opens the first tab sheet the rights allow; runs at the first show.
+  void openFirstSheet();
+
+  // Empties the column sets of the lists whose columns come from layout files, so that
+  // they do not keep another tab sheet's columns; the show handlers call it before they
+  // reopen ADOQ. Each list registers the clearing of its own columns.
+  void clearcolumns();
+  void addClearColumnsHook(std::function<void()> hook);
+
+  // The title-click sort of the lists on ADOQ: sorts and returns the column's new marker.
+  TitleSortMarker applyTitleSort(TitleSortMarker current, const QString& field);
+
+  // The news page address; empty means no fetch. Taken from TALLYWICK_NEWS_URL at
+  // creation until the settings provide it.
+  void setNewsUrl(const QString& url) { newsUrl_ = url; }
+  QString newsUrl() const { return newsUrl_; }
+  void setNewsTimeout(int milliseconds) { newsTimeoutMs_ = milliseconds; }
+  const NewsTicker& news() const { return news_; }
+  // Sends the one news request; the answer is taken when it arrives, failures are
+  // dropped silently.
+  void fetchNews();
+
+  // The company web page of the menu and the about box; empty opens nothing. Taken from
+  // TALLYWICK_WEB_URL at creation until the settings provide it.
+  void setWebAddress(const QString& address);
+  QString webAddress() const { return webAddress_; }
+
+  QString statusText() const;
+  // Any item of the main menu or of a toolbar drop-down, by objectName.
+  QAction* menuItem(const QString& objectName) const;
+
+  // Shared list query of the lists, and scratch query for look-ups and single rows.
+  db::Query ADOQ;
+  db::Query ADOQRK;
+  // Queries of the printing and of the stock and statistics sheets.
+  db::Query ADOQfz;
+  db::Query ADOQkc;
+  db::Query ADOCKTJ;
+  db::Query ADOQMS;
+  db::Query adoqMX;
+
+  QTabWidget* pagecontrol_xz = nullptr;
+  QWidget* spSkinTabSheet1 = nullptr;   // 采购进货
+  QWidget* spSkinTabSheet2 = nullptr;   // 销售出货
+  QWidget* spSkinTabSheet3 = nullptr;   // 库存利润
+  QWidget* spSkinTabSheet6 = nullptr;   // 月销售统计
+  QWidget* spSkinTabSheet4 = nullptr;   // 员工管理
+  QWidget* spSkinTabSheet5 = nullptr;   // 员工销售统计
+  QWidget* spSkinTabSheet7 = nullptr;   // 客户管理
+  QWidget* spSkinTabSheet8 = nullptr;   // 收入支出
+  QWidget* spSkinTabSheet9 = nullptr;   // 客户销售统计
+  QWidget* TabSheetKHLR = nullptr;      // 客户利润
+  QWidget* spSkinTabSheet10 = nullptr;  // 日销售统计
+  QWidget* TabSheetYGLR = nullptr;      // 员工销售业绩
+  QWidget* TabSheetGCKKC = nullptr;     // 各仓库库存
+
+  QToolBar* spSkinToolBar1 = nullptr;
+  QToolButton* SBCgjh = nullptr;
+  QToolButton* SBXsch = nullptr;
+  QToolButton* sbkcck = nullptr;
+  QToolButton* SBKCLR = nullptr;
+  QToolButton* SBCKGL = nullptr;
+  QToolButton* SBCKDB = nullptr;
+  QToolButton* SBSZ = nullptr;
+  QToolButton* SBXSTJ = nullptr;
+  QToolButton* SBKhgl = nullptr;
+  QToolButton* spSkinSpeedButton2 = nullptr;
+
+  QMenuBar* Menu1 = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  QTimer* Timer1 = nullptr;
+  TFrmabout* Frmabout = nullptr;
+
+ signals:
+  // The window was closed: the program ends.
+  void closed();
+  // The news request has ended, with or without a page.
+  void newsFinished();
+
+ public slots:
+  void Timer1Timer();
+  // Starts the program's executable again.
+  void requestRestart();
+
+  void NJSQClick();   // 计算器
+  void NWNLClick();   // 万年历
+  void NBZSCClick();  // 帮助手册
+  void NZXSJClick();  // 在线升级
+  void NGSWZClick();  // 公司网站
+  void NGYClick();    // 关于
+
+ protected:
+  // Every program the window starts and every document or page it opens goes through
+  // these two; the results are ignored by the callers.
+  virtual bool startProgram(const QString& program, const QStringList& arguments = {});
+  virtual bool openExternal(const QUrl& url);
+
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+  QString FUserId;    // trimmed id typed at the login
+  QString FUserName;  // the user's userName, or "超级用户"
+
+ private:
+  void buildPages();
+  void buildToolBar();
+  void buildMenus();
+  void readCurrentUser(const QString& loginUserText);
+  QToolButton* addToolButton(const char* name, const QString& caption);
+  QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
+  QMenu* addGroup(const char* name, const QString& caption);
+  void startIfPresent(const QString& path);
+
+  db::Connection& conn_;
+  NewsTicker news_;
+  QString newsUrl_;
+  int newsTimeoutMs_ = 10000;
+  QNetworkAccessManager* network_ = nullptr;
+  QString webAddress_;
+  QLabel* statusLabel_ = nullptr;
+  bool shown_ = false;
+  std::vector<std::function<void()>> clearColumnsHooks_;
+};

@@ -1,0 +1,221 @@
+#include "test_mainwindow_fixture.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qunsetenv("TALLYWICK_NEWS_URL"); }
+
+  void firstSheet_data() {
+    QTest::addColumn<QStringList>("rights");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("clicked");  // toolbar button clicked at the show, if any
+    QTest::newRow("purchase") << QStringList{"rkright", "ckright", "yhright"} << "spSkinTabSheet1" << "";
+    QTest::newRow("sell") << QStringList{"ckright", "kcright", "khglright"} << "spSkinTabSheet2" << "";
+    QTest::newRow("stock") << QStringList{"kcright", "splrright"} << "spSkinTabSheet3" << "sbkcck";
+    QTest::newRow("profit") << QStringList{"splrright", "SZright"} << "spSkinTabSheet3" << "SBKCLR";
+    QTest::newRow("income book") << QStringList{"SZright", "statright"} << "spSkinTabSheet8" << "";
+    QTest::newRow("stats") << QStringList{"statright", "yhright"} << "spSkinTabSheet6" << "";
+    QTest::newRow("users") << QStringList{"yhright", "khglright"} << "spSkinTabSheet4" << "";
+    QTest::newRow("partners only") << QStringList{"khglright"} << "spSkinTabSheet1" << "SBKhgl";
+    QTest::newRow("rights outside the order")
+        << QStringList{"ckdbright", "Sjbfright", "Sjhyright", "Zxsjright", "ckglright"} << "spSkinTabSheet1"
+        << "";
+    QTest::newRow("none") << QStringList{} << "spSkinTabSheet1" << "";
+  }
+  void firstSheet() {
+    QFETCH(QStringList, rights);
+    QFETCH(QString, sheet);
+    QFETCH(QString, clicked);
+    FrameFixture fx;
+    fx.addUser(QStringLiteral("u1"), QStringLiteral("甲"), rights);
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("u1"));
+    QSignalSpy stock(frame.sbkcck, &QToolButton::clicked);
+    QSignalSpy profit(frame.SBKCLR, &QToolButton::clicked);
+    QSignalSpy partners(frame.SBKhgl, &QToolButton::clicked);
+    frame.show();
+    QCOMPARE(frame.pagecontrol_xz->currentWidget()->objectName(), sheet);
+    QCOMPARE(stock.count(), clicked == "sbkcck" ? 1 : 0);
+    QCOMPARE(profit.count(), clicked == "SBKCLR" ? 1 : 0);
+    QCOMPARE(partners.count(), clicked == "SBKhgl" ? 1 : 0);
+    frame.hide();
+    frame.show();
+    QCOMPARE(stock.count() + profit.count() + partners.count(), clicked.isEmpty() ? 0 : 1);
+  }
+
+  // Every right column lands in its own flag and nowhere else.
+  void eachColumnSetsItsFlag_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(rightColumns().size()); ++i)
+      QTest::newRow(rightColumns()[size_t(i)].column) << i;
+  }
+  void eachColumnSetsItsFlag() {
+    QFETCH(int, index);
+    const RightColumn& column = rightColumns()[size_t(index)];
+    FrameFixture fx;
+    fx.addUser(QStringLiteral("u1"), QStringLiteral("甲"), {QString::fromLatin1(column.column)});
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("u1"));
+    UserRights expected;
+    expected.*column.flag = true;
+    QCOMPARE(frame.rights() == expected, true);
+  }
+
+  void superUser_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("exact") << "超级用户";
+    QTest::newRow("with blanks") << "  超级用户 ";
+  }
+  void superUser() {
+    QFETCH(QString, typed);
+    FrameFixture fx;
+    fx.addUser(QStringLiteral("u1"), QStringLiteral("甲"), {QStringLiteral("Noeditright")});
+    TFrm_shopmanage frame(fx.conn, typed);
+    QCOMPARE(frame.userId(), QStringLiteral("超级用户"));
+    QCOMPARE(frame.userName(), QStringLiteral("超级用户"));
+    QVERIFY(frame.rights() == superUserRights());
+    QVERIFY(frame.FCanUpgrade && frame.FCanManageUsers && !frame.FNoEdit);
+    frame.show();
+    QCOMPARE(frame.pagecontrol_xz->currentWidget(), frame.spSkinTabSheet1);
+  }
+
+  void typedIdIsTrimmedAndBound_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<bool>("canSell");
+    QTest::newRow("blanks") << "clerk" << "  clerk \t" << "clerk" << "王五" << true;
+    QTest::newRow("quote in id") << "o'neil" << "o'neil" << "o'neil" << "王五" << true;
+    QTest::newRow("quote cannot widen the query") << "clerk" << "x' or '1'='1" << "x' or '1'='1" << ""
+                                                  << false;
+    QTest::newRow("unknown user") << "clerk" << "ghost" << "ghost" << "" << false;
+  }
+  void typedIdIsTrimmedAndBound() {
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, userId);
+    QFETCH(QString, userName);
+    QFETCH(bool, canSell);
+    FrameFixture fx;
+    fx.addUser(stored, QStringLiteral("王五"), {QStringLiteral("ckright")});
+    TFrm_shopmanage frame(fx.conn, typed);
+    QCOMPARE(frame.userId(), userId);
+    QCOMPARE(frame.userName(), userName);
+    QCOMPARE(frame.FCanSell, canSell);
+    QCOMPARE(frame.FCanPurchase, false);
+  }
+
+  void frameControls() {
+    FrameFixture fx;
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Tallywick"));
+
+    const QStringList sheets{"spSkinTabSheet1", "spSkinTabSheet2", "spSkinTabSheet3", "spSkinTabSheet6",
+                             "spSkinTabSheet4", "spSkinTabSheet5", "spSkinTabSheet7", "spSkinTabSheet8",
+                             "spSkinTabSheet9", "TabSheetKHLR",    "spSkinTabSheet10", "TabSheetYGLR",
+                             "TabSheetGCKKC"};
+    const QStringList captions{"采购进货", "销售出货", "库存利润",   "月销售统计", "员工管理",
+                               "员工销售统计", "客户管理", "收入支出", "客户销售统计", "客户利润",
+                               "日销售统计", "员工销售业绩", "各仓库库存"};
+    QTabWidget* pages = frame.pagecontrol_xz;
+    QCOMPARE(pages->count(), sheets.size());
+    for (int i = 0; i < pages->count(); ++i) {
+      QCOMPARE(pages->widget(i)->objectName(), sheets[i]);
+      QCOMPARE(pages->tabText(i), captions[i]);
+    }
+    frame.show();
+    QVERIFY(!pages->tabBar()->isVisible());
+
+    QStringList buttons;
+    for (QAction* a : frame.spSkinToolBar1->actions())
+      if (QWidget* w = frame.spSkinToolBar1->widgetForAction(a)) buttons << w->objectName();
+    QCOMPARE(buttons, (QStringList{"SBCgjh", "SBXsch", "sbkcck", "SBKCLR", "SBCKGL", "SBCKDB", "SBSZ",
+                                   "SBXSTJ", "SBKhgl", "spSkinSpeedButton2"}));
+
+    QStringList groups;
+    for (QAction* a : frame.Menu1->actions()) groups << a->text();
+    QCOMPARE(groups, (QStringList{"采购管理", "销售管理", "库存管理", "利润统计", "人员管理", "销售统计",
+                                  "数据管理", "系统工具", "在线升级", "帮助", "公司网站"}));
+
+    const QList<std::pair<QString, QString>> shortcuts{
+        {"NSJBF", "Ctrl+I"}, {"NSJHY", "Ctrl+X"}, {"NXTSZ", "Ctrl+T"}, {"NJSQ", "Ctrl+K"},
+        {"NWNL", "Ctrl+L"},  {"NZXSJ", "Ctrl+S"}, {"NGY", "Ctrl+G"},   {"NBZSC", "Ctrl+F1"}};
+    for (const auto& [name, key] : shortcuts) {
+      QAction* item = frame.menuItem(name);
+      QVERIFY2(item, qPrintable(name));
+      QCOMPARE(item->shortcut().toString(), key);
+    }
+    QVERIFY(!frame.menuItem(QStringLiteral("NDRQCKSJ"))->isVisible());
+    QVERIFY(!frame.menuItem(QStringLiteral("NDcQCKSJ"))->isVisible());
+  }
+
+  void statusLineEverySecond() {
+    FrameFixture fx;
+    fx.addUser(QStringLiteral("clerk"), QStringLiteral("王五"));
+    TFrm_shopmanage frame(fx.conn, QStringLiteral(" clerk"));
+    QVERIFY(frame.Timer1->isActive());
+    QCOMPARE(frame.Timer1->interval(), 1000);
+    frame.Timer1Timer();
+    static const QRegularExpression line(QStringLiteral(
+        "^用户:  clerk  姓名:  王五  时间:  \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}      欢迎使用!$"));
+    QVERIFY2(line.match(frame.statusText()).hasMatch(), qPrintable(frame.statusText()));
+    QCOMPARE(frame.news().FTick, 1);
+  }
+
+  void titleClickSortsAscendingDescendingAscending() {
+    QCOMPARE(nextTitleSort(TitleSortMarker::None, QStringLiteral("userId")).spec, QStringLiteral("userId"));
+
+    FrameFixture fx;
+    for (const char* id : {"b", "c", "a"}) fx.addUser(QString::fromLatin1(id), QString());
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+    frame.ADOQ.open(QStringLiteral("select * from userinfo"));
+    const auto firstId = [&frame] {
+      frame.ADOQ.first();
+      return frame.ADOQ.field(QStringLiteral("userId")).asString();
+    };
+    TitleSortMarker marker = TitleSortMarker::None;
+    const QList<std::pair<TitleSortMarker, QString>> clicks{
+        {TitleSortMarker::Ascending, "a"}, {TitleSortMarker::Descending, "c"}, {TitleSortMarker::Ascending, "a"}};
+    for (const auto& [expectedMarker, expectedFirst] : clicks) {
+      marker = frame.applyTitleSort(marker, QStringLiteral("userId"));
+      QCOMPARE(marker, expectedMarker);
+      QCOMPARE(firstId(), expectedFirst);
+    }
+  }
+
+  void clearcolumnsRunsEveryHook() {
+    FrameFixture fx;
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+    int first = 0, second = 0;
+    frame.addClearColumnsHook([&first] { ++first; });
+    frame.addClearColumnsHook([&second] { ++second; });
+    frame.clearcolumns();
+    frame.clearcolumns();
+    QCOMPARE(first, 2);
+    QCOMPARE(second, 2);
+  }
+
+  void closingEndsTheProgram() {
+    FrameFixture fx;
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+    QSignalSpy closed(&frame, &TFrm_shopmanage::closed);
+    frame.show();
+    QVERIFY(frame.close());
+    QCOMPARE(closed.count(), 1);
+  }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

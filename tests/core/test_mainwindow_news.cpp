@@ -1,0 +1,109 @@
+#include "test_mainwindow_fixture.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// A one-page HTTP server on the loopback address. With `answer` false it accepts the
+// connection and never answers.
+class NewsServer : public QObject {
+ public:
+  NewsServer(const QByteArray& page, bool answer = true) : page_(page), answer_(answer) {
+    connect(&server_, &QTcpServer::newConnection, this, &NewsServer::serve);
+    server_.listen(QHostAddress::LocalHost);
+  }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1/news.htm").arg(server_.serverPort()); }
+  int requests() const { return requests_; }
+
+ private:
+  void serve() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+      ++requests_;
+      if (!answer_) continue;
+      connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        if (!socket->readAll().contains("\r\n\r\n")) return;
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n");
+        socket->write("Content-Length: " + QByteArray::number(page_.size()) + "\r\n\r\n" + page_);
+        socket->disconnectFromHost();
+      });
+    }
+  }
+
+  QTcpServer server_;
+  QByteArray page_;
+  bool answer_;
+  int requests_ = 0;
+};
+
+}  // namespace
+
+class TestMainWindowNews : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { qunsetenv("TALLYWICK_NEWS_URL"); }
+
+  void pageFetchedAtFirstShowFeedsTheStatusLine() {
+    NewsServer server(QStringLiteral("TOPCNT2ENDCNT1.开业大吉2.Beta3.").toUtf8());
+    FrameFixture fx;
+    qputenv("TALLYWICK_NEWS_URL", server.url().toUtf8());
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+    QSignalSpy finished(&frame, &TFrm_shopmanage::newsFinished);
+    frame.show();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(frame.news().FNewsCount, 2);
+    for (int i = 0; i < 5; ++i) frame.Timer1Timer();
+    QVERIFY2(frame.statusText().endsWith(QStringLiteral("欢迎使用!       新闻中心: 开业大吉")),
+             qPrintable(frame.statusText()));
+    frame.hide();
+    frame.show();
+    QTest::qWait(100);
+    QCOMPARE(server.requests(), 1);
+  }
+
+  void silentServerTimesOutWithoutBlocking() {
+    NewsServer server("", false);
+    FrameFixture fx;
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+    frame.setNewsUrl(server.url());
+    frame.setNewsTimeout(300);
+    QSignalSpy finished(&frame, &TFrm_shopmanage::newsFinished);
+    frame.show();
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(finished.wait(10000));
+    QVERIFY(frame.news().FNewsPage.isEmpty());
+    for (int i = 0; i < 5; ++i) frame.Timer1Timer();
+    QVERIFY(frame.statusText().endsWith(QStringLiteral("欢迎使用!")));
+  }
+
+  void refusedConnectionIsSwallowed() {
+    QString url;
+    {
+      NewsServer closed("");
+      url = closed.url();
+    }
+    FrameFixture fx;
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+    frame.setNewsUrl(url);
+    QSignalSpy finished(&frame, &TFrm_shopmanage::newsFinished);
+    frame.show();
+    QVERIFY(finished.wait(10000));
+    QVERIFY(frame.news().FNewsPage.isEmpty());
+    QCOMPARE(frame.news().FNewsCount, 0);
+  }
+
+  void emptyAddressFetchesNothing() {
+    FrameFixture fx;
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+    QVERIFY(frame.newsUrl().isEmpty());
+    QSignalSpy finished(&frame, &TFrm_shopmanage::newsFinished);
+    frame.show();
+    QVERIFY(!finished.wait(300));
+  }
+};
+
+QTEST_MAIN(TestMainWindowNews)
+#include "test_mainwindow_news.moc"
