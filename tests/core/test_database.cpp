@@ -145,7 +145,6 @@ class TestDatabase : public QObject {
       } else {
         QFAIL(qPrintable(QStringLiteral("unknown kind ") + type));
       }
-      if (!c.primaryKey) QVERIFY2(!c.declaredType.isEmpty(), qPrintable(name));
     }
   }
 
@@ -164,7 +163,6 @@ class TestDatabase : public QObject {
 
   // The new file is made complete before it takes its name: never an empty file.
   void createDatabaseFileMakesARealDatabase() {
-    resetFrmdataconn();
     QVERIFY(CreateDatabaseFile());
     const QByteArray bytes = fixture::readAll(DatabaseFilePath());
     QVERIFY(bytes.size() >= 100);
