@@ -1,0 +1,35 @@
+#pragma once
+// Writes a realistic dbOffice.db for benchmarks: the file is made by the program's own
+// start-up preparation in a fresh folder, then filled with products, warehouses,
+// partners, users, purchase and sales lines over several years (documents, single
+// records, returns as negative lines, owed amounts) and transfers.
+
+#include <QString>
+
+namespace benchgen {
+
+struct Options {
+  qint64 purchaseLines = 1'000'000;
+  qint64 salesLines = 1'000'000;
+  int products = 5000;
+  int warehouses = 10;  // rows of ckxx; "总仓库" comes on top
+  int transfers = 50'000;
+  int customers = 300;
+  int suppliers = 100;
+  int users = 10;
+  int firstYear = 2020;
+  int years = 5;
+  quint64 seed = 20240501;
+};
+
+struct Summary {
+  QString file;
+  qint64 bytes = 0;
+  double seconds = 0;
+};
+
+// `folder` must not hold a dbOffice.db yet; it is created when missing. Sets
+// TALLYWICK_HOME to `folder`. Throws std::runtime_error (or db::Error) on failure.
+Summary generate(const QString& folder, const Options& options);
+
+}  // namespace benchgen

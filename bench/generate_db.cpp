@@ -1,0 +1,41 @@
+// Writes a realistic dbOffice.db into a folder for benchmarks and trials.
+//   bench_generate_db FOLDER [PURCHASE_LINES [SALES_LINES]]
+// The folder must not hold a database file yet. Defaults: one million lines each.
+
+#include "gen/generator.h"
+#include "platform/db/error.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.isEmpty() || args.size() > 3) {
+    std::fprintf(stderr, "usage: %s FOLDER [PURCHASE_LINES [SALES_LINES]]\n", argv[0]);
+    return 2;
+  }
+  benchgen::Options options;
+  bool ok = true;
+  if (args.size() > 1) options.purchaseLines = args[1].toLongLong(&ok);
+  if (ok && args.size() > 2) options.salesLines = args[2].toLongLong(&ok);
+  if (!ok || options.purchaseLines < 0 || options.salesLines < 0) {
+    std::fprintf(stderr, "line counts must be whole numbers\n");
+    return 2;
+  }
+  try {
+    const benchgen::Summary s = benchgen::generate(args[0], options);
+    std::printf("%s: %lld purchase + %lld sales lines, %.1f MB, %.1f s\n", qPrintable(s.file),
+                options.purchaseLines, options.salesLines, double(s.bytes) / 1e6, s.seconds);
+  } catch (const db::Error& e) {
+    std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
