@@ -1,6 +1,25 @@
+#include "core/frmjxclogin.h"
+#include "core/messages.h"
+#include "platform/singleinstance.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  return 0;
+  QApplication::setApplicationName(QStringLiteral("Brimwell"));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  SingleInstance instance(QStringLiteral("Brimwell"));
+  if (!instance.acquire()) {
+    msg::notice(nullptr, QStringLiteral("程序已经运行!"));
+    return 0;
+  }
+
+  frmjxclogin = new Tfrmjxclogin;
+  QObject::connect(frmjxclogin, &Tfrmjxclogin::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+  frmjxclogin->show();
+  const int rc = app.exec();
+  delete Frm_shopmanage;
+  delete frmjxclogin;
+  return rc;
 }

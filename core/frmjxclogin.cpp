@@ -1,0 +1,139 @@
+#include "core/frmjxclogin.h"
+
+#include "core/database.h"
+#include "core/dataconn.h"
+#include "core/mainwindow.h"
+#include "core/messages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+Tfrmjxclogin* frmjxclogin = nullptr;
+TFrm_shopmanage* Frm_shopmanage = nullptr;
+
+namespace {
+const QString kSuperUser = QStringLiteral("超级用户");
+}
+
+Tfrmjxclogin::Tfrmjxclogin(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmjxclogin"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+  auto* layout = new QGridLayout(this);
+  auto* userLabel = new QLabel(QStringLiteral("用户名"), this);
+  Com_user = new QComboBox(this);
+  Com_user->setObjectName(QStringLiteral("Com_user"));
+  Com_user->setEditable(true);
+  Com_user->setInsertPolicy(QComboBox::NoInsert);
+  auto* passwordLabel = new QLabel(QStringLiteral("密码"), this);
+  Edit_Password = new QLineEdit(this);
+  Edit_Password->setObjectName(QStringLiteral("Edit_Password"));
+  Edit_Password->setEchoMode(QLineEdit::Password);
+  Button_in = new QPushButton(QStringLiteral("确定(Enter)"), this);
+  Button_in->setObjectName(QStringLiteral("Button_in"));
+  Button_in->setAutoDefault(false);
+  SBCANCEL = new QPushButton(QStringLiteral("取消(Esc)"), this);
+  SBCANCEL->setObjectName(QStringLiteral("SBCANCEL"));
+  SBCANCEL->setAutoDefault(false);
+  auto* hint = new QLabel(QStringLiteral("[ 初始用户：超级用户  不需要密码直接登录]"), this);
+
+  layout->addWidget(userLabel, 0, 0);
+  layout->addWidget(Com_user, 0, 1, 1, 2);
+  layout->addWidget(passwordLabel, 1, 0);
+  layout->addWidget(Edit_Password, 1, 1, 1, 2);
+  layout->addWidget(Button_in, 2, 1);
+  layout->addWidget(SBCANCEL, 2, 2);
+  layout->addWidget(hint, 3, 0, 1, 3);
+
+  connect(Button_in, &QPushButton::clicked, this, &Tfrmjxclogin::Button_inClick);
+  connect(SBCANCEL, &QPushButton::clicked, this, &Tfrmjxclogin::SBCANCELClick);
+  for (QObject* w : {static_cast<QObject*>(Com_user), static_cast<QObject*>(Edit_Password),
+                     static_cast<QObject*>(Button_in), static_cast<QObject*>(SBCANCEL)})
+    w->installEventFilter(this);
+  if (Com_user->lineEdit()) Com_user->lineEdit()->installEventFilter(this);
+
+  FormCreate();
+}
+
+Tfrmjxclogin::~Tfrmjxclogin() {
+  if (frmjxclogin == this) frmjxclogin = nullptr;
+}
+
+void Tfrmjxclogin::FormCreate() {
+  setWindowTitle(QStringLiteral("Tallywick"));
+  try {
+    PrepareDatabase();
+  } catch (const db::Error& e) {
+    // The login window opens all the same; its user list then reports the engine's error.
+    msg::notice(this, e.message());
+  }
+  adoQ.setConnection(&Frmdataconn->adoConn);
+}
+
+void Tfrmjxclogin::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+void Tfrmjxclogin::FormShow() {
+  Com_user->clear();
+  Com_user->addItem(kSuperUser);
+  try {
+    adoQ.open(QStringLiteral("select userid from userinfo "));
+    for (adoQ.first(); !adoQ.eof(); adoQ.next()) Com_user->addItem(adoQ.field(QStringLiteral("userid")).asString());
+  } catch (const db::Error& e) {
+    msg::notice(this, e.message());
+  }
+  Com_user->setCurrentIndex(0);
+  Button_in->setFocus();
+}
+
+void Tfrmjxclogin::Button_inClick() {
+  const QString user = Com_user->currentText().trimmed();
+  const QString password = Edit_Password->text().trimmed();
+  bool found = false;
+  try {
+    // Both values are bound: a quote typed into either box is just a character.
+    adoQ.open(QStringLiteral("select * from userinfo where userid=? and userpass=?"), {user, password});
+    found = adoQ.recordCount() > 0;
+  } catch (const db::Error& e) {
+    msg::notice(this, e.message());
+    return;
+  }
+  if (!found && (user != kSuperUser || !password.isEmpty())) {
+    msg::plain(this, QStringLiteral("用户名或密码不正确!请核实后再输入"));
+    return;
+  }
+  hide();
+  if (!Frm_shopmanage) {
+    Frm_shopmanage = new TFrm_shopmanage(Frmdataconn->adoConn, Com_user->currentText());
+    connect(Frm_shopmanage, &TFrm_shopmanage::closed, this, &QWidget::close);
+  }
+  Frm_shopmanage->showMaximized();
+}
+
+void Tfrmjxclogin::SBCANCELClick() { close(); }
+
+void Tfrmjxclogin::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  emit closed();
+}
+
+bool Tfrmjxclogin::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Button_inClick();
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      close();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,160 @@
+#include "core/dataconn.h"
+#include "core/frmjxclogin.h"
+#include "core/mainwindow.h"
+#include "support/modal.h"
+#include "support/tempfolder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class LoginTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempProgramFolder> folder_;
+  std::unique_ptr<Tfrmjxclogin> login_;
+
+  void startLogin() {
+    login_ = std::make_unique<Tfrmjxclogin>();
+    login_->show();
+  }
+  void addUser(const QString& id, const QString& pass, const QString& name) {
+    Frmdataconn->adoConn.execute(
+        QStringLiteral("insert into userinfo (userId, userPass, userName, rkright) values (?, ?, ?, 1)"),
+        {id, pass, name});
+  }
+  // Types into the boxes and presses Enter in the password box.
+  void typeAndEnter(const QString& user, const QString& pass) {
+    login_->Com_user->setEditText(user);
+    login_->Edit_Password->setText(pass);
+    QTest::keyClick(login_->Edit_Password, Qt::Key_Return);
+  }
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<TempProgramFolder>();
+    startLogin();
+  }
+  void cleanup() {
+    delete Frm_shopmanage;
+    Frm_shopmanage = nullptr;
+    login_.reset();
+    resetFrmdataconn();
+    folder_.reset();
+  }
+
+  void emptyUserTableListsOnlySuperUserWhoLogsInAtOnce() {
+    QCOMPARE(login_->windowTitle(), QStringLiteral("Tallywick"));
+    QCOMPARE(login_->Com_user->count(), 1);
+    QCOMPARE(login_->Com_user->currentText(), QStringLiteral("超级用户"));
+    QTest::keyClick(login_->Button_in, Qt::Key_Return);
+    QVERIFY(!login_->isVisible());
+    QVERIFY(Frm_shopmanage);
+    QCOMPARE(Frm_shopmanage->userName(), QStringLiteral("超级用户"));
+    QVERIFY(Frm_shopmanage->FCanManageUsers);
+  }
+
+  void listsUsersAfterSuperUser() {
+    addUser(QStringLiteral("zhang"), QStringLiteral("1"), QStringLiteral("张三"));
+    addUser(QStringLiteral("li"), QStringLiteral("2"), QStringLiteral("李四"));
+    login_->FormShow();
+    QCOMPARE(login_->Com_user->count(), 3);
+    QCOMPARE(login_->Com_user->itemText(0), QStringLiteral("超级用户"));
+    QStringList rest{login_->Com_user->itemText(1), login_->Com_user->itemText(2)};
+    rest.sort();
+    QCOMPARE(rest, (QStringList{QStringLiteral("li"), QStringLiteral("zhang")}));
+  }
+
+  void login_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("exact") << "zhang" << "Secret" << true;
+    QTest::newRow("blanks around id and password") << "  zhang " << " Secret " << true;
+    QTest::newRow("password in other letter case") << "zhang" << "sECRET" << true;
+    QTest::newRow("id in other letter case") << "ZHANG" << "Secret" << true;
+    QTest::newRow("wrong password") << "zhang" << "secret1" << false;
+    QTest::newRow("unknown user") << "wang" << "" << false;
+    QTest::newRow("quote in id") << "zh'ang" << "Secret" << false;
+    QTest::newRow("injection in id") << "x' or 'a'='a" << "x' or 'a'='a" << false;
+    QTest::newRow("injection in password") << "zhang" << "' or '1'='1" << false;
+    QTest::newRow("super user, empty password") << "超级用户" << "" << true;
+    QTest::newRow("super user, any password refused") << "超级用户" << "Secret" << false;
+  }
+  void login() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    addUser(QStringLiteral("zhang"), QStringLiteral("Secret"), QStringLiteral("张三"));
+    ModalAnswer box;
+    typeAndEnter(user, password);
+    QCOMPARE(login_->isVisible(), !accepted);
+    QCOMPARE(Frm_shopmanage != nullptr, accepted);
+    if (accepted) {
+      QCOMPARE(box.count(), 0);
+      QCOMPARE(Frm_shopmanage->userId(), user.trimmed());
+    } else {
+      QCOMPARE(box.text(), QStringLiteral("用户名或密码不正确!请核实后再输入"));
+      QCOMPARE(box.captions().first(), QApplication::applicationName());
+      QCOMPARE(login_->Com_user->currentText(), user);  // the values stay as typed
+      QCOMPARE(login_->Edit_Password->text(), password);
+    }
+  }
+
+  void userWithRowGetsItsOwnRights() {
+    addUser(QStringLiteral("zhang"), QStringLiteral("1"), QStringLiteral("张三"));
+    typeAndEnter(QStringLiteral("zhang"), QStringLiteral("1"));
+    QVERIFY(Frm_shopmanage);
+    QCOMPARE(Frm_shopmanage->userName(), QStringLiteral("张三"));
+    QVERIFY(Frm_shopmanage->FCanPurchase);
+    QVERIFY(!Frm_shopmanage->FCanSell);
+  }
+
+  void escapeAndCancelCloseTheWindow() {
+    QSignalSpy closed(login_.get(), &Tfrmjxclogin::closed);
+    QTest::keyClick(login_->Edit_Password, Qt::Key_Escape);
+    QCOMPARE(closed.count(), 1);
+    startLogin();
+    QSignalSpy closed2(login_.get(), &Tfrmjxclogin::closed);
+    login_->SBCANCEL->click();
+    QCOMPARE(closed2.count(), 1);
+  }
+
+  void secondStartIsRefused() {
+    const QString exe = qEnvironmentVariable("TALLYWICK_EXE");
+    if (exe.isEmpty()) QSKIP("TALLYWICK_EXE not set");
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TALLYWICK_HOME"), folder_->path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TALLYWICK_AUTO_ANSWER"), QStringLiteral("ok"));
+    login_.reset();
+    resetFrmdataconn();
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(exe);
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(QStringLiteral("Brimwell.lock"))), 10000);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(exe);
+    QVERIFY(second.waitForFinished(10000));
+    QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("程序已经运行!")));
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished();
+    startLogin();
+  }
+};
+
+QTEST_MAIN(LoginTest)
+#include "test_login.moc"
