@@ -52,6 +52,7 @@ DBGridEh::DBGridEh(QWidget* parent)
   connect(model_, &GridModel::postFailed, this, &DBGridEh::postFailed);
   connect(columns_, &GridColumns::changed, this, &DBGridEh::onColumnChanged);
   connect(columns_, &GridColumns::footerChanged, this, &DBGridEh::invalidateFooter);
+  connect(columns_, &GridColumns::reset, this, &DBGridEh::fillAutomaticColumns);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DBGridEh::trackSelection);
 }
 
@@ -96,17 +97,21 @@ std::vector<ColumnSpec> DBGridEh::automaticColumns() const {
   return out;
 }
 
+// An automatic collection shows the query's fields; it is filled again only when they
+// change, so the widths of a list stay as they are through a sort or a filter.
+void DBGridEh::fillAutomaticColumns() {
+  if (columns_->state() != GridColumns::State::Automatic) return;
+  const std::vector<ColumnSpec> fresh = automaticColumns();
+  const bool same = std::equal(fresh.begin(), fresh.end(), columns_->all().begin(), columns_->all().end(),
+                               [](const ColumnSpec& a, const ColumnSpec& b) { return a.field == b.field; });
+  if (!same) columns_->fillAutomatic(fresh);
+}
+
 void DBGridEh::onQueryReset() {
   const bool open = query_ && query_->isOpen();
   const bool reopened = !open || !wasOpen_;
   wasOpen_ = open;
-  model_->resetAround([&] {
-    if (columns_->state() != GridColumns::State::Automatic) return;
-    const std::vector<ColumnSpec> fresh = automaticColumns();
-    const bool same = std::equal(fresh.begin(), fresh.end(), columns_->all().begin(), columns_->all().end(),
-                                 [](const ColumnSpec& a, const ColumnSpec& b) { return a.field == b.field; });
-    if (!same) columns_->fillAutomatic(fresh);
-  });
+  model_->resetAround([&] { fillAutomaticColumns(); });
   // A sort lasts until the query is opened again.
   if (reopened) columns_->clearSortMarkers();
   else markerFromQuerySort();
@@ -323,7 +328,9 @@ void DBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 void DBGridEh::setMultiSelect(bool on) {
+  if (multiSelect_ == on) return;
   multiSelect_ = on;
+  clearSelection();
   setSelectionMode(on ? ExtendedSelection : SingleSelection);
 }
 
@@ -333,9 +340,12 @@ void DBGridEh::trackSelection(const QItemSelection& selected, const QItemSelecti
   for (const QItemSelectionRange& r : deselected)
     for (int row = r.top(); row <= r.bottom() && row < rows; ++row)
       if (!selectionModel()->rowIntersectsSelection(row, {})) selectionOrder_.erase(query_->bookmarkAt(row));
+  // Rows selected together (Shift) count in the order they are shown.
+  std::vector<int> added;
   for (const QItemSelectionRange& r : selected)
-    for (int row = r.top(); row <= r.bottom() && row < rows; ++row)
-      selectionOrder_.try_emplace(query_->bookmarkAt(row), nextSelection_++);
+    for (int row = r.top(); row <= r.bottom() && row < rows; ++row) added.push_back(row);
+  std::sort(added.begin(), added.end());
+  for (int row : added) selectionOrder_.try_emplace(query_->bookmarkAt(row), nextSelection_++);
 }
 
 std::vector<db::Query::Bookmark> DBGridEh::selectedBookmarks() const {

@@ -35,7 +35,8 @@ class DBGridEh : public QTableView {
   GridModel* gridModel() const { return model_; }
 
   GridColumns* columns() const { return columns_; }
-  // Empties the column collection: the grid then shows every field of the query.
+  // Empties the column collection: the grid then shows every field of the query
+  // (columns()->clear() does the same).
   void clearColumns() { columns_->clear(); }
 
   // Footer row.
@@ -76,6 +77,7 @@ class DBGridEh : public QTableView {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  void fillAutomaticColumns();
   void onQueryReset();
   void onModelReset();
   void onColumnChanged(int column);
