@@ -1,0 +1,380 @@
+#include "platform/grid/dbgrideh.h"
+
+#include "platform/grid/gridfooter.h"
+#include "platform/grid/gridheader.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/grid/layoutfile.h"
+#include "platform/grid/numberformat.h"
+#include "platform/grid/titlesort.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace grid {
+
+DBGridEh::DBGridEh(QWidget* parent)
+    : QTableView(parent), columns_(new GridColumns(this)), model_(new GridModel(columns_, this)) {
+  setHorizontalHeader(new GridHeader(columns_, this));
+  setModel(model_);
+  footer_ = new GridFooter(this);
+  footer_->hide();
+
+  setSelectionBehavior(SelectRows);
+  setSelectionMode(SingleSelection);
+  setEditTriggers(NoEditTriggers);
+  setWordWrap(false);
+  // Scroll ranges are set per pixel when the footer takes room under the rows.
+  setVerticalScrollMode(ScrollPerPixel);
+  setHorizontalScrollMode(ScrollPerPixel);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  QHeaderView* header = horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setSectionsMovable(true);
+  header->setHighlightSections(false);
+
+  connect(header, &QHeaderView::sectionClicked, this, &DBGridEh::titleClicked);
+  connect(header, &QHeaderView::sectionMoved, this, &DBGridEh::onSectionMoved);
+  connect(header, &QHeaderView::sectionResized, this, &DBGridEh::onSectionResized);
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+
+  // The header rebuilds its sections on a reset or move; its signals then are not
+  // changes made by the user.
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { applyingHeader_ = true; });
+  connect(model_, &QAbstractItemModel::modelReset, this, &DBGridEh::onModelReset);
+  connect(model_, &QAbstractItemModel::columnsAboutToBeMoved, this, [this] { applyingHeader_ = true; });
+  connect(model_, &QAbstractItemModel::columnsMoved, this, [this] {
+    applyHeader();
+    invalidateFooter();
+  });
+  connect(model_, &GridModel::postFailed, this, &DBGridEh::postFailed);
+  connect(columns_, &GridColumns::changed, this, &DBGridEh::onColumnChanged);
+  connect(columns_, &GridColumns::footerChanged, this, &DBGridEh::invalidateFooter);
+  connect(columns_, &GridColumns::reset, this, &DBGridEh::fillAutomaticColumns);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DBGridEh::trackSelection);
+}
+
+DBGridEh::~DBGridEh() = default;
+
+QWidget* DBGridEh::footer() const { return footer_; }
+
+// ---- query ---------------------------------------------------------------
+
+void DBGridEh::setQuery(db::Query* query) {
+  if (query_) disconnect(query_, nullptr, this, nullptr);
+  query_ = query;
+  wasOpen_ = false;
+  model_->setQuery(query);
+  if (query) {
+    connect(query, &db::Query::layoutReset, this, &DBGridEh::onQueryReset);
+    connect(query, &db::Query::rowChanged, this, [this](int position) {
+      model_->rowChanged(position);
+      invalidateFooter();
+    });
+    connect(query, &db::Query::currentChanged, this, &DBGridEh::scheduleCurrentSync);
+  }
+  onQueryReset();
+}
+
+std::vector<ColumnSpec> DBGridEh::automaticColumns() const {
+  std::vector<ColumnSpec> out;
+  if (!query_ || !query_->isOpen()) return out;
+  const QFontMetrics fm = fontMetrics();
+  for (int f = 0; f < query_->fieldCount(); ++f) {
+    ColumnSpec c;
+    c.field = query_->fieldNames().at(f);
+    switch (query_->fieldKind(f)) {
+      case db::ColumnKind::Boolean: c.width = 50; break;
+      case db::ColumnKind::Number: c.width = 80; break;
+      case db::ColumnKind::Date: c.width = fm.horizontalAdvance(QStringLiteral("0000-00-00 ")) + 12; break;
+      default: c.width = 100; break;
+    }
+    c.width = std::max(c.width, fm.horizontalAdvance(c.field) + 24);
+    out.push_back(c);
+  }
+  return out;
+}
+
+// An automatic collection shows the query's fields; it is filled again only when they
+// change, so the widths of a list stay as they are through a sort or a filter.
+void DBGridEh::fillAutomaticColumns() {
+  if (columns_->state() != GridColumns::State::Automatic) return;
+  const std::vector<ColumnSpec> fresh = automaticColumns();
+  const bool same = std::equal(fresh.begin(), fresh.end(), columns_->all().begin(), columns_->all().end(),
+                               [](const ColumnSpec& a, const ColumnSpec& b) { return a.field == b.field; });
+  if (!same) columns_->fillAutomatic(fresh);
+}
+
+void DBGridEh::onQueryReset() {
+  const bool open = query_ && query_->isOpen();
+  const bool reopened = !open || !wasOpen_;
+  wasOpen_ = open;
+  model_->resetAround([&] { fillAutomaticColumns(); });
+  // A sort lasts until the query is opened again.
+  if (reopened) columns_->clearSortMarkers();
+  else markerFromQuerySort();
+  invalidateFooter();
+}
+
+// After a refresh the query sorts again as before; its column shows the marker again.
+void DBGridEh::markerFromQuerySort() {
+  const QString spec = query_ ? query_->sortSpec() : QString();
+  if (spec.isEmpty()) return;
+  for (const ColumnSpec& c : columns_->all())
+    if (c.sortMarker != SortMarker::None) return;
+  QString field = spec;
+  SortMarker marker = SortMarker::Ascending;
+  if (field.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+    field.chop(5);
+    marker = SortMarker::Descending;
+  } else if (field.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+    field.chop(4);
+  }
+  const int column = columns_->indexOf(field.trimmed());
+  if (column >= 0) columns_->setSortMarker(column, marker);
+}
+
+void DBGridEh::applyTitleSort(int column) {
+  if (!query_ || !query_->isOpen() || column < 0 || column >= columns_->count()) return;
+  if (model_->fieldOf(column) < 0) return;
+  const ColumnSpec& c = columns_->at(column);
+  const TitleSort next = titleClickSort(c.field, c.sortMarker);
+  query_->sort(next.spec);
+  columns_->setSortMarker(column, next.marker);
+}
+
+// ---- columns and header --------------------------------------------------
+
+void DBGridEh::onModelReset() {
+  applyHeader();
+  selectionOrder_.clear();
+  syncCurrentFromQuery();
+  invalidateFooter();
+}
+
+void DBGridEh::applyHeader() {
+  QHeaderView* header = horizontalHeader();
+  applyingHeader_ = true;
+  // The collection's order is the order shown: the header never keeps a moved section.
+  if (header->sectionsMoved())
+    for (int v = 0; v < header->count(); ++v)
+      if (header->visualIndex(v) != v) header->moveSection(header->visualIndex(v), v);
+  for (int i = 0; i < columns_->count() && i < header->count(); ++i) {
+    const ColumnSpec& c = columns_->at(i);
+    setColumnHidden(i, false);
+    if (header->sectionSize(i) != c.width) header->resizeSection(i, c.width);
+    setColumnHidden(i, !c.visible);
+  }
+  applyingHeader_ = false;
+  footer_->update();
+}
+
+void DBGridEh::onColumnChanged(int column) {
+  QHeaderView* header = horizontalHeader();
+  if (column >= header->count()) return;
+  const ColumnSpec& c = columns_->at(column);
+  applyingHeader_ = true;
+  if (c.visible) {
+    setColumnHidden(column, false);
+    if (header->sectionSize(column) != c.width) header->resizeSection(column, c.width);
+  } else {
+    setColumnHidden(column, true);
+  }
+  applyingHeader_ = false;
+  footer_->update();
+}
+
+void DBGridEh::onSectionMoved(int, int oldVisual, int newVisual) {
+  if (applyingHeader_) return;
+  // Undo the header's own move and move the column in the collection instead.
+  applyingHeader_ = true;
+  horizontalHeader()->moveSection(newVisual, oldVisual);
+  applyingHeader_ = false;
+  columns_->move(oldVisual, newVisual);
+}
+
+void DBGridEh::onSectionResized(int logical, int, int newSize) {
+  if (applyingHeader_ || horizontalHeader()->isSectionHidden(logical) || logical >= columns_->count()) return;
+  columns_->setWidth(logical, newSize);
+  footer_->update();
+}
+
+// ---- footer --------------------------------------------------------------
+
+void DBGridEh::setFooterVisible(bool visible) {
+  if (footerVisible_ == visible) return;
+  footerVisible_ = visible;
+  if (!visible) {
+    const QMargins m = viewportMargins();
+    setViewportMargins(m.left(), m.top(), m.right(), 0);
+    footer_->hide();
+  }
+  updateGeometries();
+}
+
+void DBGridEh::invalidateFooter() {
+  footerDirty_ = true;
+  footer_->update();
+}
+
+void DBGridEh::computeFooter() const {
+  const int n = columns_->count();
+  footerTexts_.assign(size_t(n), QString());
+  footerSums_.assign(size_t(n), 0.0);
+  for (int c = 0; c < n; ++c) {
+    const FooterSpec& f = columns_->at(c).footer;
+    if (f.kind == FooterKind::Text) {
+      footerTexts_[size_t(c)] = f.text;
+    } else if (f.kind == FooterKind::Sum) {
+      const int field = model_->fieldOf(c);
+      const double sum = field >= 0 ? query_->sum(field) : 0.0;
+      footerSums_[size_t(c)] = sum;
+      footerTexts_[size_t(c)] = formatNumber(sum, f.format);
+    }
+  }
+  footerDirty_ = false;
+}
+
+QString DBGridEh::footerText(int column) const {
+  if (footerDirty_ || int(footerTexts_.size()) != columns_->count()) computeFooter();
+  return column >= 0 && column < int(footerTexts_.size()) ? footerTexts_[size_t(column)] : QString();
+}
+
+double DBGridEh::footerSum(int column) const {
+  if (column < 0 || column >= columns_->count()) return 0;
+  if (columns_->at(column).footer.kind == FooterKind::Sum) {
+    if (footerDirty_ || int(footerSums_.size()) != columns_->count()) computeFooter();
+    return footerSums_[size_t(column)];
+  }
+  const int field = model_->fieldOf(column);
+  return field >= 0 ? query_->sum(field) : 0.0;
+}
+
+Qt::Alignment DBGridEh::footerAlignment(int column) const { return model_->alignmentOf(column); }
+
+void DBGridEh::updateGeometries() {
+  if (inGeometry_) return;
+  inGeometry_ = true;
+  QTableView::updateGeometries();
+  if (footerVisible_) placeFooter();
+  inGeometry_ = false;
+}
+
+// The table view lays out its viewport without room below the rows; take the footer's
+// room from it and set again what depends on the viewport's height.
+void DBGridEh::placeFooter() {
+  const int height = verticalHeader()->defaultSectionSize() + 2;
+  const QMargins m = viewportMargins();
+  if (m.bottom() != height) setViewportMargins(m.left(), m.top(), m.right(), height);
+  const QRect vg = viewport()->geometry();
+  QHeaderView* header = horizontalHeader();
+  if (!header->isHidden()) header->setGeometry(vg.left(), vg.top() - header->height(), vg.width(), header->height());
+  if (!verticalHeader()->isHidden())
+    verticalHeader()->setGeometry(vg.left() - m.left(), vg.top(), m.left(), vg.height());
+  verticalScrollBar()->setPageStep(vg.height());
+  verticalScrollBar()->setRange(0, std::max(0, verticalHeader()->length() - vg.height()));
+  horizontalScrollBar()->setPageStep(vg.width());
+  horizontalScrollBar()->setRange(0, std::max(0, header->length() - vg.width()));
+  footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), height);
+  footer_->show();
+  footer_->raise();
+}
+
+void DBGridEh::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (dx != 0) footer_->update();
+}
+
+// ---- current row and selection -------------------------------------------
+
+// Loops over the query move its current row many times; the grid follows once.
+void DBGridEh::scheduleCurrentSync() {
+  if (syncQueued_) return;
+  syncQueued_ = true;
+  QMetaObject::invokeMethod(this, &DBGridEh::syncCurrentFromQuery, Qt::QueuedConnection);
+}
+
+void DBGridEh::syncCurrentFromQuery() {
+  syncQueued_ = false;
+  if (!query_) return;
+  const int row = query_->recNo();
+  if (row < 0 || row >= model_->rowCount()) return;
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && current.row() == row) return;
+  int column = current.isValid() ? current.column() : -1;
+  for (int c = 0; column < 0 && c < columns_->count(); ++c)
+    if (!isColumnHidden(c)) column = c;
+  if (column < 0) return;
+  syncing_ = true;
+  const auto flags = multiSelect_ ? QItemSelectionModel::NoUpdate
+                                  : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+  selectionModel()->setCurrentIndex(model_->index(row, column), flags);
+  syncing_ = false;
+}
+
+void DBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (syncing_ || !query_ || !query_->isOpen() || !current.isValid()) return;
+  if (current.row() == query_->recNo() || current.row() >= query_->recordCount()) return;
+  try {
+    query_->post();  // a row being edited is stored before another row becomes current
+  } catch (const db::Error& e) {
+    query_->cancel();
+    emit postFailed(e.message());
+  }
+  query_->moveTo(current.row());
+}
+
+void DBGridEh::setMultiSelect(bool on) {
+  if (multiSelect_ == on) return;
+  multiSelect_ = on;
+  clearSelection();
+  setSelectionMode(on ? ExtendedSelection : SingleSelection);
+}
+
+void DBGridEh::trackSelection(const QItemSelection& selected, const QItemSelection& deselected) {
+  if (!query_ || !query_->isOpen()) return;
+  const int rows = query_->recordCount();
+  for (const QItemSelectionRange& r : deselected)
+    for (int row = r.top(); row <= r.bottom() && row < rows; ++row)
+      if (!selectionModel()->rowIntersectsSelection(row, {})) selectionOrder_.erase(query_->bookmarkAt(row));
+  // Rows selected together (Shift) count in the order they are shown.
+  std::vector<int> added;
+  for (const QItemSelectionRange& r : selected)
+    for (int row = r.top(); row <= r.bottom() && row < rows; ++row) added.push_back(row);
+  std::sort(added.begin(), added.end());
+  for (int row : added) selectionOrder_.try_emplace(query_->bookmarkAt(row), nextSelection_++);
+}
+
+std::vector<db::Query::Bookmark> DBGridEh::selectedBookmarks() const {
+  std::vector<std::pair<quint64, db::Query::Bookmark>> byOrder;
+  byOrder.reserve(selectionOrder_.size());
+  for (const auto& [bookmark, order] : selectionOrder_) byOrder.emplace_back(order, bookmark);
+  std::sort(byOrder.begin(), byOrder.end());
+  std::vector<db::Query::Bookmark> out;
+  out.reserve(byOrder.size());
+  for (const auto& entry : byOrder) out.push_back(entry.second);
+  return out;
+}
+
+// ---- editing and layouts -------------------------------------------------
+
+void DBGridEh::setReadOnly(bool on) {
+  model_->setReadOnly(on);
+  setEditTriggers(on ? NoEditTriggers : (DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked));
+}
+
+bool DBGridEh::isReadOnly() const { return model_->isReadOnly(); }
+
+bool DBGridEh::saveLayout(const QString& path) const { return writeLayoutFile(path, columns_->all()); }
+
+bool DBGridEh::loadLayout(const QString& path) {
+  const auto columns = readLayoutFile(path);
+  if (!columns) return false;
+  columns_->assign(*columns);
+  return true;
+}
+
+}  // namespace grid

@@ -1,0 +1,116 @@
+#pragma once
+// The data grid of every list: a table view bound to a db::Query (or to an in-memory
+// table opened with Query::openEmpty), showing the columns of its column collection,
+// with one optional footer row of static texts and column sums, title clicks for
+// sorting, row selection with several rows, check boxes for yes/no fields, and column
+// layouts saved to and loaded from files. Rows are read from the query only when
+// painted, so a list of a million rows opens as fast as the query does.
+//
+// The grid's current row and the query's current row follow each other. Title clicks
+// only emit titleClicked(); a window that sorts by the usual rule connects it to
+// applyTitleSort().
+
+#include "platform/db/query.h"
+#include "platform/grid/gridcolumns.h"
+
+#include <QPointer>
+#include <QTableView>
+
+#include <unordered_map>
+#include <vector>
+
+namespace grid {
+
+class GridFooter;
+class GridModel;
+
+class DBGridEh : public QTableView {
+  Q_OBJECT
+ public:
+  explicit DBGridEh(QWidget* parent = nullptr);
+  ~DBGridEh() override;
+
+  void setQuery(db::Query* query);
+  db::Query* query() const { return query_; }
+  GridModel* gridModel() const { return model_; }
+
+  GridColumns* columns() const { return columns_; }
+  // Empties the column collection: the grid then shows every field of the query
+  // (columns()->clear() does the same).
+  void clearColumns() { columns_->clear(); }
+
+  // Footer row.
+  void setFooterVisible(bool visible);
+  bool isFooterVisible() const { return footerVisible_; }
+  // Text of a column's footer cell as shown: its static text, or its sum in its format.
+  QString footerText(int column) const;
+  Qt::Alignment footerAlignment(int column) const;
+  // Sum of the column's field over the rows shown; 0 when the query has no such field.
+  double footerSum(int column) const;
+  QWidget* footer() const;
+
+  // The title-click rule (titlesort.h) on the query, with the column's marker.
+  void applyTitleSort(int column);
+
+  // Ctrl and Shift select several rows; otherwise one row is selected at a time.
+  void setMultiSelect(bool on);
+  bool isMultiSelect() const { return multiSelect_; }
+  // The selected rows, in the order they were selected.
+  std::vector<db::Query::Bookmark> selectedBookmarks() const;
+
+  // Editing writes through the query (edit, set value, post); off by default.
+  void setReadOnly(bool on);
+  bool isReadOnly() const;
+
+  // False when the file cannot be written; the old file then stays as it was.
+  bool saveLayout(const QString& path) const;
+  // False, with the grid unchanged, when the file is missing or cannot be read.
+  bool loadLayout(const QString& path);
+
+ signals:
+  void titleClicked(int column);
+  void postFailed(const QString& message);
+
+ protected:
+  void updateGeometries() override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  void fillAutomaticColumns();
+  void onQueryReset();
+  void onModelReset();
+  void onColumnChanged(int column);
+  void onSectionMoved(int logical, int oldVisual, int newVisual);
+  void onSectionResized(int logical, int oldSize, int newSize);
+  void applyHeader();
+  void placeFooter();
+  void invalidateFooter();
+  void computeFooter() const;
+  void markerFromQuerySort();
+  void scheduleCurrentSync();
+  void syncCurrentFromQuery();
+  void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
+  std::vector<ColumnSpec> automaticColumns() const;
+
+  GridColumns* columns_;
+  GridModel* model_;
+  GridFooter* footer_;
+  QPointer<db::Query> query_;
+  bool footerVisible_ = false;
+  bool multiSelect_ = false;
+  bool wasOpen_ = false;
+  bool applyingHeader_ = false;
+  bool syncing_ = false;
+  bool syncQueued_ = false;
+  bool inGeometry_ = false;
+
+  mutable bool footerDirty_ = true;
+  mutable std::vector<QString> footerTexts_;
+  mutable std::vector<double> footerSums_;
+
+  std::unordered_map<db::Query::Bookmark, quint64> selectionOrder_;
+  quint64 nextSelection_ = 0;
+};
+
+}  // namespace grid

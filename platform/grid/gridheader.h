@@ -1,0 +1,22 @@
+#pragma once
+// Column titles that show each column's own sort marker (several columns may show one).
+
+#include "platform/grid/gridcolumns.h"
+
+#include <QHeaderView>
+
+namespace grid {
+
+class GridHeader : public QHeaderView {
+  Q_OBJECT
+ public:
+  GridHeader(GridColumns* columns, QWidget* parent = nullptr);
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+ private:
+  GridColumns* columns_;
+};
+
+}  // namespace grid

@@ -1,0 +1,39 @@
+#pragma once
+// Column layout files: a grid's column collection as UTF-8 text, one "key=value" line
+// per setting, one block per column in the order shown:
+//
+//   tallywick-grid-layout 1
+//   [column]
+//   field=合计
+//   title=合计
+//   visible=1
+//   width=55
+//   align=auto            (auto, left, right or center)
+//   format=#0.##
+//   checkbox=auto         (auto, yes or no)
+//   footer=sum            (none, text or sum)
+//   footer-text=
+//   footer-format=#0.##
+//   end 1                 (the number of columns: a cut-off file is refused)
+//
+// Values escape "\" "\n" "\r" "\t" with a backslash. Unknown keys are skipped, so
+// later releases may add settings under the same version. A file that cannot be read,
+// is not valid UTF-8, has another version or breaks these rules gives no layout.
+
+#include "platform/grid/gridcolumns.h"
+
+#include <QByteArray>
+
+#include <optional>
+#include <vector>
+
+namespace grid {
+
+QByteArray layoutText(const std::vector<ColumnSpec>& columns);
+std::optional<std::vector<ColumnSpec>> parseLayout(const QByteArray& text);
+
+// Writes the whole file or nothing (an old file stays as it was on failure).
+bool writeLayoutFile(const QString& path, const std::vector<ColumnSpec>& columns);
+std::optional<std::vector<ColumnSpec>> readLayoutFile(const QString& path);
+
+}  // namespace grid
