@@ -1,5 +1,7 @@
 #include "core/mainwindow.h"
 
+#include "platform/grid/dbgrideh.h"
+
 #include "core/frmabout.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
@@ -290,10 +292,8 @@ void TFrm_shopmanage::addClearColumnsHook(std::function<void()> hook) {
   clearColumnsHooks_.push_back(std::move(hook));
 }
 
-TitleSortMarker TFrm_shopmanage::applyTitleSort(TitleSortMarker current, const QString& field) {
-  const TitleSort next = nextTitleSort(current, field);
-  ADOQ.sort(next.spec);
-  return next.marker;
+void TFrm_shopmanage::bindTitleSort(grid::DBGridEh* grid) {
+  connect(grid, &grid::DBGridEh::titleClicked, grid, &grid::DBGridEh::applyTitleSort);
 }
 
 void TFrm_shopmanage::fetchNews() {

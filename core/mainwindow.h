@@ -8,7 +8,6 @@
 
 #include "core/news.h"
 #include "core/rights.h"
-#include "core/titlesort.h"
 #include "platform/db/query.h"
 
 #include <QMainWindow>
@@ -27,6 +26,10 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TFrmabout;
+
+namespace grid {
+class DBGridEh;
+}
 
 class TFrm_shopmanage : public QMainWindow, public UserRights {
   Q_OBJECT
@@ -49,8 +52,9 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void clearcolumns();
   void addClearColumnsHook(std::function<void()> hook);
 
-  // The title-click sort of the lists on ADOQ: sorts and returns the column's new marker.
-  TitleSortMarker applyTitleSort(TitleSortMarker current, const QString& field);
+  // Title clicks on this list sort its query: ascending first, then each further click
+  // on the same column reverses the order.
+  void bindTitleSort(grid::DBGridEh* grid);
 
   // The news page address; empty means no fetch. Taken from TALLYWICK_NEWS_URL at
   // creation until the settings provide it.

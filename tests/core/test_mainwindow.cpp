@@ -1,4 +1,5 @@
 #include "test_mainwindow_fixture.h"
+#include "platform/grid/dbgrideh.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -175,23 +176,21 @@ class TestMainWindow : public QObject {
   }
 
   void titleClickSortsAscendingDescendingAscending() {
-    QCOMPARE(nextTitleSort(TitleSortMarker::None, QStringLiteral("userId")).spec, QStringLiteral("userId"));
-
     FrameFixture fx;
     for (const char* id : {"b", "c", "a"}) fx.addUser(QString::fromLatin1(id), QString());
     TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
     frame.ADOQ.open(QStringLiteral("select * from userinfo"));
+    grid::DBGridEh list;
+    list.setQuery(&frame.ADOQ);
+    frame.bindTitleSort(&list);
+    const int col = frame.ADOQ.fieldIndex(QStringLiteral("userId"));
     const auto firstId = [&frame] {
       frame.ADOQ.first();
       return frame.ADOQ.field(QStringLiteral("userId")).asString();
     };
-    TitleSortMarker marker = TitleSortMarker::None;
-    const QList<std::pair<TitleSortMarker, QString>> clicks{
-        {TitleSortMarker::Ascending, "a"}, {TitleSortMarker::Descending, "c"}, {TitleSortMarker::Ascending, "a"}};
-    for (const auto& [expectedMarker, expectedFirst] : clicks) {
-      marker = frame.applyTitleSort(marker, QStringLiteral("userId"));
-      QCOMPARE(marker, expectedMarker);
-      QCOMPARE(firstId(), expectedFirst);
+    for (const char* expectedFirst : {"a", "c", "a"}) {
+      emit list.titleClicked(col);
+      QCOMPARE(firstId(), QString::fromLatin1(expectedFirst));
     }
   }
 
