@@ -1,0 +1,33 @@
+#pragma once
+// The system settings dialog: whether the program starts with the desktop session. The
+// choice is stored as RBKJZDYXSOFT (0 yes, 1 no) and carried out as the session's
+// autostart entry "startsell".
+
+#include <QDialog>
+
+class QPushButton;
+class RadioGroup;
+
+class TFrmXTSZ : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr char kAutostartName[] = "startsell";
+
+  explicit TFrmXTSZ(QWidget* parent = nullptr);
+
+  // The program the autostart entry runs: the running executable unless set otherwise.
+  QString FExecutable;
+
+  RadioGroup* RBKJZDYXSOFT = nullptr;
+  QPushButton* Btsure = nullptr;   // 确定
+  QPushButton* Btclose = nullptr;  // 取消
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BtsureClick();
+};
+
+// The one system settings dialog of the run, made on first use.
+TFrmXTSZ& FrmXTSZ();
