@@ -1,0 +1,25 @@
+#pragma once
+// The never-shown holder of the program's two connections. `adoConn` is the one shared
+// connection every window uses; `ADOConnDR` serves only the branch-warehouse exchange
+// with another file and does not hold its file exclusively.
+
+#include "platform/db/connection.h"
+
+#include <QObject>
+
+class TFrmdataconn : public QObject {
+  Q_OBJECT
+ public:
+  explicit TFrmdataconn(QObject* parent = nullptr);
+  ~TFrmdataconn() override;
+
+  db::Connection adoConn;
+  db::Connection ADOConnDR;
+};
+
+// Null until the database preparation creates it; lives for the rest of the run.
+extern TFrmdataconn* Frmdataconn;
+
+// Closes both connections, destroys the instance and sets Frmdataconn back to null,
+// so the next preparation starts afresh (tests, benchmarks).
+void resetFrmdataconn();
