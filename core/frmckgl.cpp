@@ -3,7 +3,7 @@
 #include "core/messages.h"
 
 #include <QCheckBox>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,7 +89,13 @@ void TFrmckgl::showEvent(QShowEvent* event) {
 }
 
 bool TFrmckgl::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edckmc && event->type() == QEvent::FocusOut) edckmc->setText(warehouses::cleanName(edckmc->text()));
+  // Only a move to another control of the dialog cleans the name, not a message box
+  // or another window taking the focus.
+  if (watched == edckmc && event->type() == QEvent::FocusOut) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      edckmc->setText(warehouses::cleanName(edckmc->text()));
+  }
   return QDialog::eventFilter(watched, event);
 }
 
