@@ -2,7 +2,6 @@
 
 #include "platform/decimal.h"
 
-#include <cstdlib>
 
 namespace money {
 
@@ -46,8 +45,8 @@ std::optional<double> value(const QString& text) {
   const std::optional<qint64> s = scaled(text);
   if (!s) return std::nullopt;
   // Read the full text, not the scaled value: callers that round to 6 decimals need
-  // the digits beyond the fourth.
-  return std::strtod(text.trimmed().toLatin1().constData(), nullptr);
+  // the digits beyond the fourth. QString reads '.' whatever the process locale says.
+  return text.trimmed().toDouble();
 }
 
 }  // namespace money
