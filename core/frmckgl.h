@@ -1,0 +1,50 @@
+#pragma once
+// The warehouse dialog "仓库管理": checks the data of one branch warehouse before its
+// caller writes the ckxx row; it writes nothing itself. The caller sets FEditMode (and in
+// edit mode FOldName, FOldDefault, the edits and RBMrck) before every show; on the modal
+// result 1 it reads record() and writes the row, reporting a failed write itself.
+
+#include "core/partners.h"
+#include "platform/db/connection.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class TFrmckgl : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFrmckgl(db::Connection& conn, QWidget* parent = nullptr);
+
+  int FEditMode = 0;  // 0 add, 1 edit
+  QString FOldName;
+  bool FOldDefault = false;
+
+  QLineEdit* edckmc;  // 仓库名称
+  QLineEdit* edfzr;   // 负责人
+  QLineEdit* edlxdh;  // 联系电话
+  QLineEdit* edckdz;  // 仓库地址
+  QLineEdit* edbz;    // 备注
+  QCheckBox* RBMrck;  // the default warehouse of this computer
+  QPushButton* btnsave;
+  QPushButton* BtnCancel;
+  QPlainTextEdit* memo;
+
+  // The five texts as the caller writes them, trimmed.
+  warehouses::WarehouseRecord record() const;
+  bool isDefault() const;
+
+ public slots:
+  void btnsaveClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool fieldsFit();
+  db::Connection& conn_;
+};

@@ -1,0 +1,263 @@
+// The partner dialog: what a show prepares, its refusals (per-type duplicates, empty name,
+// a failed write), the row it writes, Enter saving from a memo, and the warehouse it adds
+// through the warehouse dialog.
+
+#include "core/database.h"
+#include "core/dataconn.h"
+#include "core/frmckgl.h"
+#include "core/frmwldw.h"
+#include "platform/db/query.h"
+#include "support/modal.h"
+#include "support/tempfolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class Database {
+ public:
+  Database() {
+    resetFrmdataconn();
+    PrepareDatabase();
+    conn().execute(QStringLiteral("INSERT INTO userinfo (userId, userName) VALUES ('li', '李四'), ('wang', '王五')"));
+    conn().execute(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('老王', '1')"));
+  }
+  ~Database() { resetFrmdataconn(); }
+  db::Connection& conn() { return Frmdataconn->adoConn; }
+
+ private:
+  TempProgramFolder folder_;
+};
+
+void prepare(TFrmWLDW& dialog, int type, const QString& kind, const QString& user) {
+  dialog.FPartnerType = type;
+  dialog.FPartnerKind = kind;
+  dialog.FUserName = user;
+  dialog.setWindowTitle(QStringLiteral("新添") + kind);
+  dialog.show();
+}
+
+QStringList items(QComboBox* box) {
+  QStringList out;
+  for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+  return out;
+}
+
+QString partnerRow(db::Connection& conn, const QString& name, const QString& type) {
+  db::Query q(&conn);
+  q.open(QStringLiteral("SELECT Peocode, Peotype, 仓库, PeoContPeoname, PeoCompanyname, PeoTel, Peomobil, PeoAddr, "
+                        "PeoMemo, Peosex, Peojob, Peoywy, PeoQQ FROM KhGHS WHERE Peocode = ? AND Peotype = ?"),
+         {name, type});
+  if (q.isEmpty()) return QStringLiteral("<none>");
+  q.first();
+  QStringList cells;
+  for (int i = 0; i < q.fieldCount(); ++i) cells << q.field(i).asString();
+  return cells.join(u'|');
+}
+
+int partnerCount(db::Connection& conn) { return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM KhGHS")).toInt(); }
+
+// Runs `act` on the warehouse dialog as soon as it is shown modally.
+void whenWarehouseDialogShows(std::function<void(TFrmckgl*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* dialog = qobject_cast<TFrmckgl*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(dialog);
+  });
+  timer->start();
+}
+
+}  // namespace
+
+class TestFrmWLDW : public QObject {
+  Q_OBJECT
+ private slots:
+  void showPreparesTheForm();
+  void salesmanFixedForOtherUsers();
+  void refusals_data();
+  void refusals();
+  void savesTheRow();
+  void enterInAMemoSaves();
+  void addWarehouse();
+  void addWarehouseCancelled();
+  void addWarehouseWriteFails();
+};
+
+void TestFrmWLDW::showPreparesTheForm() {
+  Database data;
+  data.conn().execute(QStringLiteral("INSERT INTO ckxx (仓库名称) VALUES ('西仓')"));
+  TFrmWLDW dialog(data.conn());
+  dialog.EdPeoName->setText(QStringLiteral("上次"));
+  dialog.MemoPeoMemo->setPlainText(QStringLiteral("上次"));
+  prepare(dialog, 2, QStringLiteral("供货商"), QStringLiteral("超级用户"));
+  QVERIFY(dialog.EdPeoName->text().isEmpty());
+  QVERIFY(dialog.MemoPeoMemo->toPlainText().isEmpty());
+  QCOMPARE(dialog.edpeosex->currentText(), QString());
+  QCOMPARE(dialog.LabPeoName->text(), QStringLiteral("供货商简称（必填）"));
+  QCOMPARE(dialog.LabContPeoname->text(), QStringLiteral("供货商姓名"));
+  QCOMPARE(dialog.LabCompanyname->text(), QStringLiteral("供货商公司名"));
+  QCOMPARE(items(dialog.Com_xck), (QStringList{"总仓库", "西仓"}));
+  QCOMPARE(dialog.Com_xck->currentText(), QStringLiteral("总仓库"));  // no default warehouse
+  QCOMPARE(items(dialog.edPeoywy), (QStringList{"超级用户", "李四", "王五"}));
+  QCOMPARE(dialog.edPeoywy->currentText(), QStringLiteral("超级用户"));
+  QVERIFY(dialog.edPeoywy->isEnabled());
+
+  dialog.hide();
+  data.conn().execute(QStringLiteral("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('东仓', 1)"));
+  prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("超级用户"));
+  QCOMPARE(dialog.Com_xck->currentText(), QStringLiteral("东仓"));
+  QCOMPARE(dialog.LabPeoName->text(), QStringLiteral("客户简称（必填）"));
+}
+
+void TestFrmWLDW::salesmanFixedForOtherUsers() {
+  Database data;
+  TFrmWLDW dialog(data.conn());
+  prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("王五"));
+  QCOMPARE(dialog.edPeoywy->currentText(), QStringLiteral("王五"));
+  QVERIFY(!dialog.edPeoywy->isEnabled());
+}
+
+void TestFrmWLDW::refusals_data() {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("empty name") << 2 << "供货商" << "  " << "供货商名称不能为空！" << "提示";
+  QTest::newRow("customer of that name exists")
+      << 1 << "客户" << " 老王 " << "该客户简称已被使用,请重新输入另外一个客户简称" << "Tallywick";
+  QTest::newRow("name over 20 characters") << 3 << "往来单位" << QString(21, QChar(u'名')) << "数据处理失败！" << "提示";
+}
+
+void TestFrmWLDW::refusals() {
+  QFETCH(int, type);
+  QFETCH(QString, kind);
+  QFETCH(QString, name);
+  QFETCH(QString, message);
+  QFETCH(QString, caption);
+  QApplication::setApplicationName(QStringLiteral("Tallywick"));
+  Database data;
+  TFrmWLDW dialog(data.conn());
+  prepare(dialog, type, kind, QStringLiteral("李四"));
+  dialog.EdPeoName->setText(name);
+  ModalAnswer box;
+  dialog.spSkinButton7->click();
+  QCOMPARE(box.texts(), QStringList{message});
+  QCOMPARE(box.captions(), QStringList{caption});
+  QVERIFY(dialog.isVisible());
+  QVERIFY(dialog.result() != 1);
+  QCOMPARE(partnerCount(data.conn()), 1);
+}
+
+void TestFrmWLDW::savesTheRow() {
+  Database data;
+  TFrmWLDW dialog(data.conn());
+  // A supplier may take the short name of an existing customer.
+  prepare(dialog, 2, QStringLiteral("供货商"), QStringLiteral("李四"));
+  dialog.EdPeoName->setText(QStringLiteral(" 老王 "));
+  dialog.EdPeoContPeoname->setText(QStringLiteral(" 王 "));
+  dialog.EdPeoCompanyname->setText(QStringLiteral("王记'商行"));
+  dialog.EdPeoTel->setText(QStringLiteral("123 "));
+  dialog.EdPeomobil->setText(QStringLiteral("139"));
+  dialog.MemoPeoAddr->setPlainText(QStringLiteral(" 北街1号\n"));
+  dialog.MemoPeoMemo->setPlainText(QStringLiteral("备注"));
+  dialog.edpeosex->setCurrentText(QStringLiteral("男"));
+  dialog.edpeojob->setEditText(QStringLiteral("店长"));
+  dialog.EdPeoQQ->setText(QStringLiteral("888"));
+  {
+    ModalAnswer box;
+    dialog.spSkinButton7->click();
+    QCOMPARE(box.count(), 0);
+  }
+  QCOMPARE(dialog.result(), 1);
+  QCOMPARE(partnerRow(data.conn(), QStringLiteral("老王"), QStringLiteral("2")),
+           QStringLiteral("老王|2|总仓库|王|王记'商行|123|139|北街1号|备注|男|店长|李四|888"));
+  QCOMPARE(dialog.EdPeoName->text().trimmed(), QStringLiteral("老王"));
+
+  // A second supplier of that name is refused.
+  prepare(dialog, 2, QStringLiteral("供货商"), QStringLiteral("李四"));
+  dialog.EdPeoName->setText(QStringLiteral("老王"));
+  ModalAnswer box;
+  dialog.spSkinButton7->click();
+  QCOMPARE(box.text(), QStringLiteral("该供货商简称已被使用,请重新输入另外一个供货商简称"));
+  QCOMPARE(partnerCount(data.conn()), 2);
+}
+
+void TestFrmWLDW::enterInAMemoSaves() {
+  Database data;
+  TFrmWLDW dialog(data.conn());
+  prepare(dialog, 3, QStringLiteral("往来单位"), QStringLiteral("超级用户"));
+  dialog.EdPeoName->setText(QStringLiteral("物业"));
+  dialog.MemoPeoMemo->setPlainText(QStringLiteral("一行"));
+  QTest::keyClick(dialog.MemoPeoMemo, Qt::Key_Return);
+  QCOMPARE(dialog.result(), 1);
+  QCOMPARE(partnerRow(data.conn(), QStringLiteral("物业"), QStringLiteral("3")).section(u'|', 8, 8),
+           QStringLiteral("一行"));
+}
+
+void TestFrmWLDW::addWarehouse() {
+  Database data;
+  data.conn().execute(QStringLiteral("INSERT INTO ckxx (仓库名称) VALUES ('西仓')"));
+  TFrmWLDW dialog(data.conn());
+  prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("超级用户"));
+  ModalAnswer box;
+  whenWarehouseDialogShows([](TFrmckgl* warehouse) {
+    warehouse->edckmc->setText(QStringLiteral(" 南仓 "));
+    warehouse->edfzr->setText(QStringLiteral("李四"));
+    warehouse->btnsave->click();
+  });
+  dialog.ADDCKXS->click();
+  QCOMPARE(box.texts(), QStringList{QStringLiteral("仓库增加成功！")});
+  QCOMPARE(data.conn().scalar(QStringLiteral("SELECT 负责人 FROM ckxx WHERE 仓库名称 = '南仓'")).toString(),
+           QStringLiteral("李四"));
+  QCOMPARE(items(dialog.Com_xck), (QStringList{"总仓库", "南仓", "西仓"}));
+  QCOMPARE(dialog.Com_xck->currentText(), QStringLiteral("南仓"));
+}
+
+void TestFrmWLDW::addWarehouseCancelled() {
+  Database data;
+  data.conn().execute(QStringLiteral("INSERT INTO ckxx (仓库名称) VALUES ('西仓')"));
+  TFrmWLDW dialog(data.conn());
+  prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("超级用户"));
+  whenWarehouseDialogShows([](TFrmckgl* warehouse) {
+    warehouse->edckmc->setText(QStringLiteral("南仓"));
+    warehouse->BtnCancel->click();
+  });
+  dialog.ADDCKXS->click();
+  QCOMPARE(data.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ckxx")).toInt(), 1);
+  QCOMPARE(dialog.Com_xck->currentText(), QStringLiteral("总仓库"));
+}
+
+void TestFrmWLDW::addWarehouseWriteFails() {
+  Database data;
+  data.conn().executeNative(
+      QStringLiteral("CREATE TRIGGER no_ckxx BEFORE INSERT ON ckxx BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  TFrmWLDW dialog(data.conn());
+  prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("超级用户"));
+  ModalAnswer box;
+  whenWarehouseDialogShows([](TFrmckgl* warehouse) {
+    warehouse->edckmc->setText(QStringLiteral("南仓"));
+    warehouse->btnsave->click();
+  });
+  dialog.ADDCKXS->click();
+  QCOMPARE(box.texts(), (QStringList{"仓库增加成功！", "数据处理失败！"}));
+  QCOMPARE(items(dialog.Com_xck), QStringList{QStringLiteral("总仓库")});
+  QCOMPARE(dialog.Com_xck->currentText(), QStringLiteral("总仓库"));
+}
+
+QTEST_MAIN(TestFrmWLDW)
+#include "test_frmwldw.moc"
