@@ -1,11 +1,6 @@
 // The 员工管理 tab sheet of the main window: the user list, the panel that adds and
 // changes users with their rights, deleting, and the two shop-wide switches.
 
-#include "core/mainwindow.h"
-
-#include "core/messages.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -19,6 +14,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/mainwindow.h"
+#include "core/messages.h"
+#include "platform/grid/dbgrideh.h"
+
 namespace {
 
 const QString kAllUsersSql = QStringLiteral("select * from userinfo  ");
@@ -29,9 +28,9 @@ const QString kAddMode = QStringLiteral("增加");
 const QString kChangeMode = QStringLiteral("修改");
 
 // Captions of the granting rights, in the order of rightColumns().
-const char* const kRightCaptions[13] = {"采购进货/退货", "销售出货/退货", "仓库调拨", "库存查看", "商品利润",
-                                        "其他收支",      "员工管理",      "客户/供货商/往来管理",
-                                        "销售统计",      "数据备份",      "数据还原", "在线升级", "仓库管理"};
+const char* const kRightCaptions[13] = {
+    "采购进货/退货",        "销售出货/退货", "仓库调拨", "库存查看", "商品利润", "其他收支", "员工管理",
+    "客户/供货商/往来管理", "销售统计",      "数据备份", "数据还原", "在线升级", "仓库管理"};
 // Their titles in the list where they differ from the caption.
 QString listTitleOfRight(int index) {
   if (index == 6) return QStringLiteral("用户管理");
@@ -46,8 +45,8 @@ struct Restriction {
   const char* listTitle;  // empty: not shown in the list
 };
 const Restriction kRestrictions[8] = {
-    {"Noeditright", "ChectEdit",
-     "不允许删除修改已录入的采购记录,销售记录,收支记录（只允许增加记录）", "不允许删除修改记录"},
+    {"Noeditright", "ChectEdit", "不允许删除修改已录入的采购记录,销售记录,收支记录（只允许增加记录）",
+     "不允许删除修改记录"},
     {"NoHKright", "CheckHK", "不允许执行“还供货商款”和“客户还款”操作", "不允许还款"},
     {"Nockqtyhright", "Checkckqtyh", "不允许看到其他员工录入的记录（仅可以查看并操作自己录入的记录）",
      "只看自己的记录"},
@@ -161,10 +160,10 @@ void TFrm_shopmanage::buildUsersSheet() {
   pan_usermaneage->hide();
   layout->addWidget(pan_usermaneage);
 
-  auto* hint = new QLabel(QStringLiteral(
-                              "操作提示：增加、修改或删除员工后，权限的变化在该员工下次登录时生效。"
-                              "按住 Ctrl 或 Shift 可选中多个员工一起删除。"),
-                          sheet);
+  auto* hint =
+      new QLabel(QStringLiteral("操作提示：增加、修改或删除员工后，权限的变化在该员工下次登录时生效。"
+                                "按住 Ctrl 或 Shift 可选中多个员工一起删除。"),
+                 sheet);
   hint->setObjectName(QStringLiteral("Label_userhint"));
   hint->setWordWrap(true);
   layout->addWidget(hint);
@@ -244,8 +243,10 @@ void TFrm_shopmanage::copyUserRowToPanel() {
   Edit_userPass->setText(ADOQ.field(QStringLiteral("userPass")).asString());
   Edit_userName->setText(ADOQ.field(QStringLiteral("userName")).asString());
   for (int i = 0; i < 13; ++i)
-    userRightItem(i)->setChecked(ADOQ.field(QString::fromLatin1(rightColumns()[size_t(i)].column)).asBoolean());
-  QCheckBox* boxes[8] = {ChectEdit, CheckHK, Checkckqtyh, Checkggyh, Checkdb, Checkggrq, checkDRexcel, checkDCexcel};
+    userRightItem(i)->setChecked(
+        ADOQ.field(QString::fromLatin1(rightColumns()[size_t(i)].column)).asBoolean());
+  QCheckBox* boxes[8] = {ChectEdit, CheckHK,   Checkckqtyh,  Checkggyh,
+                         Checkdb,   Checkggrq, checkDRexcel, checkDCexcel};
   for (int i = 0; i < 8; ++i)
     boxes[i]->setChecked(ADOQ.field(QString::fromLatin1(kRestrictions[i].column)).asBoolean());
   FSelectedUserId = ADOQ.field(QStringLiteral("userId")).asString();
@@ -257,9 +258,10 @@ void TFrm_shopmanage::writePanelToUserRow(bool withId) {
   ADOQ.setValue(QStringLiteral("userName"), Edit_userName->text().trimmed());
   for (int i = 0; i < 13; ++i)
     ADOQ.setValue(QString::fromLatin1(rightColumns()[size_t(i)].column), userRightItem(i)->isChecked());
-  const QCheckBox* boxes[8] = {ChectEdit, CheckHK, Checkckqtyh, Checkggyh,
+  const QCheckBox* boxes[8] = {ChectEdit, CheckHK,   Checkckqtyh,  Checkggyh,
                                Checkdb,   Checkggrq, checkDRexcel, checkDCexcel};
-  for (int i = 0; i < 8; ++i) ADOQ.setValue(QString::fromLatin1(kRestrictions[i].column), boxes[i]->isChecked());
+  for (int i = 0; i < 8; ++i)
+    ADOQ.setValue(QString::fromLatin1(kRestrictions[i].column), boxes[i]->isChecked());
 }
 
 void TFrm_shopmanage::but_sureClick() {
@@ -344,9 +346,9 @@ void TFrm_shopmanage::Button_deleClick() {
   std::vector<db::Query::Bookmark> rows = DBGridEh4->selectedBookmarks();
   if (rows.size() < 2) {
     // The question names the current row, so that is the row deleted.
-    const QString question = QStringLiteral("您确定要删除用户") + ADOQ.field(QStringLiteral("userId")).asString() +
-                             QStringLiteral(" ( ") + ADOQ.field(QStringLiteral("userName")).asString() +
-                             QStringLiteral(")吗！");
+    const QString question = QStringLiteral("您确定要删除用户") +
+                             ADOQ.field(QStringLiteral("userId")).asString() + QStringLiteral(" ( ") +
+                             ADOQ.field(QStringLiteral("userName")).asString() + QStringLiteral(")吗！");
     if (!msg::ask(this, question)) return;
     rows = {ADOQ.bookmark()};
   } else {
@@ -368,8 +370,10 @@ void TFrm_shopmanage::CheckFKCClick() {
   ADOQRK.open(kShopSwitchSql);
   if (ADOQRK.field(QStringLiteral("fkc")).asBoolean() == forbid) return;
   // The table holds one row; on a new database it has none yet.
-  if (ADOQRK.isEmpty()) ADOQRK.append();
-  else ADOQRK.edit();
+  if (ADOQRK.isEmpty())
+    ADOQRK.append();
+  else
+    ADOQRK.edit();
   ADOQRK.setValue(QStringLiteral("fkc"), forbid);
   ADOQRK.post();
 }
