@@ -3,8 +3,9 @@
 // control with the thirteen tab sheets (their tabs hidden; sheets are reached through the
 // toolbar and the menus), the toolbar, the main menu, the status line with its news
 // ticker, the shared queries, the current user with the rights, and the tool menu items.
-// The handlers of each tab sheet, and of the toolbar buttons and menu items that open
-// it, belong to the code that owns the sheet; they find the controls by objectName.
+// Each tab sheet's widgets and handlers (with the toolbar buttons and menu items that
+// open it) are declared below in a block of their own and defined in a file of their
+// own, mainwindow_<sheet>.cpp.
 
 #include "core/news.h"
 #include "core/rights.h"
