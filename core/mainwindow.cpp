@@ -3,6 +3,7 @@
 #include "platform/grid/dbgrideh.h"
 
 #include "core/frmabout.h"
+#include "core/frmxtsz.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
 
@@ -46,9 +47,10 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
       ADOQMS(&conn),
       adoqMX(&conn),
       conn_(conn),
-      newsUrl_(qEnvironmentVariable("TALLYWICK_NEWS_URL")),
       webAddress_(qEnvironmentVariable("TALLYWICK_WEB_URL")) {
   setObjectName(QStringLiteral("Frm_shopmanage"));
+  newsUrl_ = qEnvironmentVariableIsSet("TALLYWICK_NEWS_URL") ? qEnvironmentVariable("TALLYWICK_NEWS_URL")
+                                                              : FIniFile.read(setting::NewsUrl);
   setWindowTitle(QStringLiteral("Tallywick"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowState(Qt::WindowMaximized);
@@ -61,6 +63,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildPages();
   buildToolBar();
   buildMenus();
+  buildUsersSheet();
 
   StatusBar = new QStatusBar(this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -228,7 +231,8 @@ void TFrm_shopmanage::buildMenus() {
 
   QMenu* tools = addGroup("MXTGJ", QStringLiteral("系统工具"));
   addItem(tools, "NQFDX", QStringLiteral("短信群发"));
-  addItem(tools, "NXTSZ", QStringLiteral("系统设置"), QKeySequence(Qt::CTRL | Qt::Key_T));
+  connect(addItem(tools, "NXTSZ", QStringLiteral("系统设置"), QKeySequence(Qt::CTRL | Qt::Key_T)),
+          &QAction::triggered, this, &TFrm_shopmanage::NXTSZClick);
   tools->addSeparator();
   connect(addItem(tools, "NJSQ", QStringLiteral("计算器"), QKeySequence(Qt::CTRL | Qt::Key_K)),
           &QAction::triggered, this, &TFrm_shopmanage::NJSQClick);
@@ -363,6 +367,8 @@ void TFrm_shopmanage::NGSWZClick() {
 }
 
 void TFrm_shopmanage::NGYClick() { Frmabout->exec(); }
+
+void TFrm_shopmanage::NXTSZClick() { FrmXTSZ().exec(); }
 
 bool TFrm_shopmanage::startProgram(const QString& program, const QStringList& arguments) {
   return QProcess::startDetached(program, arguments);

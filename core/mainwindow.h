@@ -3,11 +3,13 @@
 // control with the thirteen tab sheets (their tabs hidden; sheets are reached through the
 // toolbar and the menus), the toolbar, the main menu, the status line with its news
 // ticker, the shared queries, the current user with the rights, and the tool menu items.
-// The handlers of each tab sheet, and of the toolbar buttons and menu items that open
-// it, belong to the code that owns the sheet; they find the controls by objectName.
+// Each tab sheet's widgets and handlers (with the toolbar buttons and menu items that
+// open it) are declared below in a block of their own and defined in a file of their
+// own, mainwindow_<sheet>.cpp.
 
 #include "core/news.h"
 #include "core/rights.h"
+#include "core/settings.h"
 #include "platform/db/query.h"
 
 #include <QMainWindow>
@@ -16,10 +18,14 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QNetworkAccessManager;
+class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
@@ -56,8 +62,8 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   // on the same column reverses the order.
   void bindTitleSort(grid::DBGridEh* grid);
 
-  // The news page address; empty means no fetch. Taken from TALLYWICK_NEWS_URL at
-  // creation until the settings provide it.
+  // The news page address; empty means no fetch. Read from the settings at creation;
+  // TALLYWICK_NEWS_URL, when set, takes its place.
   void setNewsUrl(const QString& url) { newsUrl_ = url; }
   QString newsUrl() const { return newsUrl_; }
   void setNewsTimeout(int milliseconds) { newsTimeoutMs_ = milliseconds; }
@@ -74,6 +80,9 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QString statusText() const;
   // Any item of the main menu or of a toolbar drop-down, by objectName.
   QAction* menuItem(const QString& objectName) const;
+
+  // The settings file, opened once at creation; the handlers of every tab sheet use it.
+  TIniSettings FIniFile;
 
   // Shared list query of the lists, and scratch query for look-ups and single rows.
   db::Query ADOQ;
@@ -134,6 +143,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void NZXSJClick();  // 在线升级
   void NGSWZClick();  // 公司网站
   void NGYClick();    // 关于
+  void NXTSZClick();  // 系统设置
 
  protected:
   // Every program the window starts and every document or page it opens goes through
@@ -146,6 +156,57 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
 
   QString FUserId;    // trimmed id typed at the login
   QString FUserName;  // the user's userName, or "超级用户"
+
+  // ---- 员工管理 (spSkinTabSheet4): users and rights -------------------------------------
+  // Defined in mainwindow_users.cpp.
+ public:
+  grid::DBGridEh* DBGridEh4 = nullptr;  // the users, on ADOQ
+  QPushButton* Button_add = nullptr;     // 增加
+  QPushButton* Button_change = nullptr;  // 修改
+  QPushButton* Button_dele = nullptr;    // 删除
+  QWidget* pan_usermaneage = nullptr;    // the user panel, hidden until 增加 or 修改
+  QLineEdit* Edit_userId = nullptr;
+  QLineEdit* Edit_userPass = nullptr;
+  QLineEdit* Edit_userName = nullptr;
+  QGroupBox* Group_UserRight = nullptr;  // the thirteen granting rights, items Group_UserRight_0..12
+  QCheckBox* ChectEdit = nullptr;
+  QCheckBox* CheckHK = nullptr;
+  QCheckBox* Checkckqtyh = nullptr;
+  QCheckBox* Checkggyh = nullptr;
+  QCheckBox* Checkdb = nullptr;
+  QCheckBox* Checkggrq = nullptr;
+  QCheckBox* checkDRexcel = nullptr;
+  QCheckBox* checkDCexcel = nullptr;
+  QPushButton* but_sure = nullptr;    // caption "增加" or "修改": the panel's mode
+  QPushButton* but_cancel = nullptr;  // 取消
+  QCheckBox* CheckFKC = nullptr;      // 不允许负库存出货: mirror of cjyhpwd.fkc
+  QCheckBox* ckdkqk = nullptr;        // 退货自动抵扣欠款: mirror of the setting zddkqk
+
+  // Item `index` of Group_UserRight.
+  QCheckBox* userRightItem(int index) const;
+  // userId of the row last clicked; empty until a row is clicked, kept by a delete.
+  const QString& selectedUserId() const { return FSelectedUserId; }
+
+ public slots:
+  void SBYGGLClick();
+  void spSkinTabSheet4Show();
+  void Button_addClick();
+  void Button_changeClick();
+  void Button_deleClick();
+  void DBGridEh4CellClick();
+  void but_sureClick();
+  void but_cancelClick();
+  void CheckFKCClick();
+  void ckdkqkClick();
+
+ private:
+  void buildUsersSheet();
+  void copyUserRowToPanel();
+  // Writes the panel into the current ADOQ row (in the edit or insert state).
+  void writePanelToUserRow(bool withId);
+  void reopenUsers(const QString& userId);
+  QString FSelectedUserId;
+  // ---- end of 员工管理 ----------------------------------------------------------------
 
  private:
   void buildPages();

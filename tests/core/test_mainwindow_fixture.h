@@ -1,31 +1,29 @@
 #pragma once
-// A program folder with a database holding the users table, users made from a list of
-// granted columns, and a main window that records what it would start or open.
+// A program folder with a new database, users made from a list of granted columns, and
+// a main window that records what it would start or open.
 
+#include "core/database.h"
+#include "core/dataconn.h"
 #include "core/mainwindow.h"
 #include "platform/db/connection.h"
 #include "support/tempfolder.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QUrl>
 
-inline const QString kUserinfoDdl = QStringLiteral(
-    "create table userinfo (userId varchar(20) primary key, userPass varchar(20), userName varchar(20), "
-    "rkright bit, ckright bit, ckdbright bit, kcright bit, splrright bit, yhright bit, khglright bit, "
-    "statright bit, SZright bit, Noeditright bit, NoHKright bit, Nockqtyhright bit, Sjbfright bit, "
-    "Sjhyright bit, ggyhright bit, DRexcelright bit, Dcexcelright bit, ckglright bit, ggrqright bit, "
-    "dbright bit, Zxsjright bit)");
-
+// A new program folder prepared as the start-up does it: a fresh dbOffice.db with every
+// table. The connection is the program's shared one.
 struct FrameFixture {
   TempProgramFolder folder;
-  db::Connection conn;
+  db::Connection& conn;
 
-  FrameFixture() {
-    const QString path = folder.file(QStringLiteral("dbOffice.db"));
-    QFile(path).open(QIODevice::WriteOnly);  // an empty file is an empty database
-    conn.setDatabasePath(path);
-    conn.execute(kUserinfoDdl);
+  FrameFixture() : conn(prepare()) {}
+  ~FrameFixture() { resetFrmdataconn(); }
+
+  static db::Connection& prepare() {
+    resetFrmdataconn();
+    PrepareDatabase();
+    return Frmdataconn->adoConn;
   }
 
   // A user row whose listed right columns are true and all others false.

@@ -1,5 +1,8 @@
 #include "test_mainwindow_fixture.h"
 
+#include "core/programfolder.h"
+#include "core/settings.h"
+
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -93,6 +96,19 @@ class TestMainWindowNews : public QObject {
     QVERIFY(finished.wait(10000));
     QVERIFY(frame.news().FNewsPage.isEmpty());
     QCOMPARE(frame.news().FNewsCount, 0);
+  }
+
+  void addressComesFromTheSettingsUnlessTheEnvironmentSetsOne() {
+    FrameFixture fx;
+    TIniSettings(programFile(QStringLiteral("filename.ini")))
+        .write(setting::NewsUrl, QStringLiteral("http://127.0.0.1:1/news"));
+    {
+      TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+      QCOMPARE(frame.newsUrl(), QStringLiteral("http://127.0.0.1:1/news"));
+    }
+    qputenv("TALLYWICK_NEWS_URL", "http://127.0.0.1:2/other");
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+    QCOMPARE(frame.newsUrl(), QStringLiteral("http://127.0.0.1:2/other"));
   }
 
   void emptyAddressFetchesNothing() {

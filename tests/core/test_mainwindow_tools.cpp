@@ -2,6 +2,7 @@
 
 #include "core/frmabout.h"
 #include "core/frmkcdd.h"
+#include "core/frmxtsz.h"
 #include "core/programfolder.h"
 #include "platform/db/error.h"
 #include "support/modal.h"
@@ -112,6 +113,19 @@ class TestMainWindowTools : public QObject {
     frame.setWebAddress(QStringLiteral("https://shop.example/"));
     frame.menuItem(QStringLiteral("NGSWZ"))->trigger();
     QCOMPARE(frame.opened, QList<QUrl>{QUrl(QStringLiteral("https://shop.example/"))});
+  }
+
+  void systemSettingsMenuShowsTheDialog() {
+    FrameFixture fx;
+    RecordingFrame frame(fx.conn, QStringLiteral("超级用户"));
+    QWidget* shown = nullptr;
+    QTimer::singleShot(50, [&] {
+      shown = QApplication::activeModalWidget();
+      if (shown) shown->close();
+    });
+    frame.menuItem(QStringLiteral("NXTSZ"))->trigger();
+    QCOMPARE(shown, static_cast<QWidget*>(&FrmXTSZ()));
+    QCOMPARE(frame.menuItem(QStringLiteral("NXTSZ"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
   }
 
   void restartStartsTheExecutableAgain() {
