@@ -1,5 +1,7 @@
 #include "core/mainwindow.h"
 
+#include "core/frmwldw.h"
+
 #include "platform/grid/dbgrideh.h"
 
 #include "core/frmabout.h"
@@ -59,6 +61,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Frmabout->Labrjmc->setText(QStringLiteral("Tallywick"));
   Frmabout->Labbbh->clear();
   Frmabout->setWebAddress(webAddress_);
+  FrmWLDW = new TFrmWLDW(conn, this);
 
   buildPages();
   buildToolBar();

@@ -32,6 +32,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TFrmabout;
+class TFrmWLDW;
 
 namespace grid {
 class DBGridEh;
@@ -125,6 +126,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QStatusBar* StatusBar = nullptr;
   QTimer* Timer1 = nullptr;
   TFrmabout* Frmabout = nullptr;
+  TFrmWLDW* FrmWLDW = nullptr;  // the partner dialog, kept for the run
 
  signals:
   // The window was closed: the program ends.
