@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 Tfrmjxclogin* frmjxclogin = nullptr;
 TFrm_shopmanage* Frm_shopmanage = nullptr;
@@ -76,6 +77,11 @@ void Tfrmjxclogin::FormCreate() {
 
 void Tfrmjxclogin::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (const QScreen* screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
   FormShow();
 }
 
@@ -113,6 +119,8 @@ void Tfrmjxclogin::Button_inClick() {
     Frm_shopmanage = new TFrm_shopmanage(Frmdataconn->adoConn, Com_user->currentText());
     connect(Frm_shopmanage, &TFrm_shopmanage::closed, this, &QWidget::close);
   }
+  // Without a window manager "maximised" means nothing; fill the screen ourselves.
+  if (const QScreen* screen = this->screen()) Frm_shopmanage->setGeometry(screen->availableGeometry());
   Frm_shopmanage->showMaximized();
 }
 
