@@ -60,7 +60,9 @@ QString shortest(double x) {
   return QString::fromLatin1(out.c_str());
 }
 
-double roundHalfEven(double x, int places) {
+namespace {
+
+double roundDecimal(double x, int places, bool halfEven) {
   if (!std::isfinite(x) || x == 0) return x;
   Digits d = toDigits(x);
   if (d.digits.empty()) return 0;
@@ -78,7 +80,7 @@ double roundHalfEven(double x, int places) {
   const bool restNonZero = d.digits.find_first_not_of('0', size_t(keep) + 1) != std::string::npos;
   if (first > '5') roundUp = true;
   else if (first == '5') {
-    if (restNonZero) roundUp = true;
+    if (restNonZero || !halfEven) roundUp = true;
     else {
       const int lastKept = kept.empty() ? 0 : kept.back() - '0';
       roundUp = (lastKept % 2) == 1;
@@ -97,8 +99,15 @@ double roundHalfEven(double x, int places) {
   return std::strtod(text.c_str(), nullptr);
 }
 
+}  // namespace
+
+double roundHalfEven(double x, int places) { return roundDecimal(x, places, true); }
+
+double roundHalfAway(double x, int places) { return roundDecimal(x, places, false); }
+
 qint64 scaledFromText(const QString& input, int places, bool* ok) {
   if (ok) *ok = false;
+  if (places < 0 || places > 18) return 0;
   const QString t = input.trimmed();
   if (t.isEmpty()) return 0;
   int i = 0;

@@ -40,7 +40,7 @@ void Connection::openHandle() {
   if (!QFileInfo::exists(path_)) throw Error(QStringLiteral("找不到数据库文件: ") + path_);
   sqlite3* h = nullptr;
   const QByteArray file = path_.toUtf8();
-  int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const QString message = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(h);
@@ -147,9 +147,11 @@ void Connection::begin() {
 
 void Connection::commit() {
   if (depth_ == 0) return;
+  // The depth drops only when the engine accepted the commit, so a failed commit is
+  // still rolled back by the guard.
+  if (depth_ == 1) executeNative(QStringLiteral("COMMIT"));
+  else executeNative(QStringLiteral("RELEASE tw_%1").arg(depth_ - 1));
   --depth_;
-  if (depth_ == 0) executeNative(QStringLiteral("COMMIT"));
-  else executeNative(QStringLiteral("RELEASE tw_%1").arg(depth_));
 }
 
 void Connection::rollback() {
@@ -226,9 +228,22 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
 Statement::Statement(Connection& conn, const QString& sql, const Params& params) : conn_(conn) {
   sqlite3* h = conn.handle();
   const QByteArray text = sql.toUtf8();
-  if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt_, &tail) != SQLITE_OK)
     conn.fail(sqlite3_errcode(h));
   if (!stmt_) throw Error(QStringLiteral("空的SQL语句"));
+  // A second statement would silently not run: refuse it (blanks and comments may follow).
+  const int rest = int(text.constData() + text.size() - tail);
+  if (rest > 0 && QByteArray(tail, rest).trimmed().size() > 0) {
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(h, tail, rest, &next, nullptr);
+    sqlite3_finalize(next);
+    if (rc != SQLITE_OK || next) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+      throw Error(QStringLiteral("一次只能执行一条SQL语句: ") + sql);
+    }
+  }
   const int expected = sqlite3_bind_parameter_count(stmt_);
   if (expected != params.size()) {
     sqlite3_finalize(stmt_);

@@ -34,6 +34,8 @@ QDateTime parseDateText(const QString& text) {
   return QDateTime(d, t);
 }
 
+QDate monthStart(int year, int month) { return QDate(year, month, 1); }
+
 QDate monthEnd(int year, int month) { return QDate(year, month, 1).addMonths(1); }
 
 }  // namespace db

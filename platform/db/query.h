@@ -114,8 +114,14 @@ class Query : public QObject {
   QVariant value(int position, int col) const { return rows_.value(view_[size_t(position)], col); }
   double sum(int col) const;  // over the rows shown
 
-  // Writing. A one-table result writes to that table, keyed by its primary key;
-  // a result without a database (openEmpty) changes only memory.
+  // Writing. A one-table result writes to that table, keyed by its primary key (or, for
+  // a table without one, by all the values read); a result without a database
+  // (openEmpty) changes only memory. A result that cannot be written (a join, a union,
+  // a keyed table read without its key, only computed columns) refuses every write with
+  // a db::Error, and so does a computed field of a writable result.
+  bool canModify() const { return state_ != State::Inactive && readOnlyReason_.isEmpty(); }
+  QString readOnlyReason() const { return readOnlyReason_; }
+  QString tableName() const { return table_; }
   void append();
   void edit();
   void setValue(const QString& field, const QVariant& v);
@@ -163,15 +169,19 @@ class Query : public QObject {
 
   void requireOpen() const;
   void requireCurrent() const;
+  void requireWritable() const;
   void setCurrent(int position);
   void rebuildView();
   void inferKinds();
-  void detectTable();
+  void detectTable(bool oneTable);
   QVariantList keyOf(uint32_t row) const;
+  int findRow(const QVariantList& key) const;
   QString keyCondition() const;
   void writeInsert(uint32_t row, const std::vector<int>& cols);
   void writeUpdate(uint32_t row, const std::vector<int>& cols, const QVariantList& key);
   void writeDelete(const QVariantList& key);
+  qint64 storedRowid(const QVariantList& key) const;
+  void queueDelete(Bookmark row);
   void rereadRow(uint32_t row, qint64 rowid);
 
   Connection* conn_ = nullptr;
@@ -192,6 +202,8 @@ class Query : public QObject {
   QString table_;
   std::vector<QString> origin_;
   std::vector<int> keyCols_;
+  QString readOnlyReason_;
+  bool readsWholeRow_ = false;  // every stored column of the table is in the result
 
   // Edit buffer: the row's values before the edit, and the fields changed.
   std::vector<QVariant> saved_;

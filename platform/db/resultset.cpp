@@ -4,6 +4,7 @@
 #include "platform/db/error.h"
 #include "platform/decimal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +26,10 @@ int compareNoCase(std::string_view a, std::string_view b) {
 
 void ResultSet::reset(const QStringList& names) {
   names_ = names;
-  columns_.assign(size_t(names.size()), Column{});
+  columns_.clear();
+  columns_.resize(size_t(names.size()));
   kinds_.assign(size_t(names.size()), ColumnKind::Unknown);
   pool_.clear();
-  pool_.shrink_to_fit();
   rows_ = 0;
 }
 
@@ -39,11 +40,22 @@ int ResultSet::indexOf(const QString& name) const {
 }
 
 uint32_t ResultSet::appendRow() {
-  for (auto& c : columns_) {
-    c.types.push_back(CellType::Null);
-    c.cells.push_back(Cell{0});
-  }
+  if (rows_ == UINT32_MAX) throw Error(QStringLiteral("查询结果过大"));
+  for (int c = 0; c < columnCount(); ++c) pushNull(c);
   return rows_++;
+}
+
+ResultSet::Cell ResultSet::storeText(const char* bytes, size_t length) {
+  if (pool_.size() + length > 0xFFFFFFFFull) throw Error(QStringLiteral("查询结果过大"));
+  Cell cell;
+  cell.t.offset = uint32_t(pool_.size());
+  cell.t.length = uint32_t(length);
+  if (length) std::memcpy(pool_.extend(length), bytes, length);
+  return cell;
+}
+
+void ResultSet::pushText(int col, const char* bytes, size_t length, CellType t) {
+  push(col, t, storeText(bytes, length));
 }
 
 void ResultSet::removeLastRow() {
@@ -131,12 +143,10 @@ void ResultSet::setReal(uint32_t row, int col, double v) {
 }
 
 void ResultSet::setText(uint32_t row, int col, std::string_view bytes, CellType t) {
-  if (pool_.size() + bytes.size() > 0xFFFFFFFFull) throw Error(QStringLiteral("查询结果过大"));
+  const Cell cell = storeText(bytes.data(), bytes.size());
   Column& c = columns_[size_t(col)];
   c.types[row] = t;
-  c.cells[row].t.offset = uint32_t(pool_.size());
-  c.cells[row].t.length = uint32_t(bytes.size());
-  pool_.append(bytes.data(), bytes.size());
+  c.cells[row] = cell;
 }
 
 void ResultSet::setValue(uint32_t row, int col, const QVariant& v) {
@@ -199,6 +209,86 @@ int ResultSet::compare(uint32_t a, uint32_t b, int col) const {
   const auto x = utf8(a, col), y = utf8(b, col);
   const int r = x.compare(y);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+namespace {
+
+// The first eight bytes of a text with ASCII letters folded, as one big-endian number:
+// comparing these orders texts as compareNoCase does, up to ties.
+uint64_t foldedPrefix(std::string_view s) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    unsigned char c = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+    key = (key << 8) | c;
+  }
+  return key;
+}
+
+template <class Key>
+void sortByKey(std::vector<std::pair<Key, uint32_t>>& items, bool descending) {
+  if (descending)
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  else
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+}  // namespace
+
+void ResultSet::sortRows(std::vector<uint32_t>& rows, int col, bool descending) const {
+  const Column& c = columns_[size_t(col)];
+  std::vector<uint32_t> nulls, texts, blobs;
+  std::vector<std::pair<qint64, uint32_t>> integers;
+  std::vector<std::pair<double, uint32_t>> reals;
+  bool allIntegers = true;
+  for (uint32_t r : rows) {
+    switch (c.types[r]) {
+      case CellType::Null: nulls.push_back(r); break;
+      case CellType::Integer: integers.emplace_back(c.cells[r].i, r); break;
+      case CellType::Real: allIntegers = false; integers.emplace_back(0, r); break;
+      case CellType::Text: texts.push_back(r); break;
+      case CellType::Blob: blobs.push_back(r); break;
+    }
+  }
+  std::vector<uint32_t> numbers;
+  numbers.reserve(integers.size());
+  if (allIntegers) {
+    sortByKey(integers, descending);
+    for (const auto& [key, r] : integers) numbers.push_back(r);
+  } else {
+    reals.reserve(integers.size());
+    for (const auto& [key, r] : integers) reals.emplace_back(number(r, col), r);
+    integers = {};
+    sortByKey(reals, descending);
+    for (const auto& [key, r] : reals) numbers.push_back(r);
+  }
+  {
+    std::vector<std::pair<uint64_t, uint32_t>> keyed;
+    keyed.reserve(texts.size());
+    for (uint32_t r : texts) keyed.emplace_back(foldedPrefix(utf8(r, col)), r);
+    auto less = [&](const std::pair<uint64_t, uint32_t>& a, const std::pair<uint64_t, uint32_t>& b) {
+      if (a.first != b.first) return a.first < b.first;
+      if (a.first == b.first && (a.first & 0xFF) == 0) {
+        // Both texts end within the prefix; equal prefixes then mean equal up to length.
+        const auto x = utf8(a.second, col), y = utf8(b.second, col);
+        if (x.size() <= 8 && y.size() <= 8) return x.size() < y.size();
+      }
+      return compareNoCase(utf8(a.second, col), utf8(b.second, col)) < 0;
+    };
+    if (descending)
+      std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+    else
+      std::stable_sort(keyed.begin(), keyed.end(), less);
+    for (size_t i = 0; i < keyed.size(); ++i) texts[i] = keyed[i].second;
+  }
+  std::stable_sort(blobs.begin(), blobs.end(), [&](uint32_t a, uint32_t b) {
+    const int r = compare(a, b, col);
+    return descending ? r > 0 : r < 0;
+  });
+  rows.clear();
+  const std::vector<uint32_t>* groups[] = {&nulls, &numbers, &texts, &blobs};
+  if (descending) std::reverse(std::begin(groups), std::end(groups));
+  for (const auto* g : groups) rows.insert(rows.end(), g->begin(), g->end());
 }
 
 size_t ResultSet::memoryBytes() const {
