@@ -140,6 +140,9 @@ int main(int argc, char** argv) {
   q.sort(QStringLiteral("商品名称"));
   report("sort by text 商品名称", timer.elapsed() / 1000.0);
   timer.start();
+  q.sort(QStringLiteral("单据号 DESC"));
+  report("sort by text 单据号 DESC (distinct)", timer.elapsed() / 1000.0);
+  timer.start();
   q.sort(QStringLiteral("合计 DESC"));
   report("sort by number 合计 DESC", timer.elapsed() / 1000.0);
   timer.start();

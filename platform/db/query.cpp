@@ -122,6 +122,7 @@ void Query::open() {
       }
       rows_.finishRow();
     }
+    rows_.squeeze();
   } catch (...) {
     rows_.reset({});
     throw;
@@ -504,6 +505,7 @@ qint64 Query::storedRowid(const QVariantList& key) const {
 void Query::append() {
   requireWritable();
   if (state_ == State::Edit || state_ == State::Insert) post();
+  insertedFrom_ = current_;
   const uint32_t row = rows_.appendRow();
   dead_.push_back(false);
   view_.push_back(row);
@@ -623,12 +625,15 @@ void Query::post() {
     if (inserting) {
       pending_.push_back(Pending{Pending::Insert, row, changed_, {}});
     } else if (!changed_.empty()) {
-      const auto insert = std::find_if(pending_.begin(), pending_.end(),
-                                       [&](const Pending& p) { return p.kind == Pending::Insert && p.row == row; });
-      if (insert != pending_.end()) {
-        // A row not yet written: its insert will carry these fields too.
+      // A row already waiting to be written (inserted, or changed before) is written
+      // once, with every field changed since it was read.
+      const auto earlier = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+        return (p.kind == Pending::Insert || p.kind == Pending::Update) && p.row == row;
+      });
+      if (earlier != pending_.end()) {
         for (int c : changed_)
-          if (std::find(insert->cols.begin(), insert->cols.end(), c) == insert->cols.end()) insert->cols.push_back(c);
+          if (std::find(earlier->cols.begin(), earlier->cols.end(), c) == earlier->cols.end())
+            earlier->cols.push_back(c);
       } else {
         if (std::none_of(original_.begin(), original_.end(), [&](const auto& o) { return o.first == row; }))
           original_.emplace_back(row, saved_);
@@ -661,7 +666,8 @@ void Query::cancel() {
     }
     state_ = State::Browse;
     emit layoutReset();
-    setCurrent(std::min(current_, int(view_.size()) - 1));
+    // Back to the row that was current before the append.
+    setCurrent(view_.empty() ? -1 : std::clamp(insertedFrom_, 0, int(view_.size()) - 1));
     eof_ = view_.empty();
   } else if (state_ == State::Edit) {
     const uint32_t row = view_[size_t(current_)];
@@ -682,15 +688,11 @@ void Query::queueDelete(Bookmark row) {
     return;
   }
   QVariantList key = keyOf(row);
-  bool firstUpdate = true;
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (it->kind == Pending::Update && it->row == row) {
-      if (firstUpdate) key = it->keyValues;
-      firstUpdate = false;
-      it = pending_.erase(it);
-    } else {
-      ++it;
-    }
+  const auto update = std::find_if(pending_.begin(), pending_.end(),
+                                   [&](const Pending& p) { return p.kind == Pending::Update && p.row == row; });
+  if (update != pending_.end()) {
+    key = update->keyValues;
+    pending_.erase(update);
   }
   pending_.push_back(Pending{Pending::Delete, row, {}, key});
 }

@@ -209,6 +209,7 @@ class Query : public QObject {
   std::vector<QVariant> saved_;
   std::vector<int> changed_;
   QVariantList editKey_;
+  int insertedFrom_ = -1;  // position current before an append
 
   bool batch_ = false;
   std::vector<Pending> pending_;

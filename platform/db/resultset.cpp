@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace db {
 
@@ -43,6 +44,14 @@ uint32_t ResultSet::appendRow() {
   if (rows_ == UINT32_MAX) throw Error(QStringLiteral("查询结果过大"));
   for (int c = 0; c < columnCount(); ++c) pushNull(c);
   return rows_++;
+}
+
+void ResultSet::squeeze() {
+  for (auto& c : columns_) {
+    c.types.squeeze();
+    c.cells.squeeze();
+  }
+  pool_.squeeze();
 }
 
 ResultSet::Cell ResultSet::storeText(const char* bytes, size_t length) {
@@ -235,6 +244,51 @@ void sortByKey(std::vector<std::pair<Key, uint32_t>>& items, bool descending) {
 
 }  // namespace
 
+// Lists repeat few texts many times (products, partners, warehouses), so the distinct
+// texts are sorted once and the rows ordered by the rank of their text, which keeps the
+// comparisons away from scattered text bytes.
+void ResultSet::sortTexts(std::vector<uint32_t>& rows, int col, bool descending) const {
+  if (rows.size() < 2) return;
+  std::unordered_map<std::string_view, uint32_t> ids;
+  ids.reserve(std::min<size_t>(rows.size(), 1 << 16));
+  std::vector<std::string_view> distinct;
+  std::vector<uint32_t> idOfRow(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string_view text = utf8(rows[i], col);
+    const auto [it, added] = ids.try_emplace(text, uint32_t(distinct.size()));
+    if (added) distinct.push_back(text);
+    idOfRow[i] = it->second;
+  }
+  ids = {};
+  std::vector<std::pair<uint64_t, uint32_t>> keyed;
+  keyed.reserve(distinct.size());
+  for (uint32_t id = 0; id < distinct.size(); ++id) keyed.emplace_back(foldedPrefix(distinct[id]), id);
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return compareNoCase(distinct[a.second], distinct[b.second]) < 0;
+  });
+  // Texts equal but for letter case share a rank, so their rows keep their order.
+  std::vector<uint32_t> rank(distinct.size());
+  uint32_t r = 0;
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    if (i > 0 && compareNoCase(distinct[keyed[i - 1].second], distinct[keyed[i].second]) != 0) ++r;
+    rank[keyed[i].second] = r;
+  }
+  // A counting sort by rank is stable, and linear in the rows.
+  const uint32_t ranks = r + 1;
+  std::vector<uint32_t> start(size_t(ranks) + 1, 0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint32_t k = rank[idOfRow[i]];
+    if (descending) k = ranks - 1 - k;
+    idOfRow[i] = k;
+    ++start[k + 1];
+  }
+  for (uint32_t k = 0; k < ranks; ++k) start[k + 1] += start[k];
+  std::vector<uint32_t> sorted(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) sorted[start[idOfRow[i]]++] = rows[i];
+  rows.swap(sorted);
+}
+
 void ResultSet::sortRows(std::vector<uint32_t>& rows, int col, bool descending) const {
   const Column& c = columns_[size_t(col)];
   std::vector<uint32_t> nulls, texts, blobs;
@@ -262,25 +316,7 @@ void ResultSet::sortRows(std::vector<uint32_t>& rows, int col, bool descending) 
     sortByKey(reals, descending);
     for (const auto& [key, r] : reals) numbers.push_back(r);
   }
-  {
-    std::vector<std::pair<uint64_t, uint32_t>> keyed;
-    keyed.reserve(texts.size());
-    for (uint32_t r : texts) keyed.emplace_back(foldedPrefix(utf8(r, col)), r);
-    auto less = [&](const std::pair<uint64_t, uint32_t>& a, const std::pair<uint64_t, uint32_t>& b) {
-      if (a.first != b.first) return a.first < b.first;
-      if (a.first == b.first && (a.first & 0xFF) == 0) {
-        // Both texts end within the prefix; equal prefixes then mean equal up to length.
-        const auto x = utf8(a.second, col), y = utf8(b.second, col);
-        if (x.size() <= 8 && y.size() <= 8) return x.size() < y.size();
-      }
-      return compareNoCase(utf8(a.second, col), utf8(b.second, col)) < 0;
-    };
-    if (descending)
-      std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(b, a); });
-    else
-      std::stable_sort(keyed.begin(), keyed.end(), less);
-    for (size_t i = 0; i < keyed.size(); ++i) texts[i] = keyed[i].second;
-  }
+  sortTexts(texts, col, descending);
   std::stable_sort(blobs.begin(), blobs.end(), [&](uint32_t a, uint32_t b) {
     const int r = compare(a, b, col);
     return descending ? r > 0 : r < 0;

@@ -53,6 +53,15 @@ class PodArray {
     return p;
   }
   void pop_back() { --size_; }
+  // Gives back the room reserved for growth.
+  void squeeze() {
+    if (size_ == capacity_) return;
+    if (size_ == 0) return clear();
+    if (void* p = std::realloc(data_, size_ * sizeof(T))) {
+      data_ = static_cast<T*>(p);
+      capacity_ = size_;
+    }
+  }
   void clear() {
     std::free(data_);
     data_ = nullptr;
@@ -105,6 +114,8 @@ class ResultSet {
   }
   void pushText(int col, const char* bytes, size_t length, CellType t = CellType::Text);
   uint32_t finishRow() { return rows_++; }
+  // Gives back the room reserved for growth once the rows are read.
+  void squeeze();
 
   CellType type(uint32_t row, int col) const { return columns_[size_t(col)].types[row]; }
   bool isNull(uint32_t row, int col) const { return type(row, col) == CellType::Null; }
@@ -151,6 +162,7 @@ class ResultSet {
     c.cells.push_back(v);
   }
   Cell storeText(const char* bytes, size_t length);
+  void sortTexts(std::vector<uint32_t>& rows, int col, bool descending) const;
 
   QStringList names_;
   std::vector<Column> columns_;
