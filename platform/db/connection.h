@@ -2,6 +2,7 @@
 // The one way the program reaches its database file. A connection opens lazily (the
 // first command or query opens it), holds the file exclusively while open, registers
 // the SQL functions the program relies on, and turns every engine error into db::Error.
+// A connection, and the queries over it, are used by one thread at a time.
 
 #include "platform/db/error.h"
 

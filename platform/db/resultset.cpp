@@ -80,8 +80,9 @@ qint64 ResultSet::integer(uint32_t row, int col) const {
   const Column& c = columns_[size_t(col)];
   switch (c.types[row]) {
     case CellType::Integer: return c.cells[row].i;
-    case CellType::Real: return qint64(std::llround(c.cells[row].d));
-    case CellType::Text: return qint64(std::llround(number(row, col)));
+    // Halves go to the even neighbour, as everywhere in the program.
+    case CellType::Real: return qint64(std::nearbyint(c.cells[row].d));
+    case CellType::Text: return qint64(std::nearbyint(number(row, col)));
     default: return 0;
   }
 }

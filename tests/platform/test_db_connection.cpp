@@ -252,6 +252,32 @@ class TestDbConnection : public QObject {
     QCOMPARE(conn.scalar(QStringLiteral("select group_concat(n) from t")).toString(), QStringLiteral("first"));
   }
 
+  // A commit the engine refuses leaves the transaction open; the guard still ends it.
+  void refusedCommitIsRolledBack() {
+    TempProgramFolder folder;
+    db::Connection conn;
+    conn.setDatabasePath(databaseWithTable(folder));
+    conn.executeNative(QStringLiteral("PRAGMA foreign_keys=ON"));
+    conn.executeNative(QStringLiteral("create table child (ID integer primary key, parent integer "
+                                      "references t(ID) deferrable initially deferred)"));
+    try {
+      db::Transaction tx(conn);
+      conn.execute(QStringLiteral("insert into t (n) values ('a')"));
+      conn.execute(QStringLiteral("insert into child (parent) values (99)"));
+      tx.commit();
+      QFAIL("the commit went through");
+    } catch (const db::Error& e) {
+      QVERIFY2(e.message().contains(QLatin1String("FOREIGN KEY")), qPrintable(e.message()));
+    }
+    QCOMPARE(conn.transactionDepth(), 0);
+    QCOMPARE(rows(conn), 1);
+    QCOMPARE(conn.scalar(QStringLiteral("select count(*) from child")).toInt(), 0);
+    db::Transaction again(conn);
+    conn.execute(QStringLiteral("insert into t (n) values ('b')"));
+    again.commit();
+    QCOMPARE(rows(conn), 2);
+  }
+
   void tableNamesLeaveSystemTablesOut() {
     TempProgramFolder folder;
     db::Connection conn;

@@ -97,6 +97,8 @@ class TestDbQuery : public QObject {
     QVERIFY(!q.bof() && !q.eof());
     QVERIFY_THROWS_EXCEPTION(db::Error, q.moveTo(6));
     QCOMPARE(q.sum(q.fieldIndex(QStringLiteral("数量"))), 124.5);
+    q.last();
+    QCOMPARE(q.field(QStringLiteral("数量")).asInteger(), 2);  // 2.5: the half goes to even
   }
 
   void emptyResult() {
@@ -208,6 +210,27 @@ class TestDbQuery : public QObject {
     QCOMPARE(q.recordCount(), 6);
     QCOMPARE(q.field(QStringLiteral("名称")).asString(), QStringLiteral("Banana"));
     QCOMPARE(q.field(QStringLiteral("数量")).asFloat(), 10.0);
+  }
+
+  void cancelPutsTheRowBack() {
+    Goods g;
+    db::Query q(&g.conn);
+    q.open(QStringLiteral("select * from goods order by ID"));
+    q.moveTo(1);
+    q.edit();
+    q.setValue(QStringLiteral("名称"), QStringLiteral("pear"));
+    q.setValue(QStringLiteral("数量"), QVariant());
+    q.cancel();
+    QCOMPARE(q.state(), db::Query::State::Browse);
+    QCOMPARE(q.field(QStringLiteral("名称")).asString(), QStringLiteral("Banana"));
+    QCOMPARE(q.field(QStringLiteral("数量")).asFloat(), 10.0);
+    q.post();  // nothing to write any more
+    q.append();
+    q.setValue(QStringLiteral("名称"), QStringLiteral("new"));
+    q.cancel();
+    QCOMPARE(q.recordCount(), 6);
+    QCOMPARE(q.field(QStringLiteral("ID")).asInteger(), 2);
+    QCOMPARE(g.table(), QStringLiteral("1:apple 2:Banana 3:- 4:cherry 5:APPLE 6:banana"));
   }
 
   void deleteCurrentRow() {

@@ -194,6 +194,20 @@ class TestDbStorage : public QObject {
     QCOMPARE(d.conn.tableNames(), QStringList{QStringLiteral("t")});
   }
 
+  void alterOnTableWithoutKeyKeepsRowids() {
+    Database d;
+    d.conn.execute(QStringLiteral("create table k (n int, s varchar(5))"));
+    for (int i = 1; i <= 3; ++i) d.conn.execute(QStringLiteral("insert into k (n, s) values (?, 'x')"), {i});
+    d.conn.execute(QStringLiteral("delete from k where n = 2"));
+    d.conn.execute(QStringLiteral("alter table k alter column n double"));
+    QCOMPARE(d.conn.scalar(QStringLiteral("select group_concat(rowid || ':' || n) from k")).toString(),
+             QStringLiteral("1:1.0,3:3.0"));
+    // A text column changed to another length gets the new check.
+    d.conn.execute(QStringLiteral("alter table k alter s varchar(8)"));
+    d.conn.execute(QStringLiteral("update k set s = '12345678'"));
+    QVERIFY_THROWS_EXCEPTION(db::Error, d.conn.execute(QStringLiteral("update k set s = '123456789'")));
+  }
+
   void deleteStarFrom() {
     Database d;
     d.conn.execute(QStringLiteral("create table t (ID counter primary key)"));
