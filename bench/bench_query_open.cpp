@@ -4,19 +4,19 @@
 // short Chinese texts, then times Query::open of "select * from t", the in-memory sorts,
 // and the same SELECT stepped straight through sqlite3 for reference.
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -49,13 +49,14 @@ void fill(db::Connection& conn, long long rows) {
       "商品规格 varchar(30), 商品编码 varchar(30), 入库单价 FLOAT, 入库数量 FLOAT, 合计 double, "
       "已付金额 double, 欠款金额 double, 供货商 varchar(20), 入库人 varchar(20), 入库日期 datetime, "
       "仓库 varchar(20), 是否还款 bit, 备注 varchar(50), 单据号 varchar(20))"));
-  const std::vector<std::string> classes = {"饮料", "零食", "日用品", "粮油", "调味品", "文具", "烟酒", "冷冻食品"};
-  const std::vector<std::string> names = {"矿泉水", "绿茶", "可乐", "薯片", "饼干", "洗衣粉", "牙膏", "大米",
-                                          "花生油", "酱油", "香醋", "铅笔", "笔记本", "白酒", "啤酒", "水饺",
-                                          "汤圆", "方便面", "火腿肠", "纸巾"};
+  const std::vector<std::string> classes = {"饮料",   "零食", "日用品", "粮油",
+                                            "调味品", "文具", "烟酒",   "冷冻食品"};
+  const std::vector<std::string> names = {"矿泉水", "绿茶",   "可乐", "薯片",   "饼干",   "洗衣粉", "牙膏",
+                                          "大米",   "花生油", "酱油", "香醋",   "铅笔",   "笔记本", "白酒",
+                                          "啤酒",   "水饺",   "汤圆", "方便面", "火腿肠", "纸巾"};
   const std::vector<std::string> specs = {"500ml", "1.5L", "250g", "5kg", "12支装", "大号", "", "箱装24瓶"};
-  const std::vector<std::string> suppliers = {"华南商贸", "鑫达批发", "东方食品", "万家供应链", "永兴副食",
-                                              "金牛日化", "宏发粮油", "顺通物流"};
+  const std::vector<std::string> suppliers = {"华南商贸", "鑫达批发", "东方食品", "万家供应链",
+                                              "永兴副食", "金牛日化", "宏发粮油", "顺通物流"};
   const std::vector<std::string> clerks = {"张三", "李四", "王五", "赵六", "admin"};
   const std::vector<std::string> stores = {"总仓库", "城东分店", "城西分店", "开发区仓库"};
   const std::vector<std::string> remarks = {"", "", "", "月底结清", "赠品两件", "退货重入", "促销价"};
@@ -63,11 +64,12 @@ void fill(db::Connection& conn, long long rows) {
   sqlite3* h = conn.handle();
   db::Transaction tx(conn);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(h,
-                     "INSERT INTO t (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, "
-                     "欠款金额, 供货商, 入库人, 入库日期, 仓库, 是否还款, 备注, 单据号) "
-                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                     -1, &st, nullptr);
+  sqlite3_prepare_v2(
+      h,
+      "INSERT INTO t (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, "
+      "欠款金额, 供货商, 入库人, 入库日期, 仓库, 是否还款, 备注, 单据号) "
+      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+      -1, &st, nullptr);
   for (long long i = 0; i < rows; ++i) {
     const int product = int(rng() % 3000);
     const double price = double(100 + rng() % 20000) / 100.0;
@@ -108,7 +110,10 @@ int main(int argc, char** argv) {
   const long long rows = argc > 1 ? std::atoll(argv[1]) : 1000000;
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("bench.db"));
-  { QFile f(path); f.open(QIODevice::WriteOnly); }
+  {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+  }
 
   db::Connection conn;
   conn.setDatabasePath(path);

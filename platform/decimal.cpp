@@ -21,7 +21,10 @@ Digits toDigits(double x) {
   std::snprintf(buf, sizeof buf, "%.14e", x);  // "-d.dddddddddddddde+XX"
   std::string s(buf);
   size_t pos = 0;
-  if (s[0] == '-') { d.negative = true; pos = 1; }
+  if (s[0] == '-') {
+    d.negative = true;
+    pos = 1;
+  }
   size_t e = s.find('e');
   std::string mant;
   for (size_t i = pos; i < e; ++i)
@@ -78,9 +81,11 @@ double roundDecimal(double x, int places, bool halfEven) {
   kept = d.digits.substr(0, size_t(keep));
   const char first = d.digits[size_t(keep)];
   const bool restNonZero = d.digits.find_first_not_of('0', size_t(keep) + 1) != std::string::npos;
-  if (first > '5') roundUp = true;
+  if (first > '5')
+    roundUp = true;
   else if (first == '5') {
-    if (restNonZero || !halfEven) roundUp = true;
+    if (restNonZero || !halfEven)
+      roundUp = true;
     else {
       const int lastKept = kept.empty() ? 0 : kept.back() - '0';
       roundUp = (lastKept % 2) == 1;
@@ -89,9 +94,15 @@ double roundDecimal(double x, int places, bool halfEven) {
   int pointPos = d.pointPos;
   if (roundUp) {
     int i = int(kept.size()) - 1;
-    while (i >= 0 && kept[size_t(i)] == '9') { kept[size_t(i)] = '0'; --i; }
-    if (i < 0) { kept.insert(kept.begin(), '1'); ++pointPos; }
-    else kept[size_t(i)]++;
+    while (i >= 0 && kept[size_t(i)] == '9') {
+      kept[size_t(i)] = '0';
+      --i;
+    }
+    if (i < 0) {
+      kept.insert(kept.begin(), '1');
+      ++pointPos;
+    } else
+      kept[size_t(i)]++;
   }
   if (kept.empty() || kept.find_first_not_of('0') == std::string::npos) return 0.0;
   // Rebuild as "0.<kept>e<pointPos>".
@@ -112,7 +123,10 @@ qint64 scaledFromText(const QString& input, int places, bool* ok) {
   if (t.isEmpty()) return 0;
   int i = 0;
   bool negative = false;
-  if (t[0] == u'-' || t[0] == u'+') { negative = t[0] == u'-'; i = 1; }
+  if (t[0] == u'-' || t[0] == u'+') {
+    negative = t[0] == u'-';
+    i = 1;
+  }
   std::string intPart, fracPart;
   bool seenPoint = false;
   for (; i < t.size(); ++i) {

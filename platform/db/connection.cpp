@@ -1,11 +1,12 @@
 #include "platform/db/connection.h"
 
-#include "platform/db/dates.h"
-#include "platform/db/storage_rules.h"
+#include <sqlite3.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <sqlite3.h>
+
+#include "platform/db/dates.h"
+#include "platform/db/storage_rules.h"
 
 namespace db {
 
@@ -25,8 +26,8 @@ void Connection::setDatabasePath(const QString& path) {
 }
 
 void Connection::fail(int code) {
-  QString message = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
-                            : QString::fromUtf8(sqlite3_errstr(code));
+  QString message =
+      handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QString::fromUtf8(sqlite3_errstr(code));
   throw Error(message);
 }
 
@@ -94,14 +95,18 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
   if (!st.step()) return {};
   sqlite3_stmt* s = st.handle();
   switch (sqlite3_column_type(s, 0)) {
-    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(s, 0)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, 0));
+    case SQLITE_INTEGER:
+      return QVariant(qint64(sqlite3_column_int64(s, 0)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(s, 0));
     case SQLITE_TEXT:
       return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
                                         sqlite3_column_bytes(s, 0)));
     case SQLITE_BLOB:
-      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0)));
-    default: return QVariant();
+      return QVariant(
+          QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0)));
+    default:
+      return QVariant();
   }
 }
 
@@ -111,9 +116,9 @@ qint64 Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); 
 
 QStringList Connection::tableNames() {
   QStringList names;
-  Statement st(*this,
-               QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
-                              "ESCAPE '\\' ORDER BY rowid"));
+  Statement st(*this, QStringLiteral(
+                          "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
+                          "ESCAPE '\\' ORDER BY rowid"));
   while (st.step())
     names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0)));
   return names;
@@ -140,8 +145,10 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
 }
 
 void Connection::begin() {
-  if (depth_ == 0) executeNative(QStringLiteral("BEGIN IMMEDIATE"));
-  else executeNative(QStringLiteral("SAVEPOINT tw_%1").arg(depth_));
+  if (depth_ == 0)
+    executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+  else
+    executeNative(QStringLiteral("SAVEPOINT tw_%1").arg(depth_));
   ++depth_;
 }
 
@@ -149,8 +156,10 @@ void Connection::commit() {
   if (depth_ == 0) return;
   // The depth drops only when the engine accepted the commit, so a failed commit is
   // still rolled back by the guard.
-  if (depth_ == 1) executeNative(QStringLiteral("COMMIT"));
-  else executeNative(QStringLiteral("RELEASE tw_%1").arg(depth_ - 1));
+  if (depth_ == 1)
+    executeNative(QStringLiteral("COMMIT"));
+  else
+    executeNative(QStringLiteral("RELEASE tw_%1").arg(depth_ - 1));
   --depth_;
 }
 
@@ -189,7 +198,9 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
     return;
   }
   switch (v.typeId()) {
-    case QMetaType::Bool: sqlite3_bind_int(st, index, v.toBool() ? 1 : 0); return;
+    case QMetaType::Bool:
+      sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+      return;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -197,9 +208,13 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Short:
-    case QMetaType::UShort: sqlite3_bind_int64(st, index, v.toLongLong()); return;
+    case QMetaType::UShort:
+      sqlite3_bind_int64(st, index, v.toLongLong());
+      return;
     case QMetaType::Double:
-    case QMetaType::Float: sqlite3_bind_double(st, index, v.toDouble()); return;
+    case QMetaType::Float:
+      sqlite3_bind_double(st, index, v.toDouble());
+      return;
     case QMetaType::QByteArray: {
       const QByteArray b = v.toByteArray();
       sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);

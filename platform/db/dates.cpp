@@ -23,8 +23,8 @@ QString dateText(const QDateTime& dateTime) {
 }
 
 QDateTime parseDateText(const QString& text) {
-  static const QRegularExpression re(
-      QStringLiteral(R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+  static const QRegularExpression re(QStringLiteral(
+      R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
   const auto m = re.match(text);
   if (!m.hasMatch()) return {};
   const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());

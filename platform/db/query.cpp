@@ -1,11 +1,11 @@
 #include "platform/db/query.h"
 
-#include "platform/db/dates.h"
-#include "platform/db/storage_rules.h"
-
 #include <sqlite3.h>
 
 #include <algorithm>
+
+#include "platform/db/dates.h"
+#include "platform/db/storage_rules.h"
 
 namespace db {
 
@@ -97,16 +97,22 @@ void Query::open() {
     const char* o = sqlite3_column_origin_name(s, i);
     if (!t || !o) continue;
     const QString tn = QString::fromUtf8(t);
-    if (table.isEmpty()) table = tn;
-    else if (table.compare(tn, Qt::CaseInsensitive) != 0) oneTable = false;
+    if (table.isEmpty())
+      table = tn;
+    else if (table.compare(tn, Qt::CaseInsensitive) != 0)
+      oneTable = false;
     origin_[size_t(i)] = QString::fromUtf8(o);
   }
   try {
     while (st.step()) {
       for (int c = 0; c < n; ++c) {
         switch (sqlite3_column_type(s, c)) {
-          case SQLITE_INTEGER: rows_.pushInteger(c, sqlite3_column_int64(s, c)); break;
-          case SQLITE_FLOAT: rows_.pushReal(c, sqlite3_column_double(s, c)); break;
+          case SQLITE_INTEGER:
+            rows_.pushInteger(c, sqlite3_column_int64(s, c));
+            break;
+          case SQLITE_FLOAT:
+            rows_.pushReal(c, sqlite3_column_double(s, c));
+            break;
           case SQLITE_TEXT: {
             const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
             rows_.pushText(c, p, size_t(sqlite3_column_bytes(s, c)));
@@ -117,7 +123,9 @@ void Query::open() {
             rows_.pushText(c, p, size_t(sqlite3_column_bytes(s, c)), CellType::Blob);
             break;
           }
-          default: rows_.pushNull(c); break;
+          default:
+            rows_.pushNull(c);
+            break;
         }
       }
       rows_.finishRow();
@@ -129,8 +137,10 @@ void Query::open() {
   }
   for (int c = 0; c < n; ++c) {
     const QString& d = declared[size_t(c)];
-    if (isBooleanDeclaredType(d)) rows_.setKind(c, ColumnKind::Boolean);
-    else if (isDateDeclaredType(d)) rows_.setKind(c, ColumnKind::Date);
+    if (isBooleanDeclaredType(d))
+      rows_.setKind(c, ColumnKind::Boolean);
+    else if (isDateDeclaredType(d))
+      rows_.setKind(c, ColumnKind::Date);
     else if (d.contains(QLatin1String("INT"), Qt::CaseInsensitive) ||
              d.contains(QLatin1String("REAL"), Qt::CaseInsensitive) ||
              d.contains(QLatin1String("FLOA"), Qt::CaseInsensitive) ||
@@ -181,8 +191,10 @@ void Query::inferKinds() {
     for (uint32_t r = 0; r < rows_.rowCount(); ++r) {
       const CellType t = rows_.type(r, c);
       if (t == CellType::Null) continue;
-      const ColumnKind here = (t == CellType::Integer || t == CellType::Real) ? ColumnKind::Number : ColumnKind::Text;
-      if (k == ColumnKind::Unknown) k = here;
+      const ColumnKind here =
+          (t == CellType::Integer || t == CellType::Real) ? ColumnKind::Number : ColumnKind::Text;
+      if (k == ColumnKind::Unknown)
+        k = here;
       else if (k != here) {
         k = ColumnKind::Text;
         break;
@@ -284,8 +296,10 @@ void Query::refresh() {
   if (local_) return;
   if (hasPendingUpdates()) throw Error(QStringLiteral("有未保存的批量修改, 不能刷新"));
   if (state_ == State::Edit || state_ == State::Insert) {
-    if (changed_.empty()) cancel();
-    else post();
+    if (changed_.empty())
+      cancel();
+    else
+      post();
   }
   QVariantList key;
   const int position = current_;
@@ -326,8 +340,8 @@ std::pair<QString, bool> parseSortSpec(const QString& spec) {
   } else if (name.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
     name = name.left(name.size() - 4).trimmed();
   }
-  if (name.size() >= 2 && ((name.startsWith(u'[') && name.endsWith(u']')) ||
-                           (name.startsWith(u'"') && name.endsWith(u'"'))))
+  if (name.size() >= 2 &&
+      ((name.startsWith(u'[') && name.endsWith(u']')) || (name.startsWith(u'"') && name.endsWith(u'"'))))
     name = name.mid(1, name.size() - 2);
   return {name, desc};
 }
@@ -486,14 +500,16 @@ QString Query::keyCondition() const {
   }
   // Without a key the row is found by all its read values, text compared exactly.
   for (int c = 0; c < int(origin_.size()); ++c)
-    if (!origin_[size_t(c)].isEmpty()) parts << quoted(origin_[size_t(c)]) + QStringLiteral(" IS ? COLLATE BINARY");
+    if (!origin_[size_t(c)].isEmpty())
+      parts << quoted(origin_[size_t(c)]) + QStringLiteral(" IS ? COLLATE BINARY");
   return parts.join(QStringLiteral(" AND "));
 }
 
 // The rowid of the stored row a key names; throws when there is none, or when a row of
 // a table without a key cannot be told apart from another.
 qint64 Query::storedRowid(const QVariantList& key) const {
-  Statement st(*conn_, QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 2").arg(quoted(table_), keyCondition()),
+  Statement st(*conn_,
+               QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 2").arg(quoted(table_), keyCondition()),
                key);
   if (!st.step()) throw Error(QStringLiteral("找不到要修改的记录, 它可能已被删除或修改"));
   const qint64 rowid = sqlite3_column_int64(st.handle(), 0);
@@ -553,10 +569,10 @@ void Query::writeInsert(uint32_t row, const std::vector<int>& cols) {
     marks << QStringLiteral("?");
     values << rows_.value(row, c);
   }
-  const QString sql = names.isEmpty()
-                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table_))
-                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quoted(table_), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table_))
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(quoted(table_), names.join(QStringLiteral(", ")),
+                                                 marks.join(QStringLiteral(", ")));
   conn_->executeNative(sql, values);
   rereadRow(row, conn_->lastInsertId());
 }
@@ -570,24 +586,35 @@ void Query::rereadRow(uint32_t row, qint64 rowid) {
     at.push_back(c);
   }
   if (cols.isEmpty()) return;
-  Statement st(*conn_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QStringLiteral(", ")), quoted(table_)),
+  Statement st(*conn_,
+               QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                   .arg(cols.join(QStringLiteral(", ")), quoted(table_)),
                {rowid});
   if (!st.step()) return;
   sqlite3_stmt* s = st.handle();
   for (int i = 0; i < int(at.size()); ++i) {
     const int c = at[size_t(i)];
     switch (sqlite3_column_type(s, i)) {
-      case SQLITE_INTEGER: rows_.setInteger(row, c, sqlite3_column_int64(s, i)); break;
-      case SQLITE_FLOAT: rows_.setReal(row, c, sqlite3_column_double(s, i)); break;
+      case SQLITE_INTEGER:
+        rows_.setInteger(row, c, sqlite3_column_int64(s, i));
+        break;
+      case SQLITE_FLOAT:
+        rows_.setReal(row, c, sqlite3_column_double(s, i));
+        break;
       case SQLITE_TEXT:
-        rows_.setText(row, c, std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                                               size_t(sqlite3_column_bytes(s, i))));
+        rows_.setText(row, c,
+                      std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                       size_t(sqlite3_column_bytes(s, i))));
         break;
       case SQLITE_BLOB:
-        rows_.setText(row, c, std::string_view(static_cast<const char*>(sqlite3_column_blob(s, i)),
-                                               size_t(sqlite3_column_bytes(s, i))), CellType::Blob);
+        rows_.setText(row, c,
+                      std::string_view(static_cast<const char*>(sqlite3_column_blob(s, i)),
+                                       size_t(sqlite3_column_bytes(s, i))),
+                      CellType::Blob);
         break;
-      default: rows_.setNull(row, c); break;
+      default:
+        rows_.setNull(row, c);
+        break;
     }
   }
 }
@@ -604,7 +631,8 @@ void Query::writeUpdate(uint32_t row, const std::vector<int>& cols, const QVaria
   const qint64 rowid = storedRowid(key);
   values << rowid;
   conn_->executeNative(
-      QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(table_), sets.join(QStringLiteral(", "))), values);
+      QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(table_), sets.join(QStringLiteral(", "))),
+      values);
   rereadRow(row, rowid);
 }
 
@@ -642,8 +670,10 @@ void Query::post() {
     }
   } else if (!local_) {
     try {
-      if (inserting) writeInsert(row, changed_);
-      else if (!changed_.empty()) writeUpdate(row, changed_, editKey_);
+      if (inserting)
+        writeInsert(row, changed_);
+      else if (!changed_.empty())
+        writeUpdate(row, changed_, editKey_);
     } catch (...) {
       cancel();
       throw;
@@ -681,15 +711,17 @@ void Query::cancel() {
 // Records the delete of a stored row in the batch: a row inserted in the same batch is
 // simply forgotten, a row changed in it is deleted by the key it was read with.
 void Query::queueDelete(Bookmark row) {
-  const auto insert = std::find_if(pending_.begin(), pending_.end(),
-                                   [&](const Pending& p) { return p.kind == Pending::Insert && p.row == row; });
+  const auto insert = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+    return p.kind == Pending::Insert && p.row == row;
+  });
   if (insert != pending_.end()) {
     pending_.erase(insert);
     return;
   }
   QVariantList key = keyOf(row);
-  const auto update = std::find_if(pending_.begin(), pending_.end(),
-                                   [&](const Pending& p) { return p.kind == Pending::Update && p.row == row; });
+  const auto update = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+    return p.kind == Pending::Update && p.row == row;
+  });
   if (update != pending_.end()) {
     key = update->keyValues;
     pending_.erase(update);
@@ -704,8 +736,10 @@ void Query::deleteCurrent() {
   if (state_ == State::Edit) cancel();
   const uint32_t row = view_[size_t(current_)];
   if (!local_) {
-    if (batch_) queueDelete(row);
-    else writeDelete(keyOf(row));
+    if (batch_)
+      queueDelete(row);
+    else
+      writeDelete(keyOf(row));
   }
   dead_[row] = true;
   view_.erase(view_.begin() + current_);
@@ -719,7 +753,8 @@ void Query::deleteRows(const std::vector<Bookmark>& rows) {
   if (state_ == State::Edit || state_ == State::Insert) cancel();
   std::vector<Bookmark> live;
   for (Bookmark b : rows)
-    if (b < dead_.size() && !dead_[b] && std::find(live.begin(), live.end(), b) == live.end()) live.push_back(b);
+    if (b < dead_.size() && !dead_[b] && std::find(live.begin(), live.end(), b) == live.end())
+      live.push_back(b);
   if (!local_) {
     if (batch_) {
       for (Bookmark b : live) queueDelete(b);
@@ -743,9 +778,15 @@ void Query::applyUpdates() {
   Transaction tx(*conn_);
   for (const Pending& p : pending_) {
     switch (p.kind) {
-      case Pending::Insert: writeInsert(p.row, p.cols); break;
-      case Pending::Update: writeUpdate(p.row, p.cols, p.keyValues); break;
-      case Pending::Delete: writeDelete(p.keyValues); break;
+      case Pending::Insert:
+        writeInsert(p.row, p.cols);
+        break;
+      case Pending::Update:
+        writeUpdate(p.row, p.cols, p.keyValues);
+        break;
+      case Pending::Delete:
+        writeDelete(p.keyValues);
+        break;
     }
   }
   tx.commit();

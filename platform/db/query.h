@@ -4,15 +4,14 @@
 // sort and filter, and writes through a one-table result (append, edit, post, delete,
 // and pending changes written together in one batch). Grids bind to it.
 
-#include "platform/db/connection.h"
-#include "platform/db/resultset.h"
-
 #include <QDateTime>
 #include <QObject>
-
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/resultset.h"
 
 namespace db {
 
@@ -154,7 +153,7 @@ class Query : public QObject {
   size_t memoryBytes() const { return rows_.memoryBytes() + view_.capacity() * sizeof(uint32_t); }
 
  signals:
-  void layoutReset();          // opened, closed, sorted, filtered, rows added or removed
+  void layoutReset();  // opened, closed, sorted, filtered, rows added or removed
   void rowChanged(int position);
   void currentChanged(int position);
 
@@ -163,8 +162,8 @@ class Query : public QObject {
   struct Pending {
     enum Kind { Insert, Update, Delete } kind;
     Bookmark row;
-    std::vector<int> cols;      // written columns (insert and update)
-    QVariantList keyValues;     // key of the stored row (update and delete)
+    std::vector<int> cols;   // written columns (insert and update)
+    QVariantList keyValues;  // key of the stored row (update and delete)
   };
 
   void requireOpen() const;

@@ -1,14 +1,14 @@
 #include "platform/db/resultset.h"
 
-#include "platform/db/dates.h"
-#include "platform/db/error.h"
-#include "platform/decimal.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+
+#include "platform/db/dates.h"
+#include "platform/db/error.h"
+#include "platform/decimal.h"
 
 namespace db {
 
@@ -79,24 +79,31 @@ void ResultSet::removeLastRow() {
 qint64 ResultSet::integer(uint32_t row, int col) const {
   const Column& c = columns_[size_t(col)];
   switch (c.types[row]) {
-    case CellType::Integer: return c.cells[row].i;
+    case CellType::Integer:
+      return c.cells[row].i;
     // Halves go to the even neighbour, as everywhere in the program.
-    case CellType::Real: return qint64(std::nearbyint(c.cells[row].d));
-    case CellType::Text: return qint64(std::nearbyint(number(row, col)));
-    default: return 0;
+    case CellType::Real:
+      return qint64(std::nearbyint(c.cells[row].d));
+    case CellType::Text:
+      return qint64(std::nearbyint(number(row, col)));
+    default:
+      return 0;
   }
 }
 
 double ResultSet::number(uint32_t row, int col) const {
   const Column& c = columns_[size_t(col)];
   switch (c.types[row]) {
-    case CellType::Integer: return double(c.cells[row].i);
-    case CellType::Real: return c.cells[row].d;
+    case CellType::Integer:
+      return double(c.cells[row].i);
+    case CellType::Real:
+      return c.cells[row].d;
     case CellType::Text: {
       std::string s(utf8(row, col));
       return std::strtod(s.c_str(), nullptr);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -111,14 +118,18 @@ std::string_view ResultSet::utf8(uint32_t row, int col) const {
 QString ResultSet::text(uint32_t row, int col) const {
   const Column& c = columns_[size_t(col)];
   switch (c.types[row]) {
-    case CellType::Integer: return QString::number(c.cells[row].i);
-    case CellType::Real: return decimal::shortest(c.cells[row].d);
+    case CellType::Integer:
+      return QString::number(c.cells[row].i);
+    case CellType::Real:
+      return decimal::shortest(c.cells[row].d);
     case CellType::Text: {
       const auto v = utf8(row, col);
       return QString::fromUtf8(v.data(), qsizetype(v.size()));
     }
-    case CellType::Blob: return {};
-    case CellType::Null: return {};
+    case CellType::Blob:
+      return {};
+    case CellType::Null:
+      return {};
   }
   return {};
 }
@@ -126,14 +137,18 @@ QString ResultSet::text(uint32_t row, int col) const {
 QVariant ResultSet::value(uint32_t row, int col) const {
   const Column& c = columns_[size_t(col)];
   switch (c.types[row]) {
-    case CellType::Integer: return QVariant(c.cells[row].i);
-    case CellType::Real: return QVariant(c.cells[row].d);
-    case CellType::Text: return QVariant(text(row, col));
+    case CellType::Integer:
+      return QVariant(c.cells[row].i);
+    case CellType::Real:
+      return QVariant(c.cells[row].d);
+    case CellType::Text:
+      return QVariant(text(row, col));
     case CellType::Blob: {
       const auto v = utf8(row, col);
       return QVariant(QByteArray(v.data(), qsizetype(v.size())));
     }
-    case CellType::Null: return QVariant();
+    case CellType::Null:
+      return QVariant();
   }
   return {};
 }
@@ -162,7 +177,8 @@ void ResultSet::setText(uint32_t row, int col, std::string_view bytes, CellType 
 void ResultSet::setValue(uint32_t row, int col, const QVariant& v) {
   if (!v.isValid() || v.isNull()) return setNull(row, col);
   switch (v.typeId()) {
-    case QMetaType::Bool: return setInteger(row, col, v.toBool() ? 1 : 0);
+    case QMetaType::Bool:
+      return setInteger(row, col, v.toBool() ? 1 : 0);
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -170,9 +186,11 @@ void ResultSet::setValue(uint32_t row, int col, const QVariant& v) {
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Short:
-    case QMetaType::UShort: return setInteger(row, col, v.toLongLong());
+    case QMetaType::UShort:
+      return setInteger(row, col, v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: return setReal(row, col, v.toDouble());
+    case QMetaType::Float:
+      return setReal(row, col, v.toDouble());
     case QMetaType::QDate: {
       const QByteArray b = dateText(v.toDate()).toUtf8();
       return setText(row, col, std::string_view(b.constData(), size_t(b.size())));
@@ -196,11 +214,15 @@ int ResultSet::compare(uint32_t a, uint32_t b, int col) const {
   const CellType ta = type(a, col), tb = type(b, col);
   auto rank = [](CellType t) {
     switch (t) {
-      case CellType::Null: return 0;
+      case CellType::Null:
+        return 0;
       case CellType::Integer:
-      case CellType::Real: return 1;
-      case CellType::Text: return 2;
-      case CellType::Blob: return 3;
+      case CellType::Real:
+        return 1;
+      case CellType::Text:
+        return 2;
+      case CellType::Blob:
+        return 3;
     }
     return 0;
   };
@@ -238,9 +260,11 @@ uint64_t foldedPrefix(std::string_view s) {
 template <class Key>
 void sortByKey(std::vector<std::pair<Key, uint32_t>>& items, bool descending) {
   if (descending)
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
   else
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 }  // namespace
@@ -298,11 +322,22 @@ void ResultSet::sortRows(std::vector<uint32_t>& rows, int col, bool descending) 
   bool allIntegers = true;
   for (uint32_t r : rows) {
     switch (c.types[r]) {
-      case CellType::Null: nulls.push_back(r); break;
-      case CellType::Integer: integers.emplace_back(c.cells[r].i, r); break;
-      case CellType::Real: allIntegers = false; integers.emplace_back(0, r); break;
-      case CellType::Text: texts.push_back(r); break;
-      case CellType::Blob: blobs.push_back(r); break;
+      case CellType::Null:
+        nulls.push_back(r);
+        break;
+      case CellType::Integer:
+        integers.emplace_back(c.cells[r].i, r);
+        break;
+      case CellType::Real:
+        allIntegers = false;
+        integers.emplace_back(0, r);
+        break;
+      case CellType::Text:
+        texts.push_back(r);
+        break;
+      case CellType::Blob:
+        blobs.push_back(r);
+        break;
     }
   }
   std::vector<uint32_t> numbers;

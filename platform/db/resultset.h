@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -120,9 +119,9 @@ class ResultSet {
   CellType type(uint32_t row, int col) const { return columns_[size_t(col)].types[row]; }
   bool isNull(uint32_t row, int col) const { return type(row, col) == CellType::Null; }
   qint64 integer(uint32_t row, int col) const;
-  double number(uint32_t row, int col) const;  // text that reads as a number counts
+  double number(uint32_t row, int col) const;          // text that reads as a number counts
   std::string_view utf8(uint32_t row, int col) const;  // Text and Blob cells
-  QString text(uint32_t row, int col) const;            // numbers in shortest form
+  QString text(uint32_t row, int col) const;           // numbers in shortest form
   QVariant value(uint32_t row, int col) const;
 
   void setNull(uint32_t row, int col);

@@ -1,12 +1,12 @@
 #include "platform/db/storage_rules.h"
 
-#include "platform/db/connection.h"
-#include "platform/decimal.h"
-
-#include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <QRegularExpression>
 #include <cmath>
+
+#include "platform/db/connection.h"
+#include "platform/decimal.h"
 
 namespace db {
 namespace {
@@ -58,7 +58,10 @@ std::pair<QString, QString> splitName(const QString& def) {
     end = 1;
     while (end < d.size()) {
       if (d[end] == d[0]) {
-        if (end + 1 < d.size() && d[end + 1] == d[0]) { end += 2; continue; }
+        if (end + 1 < d.size() && d[end + 1] == d[0]) {
+          end += 2;
+          continue;
+        }
         ++end;
         break;
       }
@@ -69,9 +72,9 @@ std::pair<QString, QString> splitName(const QString& def) {
   }
   if (end <= 0) end = int(d.size());
   QString name = d.left(end);
-  if (name.size() >= 2 && ((name.startsWith(u'[') && name.endsWith(u']')) ||
-                           (name.startsWith(u'"') && name.endsWith(u'"')) ||
-                           (name.startsWith(u'`') && name.endsWith(u'`')))) {
+  if (name.size() >= 2 &&
+      ((name.startsWith(u'[') && name.endsWith(u']')) || (name.startsWith(u'"') && name.endsWith(u'"')) ||
+       (name.startsWith(u'`') && name.endsWith(u'`')))) {
     const QChar q = name[0];
     name = name.mid(1, name.size() - 2);
     if (q != u'[') name.replace(QString(2, q), QString(q));
@@ -103,12 +106,14 @@ char affinityOf(const QString& declared) {
 // columns' definitions, its indexes and triggers, and its counter's next value.
 void rebuildWithType(Connection& conn, const QString& table, const QString& column, const QString& newDef) {
   const QString sql =
-      conn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
-                  {table})
+      conn.scalar(
+              QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+              {table})
           .toString();
   const QString storedName =
-      conn.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
-                  {table})
+      conn.scalar(
+              QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+              {table})
           .toString();
   const int open = sql.indexOf(u'(');
   const int close = sql.lastIndexOf(u')');
@@ -126,20 +131,25 @@ void rebuildWithType(Connection& conn, const QString& table, const QString& colu
 
   QStringList extras;  // indexes and triggers, made again after the swap
   {
-    Statement st(conn, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name=? AND type IN ('index','trigger') "
-                                      "AND sql IS NOT NULL ORDER BY type, rowid"),
-                 {storedName});
+    Statement st(
+        conn,
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name=? AND type IN ('index','trigger') "
+                       "AND sql IS NOT NULL ORDER BY type, rowid"),
+        {storedName});
     while (st.step())
       extras << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0)));
   }
   const bool hasSequence =
-      conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='sqlite_sequence'")).toInt() > 0;
+      conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='sqlite_sequence'")).toInt() >
+      0;
   const QVariant sequence =
-      hasSequence ? conn.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), {storedName}) : QVariant();
+      hasSequence ? conn.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), {storedName})
+                  : QVariant();
 
   const QString tmp = storedName + QStringLiteral("__retype");
   Transaction tx(conn);
-  conn.executeNative(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tmp), defs.join(QStringLiteral(", "))));
+  conn.executeNative(
+      QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(tmp), defs.join(QStringLiteral(", "))));
   // Rowids are carried over, through the column that names them when there is one.
   QStringList cols;
   int keys = 0;
@@ -169,7 +179,8 @@ void rebuildWithType(Connection& conn, const QString& table, const QString& colu
   for (const QString& e : extras) conn.executeNative(e);
   if (sequence.isValid()) {
     conn.executeNative(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?"), {storedName});
-    conn.executeNative(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {storedName, sequence});
+    conn.executeNative(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                       {storedName, sequence});
   }
   tx.commit();
 }
@@ -219,7 +230,8 @@ QString columnDefinition(const QString& name, const QString& classicType, bool p
   static const QRegularExpression typeAndRest(
       QStringLiteral(R"(^\s*((?:varchar|text|char|nvarchar)\s*\(\s*\d+\s*\)|[a-z]+)\s*(.*?)\s*$)"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression sized(QStringLiteral(R"(^(?:varchar|text|char|nvarchar)\s*\(\s*(\d+)\s*\)$)"));
+  static const QRegularExpression sized(
+      QStringLiteral(R"(^(?:varchar|text|char|nvarchar)\s*\(\s*(\d+)\s*\)$)"));
   static const QRegularExpression pkWords(QStringLiteral(R"((^|\s)primary\s+key(\s|$))"),
                                           QRegularExpression::CaseInsensitiveOption);
   const auto parts = typeAndRest.match(classicType);
@@ -283,7 +295,8 @@ bool runClassicDdl(Connection& conn, const QString& sql) {
       QStringLiteral(R"(^\s*alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+add\s+(?:column\s+)?(.+?)\s*;?\s*$)"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   static const QRegularExpression alterColumn(
-      QStringLiteral(R"(^\s*alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+alter\s+(?:column\s+)?(.+?)\s*;?\s*$)"),
+      QStringLiteral(
+          R"(^\s*alter\s+table\s+(\[[^\]]+\]|"[^"]+"|\S+)\s+alter\s+(?:column\s+)?(.+?)\s*;?\s*$)"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 
   if (const auto m = create.match(sql); m.hasMatch()) {
@@ -299,7 +312,8 @@ bool runClassicDdl(Connection& conn, const QString& sql) {
         return false;
       }
     }
-    conn.executeNative(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(m.captured(1)), defs.join(QStringLiteral(", "))));
+    conn.executeNative(
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(m.captured(1)), defs.join(QStringLiteral(", "))));
     return true;
   }
   if (const auto m = addColumn.match(sql); m.hasMatch()) {
@@ -325,8 +339,9 @@ bool runClassicDdl(Connection& conn, const QString& sql) {
       return false;
     }
     const QString tableSql =
-        conn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
-                    {table})
+        conn.scalar(
+                QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                {table})
             .toString();
     if (tableSql.isEmpty()) throw Error(QStringLiteral("no such table: ") + table);
     const int open = tableSql.indexOf(u'(');

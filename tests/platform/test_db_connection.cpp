@@ -1,14 +1,13 @@
 // The connection: lazy and exclusive opening, damaged files, engine errors, bound
 // values and transactions.
 
+#include <QFile>
+#include <QtTest>
+#include <stdexcept>
+
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "support/tempfolder.h"
-
-#include <QFile>
-#include <QtTest>
-
-#include <stdexcept>
 
 namespace {
 
@@ -29,7 +28,9 @@ QString databaseWithTable(const TempProgramFolder& folder) {
   return path;
 }
 
-qint64 rows(db::Connection& conn) { return conn.scalar(QStringLiteral("select count(*) from t")).toLongLong(); }
+qint64 rows(db::Connection& conn) {
+  return conn.scalar(QStringLiteral("select count(*) from t")).toLongLong();
+}
 
 }  // namespace
 
@@ -54,8 +55,9 @@ class TestDbConnection : public QObject {
 
   void connectionTextNamesTheFile() {
     db::Connection conn;
-    conn.setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/tmp/x/dbOffice.db;"
-                                            "Persist Security Info=False;Jet OLEDB:Database Password=pw"));
+    conn.setConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/tmp/x/dbOffice.db;"
+                       "Persist Security Info=False;Jet OLEDB:Database Password=pw"));
     QCOMPARE(conn.databasePath(), QStringLiteral("/tmp/x/dbOffice.db"));
   }
 
@@ -129,12 +131,18 @@ class TestDbConnection : public QObject {
   void engineErrorsCarryTheEngineMessage_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown table") << "select * from missing" << "no such table: missing";
-    QTest::newRow("unknown column") << "select 数量 from t" << "no such column: 数量";
-    QTest::newRow("syntax") << "selec 1" << "syntax error";
-    QTest::newRow("over-long text") << "insert into t (n) values ('12345678901')" << "CHECK constraint failed";
-    QTest::newRow("duplicate key") << "insert into t (ID, n) values (1, 'x')" << "UNIQUE constraint failed: t.ID";
-    QTest::newRow("second statement") << "insert into t (n) values ('a'); drop table t" << "一次只能执行一条SQL语句";
+    QTest::newRow("unknown table") << "select * from missing"
+                                   << "no such table: missing";
+    QTest::newRow("unknown column") << "select 数量 from t"
+                                    << "no such column: 数量";
+    QTest::newRow("syntax") << "selec 1"
+                            << "syntax error";
+    QTest::newRow("over-long text") << "insert into t (n) values ('12345678901')"
+                                    << "CHECK constraint failed";
+    QTest::newRow("duplicate key") << "insert into t (ID, n) values (1, 'x')"
+                                   << "UNIQUE constraint failed: t.ID";
+    QTest::newRow("second statement") << "insert into t (n) values ('a'); drop table t"
+                                      << "一次只能执行一条SQL语句";
   }
   void engineErrorsCarryTheEngineMessage() {
     QFETCH(QString, sql);
@@ -175,7 +183,9 @@ class TestDbConnection : public QObject {
     conn.setDatabasePath(databaseWithTable(folder));
     conn.execute(QStringLiteral("insert into t (n) values (?)"), {text.left(10)});
     QCOMPARE(conn.scalar(QStringLiteral("select count(*) from t where n = ?"), {text.left(10)}).toInt(), 1);
-    QCOMPARE(conn.scalar(QStringLiteral("select count(*) from t where n = ?"), {text + QStringLiteral("z")}).toInt(), 0);
+    QCOMPARE(conn.scalar(QStringLiteral("select count(*) from t where n = ?"), {text + QStringLiteral("z")})
+                 .toInt(),
+             0);
     QCOMPARE(rows(conn), 2);
   }
 
@@ -204,7 +214,8 @@ class TestDbConnection : public QObject {
       outer.commit();
     }
     QCOMPARE(conn.transactionDepth(), 0);
-    QCOMPARE(conn.scalar(QStringLiteral("select group_concat(n) from t")).toString(), QStringLiteral("first,a,c"));
+    QCOMPARE(conn.scalar(QStringLiteral("select group_concat(n) from t")).toString(),
+             QStringLiteral("first,a,c"));
   }
 
   void outerRollbackDropsAll() {
@@ -241,15 +252,18 @@ class TestDbConnection : public QObject {
       db::Transaction tx(conn);
       conn.execute(QStringLiteral("insert into t (n) values ('a')"));
       conn.execute(QStringLiteral("update t set n = 'changed'"));
-      if (engineError) conn.execute(QStringLiteral("insert into t (n) values ('far too long text')"));
-      else throw std::runtime_error("stop");
+      if (engineError)
+        conn.execute(QStringLiteral("insert into t (n) values ('far too long text')"));
+      else
+        throw std::runtime_error("stop");
       tx.commit();
     } catch (const std::exception&) {
       caught = true;
     }
     QVERIFY(caught);
     QCOMPARE(conn.transactionDepth(), 0);
-    QCOMPARE(conn.scalar(QStringLiteral("select group_concat(n) from t")).toString(), QStringLiteral("first"));
+    QCOMPARE(conn.scalar(QStringLiteral("select group_concat(n) from t")).toString(),
+             QStringLiteral("first"));
   }
 
   // A commit the engine refuses leaves the transaction open; the guard still ends it.
@@ -258,8 +272,9 @@ class TestDbConnection : public QObject {
     db::Connection conn;
     conn.setDatabasePath(databaseWithTable(folder));
     conn.executeNative(QStringLiteral("PRAGMA foreign_keys=ON"));
-    conn.executeNative(QStringLiteral("create table child (ID integer primary key, parent integer "
-                                      "references t(ID) deferrable initially deferred)"));
+    conn.executeNative(
+        QStringLiteral("create table child (ID integer primary key, parent integer "
+                       "references t(ID) deferrable initially deferred)"));
     try {
       db::Transaction tx(conn);
       conn.execute(QStringLiteral("insert into t (n) values ('a')"));

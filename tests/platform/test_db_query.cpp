@@ -1,13 +1,13 @@
 // Queries: counting and navigation, typed fields, writes through a one-table result,
 // batch updates, the in-memory sort and filter, refresh and in-memory tables.
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
-#include "support/tempfolder.h"
-
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "support/tempfolder.h"
 
 namespace {
 
@@ -27,27 +27,31 @@ struct Goods {
     f.open(QIODevice::WriteOnly);
     f.close();
     conn.setDatabasePath(path);
-    conn.execute(QStringLiteral("create table goods (ID counter primary key, 名称 varchar(10), 数量 FLOAT, "
-                                "单价 double, 日期 datetime, 已还 bit, 备注 memo)"));
+    conn.execute(
+        QStringLiteral("create table goods (ID counter primary key, 名称 varchar(10), 数量 FLOAT, "
+                       "单价 double, 日期 datetime, 已还 bit, 备注 memo)"));
     const QVariant null;
     add({QStringLiteral("apple"), 2, 1.5, QDate(2024, 3, 5), 0, null});
-    add({QStringLiteral("Banana"), 10, 2.25, QDateTime(QDate(2024, 3, 5), QTime(10, 0)), 1, QStringLiteral("x")});
+    add({QStringLiteral("Banana"), 10, 2.25, QDateTime(QDate(2024, 3, 5), QTime(10, 0)), 1,
+         QStringLiteral("x")});
     add({null, 100, 3, QDate(2024, 3, 6), 0, null});
     add({QStringLiteral("cherry"), null, 4, null, 0, null});
     add({QStringLiteral("APPLE"), 10, 5, QDate(2024, 2, 1), 1, null});
     add({QStringLiteral("banana"), 2.5, 6, QDate(2024, 1, 31), 0, null});
   }
   void add(const db::Params& values) {
-    conn.execute(QStringLiteral("insert into goods (名称, 数量, 单价, 日期, 已还, 备注) values (?, ?, ?, ?, ?, ?)"),
-                 values);
+    conn.execute(
+        QStringLiteral("insert into goods (名称, 数量, 单价, 日期, 已还, 备注) values (?, ?, ?, ?, ?, ?)"),
+        values);
   }
   QString stored(const QString& sql, const db::Params& params = {}) {
     return conn.scalar(sql, params).toString();
   }
   // "ID:名称" of every stored row, in ID order.
   QString table() {
-    return stored(QStringLiteral("select group_concat(ID || ':' || coalesce(名称, '-'), ' ') from "
-                                 "(select * from goods order by ID)"));
+    return stored(
+        QStringLiteral("select group_concat(ID || ':' || coalesce(名称, '-'), ' ') from "
+                       "(select * from goods order by ID)"));
   }
 };
 
@@ -158,7 +162,8 @@ class TestDbQuery : public QObject {
     QCOMPARE(q.field(QStringLiteral("ID")).asInteger(), 7);
     QCOMPARE(q.field(QStringLiteral("已还")).isNull(), false);
     QVERIFY(!q.field(QStringLiteral("已还")).asBoolean());
-    QCOMPARE(g.stored(QStringLiteral("select 名称 || '|' || 数量 || '|' || 日期 || '|' || 已还 from goods where ID = 7")),
+    QCOMPARE(g.stored(QStringLiteral(
+                 "select 名称 || '|' || 数量 || '|' || 日期 || '|' || 已还 from goods where ID = 7")),
              QStringLiteral("O'Neil|3.5|2024-04-01|0"));
 
     // A bool written to a yes/no field is stored as 1.
@@ -194,8 +199,10 @@ class TestDbQuery : public QObject {
     db::Query q(&g.conn);
     q.open(QStringLiteral("select * from goods order by ID"));
     q.moveTo(1);
-    if (inserting) q.append();
-    else q.edit();
+    if (inserting)
+      q.append();
+    else
+      q.edit();
     q.setValue(QStringLiteral("数量"), 1);
     q.setValue(QStringLiteral("名称"), QStringLiteral("eleven char"));
     try {
@@ -254,14 +261,16 @@ class TestDbQuery : public QObject {
     q.sort(QStringLiteral("名称"));
     std::vector<db::Query::Bookmark> chosen;
     for (int p = 0; p < q.recordCount(); ++p)
-      if (q.text(p, q.fieldIndex(QStringLiteral("名称"))).compare(QLatin1String("apple"), Qt::CaseInsensitive) == 0 ||
+      if (q.text(p, q.fieldIndex(QStringLiteral("名称")))
+                  .compare(QLatin1String("apple"), Qt::CaseInsensitive) == 0 ||
           q.text(p, 0) == QLatin1String("6"))
         chosen.push_back(q.bookmarkAt(p));
     QCOMPARE(chosen.size(), size_t(3));
 
     // The engine refuses the third delete: none of them happens.
-    g.conn.executeNative(QStringLiteral("create trigger keep6 before delete on goods when old.ID = 6 "
-                                        "begin select raise(abort, 'row 6 is kept'); end"));
+    g.conn.executeNative(
+        QStringLiteral("create trigger keep6 before delete on goods when old.ID = 6 "
+                       "begin select raise(abort, 'row 6 is kept'); end"));
     QVERIFY_THROWS_EXCEPTION(db::Error, q.deleteRows(chosen));
     QCOMPARE(q.recordCount(), 6);
     QCOMPARE(g.table(), QStringLiteral("1:apple 2:Banana 3:- 4:cherry 5:APPLE 6:banana"));
@@ -287,7 +296,8 @@ class TestDbQuery : public QObject {
     q.edit();
     q.setValue(QStringLiteral("开关"), true);
     q.post();
-    QCOMPARE(g.stored(QStringLiteral("select group_concat(rowid || 名称 || 开关) from zjsw")), QStringLiteral("1a0,2a0,3A1"));
+    QCOMPARE(g.stored(QStringLiteral("select group_concat(rowid || 名称 || 开关) from zjsw")),
+             QStringLiteral("1a0,2a0,3A1"));
     q.first();  // two equal rows: exactly one changes
     q.edit();
     q.setValue(QStringLiteral("开关"), true);
@@ -389,14 +399,22 @@ class TestDbQuery : public QObject {
   void sort_data() {
     QTest::addColumn<QString>("spec");
     QTest::addColumn<QString>("order");
-    QTest::newRow("text folds case, nulls first, ties keep order") << "名称" << "3,1,5,2,6,4";
-    QTest::newRow("text descending") << "名称 DESC" << "4,2,6,1,5,3";
-    QTest::newRow("numbers by value") << "数量" << "4,1,6,2,5,3";
-    QTest::newRow("numbers descending") << "数量 desc" << "3,2,5,6,1,4";
-    QTest::newRow("dates") << "日期" << "4,6,5,1,2,3";
-    QTest::newRow("integer key descending") << "ID DESC" << "6,5,4,3,2,1";
-    QTest::newRow("field name case and brackets") << "[名称] ASC" << "3,1,5,2,6,4";
-    QTest::newRow("empty restores the SQL order") << "" << "1,2,3,4,5,6";
+    QTest::newRow("text folds case, nulls first, ties keep order") << "名称"
+                                                                   << "3,1,5,2,6,4";
+    QTest::newRow("text descending") << "名称 DESC"
+                                     << "4,2,6,1,5,3";
+    QTest::newRow("numbers by value") << "数量"
+                                      << "4,1,6,2,5,3";
+    QTest::newRow("numbers descending") << "数量 desc"
+                                        << "3,2,5,6,1,4";
+    QTest::newRow("dates") << "日期"
+                           << "4,6,5,1,2,3";
+    QTest::newRow("integer key descending") << "ID DESC"
+                                            << "6,5,4,3,2,1";
+    QTest::newRow("field name case and brackets") << "[名称] ASC"
+                                                  << "3,1,5,2,6,4";
+    QTest::newRow("empty restores the SQL order") << ""
+                                                  << "1,2,3,4,5,6";
   }
   void sort() {
     QFETCH(QString, spec);
@@ -429,7 +447,8 @@ class TestDbQuery : public QObject {
     q.open(QStringLiteral("select * from goods order by ID"));
     QSignalSpy reset(&q, &db::Query::layoutReset);
     q.setFilter([](const db::RowView& row) {
-      return !row.isNull(QStringLiteral("名称")) && row.text(QStringLiteral("名称")).startsWith(u'b', Qt::CaseInsensitive);
+      return !row.isNull(QStringLiteral("名称")) &&
+             row.text(QStringLiteral("名称")).startsWith(u'b', Qt::CaseInsensitive);
     });
     QCOMPARE(reset.count(), 1);
     QCOMPARE(ids(q), QStringLiteral("2,6"));
@@ -506,18 +525,23 @@ class TestDbQuery : public QObject {
     QTest::addColumn<QString>("reason");
     QTest::newRow("join") << "select a.ID, a.名称, b.名称 as 名称2 from goods a, goods2 b where a.ID = b.ID"
                           << "多个表";
-    QTest::newRow("left join") << "select goods.*, goods2.名称 as n2 from goods left join goods2 on goods.ID = goods2.ID"
-                               << "多个表";
-    QTest::newRow("only expressions") << "select sum(数量) as s, max(名称) as m from goods" << "没有表的字段";
-    QTest::newRow("keyed table without its key") << "select 名称, 数量 from goods" << "主键";
-    QTest::newRow("union") << "select * from goods union all select * from goods2" << "UNION";
+    QTest::newRow("left join")
+        << "select goods.*, goods2.名称 as n2 from goods left join goods2 on goods.ID = goods2.ID"
+        << "多个表";
+    QTest::newRow("only expressions") << "select sum(数量) as s, max(名称) as m from goods"
+                                      << "没有表的字段";
+    QTest::newRow("keyed table without its key") << "select 名称, 数量 from goods"
+                                                 << "主键";
+    QTest::newRow("union") << "select * from goods union all select * from goods2"
+                           << "UNION";
   }
   void resultsThatCannotBeWritten() {
     QFETCH(QString, sql);
     QFETCH(QString, reason);
     Goods g;
-    g.conn.execute(QStringLiteral("create table goods2 (ID counter primary key, 名称 varchar(10), 数量 FLOAT, "
-                                  "单价 double, 日期 datetime, 已还 bit, 备注 memo)"));
+    g.conn.execute(
+        QStringLiteral("create table goods2 (ID counter primary key, 名称 varchar(10), 数量 FLOAT, "
+                       "单价 double, 日期 datetime, 已还 bit, 备注 memo)"));
     g.conn.execute(QStringLiteral("insert into goods2 select * from goods"));
     db::Query q(&g.conn);
     q.open(sql);

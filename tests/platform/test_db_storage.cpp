@@ -1,17 +1,16 @@
 // The storage rules: classic column types, text comparison, dates, the registered SQL
 // functions and LIKE patterns built from user text.
 
+#include <QFile>
+#include <QtTest>
+#include <memory>
+
 #include "platform/db/connection.h"
 #include "platform/db/dates.h"
 #include "platform/db/like.h"
 #include "platform/db/query.h"
 #include "platform/decimal.h"
 #include "support/tempfolder.h"
-
-#include <QFile>
-#include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -40,7 +39,9 @@ struct Database {
     }
     return sql.mid(at, end - at).trimmed();
   }
-  qint64 count(const QString& sql, const db::Params& params = {}) { return conn.scalar(sql, params).toLongLong(); }
+  qint64 count(const QString& sql, const db::Params& params = {}) {
+    return conn.scalar(sql, params).toLongLong();
+  }
 };
 
 }  // namespace
@@ -54,14 +55,22 @@ class TestDbStorage : public QObject {
   void classicTypes_data() {
     QTest::addColumn<QString>("classic");
     QTest::addColumn<QString>("definition");
-    QTest::newRow("varchar") << "varchar(20)" << R"("c" TEXT COLLATE NOCASE CHECK(length("c") <= 20))";
-    QTest::newRow("memo") << "memo" << R"("c" TEXT COLLATE NOCASE)";
-    QTest::newRow("FLOAT") << "FLOAT" << R"("c" REAL)";
-    QTest::newRow("float") << "float" << R"("c" REAL)";
-    QTest::newRow("double") << "double" << R"("c" REAL)";
-    QTest::newRow("bit") << "bit" << R"("c" INTEGER BIT NOT NULL DEFAULT 0 CHECK("c" IN (0, 1)))";
-    QTest::newRow("BIT") << "BIT" << R"("c" INTEGER BIT NOT NULL DEFAULT 0 CHECK("c" IN (0, 1)))";
-    QTest::newRow("datetime") << "datetime" << R"("c" TEXT DATETIME)";
+    QTest::newRow("varchar") << "varchar(20)"
+                             << R"("c" TEXT COLLATE NOCASE CHECK(length("c") <= 20))";
+    QTest::newRow("memo") << "memo"
+                          << R"("c" TEXT COLLATE NOCASE)";
+    QTest::newRow("FLOAT") << "FLOAT"
+                           << R"("c" REAL)";
+    QTest::newRow("float") << "float"
+                           << R"("c" REAL)";
+    QTest::newRow("double") << "double"
+                            << R"("c" REAL)";
+    QTest::newRow("bit") << "bit"
+                         << R"("c" INTEGER BIT NOT NULL DEFAULT 0 CHECK("c" IN (0, 1)))";
+    QTest::newRow("BIT") << "BIT"
+                         << R"("c" INTEGER BIT NOT NULL DEFAULT 0 CHECK("c" IN (0, 1)))";
+    QTest::newRow("datetime") << "datetime"
+                              << R"("c" TEXT DATETIME)";
     QTest::newRow("varchar with not null") << "varchar(5) not null"
                                            << R"("c" TEXT COLLATE NOCASE CHECK(length("c") <= 5) not null)";
   }
@@ -100,7 +109,8 @@ class TestDbStorage : public QObject {
     Database d;
     d.conn.execute(QStringLiteral("create table t (ID counter primary key, n varchar(5))"));
     d.conn.execute(QStringLiteral("insert into t (n) values ('x')"));
-    for (const QString& sql : {QStringLiteral("insert into t (n) values (?)"), QStringLiteral("update t set n = ?")}) {
+    for (const QString& sql :
+         {QStringLiteral("insert into t (n) values (?)"), QStringLiteral("update t set n = ?")}) {
       bool refused = false;
       try {
         d.conn.execute(sql, {value});
@@ -123,7 +133,8 @@ class TestDbStorage : public QObject {
     QCOMPARE(d.count(QStringLiteral("select b from t where ID = 2")), 1);
     QCOMPARE(d.count(QStringLiteral("select count(*) from t where b = true")), 1);
     for (const QString& bad : {QStringLiteral("2"), QStringLiteral("-1"), QStringLiteral("NULL")})
-      QVERIFY_THROWS_EXCEPTION(db::Error, d.conn.execute(QStringLiteral("insert into t (b) values (%1)").arg(bad)));
+      QVERIFY_THROWS_EXCEPTION(db::Error,
+                               d.conn.execute(QStringLiteral("insert into t (b) values (%1)").arg(bad)));
     db::Query q(&d.conn);
     q.open(QStringLiteral("select * from t order by ID"));
     QCOMPARE(q.fieldKind(q.fieldIndex(QStringLiteral("b"))), db::ColumnKind::Boolean);
@@ -142,7 +153,8 @@ class TestDbStorage : public QObject {
     QCOMPARE(d.count(QStringLiteral("select count(*) from t where flag = 0")), 2);
     QCOMPARE(d.count(QStringLiteral("select count(*) from t where 仓库 is null")), 2);
     QVERIFY_THROWS_EXCEPTION(db::Error, d.conn.execute(QStringLiteral("update t set flag = 3")));
-    QVERIFY_THROWS_EXCEPTION(db::Error, d.conn.execute(QStringLiteral("update t set 仓库 = ?"), {QString(21, u'x')}));
+    QVERIFY_THROWS_EXCEPTION(db::Error,
+                             d.conn.execute(QStringLiteral("update t set 仓库 = ?"), {QString(21, u'x')}));
     d.conn.execute(QStringLiteral("update t set 仓库 = 'ZONG'"));
     QCOMPARE(d.count(QStringLiteral("select count(*) from t where 仓库 = 'zong'")), 2);
   }
@@ -150,25 +162,30 @@ class TestDbStorage : public QObject {
   // Runs at every start: on a REAL column it must not touch the table at all.
   void alterFloatOnRealColumnIsNoOp() {
     Database d;
-    d.conn.execute(QStringLiteral("create table ypck (ID counter primary key, 出库数量 FLOAT, n varchar(5))"));
-    for (int i = 0; i < 5; ++i) d.conn.execute(QStringLiteral("insert into ypck (出库数量, n) values (?, 'x')"), {i + 0.5});
+    d.conn.execute(
+        QStringLiteral("create table ypck (ID counter primary key, 出库数量 FLOAT, n varchar(5))"));
+    for (int i = 0; i < 5; ++i)
+      d.conn.execute(QStringLiteral("insert into ypck (出库数量, n) values (?, 'x')"), {i + 0.5});
     d.conn.execute(QStringLiteral("delete from ypck where ID in (2, 5)"));
     d.conn.executeNative(QStringLiteral("create index ypck_n on ypck (n)"));
     const auto schema = [&] {
-      return d.conn.scalar(QStringLiteral("select group_concat(type || name || rootpage || coalesce(sql, ''), '|') "
-                                          "from sqlite_master"))
+      return d.conn
+          .scalar(QStringLiteral("select group_concat(type || name || rootpage || coalesce(sql, ''), '|') "
+                                 "from sqlite_master"))
           .toString();
     };
     const QString before = schema();
     d.conn.execute(QStringLiteral("alter table ypck alter  出库数量  FLOAT"));
     d.conn.execute(QStringLiteral("alter table ypck alter column 出库数量 double"));
     QCOMPARE(schema(), before);
-    QCOMPARE(d.conn.scalar(QStringLiteral("select group_concat(ID) from ypck")).toString(), QStringLiteral("1,3,4"));
+    QCOMPARE(d.conn.scalar(QStringLiteral("select group_concat(ID) from ypck")).toString(),
+             QStringLiteral("1,3,4"));
   }
 
   void alterFloatOnIntegerColumnChangesType() {
     Database d;
-    d.conn.execute(QStringLiteral("create table t (ID counter primary key, 入库数量 int, n varchar(5), b bit, d datetime)"));
+    d.conn.execute(QStringLiteral(
+        "create table t (ID counter primary key, 入库数量 int, n varchar(5), b bit, d datetime)"));
     d.conn.execute(QStringLiteral("insert into t (入库数量, n, b, d) values (3, 'abc', 1, '2024-03-05')"));
     d.conn.execute(QStringLiteral("insert into t (入库数量, n) values (4, 'x')"));
     d.conn.execute(QStringLiteral("insert into t (入库数量, n) values (5, 'y')"));
@@ -178,14 +195,18 @@ class TestDbStorage : public QObject {
 
     d.conn.execute(QStringLiteral("alter table t alter 入库数量 FLOAT"));
 
-    QCOMPARE(d.columnSql(QStringLiteral("t"), QStringLiteral("入库数量")), QStringLiteral(R"("入库数量" REAL)"));
-    QCOMPARE(d.conn.scalar(QStringLiteral("select group_concat(ID || ':' || typeof(入库数量) || ':' || 入库数量) from t"))
+    QCOMPARE(d.columnSql(QStringLiteral("t"), QStringLiteral("入库数量")),
+             QStringLiteral(R"("入库数量" REAL)"));
+    QCOMPARE(d.conn
+                 .scalar(QStringLiteral(
+                     "select group_concat(ID || ':' || typeof(入库数量) || ':' || 入库数量) from t"))
                  .toString(),
              QStringLiteral("1:real:3.0,2:real:4.0"));
     // The other columns keep their rules, the index and the view stay, ids are not reused.
     QVERIFY_THROWS_EXCEPTION(db::Error, d.conn.execute(QStringLiteral("update t set n = '123456'")));
     QVERIFY_THROWS_EXCEPTION(db::Error, d.conn.execute(QStringLiteral("update t set b = 2")));
-    QCOMPARE(d.count(QStringLiteral("select count(*) from t where n = 'ABC' and b = 1 and d = '2024-03-05'")), 1);
+    QCOMPARE(d.count(QStringLiteral("select count(*) from t where n = 'ABC' and b = 1 and d = '2024-03-05'")),
+             1);
     QCOMPARE(d.count(QStringLiteral("select count(*) from sqlite_master where name = 't_n'")), 1);
     QCOMPARE(d.count(QStringLiteral("select count(*) from v")), 2);
     d.conn.execute(QStringLiteral("insert into t (n) values ('z')"));
@@ -222,31 +243,51 @@ class TestDbStorage : public QObject {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("result");
     // Stored: apple, Apple, banana, Zebra; u holds APPLE.
-    QTest::newRow("=") << "select count(*) from t where n = 'APPLE'" << "2";
-    QTest::newRow("= with the literal left") << "select count(*) from t where 'APPLE' = n" << "2";
-    QTest::newRow("<>") << "select count(*) from t where n <> 'APPLE'" << "2";
-    QTest::newRow("IN list") << "select count(*) from t where n in ('APPLE', 'ZEBRA')" << "3";
-    QTest::newRow("IN sub-query") << "select count(*) from t where n in (select n from u)" << "2";
-    QTest::newRow("GROUP BY") << "select count(*) from (select n from t group by n)" << "3";
-    QTest::newRow("UNION") << "select count(*) from (select n from t union select n from u)" << "3";
-    QTest::newRow("UNION, literal first") << "select count(*) from (select 'APPLE' union select n from t)" << "3";
-    QTest::newRow("MAX") << "select max(n) from t" << "Zebra";
-    QTest::newRow("MIN") << "select min(n) from t where n <> 'apple'" << "banana";
-    QTest::newRow("LIKE") << "select count(*) from t where n like '%PPL%'" << "2";
+    QTest::newRow("=") << "select count(*) from t where n = 'APPLE'"
+                       << "2";
+    QTest::newRow("= with the literal left") << "select count(*) from t where 'APPLE' = n"
+                                             << "2";
+    QTest::newRow("<>") << "select count(*) from t where n <> 'APPLE'"
+                        << "2";
+    QTest::newRow("IN list") << "select count(*) from t where n in ('APPLE', 'ZEBRA')"
+                             << "3";
+    QTest::newRow("IN sub-query") << "select count(*) from t where n in (select n from u)"
+                                  << "2";
+    QTest::newRow("GROUP BY") << "select count(*) from (select n from t group by n)"
+                              << "3";
+    QTest::newRow("UNION") << "select count(*) from (select n from t union select n from u)"
+                           << "3";
+    QTest::newRow("UNION, literal first") << "select count(*) from (select 'APPLE' union select n from t)"
+                                          << "3";
+    QTest::newRow("MAX") << "select max(n) from t"
+                         << "Zebra";
+    QTest::newRow("MIN") << "select min(n) from t where n <> 'apple'"
+                         << "banana";
+    QTest::newRow("LIKE") << "select count(*) from t where n like '%PPL%'"
+                          << "2";
     QTest::newRow("ORDER BY") << "select group_concat(n) from (select n from t where n <> 'apple' order by n)"
                               << "banana,Zebra";
-    QTest::newRow("join on =") << "select count(*) from t join u on t.n = u.n" << "2";
-    QTest::newRow("derived table keeps it") << "select count(*) from (select n from t) where n = 'APPLE'" << "2";
+    QTest::newRow("join on =") << "select count(*) from t join u on t.n = u.n"
+                               << "2";
+    QTest::newRow("derived table keeps it") << "select count(*) from (select n from t) where n = 'APPLE'"
+                                            << "2";
     // What does not follow: values without the column's collation compare exactly...
-    QTest::newRow("literal vs literal") << "select 'a' = 'A'" << "0";
-    QTest::newRow("function result") << "select count(*) from t where trim(n) = 'APPLE'" << "0";
-    QTest::newRow("concatenation") << "select count(*) from t where n || '' = 'APPLE'" << "0";
-    QTest::newRow("MAX of an expression") << "select max(n || '') from t" << "banana";
-    QTest::newRow("IIF result") << "select count(*) from t where iif(1, n, '') = 'APPLE'" << "0";
+    QTest::newRow("literal vs literal") << "select 'a' = 'A'"
+                                        << "0";
+    QTest::newRow("function result") << "select count(*) from t where trim(n) = 'APPLE'"
+                                     << "0";
+    QTest::newRow("concatenation") << "select count(*) from t where n || '' = 'APPLE'"
+                                   << "0";
+    QTest::newRow("MAX of an expression") << "select max(n || '') from t"
+                                          << "banana";
+    QTest::newRow("IIF result") << "select count(*) from t where iif(1, n, '') = 'APPLE'"
+                                << "0";
     // ... unless the expression carries COLLATE NOCASE.
-    QTest::newRow("function result, collated") << "select count(*) from t where trim(n) = 'APPLE' COLLATE NOCASE"
-                                               << "2";
-    QTest::newRow("MAX of an expression, collated") << "select max(n || '' COLLATE NOCASE) from t" << "Zebra";
+    QTest::newRow("function result, collated")
+        << "select count(*) from t where trim(n) = 'APPLE' COLLATE NOCASE"
+        << "2";
+    QTest::newRow("MAX of an expression, collated") << "select max(n || '' COLLATE NOCASE) from t"
+                                                    << "Zebra";
   }
   void textComparisonIgnoresCase() {
     QFETCH(QString, sql);
@@ -264,8 +305,12 @@ class TestDbStorage : public QObject {
     Database d;
     d.conn.execute(QStringLiteral("create table userinfo (ID counter primary key, userName varchar(20))"));
     d.conn.execute(QStringLiteral("insert into userinfo (userName) values ('Admin')"));
-    QCOMPARE(d.count(QStringLiteral("select count(*) from userinfo where userName = ?"), {QStringLiteral("ADMIN")}), 1);
-    QCOMPARE(d.count(QStringLiteral("select count(*) from userinfo where userName = ?"), {QStringLiteral("Admin ")}), 0);
+    QCOMPARE(d.count(QStringLiteral("select count(*) from userinfo where userName = ?"),
+                     {QStringLiteral("ADMIN")}),
+             1);
+    QCOMPARE(d.count(QStringLiteral("select count(*) from userinfo where userName = ?"),
+                     {QStringLiteral("Admin ")}),
+             0);
   }
 
   void createTableAsSelectLosesCollation() {
@@ -287,10 +332,10 @@ class TestDbStorage : public QObject {
     QTest::addColumn<QString>("text");
     QTest::newRow("midnight") << QDateTime(QDate(2024, 3, 5), QTime(0, 0)) << "2024-03-05";
     QTest::newRow("with time") << QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)) << "2024-03-05 09:07:03";
-    QTest::newRow("one second past midnight") << QDateTime(QDate(2024, 12, 31), QTime(0, 0, 1))
-                                              << "2024-12-31 00:00:01";
-    QTest::newRow("milliseconds dropped") << QDateTime(QDate(2024, 1, 1), QTime(23, 59, 59, 999))
-                                          << "2024-01-01 23:59:59";
+    QTest::newRow("one second past midnight")
+        << QDateTime(QDate(2024, 12, 31), QTime(0, 0, 1)) << "2024-12-31 00:00:01";
+    QTest::newRow("milliseconds dropped")
+        << QDateTime(QDate(2024, 1, 1), QTime(23, 59, 59, 999)) << "2024-01-01 23:59:59";
     QTest::newRow("small year") << QDateTime(QDate(999, 1, 2), QTime(0, 0)) << "0999-01-02";
     QTest::newRow("invalid") << QDateTime() << "";
   }
@@ -306,7 +351,8 @@ class TestDbStorage : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDateTime>("value");
     QTest::newRow("stored date") << "2024-03-05" << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
-    QTest::newRow("stored date and time") << "2024-03-05 09:07:03" << QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3));
+    QTest::newRow("stored date and time")
+        << "2024-03-05 09:07:03" << QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3));
     QTest::newRow("typed short") << "2024-3-5" << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
     QTest::newRow("no month 13") << "2024-13-01" << QDateTime();
     QTest::newRow("no February 30") << "2024-02-30" << QDateTime();
@@ -323,9 +369,12 @@ class TestDbStorage : public QObject {
     QTest::addColumn<int>("month");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::newRow("March") << 2024 << 3 << "2024-03-01" << "2024-04-01";
-    QTest::newRow("February of a leap year") << 2024 << 2 << "2024-02-01" << "2024-03-01";
-    QTest::newRow("December ends in January") << 2024 << 12 << "2024-12-01" << "2025-01-01";
+    QTest::newRow("March") << 2024 << 3 << "2024-03-01"
+                           << "2024-04-01";
+    QTest::newRow("February of a leap year") << 2024 << 2 << "2024-02-01"
+                                             << "2024-03-01";
+    QTest::newRow("December ends in January") << 2024 << 12 << "2024-12-01"
+                                              << "2025-01-01";
   }
   void monthBounds() {
     QFETCH(int, year);
@@ -345,15 +394,18 @@ class TestDbStorage : public QObject {
     QTest::newRow("month range") << "d >= ? and d < ?" << march << "3,4,5";
     QTest::newRow("December range") << "d >= ? and d < ?" << december << "7,8";
     QTest::newRow("= matches the date at midnight only") << "d = ?" << db::Params{QDate(2024, 3, 1)} << "3";
-    QTest::newRow("bound date and time") << "d = ?" << db::Params{QDateTime(QDate(2024, 3, 1), QTime(10, 0))}
-                                         << "4";
+    QTest::newRow("bound date and time")
+        << "d = ?" << db::Params{QDateTime(QDate(2024, 3, 1), QTime(10, 0))} << "4";
     QTest::newRow("before a day") << "d < ?" << db::Params{QDate(2024, 1, 1)} << "1";
-    QTest::newRow("YEAR = quoted number") << "CAST(strftime('%Y', d) AS INTEGER) = '2023'" << db::Params{} << "1";
-    QTest::newRow("MONTH = quoted number") << "CAST(strftime('%m', d) AS INTEGER) = '3'" << db::Params{} << "3,4,5";
-    QTest::newRow("MONTH = bound integer") << "CAST(strftime('%m', d) AS INTEGER) = ?" << db::Params{12} << "1,7,8";
+    QTest::newRow("YEAR = quoted number")
+        << "CAST(strftime('%Y', d) AS INTEGER) = '2023'" << db::Params{} << "1";
+    QTest::newRow("MONTH = quoted number")
+        << "CAST(strftime('%m', d) AS INTEGER) = '3'" << db::Params{} << "3,4,5";
+    QTest::newRow("MONTH = bound integer")
+        << "CAST(strftime('%m', d) AS INTEGER) = ?" << db::Params{12} << "1,7,8";
     QTest::newRow("DAY") << "CAST(strftime('%d', d) AS INTEGER) = 1" << db::Params{} << "3,4,6,9";
-    QTest::newRow("strftime text does not match an unpadded number") << "strftime('%m', d) = '3'" << db::Params{}
-                                                                     << "";
+    QTest::newRow("strftime text does not match an unpadded number")
+        << "strftime('%m', d) = '3'" << db::Params{} << "";
   }
   void datesInSql() {
     QFETCH(QString, sql);
@@ -362,27 +414,34 @@ class TestDbStorage : public QObject {
     Database d;
     d.conn.execute(QStringLiteral("create table t (ID counter primary key, d datetime)"));
     const QList<QDateTime> dates = {
-        QDateTime(QDate(2023, 12, 31), QTime(0, 0)),   QDateTime(QDate(2024, 2, 29), QTime(0, 0)),
-        QDateTime(QDate(2024, 3, 1), QTime(0, 0)),     QDateTime(QDate(2024, 3, 1), QTime(10, 0)),
+        QDateTime(QDate(2023, 12, 31), QTime(0, 0)),      QDateTime(QDate(2024, 2, 29), QTime(0, 0)),
+        QDateTime(QDate(2024, 3, 1), QTime(0, 0)),        QDateTime(QDate(2024, 3, 1), QTime(10, 0)),
         QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)), QDateTime(QDate(2024, 4, 1), QTime(0, 0)),
-        QDateTime(QDate(2024, 12, 31), QTime(0, 0)),   QDateTime(QDate(2024, 12, 31), QTime(18, 30)),
+        QDateTime(QDate(2024, 12, 31), QTime(0, 0)),      QDateTime(QDate(2024, 12, 31), QTime(18, 30)),
         QDateTime(QDate(2025, 1, 1), QTime(0, 0))};
     for (const QDateTime& dt : dates) d.conn.execute(QStringLiteral("insert into t (d) values (?)"), {dt});
-    QCOMPARE(d.conn.scalar(QStringLiteral("select coalesce(group_concat(ID), '') from (select ID from t where %1 "
-                                          "order by ID)").arg(sql), params)
-                 .toString(),
-             ids);
+    QCOMPARE(
+        d.conn
+            .scalar(QStringLiteral("select coalesce(group_concat(ID), '') from (select ID from t where %1 "
+                                   "order by ID)")
+                        .arg(sql),
+                    params)
+            .toString(),
+        ids);
   }
 
   void datesOrderAsTheCalendar() {
     Database d;
     d.conn.execute(QStringLiteral("create table t (ID counter primary key, d datetime)"));
-    const QList<QDateTime> dates = {QDateTime(QDate(2024, 10, 2), QTime(0, 0)), QDateTime(QDate(2024, 9, 30), QTime(8, 0)),
-                                    QDateTime(QDate(2024, 10, 2), QTime(0, 0, 1)), QDateTime(QDate(2024, 1, 9), QTime(0, 0))};
+    const QList<QDateTime> dates = {
+        QDateTime(QDate(2024, 10, 2), QTime(0, 0)), QDateTime(QDate(2024, 9, 30), QTime(8, 0)),
+        QDateTime(QDate(2024, 10, 2), QTime(0, 0, 1)), QDateTime(QDate(2024, 1, 9), QTime(0, 0))};
     for (const QDateTime& dt : dates) d.conn.execute(QStringLiteral("insert into t (d) values (?)"), {dt});
-    QCOMPARE(d.conn.scalar(QStringLiteral("select group_concat(ID) from (select ID from t order by d, ID)")).toString(),
+    QCOMPARE(d.conn.scalar(QStringLiteral("select group_concat(ID) from (select ID from t order by d, ID)"))
+                 .toString(),
              QStringLiteral("4,2,1,3"));
-    QCOMPARE(d.conn.scalar(QStringLiteral("select max(d) from t")).toString(), QStringLiteral("2024-10-02 00:00:01"));
+    QCOMPARE(d.conn.scalar(QStringLiteral("select max(d) from t")).toString(),
+             QStringLiteral("2024-10-02 00:00:01"));
   }
 
   // ---- registered functions ------------------------------------------------------
@@ -418,15 +477,17 @@ class TestDbStorage : public QObject {
     // A stored value rounds the same way as a bound one.
     d.conn.execute(QStringLiteral("create table t (ID counter primary key, x FLOAT)"));
     d.conn.execute(QStringLiteral("insert into t (x) values (?)"), {x});
-    QCOMPARE(decimal::shortest(d.conn.scalar(QStringLiteral("select round(x, %1) from t").arg(places)).toDouble()),
-             result);
+    QCOMPARE(
+        decimal::shortest(d.conn.scalar(QStringLiteral("select round(x, %1) from t").arg(places)).toDouble()),
+        result);
   }
 
   void roundOfSumsAndNull() {
     Database d;
     QCOMPARE(decimal::shortest(d.conn.scalar(QStringLiteral("select round(0.1 + 0.2, 1)")).toDouble()),
              QStringLiteral("0.3"));
-    QCOMPARE(decimal::shortest(d.conn.scalar(QStringLiteral("select round(2.5)")).toDouble()), QStringLiteral("2"));
+    QCOMPARE(decimal::shortest(d.conn.scalar(QStringLiteral("select round(2.5)")).toDouble()),
+             QStringLiteral("2"));
     QVERIFY(d.conn.scalar(QStringLiteral("select round(NULL, 2)")).isNull());
     QCOMPARE(d.conn.scalar(QStringLiteral("select iif(round(NULL, 4) is null, 0, 1)")).toInt(), 0);
   }
@@ -434,15 +495,24 @@ class TestDbStorage : public QObject {
   void formatPercent_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("half") << "0.5" << "50.00%";
-    QTest::newRow("one") << "1" << "100.00%";
-    QTest::newRow("zero") << "0" << "0.00%";
-    QTest::newRow("halves away from zero") << "0.12345" << "12.35%";
-    QTest::newRow("three decimals") << "0.1234" << "12.34%";
-    QTest::newRow("negative") << "-0.25" << "-25.00%";
-    QTest::newRow("tiny negative is not -0") << "-0.00001" << "0.00%";
-    QTest::newRow("above one") << "12.3456" << "1234.56%";
-    QTest::newRow("binary sum") << "0.1 + 0.2" << "30.00%";
+    QTest::newRow("half") << "0.5"
+                          << "50.00%";
+    QTest::newRow("one") << "1"
+                         << "100.00%";
+    QTest::newRow("zero") << "0"
+                          << "0.00%";
+    QTest::newRow("halves away from zero") << "0.12345"
+                                           << "12.35%";
+    QTest::newRow("three decimals") << "0.1234"
+                                    << "12.34%";
+    QTest::newRow("negative") << "-0.25"
+                              << "-25.00%";
+    QTest::newRow("tiny negative is not -0") << "-0.00001"
+                                             << "0.00%";
+    QTest::newRow("above one") << "12.3456"
+                               << "1234.56%";
+    QTest::newRow("binary sum") << "0.1 + 0.2"
+                                << "30.00%";
   }
   void formatPercent() {
     QFETCH(QString, value);
@@ -456,13 +526,20 @@ class TestDbStorage : public QObject {
   void str_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("text");
-    QTest::newRow("positive gets a blank") << "select str(5)" << " 5";
-    QTest::newRow("negative") << "select str(-5)" << "-5";
-    QTest::newRow("zero") << "select str(0)" << " 0";
-    QTest::newRow("fraction") << "select str(12.5)" << " 12.5";
-    QTest::newRow("shortest form") << "select str(0.1 + 0.2)" << " 0.3";
-    QTest::newRow("rate text") << "select str(round(0.12345, 3) * 100) || '%'" << " 12.3%";
-    QTest::newRow("null") << "select coalesce(str(NULL), 'null')" << "null";
+    QTest::newRow("positive gets a blank") << "select str(5)"
+                                           << " 5";
+    QTest::newRow("negative") << "select str(-5)"
+                              << "-5";
+    QTest::newRow("zero") << "select str(0)"
+                          << " 0";
+    QTest::newRow("fraction") << "select str(12.5)"
+                              << " 12.5";
+    QTest::newRow("shortest form") << "select str(0.1 + 0.2)"
+                                   << " 0.3";
+    QTest::newRow("rate text") << "select str(round(0.12345, 3) * 100) || '%'"
+                               << " 12.3%";
+    QTest::newRow("null") << "select coalesce(str(NULL), 'null')"
+                          << "null";
   }
   void str() {
     QFETCH(QString, sql);
@@ -476,13 +553,20 @@ class TestDbStorage : public QObject {
   void likeContains_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("ids");
-    QTest::newRow("percent sign matches itself") << "50%" << "1";
-    QTest::newRow("underscore matches itself") << "a_b" << "3";
-    QTest::newRow("letter case ignored") << "A_B" << "3";
-    QTest::newRow("backslash") << "c\\d" << "5";
-    QTest::newRow("quote") << "O'N" << "6";
-    QTest::newRow("plain part") << "折扣" << "1,2";
-    QTest::newRow("empty matches all") << "" << "1,2,3,4,5,6";
+    QTest::newRow("percent sign matches itself") << "50%"
+                                                 << "1";
+    QTest::newRow("underscore matches itself") << "a_b"
+                                               << "3";
+    QTest::newRow("letter case ignored") << "A_B"
+                                         << "3";
+    QTest::newRow("backslash") << "c\\d"
+                               << "5";
+    QTest::newRow("quote") << "O'N"
+                           << "6";
+    QTest::newRow("plain part") << "折扣"
+                                << "1,2";
+    QTest::newRow("empty matches all") << ""
+                                       << "1,2,3,4,5,6";
   }
   void likeContains() {
     QFETCH(QString, typed);
@@ -492,8 +576,9 @@ class TestDbStorage : public QObject {
     for (const QString& n : {QStringLiteral("50%折扣"), QStringLiteral("50折扣"), QStringLiteral("a_b"),
                              QStringLiteral("axb"), QStringLiteral("c\\d"), QStringLiteral("O'Neil")})
       d.conn.execute(QStringLiteral("insert into t (n) values (?)"), {n});
-    const QString sql = QStringLiteral("select group_concat(ID) from (select ID from t where n like ?%1 order by ID)")
-                            .arg(db::likeEscapeClause());
+    const QString sql =
+        QStringLiteral("select group_concat(ID) from (select ID from t where n like ?%1 order by ID)")
+            .arg(db::likeEscapeClause());
     QCOMPARE(d.conn.scalar(sql, {db::likeContains(typed)}).toString(), ids);
   }
 };

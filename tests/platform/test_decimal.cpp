@@ -1,8 +1,7 @@
-#include "platform/decimal.h"
-
 #include <QtTest>
-
 #include <limits>
+
+#include "platform/decimal.h"
 
 class TestDecimal : public QObject {
   Q_OBJECT
