@@ -21,7 +21,10 @@ Digits toDigits(double x) {
   std::snprintf(buf, sizeof buf, "%.14e", x);  // "-d.dddddddddddddde+XX"
   std::string s(buf);
   size_t pos = 0;
-  if (s[0] == '-') { d.negative = true; pos = 1; }
+  if (s[0] == '-') {
+    d.negative = true;
+    pos = 1;
+  }
   size_t e = s.find('e');
   std::string mant;
   for (size_t i = pos; i < e; ++i)
@@ -60,7 +63,9 @@ QString shortest(double x) {
   return QString::fromLatin1(out.c_str());
 }
 
-double roundHalfEven(double x, int places) {
+namespace {
+
+double roundDecimal(double x, int places, bool halfEven) {
   if (!std::isfinite(x) || x == 0) return x;
   Digits d = toDigits(x);
   if (d.digits.empty()) return 0;
@@ -76,9 +81,11 @@ double roundHalfEven(double x, int places) {
   kept = d.digits.substr(0, size_t(keep));
   const char first = d.digits[size_t(keep)];
   const bool restNonZero = d.digits.find_first_not_of('0', size_t(keep) + 1) != std::string::npos;
-  if (first > '5') roundUp = true;
+  if (first > '5')
+    roundUp = true;
   else if (first == '5') {
-    if (restNonZero) roundUp = true;
+    if (restNonZero || !halfEven)
+      roundUp = true;
     else {
       const int lastKept = kept.empty() ? 0 : kept.back() - '0';
       roundUp = (lastKept % 2) == 1;
@@ -87,9 +94,15 @@ double roundHalfEven(double x, int places) {
   int pointPos = d.pointPos;
   if (roundUp) {
     int i = int(kept.size()) - 1;
-    while (i >= 0 && kept[size_t(i)] == '9') { kept[size_t(i)] = '0'; --i; }
-    if (i < 0) { kept.insert(kept.begin(), '1'); ++pointPos; }
-    else kept[size_t(i)]++;
+    while (i >= 0 && kept[size_t(i)] == '9') {
+      kept[size_t(i)] = '0';
+      --i;
+    }
+    if (i < 0) {
+      kept.insert(kept.begin(), '1');
+      ++pointPos;
+    } else
+      kept[size_t(i)]++;
   }
   if (kept.empty() || kept.find_first_not_of('0') == std::string::npos) return 0.0;
   // Rebuild as "0.<kept>e<pointPos>".
@@ -97,13 +110,23 @@ double roundHalfEven(double x, int places) {
   return std::strtod(text.c_str(), nullptr);
 }
 
+}  // namespace
+
+double roundHalfEven(double x, int places) { return roundDecimal(x, places, true); }
+
+double roundHalfAway(double x, int places) { return roundDecimal(x, places, false); }
+
 qint64 scaledFromText(const QString& input, int places, bool* ok) {
   if (ok) *ok = false;
+  if (places < 0 || places > 18) return 0;
   const QString t = input.trimmed();
   if (t.isEmpty()) return 0;
   int i = 0;
   bool negative = false;
-  if (t[0] == u'-' || t[0] == u'+') { negative = t[0] == u'-'; i = 1; }
+  if (t[0] == u'-' || t[0] == u'+') {
+    negative = t[0] == u'-';
+    i = 1;
+  }
   std::string intPart, fracPart;
   bool seenPoint = false;
   for (; i < t.size(); ++i) {

@@ -13,9 +13,12 @@ QString shortest(double x);
 
 // x rounded to `places` decimals (may be negative), halves to even on the decimal value.
 double roundHalfEven(double x, int places);
+// The same with halves rounded away from zero (as the display format of numbers does).
+double roundHalfAway(double x, int places);
 
 // Decimal text of a value scaled by 10^places, as an exact integer, halves to even.
-// Accepts an optional sign, digits and one '.'; ok is false for anything else.
+// Accepts an optional sign, digits and one '.'; ok is false for anything else, and for
+// places outside 0..18 or a result beyond 18 digits.
 qint64 scaledFromText(const QString& text, int places, bool* ok);
 
 }  // namespace decimal

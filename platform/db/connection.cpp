@@ -1,11 +1,12 @@
 #include "platform/db/connection.h"
 
-#include "platform/db/dates.h"
-#include "platform/db/storage_rules.h"
+#include <sqlite3.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <sqlite3.h>
+
+#include "platform/db/dates.h"
+#include "platform/db/storage_rules.h"
 
 namespace db {
 
@@ -25,8 +26,8 @@ void Connection::setDatabasePath(const QString& path) {
 }
 
 void Connection::fail(int code) {
-  QString message = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
-                            : QString::fromUtf8(sqlite3_errstr(code));
+  QString message =
+      handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QString::fromUtf8(sqlite3_errstr(code));
   throw Error(message);
 }
 
@@ -40,7 +41,7 @@ void Connection::openHandle() {
   if (!QFileInfo::exists(path_)) throw Error(QStringLiteral("找不到数据库文件: ") + path_);
   sqlite3* h = nullptr;
   const QByteArray file = path_.toUtf8();
-  int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const QString message = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(h);
@@ -94,14 +95,18 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
   if (!st.step()) return {};
   sqlite3_stmt* s = st.handle();
   switch (sqlite3_column_type(s, 0)) {
-    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(s, 0)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, 0));
+    case SQLITE_INTEGER:
+      return QVariant(qint64(sqlite3_column_int64(s, 0)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(s, 0));
     case SQLITE_TEXT:
       return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
                                         sqlite3_column_bytes(s, 0)));
     case SQLITE_BLOB:
-      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0)));
-    default: return QVariant();
+      return QVariant(
+          QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0)));
+    default:
+      return QVariant();
   }
 }
 
@@ -111,9 +116,9 @@ qint64 Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); 
 
 QStringList Connection::tableNames() {
   QStringList names;
-  Statement st(*this,
-               QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
-                              "ESCAPE '\\' ORDER BY rowid"));
+  Statement st(*this, QStringLiteral(
+                          "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
+                          "ESCAPE '\\' ORDER BY rowid"));
   while (st.step())
     names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.handle(), 0)));
   return names;
@@ -140,16 +145,22 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
 }
 
 void Connection::begin() {
-  if (depth_ == 0) executeNative(QStringLiteral("BEGIN IMMEDIATE"));
-  else executeNative(QStringLiteral("SAVEPOINT tw_%1").arg(depth_));
+  if (depth_ == 0)
+    executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+  else
+    executeNative(QStringLiteral("SAVEPOINT tw_%1").arg(depth_));
   ++depth_;
 }
 
 void Connection::commit() {
   if (depth_ == 0) return;
+  // The depth drops only when the engine accepted the commit, so a failed commit is
+  // still rolled back by the guard.
+  if (depth_ == 1)
+    executeNative(QStringLiteral("COMMIT"));
+  else
+    executeNative(QStringLiteral("RELEASE tw_%1").arg(depth_ - 1));
   --depth_;
-  if (depth_ == 0) executeNative(QStringLiteral("COMMIT"));
-  else executeNative(QStringLiteral("RELEASE tw_%1").arg(depth_));
 }
 
 void Connection::rollback() {
@@ -187,7 +198,9 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
     return;
   }
   switch (v.typeId()) {
-    case QMetaType::Bool: sqlite3_bind_int(st, index, v.toBool() ? 1 : 0); return;
+    case QMetaType::Bool:
+      sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+      return;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -195,9 +208,13 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Short:
-    case QMetaType::UShort: sqlite3_bind_int64(st, index, v.toLongLong()); return;
+    case QMetaType::UShort:
+      sqlite3_bind_int64(st, index, v.toLongLong());
+      return;
     case QMetaType::Double:
-    case QMetaType::Float: sqlite3_bind_double(st, index, v.toDouble()); return;
+    case QMetaType::Float:
+      sqlite3_bind_double(st, index, v.toDouble());
+      return;
     case QMetaType::QByteArray: {
       const QByteArray b = v.toByteArray();
       sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -226,9 +243,22 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
 Statement::Statement(Connection& conn, const QString& sql, const Params& params) : conn_(conn) {
   sqlite3* h = conn.handle();
   const QByteArray text = sql.toUtf8();
-  if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt_, &tail) != SQLITE_OK)
     conn.fail(sqlite3_errcode(h));
   if (!stmt_) throw Error(QStringLiteral("空的SQL语句"));
+  // A second statement would silently not run: refuse it (blanks and comments may follow).
+  const int rest = int(text.constData() + text.size() - tail);
+  if (rest > 0 && QByteArray(tail, rest).trimmed().size() > 0) {
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(h, tail, rest, &next, nullptr);
+    sqlite3_finalize(next);
+    if (rc != SQLITE_OK || next) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+      throw Error(QStringLiteral("一次只能执行一条SQL语句: ") + sql);
+    }
+  }
   const int expected = sqlite3_bind_parameter_count(stmt_);
   if (expected != params.size()) {
     sqlite3_finalize(stmt_);

@@ -2,12 +2,13 @@
 // The one way the program reaches its database file. A connection opens lazily (the
 // first command or query opens it), holds the file exclusively while open, registers
 // the SQL functions the program relies on, and turns every engine error into db::Error.
-
-#include "platform/db/error.h"
+// A connection, and the queries over it, are used by one thread at a time.
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include "platform/db/error.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -55,7 +56,7 @@ class Connection {
   int changes();
   qint64 lastInsertId();
 
-  QStringList tableNames();  // user tables, system tables left out
+  QStringList tableNames();            // user tables, system tables left out
   bool hasTable(const QString& name);  // letter case ignored
   QList<ColumnInfo> columns(const QString& table);
 

@@ -23,8 +23,8 @@ QString dateText(const QDateTime& dateTime) {
 }
 
 QDateTime parseDateText(const QString& text) {
-  static const QRegularExpression re(
-      QStringLiteral(R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+  static const QRegularExpression re(QStringLiteral(
+      R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
   const auto m = re.match(text);
   if (!m.hasMatch()) return {};
   const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -33,6 +33,8 @@ QDateTime parseDateText(const QString& text) {
   if (!t.isValid()) return {};
   return QDateTime(d, t);
 }
+
+QDate monthStart(int year, int month) { return QDate(year, month, 1); }
 
 QDate monthEnd(int year, int month) { return QDate(year, month, 1).addMonths(1); }
 

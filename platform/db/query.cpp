@@ -1,11 +1,11 @@
 #include "platform/db/query.h"
 
-#include "platform/db/dates.h"
-#include "platform/db/storage_rules.h"
-
 #include <sqlite3.h>
 
 #include <algorithm>
+
+#include "platform/db/dates.h"
+#include "platform/db/storage_rules.h"
 
 namespace db {
 
@@ -97,44 +97,63 @@ void Query::open() {
     const char* o = sqlite3_column_origin_name(s, i);
     if (!t || !o) continue;
     const QString tn = QString::fromUtf8(t);
-    if (table.isEmpty()) table = tn;
-    else if (table.compare(tn, Qt::CaseInsensitive) != 0) oneTable = false;
+    if (table.isEmpty())
+      table = tn;
+    else if (table.compare(tn, Qt::CaseInsensitive) != 0)
+      oneTable = false;
     origin_[size_t(i)] = QString::fromUtf8(o);
   }
-  while (st.step()) {
-    const uint32_t row = rows_.appendRow();
-    for (int c = 0; c < n; ++c) {
-      switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER: rows_.setInteger(row, c, sqlite3_column_int64(s, c)); break;
-        case SQLITE_FLOAT: rows_.setReal(row, c, sqlite3_column_double(s, c)); break;
-        case SQLITE_TEXT: {
-          const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-          rows_.setText(row, c, std::string_view(p, size_t(sqlite3_column_bytes(s, c))));
-          break;
+  try {
+    while (st.step()) {
+      for (int c = 0; c < n; ++c) {
+        switch (sqlite3_column_type(s, c)) {
+          case SQLITE_INTEGER:
+            rows_.pushInteger(c, sqlite3_column_int64(s, c));
+            break;
+          case SQLITE_FLOAT:
+            rows_.pushReal(c, sqlite3_column_double(s, c));
+            break;
+          case SQLITE_TEXT: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            rows_.pushText(c, p, size_t(sqlite3_column_bytes(s, c)));
+            break;
+          }
+          case SQLITE_BLOB: {
+            const char* p = static_cast<const char*>(sqlite3_column_blob(s, c));
+            rows_.pushText(c, p, size_t(sqlite3_column_bytes(s, c)), CellType::Blob);
+            break;
+          }
+          default:
+            rows_.pushNull(c);
+            break;
         }
-        case SQLITE_BLOB: {
-          const char* p = static_cast<const char*>(sqlite3_column_blob(s, c));
-          rows_.setText(row, c, std::string_view(p, size_t(sqlite3_column_bytes(s, c))), CellType::Blob);
-          break;
-        }
-        default: break;
       }
+      rows_.finishRow();
     }
+    rows_.squeeze();
+  } catch (...) {
+    rows_.reset({});
+    throw;
   }
   for (int c = 0; c < n; ++c) {
     const QString& d = declared[size_t(c)];
-    if (isBooleanDeclaredType(d)) rows_.setKind(c, ColumnKind::Boolean);
-    else if (isDateDeclaredType(d)) rows_.setKind(c, ColumnKind::Date);
+    if (isBooleanDeclaredType(d))
+      rows_.setKind(c, ColumnKind::Boolean);
+    else if (isDateDeclaredType(d))
+      rows_.setKind(c, ColumnKind::Date);
     else if (d.contains(QLatin1String("INT"), Qt::CaseInsensitive) ||
-             d.contains(QLatin1String("REAL"), Qt::CaseInsensitive))
+             d.contains(QLatin1String("REAL"), Qt::CaseInsensitive) ||
+             d.contains(QLatin1String("FLOA"), Qt::CaseInsensitive) ||
+             d.contains(QLatin1String("DOUB"), Qt::CaseInsensitive))
       rows_.setKind(c, ColumnKind::Number);
-    else if (d.contains(QLatin1String("TEXT"), Qt::CaseInsensitive))
+    else if (d.contains(QLatin1String("TEXT"), Qt::CaseInsensitive) ||
+             d.contains(QLatin1String("CHAR"), Qt::CaseInsensitive))
       rows_.setKind(c, ColumnKind::Text);
   }
   inferKinds();
-  table_ = oneTable ? table : QString();
   local_ = false;
-  detectTable();
+  table_ = table;
+  detectTable(oneTable);
   dead_.assign(rows_.rowCount(), false);
   sortSpec_.clear();
   pending_.clear();
@@ -153,6 +172,10 @@ void Query::openEmpty(const QStringList& fieldNames) {
   origin_.assign(size_t(fieldNames.size()), QString());
   table_.clear();
   keyCols_.clear();
+  readOnlyReason_.clear();
+  readsWholeRow_ = false;
+  pending_.clear();
+  original_.clear();
   local_ = true;
   dead_.clear();
   state_ = State::Browse;
@@ -168,8 +191,10 @@ void Query::inferKinds() {
     for (uint32_t r = 0; r < rows_.rowCount(); ++r) {
       const CellType t = rows_.type(r, c);
       if (t == CellType::Null) continue;
-      const ColumnKind here = (t == CellType::Integer || t == CellType::Real) ? ColumnKind::Number : ColumnKind::Text;
-      if (k == ColumnKind::Unknown) k = here;
+      const ColumnKind here =
+          (t == CellType::Integer || t == CellType::Real) ? ColumnKind::Number : ColumnKind::Text;
+      if (k == ColumnKind::Unknown)
+        k = here;
       else if (k != here) {
         k = ColumnKind::Text;
         break;
@@ -180,20 +205,77 @@ void Query::inferKinds() {
   }
 }
 
-void Query::detectTable() {
-  keyCols_.clear();
-  if (table_.isEmpty() || !conn_) return;
-  std::vector<int> keys;
-  bool complete = true;
-  for (const ColumnInfo& info : conn_->columns(table_)) {
-    if (!info.primaryKey) continue;
-    int found = -1;
-    for (int c = 0; c < int(origin_.size()); ++c)
-      if (origin_[size_t(c)].compare(info.name, Qt::CaseInsensitive) == 0) found = c;
-    if (found < 0) complete = false;
-    else keys.push_back(found);
+namespace {
+
+// True when the SQL has UNION, INTERSECT or EXCEPT outside quotes: its rows may come
+// from several tables even when the columns name only the first one.
+bool isCompound(const QString& sql) {
+  QChar quote;
+  QString word;
+  auto check = [&]() {
+    const bool hit = word.compare(QLatin1String("UNION"), Qt::CaseInsensitive) == 0 ||
+                     word.compare(QLatin1String("INTERSECT"), Qt::CaseInsensitive) == 0 ||
+                     word.compare(QLatin1String("EXCEPT"), Qt::CaseInsensitive) == 0;
+    word.clear();
+    return hit;
+  };
+  for (QChar c : sql) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      continue;
+    }
+    if (c == u'\'' || c == u'"' || c == u'`') {
+      if (check()) return true;
+      quote = c;
+    } else if (c == u'[') {
+      if (check()) return true;
+      quote = u']';
+    } else if (c.isLetterOrNumber() || c == u'_') {
+      word += c;
+    } else if (check()) {
+      return true;
+    }
   }
-  if (complete && !keys.empty()) keyCols_ = keys;
+  return check();
+}
+
+}  // namespace
+
+void Query::detectTable(bool oneTable) {
+  keyCols_.clear();
+  readOnlyReason_.clear();
+  readsWholeRow_ = false;
+  if (!oneTable) {
+    table_.clear();
+    readOnlyReason_ = QStringLiteral("结果来自多个表");
+    return;
+  }
+  if (table_.isEmpty()) {
+    readOnlyReason_ = QStringLiteral("结果中没有表的字段");
+    return;
+  }
+  if (isCompound(sql_)) {
+    readOnlyReason_ = QStringLiteral("结果由 UNION 合成");
+    return;
+  }
+  auto read = [&](const QString& column) {
+    for (int c = 0; c < int(origin_.size()); ++c)
+      if (origin_[size_t(c)].compare(column, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+  };
+  bool whole = true;
+  for (const ColumnInfo& info : conn_->columns(table_)) {
+    const int c = read(info.name);
+    if (c < 0) whole = false;
+    if (!info.primaryKey) continue;
+    if (c < 0) {
+      readOnlyReason_ = QStringLiteral("结果中缺少主键字段 ") + info.name;
+      keyCols_.clear();
+      return;
+    }
+    keyCols_.push_back(c);
+  }
+  readsWholeRow_ = whole;
 }
 
 void Query::close() {
@@ -212,19 +294,59 @@ void Query::close() {
 void Query::refresh() {
   requireOpen();
   if (local_) return;
+  if (hasPendingUpdates()) throw Error(QStringLiteral("有未保存的批量修改, 不能刷新"));
+  if (state_ == State::Edit || state_ == State::Insert) {
+    if (changed_.empty())
+      cancel();
+    else
+      post();
+  }
   QVariantList key;
+  const int position = current_;
   if (current_ >= 0) key = keyOf(view_[size_t(current_)]);
   const QString spec = sortSpec_;
   open();
   if (!spec.isEmpty()) sort(spec);
-  if (key.isEmpty()) return;
-  for (int p = 0; p < int(view_.size()); ++p) {
-    if (keyOf(view_[size_t(p)]) == key) {
-      setCurrent(p);
-      return;
-    }
-  }
+  if (view_.empty()) return;
+  const int found = key.isEmpty() ? -1 : findRow(key);
+  setCurrent(found >= 0 ? found : std::clamp(position, 0, int(view_.size()) - 1));
+  bof_ = eof_ = false;
 }
+
+int Query::findRow(const QVariantList& key) const {
+  if (keyCols_.size() == 1 && key.size() == 1 && key[0].typeId() == QMetaType::LongLong) {
+    const int col = keyCols_[0];
+    const qint64 wanted = key[0].toLongLong();
+    for (int p = 0; p < int(view_.size()); ++p) {
+      const uint32_t r = view_[size_t(p)];
+      if (rows_.type(r, col) == CellType::Integer && rows_.integer(r, col) == wanted) return p;
+    }
+    return -1;
+  }
+  for (int p = 0; p < int(view_.size()); ++p)
+    if (keyOf(view_[size_t(p)]) == key) return p;
+  return -1;
+}
+
+namespace {
+
+// "field", "field DESC" or "field ASC"; the name may stand in brackets or quotes.
+std::pair<QString, bool> parseSortSpec(const QString& spec) {
+  QString name = spec.trimmed();
+  bool desc = false;
+  if (name.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+    desc = true;
+    name = name.left(name.size() - 5).trimmed();
+  } else if (name.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+    name = name.left(name.size() - 4).trimmed();
+  }
+  if (name.size() >= 2 &&
+      ((name.startsWith(u'[') && name.endsWith(u']')) || (name.startsWith(u'"') && name.endsWith(u'"'))))
+    name = name.mid(1, name.size() - 2);
+  return {name, desc};
+}
+
+}  // namespace
 
 void Query::rebuildView() {
   view_.clear();
@@ -235,20 +357,10 @@ void Query::rebuildView() {
     view_.push_back(r);
   }
   if (sortSpec_.isEmpty()) return;
-  QString name = sortSpec_.trimmed();
-  bool desc = false;
-  if (name.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
-    desc = true;
-    name = name.left(name.size() - 5).trimmed();
-  } else if (name.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
-    name = name.left(name.size() - 4).trimmed();
-  }
+  const auto [name, desc] = parseSortSpec(sortSpec_);
   const int col = rows_.indexOf(name);
   if (col < 0) throw Error(QStringLiteral("字段不存在: ") + name);
-  std::stable_sort(view_.begin(), view_.end(), [&](uint32_t a, uint32_t b) {
-    const int r = rows_.compare(a, b, col);
-    return desc ? r > 0 : r < 0;
-  });
+  rows_.sortRows(view_, col, desc);
 }
 
 void Query::setCurrent(int position) {
@@ -331,16 +443,22 @@ int Query::positionOf(Bookmark b) const {
 
 void Query::sort(const QString& spec) {
   requireOpen();
-  const Bookmark keep = current_ >= 0 ? view_[size_t(current_)] : 0;
-  const bool had = current_ >= 0;
-  sortSpec_ = spec.trimmed();
+  const QString wanted = spec.trimmed();
+  if (!wanted.isEmpty()) {
+    const QString name = parseSortSpec(wanted).first;
+    if (rows_.indexOf(name) < 0) throw Error(QStringLiteral("字段不存在: ") + name);
+  }
+  const bool had = current_ >= 0 && current_ < int(view_.size());
+  const Bookmark keep = had ? view_[size_t(current_)] : 0;
+  sortSpec_ = wanted;
   rebuildView();
-  current_ = had ? positionOf(keep) : -1;
+  current_ = had ? positionOf(keep) : (view_.empty() ? -1 : 0);
   emit layoutReset();
   emit currentChanged(current_);
 }
 
 void Query::setFilter(Filter filter) {
+  if (state_ == State::Edit || state_ == State::Insert) post();
   filter_ = std::move(filter);
   if (state_ == State::Inactive) return;
   rebuildView();
@@ -351,6 +469,17 @@ void Query::setFilter(Filter filter) {
 }
 
 // ---- writing -------------------------------------------------------------
+
+namespace {
+
+QString quoted(const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+}  // namespace
+
+void Query::requireWritable() const {
+  requireOpen();
+  if (!readOnlyReason_.isEmpty()) throw Error(QStringLiteral("此查询不能更新: ") + readOnlyReason_);
+}
 
 QVariantList Query::keyOf(uint32_t row) const {
   QVariantList key;
@@ -364,27 +493,41 @@ QVariantList Query::keyOf(uint32_t row) const {
 }
 
 QString Query::keyCondition() const {
-  auto quoted = [](const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
   QStringList parts;
   if (!keyCols_.empty()) {
     for (int c : keyCols_) parts << quoted(origin_[size_t(c)]) + QStringLiteral(" = ?");
     return parts.join(QStringLiteral(" AND "));
   }
-  // Without a key the row is found by all its read values; one such row is changed.
+  // Without a key the row is found by all its read values, text compared exactly.
   for (int c = 0; c < int(origin_.size()); ++c)
-    if (!origin_[size_t(c)].isEmpty()) parts << quoted(origin_[size_t(c)]) + QStringLiteral(" IS ?");
-  return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
-      .arg(quoted(table_), parts.join(QStringLiteral(" AND ")));
+    if (!origin_[size_t(c)].isEmpty())
+      parts << quoted(origin_[size_t(c)]) + QStringLiteral(" IS ? COLLATE BINARY");
+  return parts.join(QStringLiteral(" AND "));
+}
+
+// The rowid of the stored row a key names; throws when there is none, or when a row of
+// a table without a key cannot be told apart from another.
+qint64 Query::storedRowid(const QVariantList& key) const {
+  Statement st(*conn_,
+               QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 2").arg(quoted(table_), keyCondition()),
+               key);
+  if (!st.step()) throw Error(QStringLiteral("找不到要修改的记录, 它可能已被删除或修改"));
+  const qint64 rowid = sqlite3_column_int64(st.handle(), 0);
+  if (keyCols_.empty() && !readsWholeRow_ && st.step())
+    throw Error(QStringLiteral("有多条记录与要修改的记录相同, 无法确定修改哪一条"));
+  return rowid;
 }
 
 void Query::append() {
-  requireOpen();
+  requireWritable();
   if (state_ == State::Edit || state_ == State::Insert) post();
+  insertedFrom_ = current_;
   const uint32_t row = rows_.appendRow();
   dead_.push_back(false);
   view_.push_back(row);
   changed_.clear();
   saved_.clear();
+  editKey_.clear();
   state_ = State::Insert;
   emit layoutReset();
   setCurrent(int(view_.size()) - 1);
@@ -393,6 +536,7 @@ void Query::append() {
 
 void Query::edit() {
   requireCurrent();
+  requireWritable();
   if (state_ == State::Edit || state_ == State::Insert) return;
   const uint32_t row = view_[size_t(current_)];
   saved_.clear();
@@ -406,6 +550,8 @@ void Query::setValue(const QString& name, const QVariant& v) {
   if (state_ != State::Edit && state_ != State::Insert) throw Error(QStringLiteral("数据集不在编辑状态"));
   const int c = rows_.indexOf(name);
   if (c < 0) throw Error(QStringLiteral("字段不存在: ") + name);
+  if (!local_ && origin_[size_t(c)].isEmpty())
+    throw Error(QStringLiteral("字段 %1 是计算的结果, 不能修改").arg(rows_.names()[c]));
   const uint32_t row = view_[size_t(current_)];
   QVariant value = v;
   if (rows_.kind(c) == ColumnKind::Boolean && v.typeId() == QMetaType::Bool) value = v.toBool() ? 1 : 0;
@@ -415,7 +561,6 @@ void Query::setValue(const QString& name, const QVariant& v) {
 }
 
 void Query::writeInsert(uint32_t row, const std::vector<int>& cols) {
-  auto quoted = [](const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
   QStringList names, marks;
   Params values;
   for (int c : cols) {
@@ -424,16 +569,15 @@ void Query::writeInsert(uint32_t row, const std::vector<int>& cols) {
     marks << QStringLiteral("?");
     values << rows_.value(row, c);
   }
-  const QString sql = names.isEmpty()
-                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table_))
-                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quoted(table_), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table_))
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(quoted(table_), names.join(QStringLiteral(", ")),
+                                                 marks.join(QStringLiteral(", ")));
   conn_->executeNative(sql, values);
   rereadRow(row, conn_->lastInsertId());
 }
 
 void Query::rereadRow(uint32_t row, qint64 rowid) {
-  auto quoted = [](const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
   QStringList cols;
   std::vector<int> at;
   for (int c = 0; c < int(origin_.size()); ++c) {
@@ -442,27 +586,40 @@ void Query::rereadRow(uint32_t row, qint64 rowid) {
     at.push_back(c);
   }
   if (cols.isEmpty()) return;
-  Statement st(*conn_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QStringLiteral(", ")), quoted(table_)),
+  Statement st(*conn_,
+               QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                   .arg(cols.join(QStringLiteral(", ")), quoted(table_)),
                {rowid});
   if (!st.step()) return;
   sqlite3_stmt* s = st.handle();
   for (int i = 0; i < int(at.size()); ++i) {
     const int c = at[size_t(i)];
     switch (sqlite3_column_type(s, i)) {
-      case SQLITE_INTEGER: rows_.setInteger(row, c, sqlite3_column_int64(s, i)); break;
-      case SQLITE_FLOAT: rows_.setReal(row, c, sqlite3_column_double(s, i)); break;
-      case SQLITE_TEXT:
-        rows_.setText(row, c, std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                                               size_t(sqlite3_column_bytes(s, i))));
+      case SQLITE_INTEGER:
+        rows_.setInteger(row, c, sqlite3_column_int64(s, i));
         break;
-      case SQLITE_NULL: rows_.setNull(row, c); break;
-      default: break;
+      case SQLITE_FLOAT:
+        rows_.setReal(row, c, sqlite3_column_double(s, i));
+        break;
+      case SQLITE_TEXT:
+        rows_.setText(row, c,
+                      std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                       size_t(sqlite3_column_bytes(s, i))));
+        break;
+      case SQLITE_BLOB:
+        rows_.setText(row, c,
+                      std::string_view(static_cast<const char*>(sqlite3_column_blob(s, i)),
+                                       size_t(sqlite3_column_bytes(s, i))),
+                      CellType::Blob);
+        break;
+      default:
+        rows_.setNull(row, c);
+        break;
     }
   }
 }
 
 void Query::writeUpdate(uint32_t row, const std::vector<int>& cols, const QVariantList& key) {
-  auto quoted = [](const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
   QStringList sets;
   Params values;
   for (int c : cols) {
@@ -471,41 +628,52 @@ void Query::writeUpdate(uint32_t row, const std::vector<int>& cols, const QVaria
     values << rows_.value(row, c);
   }
   if (sets.isEmpty()) return;
-  values << key;
+  const qint64 rowid = storedRowid(key);
+  values << rowid;
   conn_->executeNative(
-      QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(table_), sets.join(QStringLiteral(", ")), keyCondition()),
+      QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(table_), sets.join(QStringLiteral(", "))),
       values);
-  if (conn_->changes() == 0) throw Error(QStringLiteral("找不到要更新的记录"));
-  if (!keyCols_.empty()) {
-    QVariantList newKey = keyOf(row);
-    const qint64 rowid = conn_->scalar(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(quoted(table_), keyCondition()),
-                                       newKey).toLongLong();
-    rereadRow(row, rowid);
-  }
+  rereadRow(row, rowid);
 }
 
 void Query::writeDelete(const QVariantList& key) {
-  auto quoted = [](const QString& n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
-  conn_->executeNative(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(table_), keyCondition()), key);
+  if (keyCols_.empty()) {
+    const qint64 rowid = storedRowid(key);
+    conn_->executeNative(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(table_)), {rowid});
+  } else {
+    conn_->executeNative(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(table_), keyCondition()), key);
+  }
 }
 
 void Query::post() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   const uint32_t row = view_[size_t(current_)];
   const bool inserting = state_ == State::Insert;
-  const bool writes = !local_ && !table_.isEmpty();
-  if (!local_ && table_.isEmpty()) {
-    cancel();
-    throw Error(QStringLiteral("此查询不能更新"));
-  }
-  if (writes && batch_) {
-    if (!inserting && std::none_of(original_.begin(), original_.end(), [&](const auto& o) { return o.first == row; }))
-      original_.emplace_back(row, saved_);
-    pending_.push_back(Pending{inserting ? Pending::Insert : Pending::Update, row, changed_, editKey_});
-  } else if (writes) {
+  if (!local_ && batch_) {
+    if (inserting) {
+      pending_.push_back(Pending{Pending::Insert, row, changed_, {}});
+    } else if (!changed_.empty()) {
+      // A row already waiting to be written (inserted, or changed before) is written
+      // once, with every field changed since it was read.
+      const auto earlier = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+        return (p.kind == Pending::Insert || p.kind == Pending::Update) && p.row == row;
+      });
+      if (earlier != pending_.end()) {
+        for (int c : changed_)
+          if (std::find(earlier->cols.begin(), earlier->cols.end(), c) == earlier->cols.end())
+            earlier->cols.push_back(c);
+      } else {
+        if (std::none_of(original_.begin(), original_.end(), [&](const auto& o) { return o.first == row; }))
+          original_.emplace_back(row, saved_);
+        pending_.push_back(Pending{Pending::Update, row, changed_, editKey_});
+      }
+    }
+  } else if (!local_) {
     try {
-      if (inserting) writeInsert(row, changed_);
-      else if (!changed_.empty()) writeUpdate(row, changed_, editKey_);
+      if (inserting)
+        writeInsert(row, changed_);
+      else if (!changed_.empty())
+        writeUpdate(row, changed_, editKey_);
     } catch (...) {
       cancel();
       throw;
@@ -528,7 +696,9 @@ void Query::cancel() {
     }
     state_ = State::Browse;
     emit layoutReset();
-    setCurrent(std::min(current_, int(view_.size()) - 1));
+    // Back to the row that was current before the append.
+    setCurrent(view_.empty() ? -1 : std::clamp(insertedFrom_, 0, int(view_.size()) - 1));
+    eof_ = view_.empty();
   } else if (state_ == State::Edit) {
     const uint32_t row = view_[size_t(current_)];
     for (int c = 0; c < int(saved_.size()); ++c) rows_.setValue(row, c, saved_[size_t(c)]);
@@ -538,15 +708,38 @@ void Query::cancel() {
   changed_.clear();
 }
 
+// Records the delete of a stored row in the batch: a row inserted in the same batch is
+// simply forgotten, a row changed in it is deleted by the key it was read with.
+void Query::queueDelete(Bookmark row) {
+  const auto insert = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+    return p.kind == Pending::Insert && p.row == row;
+  });
+  if (insert != pending_.end()) {
+    pending_.erase(insert);
+    return;
+  }
+  QVariantList key = keyOf(row);
+  const auto update = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+    return p.kind == Pending::Update && p.row == row;
+  });
+  if (update != pending_.end()) {
+    key = update->keyValues;
+    pending_.erase(update);
+  }
+  pending_.push_back(Pending{Pending::Delete, row, {}, key});
+}
+
 void Query::deleteCurrent() {
   requireCurrent();
+  requireWritable();
   if (state_ == State::Insert) return cancel();
   if (state_ == State::Edit) cancel();
   const uint32_t row = view_[size_t(current_)];
   if (!local_) {
-    if (table_.isEmpty()) throw Error(QStringLiteral("此查询不能更新"));
-    if (batch_) pending_.push_back(Pending{Pending::Delete, row, {}, keyOf(row)});
-    else writeDelete(keyOf(row));
+    if (batch_)
+      queueDelete(row);
+    else
+      writeDelete(keyOf(row));
   }
   dead_[row] = true;
   view_.erase(view_.begin() + current_);
@@ -556,20 +749,22 @@ void Query::deleteCurrent() {
 }
 
 void Query::deleteRows(const std::vector<Bookmark>& rows) {
-  requireOpen();
+  requireWritable();
   if (state_ == State::Edit || state_ == State::Insert) cancel();
+  std::vector<Bookmark> live;
+  for (Bookmark b : rows)
+    if (b < dead_.size() && !dead_[b] && std::find(live.begin(), live.end(), b) == live.end())
+      live.push_back(b);
   if (!local_) {
-    if (table_.isEmpty()) throw Error(QStringLiteral("此查询不能更新"));
     if (batch_) {
-      for (Bookmark b : rows) pending_.push_back(Pending{Pending::Delete, b, {}, keyOf(b)});
+      for (Bookmark b : live) queueDelete(b);
     } else {
       Transaction tx(*conn_);
-      for (Bookmark b : rows) writeDelete(keyOf(b));
+      for (Bookmark b : live) writeDelete(keyOf(b));
       tx.commit();
     }
   }
-  for (Bookmark b : rows)
-    if (b < dead_.size()) dead_[b] = true;
+  for (Bookmark b : live) dead_[b] = true;
   const int keep = current_;
   view_.erase(std::remove_if(view_.begin(), view_.end(), [&](uint32_t r) { return dead_[r]; }), view_.end());
   emit layoutReset();
@@ -578,13 +773,20 @@ void Query::deleteRows(const std::vector<Bookmark>& rows) {
 }
 
 void Query::applyUpdates() {
+  if (state_ == State::Edit || state_ == State::Insert) post();
   if (pending_.empty()) return;
   Transaction tx(*conn_);
   for (const Pending& p : pending_) {
     switch (p.kind) {
-      case Pending::Insert: writeInsert(p.row, p.cols); break;
-      case Pending::Update: writeUpdate(p.row, p.cols, p.keyValues); break;
-      case Pending::Delete: writeDelete(p.keyValues); break;
+      case Pending::Insert:
+        writeInsert(p.row, p.cols);
+        break;
+      case Pending::Update:
+        writeUpdate(p.row, p.cols, p.keyValues);
+        break;
+      case Pending::Delete:
+        writeDelete(p.keyValues);
+        break;
     }
   }
   tx.commit();
@@ -593,6 +795,7 @@ void Query::applyUpdates() {
 }
 
 void Query::cancelUpdates() {
+  if (state_ == State::Edit || state_ == State::Insert) cancel();
   for (const Pending& p : pending_) {
     if (p.kind == Pending::Insert) dead_[p.row] = true;
     if (p.kind == Pending::Delete) dead_[p.row] = false;
@@ -604,6 +807,8 @@ void Query::cancelUpdates() {
   rebuildView();
   emit layoutReset();
   setCurrent(view_.empty() ? -1 : 0);
+  bof_ = true;
+  eof_ = view_.empty();
 }
 
 }  // namespace db

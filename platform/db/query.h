@@ -4,15 +4,14 @@
 // sort and filter, and writes through a one-table result (append, edit, post, delete,
 // and pending changes written together in one batch). Grids bind to it.
 
-#include "platform/db/connection.h"
-#include "platform/db/resultset.h"
-
 #include <QDateTime>
 #include <QObject>
-
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/resultset.h"
 
 namespace db {
 
@@ -114,8 +113,14 @@ class Query : public QObject {
   QVariant value(int position, int col) const { return rows_.value(view_[size_t(position)], col); }
   double sum(int col) const;  // over the rows shown
 
-  // Writing. A one-table result writes to that table, keyed by its primary key;
-  // a result without a database (openEmpty) changes only memory.
+  // Writing. A one-table result writes to that table, keyed by its primary key (or, for
+  // a table without one, by all the values read); a result without a database
+  // (openEmpty) changes only memory. A result that cannot be written (a join, a union,
+  // a keyed table read without its key, only computed columns) refuses every write with
+  // a db::Error, and so does a computed field of a writable result.
+  bool canModify() const { return state_ != State::Inactive && readOnlyReason_.isEmpty(); }
+  QString readOnlyReason() const { return readOnlyReason_; }
+  QString tableName() const { return table_; }
   void append();
   void edit();
   void setValue(const QString& field, const QVariant& v);
@@ -148,7 +153,7 @@ class Query : public QObject {
   size_t memoryBytes() const { return rows_.memoryBytes() + view_.capacity() * sizeof(uint32_t); }
 
  signals:
-  void layoutReset();          // opened, closed, sorted, filtered, rows added or removed
+  void layoutReset();  // opened, closed, sorted, filtered, rows added or removed
   void rowChanged(int position);
   void currentChanged(int position);
 
@@ -157,21 +162,25 @@ class Query : public QObject {
   struct Pending {
     enum Kind { Insert, Update, Delete } kind;
     Bookmark row;
-    std::vector<int> cols;      // written columns (insert and update)
-    QVariantList keyValues;     // key of the stored row (update and delete)
+    std::vector<int> cols;   // written columns (insert and update)
+    QVariantList keyValues;  // key of the stored row (update and delete)
   };
 
   void requireOpen() const;
   void requireCurrent() const;
+  void requireWritable() const;
   void setCurrent(int position);
   void rebuildView();
   void inferKinds();
-  void detectTable();
+  void detectTable(bool oneTable);
   QVariantList keyOf(uint32_t row) const;
+  int findRow(const QVariantList& key) const;
   QString keyCondition() const;
   void writeInsert(uint32_t row, const std::vector<int>& cols);
   void writeUpdate(uint32_t row, const std::vector<int>& cols, const QVariantList& key);
   void writeDelete(const QVariantList& key);
+  qint64 storedRowid(const QVariantList& key) const;
+  void queueDelete(Bookmark row);
   void rereadRow(uint32_t row, qint64 rowid);
 
   Connection* conn_ = nullptr;
@@ -192,11 +201,14 @@ class Query : public QObject {
   QString table_;
   std::vector<QString> origin_;
   std::vector<int> keyCols_;
+  QString readOnlyReason_;
+  bool readsWholeRow_ = false;  // every stored column of the table is in the result
 
   // Edit buffer: the row's values before the edit, and the fields changed.
   std::vector<QVariant> saved_;
   std::vector<int> changed_;
   QVariantList editKey_;
+  int insertedFrom_ = -1;  // position current before an append
 
   bool batch_ = false;
   std::vector<Pending> pending_;

@@ -1,12 +1,14 @@
 #include "platform/db/resultset.h"
 
-#include "platform/db/dates.h"
-#include "platform/db/error.h"
-#include "platform/decimal.h"
-
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+
+#include "platform/db/dates.h"
+#include "platform/db/error.h"
+#include "platform/decimal.h"
 
 namespace db {
 
@@ -25,10 +27,10 @@ int compareNoCase(std::string_view a, std::string_view b) {
 
 void ResultSet::reset(const QStringList& names) {
   names_ = names;
-  columns_.assign(size_t(names.size()), Column{});
+  columns_.clear();
+  columns_.resize(size_t(names.size()));
   kinds_.assign(size_t(names.size()), ColumnKind::Unknown);
   pool_.clear();
-  pool_.shrink_to_fit();
   rows_ = 0;
 }
 
@@ -39,11 +41,30 @@ int ResultSet::indexOf(const QString& name) const {
 }
 
 uint32_t ResultSet::appendRow() {
-  for (auto& c : columns_) {
-    c.types.push_back(CellType::Null);
-    c.cells.push_back(Cell{0});
-  }
+  if (rows_ == UINT32_MAX) throw Error(QStringLiteral("查询结果过大"));
+  for (int c = 0; c < columnCount(); ++c) pushNull(c);
   return rows_++;
+}
+
+void ResultSet::squeeze() {
+  for (auto& c : columns_) {
+    c.types.squeeze();
+    c.cells.squeeze();
+  }
+  pool_.squeeze();
+}
+
+ResultSet::Cell ResultSet::storeText(const char* bytes, size_t length) {
+  if (pool_.size() + length > 0xFFFFFFFFull) throw Error(QStringLiteral("查询结果过大"));
+  Cell cell;
+  cell.t.offset = uint32_t(pool_.size());
+  cell.t.length = uint32_t(length);
+  if (length) std::memcpy(pool_.extend(length), bytes, length);
+  return cell;
+}
+
+void ResultSet::pushText(int col, const char* bytes, size_t length, CellType t) {
+  push(col, t, storeText(bytes, length));
 }
 
 void ResultSet::removeLastRow() {
@@ -58,23 +79,31 @@ void ResultSet::removeLastRow() {
 qint64 ResultSet::integer(uint32_t row, int col) const {
   const Column& c = columns_[size_t(col)];
   switch (c.types[row]) {
-    case CellType::Integer: return c.cells[row].i;
-    case CellType::Real: return qint64(std::llround(c.cells[row].d));
-    case CellType::Text: return qint64(std::llround(number(row, col)));
-    default: return 0;
+    case CellType::Integer:
+      return c.cells[row].i;
+    // Halves go to the even neighbour, as everywhere in the program.
+    case CellType::Real:
+      return qint64(std::nearbyint(c.cells[row].d));
+    case CellType::Text:
+      return qint64(std::nearbyint(number(row, col)));
+    default:
+      return 0;
   }
 }
 
 double ResultSet::number(uint32_t row, int col) const {
   const Column& c = columns_[size_t(col)];
   switch (c.types[row]) {
-    case CellType::Integer: return double(c.cells[row].i);
-    case CellType::Real: return c.cells[row].d;
+    case CellType::Integer:
+      return double(c.cells[row].i);
+    case CellType::Real:
+      return c.cells[row].d;
     case CellType::Text: {
       std::string s(utf8(row, col));
       return std::strtod(s.c_str(), nullptr);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -89,14 +118,18 @@ std::string_view ResultSet::utf8(uint32_t row, int col) const {
 QString ResultSet::text(uint32_t row, int col) const {
   const Column& c = columns_[size_t(col)];
   switch (c.types[row]) {
-    case CellType::Integer: return QString::number(c.cells[row].i);
-    case CellType::Real: return decimal::shortest(c.cells[row].d);
+    case CellType::Integer:
+      return QString::number(c.cells[row].i);
+    case CellType::Real:
+      return decimal::shortest(c.cells[row].d);
     case CellType::Text: {
       const auto v = utf8(row, col);
       return QString::fromUtf8(v.data(), qsizetype(v.size()));
     }
-    case CellType::Blob: return {};
-    case CellType::Null: return {};
+    case CellType::Blob:
+      return {};
+    case CellType::Null:
+      return {};
   }
   return {};
 }
@@ -104,14 +137,18 @@ QString ResultSet::text(uint32_t row, int col) const {
 QVariant ResultSet::value(uint32_t row, int col) const {
   const Column& c = columns_[size_t(col)];
   switch (c.types[row]) {
-    case CellType::Integer: return QVariant(c.cells[row].i);
-    case CellType::Real: return QVariant(c.cells[row].d);
-    case CellType::Text: return QVariant(text(row, col));
+    case CellType::Integer:
+      return QVariant(c.cells[row].i);
+    case CellType::Real:
+      return QVariant(c.cells[row].d);
+    case CellType::Text:
+      return QVariant(text(row, col));
     case CellType::Blob: {
       const auto v = utf8(row, col);
       return QVariant(QByteArray(v.data(), qsizetype(v.size())));
     }
-    case CellType::Null: return QVariant();
+    case CellType::Null:
+      return QVariant();
   }
   return {};
 }
@@ -131,18 +168,17 @@ void ResultSet::setReal(uint32_t row, int col, double v) {
 }
 
 void ResultSet::setText(uint32_t row, int col, std::string_view bytes, CellType t) {
-  if (pool_.size() + bytes.size() > 0xFFFFFFFFull) throw Error(QStringLiteral("查询结果过大"));
+  const Cell cell = storeText(bytes.data(), bytes.size());
   Column& c = columns_[size_t(col)];
   c.types[row] = t;
-  c.cells[row].t.offset = uint32_t(pool_.size());
-  c.cells[row].t.length = uint32_t(bytes.size());
-  pool_.append(bytes.data(), bytes.size());
+  c.cells[row] = cell;
 }
 
 void ResultSet::setValue(uint32_t row, int col, const QVariant& v) {
   if (!v.isValid() || v.isNull()) return setNull(row, col);
   switch (v.typeId()) {
-    case QMetaType::Bool: return setInteger(row, col, v.toBool() ? 1 : 0);
+    case QMetaType::Bool:
+      return setInteger(row, col, v.toBool() ? 1 : 0);
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -150,9 +186,11 @@ void ResultSet::setValue(uint32_t row, int col, const QVariant& v) {
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Short:
-    case QMetaType::UShort: return setInteger(row, col, v.toLongLong());
+    case QMetaType::UShort:
+      return setInteger(row, col, v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: return setReal(row, col, v.toDouble());
+    case QMetaType::Float:
+      return setReal(row, col, v.toDouble());
     case QMetaType::QDate: {
       const QByteArray b = dateText(v.toDate()).toUtf8();
       return setText(row, col, std::string_view(b.constData(), size_t(b.size())));
@@ -176,11 +214,15 @@ int ResultSet::compare(uint32_t a, uint32_t b, int col) const {
   const CellType ta = type(a, col), tb = type(b, col);
   auto rank = [](CellType t) {
     switch (t) {
-      case CellType::Null: return 0;
+      case CellType::Null:
+        return 0;
       case CellType::Integer:
-      case CellType::Real: return 1;
-      case CellType::Text: return 2;
-      case CellType::Blob: return 3;
+      case CellType::Real:
+        return 1;
+      case CellType::Text:
+        return 2;
+      case CellType::Blob:
+        return 3;
     }
     return 0;
   };
@@ -199,6 +241,126 @@ int ResultSet::compare(uint32_t a, uint32_t b, int col) const {
   const auto x = utf8(a, col), y = utf8(b, col);
   const int r = x.compare(y);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+namespace {
+
+// The first eight bytes of a text with ASCII letters folded, as one big-endian number:
+// comparing these orders texts as compareNoCase does, up to ties.
+uint64_t foldedPrefix(std::string_view s) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    unsigned char c = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+    key = (key << 8) | c;
+  }
+  return key;
+}
+
+template <class Key>
+void sortByKey(std::vector<std::pair<Key, uint32_t>>& items, bool descending) {
+  if (descending)
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+  else
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+}  // namespace
+
+// Lists repeat few texts many times (products, partners, warehouses), so the distinct
+// texts are sorted once and the rows ordered by the rank of their text, which keeps the
+// comparisons away from scattered text bytes.
+void ResultSet::sortTexts(std::vector<uint32_t>& rows, int col, bool descending) const {
+  if (rows.size() < 2) return;
+  std::unordered_map<std::string_view, uint32_t> ids;
+  ids.reserve(std::min<size_t>(rows.size(), 1 << 16));
+  std::vector<std::string_view> distinct;
+  std::vector<uint32_t> idOfRow(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string_view text = utf8(rows[i], col);
+    const auto [it, added] = ids.try_emplace(text, uint32_t(distinct.size()));
+    if (added) distinct.push_back(text);
+    idOfRow[i] = it->second;
+  }
+  ids = {};
+  std::vector<std::pair<uint64_t, uint32_t>> keyed;
+  keyed.reserve(distinct.size());
+  for (uint32_t id = 0; id < distinct.size(); ++id) keyed.emplace_back(foldedPrefix(distinct[id]), id);
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return compareNoCase(distinct[a.second], distinct[b.second]) < 0;
+  });
+  // Texts equal but for letter case share a rank, so their rows keep their order.
+  std::vector<uint32_t> rank(distinct.size());
+  uint32_t r = 0;
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    if (i > 0 && compareNoCase(distinct[keyed[i - 1].second], distinct[keyed[i].second]) != 0) ++r;
+    rank[keyed[i].second] = r;
+  }
+  // A counting sort by rank is stable, and linear in the rows.
+  const uint32_t ranks = r + 1;
+  std::vector<uint32_t> start(size_t(ranks) + 1, 0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint32_t k = rank[idOfRow[i]];
+    if (descending) k = ranks - 1 - k;
+    idOfRow[i] = k;
+    ++start[k + 1];
+  }
+  for (uint32_t k = 0; k < ranks; ++k) start[k + 1] += start[k];
+  std::vector<uint32_t> sorted(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) sorted[start[idOfRow[i]]++] = rows[i];
+  rows.swap(sorted);
+}
+
+void ResultSet::sortRows(std::vector<uint32_t>& rows, int col, bool descending) const {
+  const Column& c = columns_[size_t(col)];
+  std::vector<uint32_t> nulls, texts, blobs;
+  std::vector<std::pair<qint64, uint32_t>> integers;
+  std::vector<std::pair<double, uint32_t>> reals;
+  bool allIntegers = true;
+  for (uint32_t r : rows) {
+    switch (c.types[r]) {
+      case CellType::Null:
+        nulls.push_back(r);
+        break;
+      case CellType::Integer:
+        integers.emplace_back(c.cells[r].i, r);
+        break;
+      case CellType::Real:
+        allIntegers = false;
+        integers.emplace_back(0, r);
+        break;
+      case CellType::Text:
+        texts.push_back(r);
+        break;
+      case CellType::Blob:
+        blobs.push_back(r);
+        break;
+    }
+  }
+  std::vector<uint32_t> numbers;
+  numbers.reserve(integers.size());
+  if (allIntegers) {
+    sortByKey(integers, descending);
+    for (const auto& [key, r] : integers) numbers.push_back(r);
+  } else {
+    reals.reserve(integers.size());
+    for (const auto& [key, r] : integers) reals.emplace_back(number(r, col), r);
+    integers = {};
+    sortByKey(reals, descending);
+    for (const auto& [key, r] : reals) numbers.push_back(r);
+  }
+  sortTexts(texts, col, descending);
+  std::stable_sort(blobs.begin(), blobs.end(), [&](uint32_t a, uint32_t b) {
+    const int r = compare(a, b, col);
+    return descending ? r > 0 : r < 0;
+  });
+  rows.clear();
+  const std::vector<uint32_t>* groups[] = {&nulls, &numbers, &texts, &blobs};
+  if (descending) std::reverse(std::begin(groups), std::end(groups));
+  for (const auto* g : groups) rows.insert(rows.end(), g->begin(), g->end());
 }
 
 size_t ResultSet::memoryBytes() const {

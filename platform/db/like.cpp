@@ -1,0 +1,19 @@
+#include "platform/db/like.h"
+
+namespace db {
+
+QString likeEscapeClause() { return QStringLiteral(" ESCAPE '\\'"); }
+
+QString likeEscaped(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 4);
+  for (QChar c : text) {
+    if (c == kLikeEscape || c == u'%' || c == u'_') out += QChar(kLikeEscape);
+    out += c;
+  }
+  return out;
+}
+
+QString likeContains(const QString& text) { return u'%' + likeEscaped(text) + u'%'; }
+
+}  // namespace db
