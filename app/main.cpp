@@ -4,8 +4,11 @@
 
 #include <QApplication>
 
+#include <clocale>
+
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");  // numbers in files and SQL always use "."
   QApplication::setApplicationName(QStringLiteral("Brimwell"));
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,10 +1,20 @@
 #include "platform/decimal.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 namespace decimal {
+
+double parse(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  double value = 0;
+  std::from_chars(text.data() + i, text.data() + text.size(), value);
+  return value;
+}
+
 namespace {
 
 // Digits and decimal exponent of x at 15 significant digits: x = 0.d1d2... * 10^exp10.
@@ -17,9 +27,10 @@ struct Digits {
 Digits toDigits(double x) {
   Digits d;
   if (x == 0 || !std::isfinite(x)) return d;
+  // to_chars, unlike printf, never follows the process locale's decimal separator.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", x);  // "-d.dddddddddddddde+XX"
-  std::string s(buf);
+  const auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14).ptr;
+  std::string s(buf, end);  // "-d.dddddddddddddde+XX"
   size_t pos = 0;
   if (s[0] == '-') {
     d.negative = true;
@@ -72,7 +83,7 @@ double roundDecimal(double x, int places, bool halfEven) {
   // Number of digits kept: those before the point plus `places`.
   const int keep = d.pointPos + places;
   const int n = int(d.digits.size());
-  if (keep >= n) return std::strtod(shortest(x).toLatin1().constData(), nullptr);
+  if (keep >= n) return parse(shortest(x).toStdString());
   std::string kept;
   bool roundUp = false;
   if (keep < 0) {
@@ -107,7 +118,7 @@ double roundDecimal(double x, int places, bool halfEven) {
   if (kept.empty() || kept.find_first_not_of('0') == std::string::npos) return 0.0;
   // Rebuild as "0.<kept>e<pointPos>".
   std::string text = (d.negative ? "-0." : "0.") + kept + "e" + std::to_string(pointPos);
-  return std::strtod(text.c_str(), nullptr);
+  return parse(text);
 }
 
 }  // namespace

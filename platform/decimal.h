@@ -5,7 +5,13 @@
 
 #include <QString>
 
+#include <string_view>
+
 namespace decimal {
+
+// The number at the start of the text (leading blanks and '+' allowed), 0 when there is
+// none. Independent of the process locale.
+double parse(std::string_view text);
 
 // Shortest decimal text of x: at most 15 significant digits, no exponent, no trailing
 // zeros, never "-0"; 10 gives "10", 0.1+0.2 gives "0.3".

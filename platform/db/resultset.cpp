@@ -99,8 +99,7 @@ double ResultSet::number(uint32_t row, int col) const {
     case CellType::Real:
       return c.cells[row].d;
     case CellType::Text: {
-      std::string s(utf8(row, col));
-      return std::strtod(s.c_str(), nullptr);
+      return decimal::parse(utf8(row, col));
     }
     default:
       return 0;
