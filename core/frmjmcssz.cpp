@@ -2,36 +2,13 @@
 
 #include "platform/radiogroup.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
 
-TFrmJMCSSZ::TFrmJMCSSZ(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FrmJMCSSZ"));
-  setWindowTitle(QStringLiteral("界面默认显示记录设置"));
-
-  GPCSJL = new RadioGroup(QStringLiteral("请选择界面默认打开时显示的记录范围"),
-                          {QStringLiteral("全部记录"), QStringLiteral("今日记录"), QStringLiteral("本月记录"),
-                           QStringLiteral("本年记录")},
-                          4, this);
-  GPCSJL->setObjectName(QStringLiteral("GPCSJL"));
-  Btsure = new QPushButton(QStringLiteral("确定"), this);
-  Btsure->setObjectName(QStringLiteral("Btsure"));
-  Btsure->setDefault(true);
-  Btclose = new QPushButton(QStringLiteral("取消"), this);
-  Btclose->setObjectName(QStringLiteral("Btclose"));
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Btsure);
-  buttons->addWidget(Btclose);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(GPCSJL);
-  layout->addLayout(buttons);
-
-  connect(Btsure, &QPushButton::clicked, this, &TFrmJMCSSZ::BtsureClick);
-  connect(Btclose, &QPushButton::clicked, this, &QDialog::reject);
+TFrmJMCSSZ::TFrmJMCSSZ(QWidget* parent)
+    : RadioChoiceDialog(QStringLiteral("FrmJMCSSZ"), QStringLiteral("界面默认显示记录设置"), parent) {
+  GPCSJL = makeChoice(QStringLiteral("GPCSJL"), QStringLiteral("请选择界面默认打开时显示的记录范围"),
+                      {QStringLiteral("全部记录"), QStringLiteral("今日记录"), QStringLiteral("本月记录"),
+                       QStringLiteral("本年记录")},
+                      4);
 }
 
 const setting::IntegerKey& TFrmJMCSSZ::rangeKey() const {
@@ -42,11 +19,10 @@ const setting::IntegerKey& TFrmJMCSSZ::rangeKey() const {
 
 void TFrmJMCSSZ::showEvent(QShowEvent* event) {
   GPCSJL->setItemIndex(int(TIniSettings().recordRange(rangeKey())));
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  QDialog::showEvent(event);
+  RadioChoiceDialog::showEvent(event);
 }
 
-void TFrmJMCSSZ::BtsureClick() {
+void TFrmJMCSSZ::storeChoice() {
   // Nothing chosen cannot happen through the items; store the default then.
   TIniSettings().write(rangeKey(), qMax(0, GPCSJL->itemIndex()));
   done(1);

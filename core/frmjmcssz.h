@@ -6,12 +6,11 @@
 
 #include "core/settings.h"
 
-#include <QDialog>
+#include "core/radiochoicedialog.h"
 
-class QPushButton;
 class RadioGroup;
 
-class TFrmJMCSSZ : public QDialog {
+class TFrmJMCSSZ : public RadioChoiceDialog {
   Q_OBJECT
  public:
   explicit TFrmJMCSSZ(QWidget* parent = nullptr);
@@ -24,14 +23,11 @@ class TFrmJMCSSZ : public QDialog {
   const setting::IntegerKey& rangeKey() const;
 
   RadioGroup* GPCSJL = nullptr;
-  QPushButton* Btsure = nullptr;   // 确定
-  QPushButton* Btclose = nullptr;  // 取消
 
  protected:
   void showEvent(QShowEvent* event) override;
 
- private:
-  void BtsureClick();
+  void storeChoice() override;
 };
 
 // The one record-range dialog of the run, made on first use.

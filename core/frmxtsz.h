@@ -3,12 +3,11 @@
 // choice is stored as RBKJZDYXSOFT (0 yes, 1 no) and carried out as the session's
 // autostart entry "startsell".
 
-#include <QDialog>
+#include "core/radiochoicedialog.h"
 
-class QPushButton;
 class RadioGroup;
 
-class TFrmXTSZ : public QDialog {
+class TFrmXTSZ : public RadioChoiceDialog {
   Q_OBJECT
  public:
   static constexpr char kAutostartName[] = "startsell";
@@ -19,14 +18,11 @@ class TFrmXTSZ : public QDialog {
   QString FExecutable;
 
   RadioGroup* RBKJZDYXSOFT = nullptr;
-  QPushButton* Btsure = nullptr;   // 确定
-  QPushButton* Btclose = nullptr;  // 取消
 
  protected:
   void showEvent(QShowEvent* event) override;
 
- private:
-  void BtsureClick();
+  void storeChoice() override;
 };
 
 // The one system settings dialog of the run, made on first use.
