@@ -5,7 +5,7 @@
 #include "core/dataconn.h"
 #include "core/frmckgl.h"
 #include "support/modal.h"
-#include "support/tempfolder.h"
+#include "support/newdatabase.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -15,18 +15,11 @@
 
 namespace {
 
-class Database {
+class Database : public NewDatabase {
  public:
   Database() {
-    resetFrmdataconn();
-    PrepareDatabase();
     conn().execute(QStringLiteral("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('东仓', 1), ('西仓', 0), ('abc', 0)"));
   }
-  ~Database() { resetFrmdataconn(); }
-  db::Connection& conn() { return Frmdataconn->adoConn; }
-
- private:
-  TempProgramFolder folder_;
 };
 
 int warehouseRows(db::Connection& conn) { return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ckxx")).toInt(); }

@@ -8,7 +8,7 @@
 #include "core/frmwldw.h"
 #include "platform/db/query.h"
 #include "support/modal.h"
-#include "support/tempfolder.h"
+#include "support/newdatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,19 +24,12 @@
 
 namespace {
 
-class Database {
+class Database : public NewDatabase {
  public:
   Database() {
-    resetFrmdataconn();
-    PrepareDatabase();
     conn().execute(QStringLiteral("INSERT INTO userinfo (userId, userName) VALUES ('li', '李四'), ('wang', '王五')"));
     conn().execute(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('老王', '1')"));
   }
-  ~Database() { resetFrmdataconn(); }
-  db::Connection& conn() { return Frmdataconn->adoConn; }
-
- private:
-  TempProgramFolder folder_;
 };
 
 void prepare(TFrmWLDW& dialog, int type, const QString& kind, const QString& user) {

@@ -6,7 +6,7 @@
 #include "core/partners.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
-#include "support/tempfolder.h"
+#include "support/newdatabase.h"
 
 #include <QTest>
 
@@ -14,18 +14,7 @@ using partners::PartnerType;
 
 namespace {
 
-class Database {
- public:
-  Database() {
-    resetFrmdataconn();
-    PrepareDatabase();
-  }
-  ~Database() { resetFrmdataconn(); }
-  db::Connection& conn() { return Frmdataconn->adoConn; }
-
- private:
-  TempProgramFolder folder_;
-};
+using Database = NewDatabase;
 
 QString partnerRow(db::Connection& conn, const QString& name, const QString& type) {
   db::Query q(&conn);

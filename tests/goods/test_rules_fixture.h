@@ -6,24 +6,13 @@
 #include "core/dataconn.h"
 #include "goods/rules_product.h"
 #include "platform/db/connection.h"
-#include "support/tempfolder.h"
+#include "support/newdatabase.h"
 
 #include <QString>
 
 namespace fixture {
 
-class RulesDatabase {
- public:
-  RulesDatabase() {
-    resetFrmdataconn();
-    PrepareDatabase();
-  }
-  ~RulesDatabase() { resetFrmdataconn(); }
-  db::Connection& conn() { return Frmdataconn->adoConn; }
-
- private:
-  TempProgramFolder folder_;
-};
+using RulesDatabase = NewDatabase;
 
 // One goods line; every field has a default so a case names only what it is about.
 struct Line {
