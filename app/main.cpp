@@ -13,7 +13,10 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   SingleInstance instance(QStringLiteral("Brimwell"));
-  if (!instance.acquire()) {
+  // A restarted copy is started while the old one is still closing.
+  const bool restarted = qEnvironmentVariableIsSet(SingleInstance::kRestartVariable);
+  qunsetenv(SingleInstance::kRestartVariable);
+  if (!instance.acquire(restarted ? 15000 : 0)) {
     msg::notice(nullptr, QStringLiteral("程序已经运行!"));
     return 0;
   }

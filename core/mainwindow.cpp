@@ -1,6 +1,7 @@
 #include "core/mainwindow.h"
 
 #include "core/frmwldw.h"
+#include "platform/singleinstance.h"
 
 #include "platform/grid/dbgrideh.h"
 
@@ -334,7 +335,12 @@ void TFrm_shopmanage::Timer1Timer() {
   statusLabel_->setText(statusLineText(FUserId, FUserName, QDateTime::currentDateTime(), news_.FNewsItem));
 }
 
-void TFrm_shopmanage::requestRestart() { startProgram(QCoreApplication::applicationFilePath()); }
+void TFrm_shopmanage::requestRestart() {
+  // The new copy inherits the marker and waits for this one to release the single-copy lock.
+  qputenv(SingleInstance::kRestartVariable, "1");
+  startProgram(QCoreApplication::applicationFilePath());
+  qunsetenv(SingleInstance::kRestartVariable);
+}
 
 void TFrm_shopmanage::startIfPresent(const QString& path) {
   if (QFileInfo(path).isFile()) startProgram(path);

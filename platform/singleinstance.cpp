@@ -10,8 +10,8 @@ SingleInstance::SingleInstance(const QString& name) {
   path_ = QDir(dir).filePath(name + QStringLiteral(".lock"));
 }
 
-bool SingleInstance::acquire() {
+bool SingleInstance::acquire(int waitMs) {
   lock_ = std::make_unique<QLockFile>(path_);
   lock_->setStaleLockTime(0);  // only a dead owner makes the lock stale, never its age
-  return lock_->tryLock(0);
+  return lock_->tryLock(waitMs);
 }

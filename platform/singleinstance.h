@@ -10,8 +10,12 @@
 class SingleInstance {
  public:
   explicit SingleInstance(const QString& name);
-  // True when this process holds the lock; false when another copy runs.
-  bool acquire();
+  // True when this process holds the lock; false when another copy runs. A copy that
+  // replaces a closing one waits up to `waitMs` for it to let go.
+  bool acquire(int waitMs = 0);
+
+  // Set in the environment of a copy started to replace this one.
+  static constexpr char kRestartVariable[] = "TALLYWICK_RESTARTED";
   QString lockPath() const { return path_; }
 
  private:

@@ -125,15 +125,21 @@ class LoginTest : public QObject {
     QCOMPARE(closed2.count(), 1);
   }
 
+  // Both process tests start the built executable in this folder with its own runtime dir.
+  QProcessEnvironment processEnvironment(const QString& runtimeDir) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TALLYWICK_HOME"), folder_->path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TALLYWICK_AUTO_ANSWER"), QStringLiteral("ok"));
+    return env;
+  }
+
   void secondStartIsRefused() {
     const QString exe = qEnvironmentVariable("TALLYWICK_EXE");
     if (exe.isEmpty()) QSKIP("TALLYWICK_EXE not set");
     QTemporaryDir runtime;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TALLYWICK_HOME"), folder_->path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TALLYWICK_AUTO_ANSWER"), QStringLiteral("ok"));
+    const QProcessEnvironment env = processEnvironment(runtime.path());
     login_.reset();
     resetFrmdataconn();
 
@@ -152,6 +158,37 @@ class LoginTest : public QObject {
 
     first.kill();
     first.waitForFinished();
+    startLogin();
+  }
+
+  void restartedCopyWaitsForTheClosingOne() {
+    const QString exe = qEnvironmentVariable("TALLYWICK_EXE");
+    if (exe.isEmpty()) QSKIP("TALLYWICK_EXE not set");
+    QTemporaryDir runtime;
+    QProcessEnvironment env = processEnvironment(runtime.path());
+    login_.reset();
+    resetFrmdataconn();
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(exe);
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(QStringLiteral("Brimwell.lock"))), 10000);
+
+    env.insert(QStringLiteral("TALLYWICK_RESTARTED"), QStringLiteral("1"));
+    QProcess restarted;
+    restarted.setProcessEnvironment(env);
+    restarted.start(exe);
+    QVERIFY(restarted.waitForStarted());
+    QTest::qWait(500);
+    QCOMPARE(restarted.state(), QProcess::Running);  // waiting, not refused
+    first.kill();
+    first.waitForFinished();
+    QVERIFY(!restarted.waitForFinished(2000));  // took over and runs on
+    QVERIFY(!QString::fromUtf8(restarted.readAllStandardError()).contains(QStringLiteral("程序已经运行!")));
+
+    restarted.kill();
+    restarted.waitForFinished();
     startLogin();
   }
 };
