@@ -27,34 +27,41 @@ QStringList classes(db::Connection& conn) {
 }
 
 QStringList names(db::Connection& conn, const QString& productClass) {
-  return column(conn, QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称 ORDER BY 商品名称"),
-                {productClass});
+  return column(
+      conn,
+      QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称 ORDER BY 商品名称"),
+      {productClass});
 }
 
 QStringList specs(db::Connection& conn, const QString& productClass, const QString& name) {
-  return column(conn,
-                QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? GROUP BY 商品规格 "
-                               "ORDER BY 商品规格"),
-                {productClass, name});
+  return column(
+      conn,
+      QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? GROUP BY 商品规格 "
+                     "ORDER BY 商品规格"),
+      {productClass, name});
 }
 
-QStringList codes(db::Connection& conn, const QString& productClass, const QString& name, const QString& spec) {
-  return column(conn,
-                QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 = ? "
-                               "GROUP BY 商品编码 ORDER BY 商品编码"),
-                {productClass, name, spec});
+QStringList codes(db::Connection& conn, const QString& productClass, const QString& name,
+                  const QString& spec) {
+  return column(
+      conn,
+      QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 = ? "
+                     "GROUP BY 商品编码 ORDER BY 商品编码"),
+      {productClass, name, spec});
 }
 
 QStringList codesOfName(db::Connection& conn, const QString& productClass, const QString& name) {
-  return column(conn,
-                QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? GROUP BY 商品编码 "
-                               "ORDER BY 商品编码"),
-                {productClass, name});
+  return column(
+      conn,
+      QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? GROUP BY 商品编码 "
+                     "ORDER BY 商品编码"),
+      {productClass, name});
 }
 
 QStringList classesLike(db::Connection& conn, const QString& typed) {
   return column(conn,
-                QStringLiteral("SELECT 商品大类 FROM yprk WHERE ") + likepattern::condition(QStringLiteral("商品大类")) +
+                QStringLiteral("SELECT 商品大类 FROM yprk WHERE ") +
+                    likepattern::condition(QStringLiteral("商品大类")) +
                     QStringLiteral(" GROUP BY 商品大类 ORDER BY 商品大类"),
                 {likepattern::contains(typed.trimmed())});
 }
@@ -67,7 +74,8 @@ QStringList namesLike(db::Connection& conn, const QString& productClass, const Q
                 {productClass, likepattern::contains(typed.trimmed())});
 }
 
-QStringList specsLike(db::Connection& conn, const QString& productClass, const QString& name, const QString& typed) {
+QStringList specsLike(db::Connection& conn, const QString& productClass, const QString& name,
+                      const QString& typed) {
   return column(conn,
                 QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND ") +
                     likepattern::condition(QStringLiteral("商品规格")) +
@@ -161,14 +169,17 @@ void ProductCascade::codeChanged() {
   if (code.isEmpty()) return;
   const std::vector<trade::ProductKey> found = productsOfCode(conn_, code);
   const trade::ProductKey p = found.empty() ? trade::ProductKey{} : found.front();
-  if (p.productClass == text(boxes_.productClass) && p.name == text(boxes_.name) && p.spec == text(boxes_.spec))
+  if (p.productClass == text(boxes_.productClass) && p.name == text(boxes_.name) &&
+      p.spec == text(boxes_.spec))
     return;
   auto setText = [](QComboBox* box, const QString& value) {
     if (!box) return;
     const QSignalBlocker block(box);
     const int i = box->findText(value);
-    if (box->isEditable()) box->setEditText(value);
-    else box->setCurrentIndex(i);
+    if (box->isEditable())
+      box->setEditText(value);
+    else
+      box->setCurrentIndex(i);
   };
   setText(boxes_.productClass, p.productClass);
   setText(boxes_.name, p.name);

@@ -10,14 +10,14 @@
 // - clear-below (the find panels and the analysis filter panels): a pick empties the
 //   boxes below and fills the next list without picking.
 //
-//   Panel          | boxes                                                    | options
-//   purchase entry | Com_productClass, Com_product, Com_model, Com_number     | SelectFirst
-//   purchase find  | Com_productClass1, Com_product1, Com_model1, Com_number1 | ClearBelow, code change
-//   sales find     | Com_productClass2, Com_product2, Com_model2, Com_number2 | ClearBelow, code change
-//   库存利润       | ...XSTJ                                                   | ClearBelow, code change
-//   客户利润       | ...KHLR                                                   | ClearBelow, empty spec, code change
-//   员工销售业绩   | ...YGLR                                                   | ClearBelow, empty spec
-//   各仓库库存     | Com_productClassGckkc, ...GCKKC                           | ClearBelow, empty spec, code change
+//   panel          | boxes                                         | options
+//   purchase entry | Com_productClass, Com_product, Com_model, ... | SelectFirst
+//   purchase find  | Com_productClass1 ... Com_number1             | ClearBelow, code change
+//   sales find     | Com_productClass2 ... Com_number2             | ClearBelow, code change
+//   库存利润       | ...XSTJ                                        | ClearBelow, code change
+//   客户利润       | ...KHLR                                        | ClearBelow, empty spec, code change
+//   员工销售业绩   | ...YGLR                                        | ClearBelow, empty spec
+//   各仓库库存     | Com_productClassGckkc, ...GCKKC                | ClearBelow, empty spec, code change
 
 #include "goods/rules_product.h"
 #include "platform/db/connection.h"
@@ -36,14 +36,16 @@ namespace cascade {
 QStringList classes(db::Connection& conn);  // every class of yprk
 QStringList names(db::Connection& conn, const QString& productClass);
 QStringList specs(db::Connection& conn, const QString& productClass, const QString& name);
-QStringList codes(db::Connection& conn, const QString& productClass, const QString& name, const QString& spec);
+QStringList codes(db::Connection& conn, const QString& productClass, const QString& name,
+                  const QString& spec);
 // Every code of the class and name, whatever the spec.
 QStringList codesOfName(db::Connection& conn, const QString& productClass, const QString& name);
 
 // Type-ahead lists: the entries that contain the typed text (matched literally).
 QStringList classesLike(db::Connection& conn, const QString& typed);
 QStringList namesLike(db::Connection& conn, const QString& productClass, const QString& typed);
-QStringList specsLike(db::Connection& conn, const QString& productClass, const QString& name, const QString& typed);
+QStringList specsLike(db::Connection& conn, const QString& productClass, const QString& name,
+                      const QString& typed);
 
 // The products bought under this code (first in class, name, spec order first).
 std::vector<trade::ProductKey> productsOfCode(db::Connection& conn, const QString& code);

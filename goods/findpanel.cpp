@@ -73,15 +73,18 @@ void TFindPanel::build() {
   productSpec = editableBox(productGroup, "Com_model1", "Com_model2", p);
   productCode = editableBox(productGroup, "Com_number1", "Com_number2", p);
   auto* productLayout = new QGridLayout(productGroup);
-  const std::pair<const char*, QWidget*> productRows[] = {
-      {"商品大类", productClass}, {"商品名称", productName}, {"规格(型号颜色)", productSpec}, {"商品编码", productCode}};
+  const std::pair<const char*, QWidget*> productRows[] = {{"商品大类", productClass},
+                                                          {"商品名称", productName},
+                                                          {"规格(型号颜色)", productSpec},
+                                                          {"商品编码", productCode}};
   int r = 0;
   for (const auto& [caption, w] : productRows) {
     productLayout->addWidget(new QLabel(QString::fromUtf8(caption), productGroup), r, 0);
     productLayout->addWidget(w, r++, 1);
   }
-  cascade = new cascade::ProductCascade(conn_, {productClass, productName, productSpec, productCode},
-                                        {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
+  cascade =
+      new cascade::ProductCascade(conn_, {productClass, productName, productSpec, productCode},
+                                  {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
 
   documentNumber = named<QLineEdit>(this, "edcgdjh", "EDDJH", p);
   partner = editableBox(this, "Com_Ghs1", "Com_Kh1", p);
@@ -107,10 +110,11 @@ void TFindPanel::build() {
   fields->addWidget(owedOnly, r, 0, 1, 2);
 
   auto* timeGroup = new QGroupBox(QStringLiteral("按时间查询"), this);
-  timeChoice = new RadioGroup(QString(),
-                              {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                               QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                              5, timeGroup);
+  timeChoice =
+      new RadioGroup(QString(),
+                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
+                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
+                     5, timeGroup);
   timeChoice->setObjectName(p ? QStringLiteral("RB_SeltimeType1") : QStringLiteral("RB_SeltimeType"));
   requiredLabel = new QLabel(p ? QStringLiteral("请选择(必填)") : QStringLiteral("请选择"), timeGroup);
   day = named<QDateEdit>(timeGroup, "com_selday1", "com_selday", p);
@@ -156,10 +160,13 @@ void TFindPanel::build() {
   for (QPushButton* b : {searchButton, allButton, cancelButton}) buttons->addWidget(b);
 
   auto* hint = new QLabel(
-      p ? QStringLiteral("温馨提示：查询某供货商的进货记录，先按时间查询选择“所有时间”，再从“供货商”下拉框中选择要查的供货商，"
-                         "按“查询”按钮即可，查询该供货商一月或一年的进货记录，则将时间改成按月查询或按年查询即可")
-        : QStringLiteral("温馨提示：查询某客户的消费记录，先按时间查询选择“所有时间”，再从“客户”下拉框中选择要查的客户，"
-                         "按“查询”按钮即可，查询该客户一月或一年的消费记录，则将时间改成按月查询或按年查询即可"),
+      p ? QStringLiteral(
+              "温馨提示：查询某供货商的进货记录，先按时间查询选择“所有时间”，再从“供货商”下拉框中选择要查的供"
+              "货商，"
+              "按“查询”按钮即可，查询该供货商一月或一年的进货记录，则将时间改成按月查询或按年查询即可")
+        : QStringLiteral(
+              "温馨提示：查询某客户的消费记录，先按时间查询选择“所有时间”，再从“客户”下拉框中选择要查的客户，"
+              "按“查询”按钮即可，查询该客户一月或一年的消费记录，则将时间改成按月查询或按年查询即可"),
       this);
   hint->setWordWrap(true);
 
@@ -179,9 +186,9 @@ void TFindPanel::build() {
 
   // The key map: F5 searches, F6 loads all records, Esc cancels. The note keeps the
   // entry panel's keys.
-  QList<QWidget*> keyed{day,          monthOrYear, year,    from,      to,           productClass,
-                        productName,  productSpec, productCode, documentNumber, partner, clerk,
-                        warehouse,    searchButton, cancelButton, allButton};
+  QList<QWidget*> keyed{day,         monthOrYear,  year,         from,           to,      productClass,
+                        productName, productSpec,  productCode,  documentNumber, partner, clerk,
+                        warehouse,   searchButton, cancelButton, allButton};
   if (!p) keyed << owedOnly;
   for (QWidget* w : keyed) w->installEventFilter(this);
 
@@ -212,9 +219,10 @@ void TFindPanel::openPanel() {
   setItems(warehouse, warehouses::searchList(conn_), warehouses::kAll);
   if (!purchase_) documentNumber->clear();
   setItems(productClass,
-           column(conn_, purchase_ ? QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类")
-                                   : QStringLiteral("SELECT 商品大类 FROM yprk WHERE 商品大类 <> '下拉选择商品' "
-                                                    "GROUP BY 商品大类 ORDER BY 商品大类")),
+           column(conn_, purchase_
+                             ? QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类")
+                             : QStringLiteral("SELECT 商品大类 FROM yprk WHERE 商品大类 <> '下拉选择商品' "
+                                              "GROUP BY 商品大类 ORDER BY 商品大类")),
            productClass->currentText());
   setItems(partner,
            column(conn_, purchase_ ? QStringLiteral("SELECT peocode FROM khghs WHERE peotype = '2' UNION "
@@ -233,10 +241,12 @@ void TFindPanel::openPanel() {
 }
 
 QStringList TFindPanel::yearsOf(bool bothTables) {
-  const QString out = QStringLiteral("SELECT CAST(substr(出库日期, 1, 4) AS INTEGER) FROM ypck "
-                                     "WHERE 出库日期 IS NOT NULL GROUP BY 1");
-  const QString in = QStringLiteral("SELECT CAST(substr(入库日期, 1, 4) AS INTEGER) FROM yprk "
-                                    "WHERE 入库日期 IS NOT NULL GROUP BY 1");
+  const QString out = QStringLiteral(
+      "SELECT CAST(substr(出库日期, 1, 4) AS INTEGER) FROM ypck "
+      "WHERE 出库日期 IS NOT NULL GROUP BY 1");
+  const QString in = QStringLiteral(
+      "SELECT CAST(substr(入库日期, 1, 4) AS INTEGER) FROM yprk "
+      "WHERE 入库日期 IS NOT NULL GROUP BY 1");
   if (bothTables) return column(conn_, out + QStringLiteral(" UNION ") + in + QStringLiteral(" ORDER BY 1"));
   return column(conn_, (purchase_ ? in : out) + QStringLiteral(" ORDER BY 1"));
 }

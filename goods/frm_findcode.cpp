@@ -42,7 +42,9 @@ TFrm_findcode::TFrm_findcode(db::Connection& conn, QWidget* parent) : QDialog(pa
   setWindowTitle(QStringLiteral("商品编码查询"));
 
   auto* group1 = new QGroupBox(
-      QStringLiteral("查找方法1 ：依次下拉选中商品大类，名称，规格，找到商品后按“确定”按钮返回“销售出货”主界面"), this);
+      QStringLiteral(
+          "查找方法1 ：依次下拉选中商品大类，名称，规格，找到商品后按“确定”按钮返回“销售出货”主界面"),
+      this);
   Com_productClass = pickList(group1, "Com_productClass");
   Com_product = pickList(group1, "Com_product");
   Com_model = pickList(group1, "Com_model");
@@ -106,8 +108,9 @@ TFrm_findcode::TFrm_findcode(db::Connection& conn, QWidget* parent) : QDialog(pa
                list->DBGridEhCX->setFocus();
                takeCurrentRow();
              }});
-  for (QWidget* w : std::initializer_list<QWidget*>{Com_productClass, Com_product, Com_model, Com_number, But_sure,
-                                                    spSkinButton1, sbcancel, list->Edbh, list->DBGridEhCX})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Com_productClass, Com_product, Com_model, Com_number, But_sure,
+                                       spSkinButton1, sbcancel, list->Edbh, list->DBGridEhCX})
     keys->watch(w);
 }
 
@@ -170,8 +173,10 @@ void TFrm_findcode::Com_modelClick() {
 }
 
 void TFrm_findcode::takeRow(const trade::ProductKey& key) {
-  const std::pair<QComboBox*, QString> fields[] = {
-      {Com_productClass, key.productClass}, {Com_product, key.name}, {Com_model, key.spec}, {Com_number, key.code}};
+  const std::pair<QComboBox*, QString> fields[] = {{Com_productClass, key.productClass},
+                                                   {Com_product, key.name},
+                                                   {Com_model, key.spec},
+                                                   {Com_number, key.code}};
   for (const auto& [box, text] : fields) {
     const QSignalBlocker block(box);
     box->setEditText(text);

@@ -65,7 +65,8 @@ TFrm_findcodepl::TFrm_findcodepl(db::Connection& conn, QWidget* parent)
   connect(DBGridEhCX, &grid::DBGridEh::titleClicked, DBGridEhCX, &grid::DBGridEh::applyTitleSort);
   connect(DBGridEhCX, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     const grid::GridColumns* cols = DBGridEhCX->columns();
-    if (index.column() < cols->count() && cols->at(index.column()).field.compare(kTick, Qt::CaseInsensitive) != 0)
+    if (index.column() < cols->count() &&
+        cols->at(index.column()).field.compare(kTick, Qt::CaseInsensitive) != 0)
       toggleRow(index.row());
   });
   auto* keys = new lookup::LookupKeys(this, {[this] { butsureClick(); }, [this] { reject(); }, {}, {}, {}});
@@ -84,11 +85,13 @@ void TFrm_findcodepl::prepare() {
   // The repayment ticks of the purchase lines are cleared as the window has always done.
   conn_.execute(QStringLiteral("UPDATE yprk SET 是否还款 = 0 WHERE 是否还款 = 1"));
   // Made with the same column types as the goods tables, so its texts follow the same rules.
-  conn_.execute(QStringLiteral("create table spxxtemp (是否选择 bit, 商品大类 varchar(30), 商品名称 varchar(30), "
-                               "商品规格 varchar(30), 商品编码 varchar(30))"));
-  conn_.execute(QStringLiteral("INSERT INTO spxxtemp (是否选择, 商品大类, 商品名称, 商品规格, 商品编码) "
-                               "SELECT 0, 商品大类, 商品名称, 商品规格, 商品编码 FROM yprk "
-                               "GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"));
+  conn_.execute(
+      QStringLiteral("create table spxxtemp (是否选择 bit, 商品大类 varchar(30), 商品名称 varchar(30), "
+                     "商品规格 varchar(30), 商品编码 varchar(30))"));
+  conn_.execute(
+      QStringLiteral("INSERT INTO spxxtemp (是否选择, 商品大类, 商品名称, 商品规格, 商品编码) "
+                     "SELECT 0, 商品大类, 商品名称, 商品规格, 商品编码 FROM yprk "
+                     "GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"));
   tx.commit();
   btnqbhq->setText(kAllCaption);
   showList({}, {});
@@ -134,7 +137,8 @@ void TFrm_findcodepl::btnqbhqClick() {
   params << ADOQCX.params();
   const QString sql = ADOQCX.sql();
   const qsizetype where = sql.indexOf(QStringLiteral(" WHERE "));
-  conn_.execute(QStringLiteral("UPDATE spxxtemp SET 是否选择 = ?") + (where < 0 ? QString() : sql.mid(where)), params);
+  conn_.execute(QStringLiteral("UPDATE spxxtemp SET 是否选择 = ?") + (where < 0 ? QString() : sql.mid(where)),
+                params);
   ADOQCX.refresh();
   btnqbhq->setText(tick ? kNoneCaption : kAllCaption);
 }

@@ -48,8 +48,9 @@ TJH_findcode::TJH_findcode(db::Connection& conn, QWidget* parent) : QDialog(pare
   auto* note = new QPlainTextEdit(this);
   note->setObjectName(QStringLiteral("Memo1"));
   note->setReadOnly(true);
-  note->setPlainText(QStringLiteral("作用：\n     若您记得以前录入的商品编码，则通过在此直接输入以前已录入的商品编码后使商品大类，\n"
-                                    "商品名称，商品规格等自动显示在采购界面，以此达到快速录入采购进货商品的目的。"));
+  note->setPlainText(QStringLiteral(
+      "作用：\n     若您记得以前录入的商品编码，则通过在此直接输入以前已录入的商品编码后使商品大类，\n"
+      "商品名称，商品规格等自动显示在采购界面，以此达到快速录入采购进货商品的目的。"));
 
   auto* search = new QGroupBox(QStringLiteral("模糊查询(若不记得商品编码可使用以下模糊查询)"), this);
   list = new lookup::ProductListPart(conn, search);
@@ -95,12 +96,13 @@ TJH_findcode::TJH_findcode(db::Connection& conn, QWidget* parent) : QDialog(pare
     auto text = [&](int col) { return q.text(q.recNo(), col); };
     if (q.fieldCount() >= 4 && !text(3).isEmpty()) takeRow({text(0), text(1), text(2), text(3)});
   };
-  auto* keys = new lookup::LookupKeys(this, {[this] { But_sureClick(); }, [this] { reject(); },
-                                             [this] { Com_number->setFocus(); }, [this] { list->Edbh->setFocus(); },
-                                             [this, takeCurrent] {
-                                               list->DBGridEhCX->setFocus();
-                                               takeCurrent();
-                                             }});
+  auto* keys =
+      new lookup::LookupKeys(this, {[this] { But_sureClick(); }, [this] { reject(); },
+                                    [this] { Com_number->setFocus(); }, [this] { list->Edbh->setFocus(); },
+                                    [this, takeCurrent] {
+                                      list->DBGridEhCX->setFocus();
+                                      takeCurrent();
+                                    }});
   for (QWidget* w : std::initializer_list<QWidget*>{Com_number, Com_model, But_sure, sbcancel, spSkinButton1,
                                                     list->Edbh, list->Com_xck, list->RBkcs, list->DBGridEhCX})
     keys->watch(w);

@@ -13,15 +13,15 @@
 namespace lookup {
 
 namespace {
-const QStringList kKeyFields{QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-                             QStringLiteral("商品编码")};
+const QStringList kKeyFields{QStringLiteral("商品大类"), QStringLiteral("商品名称"),
+                             QStringLiteral("商品规格"), QStringLiteral("商品编码")};
 }
 
 void openProductList(db::Connection& conn, db::Query& query, const ListOptions& o) {
   if (o.withStock) {
     const std::optional<trade::BatchDocument> doc = o.keyword.isEmpty() ? std::nullopt : o.document;
-    const std::vector<trade::StockRow> rows = trade::StockOnHandList(
-        conn, o.keyword, o.warehouse, doc, trade::ProductSet::BoughtOrTransferredIn);
+    const std::vector<trade::StockRow> rows =
+        trade::StockOnHandList(conn, o.keyword, o.warehouse, doc, trade::ProductSet::BoughtOrTransferredIn);
     query.openEmpty(kKeyFields + QStringList{QStringLiteral("库存数")});
     for (const trade::StockRow& r : rows) {
       query.append();
@@ -123,7 +123,8 @@ void ProductListPart::currentRowChanged(int position) {
     const int c = ADOQCX.fieldIndex(f);
     return c < 0 ? QString() : ADOQCX.text(position, c);
   };
-  const trade::ProductKey key{text(kKeyFields[0]), text(kKeyFields[1]), text(kKeyFields[2]), text(kKeyFields[3])};
+  const trade::ProductKey key{text(kKeyFields[0]), text(kKeyFields[1]), text(kKeyFields[2]),
+                              text(kKeyFields[3])};
   if (!key.code.isEmpty()) emit rowWithCode(key);
 }
 

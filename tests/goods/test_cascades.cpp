@@ -17,8 +17,7 @@ namespace {
 
 void fillProducts(db::Connection& c) {
   auto buy = [&](const char* cls, const char* name, const char* spec, const char* code) {
-    fixture::addListLine(c, Direction::In,
-                         {.productClass = cls, .name = name, .spec = spec, .code = code});
+    fixture::addListLine(c, Direction::In, {.productClass = cls, .name = name, .spec = spec, .code = code});
   };
   buy("杯具", "茶杯", "大", "A1");
   buy("杯具", "茶杯", "小", "A2");
@@ -161,11 +160,12 @@ void TestCascades::codeFillsProduct_data() {
   QTest::addColumn<QStringList>("specItems");  // spec list before the code is typed
   QTest::addColumn<QStringList>("expected");   // class, name, spec texts after
   QTest::newRow("known code") << "H1" << QStringList{} << QStringList{"壶具", "茶壶", "1L"};
-  QTest::newRow("spec already listed keeps the spec text") << "A2" << QStringList{"", "大", "小"}
-                                                           << QStringList{"杯具", "茶杯", "old"};
+  QTest::newRow("spec already listed keeps the spec text")
+      << "A2" << QStringList{"", "大", "小"} << QStringList{"杯具", "茶杯", "old"};
   QTest::newRow("code with quote") << "Q'1" << QStringList{} << QStringList{"O'Neil", "50%_折", "x"};
   QTest::newRow("unknown code") << "ZZ" << QStringList{"x"} << QStringList{"", "", ""};
-  QTest::newRow("unknown code, empty spec entry") << "ZZ" << QStringList{"", "x"} << QStringList{"", "", "old"};
+  QTest::newRow("unknown code, empty spec entry")
+      << "ZZ" << QStringList{"", "x"} << QStringList{"", "", "old"};
   QTest::newRow("only sold") << "S1" << QStringList{} << QStringList{"", "", ""};
 }
 

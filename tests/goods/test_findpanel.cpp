@@ -57,11 +57,12 @@ void fill(db::Connection& c) {
   c.execute("INSERT INTO userinfo (userId, userName) VALUES ('u1', '张三'), ('u2', '李四')");
   c.execute("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('登记供货商', '2'), ('登记客户', '1')");
   for (Direction d : {Direction::In, Direction::Out}) {
-    fixture::addListLine(c, d, {.date = "2021-02-10", .partner = "乙", .clerk = "李四"});         // 1
-    fixture::addListLine(c, d, {.date = "2021-03-01", .partner = "甲", .clerk = "张三"});         // 2
+    fixture::addListLine(c, d, {.date = "2021-02-10", .partner = "乙", .clerk = "李四"});             // 1
+    fixture::addListLine(c, d, {.date = "2021-03-01", .partner = "甲", .clerk = "张三"});             // 2
     fixture::addListLine(c, d, {.date = "2020-06-01", .owed = 3, .partner = "甲", .clerk = "张三"});  // 3
   }
-  fixture::addListLine(c, Direction::In, {.date = "2019-01-01", .productClass = "下拉选择商品"});  // 4 (purchase)
+  fixture::addListLine(c, Direction::In,
+                       {.date = "2019-01-01", .productClass = "下拉选择商品"});  // 4 (purchase)
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ void fillGoods(db::Connection& c) {
   fixture::addListLine(c, Direction::In, {.spec = "小", .code = "A2", .quantity = 5, .warehouse = kEast});
   fixture::transfer(c, "T1", "", 2, "总仓库", kEast, "调品类", "调品");
   fixture::addListLine(c, Direction::Out, {.productClass = "卖类", .name = "卖品", .code = "S1"});
-  fixture::addListLine(c, Direction::In, {.productClass = "百分", .name = "折扣品", .code = "P%", .quantity = 1});
+  fixture::addListLine(c, Direction::In,
+                       {.productClass = "百分", .name = "折扣品", .code = "P%", .quantity = 1});
   c.execute("INSERT INTO ckxx (仓库名称) VALUES (?)", {kEast});
 }
 
@@ -74,16 +75,22 @@ void TestLookups::keywordList_data() {
   QTest::addColumn<QString>("warehouse");
   QTest::addColumn<bool>("stock");
   QTest::addColumn<QStringList>("expected");
-  QTest::newRow("all, no stock") << "" << "所有仓库" << false
-                                 << QStringList{"杯具|茶杯|大|A1", "杯具|茶杯|小|A2", "百分|折扣品||P%", "调品类|调品||T1"};
-  QTest::newRow("all, stock") << "" << "所有仓库" << true
+  QTest::newRow("all, no stock") << ""
+                                 << "所有仓库" << false
+                                 << QStringList{"杯具|茶杯|大|A1", "杯具|茶杯|小|A2", "百分|折扣品||P%",
+                                                "调品类|调品||T1"};
+  QTest::newRow("all, stock") << ""
+                              << "所有仓库" << true
                               << QStringList{"杯具|茶杯|大|A1|7", "杯具|茶杯|小|A2|5", "百分|折扣品||P%|1",
                                              "调品类|调品||T1|0"};
   QTest::newRow("east, stock") << "" << kEast << true
                                << QStringList{"杯具|茶杯|大|A1|4", "杯具|茶杯|小|A2|5", "调品类|调品||T1|2"};
-  QTest::newRow("keyword inside the spec") << "小" << "所有仓库" << false << QStringList{"杯具|茶杯|小|A2"};
-  QTest::newRow("% literal") << "%" << "所有仓库" << true << QStringList{"百分|折扣品||P%|1"};
-  QTest::newRow("quote") << "x'" << "所有仓库" << false << QStringList{};
+  QTest::newRow("keyword inside the spec") << "小"
+                                           << "所有仓库" << false << QStringList{"杯具|茶杯|小|A2"};
+  QTest::newRow("% literal") << "%"
+                             << "所有仓库" << true << QStringList{"百分|折扣品||P%|1"};
+  QTest::newRow("quote") << "x'"
+                         << "所有仓库" << false << QStringList{};
 }
 
 void TestLookups::keywordList() {
@@ -111,7 +118,8 @@ void TestLookups::batchDocumentStock() {
   const QString doc = QStringLiteral("202103070001A");
   // Stored lines of the document being changed: left out; its staged lines count instead.
   fixture::addListLine(data.conn(), Direction::In, {.spec = "大", .code = "A1", .quantity = 6, .bill = doc});
-  fixture::addLine(data.conn(), Direction::In, {.code = "A1", .spec = "大", .quantity = 2, .bill = doc}, true);
+  fixture::addLine(data.conn(), Direction::In, {.code = "A1", .spec = "大", .quantity = 2, .bill = doc},
+                   true);
   TIniSettings settings;
   settings.write(setting::xskcs, true);
   TFrm_findcode& w = *new TFrm_findcode(data.conn());
@@ -192,9 +200,12 @@ void TestLookups::findcodeSearchMessages_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("message");
   QTest::addColumn<int>("rows");
-  QTest::newRow("found") << "茶" << "请从下表中双击选中要销售的商品！" << 2;
-  QTest::newRow("not found") << "x' or '1'='1" << "未找到商品，请重新输入！" << 0;
-  QTest::newRow("sold only") << "卖品" << "未找到商品，请重新输入！" << 0;
+  QTest::newRow("found") << "茶"
+                         << "请从下表中双击选中要销售的商品！" << 2;
+  QTest::newRow("not found") << "x' or '1'='1"
+                             << "未找到商品，请重新输入！" << 0;
+  QTest::newRow("sold only") << "卖品"
+                             << "未找到商品，请重新输入！" << 0;
 }
 
 void TestLookups::findcodeSearchMessages() {

@@ -16,7 +16,8 @@
 namespace {
 // Types text character by character as a keyboard (or input method) would.
 void typeText(QWidget* w, const QString& text) {
-  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  for (const QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 }  // namespace
 
@@ -39,8 +40,9 @@ void TestTypeAhead::filterDropAndMatch() {
   layout->addWidget(box);
   layout->addWidget(other);
   db::Connection& conn = data.conn();
-  TypeAhead ahead(box, [&](const QString& t) { return cascade::classesLike(conn, t); },
-                  [&] { return cascade::classes(conn); });
+  TypeAhead ahead(
+      box, [&](const QString& t) { return cascade::classesLike(conn, t); },
+      [&] { return cascade::classes(conn); });
   QSignalSpy matched(&ahead, &TypeAhead::exactMatch);
   window.show();
   window.activateWindow();
@@ -89,7 +91,13 @@ void TestTypeAhead::typedWithoutFocusChangesNothing() {
   TypeAheadComboBox box;
   box.addItems({"a", "b"});
   int queries = 0;
-  TypeAhead ahead(&box, [&](const QString&) { ++queries; return QStringList{}; }, [] { return QStringList{}; });
+  TypeAhead ahead(
+      &box,
+      [&](const QString&) {
+        ++queries;
+        return QStringList{};
+      },
+      [] { return QStringList{}; });
   emit box.lineEdit()->textEdited("杯");
   QCOMPARE(queries, 0);
   QCOMPARE(box.count(), 2);
