@@ -80,6 +80,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TFrm_shopmanage::Timer1Timer);
+  buildStockSheet();
 
   readCurrentUser(loginUserText);
   Timer1->start();

@@ -38,6 +38,18 @@ namespace grid {
 class DBGridEh;
 }
 
+// Used by the 库存利润 block.
+class QComboBox;
+class QDateEdit;
+class RadioGroup;
+namespace cascade {
+class ProductCascade;
+}
+namespace stocktab {
+class KeyMap;
+class LowStockDelegate;
+}
+
 class TFrm_shopmanage : public QMainWindow, public UserRights {
   Q_OBJECT
  public:
@@ -158,6 +170,104 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
 
   QString FUserId;    // trimmed id typed at the login
   QString FUserName;  // the user's userName, or "超级用户"
+
+  // ---- 库存利润 (spSkinTabSheet3): stock and product profit ------------------------------
+  // Defined in stock/mainwindow_stock.cpp.
+ public:
+  grid::DBGridEh* DBGridEh3 = nullptr;  // the list, on ADOQkc
+  QGroupBox* spSkinGroupBox19 = nullptr;  // the tab's toolbar, captioned by the view
+  QComboBox* ckkc = nullptr;              // warehouse of the shortcuts
+  QPushButton* BFindCKCX = nullptr;       // 确定(Enter)
+  QPushButton* SBKCALL = nullptr;         // 全部商品本年统计(F6)
+  QPushButton* sbqbspbytj = nullptr;      // 全部商品本月统计(F7)
+  QPushButton* BtnFindXSTJ = nullptr;     // 查询(F5)
+  QPushButton* BTKCSPLR = nullptr;        // product-profit view: 按商品统计利润
+  QPushButton* btKHLR = nullptr;          // 按客户统计利润
+  QPushButton* btspyglr = nullptr;        // 按员工统计利润
+  QPushButton* btspygTC = nullptr;        // 按员工销售提成
+  QPushButton* BGGSPKC = nullptr;         // stock view: this view again
+  QPushButton* BGGCKKC = nullptr;         // 各仓库库存
+  QCheckBox* RBXSCB = nullptr;            // 显示销售成本统计 (setting XSCB)
+  QCheckBox* Rbkcbj = nullptr;            // 是否设置库存报警数量 (setting kcbj)
+  QWidget* plkcbj = nullptr;              // the alarm quantity panel
+  QLineEdit* EDKCSL = nullptr;            // alarm quantity (setting kcsl)
+  QPushButton* spSkinButton10 = nullptr;  // 导出EXCEL(F8)
+  QPushButton* spSkinButton9 = nullptr;   // 打印(F9)
+
+  QWidget* PanelFind = nullptr;  // the find panel, hidden until 查询(F5)
+  QComboBox* Com_productClassXSTJ = nullptr;
+  QComboBox* Com_productXSTJ = nullptr;
+  QComboBox* Com_modelXSTJ = nullptr;
+  QComboBox* Com_numberXSTJ = nullptr;
+  QComboBox* Com_kh2 = nullptr;   // 客户
+  QComboBox* Com_chr2 = nullptr;  // 出货人
+  QComboBox* comckkc = nullptr;   // warehouse of the query
+  RadioGroup* RGCKIFALL = nullptr;  // item 1: all warehouses beside the chosen one
+  QGroupBox* AKCCX = nullptr;       // stock above, equal to, below zero: items AKCCX_0..2
+  RadioGroup* RB_SeltimeTypeXstj = nullptr;  // period kind
+  QLabel* spSkinLabel15 = nullptr;           // 请选择(必填)
+  QDateEdit* com_seldayXSTJ = nullptr;
+  QComboBox* com_seltimeXSTJ = nullptr;  // month (按月查询) or year (按年查询)
+  QWidget* pansely = nullptr;
+  QComboBox* cbbcomyear = nullptr;  // year of 按月查询
+  QWidget* PnlAsjdCx = nullptr;
+  QDateEdit* DateEditFrom = nullptr;
+  QDateEdit* DateEditTo = nullptr;
+  QCheckBox* rgwqkc = nullptr;  // past stock
+  QPushButton* ButXstjFind = nullptr;     // 查询(F6)
+  QPushButton* SBbykc = nullptr;          // 全部商品本月统计(F2)
+  QPushButton* spSkinButton11 = nullptr;  // 取消(ESC)
+
+  // false: product-profit view; true: stock view.
+  bool FStockViewMode = false;
+  // 1 while a shortcut runs the query for all products, else 0.
+  int FAllProducts = 0;
+  // Words of the last query, read by the titles and by printing.
+  QString FPeriodCaption;
+  QString FPeriodTitle;
+  QString FPartyTitle;
+  QString FSalesPeriodTitle;
+  QString FWarehouseCaption;
+
+  QCheckBox* stockSignBox(int index) const;  // item of AKCCX
+  // The day the period presets count from; the system date unless a test sets one.
+  void setStockClock(std::function<QDate()> today) { stockToday_ = std::move(today); }
+  stocktab::LowStockDelegate* lowStockAlarm() const { return lowStockAlarm_; }
+
+ public slots:
+  void SBKCLRClick();  // the product-profit view
+  void sbkcckClick();  // the stock view
+  void spSkinTabSheet3Show();
+  void BtnFindXSTJClick();
+  void ButXstjFindClick();
+  void spSkinButton11Click();
+  void RB_SeltimeTypeXstjClick();
+  void SBbykcClick();
+  void SBKCALLClick();
+  void sbqbspbytjClick();
+  void BFindCKCXClick();
+  void AKCCXClick();
+  void RbkcbjClick();
+  void EDKCSLChange();
+  void EDKCSLExit();
+  void RBXSCBClick();
+
+ private:
+  void buildStockSheet();
+  void buildStockFindPanel();
+  void mapStockKeys();
+  void openStockView(bool stockView);
+  // A shortcut: all products of this month or this year.
+  void runAllProducts(int periodKind, bool warehouseFromShortcut);
+  void applyStockColumns(bool withRows);
+  void refreshLowStockAlarm();
+  std::function<QDate()> stockToday_;
+  stocktab::KeyMap* stockKeys_ = nullptr;
+  stocktab::KeyMap* stockFindKeys_ = nullptr;
+  stocktab::LowStockDelegate* lowStockAlarm_ = nullptr;
+  cascade::ProductCascade* stockCascade_ = nullptr;
+  bool analysisIndexesChecked_ = false;
+  // ---- end of 库存利润 ----------------------------------------------------------------
 
   // ---- 员工管理 (spSkinTabSheet4): users and rights -------------------------------------
   // Defined in mainwindow_users.cpp.

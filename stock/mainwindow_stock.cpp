@@ -1,0 +1,638 @@
+// The 库存利润 tab sheet of the main window: one row per product with its purchases,
+// transfers, sales, stock, stock value, cost of sales and profit, in the stock view or
+// the product-profit view; the shortcuts for all products of this month or year, the
+// find panel, the low-stock alarm and the cost-of-sales switch. The statement itself is
+// stock/stock_profit_query.h.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/frmkcdd.h"
+#include "core/mainwindow.h"
+#include "core/messages.h"
+#include "core/partners.h"
+#include "goods/cascades.h"
+#include "goods/periodfilter.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/radiogroup.h"
+#include "stock/analysis_filters.h"
+#include "stock/indexes.h"
+#include "stock/keymap.h"
+#include "stock/lowstockalarm.h"
+#include "stock/stock_profit_query.h"
+#include "stock/stocktab_layout.h"
+
+namespace {
+
+const QString kNoRight = QStringLiteral("对不起，您无此权限");
+const QString kWaitPastStock =
+    QStringLiteral("您选择了查往期库存,计算时间较长,中途请不要做其他操作,耐心等待.......");
+const QString kWait = QStringLiteral("正在计算中,中途请不要做其他操作,耐心等待.......");
+const QString kBadAlarmQuantity = QStringLiteral("库存报警数量输入有误,应为数字！");
+const QString kTwoDecimals = QStringLiteral("#0.##");
+
+QStringList firstColumn(db::Connection& conn, const QString& sql) {
+  db::Query q(&conn);
+  q.open(sql);
+  QStringList out;
+  for (int i = 0; i < q.recordCount(); ++i)
+    if (!q.isNull(i, 0)) out << q.text(i, 0);
+  return out;
+}
+
+// Replaces a box's entries and shows `text`, without running its handlers.
+void setItems(QComboBox* box, const QStringList& items, const QString& text) {
+  const QSignalBlocker block(box);
+  box->clear();
+  box->addItems(items);
+  box->setCurrentIndex(box->findText(text));
+  box->setEditText(text);
+}
+
+void clearText(QComboBox* box) {
+  box->setCurrentIndex(-1);
+  box->setEditText(QString());
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+QComboBox* makeBox(QWidget* parent, const char* name) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  return box;
+}
+
+QDateEdit* makeDate(QWidget* parent, const char* name) {
+  auto* edit = new QDateEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  edit->setCalendarPopup(true);
+  return edit;
+}
+
+QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& caption) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+// Clicks a control another tab sheet provides, when it is there.
+void clickNamed(QObject* window, const char* name) {
+  if (auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+    button->click();
+  } else if (auto* action = window->findChild<QAction*>(QString::fromLatin1(name))) {
+    action->trigger();
+  }
+}
+
+}  // namespace
+
+void TFrm_shopmanage::buildStockSheet() {
+  stockToday_ = systemToday;
+  QWidget* sheet = spSkinTabSheet3;
+  auto* layout = new QVBoxLayout(sheet);
+
+  spSkinGroupBox19 = new QGroupBox(QStringLiteral("商品利润"), sheet);
+  spSkinGroupBox19->setObjectName(QStringLiteral("spSkinGroupBox19"));
+  auto* bar = new QVBoxLayout(spSkinGroupBox19);
+  auto* first = new QHBoxLayout;
+  auto* second = new QHBoxLayout;
+  bar->addLayout(first);
+  bar->addLayout(second);
+
+  QWidget* g = spSkinGroupBox19;
+  ckkc = makeBox(g, "ckkc");
+  ckkc->setToolTip(QStringLiteral("选择您要查询的仓库"));
+  BFindCKCX = makeButton(g, "BFindCKCX", QStringLiteral("确定(Enter)"));
+  SBKCALL = makeButton(g, "SBKCALL", QStringLiteral("全部商品本年统计(F6)"));
+  sbqbspbytj = makeButton(g, "sbqbspbytj", QStringLiteral("全部商品本月统计(F7)"));
+  BtnFindXSTJ = makeButton(g, "BtnFindXSTJ", QStringLiteral("查询(F5)"));
+  first->addWidget(new QLabel(QStringLiteral("选择您要查询的仓库"), g));
+  for (QWidget* w : std::initializer_list<QWidget*>{ckkc, BFindCKCX, SBKCALL, sbqbspbytj, BtnFindXSTJ})
+    first->addWidget(w);
+
+  const auto viewButton = [g](const char* name, const QString& caption) {
+    QPushButton* b = makeButton(g, name, caption);
+    b->setToolTip(caption);
+    return b;
+  };
+  BTKCSPLR = viewButton("BTKCSPLR", QStringLiteral("按商品统计利润"));
+  btKHLR = viewButton("btKHLR", QStringLiteral("按客户统计利润"));
+  btspyglr = viewButton("btspyglr", QStringLiteral("按员工统计利润"));
+  btspygTC = viewButton("btspygTC", QStringLiteral("按员工销售提成"));
+  BGGSPKC = viewButton("BGGSPKC", QStringLiteral("商品库存"));
+  BGGCKKC = viewButton("BGGCKKC", QStringLiteral("各仓库库存"));
+  for (QWidget* w : std::initializer_list<QWidget*>{BTKCSPLR, btKHLR, btspyglr, btspygTC, BGGSPKC, BGGCKKC})
+    first->addWidget(w);
+  first->addStretch(1);
+
+  RBXSCB = makeCheck(g, "RBXSCB", QStringLiteral("显示销售成本统计"));
+  Rbkcbj = makeCheck(g, "Rbkcbj", QStringLiteral("是否设置库存报警数量"));
+  plkcbj = new QWidget(g);
+  plkcbj->setObjectName(QStringLiteral("plkcbj"));
+  EDKCSL = new QLineEdit(QStringLiteral("1"), plkcbj);
+  EDKCSL->setObjectName(QStringLiteral("EDKCSL"));
+  EDKCSL->setMaxLength(10);
+  EDKCSL->setMaximumWidth(60);
+  auto* alarm = new QHBoxLayout(plkcbj);
+  alarm->setContentsMargins(0, 0, 0, 0);
+  alarm->addWidget(new QLabel(QStringLiteral("当库存数量小于"), plkcbj));
+  alarm->addWidget(EDKCSL);
+  alarm->addWidget(new QLabel(QStringLiteral("时，商品记录将显示红色报警"), plkcbj));
+  plkcbj->setEnabled(false);
+  spSkinButton10 = makeButton(g, "spSkinButton10", QStringLiteral("导出EXCEL(F8)"));
+  spSkinButton9 = makeButton(g, "spSkinButton9", QStringLiteral("打印(F9)"));
+  for (QWidget* w : std::initializer_list<QWidget*>{RBXSCB, Rbkcbj, plkcbj}) second->addWidget(w);
+  second->addStretch(1);
+  second->addWidget(spSkinButton10);
+  second->addWidget(spSkinButton9);
+  layout->addWidget(spSkinGroupBox19);
+
+  DBGridEh3 = new grid::DBGridEh(sheet);
+  DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
+  DBGridEh3->setQuery(&ADOQkc);
+  DBGridEh3->setMultiSelect(true);
+  DBGridEh3->setFooterVisible(true);
+  DBGridEh3->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+  lowStockAlarm_ = new stocktab::LowStockDelegate(DBGridEh3);
+  DBGridEh3->setItemDelegate(lowStockAlarm_);
+  bindTitleSort(DBGridEh3);
+  layout->addWidget(DBGridEh3, 1);
+
+  buildStockFindPanel();
+
+  connect(sbkcck, &QToolButton::clicked, this, &TFrm_shopmanage::sbkcckClick);
+  connect(SBKCLR, &QToolButton::clicked, this, &TFrm_shopmanage::SBKCLRClick);
+  connect(menuItem(QStringLiteral("N17")), &QAction::triggered, this, &TFrm_shopmanage::sbkcckClick);
+  connect(menuItem(QStringLiteral("N19")), &QAction::triggered, this, &TFrm_shopmanage::SBKCLRClick);
+  connect(BGGSPKC, &QPushButton::clicked, this, &TFrm_shopmanage::sbkcckClick);
+  connect(BTKCSPLR, &QPushButton::clicked, this, &TFrm_shopmanage::SBKCLRClick);
+  connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
+    if (pagecontrol_xz->currentWidget() == spSkinTabSheet3) spSkinTabSheet3Show();
+  });
+  connect(BFindCKCX, &QPushButton::clicked, this, &TFrm_shopmanage::BFindCKCXClick);
+  connect(SBKCALL, &QPushButton::clicked, this, &TFrm_shopmanage::SBKCALLClick);
+  connect(sbqbspbytj, &QPushButton::clicked, this, &TFrm_shopmanage::sbqbspbytjClick);
+  connect(BtnFindXSTJ, &QPushButton::clicked, this, &TFrm_shopmanage::BtnFindXSTJClick);
+  connect(RBXSCB, &QCheckBox::clicked, this, &TFrm_shopmanage::RBXSCBClick);
+  connect(Rbkcbj, &QCheckBox::clicked, this, &TFrm_shopmanage::RbkcbjClick);
+  connect(EDKCSL, &QLineEdit::textChanged, this, &TFrm_shopmanage::EDKCSLChange);
+  // Enter belongs to the key map, so this is the leaving of the box.
+  connect(EDKCSL, &QLineEdit::editingFinished, this, &TFrm_shopmanage::EDKCSLExit);
+
+  mapStockKeys();
+}
+
+void TFrm_shopmanage::buildStockFindPanel() {
+  auto* panel = new QFrame(spSkinTabSheet3);
+  panel->setObjectName(QStringLiteral("PanelFind"));
+  panel->setFrameShape(QFrame::StyledPanel);
+  panel->setAutoFillBackground(true);
+  PanelFind = panel;
+
+  auto* productGroup = new QGroupBox(QStringLiteral("按商品查询"), panel);
+  Com_productClassXSTJ = makeBox(productGroup, "Com_productClassXSTJ");
+  Com_productXSTJ = makeBox(productGroup, "Com_productXSTJ");
+  Com_modelXSTJ = makeBox(productGroup, "Com_modelXSTJ");
+  Com_numberXSTJ = makeBox(productGroup, "Com_numberXSTJ");
+  auto* productLayout = new QGridLayout(productGroup);
+  const std::pair<const char*, QWidget*> productRows[] = {{"商品大类", Com_productClassXSTJ},
+                                                          {"商品名称", Com_productXSTJ},
+                                                          {"规格(型号颜色)", Com_modelXSTJ},
+                                                          {"商品编码", Com_numberXSTJ}};
+  int row = 0;
+  for (const auto& [caption, w] : productRows) {
+    productLayout->addWidget(new QLabel(QString::fromUtf8(caption), productGroup), row, 0);
+    productLayout->addWidget(w, row++, 1);
+  }
+  stockCascade_ = new cascade::ProductCascade(
+      conn_, {Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ},
+      {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
+
+  auto* partyGroup = new QGroupBox(QStringLiteral("按人员查询"), panel);
+  Com_kh2 = makeBox(partyGroup, "Com_kh2");
+  Com_chr2 = makeBox(partyGroup, "Com_chr2");
+  auto* partyLayout = new QGridLayout(partyGroup);
+  partyLayout->addWidget(new QLabel(QStringLiteral("客户"), partyGroup), 0, 0);
+  partyLayout->addWidget(Com_kh2, 0, 1);
+  partyLayout->addWidget(new QLabel(QStringLiteral("出货人"), partyGroup), 1, 0);
+  partyLayout->addWidget(Com_chr2, 1, 1);
+
+  auto* warehouseGroup = new QGroupBox(QStringLiteral("按仓库查询"), panel);
+  comckkc = makeBox(warehouseGroup, "comckkc");
+  RGCKIFALL = new RadioGroup(
+      QString(),
+      {QStringLiteral("只显示该仓库情况"), QStringLiteral("显示所有仓库汇总和该仓库情况(以便比对)")}, 1,
+      warehouseGroup);
+  RGCKIFALL->setObjectName(QStringLiteral("RGCKIFALL"));
+  RGCKIFALL->setItemIndex(0);
+  auto* warehouseLayout = new QGridLayout(warehouseGroup);
+  warehouseLayout->addWidget(new QLabel(QStringLiteral("仓库"), warehouseGroup), 0, 0);
+  warehouseLayout->addWidget(comckkc, 0, 1);
+  warehouseLayout->addWidget(RGCKIFALL, 1, 0, 1, 2);
+
+  AKCCX = new QGroupBox(QStringLiteral("按库存数量查询(以下3个全勾上将显示所有商品)"), panel);
+  AKCCX->setObjectName(QStringLiteral("AKCCX"));
+  auto* signLayout = new QVBoxLayout(AKCCX);
+  const QString signCaptions[] = {QStringLiteral("查询库存数量大于零的所有商品"),
+                                  QStringLiteral("查询库存数量为零的所有商品"),
+                                  QStringLiteral("查询库存数量小于零的所有商品")};
+  for (int i = 0; i < 3; ++i) {
+    auto* box = new QCheckBox(signCaptions[i], AKCCX);
+    box->setObjectName(QStringLiteral("AKCCX_%1").arg(i));
+    signLayout->addWidget(box);
+    connect(box, &QCheckBox::clicked, this, &TFrm_shopmanage::AKCCXClick);
+  }
+
+  auto* timeGroup = new QGroupBox(QStringLiteral("按时间查询"), panel);
+  RB_SeltimeTypeXstj =
+      new RadioGroup(QString(),
+                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
+                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
+                     5, timeGroup);
+  RB_SeltimeTypeXstj->setObjectName(QStringLiteral("RB_SeltimeTypeXstj"));
+  spSkinLabel15 = new QLabel(QStringLiteral("请选择(必填)"), timeGroup);
+  spSkinLabel15->setObjectName(QStringLiteral("spSkinLabel15"));
+  com_seldayXSTJ = makeDate(timeGroup, "com_seldayXSTJ");
+  com_seltimeXSTJ = makeBox(timeGroup, "com_seltimeXSTJ");
+  pansely = new QWidget(timeGroup);
+  pansely->setObjectName(QStringLiteral("pansely"));
+  cbbcomyear = makeBox(pansely, "cbbcomyear");
+  auto* yearLayout = new QHBoxLayout(pansely);
+  yearLayout->setContentsMargins(0, 0, 0, 0);
+  yearLayout->addWidget(new QLabel(QStringLiteral("月"), pansely));
+  yearLayout->addWidget(cbbcomyear);
+  yearLayout->addWidget(new QLabel(QStringLiteral("年"), pansely));
+  PnlAsjdCx = new QWidget(timeGroup);
+  PnlAsjdCx->setObjectName(QStringLiteral("PnlAsjdCx"));
+  DateEditFrom = makeDate(PnlAsjdCx, "DateEditFrom");
+  DateEditTo = makeDate(PnlAsjdCx, "DateEditTo");
+  DateEditFrom->setDate(stockToday_());
+  DateEditTo->setDate(stockToday_());
+  auto* rangeLayout = new QHBoxLayout(PnlAsjdCx);
+  rangeLayout->setContentsMargins(0, 0, 0, 0);
+  rangeLayout->addWidget(new QLabel(QStringLiteral("从"), PnlAsjdCx));
+  rangeLayout->addWidget(DateEditFrom);
+  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCx));
+  rangeLayout->addWidget(DateEditTo);
+  auto* pickers = new QHBoxLayout;
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{spSkinLabel15, com_seldayXSTJ, com_seltimeXSTJ, pansely, PnlAsjdCx})
+    pickers->addWidget(w);
+  pickers->addStretch(1);
+  rgwqkc = makeCheck(timeGroup, "rgwqkc", QStringLiteral("打此勾可查往期库存，查询结果将显示在表格最后列"));
+  auto* timeLayout = new QVBoxLayout(timeGroup);
+  timeLayout->addWidget(RB_SeltimeTypeXstj);
+  timeLayout->addLayout(pickers);
+  timeLayout->addWidget(rgwqkc);
+  connect(RB_SeltimeTypeXstj, &RadioGroup::clicked, this, &TFrm_shopmanage::RB_SeltimeTypeXstjClick);
+  RB_SeltimeTypeXstj->setItemIndex(0);
+
+  ButXstjFind = makeButton(panel, "ButXstjFind", QStringLiteral("查询(F6)"));
+  SBbykc = makeButton(panel, "SBbykc", QStringLiteral("全部商品本月统计(F2)"));
+  spSkinButton11 = makeButton(panel, "spSkinButton11", QStringLiteral("取消(ESC)"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* b : {ButXstjFind, SBbykc, spSkinButton11}) buttons->addWidget(b);
+  connect(ButXstjFind, &QPushButton::clicked, this, &TFrm_shopmanage::ButXstjFindClick);
+  connect(SBbykc, &QPushButton::clicked, this, &TFrm_shopmanage::SBbykcClick);
+  connect(spSkinButton11, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton11Click);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(productGroup);
+  auto* middle = new QVBoxLayout;
+  middle->addWidget(partyGroup);
+  middle->addWidget(warehouseGroup);
+  top->addLayout(middle);
+  top->addWidget(AKCCX);
+  auto* panelLayout = new QVBoxLayout(panel);
+  panelLayout->addLayout(top);
+  panelLayout->addWidget(timeGroup);
+  panelLayout->addLayout(buttons);
+  panel->hide();
+}
+
+void TFrm_shopmanage::mapStockKeys() {
+  stockKeys_ = new stocktab::KeyMap(this);
+  const auto click = [](QAbstractButton* b) { return [b] { b->click(); }; };
+  stockKeys_->map(Qt::Key_F2, [this] {
+    if (FStockViewMode)
+      BGGCKKC->click();
+    else
+      SBKCLRClick();
+  });
+  stockKeys_->map(Qt::Key_F3, [this] {
+    if (!FStockViewMode) btKHLR->click();
+  });
+  stockKeys_->map(Qt::Key_F4, [this] {
+    if (!FStockViewMode) clickNamed(this, "MenuYGLR");
+  });
+  stockKeys_->map(Qt::Key_Return, click(BFindCKCX));
+  stockKeys_->map(Qt::Key_F5, click(BtnFindXSTJ));
+  stockKeys_->map(Qt::Key_F6, click(SBKCALL));
+  stockKeys_->map(Qt::Key_F7, click(sbqbspbytj));
+  stockKeys_->map(Qt::Key_F8, click(spSkinButton10));
+  stockKeys_->map(Qt::Key_F9, click(spSkinButton9));
+  stockKeys_->map(Qt::Key_F10, [this] { clickNamed(this, "BTYGTC"); });
+  stockKeys_->map(Qt::Key_F11, [this] {
+    if (FStockViewMode) BGGSPKC->click();
+  });
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           DBGridEh3, BGGSPKC, BGGCKKC, spSkinButton10, spSkinButton9, Rbkcbj, EDKCSL, BTKCSPLR, btKHLR,
+           btspyglr, btspygTC, ckkc, BFindCKCX, SBKCALL, sbqbspbytj, BtnFindXSTJ})
+    stockKeys_->watch(w);
+
+  stockFindKeys_ = new stocktab::KeyMap(this);
+  stockFindKeys_->map(Qt::Key_F2, click(SBbykc));
+  stockFindKeys_->map(Qt::Key_F6, click(ButXstjFind));
+  stockFindKeys_->map(Qt::Key_Escape, click(spSkinButton11));
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{comckkc, com_seldayXSTJ, com_seltimeXSTJ, cbbcomyear, DateEditFrom,
+                                       DateEditTo, ButXstjFind, SBbykc, spSkinButton11, Com_chr2, Com_kh2,
+                                       Com_modelXSTJ, Com_numberXSTJ, Com_productClassXSTJ, Com_productXSTJ})
+    stockFindKeys_->watch(w);
+}
+
+QCheckBox* TFrm_shopmanage::stockSignBox(int index) const {
+  return AKCCX->findChild<QCheckBox*>(QStringLiteral("AKCCX_%1").arg(index));
+}
+
+// ---- opening a view ----------------------------------------------------------------
+
+void TFrm_shopmanage::SBKCLRClick() { openStockView(false); }
+
+void TFrm_shopmanage::sbkcckClick() { openStockView(true); }
+
+void TFrm_shopmanage::openStockView(bool stockView) {
+  rgwqkc->setChecked(false);
+  if (!(stockView ? FCanViewStock : FCanViewProfit)) {
+    msg::notice(this, kNoRight);
+    return;
+  }
+  setItems(ckkc, warehouses::searchList(conn_), warehouses::defaultWarehouse(conn_));
+  FStockViewMode = stockView;
+  for (QWidget* w : std::initializer_list<QWidget*>{btspygTC, btspyglr, btKHLR, BTKCSPLR})
+    w->setVisible(!stockView);
+  BGGSPKC->setVisible(stockView);
+  BGGCKKC->setVisible(stockView);
+  spSkinGroupBox19->setTitle(stockView ? QStringLiteral("库存查看") : QStringLiteral("商品利润"));
+  RBXSCB->setVisible(!stockView);
+  pagecontrol_xz->setCurrentWidget(spSkinTabSheet3);
+  for (QComboBox* box :
+       {Com_kh2, Com_chr2, Com_numberXSTJ, Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ})
+    clearText(box);
+  RGCKIFALL->setItemIndex(0);
+  sbqbspbytj->click();
+}
+
+void TFrm_shopmanage::spSkinTabSheet3Show() { clearcolumns(); }
+
+// ---- shortcuts -----------------------------------------------------------------------
+
+void TFrm_shopmanage::runAllProducts(int periodKind, bool warehouseFromShortcut) {
+  if (warehouseFromShortcut) comckkc->setEditText(ckkc->currentText());
+  // The buttons promise this month or this year: the pickers are preset even when the
+  // kind is already chosen and shows another month or year.
+  {
+    const QSignalBlocker block(RB_SeltimeTypeXstj);
+    RB_SeltimeTypeXstj->setItemIndex(periodKind);
+  }
+  RB_SeltimeTypeXstjClick();
+  FAllProducts = 1;
+  ButXstjFindClick();
+  FAllProducts = 0;
+}
+
+void TFrm_shopmanage::sbqbspbytjClick() { runAllProducts(int(analysis::PeriodKind::Month), true); }
+
+void TFrm_shopmanage::BFindCKCXClick() { runAllProducts(int(analysis::PeriodKind::Month), true); }
+
+void TFrm_shopmanage::SBKCALLClick() {
+  runAllProducts(int(analysis::PeriodKind::Year), true);
+  BtnFindXSTJ->setFocus();
+}
+
+void TFrm_shopmanage::SBbykcClick() {
+  runAllProducts(int(analysis::PeriodKind::Month), false);
+  BtnFindXSTJ->setFocus();
+}
+
+// ---- the find panel ------------------------------------------------------------------
+
+void TFrm_shopmanage::BtnFindXSTJClick() {
+  if (PanelFind->isVisible()) return;
+  setItems(comckkc, warehouses::searchList(conn_), comckkc->currentText());
+  setItems(
+      Com_productClassXSTJ,
+      firstColumn(conn_, QStringLiteral(
+                             "select 商品大类 from yprk  where (1=1)  group by 商品大类 order by  商品大类")),
+      Com_productClassXSTJ->currentText());
+  setItems(Com_kh2,
+           firstColumn(conn_, QStringLiteral(
+                                  "select peocode as  客户  from khghs where  peotype='1' union select 客户 "
+                                  "from ypCk where  (1=1)  group by 客户")),
+           Com_kh2->currentText());
+  setItems(Com_chr2,
+           QStringList{kSuperUserName} + firstColumn(conn_, QStringLiteral("select userName from userinfo")),
+           Com_chr2->currentText());
+  PanelFind->adjustSize();
+  PanelFind->move(DBGridEh3->geometry().topLeft() + QPoint(10, 10));
+  PanelFind->show();
+  PanelFind->raise();
+  ButXstjFind->setFocus();
+}
+
+void TFrm_shopmanage::spSkinButton11Click() { PanelFind->hide(); }
+
+void TFrm_shopmanage::RB_SeltimeTypeXstjClick() {
+  const auto kind = analysis::PeriodKind(RB_SeltimeTypeXstj->itemIndex());
+  const analysis::Period p = analysis::PresetPeriod(kind, stockToday_());
+  using K = analysis::PeriodKind;
+  spSkinLabel15->setVisible(kind != K::AllTime);
+  com_seldayXSTJ->setVisible(kind == K::Day);
+  com_seltimeXSTJ->setVisible(kind == K::Month || kind == K::Year);
+  pansely->setVisible(kind == K::Month);
+  PnlAsjdCx->setVisible(kind == K::Range);
+  switch (kind) {
+    case K::Day:
+      com_seldayXSTJ->setDate(p.day);
+      break;
+    case K::Month: {
+      QStringList months;
+      for (int m = 1; m <= 12; ++m) months << QString::number(m);
+      setItems(com_seltimeXSTJ, months, QString::number(p.month));
+      setItems(cbbcomyear, analysis::PeriodYears(conn_), QString::number(p.year));
+      break;
+    }
+    case K::Year:
+      setItems(com_seltimeXSTJ, analysis::PeriodYears(conn_), QString::number(p.year));
+      break;
+    case K::Range:
+      DateEditFrom->setDate(p.from);
+      break;
+    case K::AllTime:
+      break;
+  }
+}
+
+void TFrm_shopmanage::AKCCXClick() {
+  stockprofit::Filters f;
+  f.period.kind = analysis::PeriodKind(RB_SeltimeTypeXstj->itemIndex());
+  f.stockAbove = stockSignBox(0)->isChecked();
+  f.stockZero = stockSignBox(1)->isChecked();
+  f.stockBelow = stockSignBox(2)->isChecked();
+  stockprofit::ApplyStockSignBoxes(f);
+  RB_SeltimeTypeXstj->setItemIndex(int(f.period.kind));
+}
+
+// ---- the query -------------------------------------------------------------------------
+
+void TFrm_shopmanage::ButXstjFindClick() {
+  stockprofit::Filters f;
+  const auto kind = analysis::PeriodKind(RB_SeltimeTypeXstj->itemIndex());
+  const bool yearPicker = kind == analysis::PeriodKind::Year;
+  f.period = analysis::Period::fromPickers(
+      kind, com_seldayXSTJ->date(), yearPicker ? QString() : com_seltimeXSTJ->currentText(),
+      yearPicker ? com_seltimeXSTJ->currentText() : cbbcomyear->currentText(), DateEditFrom->date(),
+      DateEditTo->date());
+  f.warehouse = comckkc->currentText();
+  f.product = {Com_productClassXSTJ->currentText(), Com_productXSTJ->currentText(),
+               Com_modelXSTJ->currentText(), Com_numberXSTJ->currentText()};
+  f.party = {Com_kh2->currentText(), Com_chr2->currentText()};
+  f.allProducts = FAllProducts == 1;
+  f.stockAbove = stockSignBox(0)->isChecked();
+  f.stockZero = stockSignBox(1)->isChecked();
+  f.stockBelow = stockSignBox(2)->isChecked();
+  f.pastStock = rgwqkc->isChecked();
+
+  const stockprofit::TitleWords words = stockprofit::WordsOf(f);
+  FPeriodCaption = words.periodCaption;
+  FPeriodTitle = words.periodTitle;
+  FPartyTitle = words.partyTitle;
+  FSalesPeriodTitle = words.salesPeriodTitle;
+  FWarehouseCaption = words.warehouseCaption;
+
+  PanelFind->hide();
+  try {
+    WaitNotice wait(this, f.pastStock ? kWaitPastStock : kWait);
+    if (!analysisIndexesChecked_) {
+      analysisIndexesChecked_ = true;
+      // The indexes only make the statement fast; without them it still gives its rows.
+      try {
+        analysis::EnsureAnalysisIndexes(conn_);
+      } catch (const db::Error&) {
+      }
+    }
+    ADOQkc.close();
+    stockprofit::Open(ADOQkc, f);
+    applyStockColumns(ADOQkc.recordCount() > 0);
+  } catch (const db::Error& e) {
+    // The wait notice is gone by now.
+    msg::plain(this, e.message());
+    return;
+  }
+
+  Rbkcbj->setChecked(FIniFile.read(setting::kcbj));
+  RbkcbjClick();
+  EDKCSL->setText(FIniFile.read(setting::kcsl));
+  RBXSCB->setChecked(FIniFile.read(setting::XSCB));
+  RBXSCBClick();
+  refreshLowStockAlarm();
+  if (spSkinTabSheet3->isEnabled()) DBGridEh3->setFocus();
+}
+
+void TFrm_shopmanage::applyStockColumns(bool withRows) {
+  const stocktab::View view = FStockViewMode ? stocktab::View::Stock : stocktab::View::ProductProfit;
+  const stocktab::LayoutSwitches switches{RGCKIFALL->itemIndex() == 1, rgwqkc->isChecked(),
+                                          RBXSCB->isChecked()};
+  const stockprofit::TitleWords words{FPeriodCaption, FPeriodTitle, FPartyTitle, FSalesPeriodTitle,
+                                      FWarehouseCaption};
+  const QStringList& names = stockprofit::ColumnNames();
+  std::vector<grid::ColumnSpec> columns;
+  for (int i = 0; i < names.size(); ++i) {
+    const QString& name = names[i];
+    grid::ColumnSpec c;
+    c.field = name;
+    c.title = stockprofit::ColumnTitle(name, words, comckkc->currentText())
+                  .replace(QLatin1Char('|'), QLatin1Char('\n'));
+    c.checkBoxes = grid::CheckBoxes::No;
+    c.visible = stocktab::columnShown(view, i, switches);
+    if (const std::optional<int> width = stocktab::columnWidth(view, i, switches.salesCost)) c.width = *width;
+    if (stocktab::isTwoDecimalColumn(name)) c.displayFormat = kTwoDecimals;
+    if (withRows) {
+      if (i == 0) {
+        c.footer = {grid::FooterKind::Text, QStringLiteral("合计"), {}};
+        c.sortMarker = grid::SortMarker::Descending;
+      } else if (i >= stocktab::kKeyColumns && !stocktab::isTextColumn(name)) {
+        c.footer = {grid::FooterKind::Sum, {}, c.displayFormat};
+      }
+    }
+    columns.push_back(c);
+  }
+  DBGridEh3->columns()->assign(columns);
+}
+
+// ---- alarm and cost switches -----------------------------------------------------------
+
+void TFrm_shopmanage::refreshLowStockAlarm() {
+  lowStockAlarm_->setAlarm(Rbkcbj->isChecked(), stocktab::alarmQuantity(FIniFile.read(setting::kcsl)));
+  DBGridEh3->viewport()->update();
+}
+
+void TFrm_shopmanage::RbkcbjClick() {
+  const bool on = Rbkcbj->isChecked();
+  plkcbj->setEnabled(on);
+  if (!FIniFile.fileExists() || FIniFile.read(setting::kcbj) != on) FIniFile.storeSwitch(setting::kcbj, on);
+  lowStockAlarm_->setOn(on);
+  DBGridEh3->viewport()->update();
+}
+
+void TFrm_shopmanage::EDKCSLChange() {
+  const QString text = EDKCSL->text();
+  if (text.isEmpty()) return;
+  const std::optional<double> quantity = stocktab::alarmQuantity(text);
+  if (!quantity) {
+    msg::notice(this, kBadAlarmQuantity);
+    return;
+  }
+  QString value = text.trimmed();
+  if (value.size() == 1 && *quantity == 0 && !value[0].isDigit()) value = QStringLiteral("0");
+  if (!FIniFile.fileExists() || FIniFile.read(setting::kcsl) != value)
+    FIniFile.storeSwitch(setting::kcsl, value);
+  if (Rbkcbj->isChecked()) refreshLowStockAlarm();
+}
+
+void TFrm_shopmanage::EDKCSLExit() {
+  if (EDKCSL->text().isEmpty()) EDKCSL->setText(QStringLiteral("1"));
+}
+
+void TFrm_shopmanage::RBXSCBClick() {
+  const bool on = RBXSCB->isChecked();
+  if (!FIniFile.fileExists() || FIniFile.read(setting::XSCB) != on) FIniFile.storeSwitch(setting::XSCB, on);
+  if (FStockViewMode || DBGridEh3->columns()->count() < stocktab::kColumnCount) return;
+  const stocktab::LayoutSwitches switches{RGCKIFALL->itemIndex() == 1, rgwqkc->isChecked(), on};
+  grid::GridColumns* columns = DBGridEh3->columns();
+  for (int i = 0; i <= 26; ++i)
+    if (const std::optional<int> width = stocktab::columnWidth(stocktab::View::ProductProfit, i, on))
+      columns->setWidth(i, *width);
+  for (int i = 20; i <= 22; ++i)
+    columns->setVisible(i, stocktab::columnShown(stocktab::View::ProductProfit, i, switches));
+}
