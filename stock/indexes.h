@@ -1,0 +1,28 @@
+#pragma once
+// Indexes that serve the analysis views and the stock of one product. They change no
+// result: each holds the product key (code and spec first, in the columns' own text
+// collation) with the warehouse, the date, the quantity and the amount, so the sums of
+// a product, of a warehouse or of a period read the index alone.
+
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace analysis {
+
+struct IndexDefinition {
+  QString name;
+  QString table;
+  QStringList columns;
+};
+
+const QList<IndexDefinition>& AnalysisIndexes();
+
+// Creates every index that is missing (CREATE INDEX IF NOT EXISTS), skipping a table or
+// column the file does not have. Run once at start-up, after the schema is current: the
+// first run on a large file builds them, later runs only find them. Engine errors are
+// thrown as db::Error.
+void EnsureAnalysisIndexes(db::Connection& conn);
+
+}  // namespace analysis

@@ -1,0 +1,604 @@
+#include "stock/stock_profit_query.h"
+
+#include <QHash>
+
+#include <functional>
+#include <stdexcept>
+
+namespace stockprofit {
+
+using analysis::CostForm;
+using analysis::CostSources;
+using analysis::PeriodFragment;
+using analysis::PeriodKind;
+using analysis::PeriodScope;
+using analysis::SqlFragment;
+using analysis::WarehouseFilter;
+
+namespace {
+
+const QString kKey = QStringLiteral("商品大类, 商品名称, 商品规格, 商品编码");
+
+QString keyJoin(const QString& a, const QString& b) {
+  return QStringLiteral("%1.商品大类 = %2.商品大类 and %1.商品名称 = %2.商品名称 and %1.商品规格 = %2.商品规格 "
+                        "and %1.商品编码 = %2.商品编码")
+      .arg(a, b);
+}
+
+QString nz(const QString& x) { return QStringLiteral("iif(") + x + QStringLiteral(" is null,0,") + x + u')'; }
+
+// ---------------------------------------------------------------------------
+// What both forms select, written over the names of the sets. `col` gives the SQL of a
+// set's column ("yprk1.入库数量1" and so on, letter case as written here); the costs are
+// the SQL of StockValueCost (warehouse and all-warehouse form) and UnitCostRule.
+
+struct Outer {
+  std::function<QString(const QString&)> col;
+  QString costWarehouse;
+  QString costAll;
+  QString unitCost;
+  // The goods sets' quantities are already rounded to 4 decimals, so the columns that
+  // show them need no second rounding (it would give the same value).
+  bool setQuantitiesRounded = false;
+  // The stocks to 4 decimals, when computed beforehand.
+  QString stockAll;
+  QString stockWarehouse;
+  QString stockPast;
+};
+
+QString warehouseStock(const Outer& o, int places) {
+  if (places == 4 && !o.stockWarehouse.isEmpty()) return o.stockWarehouse;
+  return QStringLiteral("ROUND(") + nz(o.col("yprk.累计入库数量")) + u'+' + nz(o.col("ljdrsl.累计调入数量")) +
+         QStringLiteral(" -") + nz(o.col("ypck.累计出库数量")) + u'-' + nz(o.col("ljdcsl.累计调出数量")) +
+         QStringLiteral(",  ") + QString::number(places) + u')';
+}
+
+QString allWarehouseStock(const Outer& o, int places) {
+  if (places == 4 && !o.stockAll.isEmpty()) return o.stockAll;
+  return QStringLiteral("round(") + nz(o.col("yprkall.累计入库数量")) + QStringLiteral(" -") +
+         nz(o.col("ypckall.累计出库数量")) + QStringLiteral(" ,") + QString::number(places) + u')';
+}
+
+QString pastStock(const Outer& o) {
+  if (!o.stockPast.isEmpty()) return o.stockPast;
+  return QStringLiteral("round(") + nz(o.col("yprk2.入库数量2")) + u'+' + nz(o.col("drsl2.调入数量2")) + u'-' +
+         nz(o.col("ypck2.出库数量2")) + u'-' + nz(o.col("dcsl2.调出数量2")) + QStringLiteral(",4)");
+}
+
+QString selectList(const Outer& o, bool past) {
+  auto c = o.col;
+  auto r = [&](const char* set, int places, const char* alias) {
+    const QString name = QString::fromUtf8(set);
+    const bool goodsQuantity = places == 4 && !name.startsWith(QLatin1String("ljd")) &&
+                               !name.startsWith(QLatin1String("drsl")) && !name.startsWith(QLatin1String("dcsl"));
+    if (goodsQuantity && o.setQuantitiesRounded) return c(name) + QStringLiteral(" as ") + QString::fromUtf8(alias);
+    return QStringLiteral("round(") + c(name) + u',' + QString::number(places) + QStringLiteral(") as ") +
+           QString::fromUtf8(alias);
+  };
+  auto profit = [&](const QString& amount, const QString& quantity, const QString& cost) {
+    return QStringLiteral("iif(") + quantity + QStringLiteral("=0, ") + amount + QStringLiteral(", ") + amount +
+           u'-' + cost + u'*' + quantity + u')';
+  };
+  QStringList s;
+  s << QStringLiteral("spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码");
+  s << r("yprkall.累计入库数量", 4, "累计进货数量") << r("yprk.累计入库数量", 4, "仓库进货数量")
+    << r("yprk1.入库数量1", 4, "进货数量") << r("yprkall.累计入库金额", 2, "累计进货金额")
+    << r("yprk.累计入库金额", 2, "仓库进货金额") << r("yprk1.入库金额1", 2, "进货金额")
+    << r("ljdrsl.累计调入数量", 4, "仓库调入数量") << r("drsl.调入数量", 4, "调入数量")
+    << r("ypckall.累计出库数量", 4, "累计出货数量") << r("ypck.累计出库数量", 4, "仓库出货数量")
+    << r("ypck1.出库数量1", 4, "出货数量") << r("ypckall.累计出库金额", 2, "累计出货金额")
+    << r("ypck.累计出库金额", 2, "仓库出货金额") << r("ypck1.出库金额1", 2, "出货金额")
+    << r("ljdcsl.累计调出数量", 4, "仓库调出数量") << r("dcsl.调出数量", 4, "调出数量");
+  const QString allQ = c("ypckall.累计出库数量"), allA = c("ypckall.累计出库金额");
+  const QString wQ = c("ypck.累计出库数量"), wA = c("ypck.累计出库金额");
+  const QString pQ = c("ypck1.出库数量1"), pA = c("ypck1.出库金额1");
+  s << o.costAll + u'*' + allQ + QStringLiteral(" as 累计销售成本");
+  s << o.costWarehouse + u'*' + wQ + QStringLiteral(" as 仓库销售成本");
+  s << o.unitCost + u'*' + pQ + QStringLiteral(" as 销售成本");
+  s << profit(allA, allQ, o.costAll) + QStringLiteral(" as 累计利润");
+  s << profit(wA, wQ, o.costWarehouse) + QStringLiteral(" as 仓库利润");
+  s << pA + u'-' + o.unitCost + u'*' + pQ + QStringLiteral(" as 利润");
+  s << QStringLiteral("str(iif(") + wA + QStringLiteral("=0, 0, round(iif(") + wQ + QStringLiteral("=0 ,") + wA +
+           u',' + wA + u'-' + o.costWarehouse + QStringLiteral("* ") + wQ + QStringLiteral(" )/abs(") + wA +
+           QStringLiteral("),3)*100))||'%' as 利润率");
+  s << allWarehouseStock(o, 4) + QStringLiteral(" as 所有仓库累计库存数");
+  s << QStringLiteral("round(") + allWarehouseStock(o, 4) + u'*' + o.costAll + QStringLiteral(",2) as 所有仓库累计库存金额");
+  s << warehouseStock(o, 4) + QStringLiteral(" as 仓库库存数");
+  s << QStringLiteral("round(") + warehouseStock(o, 4) + u'*' + o.costWarehouse + QStringLiteral(",2) as 仓库库存金额");
+  if (past) {
+    s << pastStock(o) + QStringLiteral(" as 库存数");
+    s << QStringLiteral("round(") + pastStock(o) + u'*' + o.costWarehouse + QStringLiteral(",2) as 库存金额");
+  } else {
+    s << QStringLiteral("1 as 库存数") << QStringLiteral(" 1 as 库存金额");
+  }
+  return s.join(QStringLiteral(",\n "));
+}
+
+// Only products that moved in the period, unless all products are asked for or a
+// stock-sign box is ticked; with a party typed, only products sold or sent out.
+QString movementCondition(const Filters& f, const Outer& o) {
+  auto c = o.col;
+  QString out;
+  if (!f.allProducts && !f.anyStockSign()) {
+    const QString partyTyped = f.party.customer.trimmed() + f.party.clerk.trimmed();
+    if (!partyTyped.isEmpty())
+      out += QStringLiteral(" and (") + c("ypck1.出库数量1") + QStringLiteral("<>0 OR ") + c("ypck1.出库金额1") +
+             QStringLiteral("<>0 or ") + c("dcsl.调出数量") + QStringLiteral("<>0 ) ");
+    else
+      out += QStringLiteral(" and (") + c("yprk1.入库数量1") + QStringLiteral("<>0 or ") + c("yprk1.入库金额1") +
+             QStringLiteral("<>0 OR ") + c("ypck1.出库数量1") + QStringLiteral("<>0 OR ") + c("ypck1.出库金额1") +
+             QStringLiteral("<>0 or ") + c("drsl.调入数量") + QStringLiteral("<>0 or ") + c("dcsl.调出数量") +
+             QStringLiteral("<>0) ");
+  }
+  return out;
+}
+
+// The stock-sign boxes, compared on the stock rounded to 3 decimals.
+QString stockSignCondition(const Filters& f, const Outer& o, bool warehouseChosen) {
+  QString out;
+  if (f.anyStockSign()) {
+    const QString stock = warehouseChosen ? warehouseStock(o, 3) : allWarehouseStock(o, 3);
+    QStringList signs;
+    if (f.stockAbove) signs << stock + QStringLiteral(" >0");
+    if (f.stockZero) signs << stock + QStringLiteral(" =0");
+    if (f.stockBelow) signs << stock + QStringLiteral(" <0");
+    out += QStringLiteral(" and(") + signs.join(QStringLiteral(" or ")) + QStringLiteral(")");
+  }
+  return out;
+}
+
+const QString kOrder = QStringLiteral(" order by  spxx.商品大类,spxx.商品名称,spxx.商品规格,spxx.商品编码");
+
+struct Fragments {
+  WarehouseFilter warehouse;
+  SqlFragment product;
+  SqlFragment party;
+  bool hasPeriod;
+  bool hasParty;
+  Fragments(const Filters& f)
+      : warehouse(f.warehouse),
+        product(f.allProducts ? SqlFragment{} : analysis::ProductFragment(f.product)),
+        party(f.allProducts ? SqlFragment{} : analysis::PartyFragment(f.party)),
+        hasPeriod(f.period.kind != PeriodKind::AllTime),
+        hasParty(!party.isEmpty()) {}
+};
+
+// ---------------------------------------------------------------------------
+// Reference form: each set a grouped pass of its own, joined to the product list.
+
+SqlFragment referenceStatement(const Filters& f) {
+  const Fragments fr(f);
+  const WarehouseFilter& w = fr.warehouse;
+  auto period = [&](const QString& column, PeriodScope scope) {
+    return PeriodFragment(f.period, column, scope, analysis::DateStyle::Literal);
+  };
+  using analysis::kPurchaseDate;
+  using analysis::kSaleDate;
+  using analysis::kTransferDate;
+  const QString rkQ = analysis::QuantitySum(QStringLiteral("入库数量"), true);
+  const QString ckQ = analysis::QuantitySum(QStringLiteral("出库数量"), true);
+  const QString trQ = QStringLiteral("iif (sum(调拨数量)is null,0, sum(调拨数量))");
+
+  SqlFragment joins;
+  auto set = [&](const QString& alias, const QString& table, const QString& columns, const SqlFragment& where,
+                 const QString& outer = QString()) {
+    joins += SqlFragment{QStringLiteral("\n left join (select * from (select ") + kKey + QStringLiteral(", ") + columns +
+                             QStringLiteral(" from ") + table + QStringLiteral(" where  (1=1)"),
+                         {}};
+    joins += where;
+    joins.text += QStringLiteral(" group by ") + kKey + u')' + outer + QStringLiteral(") as ") + alias +
+                  QStringLiteral(" on ") + keyJoin(QStringLiteral("spxx"), alias);
+  };
+  auto goodsColumns = [](const QString& q, const QString& qAlias, const QString& aAlias) {
+    return q + QStringLiteral(" as ") + qAlias + QStringLiteral(", sum(合计) as ") + aAlias;
+  };
+  const SqlFragment positive{QStringLiteral("  and  入库数量>0  "), {}};
+  const QString keepPositive = QStringLiteral(" where 入库数量3 >0");
+
+  set(QStringLiteral("yprkall"), QStringLiteral("ypRk"), goodsColumns(rkQ, "累计入库数量", "累计入库金额"), {});
+  set(QStringLiteral("yprkALL3"), QStringLiteral("ypRk"), goodsColumns(rkQ, "入库数量3", "入库金额3"), positive,
+      keepPositive);
+  set(QStringLiteral("ljdrsl"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 累计调入数量"), w.transfersIn());
+  set(QStringLiteral("drsl"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 调入数量"),
+      w.transfersIn() + period(kTransferDate, PeriodScope::InPeriod));
+  if (f.pastStock)
+    set(QStringLiteral("drsl2"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 调入数量2"),
+        w.transfersIn() + period(kTransferDate, PeriodScope::UpToEnd));
+  set(QStringLiteral("yprk"), QStringLiteral("ypRk"), goodsColumns(rkQ, "累计入库数量", "累计入库金额"), w.goods());
+  set(QStringLiteral("yprk1"), QStringLiteral("ypRk"), goodsColumns(rkQ, "入库数量1", "入库金额1"),
+      period(kPurchaseDate, PeriodScope::InPeriod) + w.goods());
+  set(QStringLiteral("yprk3"), QStringLiteral("ypRk"), goodsColumns(rkQ, "入库数量3", "入库金额3"),
+      w.goods() + positive, keepPositive);
+  set(QStringLiteral("yprk2"), QStringLiteral("ypRk"), goodsColumns(rkQ, "入库数量2", "入库金额2"),
+      period(kPurchaseDate, PeriodScope::UpToEnd) + w.goods());
+  if (f.pastStock)
+    set(QStringLiteral("ypck2"), QStringLiteral("ypck"), goodsColumns(ckQ, "出库数量2", "出库金额2"),
+        period(kSaleDate, PeriodScope::UpToEnd) + w.goods());
+  set(QStringLiteral("ypckall"), QStringLiteral("ypck"), goodsColumns(ckQ, "累计出库数量", "累计出库金额"), {});
+  set(QStringLiteral("ljdcsl"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 累计调出数量"), w.transfersOut());
+  set(QStringLiteral("dcsl"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 调出数量"),
+      w.transfersOut() + period(kTransferDate, PeriodScope::InPeriod));
+  if (f.pastStock)
+    set(QStringLiteral("dcsl2"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 调出数量2"),
+        w.transfersOut() + period(kTransferDate, PeriodScope::UpToEnd));
+  set(QStringLiteral("ypck"), QStringLiteral("ypck"), goodsColumns(ckQ, "累计出库数量", "累计出库金额"), w.goods());
+  set(QStringLiteral("ypck11"), QStringLiteral("ypck"), goodsColumns(ckQ, "出库数量1", "出库金额1"),
+      period(kSaleDate, PeriodScope::InPeriod) + w.goods());
+  set(QStringLiteral("ypck1"), QStringLiteral("ypck"), goodsColumns(ckQ, "出库数量1", "出库金额1"),
+      fr.party + period(kSaleDate, PeriodScope::InPeriod) + w.goods());
+
+  CostSources comparedWithAllSales;
+  comparedWithAllSales.periodSales = QStringLiteral("ypck11.出库数量1");
+  Outer o;
+  o.col = [](const QString& name) { return name; };
+  o.costWarehouse = analysis::StockValueCost(CostForm::Warehouse);
+  o.costAll = analysis::StockValueCost(CostForm::AllWarehouses);
+  o.unitCost = analysis::UnitCostRule(comparedWithAllSales);
+
+  const QString productList =
+      QStringLiteral("(select %1 from ypRk group by %1 union select %1 from ypck group by %1 "
+                     "union select %1 from ckdb group by %1) as spxx")
+          .arg(kKey);
+  SqlFragment sql{QStringLiteral("select * from (select ") + selectList(o, f.pastStock) + QStringLiteral("\n from ") +
+                      productList,
+                  {}};
+  sql += joins;
+  sql.text += QStringLiteral("\n where (1=1)") + movementCondition(f, o);
+  sql += fr.product;
+  sql.text += stockSignCondition(f, o, !w.all()) + kOrder + u')';
+  return sql;
+}
+
+// ---------------------------------------------------------------------------
+// Fast form.
+
+SqlFragment text(const QString& t) { return {t, {}}; }
+
+// A set's quantity as the reference form's "iif( sum(q)is null,0,round(sum(q),4))", or
+// NULL when the product has no line in the set (`present` is false).
+QString setQuantity(const QString& present, const QString& q, bool rounded = true) {
+  return QStringLiteral("iif(%1, iif(%2 is null, 0.0, %3), NULL)")
+      .arg(present, q, rounded ? QStringLiteral("round(%1,4)").arg(q) : q);
+}
+
+// One product's lines of `table` that meet `conditions`, read through the key's index.
+SqlFragment lines(const QString& select, const QString& table, const QString& outer, const SqlFragment& conditions) {
+  SqlFragment s = text(QStringLiteral("(SELECT ") + select + QStringLiteral(" FROM ") + table +
+                       QStringLiteral(" r WHERE r.商品编码 = %1.商品编码 and r.商品规格 = %1.商品规格 and r.商品大类 = "
+                                      "%1.商品大类 and r.商品名称 = %1.商品名称")
+                           .arg(outer));
+  s += conditions;
+  s.text += u')';
+  return s;
+}
+
+QString quantityOfLines(const QString& column) {
+  return QStringLiteral("iif(count(*)=0, NULL, iif(sum(%1) is null, 0.0, round(sum(%1),4)))").arg(column);
+}
+
+// Sums of one goods table: `quantity` its quantity column, `date` its date column.
+struct Goods {
+  QString table;
+  QString quantity;
+  QString date;
+};
+
+SqlFragment fastStatement(const Filters& f) {
+  const Fragments fr(f);
+  const WarehouseFilter& w = fr.warehouse;
+  const bool one = !w.all();
+  auto period = [&](const QString& column, PeriodScope scope) { return PeriodFragment(f.period, column, scope); };
+  using analysis::kTransferDate;
+  const Goods purchases{QStringLiteral("ypRk"), QStringLiteral("入库数量"), analysis::kPurchaseDate};
+  const Goods sales{QStringLiteral("ypck"), QStringLiteral("出库数量"), analysis::kSaleDate};
+
+  SqlFragment sql = text(QStringLiteral("WITH "));
+  auto filtered = [&](const QString& aggregate, const SqlFragment& condition, const QString& name) {
+    sql.text += QStringLiteral(", ") + aggregate + QStringLiteral(" FILTER (WHERE 1");
+    sql += condition;
+    sql.text += QStringLiteral(") AS ") + name;
+  };
+
+  // One grouped pass over each goods table for all warehouses, and one over the chosen
+  // warehouse's lines alone (a product has a set when it has a group). The pass over the
+  // chosen warehouse's lines also sums its lines of the period and those up to the
+  // period end.
+  auto goodsPass = [&](const QString& name, const Goods& g, const SqlFragment& where, bool withPeriod) {
+    const bool purchase = g.table == QLatin1String("ypRk");
+    sql.text += name + QStringLiteral(" AS MATERIALIZED (SELECT ") + kKey +
+                QStringLiteral(", sum(%1) AS q, sum(合计) AS a").arg(g.quantity);
+    if (withPeriod) {
+      const SqlFragment in = period(g.date, PeriodScope::InPeriod);
+      filtered(QStringLiteral("count(*)"), in, QStringLiteral("n1"));
+      filtered(QStringLiteral("sum(%1)").arg(g.quantity), in, QStringLiteral("q1"));
+      filtered(QStringLiteral("sum(合计)"), in, QStringLiteral("a1"));
+      const SqlFragment upTo = period(g.date, PeriodScope::UpToEnd);
+      // Purchases up to the end serve the unit cost; sales up to the end only the past stock.
+      if (purchase || f.pastStock) {
+        filtered(QStringLiteral("count(*)"), upTo, QStringLiteral("n2"));
+        filtered(QStringLiteral("sum(%1)").arg(g.quantity), upTo, QStringLiteral("q2"));
+      }
+      if (purchase) filtered(QStringLiteral("sum(合计)"), upTo, QStringLiteral("a2"));
+    }
+    sql.text += QStringLiteral(" FROM %1 WHERE 1").arg(g.table);
+    sql += where;
+    sql.text += QStringLiteral(" GROUP BY ") + kKey + QStringLiteral("),\n");
+  };
+  goodsPass(QStringLiteral("rk_all"), purchases, {}, !one && fr.hasPeriod);
+  if (one) goodsPass(QStringLiteral("rk_w"), purchases, w.goods(), fr.hasPeriod);
+  goodsPass(QStringLiteral("ck_all"), sales, {}, !one && fr.hasPeriod);
+  if (one) goodsPass(QStringLiteral("ck_w"), sales, w.goods(), fr.hasPeriod);
+  const QString rkW = one ? QStringLiteral("rk_w") : QStringLiteral("rk_all");
+  const QString ckW = one ? QStringLiteral("ck_w") : QStringLiteral("ck_all");
+
+  // Transfers are few: one pass, every set a filtered sum.
+  sql.text += QStringLiteral("tr AS MATERIALIZED (SELECT ") + kKey;
+  auto transferSet = [&](const QString& name, const SqlFragment& condition) {
+    filtered(QStringLiteral("count(*)"), condition, name + QStringLiteral("_n"));
+    filtered(QStringLiteral("sum(调拨数量)"), condition, name + QStringLiteral("_q"));
+  };
+  transferSet(QStringLiteral("t_in"), w.transfersIn());
+  transferSet(QStringLiteral("t_out"), w.transfersOut());
+  if (fr.hasPeriod) {
+    transferSet(QStringLiteral("t_in1"), w.transfersIn() + period(kTransferDate, PeriodScope::InPeriod));
+    transferSet(QStringLiteral("t_out1"), w.transfersOut() + period(kTransferDate, PeriodScope::InPeriod));
+    if (f.pastStock) {
+      transferSet(QStringLiteral("t_in2"), w.transfersIn() + period(kTransferDate, PeriodScope::UpToEnd));
+      transferSet(QStringLiteral("t_out2"), w.transfersOut() + period(kTransferDate, PeriodScope::UpToEnd));
+    }
+  }
+  sql.text += QStringLiteral(" FROM ckdb GROUP BY ") + kKey + QStringLiteral("),\n");
+
+  sql.text += QStringLiteral("keys AS MATERIALIZED (SELECT %1 FROM rk_all UNION SELECT %1 FROM ck_all "
+                             "UNION SELECT %1 FROM tr),\n")
+                  .arg(kKey);
+
+  // Every set's columns per product, as the reference form's sets give them: f from the
+  // passes, g from f's columns.
+  QHash<QString, QString> column;  // set column (lower case) -> column of f and g
+  SqlFragment fcols, gcols;
+  auto addTo = [&](SqlFragment& cols, const char* setColumn, const QString& name, const SqlFragment& expression) {
+    if (*setColumn) column.insert(QString::fromUtf8(setColumn).toLower(), name);
+    cols.text += QStringLiteral(",\n  ");
+    cols += expression;
+    cols.text += QStringLiteral(" AS ") + name;
+  };
+  auto add = [&](const char* setColumn, const QString& name, const SqlFragment& e) { addTo(fcols, setColumn, name, e); };
+  auto addG = [&](const char* setColumn, const QString& name, const SqlFragment& e) { addTo(gcols, setColumn, name, e); };
+  auto same = [&](const char* setColumn, const char* sameAs) {
+    column.insert(QString::fromUtf8(setColumn).toLower(), column.value(QString::fromUtf8(sameAs).toLower()));
+  };
+  auto present = [](const QString& cte) { return cte + QStringLiteral(".商品编码 is not null"); };
+  auto iif = [](const QString& condition, const SqlFragment& then, const QString& otherwise) {
+    SqlFragment e = text(QStringLiteral("iif(") + condition + QStringLiteral(", "));
+    e += then;
+    e.text += QStringLiteral(", ") + otherwise + u')';
+    return e;
+  };
+
+  add("yprkall.累计入库数量", QStringLiteral("all_q"),
+      text(setQuantity(present(QStringLiteral("rk_all")), QStringLiteral("rk_all.q"))));
+  add("yprkall.累计入库金额", QStringLiteral("all_a"), text(QStringLiteral("rk_all.a")));
+  add("yprk.累计入库数量", QStringLiteral("w_q"), text(setQuantity(present(rkW), rkW + QStringLiteral(".q"))));
+  add("yprk.累计入库金额", QStringLiteral("w_a"), text(rkW + QStringLiteral(".a")));
+  add("ypckall.累计出库数量", QStringLiteral("sall_q"),
+      text(setQuantity(present(QStringLiteral("ck_all")), QStringLiteral("ck_all.q"))));
+  add("ypckall.累计出库金额", QStringLiteral("sall_a"), text(QStringLiteral("ck_all.a")));
+  add("ypck.累计出库数量", QStringLiteral("sw_q"), text(setQuantity(present(ckW), ckW + QStringLiteral(".q"))));
+  add("ypck.累计出库金额", QStringLiteral("sw_a"), text(ckW + QStringLiteral(".a")));
+  auto transferColumn = [&](const char* setColumn, const QString& name) {
+    add(setColumn, name,
+        text(setQuantity(QStringLiteral("coalesce(tr.%1_n,0)>0").arg(name),
+                         QStringLiteral("tr.") + name + QStringLiteral("_q"), false)));
+  };
+  transferColumn("ljdrsl.累计调入数量", QStringLiteral("t_in"));
+  transferColumn("ljdcsl.累计调出数量", QStringLiteral("t_out"));
+
+  auto partyLines = [&](const QString& outer, const QString& select) {
+    return lines(select, sales.table, outer, fr.party + period(sales.date, PeriodScope::InPeriod) + w.goods());
+  };
+  const QString ckQuantity = quantityOfLines(sales.quantity);
+  const QString amount = QStringLiteral("sum(合计)");
+  if (fr.hasPeriod) {
+    transferColumn("drsl.调入数量", QStringLiteral("t_in1"));
+    transferColumn("dcsl.调出数量", QStringLiteral("t_out1"));
+    add("yprk1.入库数量1", QStringLiteral("p_q1"),
+        text(setQuantity(QStringLiteral("coalesce(%1.n1,0)>0").arg(rkW), rkW + QStringLiteral(".q1"))));
+    add("yprk1.入库金额1", QStringLiteral("p_a1"), text(rkW + QStringLiteral(".a1")));
+    add("ypck11.出库数量1", QStringLiteral("s11_q"),
+        text(setQuantity(QStringLiteral("coalesce(%1.n1,0)>0").arg(ckW), ckW + QStringLiteral(".q1"))));
+    add("yprk2.入库数量2", QStringLiteral("p_q2"),
+        text(setQuantity(QStringLiteral("coalesce(%1.n2,0)>0").arg(rkW), rkW + QStringLiteral(".q2"))));
+    add("yprk2.入库金额2", QStringLiteral("p_a2"), text(rkW + QStringLiteral(".a2")));
+    if (f.pastStock) {
+      transferColumn("drsl2.调入数量2", QStringLiteral("t_in2"));
+      transferColumn("dcsl2.调出数量2", QStringLiteral("t_out2"));
+      add("ypck2.出库数量2", QStringLiteral("s2_q"),
+          text(setQuantity(QStringLiteral("coalesce(%1.n2,0)>0").arg(ckW), ckW + QStringLiteral(".q2"))));
+    }
+  } else {
+    // All time: the period sets are the warehouse's sets.
+    same("drsl.调入数量", "ljdrsl.累计调入数量");
+    same("dcsl.调出数量", "ljdcsl.累计调出数量");
+    same("yprk1.入库数量1", "yprk.累计入库数量");
+    same("yprk1.入库金额1", "yprk.累计入库金额");
+    same("yprk2.入库数量2", "yprk.累计入库数量");
+    same("yprk2.入库金额2", "yprk.累计入库金额");
+    same("ypck11.出库数量1", "ypck.累计出库数量");
+    same("drsl2.调入数量2", "ljdrsl.累计调入数量");
+    same("dcsl2.调出数量2", "ljdcsl.累计调出数量");
+    same("ypck2.出库数量2", "ypck.累计出库数量");
+  }
+  if (fr.hasParty) {
+    // The party's names are not in the index: its sales are read line by line, and only
+    // for the products the warehouse sold.
+    add("ypck1.出库数量1", QStringLiteral("s1_q"),
+        iif(present(ckW), partyLines(QStringLiteral("keys"), ckQuantity), QStringLiteral("NULL")));
+    addG("ypck1.出库金额1", QStringLiteral("s1_a"),
+         iif(QStringLiteral("g0.s1_q is not null"), partyLines(QStringLiteral("g0"), amount), QStringLiteral("NULL")));
+  } else {
+    same("ypck1.出库数量1", "ypck11.出库数量1");
+    if (fr.hasPeriod)
+      add("ypck1.出库金额1", QStringLiteral("s1_a"), text(ckW + QStringLiteral(".a1")));
+    else
+      same("ypck1.出库金额1", "ypck.累计出库金额");
+  }
+
+  sql.text += QStringLiteral("f AS MATERIALIZED (SELECT keys.商品大类, keys.商品名称, keys.商品规格, keys.商品编码");
+  sql += fcols;
+  sql.text += QStringLiteral("\n FROM keys");
+  QStringList joined = {QStringLiteral("rk_all"), QStringLiteral("ck_all"), QStringLiteral("tr")};
+  if (one) joined << QStringLiteral("rk_w") << QStringLiteral("ck_w");
+  for (const QString& t : joined)
+    sql.text += QStringLiteral(" LEFT JOIN ") + t + QStringLiteral(" ON ") + keyJoin(QStringLiteral("keys"), t);
+  sql.text += QStringLiteral("),\ng AS MATERIALIZED (SELECT g0.*");
+  sql += gcols;
+  sql.text += QStringLiteral(" FROM f AS g0),\n");
+
+  // The costs and stocks, once per product. The positive-line sets are read only for
+  // the products whose cost falls through to them.
+  auto positiveLines = [&](const QString& value, bool inWarehouse) {
+    return lines(QStringLiteral("iif(round(sum(入库数量),4)>0, %1, NULL)").arg(value), purchases.table,
+                 QStringLiteral("g"), text(QStringLiteral(" and 入库数量>0")) + (inWarehouse ? w.goods() : SqlFragment{}));
+  };
+  auto fColumn = [&](const char* setColumn) {
+    return QStringLiteral("g.") + column.value(QString::fromUtf8(setColumn).toLower());
+  };
+  CostSources s;
+  s.periodQuantity = fColumn("yprk1.入库数量1");
+  s.periodAmount = fColumn("yprk1.入库金额1");
+  s.upToEndQuantity = fColumn("yprk2.入库数量2");
+  s.upToEndAmount = fColumn("yprk2.入库金额2");
+  s.warehouseQuantity = fColumn("yprk.累计入库数量");
+  s.warehouseAmount = fColumn("yprk.累计入库金额");
+  s.allQuantity = fColumn("yprkall.累计入库数量");
+  s.allAmount = fColumn("yprkall.累计入库金额");
+  s.periodSales = fColumn("ypck11.出库数量1");
+  s.warehousePositiveQuantity = positiveLines(QStringLiteral("round(sum(入库数量),4)"), true).text;
+  s.warehousePositiveAmount = positiveLines(QStringLiteral("sum(合计)"), true).text;
+  s.allPositiveQuantity = positiveLines(QStringLiteral("round(sum(入库数量),4)"), false).text;
+  s.allPositiveAmount = positiveLines(QStringLiteral("sum(合计)"), false).text;
+  // Inside the cost expressions the only bound value is the warehouse name.
+  auto withWarehouse = [&](const QString& t) {
+    SqlFragment e = text(t);
+    for (qsizetype i = 0, n = t.count(u'?'); i < n; ++i) e.params << w.name();
+    return e;
+  };
+  auto columnOf = [&](const QString& prefix) {
+    return [&column, prefix](const QString& name) {
+      const QString c = column.value(name.toLower());
+      if (c.isEmpty()) throw std::logic_error("stock and profit: no column for " + name.toStdString());
+      return prefix + c;
+    };
+  };
+  Outer inG;
+  inG.col = columnOf(QStringLiteral("g."));
+  sql.text += QStringLiteral("c AS MATERIALIZED (SELECT g.*, ");
+  sql += withWarehouse(analysis::StockValueCost(CostForm::Warehouse, s));
+  sql.text += QStringLiteral(" AS cost_w,\n ");
+  sql += withWarehouse(analysis::StockValueCost(CostForm::AllWarehouses, s));
+  sql.text += QStringLiteral(" AS cost_all,\n ");
+  sql += withWarehouse(analysis::UnitCostRule(s));
+  sql.text += QStringLiteral(" AS unit_cost,\n ") + allWarehouseStock(inG, 4) + QStringLiteral(" AS stock_all,\n ") +
+              warehouseStock(inG, 4) + QStringLiteral(" AS stock_w");
+  if (f.pastStock) sql.text += QStringLiteral(",\n ") + pastStock(inG) + QStringLiteral(" AS stock_past");
+  sql.text += QStringLiteral(" FROM g)\n");
+
+  Outer o;
+  o.col = columnOf(QStringLiteral("spxx."));
+  o.costWarehouse = QStringLiteral("spxx.cost_w");
+  o.costAll = QStringLiteral("spxx.cost_all");
+  o.unitCost = QStringLiteral("spxx.unit_cost");
+  o.setQuantitiesRounded = true;
+  o.stockAll = QStringLiteral("spxx.stock_all");
+  o.stockWarehouse = QStringLiteral("spxx.stock_w");
+  o.stockPast = QStringLiteral("spxx.stock_past");
+  sql.text += QStringLiteral("SELECT ") + selectList(o, f.pastStock) + QStringLiteral("\n FROM c AS spxx WHERE (1=1)") +
+              movementCondition(f, o);
+  sql += fr.product;
+  sql.text += stockSignCondition(f, o, one) + kOrder;
+  return sql;
+}
+
+}  // namespace
+
+void ApplyStockSignBoxes(Filters& filters) {
+  if (filters.anyStockSign()) filters.period.kind = PeriodKind::AllTime;
+}
+
+SqlFragment Statement(const Filters& filters, Form form) {
+  return form == Form::Reference ? referenceStatement(filters) : fastStatement(filters);
+}
+
+void Open(db::Query& query, const Filters& filters, Form form) {
+  const SqlFragment s = Statement(filters, form);
+  query.open(s.text, s.params);
+}
+
+const QStringList& ColumnNames() {
+  static const QStringList names = {
+      QStringLiteral("商品大类"),     QStringLiteral("商品名称"),         QStringLiteral("商品规格"),
+      QStringLiteral("商品编码"),     QStringLiteral("累计进货数量"),     QStringLiteral("仓库进货数量"),
+      QStringLiteral("进货数量"),     QStringLiteral("累计进货金额"),     QStringLiteral("仓库进货金额"),
+      QStringLiteral("进货金额"),     QStringLiteral("仓库调入数量"),     QStringLiteral("调入数量"),
+      QStringLiteral("累计出货数量"), QStringLiteral("仓库出货数量"),     QStringLiteral("出货数量"),
+      QStringLiteral("累计出货金额"), QStringLiteral("仓库出货金额"),     QStringLiteral("出货金额"),
+      QStringLiteral("仓库调出数量"), QStringLiteral("调出数量"),         QStringLiteral("累计销售成本"),
+      QStringLiteral("仓库销售成本"), QStringLiteral("销售成本"),         QStringLiteral("累计利润"),
+      QStringLiteral("仓库利润"),     QStringLiteral("利润"),             QStringLiteral("利润率"),
+      QStringLiteral("所有仓库累计库存数"), QStringLiteral("所有仓库累计库存金额"), QStringLiteral("仓库库存数"),
+      QStringLiteral("仓库库存金额"), QStringLiteral("库存数"),           QStringLiteral("库存金额")};
+  return names;
+}
+
+TitleWords WordsOf(const Filters& f) {
+  TitleWords t;
+  t.periodCaption = analysis::PeriodCaption(f.period);
+  t.periodTitle = analysis::PeriodTitle(f.period);
+  t.partyTitle = f.allProducts ? QString() : analysis::PartyTitle(f.party);
+  t.salesPeriodTitle = t.periodTitle;
+  t.warehouseCaption = WarehouseFilter(f.warehouse).caption();
+  return t;
+}
+
+QString ColumnTitle(const QString& column, const TitleWords& t, const QString& warehouseText) {
+  const QString w = warehouseText.trimmed();
+  const QString period = w + t.periodTitle;
+  const QString salesPeriod = w + t.salesPeriodTitle;
+  const QString& wc = t.warehouseCaption;
+  static const QHash<QString, QString> fixed = {
+      {QStringLiteral("累计进货数量"), QStringLiteral("进货统计|所有仓库累计进货数")},
+      {QStringLiteral("累计进货金额"), QStringLiteral("进货统计|所有仓库累计进货金额")},
+      {QStringLiteral("累计出货数量"), QStringLiteral("销售统计|所有仓库累计出货数")},
+      {QStringLiteral("累计出货金额"), QStringLiteral("销售统计|所有仓库累计出货金额")},
+      {QStringLiteral("所有仓库累计库存数"), QStringLiteral("库存统计|所有仓库累计库存数")},
+      {QStringLiteral("所有仓库累计库存金额"), QStringLiteral("库存统计|所有仓库累计库存金额")},
+      {QStringLiteral("累计利润"), QStringLiteral("利润统计|所有仓库累计利润")},
+      {QStringLiteral("累计销售成本"), QStringLiteral("销售成本统计|所有仓库累计销售成本")},
+      {QStringLiteral("利润率"), QStringLiteral("利润统计|利润率")}};
+  if (const auto it = fixed.find(column); it != fixed.end()) return *it;
+  const QHash<QString, QString> titled = {
+      {QStringLiteral("仓库进货数量"), QStringLiteral("进货统计|") + wc + QStringLiteral("进货数")},
+      {QStringLiteral("仓库进货金额"), QStringLiteral("进货统计|") + wc + QStringLiteral("进货金额")},
+      {QStringLiteral("进货数量"), QStringLiteral("进货统计|") + period + QStringLiteral("进货数")},
+      {QStringLiteral("进货金额"), QStringLiteral("进货统计|") + period + QStringLiteral("进货金额")},
+      {QStringLiteral("仓库调入数量"), QStringLiteral("仓库调拨-调入统计|") + wc + QStringLiteral("累计调入数")},
+      {QStringLiteral("调入数量"), QStringLiteral("仓库调拨-调入统计|") + period + QStringLiteral("调入数量")},
+      {QStringLiteral("仓库出货数量"), QStringLiteral("销售统计|") + wc + QStringLiteral("出货数")},
+      {QStringLiteral("仓库出货金额"), QStringLiteral("销售统计|") + wc + QStringLiteral("出货金额")},
+      {QStringLiteral("出货数量"), QStringLiteral("销售统计|") + t.partyTitle + salesPeriod + QStringLiteral("出货数")},
+      {QStringLiteral("出货金额"), QStringLiteral("销售统计|") + t.partyTitle + salesPeriod + QStringLiteral("出货金额")},
+      {QStringLiteral("仓库调出数量"), QStringLiteral("仓库调拨-调出统计|") + wc + QStringLiteral("累计调出数")},
+      {QStringLiteral("调出数量"), QStringLiteral("仓库调拨-调出统计|") + period + QStringLiteral("调出数量")},
+      {QStringLiteral("仓库库存数"), QStringLiteral("库存统计|") + wc + QStringLiteral("库存数")},
+      {QStringLiteral("仓库库存金额"), QStringLiteral("库存统计|") + wc + QStringLiteral("库存金额")},
+      {QStringLiteral("库存数"), QStringLiteral("库存统计|") + period + QStringLiteral("库存数")},
+      {QStringLiteral("库存金额"), QStringLiteral("库存统计|") + period + QStringLiteral("库存金额")},
+      {QStringLiteral("仓库利润"), QStringLiteral("利润统计|") + wc + QStringLiteral("利润")},
+      {QStringLiteral("利润"), QStringLiteral("利润统计|") + t.partyTitle + salesPeriod + QStringLiteral("利润")},
+      {QStringLiteral("销售成本"), QStringLiteral("销售成本统计|") + t.partyTitle + period + QStringLiteral("销售成本")},
+      {QStringLiteral("仓库销售成本"), QStringLiteral("销售成本统计|") + wc + QStringLiteral("仓库累计销售成本")}};
+  return titled.value(column, column);
+}
+
+}  // namespace stockprofit

@@ -1,0 +1,68 @@
+#pragma once
+// The one statement behind the 库存利润 tab (the stock view and the product-profit view
+// show different columns of the same rows): one row per product with its purchases,
+// transfers, sales, stock, stock value, cost of sales and profit for the chosen
+// warehouse, for all warehouses, for the period and for all time, and optionally the
+// stock at the end of the period.
+//
+// Two forms give the same rows and figures. The reference form joins seventeen grouped
+// sets, each one pass over the goods lines. The fast form reads each table once for all
+// warehouses, once more for the chosen warehouse's lines alone, and takes the period's
+// few lines per product through the product key's index (stock/indexes.h); the costs are
+// computed once per product, and the rarely needed positive-line sets only for the
+// products whose cost reaches them.
+
+#include "platform/db/query.h"
+#include "stock/analysis_filters.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace stockprofit {
+
+struct Filters {
+  analysis::Period period;
+  QString warehouse = QStringLiteral("所有仓库");  // text of the warehouse combo
+  analysis::ProductText product;
+  analysis::PartyText party;
+  // The shortcuts' mode (all products): no product, party or movement condition.
+  bool allProducts = false;
+  // The stock-sign boxes: stock above, equal to and below zero.
+  bool stockAbove = false;
+  bool stockZero = false;
+  bool stockBelow = false;
+  // Past stock: the last two columns hold the stock at the period end and its value.
+  bool pastStock = false;
+
+  bool anyStockSign() const { return stockAbove || stockZero || stockBelow; }
+};
+
+// Ticking a stock-sign box makes the period all time.
+void ApplyStockSignBoxes(Filters& filters);
+
+enum class Form { Fast, Reference };
+
+// The statement with its bound values.
+analysis::SqlFragment Statement(const Filters& filters, Form form = Form::Fast);
+
+// Sets the query's statement and opens it.
+void Open(db::Query& query, const Filters& filters, Form form = Form::Fast);
+
+// The 33 result columns in the grid's order.
+const QStringList& ColumnNames();
+
+// The words of the last query that titles and printing read.
+struct TitleWords {
+  QString periodCaption;     // FPeriodCaption
+  QString periodTitle;       // FPeriodTitle
+  QString partyTitle;        // FPartyTitle (empty in the all-products mode)
+  QString salesPeriodTitle;  // FSalesPeriodTitle
+  QString warehouseCaption;  // FWarehouseCaption
+};
+TitleWords WordsOf(const Filters& filters);
+
+// The two-level title ("group|title") of a result column; the warehouse combo's text,
+// when not empty, stands in front of the period titles.
+QString ColumnTitle(const QString& column, const TitleWords& words, const QString& warehouseText);
+
+}  // namespace stockprofit

@@ -1,0 +1,95 @@
+// The analysis indexes: made once and found afterwards, in the columns' own text
+// collation, skipped for a table the file lacks, and used by the lookups they serve.
+
+#include "analysis_fixture.h"
+#include "stock/indexes.h"
+
+#include <QTest>
+
+namespace {
+
+QStringList indexNames(db::Connection& conn) {
+  QStringList out;
+  db::Query q(&conn);
+  q.open(QStringLiteral("select name from sqlite_master where type='index' and name like 'ix\\_%' escape '\\' "
+                        "order by name"));
+  for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
+  return out;
+}
+
+QString plan(db::Connection& conn, const QString& sql, const db::Params& params) {
+  QStringList out;
+  db::Query q(&conn);
+  q.open(QStringLiteral("explain query plan ") + sql, params);
+  for (q.first(); !q.eof(); q.next()) out << q.field(QStringLiteral("detail")).asString();
+  return out.join(u'\n');
+}
+
+}  // namespace
+
+class TestIndexes : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void madeOnceInTheTextCollation() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    fixture::buy(c, {.code = "abc", .quantity = 2, .total = 4});
+    analysis::EnsureAnalysisIndexes(c);
+    QStringList expected;
+    for (const analysis::IndexDefinition& ix : analysis::AnalysisIndexes()) expected << ix.name;
+    expected.sort();
+    QCOMPARE(indexNames(c), expected);
+    analysis::EnsureAnalysisIndexes(c);  // present: nothing to do
+    QCOMPARE(indexNames(c), expected);
+
+    db::Query coll(&c);
+    coll.open(QStringLiteral("select name, coll from pragma_index_xinfo('ix_ypRk_product_date') where key=1 and "
+                             "name in ('商品编码', '商品规格', '商品大类', '商品名称')"));
+    QCOMPARE(coll.recordCount(), 4);
+    for (coll.first(); !coll.eof(); coll.next()) QCOMPARE(coll.field(1).asString().toUpper(), QStringLiteral("NOCASE"));
+    // The collation is the columns': a code typed in another letter case still finds it.
+    QCOMPARE(c.scalar(QStringLiteral("select sum(入库数量) from ypRk where 商品编码=? and 商品规格=?"),
+                      {QStringLiteral("ABC"), QString("")})
+                 .toDouble(),
+             2.0);
+  }
+
+  void skipsWhatTheFileLacks() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    c.executeNative(QStringLiteral("DROP TABLE ckdb"));
+    analysis::EnsureAnalysisIndexes(c);
+    const QStringList names = indexNames(c);
+    QVERIFY(!names.contains(QStringLiteral("ix_ckdb_product_date")));
+    QVERIFY(names.contains(QStringLiteral("ix_ypck_product_date")));
+  }
+
+  // The stock of one product (looked up by code and spec) and the warehouse's lines are
+  // read through an index, not by grouping every line.
+  void lookupsUseTheIndexes() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    analysis::EnsureAnalysisIndexes(c);
+    const QString one = plan(c,
+                             QStringLiteral("select sum(出库数量) from ypck where 商品编码 = ? and 商品规格 = ? "
+                                            "and 仓库 = ?"),
+                             {QStringLiteral("A1"), QString(""), QStringLiteral("总仓库")});
+    QVERIFY2(one.contains(QLatin1String("USING COVERING INDEX")), qPrintable(one));
+    const QString transfers = plan(c, QStringLiteral("select sum(调拨数量) from ckdb where 商品编码 = ? and 商品规格 = ? "
+                                                     "and 调入仓库 = ?"),
+                                   {QStringLiteral("A1"), QString(""), QStringLiteral("总仓库")});
+    QVERIFY2(transfers.contains(QLatin1String("ix_ckdb_product_date")), qPrintable(transfers));
+    const analysis::SqlFragment fast =
+        stockprofit::Statement(fixture::allProducts(QStringLiteral("总仓库"), fixture::month(2024, 3)));
+    const QString statement = plan(c, fast.text, fast.params);
+    QVERIFY2(statement.contains(QLatin1String("ix_ypRk_warehouse_product")) &&
+                 statement.contains(QLatin1String("ix_ypck_product_date")),
+             qPrintable(statement));
+    QVERIFY2(!statement.contains(QLatin1String("SCAN ypRk\n")) && !statement.endsWith(QLatin1String("SCAN ypRk")),
+             qPrintable(statement));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestIndexes)
+#include "test_indexes.moc"
