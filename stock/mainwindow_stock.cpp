@@ -61,6 +61,13 @@ void setItems(QComboBox* box, const QStringList& items, const QString& text) {
   box->setEditText(text);
 }
 
+// Shows `text` (the matching entry when there is one) without running the box's handlers.
+void showText(QComboBox* box, const QString& text) {
+  const QSignalBlocker block(box);
+  box->setCurrentIndex(box->findText(text));
+  box->setEditText(text);
+}
+
 void clearText(QComboBox* box) {
   box->setCurrentIndex(-1);
   box->setEditText(QString());
@@ -410,12 +417,20 @@ void TFrm_shopmanage::spSkinTabSheet3Show() { clearcolumns(); }
 void TFrm_shopmanage::runAllProducts(int periodKind, bool warehouseFromShortcut) {
   if (warehouseFromShortcut) comckkc->setEditText(ckkc->currentText());
   // The buttons promise this month or this year: the pickers are preset even when the
-  // kind is already chosen and shows another month or year.
-  {
-    const QSignalBlocker block(RB_SeltimeTypeXstj);
+  // kind is already chosen and shows another month or year. Only a change of kind fills
+  // the year lists again (that reads every goods line).
+  const auto kind = analysis::PeriodKind(periodKind);
+  if (RB_SeltimeTypeXstj->itemIndex() == periodKind) {
+    const analysis::Period p = analysis::PresetPeriod(kind, stockToday_());
+    if (kind == analysis::PeriodKind::Month) {
+      showText(com_seltimeXSTJ, QString::number(p.month));
+      showText(cbbcomyear, QString::number(p.year));
+    } else {
+      showText(com_seltimeXSTJ, QString::number(p.year));
+    }
+  } else {
     RB_SeltimeTypeXstj->setItemIndex(periodKind);
   }
-  RB_SeltimeTypeXstjClick();
   FAllProducts = 1;
   ButXstjFindClick();
   FAllProducts = 0;
