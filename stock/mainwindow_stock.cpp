@@ -227,6 +227,7 @@ void TFrm_shopmanage::buildStockFindPanel() {
                                                           {"商品编码", Com_numberXSTJ}};
   int row = 0;
   for (const auto& [caption, w] : productRows) {
+    w->setMinimumWidth(160);
     productLayout->addWidget(new QLabel(QString::fromUtf8(caption), productGroup), row, 0);
     productLayout->addWidget(w, row++, 1);
   }
