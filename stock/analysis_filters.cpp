@@ -134,10 +134,11 @@ Period PresetPeriod(PeriodKind kind, const QDate& today, const Period& current) 
 }
 
 QStringList PeriodYears(db::Connection& conn) {
+  // Stored dates begin with their four-digit year.
   db::Query q(&conn);
   q.open(QStringLiteral(
-      "SELECT y FROM (SELECT cast(strftime('%Y', 出库日期) as integer) AS y FROM ypck "
-      "UNION SELECT cast(strftime('%Y', 入库日期) as integer) FROM ypRk) WHERE y IS NOT NULL ORDER BY y"));
+      "SELECT y FROM (SELECT substr(出库日期, 1, 4) AS y FROM ypck UNION SELECT substr(入库日期, 1, 4) FROM ypRk) "
+      "WHERE y GLOB '[0-9][0-9][0-9][0-9]' ORDER BY y"));
   QStringList years;
   for (q.first(); !q.eof(); q.next()) years << q.field(0).asString();
   return years;

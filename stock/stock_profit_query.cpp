@@ -451,9 +451,15 @@ SqlFragment fastStatement(const Filters& f) {
   if (one) joined << QStringLiteral("rk_w") << QStringLiteral("ck_w");
   for (const QString& t : joined)
     sql.text += QStringLiteral(" LEFT JOIN ") + t + QStringLiteral(" ON ") + keyJoin(QStringLiteral("keys"), t);
-  sql.text += QStringLiteral("),\ng AS MATERIALIZED (SELECT g0.*");
-  sql += gcols;
-  sql.text += QStringLiteral(" FROM f AS g0),\n");
+  // g adds what is worked out from f's columns (the party's amounts); without a party
+  // it is f itself.
+  if (gcols.isEmpty()) {
+    sql.text += QStringLiteral("),\ng AS (SELECT * FROM f),\n");
+  } else {
+    sql.text += QStringLiteral("),\ng AS MATERIALIZED (SELECT g0.*");
+    sql += gcols;
+    sql.text += QStringLiteral(" FROM f AS g0),\n");
+  }
 
   // The costs and stocks, once per product. The positive-line sets are read only for
   // the products whose cost falls through to them.
