@@ -1,7 +1,9 @@
 // Times the stock and profit statement on a large file: the reference form (one grouped
 // pass per set) and the fast form, for one warehouse and for all warehouses, and checks
-// that both give the same rows and figures. Also times building the analysis indexes
-// once and finding them on the next start.
+// that both give the same rows and figures. The stock view and the product-profit view
+// run the same statement (they show different columns), so each case times both; the
+// first cases are the shortcuts that open a view (all products, this month). Also times
+// building the analysis indexes once and finding them on the next start.
 //   bench_bench_stock_profit [FOLDER] [--no-reference]
 // FOLDER holds a dbOffice.db made by bench_generate_db (the indexes are added to it);
 // without it a file with one million purchase and one million sales lines is generated
@@ -144,17 +146,22 @@ int main(int argc, char* argv[]) {
       }
     }
 
+    const double before = double(QFileInfo(file).size()) / 1e6;
     const double build = millisecondsOf([&] { analysis::EnsureAnalysisIndexes(conn); });
     std::vector<double> again;
     for (int i = 0; i < kRuns; ++i) again.push_back(millisecondsOf([&] { analysis::EnsureAnalysisIndexes(conn); }));
-    std::printf("\nEnsureAnalysisIndexes: first run %.0f ms, when present median %.2f ms\n", build, median(again));
+    conn.close();
+    std::printf("\nEnsureAnalysisIndexes: first run %.0f ms, when present median %.2f ms; file %.1f MB -> %.1f MB\n",
+                build, median(again), before, double(QFileInfo(file).size()) / 1e6);
 
+    std::vector<double> fastMs(cases.size(), 0);
     std::printf("\nfast form (median of %d runs after one warm-up):\n", kRuns);
     for (size_t i = 0; i < cases.size(); ++i) {
       db::Query q(&conn);
       stockprofit::Open(q, cases[i].filters);
       std::vector<double> ms;
       for (int r = 0; r < kRuns; ++r) ms.push_back(millisecondsOf([&] { stockprofit::Open(q, cases[i].filters); }));
+      fastMs[i] = median(ms);
       std::printf("  %-48s %7.0f ms  (min %.0f, max %.0f; %d rows)\n", cases[i].name, median(ms),
                   *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
                   q.recordCount());
@@ -162,14 +169,17 @@ int main(int argc, char* argv[]) {
     }
 
     if (reference) {
+      std::printf("\nreference form without indexes against the fast form:\n");
+      for (size_t i = 0; i < 2; ++i)
+        std::printf("  %-48s %.1fx\n", cases[i].name, referenceMs[i] / fastMs[i]);
       std::printf("\nreference form with the indexes, and the fast form's agreement with it:\n");
       for (size_t i = 0; i < cases.size(); ++i) {
         db::Query ref(&conn), fast(&conn);
         const double ms =
             millisecondsOf([&] { stockprofit::Open(ref, cases[i].filters, stockprofit::Form::Reference); });
         stockprofit::Open(fast, cases[i].filters);
-        std::printf("  %-48s %9.0f ms  %d rows, %d differing cells\n", cases[i].name, ms, ref.recordCount(),
-                    differences(ref, fast));
+        std::printf("  %-48s %9.0f ms  (%.1fx the fast form)  %d rows, %d differing cells\n", cases[i].name, ms,
+                    ms / fastMs[i], ref.recordCount(), differences(ref, fast));
         std::fflush(stdout);
       }
     }

@@ -63,6 +63,17 @@ Period Period::fromPickers(PeriodKind kind, const QDate& day, const QString& mon
 }
 
 SqlFragment PeriodFragment(const Period& p, const QString& c, PeriodScope scope, DateStyle style) {
+  if (scope == PeriodScope::PastEnd) {
+    if (p.kind == PeriodKind::AllTime) return {QStringLiteral(" and %1 is null").arg(c), {}};
+    if (!isValid(p)) return {};
+    const bool inclusiveEnd = p.kind == PeriodKind::Day || p.kind == PeriodKind::Range;
+    const QDate end = p.kind == PeriodKind::Day     ? p.day
+                      : p.kind == PeriodKind::Range ? p.to
+                      : p.kind == PeriodKind::Month ? db::monthEnd(p.year, p.month)
+                                                    : QDate(p.year + 1, 1, 1);
+    return {QStringLiteral(" and (%1 is null or %1%2?)").arg(c, inclusiveEnd ? QStringLiteral(">") : QStringLiteral(">=")),
+            {end}};
+  }
   if (p.kind == PeriodKind::AllTime) return {};
   // A month or year that is no calendar value has no rows (the pickers offer none).
   if (!isValid(p)) return {QStringLiteral(" and 0"), {}};
@@ -134,10 +145,11 @@ Period PresetPeriod(PeriodKind kind, const QDate& today, const Period& current) 
 }
 
 QStringList PeriodYears(db::Connection& conn) {
+  // Stored dates begin with their four-digit year.
   db::Query q(&conn);
   q.open(QStringLiteral(
-      "SELECT y FROM (SELECT cast(strftime('%Y', 出库日期) as integer) AS y FROM ypck "
-      "UNION SELECT cast(strftime('%Y', 入库日期) as integer) FROM ypRk) WHERE y IS NOT NULL ORDER BY y"));
+      "SELECT y FROM (SELECT substr(出库日期, 1, 4) AS y FROM ypck UNION SELECT substr(入库日期, 1, 4) FROM ypRk) "
+      "WHERE y GLOB '[0-9][0-9][0-9][0-9]' ORDER BY y"));
   QStringList years;
   for (q.first(); !q.eof(); q.next()) years << q.field(0).asString();
   return years;

@@ -47,7 +47,9 @@ extern const QString kPurchaseDate;  // 入库日期
 extern const QString kSaleDate;      // 出库日期
 extern const QString kTransferDate;  // 调拨日期
 
-enum class PeriodScope { InPeriod, UpToEnd };
+// The lines of the period, those up to its end, and the rest: those dated after the
+// end or not dated at all.
+enum class PeriodScope { InPeriod, UpToEnd, PastEnd };
 
 // Indexed: bounds on the stored date text (a month or year is a range from its first day
 // to the first day of the next, exclusive), so an index on the date serves them.

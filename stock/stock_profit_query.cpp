@@ -312,13 +312,11 @@ SqlFragment fastStatement(const Filters& f) {
       filtered(QStringLiteral("count(*)"), in, QStringLiteral("n1"));
       filtered(QStringLiteral("sum(%1)").arg(g.quantity), in, QStringLiteral("q1"));
       filtered(QStringLiteral("sum(合计)"), in, QStringLiteral("a1"));
-      const SqlFragment upTo = period(g.date, PeriodScope::UpToEnd);
-      // Purchases up to the end serve the unit cost; sales up to the end only the past stock.
-      if (purchase || f.pastStock) {
-        filtered(QStringLiteral("count(*)"), upTo, QStringLiteral("n2"));
-        filtered(QStringLiteral("sum(%1)").arg(g.quantity), upTo, QStringLiteral("q2"));
-      }
-      if (purchase) filtered(QStringLiteral("sum(合计)"), upTo, QStringLiteral("a2"));
+      // Purchases up to the end serve the unit cost, sales up to the end only the past
+      // stock. Counting the lines past the end is enough: where there are none, the sums
+      // up to the end are the whole sums.
+      if (purchase || f.pastStock)
+        filtered(QStringLiteral("count(*)"), period(g.date, PeriodScope::PastEnd), QStringLiteral("past_end"));
     }
     sql.text += QStringLiteral(" FROM %1 WHERE 1").arg(g.table);
     sql += where;
@@ -379,12 +377,14 @@ SqlFragment fastStatement(const Filters& f) {
   add("yprkall.累计入库数量", QStringLiteral("all_q"),
       text(setQuantity(present(QStringLiteral("rk_all")), QStringLiteral("rk_all.q"))));
   add("yprkall.累计入库金额", QStringLiteral("all_a"), text(QStringLiteral("rk_all.a")));
-  add("yprk.累计入库数量", QStringLiteral("w_q"), text(setQuantity(present(rkW), rkW + QStringLiteral(".q"))));
+  const QString rkWQ = setQuantity(present(rkW), rkW + QStringLiteral(".q"));
+  const QString ckWQ = setQuantity(present(ckW), ckW + QStringLiteral(".q"));
+  add("yprk.累计入库数量", QStringLiteral("w_q"), text(rkWQ));
   add("yprk.累计入库金额", QStringLiteral("w_a"), text(rkW + QStringLiteral(".a")));
   add("ypckall.累计出库数量", QStringLiteral("sall_q"),
       text(setQuantity(present(QStringLiteral("ck_all")), QStringLiteral("ck_all.q"))));
   add("ypckall.累计出库金额", QStringLiteral("sall_a"), text(QStringLiteral("ck_all.a")));
-  add("ypck.累计出库数量", QStringLiteral("sw_q"), text(setQuantity(present(ckW), ckW + QStringLiteral(".q"))));
+  add("ypck.累计出库数量", QStringLiteral("sw_q"), text(ckWQ));
   add("ypck.累计出库金额", QStringLiteral("sw_a"), text(ckW + QStringLiteral(".a")));
   auto transferColumn = [&](const char* setColumn, const QString& name) {
     add(setColumn, name,
@@ -394,9 +394,16 @@ SqlFragment fastStatement(const Filters& f) {
   transferColumn("ljdrsl.累计调入数量", QStringLiteral("t_in"));
   transferColumn("ljdcsl.累计调出数量", QStringLiteral("t_out"));
 
+  // Up to the period end: the whole sums of the warehouse where no line lies past the
+  // end, else the product's lines up to the end summed anew.
+  auto upToEnd = [&](const Goods& g, const QString& pass, const QString& select, const QString& whole) {
+    return iif(QStringLiteral("coalesce(%1.past_end,0)>0").arg(pass),
+               lines(select, g.table, QStringLiteral("keys"), period(g.date, PeriodScope::UpToEnd) + w.goods()), whole);
+  };
   auto partyLines = [&](const QString& outer, const QString& select) {
     return lines(select, sales.table, outer, fr.party + period(sales.date, PeriodScope::InPeriod) + w.goods());
   };
+  const QString rkQuantity = quantityOfLines(purchases.quantity);
   const QString ckQuantity = quantityOfLines(sales.quantity);
   const QString amount = QStringLiteral("sum(合计)");
   if (fr.hasPeriod) {
@@ -407,14 +414,12 @@ SqlFragment fastStatement(const Filters& f) {
     add("yprk1.入库金额1", QStringLiteral("p_a1"), text(rkW + QStringLiteral(".a1")));
     add("ypck11.出库数量1", QStringLiteral("s11_q"),
         text(setQuantity(QStringLiteral("coalesce(%1.n1,0)>0").arg(ckW), ckW + QStringLiteral(".q1"))));
-    add("yprk2.入库数量2", QStringLiteral("p_q2"),
-        text(setQuantity(QStringLiteral("coalesce(%1.n2,0)>0").arg(rkW), rkW + QStringLiteral(".q2"))));
-    add("yprk2.入库金额2", QStringLiteral("p_a2"), text(rkW + QStringLiteral(".a2")));
+    add("yprk2.入库数量2", QStringLiteral("p_q2"), upToEnd(purchases, rkW, rkQuantity, rkWQ));
+    add("yprk2.入库金额2", QStringLiteral("p_a2"), upToEnd(purchases, rkW, amount, rkW + QStringLiteral(".a")));
     if (f.pastStock) {
       transferColumn("drsl2.调入数量2", QStringLiteral("t_in2"));
       transferColumn("dcsl2.调出数量2", QStringLiteral("t_out2"));
-      add("ypck2.出库数量2", QStringLiteral("s2_q"),
-          text(setQuantity(QStringLiteral("coalesce(%1.n2,0)>0").arg(ckW), ckW + QStringLiteral(".q2"))));
+      add("ypck2.出库数量2", QStringLiteral("s2_q"), upToEnd(sales, ckW, ckQuantity, ckWQ));
     }
   } else {
     // All time: the period sets are the warehouse's sets.
@@ -451,9 +456,15 @@ SqlFragment fastStatement(const Filters& f) {
   if (one) joined << QStringLiteral("rk_w") << QStringLiteral("ck_w");
   for (const QString& t : joined)
     sql.text += QStringLiteral(" LEFT JOIN ") + t + QStringLiteral(" ON ") + keyJoin(QStringLiteral("keys"), t);
-  sql.text += QStringLiteral("),\ng AS MATERIALIZED (SELECT g0.*");
-  sql += gcols;
-  sql.text += QStringLiteral(" FROM f AS g0),\n");
+  // g adds what is worked out from f's columns (the party's amounts); without a party
+  // it is f itself.
+  if (gcols.isEmpty()) {
+    sql.text += QStringLiteral("),\ng AS (SELECT * FROM f),\n");
+  } else {
+    sql.text += QStringLiteral("),\ng AS MATERIALIZED (SELECT g0.*");
+    sql += gcols;
+    sql.text += QStringLiteral(" FROM f AS g0),\n");
+  }
 
   // The costs and stocks, once per product. The positive-line sets are read only for
   // the products whose cost falls through to them.

@@ -1,5 +1,5 @@
 // The analysis filters: period conditions of the five kinds (which rows they keep, in
-// both forms), captions and titles, warehouse, product and party conditions with bound
+// both forms, and that the lines past the end are the rest), captions and titles, warehouse, product and party conditions with bound
 // values, the cost rules' text and the rounding table.
 
 #include "analysis_fixture.h"
@@ -46,32 +46,38 @@ class TestAnalysisFilters : public QObject {
     QTest::addColumn<Period>("period");
     QTest::addColumn<QStringList>("inPeriod");
     QTest::addColumn<QStringList>("upToEnd");
+    QTest::addColumn<QStringList>("pastEnd");
     const QStringList all = {"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00", "2025-01-01",
                              "2025-03-05"};
     QTest::newRow("day") << period(PeriodKind::Day, QDate(2024, 12, 31)) << QStringList{"2024-12-31"}
-                         << QStringList{"2024-11-30", "2024-12-01", "2024-12-31"};
+                         << QStringList{"2024-11-30", "2024-12-01", "2024-12-31"}
+                         << QStringList{"2024-12-31 18:30:00", "2025-01-01", "2025-03-05", "null"};
     // December: the end bound is the first day of January of the next year.
     QTest::newRow("month december") << period(PeriodKind::Month, {}, 12, 2024)
                                     << QStringList{"2024-12-01", "2024-12-31", "2024-12-31 18:30:00"}
-                                    << QStringList{"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00"};
+                                    << QStringList{"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00"}
+                                    << QStringList{"2025-01-01", "2025-03-05", "null"};
     QTest::newRow("month march") << period(PeriodKind::Month, {}, 3, 2025) << QStringList{"2025-03-05"}
-                                 << all;
+                                 << all << QStringList{"null"};
     QTest::newRow("year") << period(PeriodKind::Year, {}, 0, 2024)
                           << QStringList{"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00"}
-                          << QStringList{"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00"};
+                          << QStringList{"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00"}
+                          << QStringList{"2025-01-01", "2025-03-05", "null"};
     QTest::newRow("range") << period(PeriodKind::Range, {}, 0, 0, QDate(2024, 12, 1), QDate(2025, 1, 1))
                            << QStringList{"2024-12-01", "2024-12-31", "2024-12-31 18:30:00", "2025-01-01"}
                            << QStringList{"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00",
-                                          "2025-01-01"};
+                                          "2025-01-01"}
+                           << QStringList{"2025-03-05", "null"};
     QTest::newRow("all time") << period(PeriodKind::AllTime) << (all + QStringList{"null"})
-                              << (all + QStringList{"null"});
+                              << (all + QStringList{"null"}) << QStringList{"null"};
     QTest::newRow("month out of range") << period(PeriodKind::Month, {}, 13, 2024) << QStringList{}
-                                        << QStringList{};
+                                        << QStringList{} << (all + QStringList{"null"});
   }
   void periodRows() {
     QFETCH(Period, period);
     QFETCH(QStringList, inPeriod);
     QFETCH(QStringList, upToEnd);
+    QFETCH(QStringList, pastEnd);
     fixture::AnalysisDatabase db;
     for (const char* d : {"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00", "2025-01-01", "2025-03-05"})
       fixture::buy(db.conn(), {.date = QString::fromUtf8(d)});
@@ -81,6 +87,7 @@ class TestAnalysisFilters : public QObject {
       const SqlFragment up = PeriodFragment(period, kPurchaseDate, PeriodScope::UpToEnd, style);
       QCOMPARE(keptDates(db.conn(), in), inPeriod);
       QCOMPARE(keptDates(db.conn(), up), upToEnd);
+      QCOMPARE(keptDates(db.conn(), PeriodFragment(period, kPurchaseDate, PeriodScope::PastEnd, style)), pastEnd);
       QVERIFY(!in.text.contains(QLatin1String("2024")));  // dates are bound, never written
     }
   }
