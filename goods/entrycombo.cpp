@@ -10,6 +10,10 @@ EntryCombo::EntryCombo(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);  // the box offers its own matches
+  // Only a pick from the list is a pick: leaving the box or pressing Enter with a text
+  // that names an entry is not.
+  disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+  disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
   matchModel_ = new QStringListModel(this);
   matches_ = new QCompleter(matchModel_, this);
   matches_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);

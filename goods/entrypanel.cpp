@@ -139,6 +139,7 @@ void EntryPanel::totalChanged() {
   }
   c_.paid->setText(c_.total->text());
   c_.owedLabel->setText(QStringLiteral("0"));
+  if (!c_.total->text().trimmed().isEmpty()) refreshDebtText();
 }
 
 void EntryPanel::paidChanged() {
@@ -147,6 +148,10 @@ void EntryPanel::paidChanged() {
   const std::optional<QString> owed = trade::LineOwedAmount(money::normaliseDecimalPoint(c_.total->text()),
                                                             money::normaliseDecimalPoint(c_.paid->text()));
   if (owed) c_.owedLabel->setText(*owed);
+  refreshDebtText();
+}
+
+void EntryPanel::refreshDebtText() {
   if (c_.partner->currentText().trimmed().isEmpty())
     c_.debtLabel->clear();
   else
@@ -169,6 +174,7 @@ void EntryPanel::applyOffset() {
   applyingOffset_ = false;
   c_.owedLabel->setText(a.owed);
   c_.offsetButton->setText(kNoOffset);
+  refreshDebtText();
 }
 
 void EntryPanel::offsetClicked() {
@@ -179,6 +185,7 @@ void EntryPanel::offsetClicked() {
     applyingOffset_ = false;
     c_.owedLabel->setText(a.owed);
     c_.offsetButton->setText(kOffset);
+    refreshDebtText();
   } else {
     applyOffset();
   }
@@ -317,6 +324,7 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
       c_.paid->setText(refusal->corrected.paid);
       applyingOffset_ = false;
       c_.owedLabel->setText(refusal->corrected.owed);
+      refreshDebtText();
       return false;
     }
     case Check::ReturnRowQuestion: {

@@ -152,6 +152,9 @@ class EntryPanel : public QObject {
   void applyOffset();
   // ShowSupplierDebt / ShowCustomerDebt.
   void showDebt();
+  // The debt text after the owed amount changed: ShowSupplierDebt while a partner is
+  // chosen, else nothing.
+  void refreshDebtText();
   // ShowSupplierDebtOfRow / ShowCustomerDebtOfRow.
   void showDebtOfRow(double rowOwed);
 
