@@ -99,6 +99,13 @@ class EntryTab : public FrameFixture {
     keys(box->lineEdit(), text);
   }
 
+  // Gives the window the input focus on `w`.
+  void focus(QWidget* w) {
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame.get());
+    w->setFocus();
+  }
+
   // Every message box shown while `act` runs, each answered with the listed buttons in
   // turn (the last one for any further box).
   static QStringList boxes(const std::function<void()>& act,

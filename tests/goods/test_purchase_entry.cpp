@@ -303,8 +303,7 @@ class TestPurchaseEntry : public QObject {
     EntryTab tab;
     tab.openPurchase();
     TFrm_shopmanage& f = *tab.frame;
-    f.activateWindow();
-    f.Com_productClass->setFocus();
+    tab.focus(f.Com_productClass);
     QTest::keyClick(f.Com_productClass->lineEdit(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), f.Com_product);
     f.Edit_sumYF->setFocus();
