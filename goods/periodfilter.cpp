@@ -80,7 +80,8 @@ Condition condition(const Period& p, const QString& dateColumn) {
   if (p.kind == Kind::All) return {};
   if (!p.valid) return {QStringLiteral(" AND 0"), {}};
   const Bounds b = bounds(p);
-  return {QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(dateColumn), {db::dateText(b.from), db::dateText(b.until)}};
+  return {QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(dateColumn),
+          {db::dateText(b.from), db::dateText(b.until)}};
 }
 
 Period fromRangeTexts(const RangeTexts& range) {
@@ -89,7 +90,8 @@ Period fromRangeTexts(const RangeTexts& range) {
   const qsizetype dash = range.period.indexOf(u'-');
   if (dash < 0) return Period::ofMonthText(range.year, range.period);
   bool okY = false, okM = false, okD = false;
-  const QDate d(range.year.toInt(&okY), range.period.left(dash).toInt(&okM), range.period.mid(dash + 1).toInt(&okD));
+  const QDate d(range.year.toInt(&okY), range.period.left(dash).toInt(&okM),
+                range.period.mid(dash + 1).toInt(&okD));
   Period p = Period::ofDay(d);
   p.valid = p.valid && okY && okM && okD;
   return p;

@@ -20,8 +20,9 @@ struct SideNames {
 };
 
 const SideNames& names(Side side) {
-  static const SideNames purchase{QStringLiteral("yprk"), QStringLiteral("入库数量"), QStringLiteral("入库日期"),
-                                  QStringLiteral("入库人"), QStringLiteral("供货商")};
+  static const SideNames purchase{QStringLiteral("yprk"), QStringLiteral("入库数量"),
+                                  QStringLiteral("入库日期"), QStringLiteral("入库人"),
+                                  QStringLiteral("供货商")};
   static const SideNames sales{QStringLiteral("ypck"), QStringLiteral("出库数量"), QStringLiteral("出库日期"),
                                QStringLiteral("出库人"), QStringLiteral("客户")};
   return side == Side::Purchase ? purchase : sales;
@@ -33,17 +34,25 @@ bool isReturn(const ListKind& kind) { return kind.mode == kReturnMode; }
 QString columnList(const ListKind& kind) {
   if (kind.side == Side::Purchase)
     return isReturn(kind)
-               ? QStringLiteral("ID AS id,商品大类,商品名称,商品规格,商品编码,入库日期 as 退货日期,abs(入库数量) as 退货数量,"
-                                "入库单价 as 退货单价,合计,已付金额,欠款金额,供货商,入库人 as 退货人,仓库,单据号,入库数量,"
-                                "备注,abs(合计) as 退货合计")
-               : QStringLiteral("ID AS id,商品大类,商品名称,商品规格,商品编码,入库日期 as 进货日期,入库数量 as 进货数量,"
-                                "入库单价 as 进货单价,合计,已付金额,欠款金额,供货商,入库人 as 进货人,仓库,单据号,备注");
+               ? QStringLiteral(
+                     "ID AS id,商品大类,商品名称,商品规格,商品编码,入库日期 as 退货日期,abs(入库数量) as "
+                     "退货数量,"
+                     "入库单价 as 退货单价,合计,已付金额,欠款金额,供货商,入库人 as "
+                     "退货人,仓库,单据号,入库数量,"
+                     "备注,abs(合计) as 退货合计")
+               : QStringLiteral(
+                     "ID AS id,商品大类,商品名称,商品规格,商品编码,入库日期 as 进货日期,入库数量 as 进货数量,"
+                     "入库单价 as 进货单价,合计,已付金额,欠款金额,供货商,入库人 as 进货人,仓库,单据号,备注");
   return isReturn(kind)
-             ? QStringLiteral("ID AS id,商品大类,商品名称,商品规格,商品编码,出库日期 as 退货日期,abs(出库数量) as 退货数量,"
-                              "出库单价 as 退货单价,合计,已付金额,欠款金额,客户,出库人 as 退货人,出库数量,仓库,单据号,备注,"
-                              "abs(合计) as 退货合计")
-             : QStringLiteral("ID AS id,商品大类,商品名称,商品规格,商品编码,出库日期 as 出货日期,出库数量 as 出货数量,"
-                              "出库单价 as 出货单价,合计,已付金额,欠款金额,客户,出库人 as 出货人,仓库,单据号,备注");
+             ? QStringLiteral(
+                   "ID AS id,商品大类,商品名称,商品规格,商品编码,出库日期 as 退货日期,abs(出库数量) as "
+                   "退货数量,"
+                   "出库单价 as 退货单价,合计,已付金额,欠款金额,客户,出库人 as "
+                   "退货人,出库数量,仓库,单据号,备注,"
+                   "abs(合计) as 退货合计")
+             : QStringLiteral(
+                   "ID AS id,商品大类,商品名称,商品规格,商品编码,出库日期 as 出货日期,出库数量 as 出货数量,"
+                   "出库单价 as 出货单价,合计,已付金额,欠款金额,客户,出库人 as 出货人,仓库,单据号,备注");
 }
 
 // The kind condition: returns only, goods lines only, or both.
@@ -89,7 +98,8 @@ period::RangeTexts rangeTexts(RangeCommand command, const QDate& today) {
 
 QString layoutFileName(Side side, int mode) {
   const bool ret = mode == kReturnMode;
-  if (side == Side::Purchase) return ret ? QStringLiteral("cgthcolumn.ini") : QStringLiteral("cgjhcolumn.ini");
+  if (side == Side::Purchase)
+    return ret ? QStringLiteral("cgthcolumn.ini") : QStringLiteral("cgjhcolumn.ini");
   return ret ? QStringLiteral("xsthcolumn.ini") : QStringLiteral("xschcolumn.ini");
 }
 
@@ -98,8 +108,10 @@ QString layoutFolder() { return programFile(QStringLiteral("newckplcolumn")); }
 QString layoutFilePath(Side side, int mode) { return layoutFolder() + u'/' + layoutFileName(side, mode); }
 
 const std::array<int, 15>& defaultWidths(Side side, bool restoring) {
-  static const std::array<int, 15> purchaseLoad{100, 120, 110, 94, 75, 50, 50, 55, 55, 50, 60, 50, 60, 94, 150};
-  static const std::array<int, 15> purchaseRestore{100, 120, 110, 94, 75, 50, 50, 55, 55, 50, 60, 60, 60, 94, 150};
+  static const std::array<int, 15> purchaseLoad{100, 120, 110, 94, 75, 50, 50, 55,
+                                                55,  50,  60,  50, 60, 94, 150};
+  static const std::array<int, 15> purchaseRestore{100, 120, 110, 94, 75, 50, 50, 55,
+                                                   55,  50,  60,  60, 60, 94, 150};
   static const std::array<int, 15> sales{88, 120, 90, 94, 73, 52, 52, 55, 55, 52, 80, 58, 45, 94, 150};
   if (side == Side::Sales) return sales;
   return restoring ? purchaseRestore : purchaseLoad;
@@ -108,7 +120,8 @@ const std::array<int, 15>& defaultWidths(Side side, bool restoring) {
 QString kindWord(const ListKind& kind) {
   const bool purchase = kind.side == Side::Purchase;
   if (isReturn(kind)) return purchase ? QStringLiteral("采购退货记录") : QStringLiteral("销售退货记录");
-  if (kind.withReturns) return purchase ? QStringLiteral("采购进货和退货记录") : QStringLiteral("销售出货和退货记录");
+  if (kind.withReturns)
+    return purchase ? QStringLiteral("采购进货和退货记录") : QStringLiteral("销售出货和退货记录");
   return purchase ? QStringLiteral("采购进货记录") : QStringLiteral("销售出货记录");
 }
 
@@ -125,7 +138,8 @@ QString listCaption(const ListKind& kind, const period::RangeTexts& range) {
 ListSql listSql(const ListKind& kind, const QString& ownClerk, const period::RangeTexts& range) {
   const SideNames& n = names(kind.side);
   ListSql out;
-  out.sql = QStringLiteral("SELECT %1 FROM %2 WHERE 1=1").arg(columnList(kind), n.table) + kindCondition(kind);
+  out.sql =
+      QStringLiteral("SELECT %1 FROM %2 WHERE 1=1").arg(columnList(kind), n.table) + kindCondition(kind);
   if (!ownClerk.isEmpty()) {
     out.sql += QStringLiteral(" AND %1 = ?").arg(n.clerk);
     out.params << ownClerk;
@@ -158,8 +172,10 @@ ListSql searchSql(const ListKind& kind, const QString& ownClerk, const SearchCri
   const period::Condition when = period::condition(c.period, n.date);
   out.sql += when.sql;
   out.params << when.params;
-  if (!c.partner.trimmed().isEmpty()) likepattern::appendContains(out.sql, out.params, n.partner, c.partner.trimmed());
-  if (!c.clerk.trimmed().isEmpty()) likepattern::appendContains(out.sql, out.params, n.clerk, c.clerk.trimmed());
+  if (!c.partner.trimmed().isEmpty())
+    likepattern::appendContains(out.sql, out.params, n.partner, c.partner.trimmed());
+  if (!c.clerk.trimmed().isEmpty())
+    likepattern::appendContains(out.sql, out.params, n.clerk, c.clerk.trimmed());
   if (!c.note.trimmed().isEmpty())
     likepattern::appendContains(out.sql, out.params, QStringLiteral("备注"), c.note.trimmed());
   if (!isReturn(kind) && c.owedOnly) out.sql += QStringLiteral(" AND 欠款金额 <> 0");
@@ -212,7 +228,8 @@ void RecordList::reopen() {
   openAndDecorate(saved, caption, caption);
 }
 
-void RecordList::openAndDecorate(const ListSql& sql, const QString& caption, const QString& emptyFirstFooter) {
+void RecordList::openAndDecorate(const ListSql& sql, const QString& caption,
+                                 const QString& emptyFirstFooter) {
   if (clearColumns) clearColumns();
   query_.close();
   gridSql_ = sql;

@@ -90,12 +90,12 @@ extern const QString kSearchCaption;  // "查询结果合计"
 
 // The controls a load touches besides the grid; any may be null.
 struct ListControls {
-  QPointer<QGroupBox> captionBox;        // GPCG / GPXS
-  QPointer<QAbstractButton> bothKinds;   // RGJHandTH / RGCHandTH
+  QPointer<QGroupBox> captionBox;             // GPCG / GPXS
+  QPointer<QAbstractButton> bothKinds;        // RGJHandTH / RGCHandTH
   QList<QPointer<QWidget>> disableAfterLoad;  // Button_del, BtnEditRK / BtnEditCK, cButton_del
-  QPointer<QWidget> findPanel;           // Panel_find1 / Panel_find
-  QPointer<QWidget> sheet;               // spSkinTabSheet1 / spSkinTabSheet2
-  QPointer<QWidget> focusAfterLoad;      // Com_productClass / Edit_productNumber
+  QPointer<QWidget> findPanel;                // Panel_find1 / Panel_find
+  QPointer<QWidget> sheet;                    // spSkinTabSheet1 / spSkinTabSheet2
+  QPointer<QWidget> focusAfterLoad;           // Com_productClass / Edit_productNumber
 };
 
 class RecordList {

@@ -1,6 +1,7 @@
 #include "goods/rules_stock.h"
 
 #include "core/partners.h"
+#include "goods/likepattern.h"
 #include "goods/money.h"
 #include "platform/db/query.h"
 
@@ -117,9 +118,10 @@ QString StockOnHand(db::Connection& conn, const QString& code, const QString& sp
 
 std::vector<StockRow> StockOnHandList(db::Connection& conn, const QString& keyword, const QString& warehouse,
                                       const std::optional<BatchDocument>& document, ProductSet products) {
-  const QString pattern = QStringLiteral("%") + keyword + QStringLiteral("%");
+  const QString pattern = likepattern::contains(keyword);
   const KeyFilter key{
-      QStringLiteral("(商品大类 LIKE ? OR 商品名称 LIKE ? OR 商品规格 LIKE ? OR 商品编码 LIKE ?)"),
+      QStringLiteral("(商品大类 LIKE ? ESCAPE '\\' OR 商品名称 LIKE ? ESCAPE '\\' OR 商品规格 LIKE ? ESCAPE '\\' "
+                     "OR 商品编码 LIKE ? ESCAPE '\\')"),
       {pattern, pattern, pattern, pattern}};
   const Sql sql = stockSql(key, warehouse, document, products);
   db::Query q(&conn);

@@ -32,11 +32,13 @@ struct ListLine {
 // Inserts the line and returns its id.
 inline qint64 addListLine(db::Connection& conn, trade::Direction direction, const ListLine& l) {
   const trade::GoodsTable& t = trade::goodsTable(direction);
-  conn.execute(QStringLiteral("INSERT INTO %1 (商品大类, 商品名称, 商品规格, 商品编码, %2, %3, 合计, 已付金额, 欠款金额, "
-                              "%4, %5, %6, 仓库, 单据号, 备注) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                   .arg(t.table, t.unitPrice, t.quantity, t.partner, t.clerk, t.date),
-               {l.productClass, l.name, orEmpty(l.spec), l.code, l.price, l.quantity, l.total, l.paid, l.owed,
-                l.partner, l.clerk, l.date, l.warehouse, textOrNull(l.bill), textOrNull(l.note)});
+  conn.execute(
+      QStringLiteral(
+          "INSERT INTO %1 (商品大类, 商品名称, 商品规格, 商品编码, %2, %3, 合计, 已付金额, 欠款金额, "
+          "%4, %5, %6, 仓库, 单据号, 备注) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+          .arg(t.table, t.unitPrice, t.quantity, t.partner, t.clerk, t.date),
+      {l.productClass, l.name, orEmpty(l.spec), l.code, l.price, l.quantity, l.total, l.paid, l.owed,
+       l.partner, l.clerk, l.date, l.warehouse, textOrNull(l.bill), textOrNull(l.note)});
   return conn.lastInsertId();
 }
 

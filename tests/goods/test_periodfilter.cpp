@@ -23,10 +23,11 @@ void TestPeriodFilter::matches_data() {
   QTest::addColumn<Period>("period");
   QTest::addColumn<QStringList>("dates");  // of the lines found, in date order
 
-  QTest::newRow("day, with and without time") << Period::ofDay({2021, 3, 7})
-                                              << QStringList{"2021-03-07", "2021-03-07 23:59:59"};
+  QTest::newRow("day, with and without time")
+      << Period::ofDay({2021, 3, 7}) << QStringList{"2021-03-07", "2021-03-07 23:59:59"};
   QTest::newRow("month") << Period::ofMonth(2021, 3)
-                         << QStringList{"2021-03-01", "2021-03-07", "2021-03-07 23:59:59", "2021-03-31 12:00:00"};
+                         << QStringList{"2021-03-01", "2021-03-07", "2021-03-07 23:59:59",
+                                        "2021-03-31 12:00:00"};
   QTest::newRow("december ends at the new year") << Period::ofMonth(2020, 12) << QStringList{"2020-12-31"};
   QTest::newRow("year") << Period::ofYear(2020) << QStringList{"2020-02-29", "2020-12-31"};
   QTest::newRow("range keeps its last day whole")
@@ -34,8 +35,9 @@ void TestPeriodFilter::matches_data() {
       << QStringList{"2021-03-01", "2021-03-07", "2021-03-07 23:59:59"};
   QTest::newRow("range backwards") << Period::ofRange({2021, 3, 7}, {2021, 3, 1}) << QStringList{};
   QTest::newRow("all time") << Period::allTime()
-                            << QStringList{"2020-02-29", "2020-12-31", "2021-03-01", "2021-03-07",
-                                           "2021-03-07 23:59:59", "2021-03-31 12:00:00", "2021-04-01"};
+                            << QStringList{"2020-02-29", "2020-12-31",          "2021-03-01",
+                                           "2021-03-07", "2021-03-07 23:59:59", "2021-03-31 12:00:00",
+                                           "2021-04-01"};
   QTest::newRow("month text no number") << Period::ofMonthText("2021", "三") << QStringList{};
   QTest::newRow("month 13") << Period::ofMonthText("2021", "13") << QStringList{};
   QTest::newRow("year text with quote") << Period::ofYearText("2021' or '1'='1") << QStringList{};
@@ -51,7 +53,8 @@ void TestPeriodFilter::matches() {
     fixture::addListLine(data.conn(), trade::Direction::Out, {.date = QString::fromLatin1(d)});
   const period::Condition c = period::condition(period, QStringLiteral("出库日期"));
   db::Query q(&data.conn());
-  q.open(QStringLiteral("SELECT 出库日期 FROM ypck WHERE 1=1") + c.sql + QStringLiteral(" ORDER BY 出库日期"), c.params);
+  q.open(QStringLiteral("SELECT 出库日期 FROM ypck WHERE 1=1") + c.sql + QStringLiteral(" ORDER BY 出库日期"),
+         c.params);
   QStringList found;
   for (q.first(); !q.eof(); q.next()) found << q.field(0).asString();
   QCOMPARE(found, dates);
@@ -62,11 +65,16 @@ void TestPeriodFilter::rangeTexts_data() {
   QTest::addColumn<QString>("period");
   QTest::addColumn<QDate>("from");
   QTest::addColumn<QDate>("until");
-  QTest::newRow("all") << "0" << "0" << QDate() << QDate();
-  QTest::newRow("all, any period") << "0" << "3-7" << QDate() << QDate();
-  QTest::newRow("year") << "2020" << "0" << QDate(2020, 1, 1) << QDate(2021, 1, 1);
-  QTest::newRow("month") << "2020" << "12" << QDate(2020, 12, 1) << QDate(2021, 1, 1);
-  QTest::newRow("day") << "2021" << "3-7" << QDate(2021, 3, 7) << QDate(2021, 3, 8);
+  QTest::newRow("all") << "0"
+                       << "0" << QDate() << QDate();
+  QTest::newRow("all, any period") << "0"
+                                   << "3-7" << QDate() << QDate();
+  QTest::newRow("year") << "2020"
+                        << "0" << QDate(2020, 1, 1) << QDate(2021, 1, 1);
+  QTest::newRow("month") << "2020"
+                         << "12" << QDate(2020, 12, 1) << QDate(2021, 1, 1);
+  QTest::newRow("day") << "2021"
+                       << "3-7" << QDate(2021, 3, 7) << QDate(2021, 3, 8);
 }
 
 void TestPeriodFilter::rangeTexts() {

@@ -40,8 +40,7 @@ const QDate kToday(2021, 3, 7);
 // One list with its grid, caption box and the buttons a load disables.
 struct ListUnderTest {
   explicit ListUnderTest(db::Connection& conn, Side side)
-      : query(&conn), box(new QGroupBox), del(new QPushButton), panel(new QWidget),
-        list(side, query, &grid) {
+      : query(&conn), box(new QGroupBox), del(new QPushButton), panel(new QWidget), list(side, query, &grid) {
     list.controls().captionBox = box.get();
     list.controls().disableAfterLoad = {del.get()};
     list.controls().findPanel = panel.get();
@@ -105,19 +104,22 @@ void TestRecordLists::rangeCommands_data() {
 
   const QString in = QStringLiteral("采购进货记录合计");
   const QString out = QStringLiteral("销售出货记录合计");
-  QTest::newRow("全部") << Side::Purchase << RangeCommand::All << "全部" + in << QList<qint64>{7, 6, 5, 4, 3, 2, 1};
-  QTest::newRow("今日") << Side::Purchase << RangeCommand::Today << "2021年3月7日" + in << QList<qint64>{2, 1};
+  QTest::newRow("全部") << Side::Purchase << RangeCommand::All << "全部" + in
+                        << QList<qint64>{7, 6, 5, 4, 3, 2, 1};
+  QTest::newRow("今日") << Side::Purchase << RangeCommand::Today << "2021年3月7日" + in
+                        << QList<qint64>{2, 1};
   QTest::newRow("本月") << Side::Purchase << RangeCommand::ThisMonth << "2021年3月" + in
-                      << QList<qint64>{3, 2, 1};
+                        << QList<qint64>{3, 2, 1};
   QTest::newRow("本年") << Side::Purchase << RangeCommand::ThisYear << "2021年" + in
-                      << QList<qint64>{6, 4, 3, 2, 1};
+                        << QList<qint64>{6, 4, 3, 2, 1};
   QTest::newRow("上月") << Side::Purchase << RangeCommand::LastMonth << "2021年2月" + in << QList<qint64>{4};
   QTest::newRow("去年") << Side::Purchase << RangeCommand::LastYear << "2020年" + in << QList<qint64>{5};
-  QTest::newRow("sales 今日") << Side::Sales << RangeCommand::Today << "2021年3月7日" + out << QList<qint64>{2, 1};
+  QTest::newRow("sales 今日") << Side::Sales << RangeCommand::Today << "2021年3月7日" + out
+                              << QList<qint64>{2, 1};
   QTest::newRow("sales 本年") << Side::Sales << RangeCommand::ThisYear << "2021年" + out
-                            << QList<qint64>{6, 4, 3, 2, 1};
+                              << QList<qint64>{6, 4, 3, 2, 1};
   QTest::newRow("sales 全部") << Side::Sales << RangeCommand::All << "全部" + out
-                            << QList<qint64>{7, 6, 5, 4, 3, 2, 1};
+                              << QList<qint64>{7, 6, 5, 4, 3, 2, 1};
 }
 
 void TestRecordLists::rangeCommands() {
@@ -148,7 +150,8 @@ void TestRecordLists::rangeCommands() {
 void TestRecordLists::lastMonthInJanuary() {
   const period::RangeTexts r = recordlists::rangeTexts(RangeCommand::LastMonth, QDate(2021, 1, 15));
   QCOMPARE(r, (period::RangeTexts{"2020", "12"}));
-  QCOMPARE(recordlists::rangeTexts(RangeCommand::Today, QDate(2021, 11, 2)), (period::RangeTexts{"2021", "11-2"}));
+  QCOMPARE(recordlists::rangeTexts(RangeCommand::Today, QDate(2021, 11, 2)),
+           (period::RangeTexts{"2021", "11-2"}));
 }
 
 void TestRecordLists::emptyLists_data() {
@@ -157,11 +160,22 @@ void TestRecordLists::emptyLists_data() {
   QTest::addColumn<QString>("period");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("footer");
-  QTest::newRow("purchase all") << Side::Purchase << "0" << "0" << "全部采购进货记录合计" << "全部采购进货记录合计";
-  QTest::newRow("purchase year") << Side::Purchase << "2020" << "0" << "2020年采购进货记录合计" << "2020年合计";
-  QTest::newRow("purchase month") << Side::Purchase << "2020" << "12" << "2020年12月采购进货记录合计"
+  QTest::newRow("purchase all") << Side::Purchase << "0"
+                                << "0"
+                                << "全部采购进货记录合计"
+                                << "全部采购进货记录合计";
+  QTest::newRow("purchase year") << Side::Purchase << "2020"
+                                 << "0"
+                                 << "2020年采购进货记录合计"
+                                 << "2020年合计";
+  QTest::newRow("purchase month") << Side::Purchase << "2020"
+                                  << "12"
+                                  << "2020年12月采购进货记录合计"
                                   << "2020年12月采购进货记录合计";
-  QTest::newRow("sales year") << Side::Sales << "2020" << "0" << "2020年销售出货记录合计" << "2020年销售出货记录合计";
+  QTest::newRow("sales year") << Side::Sales << "2020"
+                              << "0"
+                              << "2020年销售出货记录合计"
+                              << "2020年销售出货记录合计";
 }
 
 void TestRecordLists::emptyLists() {
@@ -185,14 +199,16 @@ void TestRecordLists::returnList_data() {
   QTest::addColumn<QStringList>("fields");
   QTest::addColumn<QString>("hiddenRaw");
   QTest::newRow("purchase") << Side::Purchase
-                            << QStringList{"id", "商品大类", "商品名称", "商品规格", "商品编码", "退货日期", "退货数量",
-                                           "退货单价", "合计", "已付金额", "欠款金额", "供货商", "退货人", "仓库",
-                                           "单据号", "入库数量", "备注", "退货合计"}
+                            << QStringList{"id",       "商品大类", "商品名称", "商品规格", "商品编码",
+                                           "退货日期", "退货数量", "退货单价", "合计",     "已付金额",
+                                           "欠款金额", "供货商",   "退货人",   "仓库",     "单据号",
+                                           "入库数量", "备注",     "退货合计"}
                             << "入库数量";
   QTest::newRow("sales") << Side::Sales
-                         << QStringList{"id", "商品大类", "商品名称", "商品规格", "商品编码", "退货日期", "退货数量",
-                                        "退货单价", "合计", "已付金额", "欠款金额", "客户", "退货人", "出库数量", "仓库",
-                                        "单据号", "备注", "退货合计"}
+                         << QStringList{"id",       "商品大类", "商品名称", "商品规格", "商品编码",
+                                        "退货日期", "退货数量", "退货单价", "合计",     "已付金额",
+                                        "欠款金额", "客户",     "退货人",   "出库数量", "仓库",
+                                        "单据号",   "备注",     "退货合计"}
                          << "出库数量";
 }
 
@@ -211,7 +227,8 @@ void TestRecordLists::returnList() {
   t.query.first();
   QCOMPARE(t.query.field(QStringLiteral("退货数量")).asFloat(), 1.0);
   QCOMPARE(t.query.field(QStringLiteral("合计")).asFloat(), -2.0);
-  const QString word = side == Side::Purchase ? QStringLiteral("采购退货记录") : QStringLiteral("销售退货记录");
+  const QString word =
+      side == Side::Purchase ? QStringLiteral("采购退货记录") : QStringLiteral("销售退货记录");
   QCOMPARE(t.list.caption(), "全部" + word + "合计");
   grid::GridColumns* cols = t.grid.columns();
   QVERIFY(!cols->at(cols->indexOf(hiddenRaw)).visible);
@@ -255,28 +272,36 @@ void TestRecordLists::search() {
   fixture::RulesDatabase data;
   db::Connection& c = data.conn();
   const Direction d = side == Side::Purchase ? Direction::In : Direction::Out;
-  const ListLine hit{.date = "2021-03-07 09:00:00", .productClass = "饮具", .name = "保温杯", .spec = "500ml",
-                     .code = "B7", .owed = 1.5, .partner = "东方商行", .clerk = "李四", .warehouse = "东仓",
-                     .bill = "202103070001A", .note = "八折_50%"};
+  const ListLine hit{.date = "2021-03-07 09:00:00",
+                     .productClass = "饮具",
+                     .name = "保温杯",
+                     .spec = "500ml",
+                     .code = "B7",
+                     .owed = 1.5,
+                     .partner = "东方商行",
+                     .clerk = "李四",
+                     .warehouse = "东仓",
+                     .bill = "202103070001A",
+                     .note = "八折_50%"};
   auto with = [&](auto change) {
     ListLine l = hit;
     change(l);
     return fixture::addListLine(c, d, l);
   };
-  with([](ListLine&) {});                                      // 1
-  with([](ListLine& l) { l.owed = 0; });                       // 2
-  with([](ListLine& l) { l.productClass = "杯具"; });          // 3
-  with([](ListLine& l) { l.spec = "1L"; });                    // 4
-  with([](ListLine& l) { l.bill = "202103070002A"; });         // 5
-  with([](ListLine& l) { l.partner = "西方"; });               // 6
-  with([](ListLine& l) { l.note = "八折x50y"; });              // 7: % and _ are literal
-  with([](ListLine& l) { l.warehouse = "总仓库"; });           // 8
-  with([](ListLine& l) { l.date = "2021-03-08"; });            // 9
-  with([](ListLine& l) {                                       // 10
+  with([](ListLine&) {});                               // 1
+  with([](ListLine& l) { l.owed = 0; });                // 2
+  with([](ListLine& l) { l.productClass = "杯具"; });   // 3
+  with([](ListLine& l) { l.spec = "1L"; });             // 4
+  with([](ListLine& l) { l.bill = "202103070002A"; });  // 5
+  with([](ListLine& l) { l.partner = "西方"; });        // 6
+  with([](ListLine& l) { l.note = "八折x50y"; });       // 7: % and _ are literal
+  with([](ListLine& l) { l.warehouse = "总仓库"; });    // 8
+  with([](ListLine& l) { l.date = "2021-03-08"; });     // 9
+  with([](ListLine& l) {                                // 10
     l.quantity = -1;
     l.owed = -1.5;
   });
-  with([](ListLine& l) { l.clerk = "王五"; });                 // 11
+  with([](ListLine& l) { l.clerk = "王五"; });  // 11
 
   ListUnderTest t(c, side);
   t.list.setMode(mode);
@@ -306,7 +331,8 @@ void TestRecordLists::searchWithNothingTyped() {
   fixture::RulesDatabase data;
   fixture::addListLine(data.conn(), Direction::In, {});
   fixture::addListLine(data.conn(), Direction::In, {.spec = "1L"});
-  data.conn().execute(QStringLiteral("INSERT INTO ypRk (商品名称, 入库数量, 入库日期) VALUES ('无类', 1, '2021-01-01')"));
+  data.conn().execute(
+      QStringLiteral("INSERT INTO ypRk (商品名称, 入库数量, 入库日期) VALUES ('无类', 1, '2021-01-01')"));
   ListUnderTest t(data.conn(), Side::Purchase);
   t.list.search({});
   QCOMPARE(fixture::ids(t.query), (QList<qint64>{2, 1}));

@@ -1,0 +1,164 @@
+// The sales record list over a generated database (one million sales lines by default)
+// opened with "全部记录" through the list loader, its grid painted, scrolled and sorted
+// by a title click; side by side with the same SELECT stepped straight through sqlite3
+// (every cell read once), and the query layer alone.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_bench_sales_list [FOLDER]
+//
+// FOLDER holds a dbOffice.db made by bench_generate_db; without it one is generated into
+// a temporary folder first.
+
+#include "core/database.h"
+#include "core/dataconn.h"
+#include "gen/generator.h"
+#include "goods/recordlists.h"
+#include "platform/grid/dbgrideh.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+
+double millisecondsOf(const std::function<void()>& step) {
+  QElapsedTimer clock;
+  clock.start();
+  step();
+  return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void report(const char* what, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  std::printf("%-52s median %8.1f ms   min %8.1f ms   max %8.1f ms\n", what, ms[ms.size() / 2], ms.front(),
+              ms.back());
+}
+
+// The statement stepped with the plain sqlite3 interface, each cell read as the layer
+// would (numbers as numbers, the rest as text). Returns the row count.
+qint64 stepThrough(const QString& path, const recordlists::ListSql& sql) {
+  sqlite3* handle = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  const QByteArray text = sql.sql.toUtf8();
+  if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(handle));
+  for (int i = 0; i < sql.params.size(); ++i) {
+    const QByteArray v = sql.params[i].toString().toUtf8();
+    sqlite3_bind_text(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+  }
+  qint64 rows = 0;
+  double sink = 0;
+  size_t bytes = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    ++rows;
+    const int n = sqlite3_column_count(stmt);
+    for (int c = 0; c < n; ++c) {
+      switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+          sink += sqlite3_column_double(stmt, c);
+          break;
+        case SQLITE_TEXT:
+          bytes += size_t(sqlite3_column_bytes(stmt, c));
+          sqlite3_column_text(stmt, c);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(handle);
+  if (sink < 0 && bytes == 0) std::printf(" ");
+  return rows;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  qputenv("TALLYWICK_AUTO_ANSWER", "yes");
+  try {
+    QTemporaryDir scratch;
+    QString folder = app.arguments().value(1);
+    if (folder.isEmpty()) {
+      folder = scratch.path();
+      std::printf("generating 1,000,000 purchase + 1,000,000 sales lines in %s ...\n", qPrintable(folder));
+      std::fflush(stdout);
+      benchgen::generate(folder, benchgen::Options{});
+    }
+    folder = QFileInfo(folder).absoluteFilePath();
+    qputenv("TALLYWICK_HOME", folder.toUtf8());
+    resetFrmdataconn();
+    PrepareDatabase();
+    db::Connection& conn = Frmdataconn->adoConn;
+    const QString path = DatabaseFilePath();
+
+    db::Query ADOQ(&conn);
+    grid::DBGridEh grid;
+    grid.resize(1200, 700);
+    grid.setMultiSelect(true);
+    grid.show();
+    recordlists::RecordList list(recordlists::Side::Sales, ADOQ, &grid);
+    QObject::connect(&grid, &grid::DBGridEh::titleClicked, &grid, &grid::DBGridEh::applyTitleSort);
+
+    // Warm the page cache and write the layout file once.
+    list.runRangeCommand(recordlists::RangeCommand::All);
+    const recordlists::ListSql sql = list.gridSql();
+    const int rows = ADOQ.recordCount();
+
+    std::vector<double> viaSqlite, viaQuery, viaList, paint, scroll, sortAsc, sortDesc;
+    qint64 stepped = 0;
+    for (int i = 0; i < kRuns; ++i) {
+      conn.close();  // the program holds its file exclusively while open
+      viaSqlite.push_back(millisecondsOf([&] { stepped = stepThrough(path, sql); }));
+      db::Query bare(&conn);
+      viaQuery.push_back(millisecondsOf([&] { bare.open(sql.sql, sql.params); }));
+      bare.close();
+      viaList.push_back(millisecondsOf([&] {
+        list.runRangeCommand(recordlists::RangeCommand::All);
+        grid.footerText(1);
+      }));
+      paint.push_back(millisecondsOf([&] { grid.grab(); }));
+      scroll.push_back(millisecondsOf([&] {
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() / 2);
+        grid.grab();
+      }));
+      const int column = grid.columns()->indexOf(QStringLiteral("客户"));
+      sortAsc.push_back(millisecondsOf([&] {
+        emit grid.titleClicked(column);
+        grid.grab();
+      }));
+      sortDesc.push_back(millisecondsOf([&] {
+        emit grid.titleClicked(column);
+        grid.grab();
+      }));
+    }
+    std::printf("sales lines listed: %d (sqlite3 stepped %lld)\n", rows, stepped);
+    report("sqlite3: prepare, step, read every cell", viaSqlite);
+    report("db::Query::open of the same SELECT", viaQuery);
+    report("LoadSalesList 全部记录 (query, layout, footer sums)", viaList);
+    report("paint the first screen", paint);
+    report("scroll to the middle and paint", scroll);
+    report("title click 客户: sort ascending, paint", sortAsc);
+    report("title click 客户 again: descending, paint", sortDesc);
+    std::printf("query memory: %.1f MB\n", double(ADOQ.memoryBytes()) / 1048576.0);
+    resetFrmdataconn();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "failed: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
