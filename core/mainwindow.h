@@ -52,6 +52,7 @@ struct EntryContext;
 }
 namespace recordlists {
 class RangeMenu;
+class TFindPanel;
 }
 
 class TFrm_shopmanage : public QMainWindow, public UserRights {
@@ -279,8 +280,8 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QPushButton* sbcgdy = nullptr;           // 打印(F9)
   QPushButton* sbcgsjbb = nullptr;         // 设计报表(F10)
   QPushButton* BTGHSGL = nullptr;          // 供货商管理
-  QWidget* Panel_find1 = nullptr;          // the find panel, hidden until 查询(F5)
-  QCheckBox* RBCGQK = nullptr;             // 查询尚未付清货款的欠款记录
+  recordlists::TFindPanel* Panel_find1 = nullptr;  // the find panel, hidden until 查询(F5)
+  QCheckBox* RBCGQK = nullptr;                     // 查询尚未付清货款的欠款记录, on the find panel
 
   // Sales: entry panel (spSkinGroupBox13 / spSkinPanel14).
   QGroupBox* spSkinGroupBox13 = nullptr;
@@ -331,7 +332,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QPushButton* cButton_spint = nullptr;  // 打印(F9)
   QPushButton* sbxschsjbb = nullptr;     // 设计报表(F10)
   QPushButton* btkhgl = nullptr;         // 客户管理
-  QWidget* Panel_find = nullptr;
+  recordlists::TFindPanel* Panel_find = nullptr;
   QCheckBox* RBQK = nullptr;
 
   // Shared by both lists' buttons.
@@ -387,6 +388,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void spSkinButton13Click();
   void ADDCKClick();
   void spSkinSpeedButton1Click();
+  void Button_findClick();
 
   void SBXschClick();
   void MenuItem3Click();
@@ -401,6 +403,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void Edit_productmodulChange();
   void Com_xckChange();
   void But_FCodeClick();
+  void cButton_findClick();
   void spSkinButton15Click();
   void ADDCKXSClick();
 

@@ -132,53 +132,6 @@ ProductOfCode productOfCode(db::Connection& conn, const QString& code) {
   return p;
 }
 
-QStringList productClasses(db::Connection& conn) {
-  return column(conn, QStringLiteral("SELECT 商品大类 FROM ypRk GROUP BY 商品大类 ORDER BY 商品大类"));
-}
-
-QStringList productNames(db::Connection& conn, const QString& productClass) {
-  return column(conn, QStringLiteral("SELECT 商品名称 FROM ypRk WHERE 商品大类 = ? GROUP BY 商品名称 ORDER BY 商品名称"),
-                {productClass});
-}
-
-QStringList productSpecs(db::Connection& conn, const QString& productClass, const QString& name) {
-  return column(conn,
-                QStringLiteral("SELECT 商品规格 FROM ypRk WHERE 商品大类 = ? AND 商品名称 = ? GROUP BY 商品规格 "
-                               "ORDER BY 商品规格"),
-                {productClass, name});
-}
-
-QStringList productCodes(db::Connection& conn, const QString& productClass, const QString& name,
-                         const QString& spec) {
-  return column(conn,
-                QStringLiteral("SELECT 商品编码 FROM ypRk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 = ? "
-                               "GROUP BY 商品编码 ORDER BY 商品编码"),
-                {productClass, name, spec});
-}
-
-QStringList productClassesLike(db::Connection& conn, const QString& typed) {
-  return column(conn,
-                QStringLiteral("SELECT 商品大类 FROM ypRk WHERE %1 GROUP BY 商品大类 ORDER BY 商品大类")
-                    .arg(likepattern::condition(QStringLiteral("商品大类"))),
-                {likepattern::contains(typed.trimmed())});
-}
-
-QStringList productNamesLike(db::Connection& conn, const QString& productClass, const QString& typed) {
-  return column(conn,
-                QStringLiteral("SELECT 商品名称 FROM ypRk WHERE 商品大类 = ? AND %1 GROUP BY 商品名称 ORDER BY 商品名称")
-                    .arg(likepattern::condition(QStringLiteral("商品名称"))),
-                {productClass, likepattern::contains(typed.trimmed())});
-}
-
-QStringList productSpecsLike(db::Connection& conn, const QString& productClass, const QString& name,
-                             const QString& typed) {
-  return column(conn,
-                QStringLiteral("SELECT 商品规格 FROM ypRk WHERE 商品大类 = ? AND 商品名称 = ? AND %1 GROUP BY 商品规格 "
-                               "ORDER BY 商品规格")
-                    .arg(likepattern::condition(QStringLiteral("商品规格"))),
-                {productClass, name, likepattern::contains(typed.trimmed())});
-}
-
 QStringList partnerNames(db::Connection& conn, partners::PartnerType type) {
   return column(conn, QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? ORDER BY Peocode"),
                 {partners::typeCode(type)});

@@ -76,18 +76,6 @@ struct ProductOfCode {
 };
 ProductOfCode productOfCode(db::Connection& conn, const QString& code);
 
-// The purchase panel's cascade over the purchase lines, sorted.
-QStringList productClasses(db::Connection& conn);
-QStringList productNames(db::Connection& conn, const QString& productClass);
-QStringList productSpecs(db::Connection& conn, const QString& productClass, const QString& name);
-QStringList productCodes(db::Connection& conn, const QString& productClass, const QString& name,
-                         const QString& spec);
-// Type-ahead: the entries of the level containing `typed` (trimmed) literally.
-QStringList productClassesLike(db::Connection& conn, const QString& typed);
-QStringList productNamesLike(db::Connection& conn, const QString& productClass, const QString& typed);
-QStringList productSpecsLike(db::Connection& conn, const QString& productClass, const QString& name,
-                             const QString& typed);
-
 // Registered partners of the type, and those whose short name contains `typed`.
 QStringList partnerNames(db::Connection& conn, partners::PartnerType type);
 QStringList partnerNamesLike(db::Connection& conn, partners::PartnerType type, const QString& typed);

@@ -5,9 +5,12 @@
 #include "core/frmckgl.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
+#include "goods/cascades.h"
 #include "goods/entrycombo.h"
 #include "goods/entrykeys.h"
 #include "goods/entrypanel.h"
+#include "goods/findpanel.h"
+#include "goods/jh_findcode.h"
 #include "goods/numericedit.h"
 #include "goods/rangemenu.h"
 #include "goods/traderules.h"
@@ -198,15 +201,15 @@ void TFrm_shopmanage::buildPurchaseSheet() {
   listLayout->addWidget(DBGridEh1, 1);
   layout->addWidget(GPCG, 1);
 
-  Panel_find1 = named(new QWidget(sheet), "Panel_find1");
-  RBCGQK = named(new QCheckBox(QStringLiteral("查询尚未付清货款的欠款记录"), Panel_find1), "RBCGQK");
-  Panel_find1->hide();
-
   purchaseList_ = std::make_unique<recordlists::RecordList>(
       recordlists::Side::Purchase, ADOQ, DBGridEh1,
-      recordlists::ListControls{GPCG, RGJHandTH, {Button_del, BtnEditRK}, Panel_find1, spSkinTabSheet1,
+      recordlists::ListControls{GPCG, RGJHandTH, {Button_del, BtnEditRK}, nullptr, spSkinTabSheet1,
                                 Com_productClass});
   purchaseList_->clearColumns = [this] { clearcolumns(); };
+  Panel_find1 = new recordlists::TFindPanel(*purchaseList_, conn_, sheet);
+  Panel_find1->adjustSize();
+  Panel_find1->move(24, 24);
+  RBCGQK = Panel_find1->owedOnly;
   purchaseRanges_ = new recordlists::RangeMenu(*purchaseList_, FIniFile, this);
   But_findall1->setMenu(purchaseRanges_->menu());
   But_findall1->setPopupMode(QToolButton::MenuButtonPopup);
@@ -249,6 +252,9 @@ void TFrm_shopmanage::buildPurchaseSheet() {
     Com_product->clearAll();
     Com_model->clearAll();
     Com_number->clearAll();
+    // The find panel's product boxes are emptied with the panel's.
+    for (QComboBox* box : {Panel_find1->productClass, Panel_find1->productName, Panel_find1->productSpec})
+      box->setEditText(QString());
   };
   hooks.clearCode = [this] { Com_number->setEditText(QString()); };
   hooks.showProductOfLine = [this](const entry::StoredLine& line) {
@@ -305,6 +311,7 @@ void TFrm_shopmanage::buildPurchaseSheet() {
   connect(spSkinButton13, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton13Click);
   connect(ADDCK, &QPushButton::clicked, this, &TFrm_shopmanage::ADDCKClick);
   connect(spSkinSpeedButton1, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinSpeedButton1Click);
+  connect(Button_find, &QPushButton::clicked, this, &TFrm_shopmanage::Button_findClick);
   connect(But_findall1, &QToolButton::clicked, this,
           [this] { purchaseList_->runRangeCommand(recordlists::RangeCommand::All); });
   connect(btnsavecgcolumn, &QToolButton::clicked, this, [this] { purchaseList_->saveColumns(); });
@@ -380,7 +387,7 @@ void TFrm_shopmanage::spSkinTabSheet1Show() {
 
 void TFrm_shopmanage::cgsheetinit() {
   purchasePanel_->initialise();
-  fillProductBox(Com_productClass, entry::productClasses(conn_));
+  fillProductBox(Com_productClass, cascade::classes(conn_));
   purchasePanel_->resetAfterWrite(true);
   purchasePanel_->clearPartner();
   lcgyf->setText(entry::purchaseWords().goods.paid);
@@ -397,8 +404,8 @@ void TFrm_shopmanage::Com_productClassChange() {
   Com_model->clearAll();
   Com_number->clearAll();
   if (!Com_productClass->typedByUser()) return;
-  productTypeAhead(Com_productClass, entry::productClassesLike(conn_, Com_productClass->currentText()), Com_product,
-                   [this] { return entry::productNames(conn_, Com_productClass->currentText()); });
+  productTypeAhead(Com_productClass, cascade::classesLike(conn_, Com_productClass->currentText()), Com_product,
+                   [this] { return cascade::names(conn_, Com_productClass->currentText()); });
 }
 
 void TFrm_shopmanage::Com_productChange() {
@@ -410,9 +417,9 @@ void TFrm_shopmanage::Com_productChange() {
   }
   if (!Com_product->typedByUser()) return;
   productTypeAhead(Com_product,
-                   entry::productNamesLike(conn_, Com_productClass->currentText(), Com_product->currentText()),
+                   cascade::namesLike(conn_, Com_productClass->currentText(), Com_product->currentText()),
                    Com_model, [this] {
-                     return entry::productSpecs(conn_, Com_productClass->currentText(), Com_product->currentText());
+                     return cascade::specs(conn_, Com_productClass->currentText(), Com_product->currentText());
                    });
 }
 
@@ -426,10 +433,10 @@ void TFrm_shopmanage::Com_modelChange() {
   }
   if (!Com_model->typedByUser()) return;
   productTypeAhead(Com_model,
-                   entry::productSpecsLike(conn_, Com_productClass->currentText(), Com_product->currentText(),
+                   cascade::specsLike(conn_, Com_productClass->currentText(), Com_product->currentText(),
                                            Com_model->currentText()),
                    Com_number, [this] {
-                     return entry::productCodes(conn_, Com_productClass->currentText(), Com_product->currentText(),
+                     return cascade::codes(conn_, Com_productClass->currentText(), Com_product->currentText(),
                                                 Com_model->currentText());
                    });
 }
@@ -456,19 +463,19 @@ void TFrm_shopmanage::Com_numberExit() {
 
 void TFrm_shopmanage::Com_productClassClick() {
   Com_productClass->listFiltered = true;
-  fillProductBox(Com_product, entry::productNames(conn_, Com_productClass->currentText()));
+  fillProductBox(Com_product, cascade::names(conn_, Com_productClass->currentText()));
   pickFirst(Com_product, &TFrm_shopmanage::Com_productClick);
 }
 
 void TFrm_shopmanage::Com_productClick() {
   Com_product->listFiltered = true;
-  fillProductBox(Com_model, entry::productSpecs(conn_, Com_productClass->currentText(), Com_product->currentText()));
+  fillProductBox(Com_model, cascade::specs(conn_, Com_productClass->currentText(), Com_product->currentText()));
   pickFirst(Com_model, &TFrm_shopmanage::Com_modelClick);
 }
 
 void TFrm_shopmanage::Com_modelClick() {
   Com_model->listFiltered = true;
-  fillProductBox(Com_number, entry::productCodes(conn_, Com_productClass->currentText(), Com_product->currentText(),
+  fillProductBox(Com_number, cascade::codes(conn_, Com_productClass->currentText(), Com_product->currentText(),
                                                  Com_model->currentText()));
   pickFirst(Com_number, nullptr);
 }
@@ -476,20 +483,20 @@ void TFrm_shopmanage::Com_modelClick() {
 void TFrm_shopmanage::Com_productClassDropDown() {
   if (!Com_productClass->listFiltered) return;
   Com_productClass->listFiltered = false;
-  Com_productClass->setItemsKeepingText(entry::productClasses(conn_));
+  Com_productClass->setItemsKeepingText(cascade::classes(conn_));
 }
 
 void TFrm_shopmanage::Com_productDropDown() {
   if (!Com_product->listFiltered) return;
   Com_product->listFiltered = false;
-  Com_product->setItemsKeepingText(entry::productNames(conn_, Com_productClass->currentText()));
+  Com_product->setItemsKeepingText(cascade::names(conn_, Com_productClass->currentText()));
 }
 
 void TFrm_shopmanage::Com_modelDropDown() {
   if (!Com_model->listFiltered) return;
   Com_model->listFiltered = false;
   Com_model->setItemsKeepingText(
-      entry::productSpecs(conn_, Com_productClass->currentText(), Com_product->currentText()));
+      cascade::specs(conn_, Com_productClass->currentText(), Com_product->currentText()));
 }
 
 void TFrm_shopmanage::com_ckChange() {
@@ -509,6 +516,12 @@ void TFrm_shopmanage::spSkinButton13Click() { purchasePanel_->addPartner(); }
 void TFrm_shopmanage::ADDCKClick() { purchasePanel_->addWarehouse(); }
 
 void TFrm_shopmanage::spSkinSpeedButton1Click() {
-  // The quick code form (TJH_findcode) fills the product boxes itself; it comes with the
-  // product look-ups.
+  // The form writes class, name, spec and code into the product boxes itself; the code
+  // box's change handler then sets price and stock.
+  TJH_findcode& form = JH_findcode();
+  form.Settings = &FIniFile;
+  form.PurchasePanel = {Com_productClass, Com_product, Com_model, Com_number};
+  form.exec();
 }
+
+void TFrm_shopmanage::Button_findClick() { Panel_find1->openPanel(); }

@@ -7,6 +7,8 @@
 #include "goods/entrycombo.h"
 #include "goods/entrykeys.h"
 #include "goods/entrypanel.h"
+#include "goods/findpanel.h"
+#include "goods/frm_findcode.h"
 #include "goods/numericedit.h"
 #include "goods/rangemenu.h"
 #include "goods/traderules.h"
@@ -205,16 +207,17 @@ void TFrm_shopmanage::buildSalesSheet() {
   listLayout->addWidget(DBGridEh2, 1);
   layout->addWidget(GPXS, 1);
 
-  Panel_find = named(new QWidget(sheet), "Panel_find");
-  RBQK = named(new QCheckBox(QStringLiteral("查询尚未付清货款的欠款记录"), Panel_find), "RBQK");
-  Panel_find->hide();
-
   salesList_ = std::make_unique<recordlists::RecordList>(
       recordlists::Side::Sales, ADOQ, DBGridEh2,
-      recordlists::ListControls{GPXS, RGCHandTH, {BtnEditCK, cButton_del}, Panel_find, spSkinTabSheet2,
+      recordlists::ListControls{GPXS, RGCHandTH, {BtnEditCK, cButton_del}, nullptr, spSkinTabSheet2,
                                 Edit_productNumber});
   salesList_->clearColumns = [this] { clearcolumns(); };
   salesList_->beforeLoad = [this] { FSelectedId.clear(); };
+  Panel_find = new recordlists::TFindPanel(*salesList_, conn_, sheet);
+  Panel_find->adjustSize();
+  Panel_find->move(24, 24);
+  Panel_find->focusAfterCancel = Edit_productNumber;
+  RBQK = Panel_find->owedOnly;
   salesRanges_ = new recordlists::RangeMenu(*salesList_, FIniFile, this);
   But_findall->setMenu(salesRanges_->menu());
   But_findall->setPopupMode(QToolButton::MenuButtonPopup);
@@ -308,6 +311,7 @@ void TFrm_shopmanage::buildSalesSheet() {
   connect(spSkinButton15, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton15Click);
   connect(ADDCKXS, &QPushButton::clicked, this, &TFrm_shopmanage::ADDCKXSClick);
   connect(But_FCode, &QPushButton::clicked, this, &TFrm_shopmanage::But_FCodeClick);
+  connect(cButton_find, &QPushButton::clicked, this, &TFrm_shopmanage::cButton_findClick);
   connect(But_findall, &QToolButton::clicked, this,
           [this] { salesList_->runRangeCommand(recordlists::RangeCommand::All); });
   connect(btnsavexscolumn, &QToolButton::clicked, this, [this] { salesList_->saveColumns(); });
@@ -459,6 +463,14 @@ void TFrm_shopmanage::spSkinButton15Click() { salesPanel_->addPartner(); }
 void TFrm_shopmanage::ADDCKXSClick() { salesPanel_->addWarehouse(); }
 
 void TFrm_shopmanage::But_FCodeClick() {
-  // The product look-up (TFrm_findcode) writes the chosen code into Edit_productNumber
-  // itself; it comes with the product look-ups.
+  // The look-up writes the chosen code into Edit_productNumber itself, whose change
+  // handler fills the panel, and then picks the product's spec.
+  TFrm_findcode& lookup = Frm_findcode();
+  lookup.Settings = &FIniFile;
+  lookup.CallerMark.clear();
+  lookup.DocNumber.clear();
+  lookup.SalesPanel = {Edit_productNumber, Edit_product, Edit_productClass, Edit_productmodul};
+  lookup.exec();
 }
+
+void TFrm_shopmanage::cButton_findClick() { Panel_find->openPanel(); }

@@ -3,6 +3,8 @@
 // the debt-limit correction, the checks in their order, rights, deleting several rows, a
 // clicked row, and a failed write that leaves nothing behind.
 
+#include "goods/findpanel.h"
+#include "goods/jh_findcode.h"
 #include "test_entry_fixture.h"
 
 using fixture::EntryTab;
@@ -495,6 +497,35 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(tab.conn.transactionDepth(), 0);
     // The panel keeps the line for another try.
     QCOMPARE(f.Com_number->currentText(), QStringLiteral("A1"));
+  }
+
+  // F11 opens the quick code form, which fills the product boxes; F5 the find panel.
+  void theLookUpAndTheFindPanel() {
+    EntryTab tab;
+    tab.addPartner(QStringLiteral("甲"), QStringLiteral("2"));
+    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("大号"), .partner = QStringLiteral("甲"),
+                            .price = 7});
+    tab.openPurchase();
+    TFrm_shopmanage& f = *tab.frame;
+    fixture::whenDialogShows<TJH_findcode>([](TJH_findcode* d) {
+      d->Com_number->setText(QStringLiteral("A1"));
+      d->But_sure->click();
+    });
+    QTest::keyClick(f.Edit_productcount, Qt::Key_F11);
+    QCOMPARE(f.Com_productClass->currentText(), QStringLiteral("杯具"));
+    QCOMPARE(f.Com_product->currentText(), QStringLiteral("茶杯"));
+    QCOMPARE(f.Com_model->currentText(), QStringLiteral("大号"));
+    QCOMPARE(f.Com_number->currentText(), QStringLiteral("A1"));
+    QCOMPARE(f.Edit_productmoney->text(), QStringLiteral("7"));
+    QCOMPARE(f.labkccg->text(), QStringLiteral("库存数:   1"));
+
+    QVERIFY(!f.Panel_find1->isVisible());
+    QTest::keyClick(f.Edit_productcount, Qt::Key_F5);
+    QVERIFY(f.Panel_find1->isVisible());
+    QCOMPARE(f.RBCGQK, f.Panel_find1->owedOnly);
+    // A write hides it again.
+    QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
+    QVERIFY(!f.Panel_find1->isVisible());
   }
 
   void quickAddOfASupplierAndAWarehouse() {

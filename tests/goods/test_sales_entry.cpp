@@ -3,6 +3,8 @@
 // moment of writing, the change allowance of the line's own quantity, sales returns with
 // the debt offset, the date lock, the checks in their order, rights, and a failed write.
 
+#include "goods/findpanel.h"
+#include "goods/frm_findcode.h"
 #include "test_entry_fixture.h"
 
 using fixture::EntryTab;
@@ -416,6 +418,32 @@ class TestSalesEntry : public QObject {
     QCOMPARE(EntryTab::boxes([&] { f.cButton_in->click(); }), QStringList{QStringLiteral("数据处理失败！")});
     QVERIFY(tab.sales().isEmpty());
     QVERIFY(tab.partnerRows().isEmpty());
+  }
+
+  // F11 and a double click on the code open the look-up, which puts the code into the
+  // panel and picks its spec; F5 opens the find panel.
+  void theLookUpAndTheFindPanel() {
+    EntryTab tab;
+    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("红"), .quantity = 5});
+    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("蓝"), .quantity = 7});
+    tab.openSales();
+    TFrm_shopmanage& f = *tab.frame;
+    fixture::whenDialogShows<TFrm_findcode>([](TFrm_findcode* d) {
+      d->Com_productClass->setCurrentIndex(0);
+      d->Com_productClassClick();
+      d->Com_model->setCurrentIndex(d->Com_model->findText(QStringLiteral("蓝")));
+      d->Com_modelClick();
+      d->But_sure->click();
+    });
+    QTest::keyClick(f.CEdit_productcount, Qt::Key_F11);
+    QCOMPARE(f.Edit_productNumber->text(), QStringLiteral("A1"));
+    QCOMPARE(f.Edit_productClass->text(), QStringLiteral("杯具"));
+    QCOMPARE(f.Edit_productmodul->currentText(), QStringLiteral("蓝"));
+    QCOMPARE(f.Labkc->text(), QStringLiteral("库存数:   7"));
+
+    QTest::keyClick(f.CEdit_productcount, Qt::Key_F5);
+    QVERIFY(f.Panel_find->isVisible());
+    QCOMPARE(f.RBQK, f.Panel_find->owedOnly);
   }
 
   void quickAddOfACustomer() {
