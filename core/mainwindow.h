@@ -358,6 +358,15 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   recordlists::RangeMenu* purchaseRanges() const { return purchaseRanges_; }
   recordlists::RangeMenu* salesRanges() const { return salesRanges_; }
 
+  // The rules of the panels under their own names: the offset of a return against the
+  // partner's debt `debt`, and the debt texts.
+  void ApplySupplierDebtOffset(double debt);
+  void ApplyCustomerDebtOffset(double debt);
+  void ShowSupplierDebt();
+  void ShowCustomerDebt();
+  void ShowSupplierDebtOfRow(double rowOwed);
+  void ShowCustomerDebtOfRow(double rowOwed);
+
   // The list loaders: year text Y ("0" all time) and period text P ("0", a month, or
   // "month-day").
   void LoadPurchaseList(const QString& year, const QString& period);

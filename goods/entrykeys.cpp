@@ -12,7 +12,8 @@ void EntryKeyMap::watch(QWidget* control) {
   control->installEventFilter(this);
   // An edit-style combo box has the focus in its line edit; catch the keys there first
   // (the box itself opens its list on F4).
-  if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit()) box->lineEdit()->installEventFilter(this);
+  if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit())
+    box->lineEdit()->installEventFilter(this);
 }
 
 void EntryKeyMap::setEnterOrder(std::vector<QWidget*> fields) {

@@ -63,9 +63,13 @@ std::optional<double> amount(const QString& text) {
   return money::value(money::normaliseDecimalPoint(text));
 }
 
-EntryPanel::EntryPanel(const EntryWords& words, EntryControls controls, EntryFields fields, EntryContext context,
-                       EntryHooks hooks, QObject* parent)
-    : QObject(parent), words_(words), c_(std::move(controls)), f_(fields), x_(std::move(context)),
+EntryPanel::EntryPanel(const EntryWords& words, EntryControls controls, EntryFields fields,
+                       EntryContext context, EntryHooks hooks, QObject* parent)
+    : QObject(parent),
+      words_(words),
+      c_(std::move(controls)),
+      f_(fields),
+      x_(std::move(context)),
       h_(std::move(hooks)) {}
 
 void EntryPanel::setMode(int mode) {
@@ -105,7 +109,9 @@ void EntryPanel::fillWarehouses(const QString& chosen) {
   setComboText(c_.warehouse, chosen);
 }
 
-void EntryPanel::fillPartners() { c_.partner->setItemsKeepingText(partnerNames(x_.conn, words_.partnerType)); }
+void EntryPanel::fillPartners() {
+  c_.partner->setItemsKeepingText(partnerNames(x_.conn, words_.partnerType));
+}
 
 // ---- amounts -------------------------------------------------------------------------
 
@@ -166,8 +172,10 @@ QString EntryPanel::owedText() const {
 
 // ---- debts and the offset of returns --------------------------------------------------
 
-void EntryPanel::applyOffset() {
-  const trade::OffsetAmounts a = trade::DebtOffset(c_.total->text(), f_.partnerOwedAfter);
+void EntryPanel::applyOffset() { applyOffset(f_.partnerOwedAfter); }
+
+void EntryPanel::applyOffset(double debt) {
+  const trade::OffsetAmounts a = trade::DebtOffset(c_.total->text(), debt);
   applyingOffset_ = true;
   c_.total->setText(a.total);
   c_.paid->setText(a.paid);
@@ -193,7 +201,8 @@ void EntryPanel::offsetClicked() {
 
 void EntryPanel::showDebt() {
   f_.partnerOwedAfter = money::round6(f_.partnerOwedAfter);
-  c_.debtLabel->setText(trade::DebtText(words_.direction, isReturnMode(), c_.owedLabel->text(), f_.partnerOwed));
+  c_.debtLabel->setText(
+      trade::DebtText(words_.direction, isReturnMode(), c_.owedLabel->text(), f_.partnerOwed));
   c_.offsetButton->setVisible(isReturnMode());
 }
 
@@ -348,9 +357,8 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
       // The stock of this product now, whatever the display shows.
       f_.stock = trade::StockOnHand(x_.conn, key.code, key.spec, warehouse);
       if (!row) {
-        const std::optional<QString> refusal =
-            trade::NoNegativeStockCheck(money::normaliseDecimalPoint(c_.quantity->text()), f_.stock,
-                                        words_.stockCheckKind);
+        const std::optional<QString> refusal = trade::NoNegativeStockCheck(
+            money::normaliseDecimalPoint(c_.quantity->text()), f_.stock, words_.stockCheckKind);
         if (!refusal) return true;
         msg::notice(w, *refusal);
         return false;
@@ -359,7 +367,8 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
       // The row's own quantity is free again only when it stays on the same product and
       // warehouse.
       const trade::ProductKey rowKey = row->key.trimmed();
-      const bool same = rowKey.code == key.code && rowKey.spec == key.spec && row->warehouse.trimmed() == warehouse;
+      const bool same =
+          rowKey.code == key.code && rowKey.spec == key.spec && row->warehouse.trimmed() == warehouse;
       const qint64 own = same ? money::scaled(money::shown(std::fabs(row->quantity))).value_or(0) : 0;
       if (*q <= s + own) return true;
       msg::notice(w, kChangeMakesStockNegative);
@@ -408,7 +417,8 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
     }
     case Check::FillTotal: {
       if (c_.total->text().trimmed().isEmpty())
-        if (const std::optional<QString> t = lineTotal(c_.price->text(), c_.quantity->text())) c_.total->setText(*t);
+        if (const std::optional<QString> t = lineTotal(c_.price->text(), c_.quantity->text()))
+          c_.total->setText(*t);
       return true;
     }
     case Check::FillPaid: {
@@ -480,8 +490,8 @@ void EntryPanel::add() {
     return;
   }
   msg::notice(x_.window, words_.done(f_.mode));
-  f_.partnerOwedAfter = isReturn ? money::round6(f_.partnerOwed - money::round6(line.owed))
-                                 : f_.partnerOwed + line.owed;
+  f_.partnerOwedAfter =
+      isReturn ? money::round6(f_.partnerOwed - money::round6(line.owed)) : f_.partnerOwed + line.owed;
   f_.partnerOwed = f_.partnerOwedAfter;
   if (recordlists::RecordList* l = list()) l->reopen();
   resetAfterWrite(false);

@@ -72,14 +72,14 @@ struct EntryControls {
 
 // The main-window fields the panel reads and writes.
 struct EntryFields {
-  int& mode;                // FPurchaseMode / FSalesMode
-  QString& stock;           // FPurchaseStock / FSalesStock
-  bool& noNegativeStock;    // FNoNegativeStock
-  bool& autoOffsetDebt;     // FAutoOffsetDebt
-  double& partnerOwedAfter; // FPartnerOwedAfter
-  double& partnerOwed;      // FPartnerOwed
-  QString& selectedId;      // FSelectedId
-  bool& loadingRow;         // FLoadingRow
+  int& mode;                 // FPurchaseMode / FSalesMode
+  QString& stock;            // FPurchaseStock / FSalesStock
+  bool& noNegativeStock;     // FNoNegativeStock
+  bool& autoOffsetDebt;      // FAutoOffsetDebt
+  double& partnerOwedAfter;  // FPartnerOwedAfter
+  double& partnerOwed;       // FPartnerOwed
+  QString& selectedId;       // FSelectedId
+  bool& loadingRow;          // FLoadingRow
 };
 
 // What the panel needs from the window around it.
@@ -148,8 +148,10 @@ class EntryPanel : public QObject {
   // The stock of the product on the panel, while 显示库存 is ticked.
   void computeStock();
 
-  // ApplySupplierDebtOffset / ApplyCustomerDebtOffset with FPartnerOwedAfter.
+  // ApplySupplierDebtOffset / ApplyCustomerDebtOffset with FPartnerOwedAfter, or with
+  // another debt.
   void applyOffset();
+  void applyOffset(double debt);
   // ShowSupplierDebt / ShowCustomerDebt.
   void showDebt();
   // The debt text after the owed amount changed: ShowSupplierDebt while a partner is

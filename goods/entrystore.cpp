@@ -41,11 +41,20 @@ db::Params lineValues(const EntryLine& line, bool isReturn) {
 
 QStringList lineColumns(trade::Direction direction) {
   const trade::GoodsTable& t = trade::goodsTable(direction);
-  return {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-          QStringLiteral("商品编码"), t.unitPrice,                t.quantity,
-          QStringLiteral("合计"),     QStringLiteral("已付金额"), QStringLiteral("欠款金额"),
-          t.clerk,                    t.date,                     QStringLiteral("仓库"),
-          t.partner,                  QStringLiteral("备注")};
+  return {QStringLiteral("商品大类"),
+          QStringLiteral("商品名称"),
+          QStringLiteral("商品规格"),
+          QStringLiteral("商品编码"),
+          t.unitPrice,
+          t.quantity,
+          QStringLiteral("合计"),
+          QStringLiteral("已付金额"),
+          QStringLiteral("欠款金额"),
+          t.clerk,
+          t.date,
+          QStringLiteral("仓库"),
+          t.partner,
+          QStringLiteral("备注")};
 }
 
 }  // namespace
@@ -64,13 +73,13 @@ qint64 appendLine(db::Connection& conn, trade::Direction direction, const EntryL
   return id;
 }
 
-void changeLine(db::Connection& conn, trade::Direction direction, qint64 id, const EntryLine& line, bool isReturn,
-                partners::PartnerType partnerType, const QString& partnerWarehouse) {
+void changeLine(db::Connection& conn, trade::Direction direction, qint64 id, const EntryLine& line,
+                bool isReturn, partners::PartnerType partnerType, const QString& partnerWarehouse) {
   QStringList sets;
   for (const QString& c : lineColumns(direction)) sets << c + QStringLiteral(" = ?");
   db::Transaction tx(conn);
-  conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(trade::goodsTable(direction).table,
-                                                                   sets.join(QLatin1Char(','))),
+  conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?")
+                   .arg(trade::goodsTable(direction).table, sets.join(QLatin1Char(','))),
                lineValues(line, isReturn) << id);
   if (conn.changes() != 1) throw db::Error(QStringLiteral("the line is gone"));
   partners::AppendPartnerIfNew(conn, line.partner, partnerType, partnerWarehouse);
@@ -80,7 +89,8 @@ void changeLine(db::Connection& conn, trade::Direction direction, qint64 id, con
 std::optional<StoredLine> readLine(db::Connection& conn, trade::Direction direction, qint64 id) {
   const trade::GoodsTable& t = trade::goodsTable(direction);
   db::Query q(&conn);
-  q.open(QStringLiteral("SELECT ID, %1 FROM %2 WHERE ID = ?").arg(lineColumns(direction).join(QLatin1Char(',')), t.table),
+  q.open(QStringLiteral("SELECT ID, %1 FROM %2 WHERE ID = ?")
+             .arg(lineColumns(direction).join(QLatin1Char(',')), t.table),
          {id});
   if (q.isEmpty()) return std::nullopt;
   q.first();
@@ -104,7 +114,8 @@ bool codeUsedByOtherProduct(db::Connection& conn, const QString& code, const QSt
                             const QString& name, std::optional<qint64> exceptId) {
   // The stored key columns are trimmed when written; older rows may not be.
   QString sql = QStringLiteral(
-      "SELECT 1 FROM ypRk WHERE 商品编码 = ? AND (TRIM(COALESCE(商品大类, '')) <> ? OR TRIM(COALESCE(商品名称, '')) <> ?)");
+      "SELECT 1 FROM ypRk WHERE 商品编码 = ? AND (TRIM(COALESCE(商品大类, '')) <> ? OR "
+      "TRIM(COALESCE(商品名称, '')) <> ?)");
   db::Params params{code.trimmed(), productClass.trimmed(), name.trimmed()};
   if (exceptId) {
     sql += QStringLiteral(" AND ID <> ?");
@@ -116,10 +127,12 @@ bool codeUsedByOtherProduct(db::Connection& conn, const QString& code, const QSt
 ProductOfCode productOfCode(db::Connection& conn, const QString& code) {
   ProductOfCode p;
   db::Query q(&conn);
-  q.open(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格 FROM (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM ypRk "
-                        "UNION SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM ckdb) WHERE 商品编码 = ? "
-                        "GROUP BY 商品大类, 商品名称, 商品规格 ORDER BY 商品大类, 商品名称, 商品规格"),
-         {code.trimmed()});
+  q.open(
+      QStringLiteral(
+          "SELECT 商品大类, 商品名称, 商品规格 FROM (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM ypRk "
+          "UNION SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM ckdb) WHERE 商品编码 = ? "
+          "GROUP BY 商品大类, 商品名称, 商品规格 ORDER BY 商品大类, 商品名称, 商品规格"),
+      {code.trimmed()});
   for (q.first(); !q.eof(); q.next()) {
     if (!p.found) {
       p.found = true;
@@ -164,7 +177,8 @@ std::optional<QString> lineTotal(const QString& price, const QString& quantity) 
   const __int128 rest = product % scale;
   const __int128 twice = (rest < 0 ? -rest : rest) * 2;
   if (twice > scale || (twice == scale && (whole % 2) != 0)) whole += product < 0 ? -1 : 1;
-  if (whole > std::numeric_limits<qint64>::max() || whole < std::numeric_limits<qint64>::min()) return std::nullopt;
+  if (whole > std::numeric_limits<qint64>::max() || whole < std::numeric_limits<qint64>::min())
+    return std::nullopt;
   return money::scaledText(static_cast<qint64>(whole));
 }
 

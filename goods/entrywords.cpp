@@ -19,8 +19,8 @@ QString deleteQuestion(int selectedRows) {
 }
 
 QString EntryWords::fixedClerkMessage(const QString& userName) const {
-  return QStringLiteral("您已设置了\"") + fixedClerkRight + QStringLiteral("\"的权限，仅允许增加") + goodsWord +
-         QStringLiteral("人为:") + userName + QStringLiteral("的记录");
+  return QStringLiteral("您已设置了\"") + fixedClerkRight + QStringLiteral("\"的权限，仅允许增加") +
+         goodsWord + QStringLiteral("人为:") + userName + QStringLiteral("的记录");
 }
 
 namespace {
@@ -38,8 +38,8 @@ EntryWords makePurchase() {
   w.goods = {QStringLiteral("采购进货"), QStringLiteral("进货单价"), QStringLiteral("进货数量"),
              QStringLiteral("进货日期"), QStringLiteral("进货人"),   QStringLiteral("已付金额"),
              QStringLiteral("欠款金额")};
-  w.returns = {QStringLiteral("采购退货"), QStringLiteral("退货单价"),     QStringLiteral("退货数量"),
-               QStringLiteral("退货日期"), QStringLiteral("退货人"),       QStringLiteral("供货商退还金额"),
+  w.returns = {QStringLiteral("采购退货"), QStringLiteral("退货单价"), QStringLiteral("退货数量"),
+               QStringLiteral("退货日期"), QStringLiteral("退货人"),   QStringLiteral("供货商退还金额"),
                QStringLiteral("抵扣欠款")};
   w.returnRowPaid = QStringLiteral("实际退还金额");
   w.returnRowOwed = QStringLiteral("退货抵扣欠款");
@@ -50,7 +50,8 @@ EntryWords makePurchase() {
   w.fixedClerkRight = QStringLiteral("不允许更改进货人的名称");
   w.returnRowQuestionOnAdd =
       QStringLiteral("增加采购退货记录需在\"采购退货\"界面操作,是否进入\"采购退货\"界面？！");
-  w.returnRowQuestionOnEdit = QStringLiteral("修改采购退货记录需到\"采购退货\"界面操作,是否要进入采购退货界面？！");
+  w.returnRowQuestionOnEdit =
+      QStringLiteral("修改采购退货记录需到\"采购退货\"界面操作,是否要进入采购退货界面？！");
   w.stockCheckKind = trade::StockCheckKind::PurchaseReturn;
   w.stockCheckedMode = kReturnMode;
   w.partnerOfChangeGetsWarehouse = false;
@@ -60,10 +61,10 @@ EntryWords makePurchase() {
   w.productRequired = {{EntryWords::ProductPart::Class, QStringLiteral("商品大类不能为空！")},
                        {EntryWords::ProductPart::Name, QStringLiteral("商品名称不能为空！")},
                        {EntryWords::ProductPart::Code, QStringLiteral("商品编码不能为空！")}};
-  w.addChecks = {Check::ReturnDebtLimit, Check::ReturnRowQuestion, Check::StockLimit,   Check::FixedClerk,
-                 Check::ProductRequired, Check::DateQuantityPrice, Check::PriceQuantityNumbers,
-                 Check::FillTotal,       Check::FillPaid,          Check::AmountNumbers,
-                 Check::PaidNotAboveTotal, Check::CodeClash};
+  w.addChecks = {Check::ReturnDebtLimit,      Check::ReturnRowQuestion, Check::StockLimit,
+                 Check::FixedClerk,           Check::ProductRequired,   Check::DateQuantityPrice,
+                 Check::PriceQuantityNumbers, Check::FillTotal,         Check::FillPaid,
+                 Check::AmountNumbers,        Check::PaidNotAboveTotal, Check::CodeClash};
   w.editChecks = without(w.addChecks, Check::FixedClerk);
   return w;
 }
@@ -99,10 +100,10 @@ EntryWords makeSales() {
   // The class is filled from the code: without it the code is not a known product.
   w.productRequired = {{EntryWords::ProductPart::Code, QStringLiteral("商品编码不能为空！")},
                        {EntryWords::ProductPart::Class, kCodeUnknown}};
-  w.addChecks = {Check::ReturnRowQuestion, Check::ProductRequired,   Check::DateQuantityPrice,
-                 Check::PriceQuantityNumbers, Check::FillTotal,     Check::FillPaid,
-                 Check::AmountNumbers,     Check::PaidNotAboveTotal, Check::FixedClerk,
-                 Check::ReturnDebtLimit,   Check::StockLimit};
+  w.addChecks = {Check::ReturnRowQuestion,    Check::ProductRequired,   Check::DateQuantityPrice,
+                 Check::PriceQuantityNumbers, Check::FillTotal,         Check::FillPaid,
+                 Check::AmountNumbers,        Check::PaidNotAboveTotal, Check::FixedClerk,
+                 Check::ReturnDebtLimit,      Check::StockLimit};
   w.editChecks = without(w.addChecks, Check::FixedClerk);
   return w;
 }

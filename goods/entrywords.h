@@ -38,11 +38,11 @@ enum class Check {
   ProductRequired,    // purchase: class, name, code; sales: the code, which must exist
   DateQuantityPrice,  // required date, quantity and price
   PriceQuantityNumbers,
-  FillTotal,          // an empty total becomes price x quantity
-  FillPaid,           // goods mode: an empty paid amount becomes the total when nothing is owed
-  AmountNumbers,      // total and paid are numbers
+  FillTotal,      // an empty total becomes price x quantity
+  FillPaid,       // goods mode: an empty paid amount becomes the total when nothing is owed
+  AmountNumbers,  // total and paid are numbers
   PaidNotAboveTotal,
-  CodeClash,          // purchase: a code stored for another product
+  CodeClash,  // purchase: a code stored for another product
 };
 
 struct EntryWords {
@@ -53,17 +53,17 @@ struct EntryWords {
   Captions returns;
   // A return row loaded into the panel in goods mode: the return captions with these
   // two amount words.
-  QString returnRowPaid;  // "实际退还金额"
-  QString returnRowOwed;  // "退货抵扣欠款"
-  QString goodsWord;      // "进货" / "出货": the word of the messages in goods mode
-  QString returnWord;     // "退货"
-  QString addDone;        // "进货登记成功！" / "出货登记成功！"
-  QString deleteDone;     // "删除入库记录成功！" / "删除出库记录成功！"
+  QString returnRowPaid;    // "实际退还金额"
+  QString returnRowOwed;    // "退货抵扣欠款"
+  QString goodsWord;        // "进货" / "出货": the word of the messages in goods mode
+  QString returnWord;       // "退货"
+  QString addDone;          // "进货登记成功！" / "出货登记成功！"
+  QString deleteDone;       // "删除入库记录成功！" / "删除出库记录成功！"
   QString fixedClerkRight;  // the right's words in the clerk refusal
   QString returnRowQuestionOnAdd;
   QString returnRowQuestionOnEdit;
   trade::StockCheckKind stockCheckKind;
-  int stockCheckedMode;   // the mode in which the negative-stock rule applies
+  int stockCheckedMode;  // the mode in which the negative-stock rule applies
   // The partner a changed line adds gets the line's warehouse (sales) or none (purchase).
   bool partnerOfChangeGetsWarehouse;
   // The owed label after a write: emptied (purchase) or "0" (sales).
@@ -82,7 +82,9 @@ struct EntryWords {
   const Captions& captions(int mode) const { return mode == kReturnMode ? returns : goods; }
   QString word(int mode) const { return mode == kReturnMode ? returnWord : goodsWord; }
   // "进货日期不能为空！", "退货数量输入有误,应为数字！" ...
-  QString required(int mode, const QString& what) const { return word(mode) + what + QStringLiteral("不能为空！"); }
+  QString required(int mode, const QString& what) const {
+    return word(mode) + what + QStringLiteral("不能为空！");
+  }
   QString notANumber(int mode, const QString& what) const {
     return word(mode) + what + QStringLiteral("输入有误,应为数字！");
   }
@@ -98,16 +100,16 @@ const EntryWords& purchaseWords();
 const EntryWords& salesWords();
 
 // Messages both sides share.
-extern const QString kWriteFailed;        // "数据处理失败！"
-extern const QString kNoRight;            // "对不起，您无此权限"
-extern const QString kNoEditRight;        // "您无此权限。"
-extern const QString kNoRow;              // "当前表记录为空。"
-extern const QString kChanged;            // "修改成功！"
+extern const QString kWriteFailed;  // "数据处理失败！"
+extern const QString kNoRight;      // "对不起，您无此权限"
+extern const QString kNoEditRight;  // "您无此权限。"
+extern const QString kNoRow;        // "当前表记录为空。"
+extern const QString kChanged;      // "修改成功！"
 extern const QString kChangeMakesStockNegative;
 extern const QString kCodeClash;
-extern const QString kCodeUnknown;        // sales: "您输入的商品编码不存在，请重新输入"
-extern const QString kOffset;             // "抵扣欠款"
-extern const QString kNoOffset;           // "不抵扣欠款"
+extern const QString kCodeUnknown;  // sales: "您输入的商品编码不存在，请重新输入"
+extern const QString kOffset;       // "抵扣欠款"
+extern const QString kNoOffset;     // "不抵扣欠款"
 QString deleteQuestion(int selectedRows);
 
 }  // namespace entry

@@ -59,7 +59,8 @@ void TFrm_shopmanage::buildEntryShared() {
   SPSAVECOLUMN->setObjectName(QStringLiteral("SPSAVECOLUMN"));
   QAction* save = SPSAVECOLUMN->addAction(QStringLiteral("保存列宽"));
   save->setObjectName(QStringLiteral("MenuItem26"));
-  connect(save, &QAction::triggered, this, [this] { recordlists::saveActiveColumns(*purchaseList_, *salesList_); });
+  connect(save, &QAction::triggered, this,
+          [this] { recordlists::saveActiveColumns(*purchaseList_, *salesList_); });
   QAction* restore = SPSAVECOLUMN->addAction(QStringLiteral("恢复初始列宽"));
   restore->setObjectName(QStringLiteral("INITCOLUMN"));
   connect(restore, &QAction::triggered, this,

@@ -169,8 +169,9 @@ void TFrm_shopmanage::buildPurchaseSheet() {
   sbcgsjbb = button(spSkinGroupBox12, "sbcgsjbb", QStringLiteral("设计报表(F10)"));
   BCGPL = button(spSkinGroupBox12, "BCGPL", QStringLiteral("批量增加/修改"));
   BTGHSGL = button(spSkinGroupBox12, "BTGHSGL", QStringLiteral("供货商管理"));
-  for (QWidget* b : std::initializer_list<QWidget*>{Button_in, Button_del, BtnEditRK, Button_find, But_findall1,
-                                                    btncghk, Btn_ExcelRK, sbcgdy, sbcgsjbb, BCGPL, BTGHSGL})
+  for (QWidget* b :
+       std::initializer_list<QWidget*>{Button_in, Button_del, BtnEditRK, Button_find, But_findall1, btncghk,
+                                       Btn_ExcelRK, sbcgdy, sbcgsjbb, BCGPL, BTGHSGL})
     buttons->addWidget(b);
   buttons->addStretch(1);
   groupLayout->addLayout(buttons);
@@ -183,7 +184,8 @@ void TFrm_shopmanage::buildPurchaseSheet() {
   auto* kinds = new QHBoxLayout(PLJHandTH);
   kinds->setContentsMargins(0, 0, 0, 0);
   RGJJH = named(new QRadioButton(QStringLiteral("仅显示采购进货记录"), PLJHandTH), "RGJJH");
-  RGJHandTH = named(new QRadioButton(QStringLiteral("将采购进货记录和采购退货记录一起显示"), PLJHandTH), "RGJHandTH");
+  RGJHandTH =
+      named(new QRadioButton(QStringLiteral("将采购进货记录和采购退货记录一起显示"), PLJHandTH), "RGJHandTH");
   RGJJH->setChecked(true);
   kinds->addWidget(RGJJH);
   kinds->addWidget(RGJHandTH);
@@ -203,8 +205,8 @@ void TFrm_shopmanage::buildPurchaseSheet() {
 
   purchaseList_ = std::make_unique<recordlists::RecordList>(
       recordlists::Side::Purchase, ADOQ, DBGridEh1,
-      recordlists::ListControls{GPCG, RGJHandTH, {Button_del, BtnEditRK}, nullptr, spSkinTabSheet1,
-                                Com_productClass});
+      recordlists::ListControls{
+          GPCG, RGJHandTH, {Button_del, BtnEditRK}, nullptr, spSkinTabSheet1, Com_productClass});
   purchaseList_->clearColumns = [this] { clearcolumns(); };
   Panel_find1 = new recordlists::TFindPanel(*purchaseList_, conn_, sheet);
   Panel_find1->adjustSize();
@@ -244,8 +246,8 @@ void TFrm_shopmanage::buildPurchaseSheet() {
 
   entry::EntryHooks hooks;
   hooks.product = [this] {
-    return trade::ProductKey{Com_productClass->currentText(), Com_product->currentText(), Com_model->currentText(),
-                             Com_number->currentText()};
+    return trade::ProductKey{Com_productClass->currentText(), Com_product->currentText(),
+                             Com_model->currentText(), Com_number->currentText()};
   };
   hooks.clearProduct = [this] {
     Com_productClass->setEditText(QString());
@@ -292,8 +294,10 @@ void TFrm_shopmanage::buildPurchaseSheet() {
   connect(com_ck, &QComboBox::editTextChanged, this, &TFrm_shopmanage::com_ckChange);
 
   // Amounts, partner, stock and offset.
-  connect(Edit_productcount, &QLineEdit::textChanged, panel, [=] { panel->quantityOrPriceChanged(Edit_productcount); });
-  connect(Edit_productmoney, &QLineEdit::textChanged, panel, [=] { panel->quantityOrPriceChanged(Edit_productmoney); });
+  connect(Edit_productcount, &QLineEdit::textChanged, panel,
+          [=] { panel->quantityOrPriceChanged(Edit_productcount); });
+  connect(Edit_productmoney, &QLineEdit::textChanged, panel,
+          [=] { panel->quantityOrPriceChanged(Edit_productmoney); });
   onEvent(Edit_productcount, QEvent::FocusOut, [panel] { panel->quantityOrPriceLeft(); });
   onEvent(Edit_productmoney, QEvent::FocusOut, [panel] { panel->quantityOrPriceLeft(); });
   connect(Edit_sum, &QLineEdit::textChanged, panel, &entry::EntryPanel::totalChanged);
@@ -328,12 +332,13 @@ void TFrm_shopmanage::buildPurchaseSheet() {
   // panel.
   auto* keys = new entry::EntryKeyMap(this);
   keys->setObjectName(QStringLiteral("PurchaseKeyMap"));
-  keys->functionKeys = {Button_in, Button_del, BtnEditRK, Button_find, But_findall1, btncghk,
-                        Btn_ExcelRK, sbcgdy,  sbcgsjbb,  spSkinSpeedButton1, spSkinButton13};
+  keys->functionKeys = {Button_in,   Button_del, BtnEditRK, Button_find,        But_findall1,  btncghk,
+                        Btn_ExcelRK, sbcgdy,     sbcgsjbb,  spSkinSpeedButton1, spSkinButton13};
   for (QWidget* w : sheet->findChildren<QWidget*>())
     if (!Panel_find1->isAncestorOf(w) && w != Panel_find1) keys->watch(w);
-  keys->setEnterOrder({Com_productClass, Com_product, Com_model, Com_number, Edit_productcount, Edit_productmoney,
-                       Edit_sum, Edit_sumYF, com_ck, Com_Ghs, Edit_Date, Com_jhr, memo_rk});
+  keys->setEnterOrder({Com_productClass, Com_product, Com_model, Com_number, Edit_productcount,
+                       Edit_productmoney, Edit_sum, Edit_sumYF, com_ck, Com_Ghs, Edit_Date, Com_jhr,
+                       memo_rk});
 }
 
 void TFrm_shopmanage::LoadPurchaseList(const QString& year, const QString& period) {
@@ -404,8 +409,8 @@ void TFrm_shopmanage::Com_productClassChange() {
   Com_model->clearAll();
   Com_number->clearAll();
   if (!Com_productClass->typedByUser()) return;
-  productTypeAhead(Com_productClass, cascade::classesLike(conn_, Com_productClass->currentText()), Com_product,
-                   [this] { return cascade::names(conn_, Com_productClass->currentText()); });
+  productTypeAhead(Com_productClass, cascade::classesLike(conn_, Com_productClass->currentText()),
+                   Com_product, [this] { return cascade::names(conn_, Com_productClass->currentText()); });
 }
 
 void TFrm_shopmanage::Com_productChange() {
@@ -416,28 +421,27 @@ void TFrm_shopmanage::Com_productChange() {
     Com_number->setEditText(code);
   }
   if (!Com_product->typedByUser()) return;
-  productTypeAhead(Com_product,
-                   cascade::namesLike(conn_, Com_productClass->currentText(), Com_product->currentText()),
-                   Com_model, [this] {
-                     return cascade::specs(conn_, Com_productClass->currentText(), Com_product->currentText());
-                   });
+  productTypeAhead(
+      Com_product, cascade::namesLike(conn_, Com_productClass->currentText(), Com_product->currentText()),
+      Com_model,
+      [this] { return cascade::specs(conn_, Com_productClass->currentText(), Com_product->currentText()); });
 }
 
 void TFrm_shopmanage::Com_modelChange() {
   purchasePanel_->computeStock();
   const QString code = Com_number->currentText();
   if (!code.trimmed().isEmpty()) {
-    if (const std::optional<QString> price = trade::DefaultUnitPrice(conn_, trade::Direction::In, code,
-                                                                      Com_model->currentText(), Com_Ghs->currentText()))
+    if (const std::optional<QString> price = trade::DefaultUnitPrice(
+            conn_, trade::Direction::In, code, Com_model->currentText(), Com_Ghs->currentText()))
       Edit_productmoney->setText(*price);
   }
   if (!Com_model->typedByUser()) return;
   productTypeAhead(Com_model,
                    cascade::specsLike(conn_, Com_productClass->currentText(), Com_product->currentText(),
-                                           Com_model->currentText()),
+                                      Com_model->currentText()),
                    Com_number, [this] {
                      return cascade::codes(conn_, Com_productClass->currentText(), Com_product->currentText(),
-                                                Com_model->currentText());
+                                           Com_model->currentText());
                    });
 }
 
@@ -447,8 +451,8 @@ void TFrm_shopmanage::Com_numberChange() {
   purchasePanel_->clearAmounts();
   if (Com_product->currentText().trimmed().isEmpty()) return;
   purchasePanel_->computeStock();
-  if (const std::optional<QString> price = trade::DefaultUnitPrice(conn_, trade::Direction::In, code,
-                                                                    Com_model->currentText(), Com_Ghs->currentText()))
+  if (const std::optional<QString> price = trade::DefaultUnitPrice(
+          conn_, trade::Direction::In, code, Com_model->currentText(), Com_Ghs->currentText()))
     Edit_productmoney->setText(*price);
 }
 
@@ -469,14 +473,15 @@ void TFrm_shopmanage::Com_productClassClick() {
 
 void TFrm_shopmanage::Com_productClick() {
   Com_product->listFiltered = true;
-  fillProductBox(Com_model, cascade::specs(conn_, Com_productClass->currentText(), Com_product->currentText()));
+  fillProductBox(Com_model,
+                 cascade::specs(conn_, Com_productClass->currentText(), Com_product->currentText()));
   pickFirst(Com_model, &TFrm_shopmanage::Com_modelClick);
 }
 
 void TFrm_shopmanage::Com_modelClick() {
   Com_model->listFiltered = true;
-  fillProductBox(Com_number, cascade::codes(conn_, Com_productClass->currentText(), Com_product->currentText(),
-                                                 Com_model->currentText()));
+  fillProductBox(Com_number, cascade::codes(conn_, Com_productClass->currentText(),
+                                            Com_product->currentText(), Com_model->currentText()));
   pickFirst(Com_number, nullptr);
 }
 
@@ -502,6 +507,12 @@ void TFrm_shopmanage::Com_modelDropDown() {
 void TFrm_shopmanage::com_ckChange() {
   if (!Com_number->currentText().trimmed().isEmpty()) purchasePanel_->computeStock();
 }
+
+// ---- debts -----------------------------------------------------------------------------
+
+void TFrm_shopmanage::ApplySupplierDebtOffset(double debt) { purchasePanel_->applyOffset(debt); }
+void TFrm_shopmanage::ShowSupplierDebt() { purchasePanel_->showDebt(); }
+void TFrm_shopmanage::ShowSupplierDebtOfRow(double rowOwed) { purchasePanel_->showDebtOfRow(rowOwed); }
 
 // ---- add, change, delete, row click ------------------------------------------------------
 

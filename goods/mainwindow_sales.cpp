@@ -175,8 +175,9 @@ void TFrm_shopmanage::buildSalesSheet() {
   sbxschsjbb = button(g, "sbxschsjbb", QStringLiteral("设计报表(F10)"));
   BXSPL = button(g, "BXSPL", QStringLiteral("批量增加/修改"));
   btkhgl = button(g, "btkhgl", QStringLiteral("客户管理"));
-  for (QWidget* b : std::initializer_list<QWidget*>{cButton_in, cButton_del, BtnEditCK, cButton_find, But_findall,
-                                                    btnhyhk, Btn_ExcelcK, cButton_spint, sbxschsjbb, BXSPL, btkhgl})
+  for (QWidget* b :
+       std::initializer_list<QWidget*>{cButton_in, cButton_del, BtnEditCK, cButton_find, But_findall, btnhyhk,
+                                       Btn_ExcelcK, cButton_spint, sbxschsjbb, BXSPL, btkhgl})
     buttons->addWidget(b);
   buttons->addStretch(1);
   groupLayout->addLayout(buttons);
@@ -189,7 +190,8 @@ void TFrm_shopmanage::buildSalesSheet() {
   auto* kinds = new QHBoxLayout(PLCHandTH);
   kinds->setContentsMargins(0, 0, 0, 0);
   RGJCH = named(new QRadioButton(QStringLiteral("仅显示销售出货记录"), PLCHandTH), "RGJCH");
-  RGCHandTH = named(new QRadioButton(QStringLiteral("将销售出货记录和销售退货记录一起显示"), PLCHandTH), "RGCHandTH");
+  RGCHandTH =
+      named(new QRadioButton(QStringLiteral("将销售出货记录和销售退货记录一起显示"), PLCHandTH), "RGCHandTH");
   RGJCH->setChecked(true);
   kinds->addWidget(RGJCH);
   kinds->addWidget(RGCHandTH);
@@ -209,8 +211,8 @@ void TFrm_shopmanage::buildSalesSheet() {
 
   salesList_ = std::make_unique<recordlists::RecordList>(
       recordlists::Side::Sales, ADOQ, DBGridEh2,
-      recordlists::ListControls{GPXS, RGCHandTH, {BtnEditCK, cButton_del}, nullptr, spSkinTabSheet2,
-                                Edit_productNumber});
+      recordlists::ListControls{
+          GPXS, RGCHandTH, {BtnEditCK, cButton_del}, nullptr, spSkinTabSheet2, Edit_productNumber});
   salesList_->clearColumns = [this] { clearcolumns(); };
   salesList_->beforeLoad = [this] { FSelectedId.clear(); };
   Panel_find = new recordlists::TFindPanel(*salesList_, conn_, sheet);
@@ -252,8 +254,8 @@ void TFrm_shopmanage::buildSalesSheet() {
 
   entry::EntryHooks hooks;
   hooks.product = [this] {
-    return trade::ProductKey{Edit_productClass->text(), Edit_product->text(), Edit_productmodul->currentText(),
-                             Edit_productNumber->text()};
+    return trade::ProductKey{Edit_productClass->text(), Edit_product->text(),
+                             Edit_productmodul->currentText(), Edit_productNumber->text()};
   };
   hooks.clearProduct = [this] {
     Edit_productNumber->clear();
@@ -280,15 +282,16 @@ void TFrm_shopmanage::buildSalesSheet() {
   hooks.reinitialise = [this] { xssheetinit(); };
   hooks.firstField = [this] { return Edit_productNumber; };
 
-  salesPanel_ = new entry::EntryPanel(
-      entry::salesWords(), controls,
-      entry::EntryFields{FSalesMode, FSalesStock, FNoNegativeStock, FAutoOffsetDebt, FPartnerOwedAfter,
-                         FPartnerOwed, FSelectedId, FLoadingRow},
-      entryContext([this] { return salesList_.get(); }), hooks, this);
+  salesPanel_ =
+      new entry::EntryPanel(entry::salesWords(), controls,
+                            entry::EntryFields{FSalesMode, FSalesStock, FNoNegativeStock, FAutoOffsetDebt,
+                                               FPartnerOwedAfter, FPartnerOwed, FSelectedId, FLoadingRow},
+                            entryContext([this] { return salesList_.get(); }), hooks, this);
   entry::EntryPanel* panel = salesPanel_;
 
   connect(Edit_productNumber, &QLineEdit::textChanged, this, &TFrm_shopmanage::Edit_productNumberChange);
-  connect(Edit_productmodul, &QComboBox::currentIndexChanged, this, &TFrm_shopmanage::Edit_productmodulChange);
+  connect(Edit_productmodul, &QComboBox::currentIndexChanged, this,
+          &TFrm_shopmanage::Edit_productmodulChange);
   connect(Com_xck, &QComboBox::editTextChanged, this, &TFrm_shopmanage::Com_xckChange);
   onEvent(Edit_productNumber, QEvent::MouseButtonDblClick, [this] { But_FCodeClick(); });
 
@@ -326,16 +329,18 @@ void TFrm_shopmanage::buildSalesSheet() {
 
   auto* keys = new entry::EntryKeyMap(this);
   keys->setObjectName(QStringLiteral("SalesKeyMap"));
-  keys->functionKeys = {cButton_in, cButton_del, BtnEditCK,  cButton_find, But_findall, btnhyhk,
-                        Btn_ExcelcK, cButton_spint, sbxschsjbb, But_FCode,  spSkinButton15};
+  keys->functionKeys = {cButton_in,  cButton_del,   BtnEditCK,  cButton_find, But_findall,   btnhyhk,
+                        Btn_ExcelcK, cButton_spint, sbxschsjbb, But_FCode,    spSkinButton15};
   for (QWidget* w : sheet->findChildren<QWidget*>())
     if (!Panel_find->isAncestorOf(w) && w != Panel_find) keys->watch(w);
   // The date is passed over while it is locked.
-  keys->setEnterOrder({Edit_productNumber, Edit_productmodul, CEdit_productcount, CEdit_productmoney, CEdit_sumHJ,
-                       CEdit_sum, Com_Kh, cEdit_Date, Com_chr, Com_xck, memo_ck});
+  keys->setEnterOrder({Edit_productNumber, Edit_productmodul, CEdit_productcount, CEdit_productmoney,
+                       CEdit_sumHJ, CEdit_sum, Com_Kh, cEdit_Date, Com_chr, Com_xck, memo_ck});
 }
 
-void TFrm_shopmanage::LoadSalesList(const QString& year, const QString& period) { salesList_->load({year, period}); }
+void TFrm_shopmanage::LoadSalesList(const QString& year, const QString& period) {
+  salesList_->load({year, period});
+}
 
 // ---- opening the tab -------------------------------------------------------------------
 
@@ -441,7 +446,8 @@ void TFrm_shopmanage::Edit_productmodulChange() {
   const QString code = Edit_productNumber->text();
   if (!code.trimmed().isEmpty())
     CEdit_productmoney->setText(trade::DefaultUnitPrice(conn_, trade::Direction::Out, code,
-                                                        Edit_productmodul->currentText(), Com_Kh->currentText())
+                                                        Edit_productmodul->currentText(),
+                                                        Com_Kh->currentText())
                                     .value_or(QString()));
   salesPanel_->computeStock();
 }
@@ -449,6 +455,12 @@ void TFrm_shopmanage::Edit_productmodulChange() {
 void TFrm_shopmanage::Com_xckChange() {
   if (!Edit_productNumber->text().trimmed().isEmpty()) salesPanel_->computeStock();
 }
+
+// ---- debts -----------------------------------------------------------------------------
+
+void TFrm_shopmanage::ApplyCustomerDebtOffset(double debt) { salesPanel_->applyOffset(debt); }
+void TFrm_shopmanage::ShowCustomerDebt() { salesPanel_->showDebt(); }
+void TFrm_shopmanage::ShowCustomerDebtOfRow(double rowOwed) { salesPanel_->showDebtOfRow(rowOwed); }
 
 // ---- add, change, delete, row click ------------------------------------------------------
 

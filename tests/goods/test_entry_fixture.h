@@ -71,14 +71,19 @@ class EntryTab : public FrameFixture {
     frame->SBXsch->click();
     QCOMPARE(frame->pagecontrol_xz->currentWidget(), frame->spSkinTabSheet2);
   }
-  void setAutoOffset(bool on) { TIniSettings(programFile(QStringLiteral("filename.ini"))).write(setting::zddkqk, on); }
-  void forbidNegativeStock() { conn.execute(QStringLiteral("insert into cjyhpwd (pwd, fkc) values ('', 1)")); }
+  void setAutoOffset(bool on) {
+    TIniSettings(programFile(QStringLiteral("filename.ini"))).write(setting::zddkqk, on);
+  }
+  void forbidNegativeStock() {
+    conn.execute(QStringLiteral("insert into cjyhpwd (pwd, fkc) values ('', 1)"));
+  }
   void addPartner(const QString& name, const QString& type) {
     conn.execute(QStringLiteral("insert into KhGHS (Peocode, Peotype) values (?, ?)"), {name, type});
   }
 
   // The purchase panel's product, through its four boxes in cascade order.
-  void purchaseProduct(const QString& productClass, const QString& name, const QString& spec, const QString& code) {
+  void purchaseProduct(const QString& productClass, const QString& name, const QString& spec,
+                       const QString& code) {
     frame->Com_productClass->setEditText(productClass);
     frame->Com_product->setEditText(name);
     frame->Com_model->setEditText(spec);
@@ -116,12 +121,16 @@ class EntryTab : public FrameFixture {
   }
 
   QStringList purchases() {
-    return rows(conn, QStringLiteral("select 商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, "
-                                     "欠款金额, 供货商, 入库人, 仓库, 备注 from ypRk order by ID"));
+    return rows(
+        conn,
+        QStringLiteral("select 商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, 已付金额, "
+                       "欠款金额, 供货商, 入库人, 仓库, 备注 from ypRk order by ID"));
   }
   QStringList sales() {
-    return rows(conn, QStringLiteral("select 商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, "
-                                     "欠款金额, 客户, 出库人, 仓库, 备注 from ypck order by ID"));
+    return rows(
+        conn,
+        QStringLiteral("select 商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 已付金额, "
+                       "欠款金额, 客户, 出库人, 仓库, 备注 from ypck order by ID"));
   }
   QStringList partnerRows() {
     return rows(conn, QStringLiteral("select Peocode, Peotype, 仓库, Peoywy from KhGHS order by PeoId"));

@@ -16,8 +16,14 @@ const QString kSuper = QStringLiteral("超级用户");
 // A supplier with a debt of 50 on one earlier line of another product.
 void supplierOwing50(EntryTab& tab) {
   tab.addPartner(QStringLiteral("老供应商"), QStringLiteral("2"));
-  fixture::buy(tab.conn, {.code = QStringLiteral("B1"), .quantity = 5, .partner = QStringLiteral("老供应商"),
-                          .price = 20, .total = 100, .paid = 50, .owed = 50, .productClass = QStringLiteral("壶具"),
+  fixture::buy(tab.conn, {.code = QStringLiteral("B1"),
+                          .quantity = 5,
+                          .partner = QStringLiteral("老供应商"),
+                          .price = 20,
+                          .total = 100,
+                          .paid = 50,
+                          .owed = 50,
+                          .productClass = QStringLiteral("壶具"),
                           .name = QStringLiteral("茶壶")});
 }
 
@@ -41,7 +47,8 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(f.Com_jhr->currentText(), kSuper);
     QCOMPARE(f.GPCG->title(), QStringLiteral("全部采购进货记录合计"));
 
-    tab.purchaseProduct(QStringLiteral(" 杯具 "), QStringLiteral("茶杯"), QStringLiteral("大号"), QStringLiteral("A1"));
+    tab.purchaseProduct(QStringLiteral(" 杯具 "), QStringLiteral("茶杯"), QStringLiteral("大号"),
+                        QStringLiteral("A1"));
     f.Edit_productcount->setText(QStringLiteral("3"));
     f.Edit_productmoney->setText(QStringLiteral("2.5"));
     QCOMPARE(f.Edit_sum->text(), QStringLiteral("7.5"));
@@ -54,10 +61,13 @@ class TestPurchaseEntry : public QObject {
     f.memo_rk->setPlainText(QStringLiteral("o'neil's"));
 
     QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
-    QCOMPARE(tab.purchases(), QStringList{QStringLiteral("杯具|茶杯|大号|A1|2.5|3|7.5|7.5|0|新供应商|超级用户|总仓库|o'neil's")});
+    QCOMPARE(
+        tab.purchases(),
+        QStringList{QStringLiteral("杯具|茶杯|大号|A1|2.5|3|7.5|7.5|0|新供应商|超级用户|总仓库|o'neil's")});
     QCOMPARE(tab.partnerRows(), QStringList{QStringLiteral("新供应商|2|总仓库|<null>")});
-    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select 入库日期, 单据号 from ypRk")),
-             QStringList{QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("|<null>")});
+    QCOMPARE(
+        fixture::rows(tab.conn, QStringLiteral("select 入库日期, 单据号 from ypRk")),
+        QStringList{QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("|<null>")});
 
     // The list is reopened with the new line; the panel is ready for the next one.
     QCOMPARE(f.ADOQ.recordCount(), 1);
@@ -71,7 +81,8 @@ class TestPurchaseEntry : public QObject {
     QVERIFY(!f.Button_del->isEnabled() && !f.BtnEditRK->isEnabled());
 
     // The same supplier again: no second partner row.
-    tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QStringLiteral("小号"), QStringLiteral("A1"));
+    tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QStringLiteral("小号"),
+                        QStringLiteral("A1"));
     f.Edit_productmoney->setText(QStringLiteral("1"));
     QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
     QCOMPARE(tab.partnerRows().size(), 1);
@@ -94,7 +105,8 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(f.cgqkje->text(), QStringLiteral("17"));
     f.Edit_sumYF->setText(QStringLiteral("5"));
     QCOMPARE(f.cgqkje->text(), QStringLiteral("15"));
-    QCOMPARE(f.Labghsqkje->text(), QStringLiteral("本单欠款:15") + trade::kDebtLineBreak + QStringLiteral("该供货商原有欠款:50"));
+    QCOMPARE(f.Labghsqkje->text(),
+             QStringLiteral("本单欠款:15") + trade::kDebtLineBreak + QStringLiteral("该供货商原有欠款:50"));
 
     QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
     QCOMPARE(tab.purchases().last(), QStringLiteral("杯具|茶杯||A1|10|2|20|5|15|老供应商|超级用户|总仓库|"));
@@ -119,14 +131,16 @@ class TestPurchaseEntry : public QObject {
     {
       ModalAnswer box(QMessageBox::Ok);
       f.Button_in->click();
-      QCOMPARE(box.texts(), QStringList{QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可")});
+      QCOMPARE(box.texts(),
+               QStringList{QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可")});
       QCOMPARE(box.captions(), QStringList{QApplication::applicationName()});
     }
     QVERIFY(f.Com_number->currentText().isEmpty());
     QCOMPARE(tab.purchases().size(), 1);
 
     // The same code under its own class and name with another spec is taken.
-    tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QStringLiteral("小号"), QStringLiteral("A1"));
+    tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QStringLiteral("小号"),
+                        QStringLiteral("A1"));
     f.Edit_productmoney->setText(QStringLiteral("4"));
     QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
     QCOMPARE(tab.purchases().size(), 2);
@@ -163,8 +177,8 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(f.Edit_sumYF->text(), QStringLiteral("0"));
     QCOMPARE(f.cgqkje->text(), QStringLiteral("30"));
     QCOMPARE(f.cgdkqk->text(), QStringLiteral("不抵扣欠款"));
-    QCOMPARE(f.Labghsqkje->text(),
-             QStringLiteral("本单退货抵扣欠款:30") + trade::kDebtLineBreak + QStringLiteral("该供货商原有欠款：50"));
+    QCOMPARE(f.Labghsqkje->text(), QStringLiteral("本单退货抵扣欠款:30") + trade::kDebtLineBreak +
+                                       QStringLiteral("该供货商原有欠款：50"));
 
     // The toggle: everything paid back, then the offset again.
     f.cgdkqk->click();
@@ -176,8 +190,9 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(f.cgqkje->text(), QStringLiteral("30"));
 
     QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("退货登记成功！")});
-    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select 入库数量, 合计, 已付金额, 欠款金额, 入库单价 from ypRk "
-                                                    "where 入库数量 < 0")),
+    QCOMPARE(fixture::rows(tab.conn,
+                           QStringLiteral("select 入库数量, 合计, 已付金额, 欠款金额, 入库单价 from ypRk "
+                                          "where 入库数量 < 0")),
              QStringList{QStringLiteral("-3|-30|0|-30|10")});
     QCOMPARE(trade::PartnerDebt(tab.conn, trade::Direction::In, QStringLiteral("老供应商")), 20.0);
     QCOMPARE(f.FPartnerOwed, 20.0);
@@ -187,8 +202,13 @@ class TestPurchaseEntry : public QObject {
   void aReturnOffsetAboveTheDebtIsCorrected() {
     EntryTab tab;
     tab.addPartner(QStringLiteral("老供应商"), QStringLiteral("2"));
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10, .partner = QStringLiteral("老供应商"),
-                            .price = 2, .total = 20, .paid = 0, .owed = 20});
+    fixture::buy(tab.conn, {.code = QStringLiteral("A1"),
+                            .quantity = 10,
+                            .partner = QStringLiteral("老供应商"),
+                            .price = 2,
+                            .total = 20,
+                            .paid = 0,
+                            .owed = 20});
     tab.openPurchase();
     TFrm_shopmanage& f = *tab.frame;
     f.MenuItem2Click();
@@ -199,12 +219,14 @@ class TestPurchaseEntry : public QObject {
     f.Edit_sumYF->setText(QStringLiteral("0"));  // all of the 30 set against a debt of 20
     QCOMPARE(f.cgqkje->text(), QStringLiteral("30"));
     QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }),
-             QStringList{QStringLiteral("此记录的欠款金额(抵扣欠款)30大于该供货商的累计欠款金额20，系统将自动产生正确的欠款金额")});
+             QStringList{QStringLiteral(
+                 "此记录的欠款金额(抵扣欠款)30大于该供货商的累计欠款金额20，系统将自动产生正确的欠款金额")});
     QCOMPARE(f.Edit_sumYF->text(), QStringLiteral("10"));
     QCOMPARE(f.cgqkje->text(), QStringLiteral("20"));
     QCOMPARE(tab.purchases().size(), 1);
     QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("退货登记成功！")});
-    QCOMPARE(tab.purchases().last(), QStringLiteral("杯具|茶杯||A1|10|-3|-30|-10|-20|老供应商|超级用户|总仓库|"));
+    QCOMPARE(tab.purchases().last(),
+             QStringLiteral("杯具|茶杯||A1|10|-3|-30|-10|-20|老供应商|超级用户|总仓库|"));
     QCOMPARE(trade::PartnerDebt(tab.conn, trade::Direction::In, QStringLiteral("老供应商")), 0.0);
   }
 
@@ -214,21 +236,36 @@ class TestPurchaseEntry : public QObject {
     QTest::addColumn<bool>("returnMode");
     QTest::addColumn<QString>("spoil");
     QTest::addColumn<QString>("message");
-    QTest::newRow("class") << false << "class" << "商品大类不能为空！";
-    QTest::newRow("name") << false << "name" << "商品名称不能为空！";
-    QTest::newRow("code") << false << "code" << "商品编码不能为空！";
-    QTest::newRow("quantity") << false << "quantity" << "进货数量不能为空！";
-    QTest::newRow("price") << false << "price" << "进货单价不能为空！";
-    QTest::newRow("price not a number") << false << "price 1.2.3" << "进货单价输入有误,应为数字！";
-    QTest::newRow("quantity not a number") << false << "quantity ." << "进货数量输入有误,应为数字！";
-    QTest::newRow("paid empty, something owed") << false << "paid empty" << "已付金额不能为空！";
-    QTest::newRow("total not a number") << false << "total x" << "合计输入有误,应为数字！";
-    QTest::newRow("paid not a number") << false << "paid x" << "已付金额输入有误,应为数字！";
-    QTest::newRow("paid above total") << false << "paid 31" << "已付金额大于合计，请重新输入";
-    QTest::newRow("return quantity") << true << "quantity" << "退货数量不能为空！";
-    QTest::newRow("return price") << true << "price 1.2.3" << "退货单价输入有误,应为数字！";
-    QTest::newRow("return paid not a number") << true << "paid x" << "已付金额输入有误,应为数字！";
-    QTest::newRow("return stock") << true << "stock" << "该商品库存数为0,不能采购退货";
+    QTest::newRow("class") << false << "class"
+                           << "商品大类不能为空！";
+    QTest::newRow("name") << false << "name"
+                          << "商品名称不能为空！";
+    QTest::newRow("code") << false << "code"
+                          << "商品编码不能为空！";
+    QTest::newRow("quantity") << false << "quantity"
+                              << "进货数量不能为空！";
+    QTest::newRow("price") << false << "price"
+                           << "进货单价不能为空！";
+    QTest::newRow("price not a number") << false << "price 1.2.3"
+                                        << "进货单价输入有误,应为数字！";
+    QTest::newRow("quantity not a number") << false << "quantity ."
+                                           << "进货数量输入有误,应为数字！";
+    QTest::newRow("paid empty, something owed") << false << "paid empty"
+                                                << "已付金额不能为空！";
+    QTest::newRow("total not a number") << false << "total x"
+                                        << "合计输入有误,应为数字！";
+    QTest::newRow("paid not a number") << false << "paid x"
+                                       << "已付金额输入有误,应为数字！";
+    QTest::newRow("paid above total") << false << "paid 31"
+                                      << "已付金额大于合计，请重新输入";
+    QTest::newRow("return quantity") << true << "quantity"
+                                     << "退货数量不能为空！";
+    QTest::newRow("return price") << true << "price 1.2.3"
+                                  << "退货单价输入有误,应为数字！";
+    QTest::newRow("return paid not a number") << true << "paid x"
+                                              << "已付金额输入有误,应为数字！";
+    QTest::newRow("return stock") << true << "stock"
+                                  << "该商品库存数为0,不能采购退货";
     QTest::newRow("return above stock") << true << "quantity 11"
                                         << "您录入的采购退货数量11大于该商品现有库存数10，不能采购退货";
   }
@@ -238,7 +275,9 @@ class TestPurchaseEntry : public QObject {
     QFETCH(QString, message);
     EntryTab tab;
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
-    fixture::buy(tab.conn, {.code = QStringLiteral("Z9"), .quantity = 0, .productClass = QStringLiteral("空"),
+    fixture::buy(tab.conn, {.code = QStringLiteral("Z9"),
+                            .quantity = 0,
+                            .productClass = QStringLiteral("空"),
                             .name = QStringLiteral("空")});
     tab.forbidNegativeStock();
     tab.openPurchase();
@@ -331,11 +370,10 @@ class TestPurchaseEntry : public QObject {
     tab.start(QStringLiteral("seller"));
     TFrm_shopmanage& f = *tab.frame;
     QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet2);
-    for (const std::function<void()>& open :
-         std::initializer_list<std::function<void()>>{[&] { f.SBCgjh->click(); },
-                                                      [&] { f.menuItem(QStringLiteral("N9"))->trigger(); },
-                                                      [&] { f.menuItem(QStringLiteral("MenuItem2"))->trigger(); },
-                                                      [&] { f.menuItem(QStringLiteral("N12"))->trigger(); }}) {
+    for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
+             [&] { f.SBCgjh->click(); }, [&] { f.menuItem(QStringLiteral("N9"))->trigger(); },
+             [&] { f.menuItem(QStringLiteral("MenuItem2"))->trigger(); },
+             [&] { f.menuItem(QStringLiteral("N12"))->trigger(); }}) {
       QCOMPARE(EntryTab::boxes(open), QStringList{QStringLiteral("对不起，您无此权限")});
       QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet2);
     }
@@ -343,7 +381,8 @@ class TestPurchaseEntry : public QObject {
 
   void noEditRightRefusesChangeAndDelete() {
     EntryTab tab;
-    tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"), {QStringLiteral("rkright"), QStringLiteral("Noeditright")});
+    tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"),
+                {QStringLiteral("rkright"), QStringLiteral("Noeditright")});
     fixture::buy(tab.conn, {.code = QStringLiteral("A1")});
     tab.openPurchase(QStringLiteral("clerk"));
     TFrm_shopmanage& f = *tab.frame;
@@ -358,7 +397,8 @@ class TestPurchaseEntry : public QObject {
 
   void aFixedClerkAddsOnlyUnderOwnName() {
     EntryTab tab;
-    tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"), {QStringLiteral("rkright"), QStringLiteral("ggyhright")});
+    tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"),
+                {QStringLiteral("rkright"), QStringLiteral("ggyhright")});
     tab.addUser(QStringLiteral("other"), QStringLiteral("李四"));
     tab.openPurchase(QStringLiteral("clerk"));
     TFrm_shopmanage& f = *tab.frame;
@@ -368,7 +408,8 @@ class TestPurchaseEntry : public QObject {
     tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
     f.Edit_productmoney->setText(QStringLiteral("1"));
     QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }),
-             QStringList{QStringLiteral("您已设置了\"不允许更改进货人的名称\"的权限，仅允许增加进货人为:张三的记录")});
+             QStringList{QStringLiteral(
+                 "您已设置了\"不允许更改进货人的名称\"的权限，仅允许增加进货人为:张三的记录")});
     QVERIFY(tab.purchases().isEmpty());
     f.Com_jhr->setCurrentText(QStringLiteral("张三"));
     QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
@@ -376,7 +417,8 @@ class TestPurchaseEntry : public QObject {
 
   void deleteSeveralSelectedRows() {
     EntryTab tab;
-    for (int i = 0; i < 4; ++i) fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = double(i + 1)});
+    for (int i = 0; i < 4; ++i)
+      fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = double(i + 1)});
     tab.openPurchase();
     TFrm_shopmanage& f = *tab.frame;
     QCOMPARE(EntryTab::boxes([&] { f.Button_delClick(); }), QStringList{QStringLiteral("当前表记录为空。")});
@@ -388,26 +430,41 @@ class TestPurchaseEntry : public QObject {
              QStringList{QStringLiteral("您确定要删除选中的这3条记录吗？！")});
     QCOMPARE(tab.purchases().size(), 4);
     QCOMPARE(EntryTab::boxes([&] { f.Button_del->click(); }, {QMessageBox::Yes, QMessageBox::Ok}),
-             (QStringList{QStringLiteral("您确定要删除选中的这3条记录吗？！"), QStringLiteral("删除入库记录成功！")}));
-    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select ID from ypRk")), QStringList{QStringLiteral("3")});
+             (QStringList{QStringLiteral("您确定要删除选中的这3条记录吗？！"),
+                          QStringLiteral("删除入库记录成功！")}));
+    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select ID from ypRk")),
+             QStringList{QStringLiteral("3")});
     QCOMPARE(f.ADOQ.recordCount(), 1);
     // The panel's line is gone: neither change nor delete acts through it any more.
     QVERIFY(!f.Button_del->isEnabled() && !f.BtnEditRK->isEnabled());
 
     tab.clickLine(f.DBGridEh1, 3);
-    QCOMPARE(EntryTab::boxes([&] { f.Button_del->click(); }, {QMessageBox::Yes, QMessageBox::Ok}),
-             (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除入库记录成功！")}));
+    QCOMPARE(
+        EntryTab::boxes([&] { f.Button_del->click(); }, {QMessageBox::Yes, QMessageBox::Ok}),
+        (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除入库记录成功！")}));
     QVERIFY(tab.purchases().isEmpty());
   }
 
   void aClickedRowIsLoadedAndChanged() {
     EntryTab tab;
     tab.addPartner(QStringLiteral("甲"), QStringLiteral("2"));
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("大号"), .quantity = 4,
-                            .partner = QStringLiteral("甲"), .price = 5, .total = 20, .paid = 15, .owed = 5,
+    fixture::buy(tab.conn, {.code = QStringLiteral("A1"),
+                            .spec = QStringLiteral("大号"),
+                            .quantity = 4,
+                            .partner = QStringLiteral("甲"),
+                            .price = 5,
+                            .total = 20,
+                            .paid = 15,
+                            .owed = 5,
                             .date = QStringLiteral("2024-03-05")});
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("大号"), .quantity = -1,
-                            .partner = QStringLiteral("甲"), .price = 5, .total = -5, .paid = -3, .owed = -2});
+    fixture::buy(tab.conn, {.code = QStringLiteral("A1"),
+                            .spec = QStringLiteral("大号"),
+                            .quantity = -1,
+                            .partner = QStringLiteral("甲"),
+                            .price = 5,
+                            .total = -5,
+                            .paid = -3,
+                            .owed = -2});
     tab.openPurchase();
     TFrm_shopmanage& f = *tab.frame;
     f.RGJHandTH->setChecked(true);
@@ -424,7 +481,8 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(f.cgqkje->text(), QStringLiteral("5"));
     QCOMPARE(f.Edit_Date->date(), QDate(2024, 3, 5));
     QCOMPARE(f.FSelectedId, QStringLiteral("1"));
-    QCOMPARE(f.Labghsqkje->text(), QStringLiteral("本单欠款:5") + trade::kDebtLineBreak + QStringLiteral("该供货商累计欠款:3"));
+    QCOMPARE(f.Labghsqkje->text(),
+             QStringLiteral("本单欠款:5") + trade::kDebtLineBreak + QStringLiteral("该供货商累计欠款:3"));
     QCOMPARE(f.labkccg->text(), QStringLiteral("库存数:   3"));
 
     // A return row of the combined list: return words, positive amounts, and no add of it
@@ -434,8 +492,9 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(f.lcgyf->text(), QStringLiteral("实际退还金额"));
     QCOMPARE(f.lcgqk->text(), QStringLiteral("退货抵扣欠款"));
     QCOMPARE(f.Edit_sum->text(), QStringLiteral("5"));
-    QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }, {QMessageBox::No}),
-             QStringList{QStringLiteral("增加采购退货记录需在\"采购退货\"界面操作,是否进入\"采购退货\"界面？！")});
+    QCOMPARE(
+        EntryTab::boxes([&] { f.Button_in->click(); }, {QMessageBox::No}),
+        QStringList{QStringLiteral("增加采购退货记录需在\"采购退货\"界面操作,是否进入\"采购退货\"界面？！")});
     QCOMPARE(f.spSkinLabel5->text(), QStringLiteral("进货数量"));
     QCOMPARE(tab.purchases().size(), 2);
 
@@ -456,8 +515,10 @@ class TestPurchaseEntry : public QObject {
     EntryTab tab;
     tab.conn.execute(QStringLiteral("insert into ckxx (仓库名称) values ('东仓')"));
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 2, .warehouse = QStringLiteral("东仓")});
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = -4, .price = 1, .total = -4, .paid = -4});
+    fixture::buy(tab.conn,
+                 {.code = QStringLiteral("A1"), .quantity = 2, .warehouse = QStringLiteral("东仓")});
+    fixture::buy(tab.conn,
+                 {.code = QStringLiteral("A1"), .quantity = -4, .price = 1, .total = -4, .paid = -4});
     tab.forbidNegativeStock();
     tab.openPurchase();
     TFrm_shopmanage& f = *tab.frame;
@@ -486,8 +547,9 @@ class TestPurchaseEntry : public QObject {
     EntryTab tab;
     tab.openPurchase();
     TFrm_shopmanage& f = *tab.frame;
-    tab.conn.executeNative(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KhGHS BEGIN "
-                                          "SELECT RAISE(ABORT, 'refused'); END"));
+    tab.conn.executeNative(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KhGHS BEGIN "
+                       "SELECT RAISE(ABORT, 'refused'); END"));
     tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
     f.Edit_productmoney->setText(QStringLiteral("2"));
     f.Com_Ghs->setEditText(QStringLiteral("新供应商"));
@@ -503,7 +565,9 @@ class TestPurchaseEntry : public QObject {
   void theLookUpAndTheFindPanel() {
     EntryTab tab;
     tab.addPartner(QStringLiteral("甲"), QStringLiteral("2"));
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("大号"), .partner = QStringLiteral("甲"),
+    fixture::buy(tab.conn, {.code = QStringLiteral("A1"),
+                            .spec = QStringLiteral("大号"),
+                            .partner = QStringLiteral("甲"),
                             .price = 7});
     tab.openPurchase();
     TFrm_shopmanage& f = *tab.frame;
@@ -549,7 +613,8 @@ class TestPurchaseEntry : public QObject {
     f.ADDCK->click();
     QCOMPARE(f.com_ck->currentText(), QStringLiteral("西仓"));
     QCOMPARE(f.com_ck->count(), 2);
-    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select 仓库名称 from ckxx")), QStringList{QStringLiteral("西仓")});
+    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select 仓库名称 from ckxx")),
+             QStringList{QStringLiteral("西仓")});
   }
 };
 

@@ -26,7 +26,8 @@ class TestSalesEntry : public QObject {
 
   void goodsOutWithANewCustomer() {
     EntryTab tab;
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("大号"), .quantity = 10, .price = 6});
+    fixture::buy(tab.conn,
+                 {.code = QStringLiteral("A1"), .spec = QStringLiteral("大号"), .quantity = 10, .price = 6});
     tab.openSales();
     TFrm_shopmanage& f = *tab.frame;
     QCOMPARE(f.spSkinGroupBox13->title(), QStringLiteral("销售出货"));
@@ -48,10 +49,12 @@ class TestSalesEntry : public QObject {
     EntryTab::type(f.Com_Kh, QStringLiteral("王'五"));
     f.CEdit_sum->setText(QStringLiteral("30"));
     QCOMPARE(f.edqkje->text(), QStringLiteral("8"));
-    QCOMPARE(f.Labkhqkje->text(), QStringLiteral("本单欠款:8") + trade::kDebtLineBreak + QStringLiteral("该客户原有欠款:0"));
+    QCOMPARE(f.Labkhqkje->text(),
+             QStringLiteral("本单欠款:8") + trade::kDebtLineBreak + QStringLiteral("该客户原有欠款:0"));
 
     QCOMPARE(EntryTab::boxes([&] { f.cButton_in->click(); }), QStringList{QStringLiteral("出货登记成功！")});
-    QCOMPARE(tab.sales(), QStringList{QStringLiteral("杯具|茶杯|大号|A1|9.5|4|38|30|8|王'五|超级用户|总仓库|")});
+    QCOMPARE(tab.sales(),
+             QStringList{QStringLiteral("杯具|茶杯|大号|A1|9.5|4|38|30|8|王'五|超级用户|总仓库|")});
     QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select 出库日期 from ypck")), QStringList{kToday});
     QCOMPARE(tab.partnerRows(), QStringList{QStringLiteral("王'五|1|总仓库|<null>")});
     QCOMPARE(f.ADOQ.recordCount(), 1);
@@ -75,8 +78,8 @@ class TestSalesEntry : public QObject {
              QStringList{QStringLiteral("您输入的商品编码不存在，请重新输入")});
     QCOMPARE(tab.sales().size(), 1);
     // A product only transferred in exists.
-    fixture::transfer(tab.conn, QStringLiteral("T1"), QString(), 2, QStringLiteral("总仓库"), QStringLiteral("东仓"),
-                      QStringLiteral("电器"), QStringLiteral("电视机"));
+    fixture::transfer(tab.conn, QStringLiteral("T1"), QString(), 2, QStringLiteral("总仓库"),
+                      QStringLiteral("东仓"), QStringLiteral("电器"), QStringLiteral("电视机"));
     f.Edit_productNumber->setText(QStringLiteral("T1"));
     QCOMPARE(f.Edit_product->text(), QStringLiteral("电视机"));
   }
@@ -86,13 +89,25 @@ class TestSalesEntry : public QObject {
     tab.addPartner(QStringLiteral("老客户"), QStringLiteral("1"));
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("红"), .quantity = 5});
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("蓝"), .quantity = 7});
-    fixture::sell(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("红"), .quantity = 1,
-                             .price = 12, .date = QStringLiteral("2024-02-01")});
-    fixture::sell(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("红"), .quantity = 1,
-                             .partner = QStringLiteral("老客户"), .price = 11, .date = QStringLiteral("2024-01-01")});
-    fixture::sell(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("红"), .quantity = -1,
-                             .partner = QStringLiteral("老客户"), .price = 99, .date = QStringLiteral("2024-03-01")});
-    fixture::sell(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("蓝"), .quantity = 2, .price = 20});
+    fixture::sell(tab.conn, {.code = QStringLiteral("A1"),
+                             .spec = QStringLiteral("红"),
+                             .quantity = 1,
+                             .price = 12,
+                             .date = QStringLiteral("2024-02-01")});
+    fixture::sell(tab.conn, {.code = QStringLiteral("A1"),
+                             .spec = QStringLiteral("红"),
+                             .quantity = 1,
+                             .partner = QStringLiteral("老客户"),
+                             .price = 11,
+                             .date = QStringLiteral("2024-01-01")});
+    fixture::sell(tab.conn, {.code = QStringLiteral("A1"),
+                             .spec = QStringLiteral("红"),
+                             .quantity = -1,
+                             .partner = QStringLiteral("老客户"),
+                             .price = 99,
+                             .date = QStringLiteral("2024-03-01")});
+    fixture::sell(tab.conn,
+                  {.code = QStringLiteral("A1"), .spec = QStringLiteral("蓝"), .quantity = 2, .price = 20});
     tab.openSales();
     TFrm_shopmanage& f = *tab.frame;
     f.Edit_productNumber->setText(QStringLiteral("A1"));
@@ -101,7 +116,7 @@ class TestSalesEntry : public QObject {
     QCOMPARE(f.Edit_productmodul->itemText(1), QStringLiteral("蓝"));
     QCOMPARE(f.Edit_productmodul->currentText(), QStringLiteral("红"));
     QCOMPARE(f.CEdit_productmoney->text(), QStringLiteral("12"));  // newest of any customer
-    QCOMPARE(f.Labkc->text(), QStringLiteral("库存数:   4"));       // 5 in, 1 + 1 out, 1 back
+    QCOMPARE(f.Labkc->text(), QStringLiteral("库存数:   4"));      // 5 in, 1 + 1 out, 1 back
     f.Edit_productmodul->setCurrentIndex(1);
     QCOMPARE(f.CEdit_productmoney->text(), QStringLiteral("20"));
     QCOMPARE(f.Labkc->text(), QStringLiteral("库存数:   5"));
@@ -174,7 +189,8 @@ class TestSalesEntry : public QObject {
              QStringList{QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功")});
     f.CEdit_productcount->setText(QStringLiteral("10"));
     QCOMPARE(EntryTab::boxes([&] { f.BtnEditCK->click(); }), QStringList{QStringLiteral("修改成功！")});
-    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select 出库数量, 合计 from ypck")), QStringList{QStringLiteral("10|20")});
+    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select 出库数量, 合计 from ypck")),
+             QStringList{QStringLiteral("10|20")});
     QVERIFY(f.BtnEditCK->isEnabled());
 
     // Another product or another warehouse: the line's own quantity does not come back.
@@ -198,9 +214,12 @@ class TestSalesEntry : public QObject {
     QTest::addColumn<QString>("paid");
     QTest::addColumn<QString>("owed");
     QTest::addColumn<bool>("offsetShown");
-    QTest::newRow("debt 50") << 50.0 << "30" << "50" << true;
-    QTest::newRow("debt 100") << 100.0 << "0" << "80" << true;
-    QTest::newRow("no debt") << 0.0 << "80" << "0" << false;
+    QTest::newRow("debt 50") << 50.0 << "30"
+                             << "50" << true;
+    QTest::newRow("debt 100") << 100.0 << "0"
+                              << "80" << true;
+    QTest::newRow("no debt") << 0.0 << "80"
+                             << "0" << false;
   }
   void salesReturnOffsetsTheCustomersDebt() {
     QFETCH(double, debt);
@@ -211,8 +230,13 @@ class TestSalesEntry : public QObject {
     tab.addPartner(QStringLiteral("老客户"), QStringLiteral("1"));
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
     if (debt > 0)
-      fixture::sell(tab.conn, {.code = QStringLiteral("A1"), .quantity = 1, .partner = QStringLiteral("老客户"),
-                               .price = debt, .total = debt, .paid = 0, .owed = debt});
+      fixture::sell(tab.conn, {.code = QStringLiteral("A1"),
+                               .quantity = 1,
+                               .partner = QStringLiteral("老客户"),
+                               .price = debt,
+                               .total = debt,
+                               .paid = 0,
+                               .owed = debt});
     tab.setAutoOffset(true);
     tab.openSales();
     TFrm_shopmanage& f = *tab.frame;
@@ -238,9 +262,11 @@ class TestSalesEntry : public QObject {
 
   void theDateLockWritesToday() {
     EntryTab tab;
-    tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"), {QStringLiteral("ckright"), QStringLiteral("ggrqright")});
+    tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"),
+                {QStringLiteral("ckright"), QStringLiteral("ggrqright")});
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
-    fixture::sell(tab.conn, {.code = QStringLiteral("A1"), .quantity = 1, .date = QStringLiteral("2024-02-01")});
+    fixture::sell(tab.conn,
+                  {.code = QStringLiteral("A1"), .quantity = 1, .date = QStringLiteral("2024-02-01")});
     tab.start(QStringLiteral("clerk"));
     TFrm_shopmanage& f = *tab.frame;
     QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet2);
@@ -252,13 +278,15 @@ class TestSalesEntry : public QObject {
     f.Edit_productNumber->setText(QStringLiteral("A1"));
     f.cEdit_Date->setDate(QDate(2020, 1, 1));  // by other means than the box
     QCOMPARE(EntryTab::boxes([&] { f.cButton_in->click(); }), QStringList{QStringLiteral("出货登记成功！")});
-    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select 出库日期 from ypck where ID = 2")), QStringList{kToday});
+    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select 出库日期 from ypck where ID = 2")),
+             QStringList{kToday});
 
     // A changed line gets today's date as well.
     tab.clickLine(f.DBGridEh2, 1);
     QCOMPARE(f.cEdit_Date->date(), QDate(2024, 2, 1));
     QCOMPARE(EntryTab::boxes([&] { f.BtnEditCK->click(); }), QStringList{QStringLiteral("修改成功！")});
-    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select 出库日期 from ypck where ID = 1")), QStringList{kToday});
+    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select 出库日期 from ypck where ID = 1")),
+             QStringList{kToday});
 
     // Enter on the customer box passes over the locked date.
     tab.focus(f.Com_Kh);
@@ -270,22 +298,37 @@ class TestSalesEntry : public QObject {
     QTest::addColumn<bool>("returnMode");
     QTest::addColumn<QString>("spoil");
     QTest::addColumn<QString>("message");
-    QTest::newRow("code") << false << "code" << "商品编码不能为空！";
-    QTest::newRow("unknown code") << false << "code X9" << "您输入的商品编码不存在，请重新输入";
-    QTest::newRow("quantity") << false << "quantity" << "出货数量不能为空！";
-    QTest::newRow("price") << false << "price" << "出货单价不能为空！";
-    QTest::newRow("price not a number") << false << "price 1.2.3" << "出货单价输入有误,应为数字！";
-    QTest::newRow("quantity not a number") << false << "quantity ." << "出货数量输入有误,应为数字！";
-    QTest::newRow("paid empty, something owed") << false << "paid empty" << "已付金额不能为空！";
-    QTest::newRow("total not a number") << false << "total x" << "合计输入有误,应为数字！";
-    QTest::newRow("paid not a number") << false << "paid x" << "已付金额输入有误,应为数字！";
-    QTest::newRow("paid above total") << false << "paid 31" << "已付金额大于合计，请重新输入";
-    QTest::newRow("stock") << false << "quantity 11" << "您录入的出货数量11大于该商品现有库存数10，不能销售出货";
-    QTest::newRow("return date kept, quantity") << true << "quantity" << "退货数量不能为空！";
-    QTest::newRow("return price") << true << "price" << "退货单价不能为空！";
-    QTest::newRow("return paid not a number") << true << "paid x" << "已付金额输入有误,应为数字！";
-    QTest::newRow("return above the debt") << true << "paid 0"
-                                           << "此记录的欠款金额(抵扣欠款)30大于该客户的累计欠款金额0，系统将自动产生正确的欠款金额";
+    QTest::newRow("code") << false << "code"
+                          << "商品编码不能为空！";
+    QTest::newRow("unknown code") << false << "code X9"
+                                  << "您输入的商品编码不存在，请重新输入";
+    QTest::newRow("quantity") << false << "quantity"
+                              << "出货数量不能为空！";
+    QTest::newRow("price") << false << "price"
+                           << "出货单价不能为空！";
+    QTest::newRow("price not a number") << false << "price 1.2.3"
+                                        << "出货单价输入有误,应为数字！";
+    QTest::newRow("quantity not a number") << false << "quantity ."
+                                           << "出货数量输入有误,应为数字！";
+    QTest::newRow("paid empty, something owed") << false << "paid empty"
+                                                << "已付金额不能为空！";
+    QTest::newRow("total not a number") << false << "total x"
+                                        << "合计输入有误,应为数字！";
+    QTest::newRow("paid not a number") << false << "paid x"
+                                       << "已付金额输入有误,应为数字！";
+    QTest::newRow("paid above total") << false << "paid 31"
+                                      << "已付金额大于合计，请重新输入";
+    QTest::newRow("stock") << false << "quantity 11"
+                           << "您录入的出货数量11大于该商品现有库存数10，不能销售出货";
+    QTest::newRow("return date kept, quantity") << true << "quantity"
+                                                << "退货数量不能为空！";
+    QTest::newRow("return price") << true << "price"
+                                  << "退货单价不能为空！";
+    QTest::newRow("return paid not a number") << true << "paid x"
+                                              << "已付金额输入有误,应为数字！";
+    QTest::newRow("return above the debt")
+        << true << "paid 0"
+        << "此记录的欠款金额(抵扣欠款)30大于该客户的累计欠款金额0，系统将自动产生正确的欠款金额";
   }
   void checksInOrder() {
     QFETCH(bool, returnMode);
@@ -349,7 +392,8 @@ class TestSalesEntry : public QObject {
     f.Edit_productNumber->setText(QStringLiteral("A1"));
     f.CEdit_productmoney->setText(QStringLiteral("1"));
     QCOMPARE(EntryTab::boxes([&] { f.cButton_in->click(); }),
-             QStringList{QStringLiteral("您已设置了\"不允许更改出货人的名称\"的权限，仅允许增加出货人为:张三的记录")});
+             QStringList{QStringLiteral(
+                 "您已设置了\"不允许更改出货人的名称\"的权限，仅允许增加出货人为:张三的记录")});
     tab.clickLine(f.DBGridEh2, 1);
     QCOMPARE(EntryTab::boxes([&] { f.cButton_del->click(); }), QStringList{QStringLiteral("您无此权限。")});
     QVERIFY(!f.cButton_del->isEnabled());
@@ -365,11 +409,14 @@ class TestSalesEntry : public QObject {
     tab.clickLine(f.DBGridEh2, 3);
     tab.clickLine(f.DBGridEh2, 1, Qt::ControlModifier);
     QCOMPARE(EntryTab::boxes([&] { f.cButton_del->click(); }, {QMessageBox::Yes, QMessageBox::Ok}),
-             (QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！"), QStringLiteral("删除出库记录成功！")}));
-    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select ID from ypck")), QStringList{QStringLiteral("2")});
+             (QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！"),
+                          QStringLiteral("删除出库记录成功！")}));
+    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select ID from ypck")),
+             QStringList{QStringLiteral("2")});
     tab.clickLine(f.DBGridEh2, 2);
-    QCOMPARE(EntryTab::boxes([&] { f.cButton_del->click(); }, {QMessageBox::Yes, QMessageBox::Ok}),
-             (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除出库记录成功！")}));
+    QCOMPARE(
+        EntryTab::boxes([&] { f.cButton_del->click(); }, {QMessageBox::Yes, QMessageBox::Ok}),
+        (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除出库记录成功！")}));
     QVERIFY(tab.sales().isEmpty());
   }
 
@@ -377,10 +424,21 @@ class TestSalesEntry : public QObject {
     EntryTab tab;
     tab.addPartner(QStringLiteral("老客户"), QStringLiteral("1"));
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
-    fixture::sell(tab.conn, {.code = QStringLiteral("A1"), .quantity = 5, .partner = QStringLiteral("老客户"),
-                             .price = 10, .total = 50, .paid = 0, .owed = 50});
-    fixture::sell(tab.conn, {.code = QStringLiteral("A1"), .quantity = -2, .partner = QStringLiteral("老客户"),
-                             .price = 10, .total = -20, .paid = 0, .owed = -20, .date = QString()});
+    fixture::sell(tab.conn, {.code = QStringLiteral("A1"),
+                             .quantity = 5,
+                             .partner = QStringLiteral("老客户"),
+                             .price = 10,
+                             .total = 50,
+                             .paid = 0,
+                             .owed = 50});
+    fixture::sell(tab.conn, {.code = QStringLiteral("A1"),
+                             .quantity = -2,
+                             .partner = QStringLiteral("老客户"),
+                             .price = 10,
+                             .total = -20,
+                             .paid = 0,
+                             .owed = -20,
+                             .date = QString()});
     tab.conn.execute(QStringLiteral("update ypck set 出库日期 = null where ID = 2"));
     tab.openSales();
     TFrm_shopmanage& f = *tab.frame;
@@ -394,13 +452,15 @@ class TestSalesEntry : public QObject {
     QCOMPARE(f.CEdit_productcount->text(), QStringLiteral("2"));
     QCOMPARE(f.edqkje->text(), QStringLiteral("20"));
     QCOMPARE(f.cEdit_Date->date(), QDate::currentDate());
-    QCOMPARE(f.Labkhqkje->text(),
-             QStringLiteral("本单退货抵扣欠款：20") + trade::kDebtLineBreak + QStringLiteral("该客户累计欠款：30"));
-    QCOMPARE(EntryTab::boxes([&] { f.BtnEditCK->click(); }, {QMessageBox::No}),
-             QStringList{QStringLiteral("修改销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！")});
+    QCOMPARE(f.Labkhqkje->text(), QStringLiteral("本单退货抵扣欠款：20") + trade::kDebtLineBreak +
+                                      QStringLiteral("该客户累计欠款：30"));
+    QCOMPARE(
+        EntryTab::boxes([&] { f.BtnEditCK->click(); }, {QMessageBox::No}),
+        QStringList{QStringLiteral("修改销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！")});
     QCOMPARE(f.FSalesMode, 1);
-    QCOMPARE(EntryTab::boxes([&] { f.BtnEditCK->click(); }, {QMessageBox::Yes}),
-             QStringList{QStringLiteral("修改销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！")});
+    QCOMPARE(
+        EntryTab::boxes([&] { f.BtnEditCK->click(); }, {QMessageBox::Yes}),
+        QStringList{QStringLiteral("修改销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！")});
     QCOMPARE(f.FSalesMode, 2);
     QCOMPARE(f.spSkinGroupBox13->title(), QStringLiteral("销售退货"));
   }
@@ -410,8 +470,9 @@ class TestSalesEntry : public QObject {
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
     tab.openSales();
     TFrm_shopmanage& f = *tab.frame;
-    tab.conn.executeNative(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KhGHS BEGIN "
-                                          "SELECT RAISE(ABORT, 'refused'); END"));
+    tab.conn.executeNative(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KhGHS BEGIN "
+                       "SELECT RAISE(ABORT, 'refused'); END"));
     f.Edit_productNumber->setText(QStringLiteral("A1"));
     f.CEdit_productmoney->setText(QStringLiteral("2"));
     f.Com_Kh->setEditText(QStringLiteral("新客户"));
