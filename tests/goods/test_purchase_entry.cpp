@@ -89,6 +89,21 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(f.ADOQ.recordCount(), 2);
   }
 
+  void anEmptyTotalBecomesPriceTimesQuantity() {
+    EntryTab tab;
+    tab.openPurchase();
+    TFrm_shopmanage& f = *tab.frame;
+    tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
+    f.Edit_productcount->setText(QStringLiteral("0.3"));
+    f.Edit_productmoney->setText(QStringLiteral("0.1"));
+    QCOMPARE(f.Edit_sum->text(), QStringLiteral("0.03"));
+    f.Edit_sum->clear();
+    QVERIFY(f.Edit_sumYF->text().isEmpty());
+    QCOMPARE(f.cgqkje->text(), QStringLiteral("0"));
+    QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
+    QCOMPARE(tab.purchases(), QStringList{QStringLiteral("杯具|茶杯||A1|0.1|0.3|0.03|0.03|0||超级用户|总仓库|")});
+  }
+
   void partPaymentAndTheSuppliersDebt() {
     EntryTab tab;
     supplierOwing50(tab);
