@@ -7,7 +7,8 @@
 
 namespace {
 struct Probe {
-  explicit Probe(db::Connection& c) : conn(&c) {}
+  static inline int made = 0;
+  explicit Probe(db::Connection& c) : conn(&c) { ++made; }
   db::Connection* conn;
 };
 }  // namespace
@@ -23,8 +24,10 @@ class TestDataconn : public QObject {
       QCOMPARE(first->conn, &data.conn());
       QCOMPARE(&WindowOnSharedConnection<Probe>(), first);  // kept while the connection lives
     }
+    QCOMPARE(Probe::made, 1);
     NewDatabase again;
     QCOMPARE(WindowOnSharedConnection<Probe>().conn, &again.conn());
+    QCOMPARE(Probe::made, 2);
   }
 };
 
