@@ -95,6 +95,7 @@ EntryWords makeSales() {
   w.stockCheckedMode = kGoodsMode;
   w.partnerOfChangeGetsWarehouse = true;
   w.owedAfterReset = QStringLiteral("0");
+  w.stockPrompt = QStringLiteral("输入商品编码自动显示库存数");
   w.resetsEmptyPartner = false;
   w.todayOnlyApplies = true;
   // The class is filled from the code: without it the code is not a known product.
