@@ -48,7 +48,7 @@ class DBGridEh;
 }
 namespace entry {
 class EntryPanel;
-struct EntryContext;
+struct EntryHooks;
 }
 namespace recordlists {
 class RangeMenu;
@@ -419,9 +419,21 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
  private:
   void buildPurchaseSheet();
   void buildSalesSheet();
-  // The pieces both sheets build the same way.
+  // The design names and captions of each sheet, and what the code both share does with
+  // them (mainwindow_entry.cpp).
+  struct EntrySheetDesign;
+  static const EntrySheetDesign& purchaseDesign();
+  static const EntrySheetDesign& salesDesign();
+  void buildEntrySheet(const EntrySheetDesign& d);
+  // Row 0 of the panel, the product boxes of the side, connected; the hooks reaching them.
+  entry::EntryHooks buildPurchaseProduct(QWidget* panel);
+  entry::EntryHooks buildSalesProduct(QWidget* panel);
+  void openGoodsSheet(const EntrySheetDesign& d);
+  void openReturnSheet(const EntrySheetDesign& d);
+  void entrySheetShown(const EntrySheetDesign& d, const EntrySheetDesign& other);
+  // cgsheetinit / xssheetinit; `product` does the side's own part.
+  void initialiseEntrySheet(const EntrySheetDesign& d, const std::function<void()>& product);
   void buildEntryShared();
-  entry::EntryContext entryContext(std::function<recordlists::RecordList*()> list);
   // Runs `handler` on the event of that type reaching `target`.
   void onEvent(QObject* target, QEvent::Type type, std::function<void()> handler);
   void pickFirst(EntryCombo* box, void (TFrm_shopmanage::*click)());

@@ -299,6 +299,18 @@ void EntryPanel::computeStock() {
   setColour(c_.stockLabel, label.red);
 }
 
+void EntryPanel::warehouseChanged() {
+  if (!h_.product().code.trimmed().isEmpty()) computeStock();
+}
+
+void EntryPanel::proposePrice(bool emptyWhenNone) {
+  const trade::ProductKey key = h_.product();
+  if (key.code.trimmed().isEmpty()) return;
+  const std::optional<QString> price =
+      trade::DefaultUnitPrice(x_.conn, words_.direction, key.code, key.spec, c_.partner->currentText());
+  if (price || emptyWhenNone) c_.price->setText(price.value_or(QString()));
+}
+
 void EntryPanel::showStockClicked() {
   if (c_.showStock->isChecked())
     computeStock();

@@ -109,6 +109,8 @@ struct EntryHooks {
   std::function<void()> reinitialise;
   // The field focused after a write.
   std::function<QWidget*()> firstField;
+  // The product fields, in the order Enter moves through them.
+  std::vector<QWidget*> productFields;
 };
 
 // Which captions the panel shows.
@@ -147,6 +149,11 @@ class EntryPanel : public QObject {
   void clearAmounts();
   // The stock of the product on the panel, while 显示库存 is ticked.
   void computeStock();
+  // Another warehouse: the stock again, once a code is given.
+  void warehouseChanged();
+  // The partner's default unit price of the product into the price field, once a code is
+  // given; `emptyWhenNone`: no price found empties the field, else it keeps its text.
+  void proposePrice(bool emptyWhenNone);
 
   // ApplySupplierDebtOffset / ApplyCustomerDebtOffset with FPartnerOwedAfter, or with
   // another debt.

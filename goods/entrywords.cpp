@@ -30,32 +30,53 @@ std::vector<Check> without(std::vector<Check> checks, Check removed) {
   return checks;
 }
 
-EntryWords makePurchase() {
+// The return screen's question, before an add ("增加") or a change ("修改") of a return row.
+QString returnRowQuestion(const QString& action, const QString& returnGroup) {
+  return action + returnGroup + QStringLiteral("记录需在\"") + returnGroup + QStringLiteral("\"界面操作,是否进入\"") +
+         returnGroup + QStringLiteral("\"界面？！");
+}
+
+// The words both sides build alike around the goods word ("进货" / "出货") and the names of
+// the two screens.
+EntryWords commonWords(const QString& goodsWord, const QString& group, const QString& price,
+                       const QString& returnGroup, const QString& returnPaid) {
   EntryWords w;
-  w.direction = trade::Direction::In;
-  w.partnerType = partners::PartnerType::Supplier;
-  w.partnerKind = QStringLiteral("供货商");
-  w.goods = {QStringLiteral("采购进货"), QStringLiteral("进货单价"), QStringLiteral("进货数量"),
-             QStringLiteral("进货日期"), QStringLiteral("进货人"),   QStringLiteral("已付金额"),
+  w.goods = {group,
+             price,
+             goodsWord + QStringLiteral("数量"),
+             goodsWord + QStringLiteral("日期"),
+             goodsWord + QStringLiteral("人"),
+             QStringLiteral("已付金额"),
              QStringLiteral("欠款金额")};
-  w.returns = {QStringLiteral("采购退货"), QStringLiteral("退货单价"), QStringLiteral("退货数量"),
-               QStringLiteral("退货日期"), QStringLiteral("退货人"),   QStringLiteral("供货商退还金额"),
+  w.returns = {returnGroup,        QStringLiteral("退货单价"), QStringLiteral("退货数量"),
+               QStringLiteral("退货日期"), QStringLiteral("退货人"),   returnPaid,
                QStringLiteral("抵扣欠款")};
   w.returnRowPaid = QStringLiteral("实际退还金额");
   w.returnRowOwed = QStringLiteral("退货抵扣欠款");
-  w.goodsWord = QStringLiteral("进货");
+  w.goodsWord = goodsWord;
   w.returnWord = QStringLiteral("退货");
-  w.addDone = QStringLiteral("进货登记成功！");
+  w.addDone = goodsWord + QStringLiteral("登记成功！");
+  w.fixedClerkRight = QStringLiteral("不允许更改") + goodsWord + QStringLiteral("人的名称");
+  w.returnRowQuestionOnAdd = returnRowQuestion(QStringLiteral("增加"), returnGroup);
+  w.returnRowQuestionOnEdit = returnRowQuestion(QStringLiteral("修改"), returnGroup);
+  return w;
+}
+
+EntryWords makePurchase() {
+  EntryWords w = commonWords(QStringLiteral("进货"), QStringLiteral("采购进货"), QStringLiteral("进货单价"),
+                             QStringLiteral("采购退货"), QStringLiteral("供货商退还金额"));
+  w.direction = trade::Direction::In;
+  w.partnerType = partners::PartnerType::Supplier;
+  w.partnerKind = QStringLiteral("供货商");
   w.deleteDone = QStringLiteral("删除入库记录成功！");
-  w.fixedClerkRight = QStringLiteral("不允许更改进货人的名称");
-  w.returnRowQuestionOnAdd =
-      QStringLiteral("增加采购退货记录需在\"采购退货\"界面操作,是否进入\"采购退货\"界面？！");
+  // The purchase side words its change question its own way.
   w.returnRowQuestionOnEdit =
       QStringLiteral("修改采购退货记录需到\"采购退货\"界面操作,是否要进入采购退货界面？！");
   w.stockCheckKind = trade::StockCheckKind::PurchaseReturn;
   w.stockCheckedMode = kReturnMode;
   w.partnerOfChangeGetsWarehouse = false;
   w.owedAfterReset = QString();
+  w.stockPrompt = QString();
   w.resetsEmptyPartner = true;
   w.todayOnlyApplies = false;
   w.productRequired = {{EntryWords::ProductPart::Class, QStringLiteral("商品大类不能为空！")},
@@ -70,31 +91,17 @@ EntryWords makePurchase() {
 }
 
 EntryWords makeSales() {
-  EntryWords w;
+  EntryWords w = commonWords(QStringLiteral("出货"), QStringLiteral("销售出货"), QStringLiteral("销售单价"),
+                             QStringLiteral("销售退货"), QStringLiteral("退还客户金额"));
   w.direction = trade::Direction::Out;
   w.partnerType = partners::PartnerType::Customer;
   w.partnerKind = QStringLiteral("客户");
-  w.goods = {QStringLiteral("销售出货"), QStringLiteral("销售单价"), QStringLiteral("出货数量"),
-             QStringLiteral("出货日期"), QStringLiteral("出货人"),   QStringLiteral("已付金额"),
-             QStringLiteral("欠款金额")};
-  w.returns = {QStringLiteral("销售退货"), QStringLiteral("退货单价"), QStringLiteral("退货数量"),
-               QStringLiteral("退货日期"), QStringLiteral("退货人"),   QStringLiteral("退还客户金额"),
-               QStringLiteral("抵扣欠款")};
-  w.returnRowPaid = QStringLiteral("实际退还金额");
-  w.returnRowOwed = QStringLiteral("退货抵扣欠款");
-  w.goodsWord = QStringLiteral("出货");
-  w.returnWord = QStringLiteral("退货");
-  w.addDone = QStringLiteral("出货登记成功！");
   w.deleteDone = QStringLiteral("删除出库记录成功！");
-  w.fixedClerkRight = QStringLiteral("不允许更改出货人的名称");
-  w.returnRowQuestionOnAdd =
-      QStringLiteral("增加销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！");
-  w.returnRowQuestionOnEdit =
-      QStringLiteral("修改销售退货记录需在\"销售退货\"界面操作,是否进入\"销售退货\"界面？！");
   w.stockCheckKind = trade::StockCheckKind::Sale;
   w.stockCheckedMode = kGoodsMode;
   w.partnerOfChangeGetsWarehouse = true;
   w.owedAfterReset = QStringLiteral("0");
+  w.stockPrompt = QStringLiteral("输入商品编码自动显示库存数");
   w.resetsEmptyPartner = false;
   w.todayOnlyApplies = true;
   // The class is filled from the code: without it the code is not a known product.

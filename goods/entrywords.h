@@ -68,6 +68,8 @@ struct EntryWords {
   bool partnerOfChangeGetsWarehouse;
   // The owed label after a write: emptied (purchase) or "0" (sales).
   QString owedAfterReset;
+  // The stock label while no code is given: empty (purchase) or a prompt (sales).
+  QString stockPrompt;
   // The partner box is emptied by a change and by the "no" to the return-row question
   // (purchase) or kept (sales).
   bool resetsEmptyPartner;

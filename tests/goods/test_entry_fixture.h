@@ -62,20 +62,27 @@ class EntryTab : public FrameFixture {
     QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
   }
   void openPurchase(const QString& login = QStringLiteral("超级用户")) {
-    start(login);
-    frame->SBCgjh->click();
-    QCOMPARE(frame->pagecontrol_xz->currentWidget(), frame->spSkinTabSheet1);
+    open(login, &TFrm_shopmanage::SBCgjh, &TFrm_shopmanage::spSkinTabSheet1);
   }
   void openSales(const QString& login = QStringLiteral("超级用户")) {
+    open(login, &TFrm_shopmanage::SBXsch, &TFrm_shopmanage::spSkinTabSheet2);
+  }
+  // The window of `login` with the sheet of this toolbar button opened through it.
+  void open(const QString& login, QToolButton* TFrm_shopmanage::*button, QWidget* TFrm_shopmanage::*sheet) {
     start(login);
-    frame->SBXsch->click();
-    QCOMPARE(frame->pagecontrol_xz->currentWidget(), frame->spSkinTabSheet2);
+    (frame.get()->*button)->click();
+    QCOMPARE(frame->pagecontrol_xz->currentWidget(), frame.get()->*sheet);
   }
   void setAutoOffset(bool on) {
     TIniSettings(programFile(QStringLiteral("filename.ini"))).write(setting::zddkqk, on);
   }
   void forbidNegativeStock() {
     conn.execute(QStringLiteral("insert into cjyhpwd (pwd, fkc) values ('', 1)"));
+  }
+  // Every insert of a partner fails: a write that adds one must leave nothing behind.
+  void refusePartnerInserts() {
+    conn.executeNative(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KhGHS BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   }
   void addPartner(const QString& name, const QString& type) {
     conn.execute(QStringLiteral("insert into KhGHS (Peocode, Peotype) values (?, ?)"), {name, type});
@@ -109,6 +116,40 @@ class EntryTab : public FrameFixture {
     frame->activateWindow();
     QApplication::setActiveWindow(frame.get());
     w->setFocus();
+  }
+
+  // The amount fields of one panel.
+  struct Amounts {
+    QLineEdit* quantity;
+    QLineEdit* price;
+    QLineEdit* total;
+    QLineEdit* paid;
+  };
+  Amounts purchaseAmounts() const {
+    return {frame->Edit_productcount, frame->Edit_productmoney, frame->Edit_sum, frame->Edit_sumYF};
+  }
+  Amounts salesAmounts() const {
+    return {frame->CEdit_productcount, frame->CEdit_productmoney, frame->CEdit_sumHJ, frame->CEdit_sum};
+  }
+  // Spoils one amount of a filled line the way a check case names it: "quantity", "price",
+  // "total" or "paid", then the text to put in (none: emptied); "paid empty" types a paid
+  // amount and erases it. Returns the first word, for the cases of the side's own fields.
+  static QString spoilAmount(const Amounts& a, const QString& spoil) {
+    const QStringList words = spoil.split(u' ');
+    const QString what = words.first();
+    const QString value = words.size() > 1 ? words.last() : QString();
+    if (what == QLatin1String("quantity")) a.quantity->setText(value);
+    if (what == QLatin1String("price")) a.price->setText(value);
+    if (what == QLatin1String("total")) a.total->setText(value);
+    if (what == QLatin1String("paid")) {
+      if (value == QLatin1String("empty")) {
+        a.paid->setText(QStringLiteral("10"));
+        a.paid->setText(QString());
+      } else {
+        a.paid->setText(value);
+      }
+    }
+    return what;
   }
 
   // Every message box shown while `act` runs, each answered with the listed buttons in

@@ -305,23 +305,10 @@ class TestPurchaseEntry : public QObject {
       tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
     f.Edit_productcount->setText(QStringLiteral("3"));
     f.Edit_productmoney->setText(QStringLiteral("10"));
-    const QStringList words = spoil.split(u' ');
-    const QString what = words.first();
-    const QString value = words.size() > 1 ? words.last() : QString();
+    const QString what = EntryTab::spoilAmount(tab.purchaseAmounts(), spoil);
     if (what == QLatin1String("class")) f.Com_productClass->setEditText(QString());
     if (what == QLatin1String("name")) f.Com_product->setEditText(QString());
     if (what == QLatin1String("code")) f.Com_number->setEditText(QString());
-    if (what == QLatin1String("quantity")) f.Edit_productcount->setText(value);
-    if (what == QLatin1String("price")) f.Edit_productmoney->setText(value);
-    if (what == QLatin1String("total")) f.Edit_sum->setText(value);
-    if (what == QLatin1String("paid")) {
-      if (value == QLatin1String("empty")) {
-        f.Edit_sumYF->setText(QStringLiteral("10"));
-        f.Edit_sumYF->setText(QString());
-      } else {
-        f.Edit_sumYF->setText(value);
-      }
-    }
     const int before = answer.count();
     f.Button_in->click();
     QCOMPARE(answer.count(), before + 1);
@@ -562,9 +549,7 @@ class TestPurchaseEntry : public QObject {
     EntryTab tab;
     tab.openPurchase();
     TFrm_shopmanage& f = *tab.frame;
-    tab.conn.executeNative(
-        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KhGHS BEGIN "
-                       "SELECT RAISE(ABORT, 'refused'); END"));
+    tab.refusePartnerInserts();
     tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
     f.Edit_productmoney->setText(QStringLiteral("2"));
     f.Com_Ghs->setEditText(QStringLiteral("新供应商"));

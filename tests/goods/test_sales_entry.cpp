@@ -344,21 +344,8 @@ class TestSalesEntry : public QObject {
     f.Edit_productNumber->setText(QStringLiteral("A1"));
     f.CEdit_productcount->setText(QStringLiteral("3"));
     f.CEdit_productmoney->setText(QStringLiteral("10"));
-    const QStringList words = spoil.split(u' ');
-    const QString what = words.first();
-    const QString value = words.size() > 1 ? words.last() : QString();
-    if (what == QLatin1String("code")) f.Edit_productNumber->setText(value);
-    if (what == QLatin1String("quantity")) f.CEdit_productcount->setText(value);
-    if (what == QLatin1String("price")) f.CEdit_productmoney->setText(value);
-    if (what == QLatin1String("total")) f.CEdit_sumHJ->setText(value);
-    if (what == QLatin1String("paid")) {
-      if (value == QLatin1String("empty")) {
-        f.CEdit_sum->setText(QStringLiteral("10"));
-        f.CEdit_sum->setText(QString());
-      } else {
-        f.CEdit_sum->setText(value);
-      }
-    }
+    if (EntryTab::spoilAmount(tab.salesAmounts(), spoil) == QLatin1String("code"))
+      f.Edit_productNumber->setText(spoil.section(u' ', 1));
     const int before = answer.count();
     f.cButton_in->click();
     QCOMPARE(answer.count(), before + 1);
@@ -470,9 +457,7 @@ class TestSalesEntry : public QObject {
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
     tab.openSales();
     TFrm_shopmanage& f = *tab.frame;
-    tab.conn.executeNative(
-        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KhGHS BEGIN "
-                       "SELECT RAISE(ABORT, 'refused'); END"));
+    tab.refusePartnerInserts();
     f.Edit_productNumber->setText(QStringLiteral("A1"));
     f.CEdit_productmoney->setText(QStringLiteral("2"));
     f.Com_Kh->setEditText(QStringLiteral("新客户"));
