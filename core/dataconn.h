@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 
 #include <QObject>
+#include <QPointer>
 
 class TFrmdataconn : public QObject {
   Q_OBJECT
@@ -23,3 +24,18 @@ extern TFrmdataconn* Frmdataconn;
 // Closes both connections, destroys the instance and sets Frmdataconn back to null,
 // so the next preparation starts afresh (tests, benchmarks).
 void resetFrmdataconn();
+
+// A window kept for the run, made on first use on the shared connection. When the
+// connection holder has been replaced since (resetFrmdataconn), the window is made anew,
+// so it never works on a connection that is gone.
+template <class Window>
+Window& WindowOnSharedConnection() {
+  static QPointer<TFrmdataconn> madeFor;
+  static Window* window = nullptr;
+  if (!window || madeFor != Frmdataconn) {
+    delete window;
+    window = new Window(Frmdataconn->adoConn);
+    madeFor = Frmdataconn;
+  }
+  return *window;
+}

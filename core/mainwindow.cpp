@@ -68,6 +68,9 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildToolBar();
   buildMenus();
   buildUsersSheet();
+  buildEntryShared();
+  buildPurchaseSheet();
+  buildSalesSheet();
 
   StatusBar = new QStatusBar(this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -194,7 +197,7 @@ void TFrm_shopmanage::buildMenus() {
 
   QMenu* purchase = addGroup("MCGGL", QStringLiteral("采购管理"));
   addItem(purchase, "N9", QStringLiteral("采购进货"));
-  addItem(purchase, "N10", QStringLiteral("采购退货"));
+  addItem(purchase, "N12", QStringLiteral("采购退货"));
 
   QMenu* sales = addGroup("MXSGL", QStringLiteral("销售管理"));
   addItem(sales, "N14", QStringLiteral("销售出货"));

@@ -10,15 +10,24 @@
 #include "core/news.h"
 #include "core/rights.h"
 #include "core/settings.h"
+#include "goods/recordlists.h"
 #include "platform/db/query.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class EntryCombo;
 class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class TFrmckgl;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +45,14 @@ class TFrmWLDW;
 
 namespace grid {
 class DBGridEh;
+}
+namespace entry {
+class EntryPanel;
+struct EntryHooks;
+}
+namespace recordlists {
+class RangeMenu;
+class TFindPanel;
 }
 
 // Used by the 库存利润 block.
@@ -319,6 +336,228 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void reopenUsers(const QString& userId);
   QString FSelectedUserId;
   // ---- end of 员工管理 ----------------------------------------------------------------
+
+  // ---- 采购进货 (spSkinTabSheet1) and 销售出货 (spSkinTabSheet2): goods in and out --------
+  // The entry panels, their lists and the toolbar and menu items that open them. Defined
+  // in goods/mainwindow_purchase.cpp and goods/mainwindow_sales.cpp; the logic both
+  // panels share is goods/entrypanel.
+ public:
+  // Purchase: entry panel (spSkinGroupBox12 / spSkinPanel15).
+  QGroupBox* spSkinGroupBox12 = nullptr;
+  QWidget* spSkinPanel15 = nullptr;
+  EntryCombo* Com_productClass = nullptr;
+  EntryCombo* Com_product = nullptr;
+  EntryCombo* Com_model = nullptr;
+  EntryCombo* Com_number = nullptr;
+  QLineEdit* Edit_productcount = nullptr;
+  QLineEdit* Edit_productmoney = nullptr;
+  QLineEdit* Edit_sum = nullptr;
+  QLineEdit* Edit_sumYF = nullptr;
+  QComboBox* com_ck = nullptr;
+  EntryCombo* Com_Ghs = nullptr;
+  QDateEdit* Edit_Date = nullptr;
+  QComboBox* Com_jhr = nullptr;
+  QPlainTextEdit* memo_rk = nullptr;
+  QLabel* spSkinLabel3 = nullptr;   // date caption
+  QLabel* spSkinLabel4 = nullptr;   // price caption
+  QLabel* spSkinLabel5 = nullptr;   // quantity caption
+  QLabel* spSkinLabel50 = nullptr;  // clerk caption
+  QLabel* lcgyf = nullptr;          // paid caption
+  QLabel* lcgqk = nullptr;          // owed caption
+  QLabel* cgqkje = nullptr;         // owed amount
+  QLabel* Labghsqkje = nullptr;     // debt text
+  QLabel* labkccg = nullptr;        // stock
+  QCheckBox* cgxskc = nullptr;      // 显示库存
+  QPushButton* cgdkqk = nullptr;    // 抵扣欠款 / 不抵扣欠款
+  QPushButton* spSkinSpeedButton1 = nullptr;  // 查找商品(F11)
+  QPushButton* spSkinButton13 = nullptr;      // 新添供货商(F12)
+  QPushButton* ADDCK = nullptr;               // 新添仓库
+  QPushButton* Button_in = nullptr;           // 增加(F2)
+  QPushButton* Button_del = nullptr;          // 删除(F3)
+  QPushButton* BtnEditRK = nullptr;           // 修改(F4)
+  // Purchase: list and its tool buttons.
+  QGroupBox* GPCG = nullptr;
+  grid::DBGridEh* DBGridEh1 = nullptr;
+  QWidget* PLJHandTH = nullptr;
+  QRadioButton* RGJJH = nullptr;
+  QRadioButton* RGJHandTH = nullptr;
+  QToolButton* But_findall1 = nullptr;     // 全部记录(F6), its arrow the range popup POPCGJL
+  QToolButton* btnsavecgcolumn = nullptr;  // 保存列宽, its arrow SPSAVECOLUMN
+  QPushButton* Button_find = nullptr;      // 查询(F5)
+  QToolButton* Btn_ExcelRK = nullptr;      // 导入/出 EXCEL(F8)
+  QPushButton* BCGPL = nullptr;            // 批量增加/修改
+  QPushButton* btncghk = nullptr;          // 还供货商款(F7)
+  QPushButton* sbcgdy = nullptr;           // 打印(F9)
+  QPushButton* sbcgsjbb = nullptr;         // 设计报表(F10)
+  QPushButton* BTGHSGL = nullptr;          // 供货商管理
+  recordlists::TFindPanel* Panel_find1 = nullptr;  // the find panel, hidden until 查询(F5)
+  QCheckBox* RBCGQK = nullptr;                     // 查询尚未付清货款的欠款记录, on the find panel
+
+  // Sales: entry panel (spSkinGroupBox13 / spSkinPanel14).
+  QGroupBox* spSkinGroupBox13 = nullptr;
+  QWidget* spSkinPanel14 = nullptr;
+  QLineEdit* Edit_productNumber = nullptr;
+  QLabel* Edit_productClass = nullptr;
+  QLabel* Edit_product = nullptr;
+  QComboBox* Edit_productmodul = nullptr;
+  QLineEdit* CEdit_productcount = nullptr;
+  QLineEdit* CEdit_productmoney = nullptr;
+  QLineEdit* CEdit_sumHJ = nullptr;
+  QLineEdit* CEdit_sum = nullptr;
+  EntryCombo* Com_Kh = nullptr;
+  QDateEdit* cEdit_Date = nullptr;
+  QComboBox* Com_chr = nullptr;
+  QComboBox* Com_xck = nullptr;
+  QPlainTextEdit* memo_ck = nullptr;
+  QLabel* spSkinLabel10 = nullptr;  // date caption
+  QLabel* spSkinLabel11 = nullptr;  // price caption
+  QLabel* spSkinLabel12 = nullptr;  // quantity caption
+  QLabel* spSkinLabel49 = nullptr;  // clerk caption
+  QLabel* lxsyf = nullptr;
+  QLabel* lxsqk = nullptr;
+  QLabel* edqkje = nullptr;
+  QLabel* Labkhqkje = nullptr;
+  QLabel* Labkc = nullptr;
+  QLabel* lbxgxsrq = nullptr;  // the date lock notice
+  QCheckBox* xsxskc = nullptr;
+  QPushButton* xsdkqk = nullptr;
+  QPushButton* But_FCode = nullptr;       // 查找商品(F11)
+  QPushButton* spSkinButton15 = nullptr;  // 新添客户(F12)
+  QPushButton* ADDCKXS = nullptr;         // 新添仓库
+  QPushButton* cButton_in = nullptr;
+  QPushButton* cButton_del = nullptr;
+  QPushButton* BtnEditCK = nullptr;
+  // Sales: list and its tool buttons.
+  QGroupBox* GPXS = nullptr;
+  grid::DBGridEh* DBGridEh2 = nullptr;
+  QWidget* PLCHandTH = nullptr;
+  QRadioButton* RGJCH = nullptr;
+  QRadioButton* RGCHandTH = nullptr;
+  QToolButton* But_findall = nullptr;
+  QToolButton* btnsavexscolumn = nullptr;
+  QPushButton* cButton_find = nullptr;
+  QToolButton* Btn_ExcelcK = nullptr;
+  QPushButton* BXSPL = nullptr;
+  QPushButton* btnhyhk = nullptr;        // 客户还款(F7)
+  QPushButton* cButton_spint = nullptr;  // 打印(F9)
+  QPushButton* sbxschsjbb = nullptr;     // 设计报表(F10)
+  QPushButton* btkhgl = nullptr;         // 客户管理
+  recordlists::TFindPanel* Panel_find = nullptr;
+  QCheckBox* RBQK = nullptr;
+
+  // Shared by both lists' buttons.
+  QMenu* SPSAVECOLUMN = nullptr;
+  TFrmckgl* Frmckgl = nullptr;  // the warehouse dialog, made on first use
+
+  // The state of the two panels (fields of the trading rules).
+  int FPurchaseMode = 0;  // 1 goods in, 2 purchase return, 0 none
+  int FSalesMode = 0;     // 1 goods out, 2 sales return, 0 none
+  bool FNoNegativeStock = false;
+  bool FAutoOffsetDebt = false;
+  QString FPurchaseStock;
+  QString FSalesStock;
+  double FPartnerOwedAfter = 0;
+  double FPartnerOwed = 0;
+  QString FSelectedId;
+  bool FLoadingRow = false;
+
+  entry::EntryPanel* purchasePanel() const { return purchasePanel_; }
+  entry::EntryPanel* salesPanel() const { return salesPanel_; }
+  recordlists::RecordList* purchaseList() const { return purchaseList_.get(); }
+  recordlists::RecordList* salesList() const { return salesList_.get(); }
+  recordlists::RangeMenu* purchaseRanges() const { return purchaseRanges_; }
+  recordlists::RangeMenu* salesRanges() const { return salesRanges_; }
+
+  // The rules of the panels under their own names: the offset of a return against the
+  // partner's debt `debt`, and the debt texts.
+  void ApplySupplierDebtOffset(double debt);
+  void ApplyCustomerDebtOffset(double debt);
+  void ShowSupplierDebt();
+  void ShowCustomerDebt();
+  void ShowSupplierDebtOfRow(double rowOwed);
+  void ShowCustomerDebtOfRow(double rowOwed);
+
+  // The list loaders: year text Y ("0" all time) and period text P ("0", a month, or
+  // "month-day").
+  void LoadPurchaseList(const QString& year, const QString& period);
+  void LoadSalesList(const QString& year, const QString& period);
+
+ public slots:
+  void SBCgjhClick();
+  void MenuItem1Click();
+  void MenuItem2Click();
+  void spSkinTabSheet1Show();
+  void cgsheetinit();
+  void Button_inClick();
+  void BtnEditRKClick();
+  void Button_delClick();
+  void DBGridEh1CellClick();
+  void Com_productClassChange();
+  void Com_productChange();
+  void Com_modelChange();
+  void Com_numberChange();
+  void Com_numberExit();
+  void Com_productClassClick();
+  void Com_productClick();
+  void Com_modelClick();
+  void Com_productClassDropDown();
+  void Com_productDropDown();
+  void Com_modelDropDown();
+  void com_ckChange();
+  void spSkinButton13Click();
+  void ADDCKClick();
+  void spSkinSpeedButton1Click();
+  void Button_findClick();
+
+  void SBXschClick();
+  void MenuItem3Click();
+  void MenuItem4Click();
+  void spSkinTabSheet2Show();
+  void xssheetinit();
+  void cButton_inClick();
+  void BtnEditCKClick();
+  void cButton_delClick();
+  void DBGridEh2CellClick();
+  void Edit_productNumberChange();
+  void Edit_productmodulChange();
+  void Com_xckChange();
+  void But_FCodeClick();
+  void cButton_findClick();
+  void spSkinButton15Click();
+  void ADDCKXSClick();
+
+ private:
+  void buildPurchaseSheet();
+  void buildSalesSheet();
+  // The design names and captions of each sheet, and what the code both share does with
+  // them (mainwindow_entry.cpp).
+  struct EntrySheetDesign;
+  static const EntrySheetDesign& purchaseDesign();
+  static const EntrySheetDesign& salesDesign();
+  void buildEntrySheet(const EntrySheetDesign& d);
+  // Row 0 of the panel, the product boxes of the side, connected; the hooks reaching them.
+  entry::EntryHooks buildPurchaseProduct(QWidget* panel);
+  entry::EntryHooks buildSalesProduct(QWidget* panel);
+  void openGoodsSheet(const EntrySheetDesign& d);
+  void openReturnSheet(const EntrySheetDesign& d);
+  void entrySheetShown(const EntrySheetDesign& d, const EntrySheetDesign& other);
+  // cgsheetinit / xssheetinit; `product` does the side's own part.
+  void initialiseEntrySheet(const EntrySheetDesign& d, const std::function<void()>& product);
+  void buildEntryShared();
+  // Runs `handler` on the event of that type reaching `target`.
+  void onEvent(QObject* target, QEvent::Type type, std::function<void()> handler);
+  void pickFirst(EntryCombo* box, void (TFrm_shopmanage::*click)());
+  void fillProductBox(EntryCombo* box, const QStringList& items);
+  void productTypeAhead(EntryCombo* box, const QStringList& matches, EntryCombo* next,
+                        const std::function<QStringList()>& nextItems);
+  void showSalesProduct(const QString& code);
+  entry::EntryPanel* purchasePanel_ = nullptr;
+  entry::EntryPanel* salesPanel_ = nullptr;
+  std::unique_ptr<recordlists::RecordList> purchaseList_;
+  std::unique_ptr<recordlists::RecordList> salesList_;
+  recordlists::RangeMenu* purchaseRanges_ = nullptr;
+  recordlists::RangeMenu* salesRanges_ = nullptr;
+  // ---- end of 采购进货 and 销售出货 ------------------------------------------------------
 
  private:
   void buildPages();

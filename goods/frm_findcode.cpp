@@ -242,6 +242,5 @@ void TFrm_findcode::search() {
 }
 
 TFrm_findcode& Frm_findcode() {
-  static TFrm_findcode* window = new TFrm_findcode(Frmdataconn->adoConn);
-  return *window;
+  return WindowOnSharedConnection<TFrm_findcode>();
 }

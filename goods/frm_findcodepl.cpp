@@ -154,6 +154,5 @@ void TFrm_findcodepl::butsureClick() {
 }
 
 TFrm_findcodepl& Frm_findcodepl() {
-  static TFrm_findcodepl* window = new TFrm_findcodepl(Frmdataconn->adoConn);
-  return *window;
+  return WindowOnSharedConnection<TFrm_findcodepl>();
 }

@@ -157,6 +157,5 @@ void TJH_findcode::But_sureClick() {
 }
 
 TJH_findcode& JH_findcode() {
-  static TJH_findcode* window = new TJH_findcode(Frmdataconn->adoConn);
-  return *window;
+  return WindowOnSharedConnection<TJH_findcode>();
 }

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "platform/db/dates.h"
+#include "platform/db/value.h"
 #include "platform/db/storage_rules.h"
 
 namespace db {
@@ -193,48 +193,23 @@ void Transaction::commit() {
 namespace {
 
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
-  if (!v.isValid() || v.isNull()) {
-    sqlite3_bind_null(st, index);
-    return;
-  }
-  switch (v.typeId()) {
-    case QMetaType::Bool:
-      sqlite3_bind_int(st, index, v.toBool() ? 1 : 0);
+  const StoredValue s = storedValue(v);
+  switch (s.type) {
+    case CellType::Null:
+      sqlite3_bind_null(st, index);
       return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      sqlite3_bind_int64(st, index, v.toLongLong());
+    case CellType::Integer:
+      sqlite3_bind_int64(st, index, s.integer);
       return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-      sqlite3_bind_double(st, index, v.toDouble());
+    case CellType::Real:
+      sqlite3_bind_double(st, index, s.real);
       return;
-    case QMetaType::QByteArray: {
-      const QByteArray b = v.toByteArray();
-      sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    case CellType::Text:
+      sqlite3_bind_text(st, index, s.bytes.constData(), int(s.bytes.size()), SQLITE_TRANSIENT);
       return;
-    }
-    case QMetaType::QDate: {
-      const QByteArray b = dateText(v.toDate()).toUtf8();
-      sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    case CellType::Blob:
+      sqlite3_bind_blob(st, index, s.bytes.constData(), int(s.bytes.size()), SQLITE_TRANSIENT);
       return;
-    }
-    case QMetaType::QDateTime: {
-      const QByteArray b = dateText(v.toDateTime()).toUtf8();
-      sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-      return;
-    }
-    default: {
-      const QByteArray b = v.toString().toUtf8();
-      sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-      return;
-    }
   }
 }
 

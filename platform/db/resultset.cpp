@@ -6,9 +6,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/db/dates.h"
 #include "platform/db/error.h"
 #include "platform/decimal.h"
+#include "platform/db/value.h"
 
 namespace db {
 
@@ -174,38 +174,17 @@ void ResultSet::setText(uint32_t row, int col, std::string_view bytes, CellType 
 }
 
 void ResultSet::setValue(uint32_t row, int col, const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return setNull(row, col);
-  switch (v.typeId()) {
-    case QMetaType::Bool:
-      return setInteger(row, col, v.toBool() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      return setInteger(row, col, v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return setReal(row, col, v.toDouble());
-    case QMetaType::QDate: {
-      const QByteArray b = dateText(v.toDate()).toUtf8();
-      return setText(row, col, std::string_view(b.constData(), size_t(b.size())));
-    }
-    case QMetaType::QDateTime: {
-      const QByteArray b = dateText(v.toDateTime()).toUtf8();
-      return setText(row, col, std::string_view(b.constData(), size_t(b.size())));
-    }
-    case QMetaType::QByteArray: {
-      const QByteArray b = v.toByteArray();
-      return setText(row, col, std::string_view(b.constData(), size_t(b.size())), CellType::Blob);
-    }
-    default: {
-      const QByteArray b = v.toString().toUtf8();
-      return setText(row, col, std::string_view(b.constData(), size_t(b.size())));
-    }
+  const StoredValue s = storedValue(v);
+  switch (s.type) {
+    case CellType::Null:
+      return setNull(row, col);
+    case CellType::Integer:
+      return setInteger(row, col, s.integer);
+    case CellType::Real:
+      return setReal(row, col, s.real);
+    case CellType::Text:
+    case CellType::Blob:
+      return setText(row, col, std::string_view(s.bytes.constData(), size_t(s.bytes.size())), s.type);
   }
 }
 

@@ -1,0 +1,185 @@
+#include "goods/entrystore.h"
+
+#include "core/rights.h"
+#include "goods/likepattern.h"
+#include "goods/money.h"
+#include "platform/db/dates.h"
+#include "platform/db/query.h"
+
+namespace entry {
+
+namespace {
+
+QStringList column(db::Connection& conn, const QString& sql, const db::Params& params = {}) {
+  QStringList out;
+  db::Query q(&conn);
+  q.open(sql, params);
+  for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
+  return out;
+}
+
+// The bound values of a line's columns, in the order of lineColumns().
+db::Params lineValues(const EntryLine& line, bool isReturn) {
+  const trade::LineAmounts stored =
+      trade::storedLine({line.quantity, line.price, line.total, line.paid, line.owed}, isReturn);
+  const trade::ProductKey key = line.key.trimmed();
+  return {key.productClass,
+          key.name,
+          key.spec,
+          key.code,
+          stored.unitPrice,
+          stored.quantity,
+          stored.total,
+          stored.paid,
+          stored.owed,
+          line.clerk.trimmed(),
+          db::dateText(line.date),
+          line.warehouse.trimmed(),
+          line.partner.trimmed(),
+          line.memo};
+}
+
+QStringList lineColumns(trade::Direction direction) {
+  const trade::GoodsTable& t = trade::goodsTable(direction);
+  return {QStringLiteral("商品大类"),
+          QStringLiteral("商品名称"),
+          QStringLiteral("商品规格"),
+          QStringLiteral("商品编码"),
+          t.unitPrice,
+          t.quantity,
+          QStringLiteral("合计"),
+          QStringLiteral("已付金额"),
+          QStringLiteral("欠款金额"),
+          t.clerk,
+          t.date,
+          QStringLiteral("仓库"),
+          t.partner,
+          QStringLiteral("备注")};
+}
+
+}  // namespace
+
+qint64 appendLine(db::Connection& conn, trade::Direction direction, const EntryLine& line, bool isReturn,
+                  partners::PartnerType partnerType) {
+  const QStringList columns = lineColumns(direction);
+  const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
+  db::Transaction tx(conn);
+  conn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(trade::goodsTable(direction).table, columns.join(QLatin1Char(',')), marks),
+               lineValues(line, isReturn));
+  const qint64 id = conn.lastInsertId();
+  partners::AppendPartnerIfNew(conn, line.partner, partnerType, line.warehouse);
+  tx.commit();
+  return id;
+}
+
+void changeLine(db::Connection& conn, trade::Direction direction, qint64 id, const EntryLine& line,
+                bool isReturn, partners::PartnerType partnerType, const QString& partnerWarehouse) {
+  QStringList sets;
+  for (const QString& c : lineColumns(direction)) sets << c + QStringLiteral(" = ?");
+  db::Transaction tx(conn);
+  conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?")
+                   .arg(trade::goodsTable(direction).table, sets.join(QLatin1Char(','))),
+               lineValues(line, isReturn) << id);
+  if (conn.changes() != 1) throw db::Error(QStringLiteral("the line is gone"));
+  partners::AppendPartnerIfNew(conn, line.partner, partnerType, partnerWarehouse);
+  tx.commit();
+}
+
+std::optional<StoredLine> readLine(db::Connection& conn, trade::Direction direction, qint64 id) {
+  const trade::GoodsTable& t = trade::goodsTable(direction);
+  db::Query q(&conn);
+  q.open(QStringLiteral("SELECT ID, %1 FROM %2 WHERE ID = ?")
+             .arg(lineColumns(direction).join(QLatin1Char(',')), t.table),
+         {id});
+  if (q.isEmpty()) return std::nullopt;
+  q.first();
+  StoredLine l;
+  l.id = q.field(0).asInteger();
+  l.key = {q.field(1).asString(), q.field(2).asString(), q.field(3).asString(), q.field(4).asString()};
+  l.price = q.field(5).asFloat();
+  l.quantity = q.field(6).asFloat();
+  l.total = q.field(7).asFloat();
+  l.paid = q.field(8).asFloat();
+  l.owed = q.field(9).asFloat();
+  l.clerk = q.field(10).asString();
+  l.date = q.field(11).isNull() ? QDate() : q.field(11).asDate();
+  l.warehouse = q.field(12).asString();
+  l.partner = q.field(13).asString();
+  l.memo = q.field(14).asString();
+  return l;
+}
+
+bool codeUsedByOtherProduct(db::Connection& conn, const QString& code, const QString& productClass,
+                            const QString& name, std::optional<qint64> exceptId) {
+  // The stored key columns are trimmed when written; older rows may not be.
+  QString sql = QStringLiteral(
+      "SELECT 1 FROM ypRk WHERE 商品编码 = ? AND (TRIM(COALESCE(商品大类, '')) <> ? OR "
+      "TRIM(COALESCE(商品名称, '')) <> ?)");
+  db::Params params{code.trimmed(), productClass.trimmed(), name.trimmed()};
+  if (exceptId) {
+    sql += QStringLiteral(" AND ID <> ?");
+    params << *exceptId;
+  }
+  return conn.scalar(sql + QStringLiteral(" LIMIT 1"), params).isValid();
+}
+
+ProductOfCode productOfCode(db::Connection& conn, const QString& code) {
+  ProductOfCode p;
+  db::Query q(&conn);
+  q.open(
+      QStringLiteral(
+          "SELECT 商品大类, 商品名称, 商品规格 FROM (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM ypRk "
+          "UNION SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM ckdb) WHERE 商品编码 = ? "
+          "GROUP BY 商品大类, 商品名称, 商品规格 ORDER BY 商品大类, 商品名称, 商品规格"),
+      {code.trimmed()});
+  for (q.first(); !q.eof(); q.next()) {
+    if (!p.found) {
+      p.found = true;
+      p.productClass = q.field(0).asString();
+      p.name = q.field(1).asString();
+    }
+    const QString spec = q.field(2).asString();
+    if (!p.specs.contains(spec)) p.specs << spec;
+  }
+  return p;
+}
+
+QStringList partnerNames(db::Connection& conn, partners::PartnerType type) {
+  return column(conn, QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? ORDER BY Peocode"),
+                {partners::typeCode(type)});
+}
+
+QStringList partnerNamesLike(db::Connection& conn, partners::PartnerType type, const QString& typed) {
+  return column(conn,
+                QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? AND %1 ORDER BY Peocode")
+                    .arg(likepattern::condition(QStringLiteral("Peocode"))),
+                {partners::typeCode(type), likepattern::contains(typed.trimmed())});
+}
+
+QStringList clerkNames(db::Connection& conn) {
+  return QStringList{kSuperUserName} + column(conn, QStringLiteral("SELECT userName FROM userinfo"));
+}
+
+bool shopForbidsNegativeStock(db::Connection& conn) {
+  const QVariant v = conn.scalar(QStringLiteral("SELECT fkc FROM cjyhpwd"));
+  return v.isValid() && !v.isNull() && v.toInt() != 0;
+}
+
+std::optional<QString> lineTotal(const QString& price, const QString& quantity) {
+  const std::optional<qint64> p = money::scaled(money::normaliseDecimalPoint(price));
+  const std::optional<qint64> q = money::scaled(money::normaliseDecimalPoint(quantity));
+  if (!p || !q) return std::nullopt;
+  // Both carry 4 decimals: the product carries 8; back to 4, halves to even.
+  const __int128 product = static_cast<__int128>(*p) * *q;
+  const __int128 scale = money::kScale;
+  __int128 whole = product / scale;
+  const __int128 rest = product % scale;
+  const __int128 twice = (rest < 0 ? -rest : rest) * 2;
+  if (twice > scale || (twice == scale && (whole % 2) != 0)) whole += product < 0 ? -1 : 1;
+  if (whole > std::numeric_limits<qint64>::max() || whole < std::numeric_limits<qint64>::min())
+    return std::nullopt;
+  return money::scaledText(static_cast<qint64>(whole));
+}
+
+}  // namespace entry

@@ -1,0 +1,93 @@
+#pragma once
+// What the entry panels read from and write to the database: one goods line (written
+// together with the partner it names, all or nothing), the stored line behind a list
+// row, the code-clash test, and the pick lists of products, partners and clerks.
+// Every typed text reaches SQL as a bound value.
+
+#include "core/partners.h"
+#include "goods/rules_product.h"
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace entry {
+
+// A line as the panel shows it: amounts positive; a return is negated when written.
+struct EntryLine {
+  trade::ProductKey key;
+  double price = 0;
+  double quantity = 0;
+  double total = 0;
+  double paid = 0;
+  double owed = 0;
+  QString clerk;
+  QDate date;
+  QString warehouse;
+  QString partner;
+  QString memo;
+};
+
+// A stored line as it is in the table (returns negative).
+struct StoredLine {
+  qint64 id = 0;
+  trade::ProductKey key;
+  double price = 0;
+  double quantity = 0;
+  double total = 0;
+  double paid = 0;
+  double owed = 0;
+  QString clerk;
+  QDate date;  // invalid when the line has none
+  QString warehouse;
+  QString partner;
+  QString memo;
+  bool isReturn() const { return quantity < 0; }
+};
+
+// Appends the line and, when the partner it names has no row of that type yet, the
+// partner's KhGHS row with the line's warehouse; one transaction: a failure leaves
+// neither. Returns the line's ID. Engine errors are thrown as db::Error.
+qint64 appendLine(db::Connection& conn, trade::Direction direction, const EntryLine& line, bool isReturn,
+                  partners::PartnerType partnerType);
+
+// Writes the line over the stored line `id` and adds its partner when new (with
+// `partnerWarehouse`); one transaction. Throws db::Error, also when the line is gone.
+void changeLine(db::Connection& conn, trade::Direction direction, qint64 id, const EntryLine& line,
+                bool isReturn, partners::PartnerType partnerType, const QString& partnerWarehouse);
+
+std::optional<StoredLine> readLine(db::Connection& conn, trade::Direction direction, qint64 id);
+
+// True when a purchase line (other than `exceptId`) carries the code (trimmed) under
+// another class or name: one code belongs to one class and name.
+bool codeUsedByOtherProduct(db::Connection& conn, const QString& code, const QString& productClass,
+                            const QString& name, std::optional<qint64> exceptId = std::nullopt);
+
+// The product of a code on the sales panel: a product exists when it has a purchase
+// line or a transfer. Class and name of the first key found; every spec found.
+struct ProductOfCode {
+  bool found = false;
+  QString productClass;
+  QString name;
+  QStringList specs;
+};
+ProductOfCode productOfCode(db::Connection& conn, const QString& code);
+
+// Registered partners of the type, and those whose short name contains `typed`.
+QStringList partnerNames(db::Connection& conn, partners::PartnerType type);
+QStringList partnerNamesLike(db::Connection& conn, partners::PartnerType type, const QString& typed);
+
+// "超级用户" followed by every user name.
+QStringList clerkNames(db::Connection& conn);
+
+// cjyhpwd.fkc "不允许负库存出货"; false on an empty table.
+bool shopForbidsNegativeStock(db::Connection& conn);
+
+// price x quantity to 4 decimals (halves to even) in the shortest form; nothing when
+// either is not a number.
+std::optional<QString> lineTotal(const QString& price, const QString& quantity);
+
+}  // namespace entry
