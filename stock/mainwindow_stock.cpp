@@ -397,6 +397,8 @@ void TFrm_shopmanage::openStockView(bool stockView) {
   }
   setItems(ckkc, warehouses::searchList(conn_), warehouses::defaultWarehouse(conn_));
   FStockViewMode = stockView;
+  FPurchaseMode = 0;
+  FSalesMode = 0;
   for (QWidget* w : std::initializer_list<QWidget*>{btspygTC, btspyglr, btKHLR, BTKCSPLR})
     w->setVisible(!stockView);
   BGGSPKC->setVisible(stockView);

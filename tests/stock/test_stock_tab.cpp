@@ -93,9 +93,13 @@ class TestStockTab : public QObject {
     tab.frame->rgwqkc->setChecked(true);
     tab.frame->RGCKIFALL->setItemIndex(1);
     tab.frame->Com_productXSTJ->setEditText(QStringLiteral("茶杯"));
+    tab.frame->FPurchaseMode = 2;
+    tab.frame->FSalesMode = 1;
     tab.frame->menuItem(stockView ? QStringLiteral("N17") : QStringLiteral("N19"))->trigger();
     QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet3);
     QCOMPARE(tab.frame->FStockViewMode, stockView);
+    QCOMPARE(tab.frame->FPurchaseMode, 0);
+    QCOMPARE(tab.frame->FSalesMode, 0);
     QCOMPARE(tab.frame->spSkinGroupBox19->title(),
              stockView ? QStringLiteral("库存查看") : QStringLiteral("商品利润"));
     for (const char* name : {"BTKCSPLR", "btKHLR", "btspyglr", "btspygTC", "RBXSCB"})
