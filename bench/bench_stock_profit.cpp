@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 double millisecondsOf(const std::function<void()>& step) {
   QElapsedTimer clock;
@@ -109,6 +109,16 @@ int main(int argc, char* argv[]) {
     cases.push_back({"this month, small warehouse (东城仓库)", allProducts(QStringLiteral("东城仓库"), analysis::PeriodKind::Month)});
     cases.push_back({"this year, one warehouse (总仓库)", allProducts(QStringLiteral("总仓库"), analysis::PeriodKind::Year)});
     cases.push_back({"this year, all warehouses", allProducts(QStringLiteral("所有仓库"), analysis::PeriodKind::Year)});
+    {
+      // The file's lines end in 2024: a period reaching past today has not ended, and its
+      // sums up to the end come from the whole sums (the way "this month" runs in use).
+      stockprofit::Filters f = allProducts(QStringLiteral("总仓库"), analysis::PeriodKind::Range);
+      f.period.from = QDate(2024, 12, 1);
+      f.period.to = QDate::currentDate().addDays(1);
+      cases.push_back({"Dec 2024 to tomorrow (not ended), one warehouse", f});
+      f.warehouse = QStringLiteral("所有仓库");
+      cases.push_back({"Dec 2024 to tomorrow (not ended), all warehouses", f});
+    }
     {
       stockprofit::Filters f = allProducts(QStringLiteral("总仓库"), analysis::PeriodKind::Year);
       f.pastStock = true;

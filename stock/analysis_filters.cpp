@@ -66,12 +66,11 @@ SqlFragment PeriodFragment(const Period& p, const QString& c, PeriodScope scope,
   if (scope == PeriodScope::PastEnd) {
     if (p.kind == PeriodKind::AllTime) return {QStringLiteral(" and %1 is null").arg(c), {}};
     if (!isValid(p)) return {};
-    const bool inclusiveEnd = p.kind == PeriodKind::Day || p.kind == PeriodKind::Range;
-    const QDate end = p.kind == PeriodKind::Day     ? p.day
-                      : p.kind == PeriodKind::Range ? p.to
-                      : p.kind == PeriodKind::Month ? db::monthEnd(p.year, p.month)
-                                                    : QDate(p.year + 1, 1, 1);
-    return {QStringLiteral(" and (%1 is null or %1%2?)").arg(c, inclusiveEnd ? QStringLiteral(">") : QStringLiteral(">=")),
+    // Past a day or a range: after its last day's date text; past a month or a year:
+    // from the next first day on, so lines with a time on the last day stay inside.
+    const bool dayBound = p.kind == PeriodKind::Day || p.kind == PeriodKind::Range;
+    const QDate end = dayBound ? PeriodEnd(p) : PeriodEnd(p).addDays(1);
+    return {QStringLiteral(" and (%1 is null or %1%2?)").arg(c, dayBound ? QStringLiteral(">") : QStringLiteral(">=")),
             {end}};
   }
   if (p.kind == PeriodKind::AllTime) return {};
@@ -105,6 +104,18 @@ SqlFragment PeriodFragment(const Period& p, const QString& c, PeriodScope scope,
     case PeriodKind::Range:
       if (!in) return {QStringLiteral(" and %1<=?").arg(c), {p.to}};
       return {QStringLiteral(" and %1>=? and %1<=?").arg(c), {p.from, p.to}};
+    case PeriodKind::AllTime: break;
+  }
+  return {};
+}
+
+QDate PeriodEnd(const Period& p) {
+  if (p.kind == PeriodKind::AllTime || !isValid(p)) return {};
+  switch (p.kind) {
+    case PeriodKind::Day: return p.day;
+    case PeriodKind::Month: return db::monthEnd(p.year, p.month).addDays(-1);
+    case PeriodKind::Year: return QDate(p.year, 12, 31);
+    case PeriodKind::Range: return p.to;
     case PeriodKind::AllTime: break;
   }
   return {};

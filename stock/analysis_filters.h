@@ -62,6 +62,9 @@ enum class DateStyle { Indexed, Literal };
 SqlFragment PeriodFragment(const Period& period, const QString& dateColumn, PeriodScope scope,
                            DateStyle style = DateStyle::Indexed);
 
+// The last day of the period (null for all time or a period that is no calendar value).
+QDate PeriodEnd(const Period& period);
+
 // The period word `FPeriodCaption`: "日期", "<M>月", "<Y>年", "时间段" or "所有时间".
 QString PeriodCaption(const Period& period);
 // The period title `FPeriodTitle`: "<month>月<day>日" without leading zeros for a day,

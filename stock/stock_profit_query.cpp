@@ -291,6 +291,7 @@ SqlFragment fastStatement(const Filters& f) {
   using analysis::kTransferDate;
   const Goods purchases{QStringLiteral("ypRk"), QStringLiteral("入库数量"), analysis::kPurchaseDate};
   const Goods sales{QStringLiteral("ypck"), QStringLiteral("出库数量"), analysis::kSaleDate};
+  const bool endedPeriod = fr.hasPeriod && analysis::PeriodEnd(f.period) < QDate::currentDate();
 
   SqlFragment sql = text(QStringLiteral("WITH "));
   auto filtered = [&](const QString& aggregate, const SqlFragment& condition, const QString& name) {
@@ -313,10 +314,20 @@ SqlFragment fastStatement(const Filters& f) {
       filtered(QStringLiteral("sum(%1)").arg(g.quantity), in, QStringLiteral("q1"));
       filtered(QStringLiteral("sum(合计)"), in, QStringLiteral("a1"));
       // Purchases up to the end serve the unit cost, sales up to the end only the past
-      // stock. Counting the lines past the end is enough: where there are none, the sums
-      // up to the end are the whole sums.
-      if (purchase || f.pastStock)
-        filtered(QStringLiteral("count(*)"), period(g.date, PeriodScope::PastEnd), QStringLiteral("past_end"));
+      // stock. For a period that has not ended yet, counting the lines past the end is
+      // enough: where there are none (nearly everywhere), the sums up to the end are the
+      // whole sums. A period in the past has lines past its end for most products, and
+      // its sums up to the end are taken on the way.
+      if (purchase || f.pastStock) {
+        if (endedPeriod) {
+          const SqlFragment upTo = period(g.date, PeriodScope::UpToEnd);
+          filtered(QStringLiteral("count(*)"), upTo, QStringLiteral("n2"));
+          filtered(QStringLiteral("sum(%1)").arg(g.quantity), upTo, QStringLiteral("q2"));
+          if (purchase) filtered(QStringLiteral("sum(合计)"), upTo, QStringLiteral("a2"));
+        } else {
+          filtered(QStringLiteral("count(*)"), period(g.date, PeriodScope::PastEnd), QStringLiteral("past_end"));
+        }
+      }
     }
     sql.text += QStringLiteral(" FROM %1 WHERE 1").arg(g.table);
     sql += where;
@@ -396,7 +407,9 @@ SqlFragment fastStatement(const Filters& f) {
 
   // Up to the period end: the whole sums of the warehouse where no line lies past the
   // end, else the product's lines up to the end summed anew.
-  auto upToEnd = [&](const Goods& g, const QString& pass, const QString& select, const QString& whole) {
+  auto upToEnd = [&](const Goods& g, const QString& pass, const QString& select, const QString& whole,
+                      const QString& taken) {
+    if (endedPeriod) return text(taken);
     return iif(QStringLiteral("coalesce(%1.past_end,0)>0").arg(pass),
                lines(select, g.table, QStringLiteral("keys"), period(g.date, PeriodScope::UpToEnd) + w.goods()), whole);
   };
@@ -414,12 +427,17 @@ SqlFragment fastStatement(const Filters& f) {
     add("yprk1.入库金额1", QStringLiteral("p_a1"), text(rkW + QStringLiteral(".a1")));
     add("ypck11.出库数量1", QStringLiteral("s11_q"),
         text(setQuantity(QStringLiteral("coalesce(%1.n1,0)>0").arg(ckW), ckW + QStringLiteral(".q1"))));
-    add("yprk2.入库数量2", QStringLiteral("p_q2"), upToEnd(purchases, rkW, rkQuantity, rkWQ));
-    add("yprk2.入库金额2", QStringLiteral("p_a2"), upToEnd(purchases, rkW, amount, rkW + QStringLiteral(".a")));
+    add("yprk2.入库数量2", QStringLiteral("p_q2"),
+        upToEnd(purchases, rkW, rkQuantity, rkWQ,
+                setQuantity(QStringLiteral("coalesce(%1.n2,0)>0").arg(rkW), rkW + QStringLiteral(".q2"))));
+    add("yprk2.入库金额2", QStringLiteral("p_a2"),
+        upToEnd(purchases, rkW, amount, rkW + QStringLiteral(".a"), rkW + QStringLiteral(".a2")));
     if (f.pastStock) {
       transferColumn("drsl2.调入数量2", QStringLiteral("t_in2"));
       transferColumn("dcsl2.调出数量2", QStringLiteral("t_out2"));
-      add("ypck2.出库数量2", QStringLiteral("s2_q"), upToEnd(sales, ckW, ckQuantity, ckWQ));
+      add("ypck2.出库数量2", QStringLiteral("s2_q"),
+          upToEnd(sales, ckW, ckQuantity, ckWQ,
+                  setQuantity(QStringLiteral("coalesce(%1.n2,0)>0").arg(ckW), ckW + QStringLiteral(".q2"))));
     }
   } else {
     // All time: the period sets are the warehouse's sets.

@@ -6,11 +6,12 @@
 // stock at the end of the period.
 //
 // Two forms give the same rows and figures. The reference form joins seventeen grouped
-// sets, each one pass over the goods lines. The fast form reads each table once for all
-// warehouses, once more for the chosen warehouse's lines alone, and takes the period's
-// few lines per product through the product key's index (stock/indexes.h); the costs are
-// computed once per product, and the rarely needed positive-line sets only for the
-// products whose cost reaches them.
+// sets, each one pass over the goods lines. The fast form (the one to use) reads each
+// goods table once for all warehouses and once more for the chosen warehouse's lines,
+// summing the period's lines on the way, through the indexes of stock/indexes.h; the
+// costs are computed once per product, and the rarely needed positive-line sets only for
+// the products whose cost reaches them. Rows come in the order of class, name, spec and
+// code.
 
 #include "platform/db/query.h"
 #include "stock/analysis_filters.h"

@@ -160,6 +160,9 @@ class TestAnalysisFilters : public QObject {
     const Period r = PresetPeriod(PeriodKind::Range, today, current);
     QCOMPARE(r.from, QDate(2024, 4, 20));
     QCOMPARE(r.to, QDate(2024, 1, 31));  // the end keeps its value
+    QCOMPARE(PeriodEnd(period(PeriodKind::Month, {}, 2, 2024)), QDate(2024, 2, 29));
+    QCOMPARE(PeriodEnd(period(PeriodKind::Year, {}, 0, 2024)), QDate(2024, 12, 31));
+    QVERIFY(PeriodEnd(period(PeriodKind::AllTime)).isNull());
     const Period typed = Period::fromPickers(PeriodKind::Month, {}, QStringLiteral(" 12"), QStringLiteral("x"), {}, {});
     QCOMPARE(typed.month, 12);
     QCOMPARE(typed.year, 0);

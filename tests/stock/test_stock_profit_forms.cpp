@@ -63,6 +63,9 @@ void fill(db::Connection& c) {
   c.execute(QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库) "
                            "VALUES ('杯具', '茶杯', '', 'N1', NULL, NULL, '2024-03-06', '总仓库')"));
   fixture::buy(c, {.code = "X1", .quantity = 1, .total = 1, .date = "2024-03-04", .productClass = QString()});
+  // Lines dated in the future, past the end of a period that has not ended yet.
+  fixture::buy(c, {.code = "C2", .quantity = 3, .total = 33, .date = "2100-01-01", .spec = "规格0"});
+  fixture::sell(c, {.code = "C2", .quantity = 1, .total = 20, .date = "2100-01-01", .spec = "规格0"});
 }
 
 Filters filters(const QString& warehouse, const analysis::Period& period, bool allProducts = true) {
@@ -74,14 +77,15 @@ Filters filters(const QString& warehouse, const analysis::Period& period, bool a
   return f;
 }
 
-analysis::Period periodOf(analysis::PeriodKind kind) {
+// Periods that have ended, and (`future`) periods that have not ended yet.
+analysis::Period periodOf(analysis::PeriodKind kind, bool future = false) {
   analysis::Period p;
   p.kind = kind;
-  p.day = QDate(2024, 3, 10);
+  p.day = future ? QDate(2099, 12, 31) : QDate(2024, 3, 10);
   p.month = 3;
-  p.year = 2024;
+  p.year = future ? 2099 : 2024;
   p.from = QDate(2024, 2, 15);
-  p.to = QDate(2024, 12, 31);
+  p.to = future ? QDate(2099, 12, 31) : QDate(2024, 12, 31);
   return p;
 }
 
@@ -124,6 +128,10 @@ class TestStockProfitForms : public QObject {
     for (const char* w : {"总仓库", "东仓", "西 仓", "所有仓库", "", "无此仓库"})
       for (const auto& [name, kind] : periods)
         QTest::addRow("%s, %s", w, name) << filters(QString::fromUtf8(w), periodOf(kind));
+    for (const char* w : {"总仓库", "所有仓库"})
+      for (const auto& [name, kind] : periods)
+        if (kind != PeriodKind::AllTime)
+          QTest::addRow("%s, %s not ended", w, name) << filters(QString::fromUtf8(w), periodOf(kind, true));
 
     Filters moved = filters(QStringLiteral("总仓库"), periodOf(PeriodKind::Month), false);
     QTest::newRow("moved in the period") << moved;
