@@ -283,7 +283,6 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   stocktab::KeyMap* stockFindKeys_ = nullptr;
   stocktab::LowStockDelegate* lowStockAlarm_ = nullptr;
   cascade::ProductCascade* stockCascade_ = nullptr;
-  bool analysisIndexesChecked_ = false;
   // ---- end of 库存利润 ----------------------------------------------------------------
 
   // ---- 员工管理 (spSkinTabSheet4): users and rights -------------------------------------

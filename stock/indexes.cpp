@@ -53,4 +53,12 @@ void EnsureAnalysisIndexes(db::Connection& conn) {
   }
 }
 
+bool AnalysisIndexesPresent(db::Connection& conn) {
+  for (const IndexDefinition& ix : AnalysisIndexes())
+    if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {ix.name})
+            .toInt() == 0)
+      return false;
+  return true;
+}
+
 }  // namespace analysis

@@ -25,4 +25,7 @@ const QList<IndexDefinition>& AnalysisIndexes();
 // thrown as db::Error.
 void EnsureAnalysisIndexes(db::Connection& conn);
 
+// True when every index of the list is in the file (then Ensure has nothing to do).
+bool AnalysisIndexesPresent(db::Connection& conn);
+
 }  // namespace analysis

@@ -28,7 +28,6 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "stock/analysis_filters.h"
-#include "stock/indexes.h"
 #include "stock/keymap.h"
 #include "stock/lowstockalarm.h"
 #include "stock/stock_profit_query.h"
@@ -551,14 +550,6 @@ void TFrm_shopmanage::ButXstjFindClick() {
   PanelFind->hide();
   try {
     WaitNotice wait(this, f.pastStock ? kWaitPastStock : kWait);
-    if (!analysisIndexesChecked_) {
-      analysisIndexesChecked_ = true;
-      // The indexes only make the statement fast; without them it still gives its rows.
-      try {
-        analysis::EnsureAnalysisIndexes(conn_);
-      } catch (const db::Error&) {
-      }
-    }
     ADOQkc.close();
     stockprofit::Open(ADOQkc, f);
     applyStockColumns(ADOQkc.recordCount() > 0);

@@ -35,7 +35,9 @@ class TestIndexes : public QObject {
     fixture::AnalysisDatabase db;
     auto& c = db.conn();
     fixture::buy(c, {.code = "abc", .quantity = 2, .total = 4});
+    QVERIFY(!analysis::AnalysisIndexesPresent(c));
     analysis::EnsureAnalysisIndexes(c);
+    QVERIFY(analysis::AnalysisIndexesPresent(c));
     QStringList expected;
     for (const analysis::IndexDefinition& ix : analysis::AnalysisIndexes()) expected << ix.name;
     expected.sort();

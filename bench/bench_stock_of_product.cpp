@@ -1,0 +1,78 @@
+// Times the stock of one product (the figure the entry panels show on every change of a
+// code box) on a large file, with the analysis indexes: in one warehouse and in all.
+//   bench_bench_stock_of_product [FOLDER]
+// FOLDER holds a dbOffice.db made by bench_generate_db; without it a file with one
+// million purchase and one million sales lines is generated into a temporary folder.
+
+#include "gen/generator.h"
+#include "goods/rules_stock.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "stock/indexes.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Product {
+  QString code, spec;
+};
+
+// Median and 95th percentile, in milliseconds, of one look-up per product.
+void timeLookups(db::Connection& conn, const std::vector<Product>& products, const QString& warehouse) {
+  std::vector<double> ms;
+  for (const Product& p : products) {
+    QElapsedTimer clock;
+    clock.start();
+    trade::StockOnHand(conn, p.code, p.spec, warehouse);
+    ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("stock of one product in %-10s median %7.3f ms   p95 %7.3f ms   max %7.3f ms   (%zu products)\n",
+              qPrintable(warehouse), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), ms.size());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  try {
+    QTemporaryDir scratch;
+    QString folder = app.arguments().value(1);
+    if (folder.isEmpty()) {
+      folder = scratch.path();
+      std::printf("generating 1,000,000 purchase + 1,000,000 sales lines in %s ...\n", qPrintable(folder));
+      std::fflush(stdout);
+      benchgen::generate(folder, benchgen::Options{});
+    }
+    const QString file = QFileInfo(folder + QStringLiteral("/dbOffice.db")).absoluteFilePath();
+    if (!QFileInfo::exists(file)) throw std::runtime_error("no dbOffice.db in the folder");
+    db::Connection conn;
+    conn.setDatabasePath(file);
+    analysis::EnsureAnalysisIndexes(conn);
+
+    db::Query keys(&conn);
+    keys.open(QStringLiteral("SELECT DISTINCT 商品编码, 商品规格 FROM ypRk"));
+    std::vector<Product> all;
+    for (keys.first(); !keys.eof(); keys.next()) all.push_back({keys.field(0).asString(), keys.field(1).asString()});
+    std::mt19937 random(7);
+    std::shuffle(all.begin(), all.end(), random);
+    all.resize(std::min<size_t>(all.size(), 1000));
+
+    timeLookups(conn, all, QStringLiteral("总仓库"));
+    timeLookups(conn, all, QStringLiteral("所有仓库"));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "failed: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
