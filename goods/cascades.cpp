@@ -1,41 +1,30 @@
 #include "goods/cascades.h"
 
-#include "goods/likepattern.h"
-#include "platform/db/query.h"
-
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include "goods/likepattern.h"
+#include "platform/db/query.h"
+
 namespace cascade {
 namespace {
-
-QStringList column(db::Connection& conn, const QString& sql, const db::Params& params) {
-  db::Query q(&conn);
-  q.open(sql, params);
-  QStringList out;
-  out.reserve(q.recordCount());
-  for (int i = 0; i < q.recordCount(); ++i) out << q.text(i, 0);
-  return out;
-}
 
 QString text(const QPointer<QComboBox>& box) { return box ? box->currentText() : QString(); }
 
 }  // namespace
 
 QStringList classes(db::Connection& conn) {
-  return column(conn, QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类"), {});
+  return conn.textColumn(QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类"), {});
 }
 
 QStringList names(db::Connection& conn, const QString& productClass) {
-  return column(
-      conn,
+  return conn.textColumn(
       QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? GROUP BY 商品名称 ORDER BY 商品名称"),
       {productClass});
 }
 
 QStringList specs(db::Connection& conn, const QString& productClass, const QString& name) {
-  return column(
-      conn,
+  return conn.textColumn(
       QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? GROUP BY 商品规格 "
                      "ORDER BY 商品规格"),
       {productClass, name});
@@ -43,44 +32,40 @@ QStringList specs(db::Connection& conn, const QString& productClass, const QStri
 
 QStringList codes(db::Connection& conn, const QString& productClass, const QString& name,
                   const QString& spec) {
-  return column(
-      conn,
+  return conn.textColumn(
       QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND 商品规格 = ? "
                      "GROUP BY 商品编码 ORDER BY 商品编码"),
       {productClass, name, spec});
 }
 
 QStringList codesOfName(db::Connection& conn, const QString& productClass, const QString& name) {
-  return column(
-      conn,
+  return conn.textColumn(
       QStringLiteral("SELECT 商品编码 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? GROUP BY 商品编码 "
                      "ORDER BY 商品编码"),
       {productClass, name});
 }
 
 QStringList classesLike(db::Connection& conn, const QString& typed) {
-  return column(conn,
-                QStringLiteral("SELECT 商品大类 FROM yprk WHERE ") +
-                    likepattern::condition(QStringLiteral("商品大类")) +
-                    QStringLiteral(" GROUP BY 商品大类 ORDER BY 商品大类"),
-                {likepattern::contains(typed.trimmed())});
+  return conn.textColumn(QStringLiteral("SELECT 商品大类 FROM yprk WHERE ") +
+                             likepattern::condition(QStringLiteral("商品大类")) +
+                             QStringLiteral(" GROUP BY 商品大类 ORDER BY 商品大类"),
+                         {likepattern::contains(typed.trimmed())});
 }
 
 QStringList namesLike(db::Connection& conn, const QString& productClass, const QString& typed) {
-  return column(conn,
-                QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? AND ") +
-                    likepattern::condition(QStringLiteral("商品名称")) +
-                    QStringLiteral(" GROUP BY 商品名称 ORDER BY 商品名称"),
-                {productClass, likepattern::contains(typed.trimmed())});
+  return conn.textColumn(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? AND ") +
+                             likepattern::condition(QStringLiteral("商品名称")) +
+                             QStringLiteral(" GROUP BY 商品名称 ORDER BY 商品名称"),
+                         {productClass, likepattern::contains(typed.trimmed())});
 }
 
 QStringList specsLike(db::Connection& conn, const QString& productClass, const QString& name,
                       const QString& typed) {
-  return column(conn,
-                QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND ") +
-                    likepattern::condition(QStringLiteral("商品规格")) +
-                    QStringLiteral(" GROUP BY 商品规格 ORDER BY 商品规格"),
-                {productClass, name, likepattern::contains(typed.trimmed())});
+  return conn.textColumn(
+      QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND ") +
+          likepattern::condition(QStringLiteral("商品规格")) +
+          QStringLiteral(" GROUP BY 商品规格 ORDER BY 商品规格"),
+      {productClass, name, likepattern::contains(typed.trimmed())});
 }
 
 std::vector<trade::ProductKey> productsOfCode(db::Connection& conn, const QString& code) {

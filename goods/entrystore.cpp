@@ -10,14 +10,6 @@ namespace entry {
 
 namespace {
 
-QStringList column(db::Connection& conn, const QString& sql, const db::Params& params = {}) {
-  QStringList out;
-  db::Query q(&conn);
-  q.open(sql, params);
-  for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
-  return out;
-}
-
 // The bound values of a line's columns, in the order of lineColumns().
 db::Params lineValues(const EntryLine& line, bool isReturn) {
   const trade::LineAmounts stored =
@@ -146,19 +138,18 @@ ProductOfCode productOfCode(db::Connection& conn, const QString& code) {
 }
 
 QStringList partnerNames(db::Connection& conn, partners::PartnerType type) {
-  return column(conn, QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? ORDER BY Peocode"),
-                {partners::typeCode(type)});
+  return conn.textColumn(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? ORDER BY Peocode"),
+                         {partners::typeCode(type)});
 }
 
 QStringList partnerNamesLike(db::Connection& conn, partners::PartnerType type, const QString& typed) {
-  return column(conn,
-                QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? AND %1 ORDER BY Peocode")
-                    .arg(likepattern::condition(QStringLiteral("Peocode"))),
-                {partners::typeCode(type), likepattern::contains(typed.trimmed())});
+  return conn.textColumn(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? AND %1 ORDER BY Peocode")
+                             .arg(likepattern::condition(QStringLiteral("Peocode"))),
+                         {partners::typeCode(type), likepattern::contains(typed.trimmed())});
 }
 
 QStringList clerkNames(db::Connection& conn) {
-  return QStringList{kSuperUserName} + column(conn, QStringLiteral("SELECT userName FROM userinfo"));
+  return QStringList{kSuperUserName} + conn.textColumn(QStringLiteral("SELECT userName FROM userinfo"));
 }
 
 bool shopForbidsNegativeStock(db::Connection& conn) {

@@ -1,10 +1,5 @@
 #include "goods/findpanel.h"
 
-#include "core/partners.h"
-#include "core/rights.h"
-#include "platform/db/query.h"
-#include "platform/radiogroup.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,18 +13,14 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "core/partners.h"
+#include "core/rights.h"
+#include "platform/db/query.h"
+#include "platform/radiogroup.h"
+
 namespace recordlists {
 
 namespace {
-
-QStringList column(db::Connection& conn, const QString& sql) {
-  db::Query q(&conn);
-  q.open(sql);
-  QStringList out;
-  for (int i = 0; i < q.recordCount(); ++i)
-    if (!q.isNull(i, 0)) out << q.text(i, 0);
-  return out;
-}
 
 template <typename W>
 W* named(QWidget* parent, const char* purchaseName, const char* salesName, bool purchase) {
@@ -219,19 +210,22 @@ void TFindPanel::openPanel() {
   setItems(warehouse, warehouses::searchList(conn_), warehouses::kAll);
   if (!purchase_) documentNumber->clear();
   setItems(productClass,
-           column(conn_, purchase_
-                             ? QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类")
-                             : QStringLiteral("SELECT 商品大类 FROM yprk WHERE 商品大类 <> '下拉选择商品' "
-                                              "GROUP BY 商品大类 ORDER BY 商品大类")),
+           conn_.textColumn(
+               purchase_ ? QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类")
+                         : QStringLiteral("SELECT 商品大类 FROM yprk WHERE 商品大类 <> '下拉选择商品' "
+                                          "GROUP BY 商品大类 ORDER BY 商品大类"),
+               {}, db::Connection::Blanks::Skip),
            productClass->currentText());
   setItems(partner,
-           column(conn_, purchase_ ? QStringLiteral("SELECT peocode FROM khghs WHERE peotype = '2' UNION "
-                                                    "SELECT 供货商 FROM yprk GROUP BY 供货商 ORDER BY 1")
-                                   : QStringLiteral("SELECT peocode FROM khghs WHERE peotype = '1' UNION "
-                                                    "SELECT 客户 FROM ypck GROUP BY 客户 ORDER BY 1")),
+           conn_.textColumn(purchase_ ? QStringLiteral("SELECT peocode FROM khghs WHERE peotype = '2' UNION "
+                                                       "SELECT 供货商 FROM yprk GROUP BY 供货商 ORDER BY 1")
+                                      : QStringLiteral("SELECT peocode FROM khghs WHERE peotype = '1' UNION "
+                                                       "SELECT 客户 FROM ypck GROUP BY 客户 ORDER BY 1"),
+                            {}, db::Connection::Blanks::Skip),
            partner->currentText());
   QStringList clerks{kSuperUserName};
-  clerks << column(conn_, QStringLiteral("SELECT userName FROM userinfo"));
+  clerks << conn_.textColumn(QStringLiteral("SELECT userName FROM userinfo"), {},
+                             db::Connection::Blanks::Skip);
   const QString own = list_.ownClerk();
   setItems(clerk, clerks, own.isEmpty() ? clerk->currentText() : own);
   clerk->setEnabled(own.isEmpty());
@@ -247,8 +241,11 @@ QStringList TFindPanel::yearsOf(bool bothTables) {
   const QString in = QStringLiteral(
       "SELECT CAST(substr(入库日期, 1, 4) AS INTEGER) FROM yprk "
       "WHERE 入库日期 IS NOT NULL GROUP BY 1");
-  if (bothTables) return column(conn_, out + QStringLiteral(" UNION ") + in + QStringLiteral(" ORDER BY 1"));
-  return column(conn_, (purchase_ ? in : out) + QStringLiteral(" ORDER BY 1"));
+  if (bothTables)
+    return conn_.textColumn(out + QStringLiteral(" UNION ") + in + QStringLiteral(" ORDER BY 1"), {},
+                            db::Connection::Blanks::Skip);
+  return conn_.textColumn((purchase_ ? in : out) + QStringLiteral(" ORDER BY 1"), {},
+                          db::Connection::Blanks::Skip);
 }
 
 void TFindPanel::timeChoiceClicked() {

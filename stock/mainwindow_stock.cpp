@@ -42,15 +42,6 @@ const QString kWait = QStringLiteral("正在计算中,中途请不要做其他�
 const QString kBadAlarmQuantity = QStringLiteral("库存报警数量输入有误,应为数字！");
 const QString kTwoDecimals = QStringLiteral("#0.##");
 
-QStringList firstColumn(db::Connection& conn, const QString& sql) {
-  db::Query q(&conn);
-  q.open(sql);
-  QStringList out;
-  for (int i = 0; i < q.recordCount(); ++i)
-    if (!q.isNull(i, 0)) out << q.text(i, 0);
-  return out;
-}
-
 // Replaces a box's entries and shows `text`, without running its handlers.
 void setItems(QComboBox* box, const QStringList& items, const QString& text) {
   const QSignalBlocker block(box);
@@ -457,18 +448,20 @@ void TFrm_shopmanage::SBbykcClick() {
 void TFrm_shopmanage::BtnFindXSTJClick() {
   if (PanelFind->isVisible()) return;
   setItems(comckkc, warehouses::searchList(conn_), comckkc->currentText());
-  setItems(
-      Com_productClassXSTJ,
-      firstColumn(conn_, QStringLiteral(
-                             "select 商品大类 from yprk  where (1=1)  group by 商品大类 order by  商品大类")),
-      Com_productClassXSTJ->currentText());
+  setItems(Com_productClassXSTJ,
+           conn_.textColumn(
+               QStringLiteral("select 商品大类 from yprk  where (1=1)  group by 商品大类 order by  商品大类"),
+               {}, db::Connection::Blanks::Skip),
+           Com_productClassXSTJ->currentText());
   setItems(Com_kh2,
-           firstColumn(conn_, QStringLiteral(
-                                  "select peocode as  客户  from khghs where  peotype='1' union select 客户 "
-                                  "from ypCk where  (1=1)  group by 客户")),
+           conn_.textColumn(
+               QStringLiteral("select peocode as  客户  from khghs where  peotype='1' union select 客户 "
+                              "from ypCk where  (1=1)  group by 客户"),
+               {}, db::Connection::Blanks::Skip),
            Com_kh2->currentText());
   setItems(Com_chr2,
-           QStringList{kSuperUserName} + firstColumn(conn_, QStringLiteral("select userName from userinfo")),
+           QStringList{kSuperUserName} + conn_.textColumn(QStringLiteral("select userName from userinfo"), {},
+                                                          db::Connection::Blanks::Skip),
            Com_chr2->currentText());
   PanelFind->adjustSize();
   PanelFind->move(DBGridEh3->geometry().topLeft() + QPoint(10, 10));

@@ -5,8 +5,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "platform/db/value.h"
 #include "platform/db/storage_rules.h"
+#include "platform/db/value.h"
+#include "platform/decimal.h"
 
 namespace db {
 
@@ -108,6 +109,30 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
     default:
       return QVariant();
   }
+}
+
+QStringList Connection::textColumn(const QString& sql, const Params& params, Blanks blanks) {
+  QStringList out;
+  Statement st(*this, sql, params);
+  sqlite3_stmt* s = st.handle();
+  while (st.step()) {
+    switch (sqlite3_column_type(s, 0)) {
+      case SQLITE_NULL:
+        out << QString();
+        break;
+      case SQLITE_INTEGER:
+        out << QString::number(sqlite3_column_int64(s, 0));
+        break;
+      case SQLITE_FLOAT:
+        out << decimal::shortest(sqlite3_column_double(s, 0));
+        break;
+      default:
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                                 sqlite3_column_bytes(s, 0));
+    }
+    if (blanks == Blanks::Skip && out.last().isEmpty()) out.removeLast();
+  }
+  return out;
 }
 
 int Connection::changes() { return sqlite3_changes(handle()); }

@@ -53,6 +53,10 @@ class Connection {
   void executeNative(const QString& sql, const Params& params = {});
   // First column of the first row, or an invalid QVariant when there is no row.
   QVariant scalar(const QString& sql, const Params& params = {});
+  // The first column of every row as text (numbers in the shortest form, NULL as ""),
+  // leaving out blank rows when asked (pick lists).
+  enum class Blanks { Keep, Skip };
+  QStringList textColumn(const QString& sql, const Params& params = {}, Blanks blanks = Blanks::Keep);
   int changes();
   qint64 lastInsertId();
 
