@@ -123,7 +123,29 @@ double roundDecimal(double x, int places, bool halfEven) {
 
 }  // namespace
 
-double roundHalfEven(double x, int places) { return roundDecimal(x, places, true); }
+// Most values are nowhere near a half: then rounding the binary value gives what rounding
+// its decimal reading gives, and the digit work is skipped. The margin covers the error of
+// the scaling and the difference between x and its 15-digit decimal reading.
+double roundHalfEven(double x, int places) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (std::isfinite(x) && x != 0 && places >= 0 && places <= 9) {
+    const double scale = kPow10[places];
+    const double y = x * scale;
+    if (std::fabs(y) < 1e12) {
+      const double floor = std::floor(y);
+      const double fraction = y - floor;
+      if (std::fabs(fraction - 0.5) > 1e-9 + std::fabs(y) * 1e-13) {
+        const double rounded = fraction < 0.5 ? floor : floor + 1;
+        return rounded == 0 ? 0.0 : rounded / scale;
+      }
+    }
+  }
+  return roundDecimal(x, places, true);
+}
+
+namespace detail {
+double roundHalfEvenByDigits(double x, int places) { return roundDecimal(x, places, true); }
+}  // namespace detail
 
 double roundHalfAway(double x, int places) { return roundDecimal(x, places, false); }
 

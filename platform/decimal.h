@@ -19,6 +19,11 @@ QString shortest(double x);
 
 // x rounded to `places` decimals (may be negative), halves to even on the decimal value.
 double roundHalfEven(double x, int places);
+
+namespace detail {
+// The same rounding done on the decimal digits every time (the reference for tests).
+double roundHalfEvenByDigits(double x, int places);
+}  // namespace detail
 // The same with halves rounded away from zero (as the display format of numbers does).
 double roundHalfAway(double x, int places);
 

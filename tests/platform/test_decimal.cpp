@@ -1,5 +1,7 @@
 #include <QtTest>
+#include <cmath>
 #include <limits>
+#include <random>
 
 #include "platform/decimal.h"
 
@@ -75,6 +77,33 @@ class TestDecimal : public QObject {
     QCOMPARE(decimal::shortest(decimal::roundHalfEven(x, places)), decimal::shortest(halfEven));
     QVERIFY(decimal::roundHalfEven(x, places) == halfEven);
     QVERIFY(decimal::roundHalfAway(x, places) == halfAway);
+  }
+
+  // The quick path for values far from a half must agree with rounding the digits, also
+  // right next to the halves and for amounts of every size.
+  void quickPathAgreesWithTheDigits() {
+    std::mt19937_64 random(42);
+    std::uniform_int_distribution<qint64> cents(-100'000'000'000LL, 100'000'000'000LL);
+    std::uniform_int_distribution<int> placesOf(0, 6);
+    std::uniform_real_distribution<double> unit(-1e6, 1e6);
+    int checked = 0;
+    for (int i = 0; i < 200'000; ++i) {
+      const int places = placesOf(random);
+      double x;
+      switch (i % 4) {
+        case 0: x = unit(random); break;                                         // anything
+        case 1: x = double(cents(random)) / 1e4; break;                          // four-decimal amounts
+        case 2: x = (double(cents(random)) + 0.5) / std::pow(10.0, places); break;  // decimal halves
+        default: x = std::nextafter((double(cents(random)) + 0.5) / std::pow(10.0, places), 0.0); break;
+      }
+      const double quick = decimal::roundHalfEven(x, places);
+      const double digits = decimal::detail::roundHalfEvenByDigits(x, places);
+      if (quick != digits)
+        QFAIL(qPrintable(QStringLiteral("x=%1 places=%2: %3 vs %4")
+                             .arg(x, 0, 'g', 17).arg(places).arg(quick, 0, 'g', 17).arg(digits, 0, 'g', 17)));
+      ++checked;
+    }
+    QCOMPARE(checked, 200'000);
   }
 
   void scaledFromText_data() {
