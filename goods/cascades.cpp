@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-#include "goods/likepattern.h"
+#include "platform/db/like.h"
 #include "platform/db/query.h"
 
 namespace cascade {
@@ -47,25 +47,25 @@ QStringList codesOfName(db::Connection& conn, const QString& productClass, const
 
 QStringList classesLike(db::Connection& conn, const QString& typed) {
   return conn.textColumn(QStringLiteral("SELECT 商品大类 FROM yprk WHERE ") +
-                             likepattern::condition(QStringLiteral("商品大类")) +
+                             db::likeCondition(QStringLiteral("商品大类")) +
                              QStringLiteral(" GROUP BY 商品大类 ORDER BY 商品大类"),
-                         {likepattern::contains(typed.trimmed())});
+                         {db::likeContains(typed.trimmed())});
 }
 
 QStringList namesLike(db::Connection& conn, const QString& productClass, const QString& typed) {
   return conn.textColumn(QStringLiteral("SELECT 商品名称 FROM yprk WHERE 商品大类 = ? AND ") +
-                             likepattern::condition(QStringLiteral("商品名称")) +
+                             db::likeCondition(QStringLiteral("商品名称")) +
                              QStringLiteral(" GROUP BY 商品名称 ORDER BY 商品名称"),
-                         {productClass, likepattern::contains(typed.trimmed())});
+                         {productClass, db::likeContains(typed.trimmed())});
 }
 
 QStringList specsLike(db::Connection& conn, const QString& productClass, const QString& name,
                       const QString& typed) {
   return conn.textColumn(
       QStringLiteral("SELECT 商品规格 FROM yprk WHERE 商品大类 = ? AND 商品名称 = ? AND ") +
-          likepattern::condition(QStringLiteral("商品规格")) +
+          db::likeCondition(QStringLiteral("商品规格")) +
           QStringLiteral(" GROUP BY 商品规格 ORDER BY 商品规格"),
-      {productClass, name, likepattern::contains(typed.trimmed())});
+      {productClass, name, db::likeContains(typed.trimmed())});
 }
 
 std::vector<trade::ProductKey> productsOfCode(db::Connection& conn, const QString& code) {

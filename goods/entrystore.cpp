@@ -1,7 +1,7 @@
 #include "goods/entrystore.h"
 
 #include "core/rights.h"
-#include "goods/likepattern.h"
+#include "platform/db/like.h"
 #include "goods/money.h"
 #include "platform/db/dates.h"
 #include "platform/db/query.h"
@@ -144,8 +144,8 @@ QStringList partnerNames(db::Connection& conn, partners::PartnerType type) {
 
 QStringList partnerNamesLike(db::Connection& conn, partners::PartnerType type, const QString& typed) {
   return conn.textColumn(QStringLiteral("SELECT Peocode FROM KhGHS WHERE Peotype = ? AND %1 ORDER BY Peocode")
-                             .arg(likepattern::condition(QStringLiteral("Peocode"))),
-                         {partners::typeCode(type), likepattern::contains(typed.trimmed())});
+                             .arg(db::likeCondition(QStringLiteral("Peocode"))),
+                         {partners::typeCode(type), db::likeContains(typed.trimmed())});
 }
 
 QStringList clerkNames(db::Connection& conn) {

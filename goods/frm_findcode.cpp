@@ -3,7 +3,7 @@
 #include "core/dataconn.h"
 #include "core/messages.h"
 #include "goods/cascades.h"
-#include "goods/likepattern.h"
+#include "platform/db/like.h"
 #include "platform/db/error.h"
 #include "platform/grid/dbgrideh.h"
 
@@ -222,8 +222,8 @@ void TFrm_findcode::search() {
   const std::pair<const char*, QString> fields[] = {
       {"商品大类", key.productClass}, {"商品名称", key.name}, {"商品规格", key.spec}, {"商品编码", key.code}};
   for (const auto& [field, text] : fields) {
-    conditions << likepattern::condition(QString::fromUtf8(field));
-    params << likepattern::contains(text);
+    conditions << db::likeCondition(QString::fromUtf8(field));
+    params << db::likeContains(text);
   }
   list->DBGridEhCX->clearColumns();
   list->ADOQCX.open(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM yprk WHERE %1 "

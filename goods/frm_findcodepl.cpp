@@ -2,7 +2,7 @@
 
 #include "core/dataconn.h"
 #include "core/messages.h"
-#include "goods/likepattern.h"
+#include "platform/db/like.h"
 #include "goods/productlookup.h"
 #include "platform/grid/dbgrideh.h"
 
@@ -23,8 +23,8 @@ const QString kNoneCaption = QStringLiteral("取消全部选择");
 QString keywordWhere(const QString& keyword, db::Params& params) {
   QStringList likes;
   for (const char* f : {"商品大类", "商品名称", "商品规格", "商品编码"}) {
-    likes << likepattern::condition(QString::fromUtf8(f));
-    params << likepattern::contains(keyword);
+    likes << db::likeCondition(QString::fromUtf8(f));
+    params << db::likeContains(keyword);
   }
   return QStringLiteral("(") + likes.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }

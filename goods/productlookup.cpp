@@ -1,7 +1,7 @@
 #include "goods/productlookup.h"
 
 #include "core/partners.h"
-#include "goods/likepattern.h"
+#include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
 
 #include <QCheckBox>
@@ -44,10 +44,10 @@ void openProductList(db::Connection& conn, db::Query& query, const ListOptions& 
     moved += QStringLiteral(" WHERE 调入仓库 = ?");
     params << o.warehouse.trimmed() << o.warehouse.trimmed();
   }
-  const QString pattern = likepattern::contains(o.keyword);
+  const QString pattern = db::likeContains(o.keyword);
   QStringList likes;
   for (const QString& f : kKeyFields) {
-    likes << likepattern::condition(f);
+    likes << db::likeCondition(f);
     params << pattern;
   }
   query.open(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM (%1 UNION %2) WHERE %3 "

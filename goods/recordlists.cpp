@@ -1,7 +1,7 @@
 #include "goods/recordlists.h"
 
 #include "core/programfolder.h"
-#include "goods/likepattern.h"
+#include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
 
 #include <QAbstractButton>
@@ -156,28 +156,28 @@ ListSql searchSql(const ListKind& kind, const QString& ownClerk, const SearchCri
   ListSql out;
   // Class, name and code are always matched, so a line lacking one of them is never found.
   out.sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(columnList(kind), n.table) +
-            likepattern::condition(QStringLiteral("商品大类"));
-  out.params << likepattern::contains(c.productClass.trimmed());
-  likepattern::appendContains(out.sql, out.params, QStringLiteral("商品名称"), c.name.trimmed());
+            db::likeCondition(QStringLiteral("商品大类"));
+  out.params << db::likeContains(c.productClass.trimmed());
+  db::appendLikeContains(out.sql, out.params, QStringLiteral("商品名称"), c.name.trimmed());
   if (!c.spec.trimmed().isEmpty())
-    likepattern::appendContains(out.sql, out.params, QStringLiteral("商品规格"), c.spec.trimmed());
-  likepattern::appendContains(out.sql, out.params, QStringLiteral("商品编码"), c.code.trimmed());
+    db::appendLikeContains(out.sql, out.params, QStringLiteral("商品规格"), c.spec.trimmed());
+  db::appendLikeContains(out.sql, out.params, QStringLiteral("商品编码"), c.code.trimmed());
   out.sql += kindCondition(kind);
   if (!ownClerk.isEmpty()) {
     out.sql += QStringLiteral(" AND %1 = ?").arg(n.clerk);
     out.params << ownClerk;
   }
   if (!c.documentNumber.trimmed().isEmpty())
-    likepattern::appendContains(out.sql, out.params, QStringLiteral("单据号"), c.documentNumber.trimmed());
+    db::appendLikeContains(out.sql, out.params, QStringLiteral("单据号"), c.documentNumber.trimmed());
   const period::Condition when = period::condition(c.period, n.date);
   out.sql += when.sql;
   out.params << when.params;
   if (!c.partner.trimmed().isEmpty())
-    likepattern::appendContains(out.sql, out.params, n.partner, c.partner.trimmed());
+    db::appendLikeContains(out.sql, out.params, n.partner, c.partner.trimmed());
   if (!c.clerk.trimmed().isEmpty())
-    likepattern::appendContains(out.sql, out.params, n.clerk, c.clerk.trimmed());
+    db::appendLikeContains(out.sql, out.params, n.clerk, c.clerk.trimmed());
   if (!c.note.trimmed().isEmpty())
-    likepattern::appendContains(out.sql, out.params, QStringLiteral("备注"), c.note.trimmed());
+    db::appendLikeContains(out.sql, out.params, QStringLiteral("备注"), c.note.trimmed());
   if (!isReturn(kind) && c.owedOnly) out.sql += QStringLiteral(" AND 欠款金额 <> 0");
   if (!isAllWarehouses(c.warehouse)) {
     out.sql += QStringLiteral(" AND 仓库 = ?");

@@ -1,7 +1,7 @@
 #include "goods/rules_stock.h"
 
 #include "core/partners.h"
-#include "goods/likepattern.h"
+#include "platform/db/like.h"
 #include "goods/money.h"
 #include "platform/db/query.h"
 
@@ -118,7 +118,7 @@ QString StockOnHand(db::Connection& conn, const QString& code, const QString& sp
 
 std::vector<StockRow> StockOnHandList(db::Connection& conn, const QString& keyword, const QString& warehouse,
                                       const std::optional<BatchDocument>& document, ProductSet products) {
-  const QString pattern = likepattern::contains(keyword);
+  const QString pattern = db::likeContains(keyword);
   const KeyFilter key{
       QStringLiteral("(商品大类 LIKE ? ESCAPE '\\' OR 商品名称 LIKE ? ESCAPE '\\' OR 商品规格 LIKE ? ESCAPE '\\' "
                      "OR 商品编码 LIKE ? ESCAPE '\\')"),

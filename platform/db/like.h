@@ -4,6 +4,8 @@
 //   q.open("select * from KhGHS where Peocode like ?" + db::likeEscapeClause(),
 //          {db::likeContains(typed)});
 
+#include "platform/db/connection.h"
+
 #include <QString>
 
 namespace db {
@@ -19,5 +21,11 @@ QString likeEscaped(const QString& text);
 
 // "%text%" with the text escaped: matches values that contain the text.
 QString likeContains(const QString& text);
+
+// "<column> LIKE ? ESCAPE '\'" for a pattern made here.
+QString likeCondition(const QString& column);
+
+// Appends " AND <column> LIKE ? ESCAPE '\'" and the bound "contains" pattern of `text`.
+void appendLikeContains(QString& sql, Params& params, const QString& column, const QString& text);
 
 }  // namespace db
