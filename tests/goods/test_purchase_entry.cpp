@@ -5,6 +5,8 @@
 
 #include "goods/findpanel.h"
 #include "goods/jh_findcode.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/grid/gridcolumns.h"
 #include "test_entry_fixture.h"
 
 using fixture::EntryTab;
@@ -36,6 +38,29 @@ class TestPurchaseEntry : public QObject {
   void initTestCase() {
     qunsetenv("TALLYWICK_NEWS_URL");
     qunsetenv("TALLYWICK_AUTO_ANSWER");
+  }
+
+  // Another tab that lists through the shared query empties the list's columns; showing
+  // the purchase sheet again brings its column set back.
+  void anotherTabEmptiesTheListColumnsUntilShownAgain() {
+    EntryTab tab;
+    tab.openPurchase();
+    TFrm_shopmanage& f = *tab.frame;
+    const std::vector<grid::ColumnSpec> purchaseColumns = f.DBGridEh1->columns()->all();
+    QCOMPARE(f.DBGridEh1->columns()->state(), grid::GridColumns::State::Custom);
+    QVERIFY(f.DBGridEh1->columns()->indexOf(QStringLiteral("进货数量")) >= 0);
+
+    f.spSkinSpeedButton2->click();  // 员工管理
+    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet4);
+    QCOMPARE(f.DBGridEh1->columns()->state(), grid::GridColumns::State::Automatic);
+    QCOMPARE(f.DBGridEh2->columns()->state(), grid::GridColumns::State::Automatic);
+
+    f.SBCgjh->click();
+    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet1);
+    QCOMPARE(f.DBGridEh1->columns()->state(), grid::GridColumns::State::Custom);
+    QCOMPARE(f.DBGridEh1->columns()->count(), int(purchaseColumns.size()));
+    for (int i = 0; i < int(purchaseColumns.size()); ++i)
+      QCOMPARE(f.DBGridEh1->columns()->at(i).field, purchaseColumns[size_t(i)].field);
   }
 
   void goodsInWithANewSupplier() {
