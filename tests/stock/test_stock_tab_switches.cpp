@@ -237,21 +237,12 @@ class TestStockTabSwitches : public QObject {
     StockTab tab;
     tab.openView(true);
     tab.conn().execute(QStringLiteral("drop table ckdb"));
-    bool boxSeen = false;
-    bool noticeWithBox = false;
+    bool noticeWithBox = true;
     ModalAnswer box(QMessageBox::Ok);
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-      if (!QApplication::activeModalWidget()) return;
-      boxSeen = true;
-      noticeWithBox = noticeWithBox || FrmKCDD()->isVisible();
-    });
-    watch.start(1);
+    box.onBox([&] { noticeWithBox = FrmKCDD()->isVisible(); });
     tab.button("sbqbspbytj")->click();
-    watch.stop();
     QCOMPARE(box.count(), 1);
     QVERIFY(box.text().contains(QLatin1String("ckdb")));
-    QVERIFY(boxSeen);
     QVERIFY(!noticeWithBox);
     QVERIFY(!FrmKCDD()->isVisible());
     QCOMPARE(tab.frame->FAllProducts, 0);

@@ -18,6 +18,7 @@ void ModalAnswer::poll() {
   if (!box || !box->isVisible()) return;
   texts_ << box->text();
   captions_ << box->windowTitle();
+  if (look_) look_();
   const size_t i = size_t(texts_.size() - 1);
   const QMessageBox::StandardButton want = i < buttons_.size() ? buttons_[i] : buttons_.back();
   if (QAbstractButton* b = box->button(want)) b->click();

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 class ModalAnswer : public QObject {
@@ -21,11 +22,14 @@ class ModalAnswer : public QObject {
   QStringList texts() const { return texts_; }
   QStringList captions() const { return captions_; }
   int count() const { return int(texts_.size()); }
+  // Runs while each box is still open, before it is answered.
+  void onBox(std::function<void()> look) { look_ = std::move(look); }
 
  private:
   void poll();
   std::vector<QMessageBox::StandardButton> buttons_;
   QStringList texts_;
   QStringList captions_;
+  std::function<void()> look_;
   QTimer timer_;
 };
