@@ -1,0 +1,58 @@
+#pragma once
+// The grid printer: prints a grid's visible columns, in their order and widths fitted to
+// the page width, over all rows of its query (in the query's sort and filter), with a
+// title, a page header and footer of left/centre/right texts, and lines of text before
+// and after the grid. Header and footer texts may carry the fields &[Date] (today as
+// yyyy-MM-dd), &[Page] and &[Pages].
+//
+//   print::PrintDBGridEh printer;
+//   printer.DBGridEh = list;
+//   printer.Title = "客户清单";
+//   printer.PageFooter.LeftText = {" 打印日期:&[Date]"};
+//   printer.Preview();   // the preview window, from which the user prints
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPrinter;
+namespace grid {
+class DBGridEh;
+}
+
+namespace print {
+
+struct PageBand {
+  QStringList LeftText;
+  QStringList CenterText;
+  QStringList RightText;
+  QFont Font;
+};
+
+class PrintDBGridEh {
+ public:
+  PrintDBGridEh();
+
+  grid::DBGridEh* DBGridEh = nullptr;
+  QString Title;
+  PageBand PageHeader;
+  PageBand PageFooter;
+  QStringList BeforeGridText;
+  QStringList AfterGridText;
+
+  // Opens the print preview (modal); the user prints from it. Does nothing without a grid.
+  void Preview();
+  // Prints straight to the printer given (no dialog).
+  void Print(QPrinter& printer);
+
+  // The printout as plain text lines, page by page, with the fields filled in: what a
+  // test reads instead of looking at paper.
+  QStringList pageTexts(QPrinter& printer);
+
+  // While set, Preview() calls this instead of opening the preview window.
+  static void setPreviewHook(std::function<void(PrintDBGridEh&)> hook);
+};
+
+}  // namespace print
