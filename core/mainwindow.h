@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "goods/recordlists.h"
 #include "platform/db/query.h"
+#include "platform/print/gridprinter.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -123,6 +124,8 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   db::Query ADOCKTJ;
   db::Query ADOQMS;
   db::Query adoqMX;
+  // The grid printer every list of the window prints with.
+  print::PrintDBGridEh PrintDBGridEh1;
 
   QTabWidget* pagecontrol_xz = nullptr;
   QWidget* spSkinTabSheet1 = nullptr;   // 采购进货
