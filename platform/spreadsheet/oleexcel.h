@@ -1,0 +1,120 @@
+#pragma once
+// Spreadsheet export of a list: the rows of a query, or the visible columns of a grid,
+// written into a new .xlsx workbook below title lines and header lines, with footer lines
+// after the data. The workbook is written to a new file in the export folder and, when
+// Visible is set, opened with the desktop's spreadsheet program for the user.
+//
+//   spreadsheet::TOLEExcel excel;
+//   excel.StartExcel();           // makes the new workbook file; silent when it cannot
+//   excel.setVisible(true);
+//   excel.Title = {"仓库清单"};
+//   if (!excel.ExportDataSet(query)) ...excel.errorString()...
+//
+// Layout (rows and columns counted from 1): the title lines in column 2; the header's
+// left, centre and right lines in columns 1, 3 and 5, followed by one empty row; the
+// column titles; one row per data row; the footer lines like the header.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+class Query;
+}
+namespace grid {
+class DBGridEh;
+}
+
+namespace spreadsheet {
+
+struct TFont {
+  QString Name = QStringLiteral("宋体");
+  double Size = 10;
+  QColor Color = Qt::black;
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  bool operator==(const TFont&) const = default;
+};
+
+// Header or footer lines: LeftText in column 1, CenterText in column 3, RightText in
+// column 5. Assignment copies the three lists and the font.
+struct TPageColontitle {
+  QStringList LeftText;
+  QStringList CenterText;
+  QStringList RightText;
+  TFont Font;
+};
+
+class TOLEExcel {
+ public:
+  TOLEExcel();
+  ~TOLEExcel();
+  TOLEExcel(const TOLEExcel&) = delete;
+  TOLEExcel& operator=(const TOLEExcel&) = delete;
+
+  TFont TitleFont;          // title, header, footer and column titles
+  TFont CellFont;           // every cell
+  bool IgnoreFont = true;   // no font is set at all
+  TPageColontitle PageHeader;
+  TPageColontitle PageFooter;
+  QStringList Title;
+  QString FileName;         // kept, not used
+
+  // Fields the query export never writes.
+  static const QStringList& neverExported();
+  // Fields whose cells the query export writes as text ("@").
+  static const QStringList& dataSetTextFields();
+  // Fields whose cells the grid export writes as text ("@").
+  static const QStringList& gridTextFields();
+
+  // Makes the new workbook file in the export folder. When the file cannot be made the
+  // component stays not started, says nothing, and every later call does nothing.
+  void StartExcel();
+  bool isStarted() const { return started_; }
+
+  // Open the workbook with the desktop's program once it is written.
+  void setVisible(bool on);
+  bool Visible() const { return visible_; }
+
+  // One export per component. False only when the workbook could not be written
+  // (errorString() says why); a component not started or a closed query writes nothing
+  // and gives true.
+  bool ExportDataSet(db::Query& data);
+  bool ExportGrid(grid::DBGridEh& grid);
+
+  // The workbook file, set by StartExcel; empty when not started.
+  QString workbookPath() const { return path_; }
+  // True once an export has written the file.
+  bool isWritten() const { return written_; }
+  QString errorString() const { return error_; }
+
+  // Where new workbooks go; empty (the default) means the system's temporary folder.
+  static void setExportFolder(const QString& folder);
+  static QString exportFolder();
+  // How a written workbook is opened; the default asks the desktop
+  // (QDesktopServices::openUrl). An empty function restores the default.
+  using Opener = std::function<bool(const QUrl&)>;
+  static void setOpener(Opener opener);
+
+ private:
+  class Sheet;
+  bool finish();
+  void openWorkbook();
+
+  std::unique_ptr<Sheet> sheet_;
+  bool started_ = false;
+  bool visible_ = false;
+  bool exported_ = false;
+  bool written_ = false;
+  bool openedForUser_ = false;
+  QString path_;
+  QString error_;
+};
+
+}  // namespace spreadsheet

@@ -1,0 +1,64 @@
+#pragma once
+// Reads the cells of the first worksheet of an .xlsx workbook: their values (shared and
+// inline strings, numbers, booleans, errors) and number formats, and the formats and
+// widths set on whole columns. Rows and columns count from 1.
+//
+//   spreadsheet::XlsxReader book;
+//   if (!book.open(path)) ...book.errorString()...
+//   QString code = book.text(3, 1);
+
+#include <QDateTime>
+#include <QString>
+
+#include <map>
+#include <utility>
+
+namespace spreadsheet {
+
+struct XlsxCell {
+  enum class Type { Empty, Text, Number, Boolean, Error };
+  Type type = Type::Empty;
+  QString text;     // the string, or the stored value as the file holds it
+  double number = 0;
+  bool boolean = false;
+  QString numberFormat = QStringLiteral("General");
+
+  bool isEmpty() const { return type == Type::Empty; }
+};
+
+class XlsxReader {
+ public:
+  // False, with errorString() set, when the file is no readable workbook.
+  bool open(const QString& path);
+  QString errorString() const { return error_; }
+
+  QString sheetName() const { return sheetName_; }
+  // The last used row and column; 0 for an empty sheet.
+  int rowCount() const { return rows_; }
+  int columnCount() const { return columns_; }
+
+  XlsxCell cell(int row, int column) const;
+  // A cell as text: strings as they are, numbers in their shortest form, booleans
+  // "TRUE" or "FALSE", empty cells "".
+  QString text(int row, int column) const;
+  // Format and width set on a whole column ("General" and 0 when none).
+  QString columnFormat(int column) const;
+  double columnWidth(int column) const;
+
+  // The date and time a cell number stands for (days since 1899-12-30).
+  static QDateTime dateFromSerial(double serial);
+
+ private:
+  struct Column {
+    QString format;
+    double width = 0;
+  };
+  std::map<std::pair<int, int>, XlsxCell> cells_;
+  std::map<int, Column> columnInfo_;
+  int rows_ = 0;
+  int columns_ = 0;
+  QString sheetName_;
+  QString error_;
+};
+
+}  // namespace spreadsheet

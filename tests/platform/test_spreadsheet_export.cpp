@@ -1,0 +1,250 @@
+// Spreadsheet export of a query and of a grid, read back from the written workbook: the
+// cell layout of title, header, column titles, data and footer; text codes, yes/no
+// words, typed grid values; the silent start and the reported write failure.
+
+#include "core/programfolder.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "support/tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using spreadsheet::TOLEExcel;
+using spreadsheet::XlsxCell;
+using spreadsheet::XlsxReader;
+
+namespace {
+
+const QString kSql = QStringLiteral("select id, 商品编码, 商品名称, 入库数量, 入库日期, 是否还款, 备注 from ypRk order by id");
+
+// Three goods lines in a fresh database; exports go to the folder's "export", and what
+// would be opened for the user is recorded.
+struct ExportFixture {
+  TempProgramFolder folder;
+  db::Connection conn;
+  db::Query query{&conn};
+  QList<QUrl> opened;
+
+  ExportFixture() {
+    const QString path = programFile(QStringLiteral("dbOffice.db"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.close();
+    conn.setDatabasePath(path);
+    conn.execute(QStringLiteral("create table ypRk (id counter, 商品编码 varchar(20), 商品名称 varchar(20), "
+                                "入库数量 FLOAT, 入库日期 datetime, 是否还款 bit, 备注 memo)"));
+    const QList<QVariantList> rows = {{"00123", "茶杯", 2.5, "2024-05-06", 1, "0007"},
+                                      {"A-9", "饭碗", -1, "2024-12-31 08:30:00", 0, QVariant()},
+                                      {"0", "汤勺", 1200, QVariant(), 0, "说明"}};
+    for (const QVariantList& r : rows)
+      conn.execute(QStringLiteral("insert into ypRk (商品编码, 商品名称, 入库数量, 入库日期, 是否还款, 备注) "
+                                  "values (?,?,?,?,?,?)"),
+                   r);
+    query.open(kSql);
+    TOLEExcel::setExportFolder(folder.file(QStringLiteral("export")));
+    TOLEExcel::setOpener([this](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+  }
+  ~ExportFixture() {
+    TOLEExcel::setOpener({});
+    TOLEExcel::setExportFolder({});
+  }
+
+  XlsxReader read(const TOLEExcel& excel) {
+    XlsxReader book;
+    if (!book.open(excel.workbookPath())) qWarning() << book.errorString();
+    return book;
+  }
+  static QStringList row(const XlsxReader& book, int r) {
+    QStringList out;
+    for (int c = 1; c <= book.columnCount(); ++c) out << book.text(r, c);
+    return out;
+  }
+};
+
+}  // namespace
+
+class TestSpreadsheetExport : public QObject {
+  Q_OBJECT
+ private slots:
+  void queryExportLayout() {
+    ExportFixture f;
+    TOLEExcel excel;
+    excel.StartExcel();
+    QVERIFY(excel.isStarted());
+    QVERIFY(QFileInfo(excel.workbookPath()).absolutePath().startsWith(f.folder.path()));
+    excel.setVisible(true);
+    excel.Title = {QStringLiteral("商品清单")};
+    excel.PageHeader.LeftText = {QStringLiteral("L1"), QStringLiteral("L2")};
+    excel.PageHeader.CenterText = {QStringLiteral("C1")};
+    excel.PageHeader.RightText = {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")};
+    excel.PageFooter.CenterText = {QStringLiteral("F1")};
+    QVERIFY(excel.ExportDataSet(f.query));
+    QCOMPARE(f.opened, QList<QUrl>{QUrl::fromLocalFile(excel.workbookPath())});
+
+    XlsxReader book = f.read(excel);
+    QCOMPARE(book.text(1, 2), QStringLiteral("商品清单"));
+    QCOMPARE(ExportFixture::row(book, 2), (QStringList{"L1", "", "C1", "", "R1", ""}));
+    QCOMPARE(ExportFixture::row(book, 3), (QStringList{"L2", "", "", "", "R2", ""}));
+    QCOMPARE(ExportFixture::row(book, 4), (QStringList{"", "", "", "", "R3", ""}));
+    QVERIFY(ExportFixture::row(book, 5).join(QString()).isEmpty());
+    // "id" is never written; the next field takes column 1.
+    QCOMPARE(ExportFixture::row(book, 6), (QStringList{"商品编码", "商品名称", "入库数量", "入库日期", "是否还款", "备注"}));
+    QCOMPARE(ExportFixture::row(book, 7), (QStringList{"00123", "茶杯", "2.5", "2024-05-06", "是", "0007"}));
+    QCOMPARE(ExportFixture::row(book, 8), (QStringList{"A-9", "饭碗", "-1", "2024-12-31 08:30:00", "否", ""}));
+    QCOMPARE(ExportFixture::row(book, 9), (QStringList{"0", "汤勺", "1200", "", "否", "说明"}));
+    QCOMPARE(book.text(10, 3), QStringLiteral("F1"));
+    QCOMPARE(book.rowCount(), 10);
+
+    // Codes and remarks are text cells, numbers are numbers, the date column is text.
+    QCOMPARE(book.cell(7, 1).type, XlsxCell::Type::Text);
+    QCOMPARE(book.cell(7, 1).numberFormat, QStringLiteral("@"));
+    QCOMPARE(book.cell(9, 1).type, XlsxCell::Type::Text);
+    QCOMPARE(book.cell(7, 6).numberFormat, QStringLiteral("@"));
+    QCOMPARE(book.cell(8, 6).numberFormat, QStringLiteral("@"));  // empty, still text
+    QCOMPARE(book.cell(7, 3).type, XlsxCell::Type::Number);
+    QCOMPARE(book.cell(7, 3).number, 2.5);
+    QCOMPARE(book.cell(7, 4).type, XlsxCell::Type::Text);
+    QCOMPARE(book.columnFormat(4), QStringLiteral("@"));
+    QCOMPARE(book.columnFormat(3), QStringLiteral("General"));
+    QVERIFY(book.columnWidth(2) >= 8);
+    QVERIFY(book.columnWidth(4) > book.columnWidth(5));
+  }
+
+  void columnTitlesInRowTwoWithoutTitleAndHeader_data() {
+    QTest::addColumn<bool>("grid");
+    QTest::newRow("query") << false;
+    QTest::newRow("grid") << true;
+  }
+  void columnTitlesInRowTwoWithoutTitleAndHeader() {
+    QFETCH(bool, grid);
+    ExportFixture f;
+    grid::DBGridEh list;
+    list.setQuery(&f.query);
+    TOLEExcel excel;
+    excel.StartExcel();
+    QVERIFY(grid ? excel.ExportGrid(list) : excel.ExportDataSet(f.query));
+    XlsxReader book = f.read(excel);
+    QVERIFY(ExportFixture::row(book, 1).join(QString()).isEmpty());
+    QCOMPARE(book.text(2, 1), grid ? QStringLiteral("id") : QStringLiteral("商品编码"));
+    QCOMPARE(book.rowCount(), 5);
+    QVERIFY(f.opened.isEmpty());  // not visible: nothing opened
+  }
+
+  void gridExportWritesVisibleColumnsWithTypedValues() {
+    ExportFixture f;
+    grid::DBGridEh list;
+    list.setQuery(&f.query);
+    f.query.sort(QStringLiteral("入库数量 DESC"));
+    grid::GridColumns& columns = *list.columns();
+    columns.setVisible(columns.indexOf(QStringLiteral("id")), false);
+    columns.setVisible(columns.indexOf(QStringLiteral("商品名称")), false);
+    columns.setTitle(columns.indexOf(QStringLiteral("入库数量")), QStringLiteral("数量"));
+    columns.move(columns.indexOf(QStringLiteral("备注")), 0);
+
+    TOLEExcel excel;
+    excel.IgnoreFont = false;
+    excel.StartExcel();
+    excel.Title = {QStringLiteral("商品清单")};
+    QVERIFY(excel.ExportGrid(list));
+    XlsxReader book = f.read(excel);
+    QCOMPARE(ExportFixture::row(book, 3), (QStringList{"备注", "商品编码", "数量", "入库日期", "是否还款"}));
+    // In the list's order: the largest quantity first.
+    QCOMPARE(book.text(4, 2), QStringLiteral("0"));
+    QCOMPARE(book.cell(4, 2).type, XlsxCell::Type::Text);
+    QCOMPARE(book.text(5, 2), QStringLiteral("00123"));
+    QCOMPARE(book.cell(5, 2).numberFormat, QStringLiteral("@"));
+    QCOMPARE(book.text(5, 1), QStringLiteral("0007"));
+    QCOMPARE(book.cell(5, 1).numberFormat, QStringLiteral("@"));
+
+    const XlsxCell quantity = book.cell(4, 3);
+    QCOMPARE(quantity.type, XlsxCell::Type::Number);
+    QCOMPARE(quantity.number, 1200.0);
+    const XlsxCell date = book.cell(5, 4);
+    QCOMPARE(date.type, XlsxCell::Type::Number);
+    QCOMPARE(date.numberFormat, QStringLiteral("yyyy-mm-dd"));
+    QCOMPARE(XlsxReader::dateFromSerial(date.number), QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+    const XlsxCell withTime = book.cell(6, 4);
+    QCOMPARE(XlsxReader::dateFromSerial(withTime.number), QDateTime(QDate(2024, 12, 31), QTime(8, 30)));
+    QVERIFY(book.cell(4, 4).isEmpty());
+    QCOMPARE(book.cell(5, 5).type, XlsxCell::Type::Boolean);
+    QCOMPARE(book.text(5, 5), QStringLiteral("TRUE"));
+    QCOMPARE(book.text(6, 5), QStringLiteral("FALSE"));
+  }
+
+  void folderThatCannotBeMadeIsSilent() {
+    ExportFixture f;
+    QFile blocker(f.folder.file(QStringLiteral("export")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where the folder would go
+    blocker.close();
+    TOLEExcel excel;
+    excel.StartExcel();
+    excel.setVisible(true);
+    QVERIFY(!excel.isStarted());
+    QVERIFY(excel.workbookPath().isEmpty());
+    QVERIFY(excel.ExportDataSet(f.query));
+    QVERIFY(!excel.isWritten());
+    QVERIFY(f.opened.isEmpty());
+  }
+
+  void writeFailureIsReported() {
+    ExportFixture f;
+    TOLEExcel excel;
+    excel.StartExcel();
+    excel.setVisible(true);
+    QVERIFY(excel.isStarted());
+    QVERIFY(QDir(f.folder.file(QStringLiteral("export"))).removeRecursively());
+    QVERIFY(!excel.ExportDataSet(f.query));
+    QVERIFY(!excel.errorString().isEmpty());
+    QVERIFY(!excel.isWritten());
+    QVERIFY(f.opened.isEmpty());
+  }
+
+  void closedQueryOrNoExportLeavesNoFile() {
+    ExportFixture f;
+    QString path;
+    {
+      TOLEExcel excel;
+      excel.StartExcel();
+      path = excel.workbookPath();
+      QVERIFY(QFile::exists(path));
+      f.query.close();
+      QVERIFY(excel.ExportDataSet(f.query));
+      QVERIFY(!excel.isWritten());
+    }
+    QVERIFY(!QFile::exists(path));
+  }
+
+  void visibleAfterTheExportOpensOnce() {
+    ExportFixture f;
+    TOLEExcel excel;
+    excel.StartExcel();
+    QVERIFY(excel.ExportDataSet(f.query));
+    QVERIFY(f.opened.isEmpty());
+    excel.setVisible(true);
+    excel.setVisible(true);
+    QCOMPARE(f.opened.size(), 1);
+  }
+
+  void readerRefusesWhatIsNoWorkbook() {
+    TempProgramFolder folder;
+    QFile junk(folder.file(QStringLiteral("x.xlsx")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a zip");
+    junk.close();
+    XlsxReader book;
+    QVERIFY(!book.open(junk.fileName()));
+    QVERIFY(!book.errorString().isEmpty());
+    QVERIFY(!book.open(folder.file(QStringLiteral("missing.xlsx"))));
+  }
+};
+
+QTEST_MAIN(TestSpreadsheetExport)
+#include "test_spreadsheet_export.moc"
