@@ -580,4 +580,19 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QLabel* statusLabel_ = nullptr;
   bool shown_ = false;
   std::vector<std::function<void()>> clearColumnsHooks_;
+
+  // ---- 仓库管理: warehouse register -----------------------------------------------------
+  // The register window and the toolbar button and menu item that open it. Defined in
+  // stock/mainwindow_warehouses.cpp.
+ public:
+  class TFrmCK* FrmCK = nullptr;  // made on first use, kept for the run
+
+ public slots:
+  void SBCKGLClick();
+
+ private:
+  void buildWarehouseRegister();
+  // The entry and search warehouse lists: "总仓库" and the branch names.
+  void refillWarehouseLists();
+  // ---- end of 仓库管理 ----------------------------------------------------------------
 };

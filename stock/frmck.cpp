@@ -1,0 +1,284 @@
+#include "stock/frmck.h"
+
+#include "core/frmckgl.h"
+#include "core/messages.h"
+#include "core/partners.h"
+#include "platform/db/like.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/spreadsheet/oleexcel.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kListSql = QStringLiteral("SELECT *  from ckxx  ");
+const QString kSearchSql = QStringLiteral("SELECT *  from ckxx where (1=1)");
+const QString kWriteFailed = QStringLiteral("数据处理失败！");
+const QString kTitle = QStringLiteral("仓库清单");
+const QString kName = QStringLiteral("仓库名称");
+const QString kDefault = QStringLiteral("默认仓库");
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+}  // namespace
+
+TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
+    : QDialog(parent), ADOQck(&conn), Frmckgl(warehouseDialog), conn_(conn) {
+  setObjectName(QStringLiteral("FrmCK"));
+  setWindowTitle(QStringLiteral("分仓库管理"));
+  resize(860, 480);
+  if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);
+
+  cButton_in = makeButton(this, "cButton_in", QStringLiteral("增加分仓库"));
+  BtnEditCK = makeButton(this, "BtnEditCK", QStringLiteral("修改分仓库"));
+  cButton_del = makeButton(this, "cButton_del", QStringLiteral("删除分仓库"));
+  SBKHGLQuery = makeButton(this, "SBKHGLQuery", QStringLiteral("查询"));
+  SBKHGLExcel = makeButton(this, "SBKHGLExcel", QStringLiteral("导出EXCEL"));
+  SBKHGLPrint = makeButton(this, "SBKHGLPrint", QStringLiteral("打印"));
+  spSkinButton1 = makeButton(this, "spSkinButton1", QStringLiteral("全部记录"));
+  auto* tools = new QHBoxLayout;
+  for (QPushButton* b : {cButton_in, BtnEditCK, cButton_del, SBKHGLQuery, SBKHGLExcel, SBKHGLPrint, spSkinButton1})
+    tools->addWidget(b);
+  tools->addStretch();
+
+  PalKhgl = new QWidget(this);
+  PalKhgl->setObjectName(QStringLiteral("PalKhgl"));
+  PalKhglGroup = new QGroupBox(PalKhgl);
+  PalKhglGroup->setObjectName(QStringLiteral("PalKhglGroup"));
+  PalKhglHint = new QPlainTextEdit(PalKhglGroup);
+  PalKhglHint->setObjectName(QStringLiteral("PalKhglHint"));
+  PalKhglHint->setReadOnly(true);
+  PalKhglHint->setMaximumHeight(48);
+  EdfindKh = new QLineEdit(PalKhglGroup);
+  EdfindKh->setObjectName(QStringLiteral("EdfindKh"));
+  EdfindKh->setPlaceholderText(QStringLiteral("请输入查询内容"));
+  EdfindKh->setToolTip(QStringLiteral("可以是人名或公司简称"));
+  SBFindKH = makeButton(PalKhglGroup, "SBFindKH", QStringLiteral("查询"));
+  SBFINDKhglALL = makeButton(PalKhglGroup, "SBFINDKhglALL", QStringLiteral("全部记录"));
+  SBCANCELFIND = makeButton(PalKhglGroup, "SBCANCELFIND", QStringLiteral("取消"));
+  auto* findRow = new QHBoxLayout;
+  findRow->addWidget(EdfindKh, 1);
+  findRow->addWidget(SBFindKH);
+  findRow->addWidget(SBFINDKhglALL);
+  findRow->addWidget(SBCANCELFIND);
+  auto* groupLayout = new QVBoxLayout(PalKhglGroup);
+  groupLayout->addWidget(PalKhglHint);
+  groupLayout->addLayout(findRow);
+  auto* panelLayout = new QVBoxLayout(PalKhgl);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  panelLayout->addWidget(PalKhglGroup);
+  PalKhgl->hide();
+
+  DBGridEh2 = new grid::DBGridEh(this);
+  DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+  DBGridEh2->setMultiSelect(true);
+  DBGridEh2->setQuery(&ADOQck);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(tools);
+  layout->addWidget(PalKhgl);
+  layout->addWidget(DBGridEh2, 1);
+
+  connect(DBGridEh2, &QAbstractItemView::clicked, this, &TFrmCK::DBGridEh2CellClick);
+  connect(cButton_in, &QPushButton::clicked, this, &TFrmCK::cButton_inClick);
+  connect(BtnEditCK, &QPushButton::clicked, this, &TFrmCK::BtnEditCKClick);
+  connect(cButton_del, &QPushButton::clicked, this, &TFrmCK::cButton_delClick);
+  connect(SBKHGLQuery, &QPushButton::clicked, this, &TFrmCK::SBKHGLQueryClick);
+  connect(SBKHGLExcel, &QPushButton::clicked, this, &TFrmCK::SBKHGLExcelClick);
+  connect(SBKHGLPrint, &QPushButton::clicked, this, &TFrmCK::SBKHGLPrintClick);
+  connect(spSkinButton1, &QPushButton::clicked, this, &TFrmCK::SBFINDKhglALLClick);
+  connect(SBFindKH, &QPushButton::clicked, this, &TFrmCK::SBFindKHClick);
+  connect(SBFINDKhglALL, &QPushButton::clicked, this, &TFrmCK::SBFINDKhglALLClick);
+  connect(SBCANCELFIND, &QPushButton::clicked, this, &TFrmCK::SBCANCELFINDClick);
+
+  setRowButtons(false);
+  LoadWarehouses();
+}
+
+TFrmCK::~TFrmCK() = default;
+
+void TFrmCK::setRowButtons(bool enabled) {
+  BtnEditCK->setEnabled(enabled);
+  cButton_del->setEnabled(enabled);
+}
+
+void TFrmCK::showListColumns(bool withWidths) {
+  grid::GridColumns& columns = *DBGridEh2->columns();
+  if (columns.count() > 0) columns.setVisible(0, false);
+  if (!withWidths) return;
+  const int widths[] = {100, 100, 100, 250, 150, 50};
+  for (int i = 1; i <= 6 && i < columns.count(); ++i) columns.setWidth(i, widths[i - 1]);
+}
+
+void TFrmCK::LoadWarehouses() {
+  DBGridEh2->clearColumns();
+  ADOQck.close();
+  ADOQck.open(kListSql);
+  showListColumns(true);
+}
+
+void TFrmCK::DBGridEh2CellClick() {
+  if (ADOQck.isEmpty()) return;
+  FSelectedId = ADOQck.field(QStringLiteral("id")).asString();
+  setRowButtons(true);
+}
+
+void TFrmCK::syncDefaultSetting(const QString& name, bool isDefault, const QStringList& formerNames) {
+  if (isDefault) {
+    FIniFile.write(setting::MRCK, name);
+    return;
+  }
+  const QString stored = FIniFile.read(setting::MRCK);
+  if (!stored.isEmpty() && formerNames.contains(stored)) FIniFile.write(setting::MRCK, QString());
+}
+
+void TFrmCK::cButton_inClick() {
+  Frmckgl->FEditMode = 0;
+  if (Frmckgl->exec() == QDialog::Accepted) {
+    const warehouses::WarehouseRecord r = Frmckgl->record();
+    const bool isDefault = Frmckgl->isDefault();
+    try {
+      ADOQck.append();
+      ADOQck.setValue(kName, r.name);
+      ADOQck.setValue(QStringLiteral("负责人"), r.manager);
+      ADOQck.setValue(QStringLiteral("联系电话"), r.phone);
+      ADOQck.setValue(QStringLiteral("仓库地址"), r.address);
+      ADOQck.setValue(QStringLiteral("备注"), r.remark);
+      ADOQck.setValue(kDefault, isDefault);
+      ADOQck.post();
+      syncDefaultSetting(r.name, isDefault, {});
+    } catch (const db::Error&) {
+      ADOQck.cancel();
+      msg::notice(this, kWriteFailed);
+    }
+  }
+  LoadWarehouses();
+  setRowButtons(false);
+}
+
+void TFrmCK::BtnEditCKClick() {
+  if (ADOQck.isEmpty()) return;
+  const QString oldName = ADOQck.field(kName).asString();
+  Frmckgl->FEditMode = 1;
+  Frmckgl->FOldName = oldName;
+  Frmckgl->FOldDefault = ADOQck.field(kDefault).asBoolean();
+  Frmckgl->edckmc->setText(oldName);
+  Frmckgl->edfzr->setText(ADOQck.field(QStringLiteral("负责人")).asString());
+  Frmckgl->edlxdh->setText(ADOQck.field(QStringLiteral("联系电话")).asString());
+  Frmckgl->edckdz->setText(ADOQck.field(QStringLiteral("仓库地址")).asString());
+  Frmckgl->edbz->setText(ADOQck.field(QStringLiteral("备注")).asString());
+  Frmckgl->RBMrck->setChecked(Frmckgl->FOldDefault);
+  if (Frmckgl->exec() != QDialog::Accepted) return;
+
+  const warehouses::WarehouseRecord r = Frmckgl->record();
+  const bool isDefault = Frmckgl->isDefault();
+  try {
+    ADOQck.edit();
+    ADOQck.setValue(kName, r.name);
+    ADOQck.setValue(QStringLiteral("负责人"), r.manager);
+    ADOQck.setValue(QStringLiteral("联系电话"), r.phone);
+    ADOQck.setValue(QStringLiteral("仓库地址"), r.address);
+    ADOQck.setValue(QStringLiteral("备注"), r.remark);
+    ADOQck.setValue(kDefault, isDefault);
+    ADOQck.post();
+  } catch (const db::Error&) {
+    ADOQck.cancel();
+    msg::notice(this, kWriteFailed);
+    return;
+  }
+  // A renamed default warehouse that is no longer default must not stay in the key
+  // under its old name either.
+  syncDefaultSetting(r.name, isDefault, {r.name, oldName});
+}
+
+void TFrmCK::cButton_delClick() {
+  if (FSelectedId.isEmpty() || ADOQck.isEmpty()) {
+    msg::notice(this, QStringLiteral("当前表记录为空。"));
+    return;
+  }
+  std::vector<db::Query::Bookmark> rows = DBGridEh2->selectedBookmarks();
+  const QString question = rows.size() > 1
+                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
+                               : QStringLiteral("您确定要删除这条记录吗？！");
+  if (!msg::ask(this, question)) return;
+  if (rows.empty()) rows = {ADOQck.bookmark()};
+
+  QStringList names;
+  const int nameCol = ADOQck.fieldIndex(kName);
+  for (db::Query::Bookmark b : rows) {
+    const int position = ADOQck.positionOf(b);
+    if (position >= 0) names << ADOQck.text(position, nameCol);
+  }
+  try {
+    ADOQck.deleteRows(rows);
+  } catch (const db::Error&) {
+    msg::notice(this, kWriteFailed);
+    LoadWarehouses();
+    FSelectedId.clear();
+    setRowButtons(false);
+    return;
+  }
+  syncDefaultSetting(QString(), false, names);
+  msg::notice(this, QStringLiteral("删除出库记录成功！"));
+  LoadWarehouses();
+  // The rows shown now were not chosen by the user.
+  FSelectedId.clear();
+  setRowButtons(false);
+}
+
+void TFrmCK::SBKHGLQueryClick() {
+  PalKhglGroup->setTitle(QStringLiteral("仓库查询"));
+  PalKhglHint->setPlainText(QStringLiteral("您可以输入仓库名称，负责人，联系电话，仓库地址，备注 进行查询"));
+  PalKhgl->setVisible(!PalKhgl->isVisible());
+}
+
+void TFrmCK::SBFindKHClick() {
+  QString sql = kSearchSql;
+  db::Params params;
+  const QString text = EdfindKh->text().trimmed();
+  if (!text.isEmpty()) {
+    QStringList conditions;
+    for (const char* column : {"仓库名称", "负责人", "联系电话", "仓库地址", "备注"}) {
+      conditions << db::likeCondition(QString::fromUtf8(column));
+      params << db::likeContains(text);
+    }
+    sql += QStringLiteral(" and (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+  }
+  ADOQck.close();
+  ADOQck.open(sql, params);
+  showListColumns(false);
+  setRowButtons(false);
+}
+
+void TFrmCK::SBFINDKhglALLClick() { LoadWarehouses(); }
+
+void TFrmCK::SBCANCELFINDClick() { PalKhgl->hide(); }
+
+void TFrmCK::SBKHGLPrintClick() {
+  PrintDBGridEh1.DBGridEh = DBGridEh2;
+  PrintDBGridEh1.Title = kTitle;
+  PrintDBGridEh1.PageHeader.LeftText.clear();
+  PrintDBGridEh1.PageHeader.CenterText.clear();
+  PrintDBGridEh1.PageFooter.LeftText = {QStringLiteral(" 打印日期:&[Date]")};
+  PrintDBGridEh1.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
+  PrintDBGridEh1.Preview();
+}
+
+void TFrmCK::SBKHGLExcelClick() {
+  spreadsheet::TOLEExcel excel;
+  excel.StartExcel();
+  excel.setVisible(true);
+  excel.Title = {kTitle};
+  if (!excel.ExportDataSet(ADOQck)) msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+}
