@@ -1,12 +1,5 @@
 #include "stock/frmck.h"
 
-#include "core/frmckgl.h"
-#include "core/messages.h"
-#include "core/partners.h"
-#include "platform/db/like.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +7,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "core/frmckgl.h"
+#include "core/messages.h"
+#include "core/partners.h"
+#include "platform/db/like.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/spreadsheet/oleexcel.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   SBKHGLPrint = makeButton(this, "SBKHGLPrint", QStringLiteral("打印"));
   spSkinButton1 = makeButton(this, "spSkinButton1", QStringLiteral("全部记录"));
   auto* tools = new QHBoxLayout;
-  for (QPushButton* b : {cButton_in, BtnEditCK, cButton_del, SBKHGLQuery, SBKHGLExcel, SBKHGLPrint, spSkinButton1})
+  for (QPushButton* b :
+       {cButton_in, BtnEditCK, cButton_del, SBKHGLQuery, SBKHGLExcel, SBKHGLPrint, spSkinButton1})
     tools->addWidget(b);
   tools->addStretch();
 
@@ -280,5 +281,6 @@ void TFrmCK::SBKHGLExcelClick() {
   excel.StartExcel();
   excel.setVisible(true);
   excel.Title = {kTitle};
-  if (!excel.ExportDataSet(ADOQck)) msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  if (!excel.ExportDataSet(ADOQck))
+    msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
 }

@@ -4,11 +4,11 @@
 // exports the list. It is the only writer of 默认仓库 and keeps the name of the default
 // warehouse in the setting MRCK, written only after the row itself was written.
 
+#include <QDialog>
+
 #include "core/settings.h"
 #include "platform/db/query.h"
 #include "platform/print/gridprinter.h"
-
-#include <QDialog>
 
 class QGroupBox;
 class QLineEdit;

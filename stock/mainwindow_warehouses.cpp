@@ -2,17 +2,17 @@
 // N29 open the window FrmCK (stock/frmck.h); when it closes, the warehouse lists of the
 // entry and search panels get "总仓库" and the branch names again.
 
+#include <QAction>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QToolButton>
+
 #include "core/frmckgl.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/partners.h"
 #include "goods/findpanel.h"
 #include "stock/frmck.h"
-
-#include <QAction>
-#include <QComboBox>
-#include <QSignalBlocker>
-#include <QToolButton>
 
 void TFrm_shopmanage::buildWarehouseRegister() {
   connect(SBCKGL, &QToolButton::clicked, this, &TFrm_shopmanage::SBCKGLClick);

@@ -1,20 +1,19 @@
 #include "platform/spreadsheet/oleexcel.h"
 
-#include "platform/db/dates.h"
-#include "platform/db/query.h"
-#include "platform/grid/dbgrideh.h"
+#include <xlsxwriter.h>
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <map>
 #include <vector>
+
+#include "platform/db/dates.h"
+#include "platform/db/query.h"
+#include "platform/grid/dbgrideh.h"
 
 namespace spreadsheet {
 
@@ -49,8 +48,8 @@ int displayWidth(const QString& text) {
 lxw_datetime toLxw(const QDateTime& dt) {
   const QDate d = dt.date();
   const QTime t = dt.time();
-  return lxw_datetime{d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                      double(t.second()) + t.msec() / 1000.0};
+  return lxw_datetime{d.year(), d.month(),  d.day(),
+                      t.hour(), t.minute(), double(t.second()) + t.msec() / 1000.0};
 }
 
 }  // namespace
@@ -79,10 +78,12 @@ class TOLEExcel::Sheet {
             bool measured = true) {
     const QByteArray utf8 = value.toUtf8();
     if (value.isEmpty()) {
-      if (lxw_format* f = format(font, numFmt)) check(worksheet_write_blank(worksheet_, lxwRow(row), lxwCol(col), f));
+      if (lxw_format* f = format(font, numFmt))
+        check(worksheet_write_blank(worksheet_, lxwRow(row), lxwCol(col), f));
       return;
     }
-    check(worksheet_write_string(worksheet_, lxwRow(row), lxwCol(col), utf8.constData(), format(font, numFmt)));
+    check(
+        worksheet_write_string(worksheet_, lxwRow(row), lxwCol(col), utf8.constData(), format(font, numFmt)));
     if (measured) measure(col, displayWidth(value));
   }
 
@@ -93,7 +94,8 @@ class TOLEExcel::Sheet {
   }
 
   void boolean(int row, int col, bool value) {
-    check(worksheet_write_boolean(worksheet_, lxwRow(row), lxwCol(col), value ? 1 : 0, format(FontKind::Cell, {})));
+    check(worksheet_write_boolean(worksheet_, lxwRow(row), lxwCol(col), value ? 1 : 0,
+                                  format(FontKind::Cell, {})));
     measure(col, 5);
   }
 
@@ -196,22 +198,24 @@ TOLEExcel::~TOLEExcel() {
 }
 
 const QStringList& TOLEExcel::neverExported() {
-  static const QStringList names{QStringLiteral("id"),      QStringLiteral("ID"),    QStringLiteral("是否出库"),
-                                 QStringLiteral("peoHYid"), QStringLiteral("peoid"), QStringLiteral("PID"),
-                                 QStringLiteral("peotype")};
+  static const QStringList names{
+      QStringLiteral("id"),    QStringLiteral("ID"),  QStringLiteral("是否出库"), QStringLiteral("peoHYid"),
+      QStringLiteral("peoid"), QStringLiteral("PID"), QStringLiteral("peotype")};
   return names;
 }
 
 const QStringList& TOLEExcel::dataSetTextFields() {
-  static const QStringList names{QStringLiteral("商品编码"), QStringLiteral("会员卡号"), QStringLiteral("手机"),
-                                 QStringLiteral("联系电话"), QStringLiteral("备注"),     QStringLiteral("赠品编码"),
+  static const QStringList names{QStringLiteral("商品编码"), QStringLiteral("会员卡号"),
+                                 QStringLiteral("手机"),     QStringLiteral("联系电话"),
+                                 QStringLiteral("备注"),     QStringLiteral("赠品编码"),
                                  QStringLiteral("商品规格")};
   return names;
 }
 
 const QStringList& TOLEExcel::gridTextFields() {
-  static const QStringList names{QStringLiteral("商品编码"), QStringLiteral("商品大类"), QStringLiteral("商品名称"),
-                                 QStringLiteral("商品规格"), QStringLiteral("备注")};
+  static const QStringList names{QStringLiteral("商品编码"), QStringLiteral("商品大类"),
+                                 QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+                                 QStringLiteral("备注")};
   return names;
 }
 

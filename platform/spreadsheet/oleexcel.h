@@ -18,7 +18,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
 #include <functional>
 #include <memory>
 
@@ -58,13 +57,13 @@ class TOLEExcel {
   TOLEExcel(const TOLEExcel&) = delete;
   TOLEExcel& operator=(const TOLEExcel&) = delete;
 
-  TFont TitleFont;          // title, header, footer and column titles
-  TFont CellFont;           // every cell
-  bool IgnoreFont = true;   // no font is set at all
+  TFont TitleFont;         // title, header, footer and column titles
+  TFont CellFont;          // every cell
+  bool IgnoreFont = true;  // no font is set at all
   TPageColontitle PageHeader;
   TPageColontitle PageFooter;
   QStringList Title;
-  QString FileName;         // kept, not used
+  QString FileName;  // kept, not used
 
   // Fields the query export never writes.
   static const QStringList& neverExported();

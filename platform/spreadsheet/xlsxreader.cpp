@@ -1,14 +1,13 @@
 #include "platform/spreadsheet/xlsxreader.h"
 
-#include "platform/decimal.h"
-
-#include <QXmlStreamReader>
-
 #include <zip.h>
 
+#include <QXmlStreamReader>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "platform/decimal.h"
 
 namespace spreadsheet {
 
@@ -34,21 +33,34 @@ std::optional<QByteArray> readEntry(zip_t* zip, const QString& name) {
 }
 
 QString builtinFormat(int id) {
-  static const std::map<int, QString> formats{
-      {0, QStringLiteral("General")},       {1, QStringLiteral("0")},
-      {2, QStringLiteral("0.00")},          {3, QStringLiteral("#,##0")},
-      {4, QStringLiteral("#,##0.00")},      {9, QStringLiteral("0%")},
-      {10, QStringLiteral("0.00%")},        {11, QStringLiteral("0.00E+00")},
-      {12, QStringLiteral("# ?/?")},        {13, QStringLiteral("# ?\?/?\?")},
-      {14, QStringLiteral("mm-dd-yy")},     {15, QStringLiteral("d-mmm-yy")},
-      {16, QStringLiteral("d-mmm")},        {17, QStringLiteral("mmm-yy")},
-      {18, QStringLiteral("h:mm AM/PM")},   {19, QStringLiteral("h:mm:ss AM/PM")},
-      {20, QStringLiteral("h:mm")},         {21, QStringLiteral("h:mm:ss")},
-      {22, QStringLiteral("m/d/yy h:mm")},  {37, QStringLiteral("#,##0 ;(#,##0)")},
-      {38, QStringLiteral("#,##0 ;[Red](#,##0)")}, {39, QStringLiteral("#,##0.00;(#,##0.00)")},
-      {40, QStringLiteral("#,##0.00;[Red](#,##0.00)")}, {45, QStringLiteral("mm:ss")},
-      {46, QStringLiteral("[h]:mm:ss")},    {47, QStringLiteral("mmss.0")},
-      {48, QStringLiteral("##0.0E+0")},     {49, QStringLiteral("@")}};
+  static const std::map<int, QString> formats{{0, QStringLiteral("General")},
+                                              {1, QStringLiteral("0")},
+                                              {2, QStringLiteral("0.00")},
+                                              {3, QStringLiteral("#,##0")},
+                                              {4, QStringLiteral("#,##0.00")},
+                                              {9, QStringLiteral("0%")},
+                                              {10, QStringLiteral("0.00%")},
+                                              {11, QStringLiteral("0.00E+00")},
+                                              {12, QStringLiteral("# ?/?")},
+                                              {13, QStringLiteral("# ?\?/?\?")},
+                                              {14, QStringLiteral("mm-dd-yy")},
+                                              {15, QStringLiteral("d-mmm-yy")},
+                                              {16, QStringLiteral("d-mmm")},
+                                              {17, QStringLiteral("mmm-yy")},
+                                              {18, QStringLiteral("h:mm AM/PM")},
+                                              {19, QStringLiteral("h:mm:ss AM/PM")},
+                                              {20, QStringLiteral("h:mm")},
+                                              {21, QStringLiteral("h:mm:ss")},
+                                              {22, QStringLiteral("m/d/yy h:mm")},
+                                              {37, QStringLiteral("#,##0 ;(#,##0)")},
+                                              {38, QStringLiteral("#,##0 ;[Red](#,##0)")},
+                                              {39, QStringLiteral("#,##0.00;(#,##0.00)")},
+                                              {40, QStringLiteral("#,##0.00;[Red](#,##0.00)")},
+                                              {45, QStringLiteral("mm:ss")},
+                                              {46, QStringLiteral("[h]:mm:ss")},
+                                              {47, QStringLiteral("mmss.0")},
+                                              {48, QStringLiteral("##0.0E+0")},
+                                              {49, QStringLiteral("@")}};
   const auto f = formats.find(id);
   return f == formats.end() ? QStringLiteral("General") : f->second;
 }
@@ -75,11 +87,15 @@ QString stringItem(QXmlStreamReader& xml) {
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isStartElement()) {
-      if (xml.name() == QLatin1String("rPh")) ++phonetic;
-      else if (xml.name() == QLatin1String("t") && phonetic == 0) text += xml.readElementText();
+      if (xml.name() == QLatin1String("rPh"))
+        ++phonetic;
+      else if (xml.name() == QLatin1String("t") && phonetic == 0)
+        text += xml.readElementText();
     } else if (xml.isEndElement()) {
-      if (xml.name() == QLatin1String("rPh")) --phonetic;
-      else if (xml.name() == end) break;
+      if (xml.name() == QLatin1String("rPh"))
+        --phonetic;
+      else if (xml.name() == end)
+        break;
     }
   }
   return text;
@@ -136,9 +152,12 @@ bool XlsxReader::open(const QString& path) {
       const QString id = xml.attributes().value(QLatin1String("Id")).toString();
       const QString type = xml.attributes().value(QLatin1String("Type")).toString();
       const QString target = resolveTarget(xml.attributes().value(QLatin1String("Target")).toString());
-      if (!sheetRelation.isEmpty() && id == sheetRelation) sheetPath = target;
-      else if (type.endsWith(QLatin1String("/sharedStrings"))) stringsPath = target;
-      else if (type.endsWith(QLatin1String("/styles"))) stylesPath = target;
+      if (!sheetRelation.isEmpty() && id == sheetRelation)
+        sheetPath = target;
+      else if (type.endsWith(QLatin1String("/sharedStrings")))
+        stringsPath = target;
+      else if (type.endsWith(QLatin1String("/styles")))
+        stylesPath = target;
     }
   }
 
@@ -162,7 +181,8 @@ bool XlsxReader::open(const QString& path) {
       if (xml.isStartElement()) {
         const auto attrs = xml.attributes();
         if (xml.name() == QLatin1String("numFmt"))
-          custom[attrs.value(QLatin1String("numFmtId")).toInt()] = attrs.value(QLatin1String("formatCode")).toString();
+          custom[attrs.value(QLatin1String("numFmtId")).toInt()] =
+              attrs.value(QLatin1String("formatCode")).toString();
         else if (xml.name() == QLatin1String("cellXfs"))
           inCellXfs = true;
         else if (inCellXfs && xml.name() == QLatin1String("xf")) {
@@ -272,11 +292,15 @@ XlsxCell XlsxReader::cell(int row, int column) const {
 QString XlsxReader::text(int row, int column) const {
   const XlsxCell c = cell(row, column);
   switch (c.type) {
-    case XlsxCell::Type::Empty: return {};
-    case XlsxCell::Type::Number: return decimal::shortest(c.number);
-    case XlsxCell::Type::Boolean: return c.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case XlsxCell::Type::Empty:
+      return {};
+    case XlsxCell::Type::Number:
+      return decimal::shortest(c.number);
+    case XlsxCell::Type::Boolean:
+      return c.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case XlsxCell::Type::Text:
-    case XlsxCell::Type::Error: return c.text;
+    case XlsxCell::Type::Error:
+      return c.text;
   }
   return {};
 }

@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <map>
 #include <utility>
 
@@ -18,7 +17,7 @@ namespace spreadsheet {
 struct XlsxCell {
   enum class Type { Empty, Text, Number, Boolean, Error };
   Type type = Type::Empty;
-  QString text;     // the string, or the stored value as the file holds it
+  QString text;  // the string, or the stored value as the file holds it
   double number = 0;
   bool boolean = false;
   QString numberFormat = QStringLiteral("General");

@@ -2,6 +2,10 @@
 // cell layout of title, header, column titles, data and footer; text codes, yes/no
 // words, typed grid values; the silent start and the reported write failure.
 
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
 #include "core/programfolder.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -10,17 +14,14 @@
 #include "platform/spreadsheet/xlsxreader.h"
 #include "support/tempfolder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QtTest>
-
 using spreadsheet::TOLEExcel;
 using spreadsheet::XlsxCell;
 using spreadsheet::XlsxReader;
 
 namespace {
 
-const QString kSql = QStringLiteral("select id, 商品编码, 商品名称, 入库数量, 入库日期, 是否还款, 备注 from ypRk order by id");
+const QString kSql =
+    QStringLiteral("select id, 商品编码, 商品名称, 入库数量, 入库日期, 是否还款, 备注 from ypRk order by id");
 
 // Three goods lines in a fresh database; exports go to the folder's "export", and what
 // would be opened for the user is recorded.
@@ -36,8 +37,9 @@ struct ExportFixture {
     file.open(QIODevice::WriteOnly);
     file.close();
     conn.setDatabasePath(path);
-    conn.execute(QStringLiteral("create table ypRk (id counter, 商品编码 varchar(20), 商品名称 varchar(20), "
-                                "入库数量 FLOAT, 入库日期 datetime, 是否还款 bit, 备注 memo)"));
+    conn.execute(
+        QStringLiteral("create table ypRk (id counter, 商品编码 varchar(20), 商品名称 varchar(20), "
+                       "入库数量 FLOAT, 入库日期 datetime, 是否还款 bit, 备注 memo)"));
     const QList<QVariantList> rows = {{"00123", "茶杯", 2.5, "2024-05-06", 1, "0007"},
                                       {"A-9", "饭碗", -1, "2024-12-31 08:30:00", 0, QVariant()},
                                       {"0", "汤勺", 1200, QVariant(), 0, "说明"}};
@@ -96,9 +98,11 @@ class TestSpreadsheetExport : public QObject {
     QCOMPARE(ExportFixture::row(book, 4), (QStringList{"", "", "", "", "R3", ""}));
     QVERIFY(ExportFixture::row(book, 5).join(QString()).isEmpty());
     // "id" is never written; the next field takes column 1.
-    QCOMPARE(ExportFixture::row(book, 6), (QStringList{"商品编码", "商品名称", "入库数量", "入库日期", "是否还款", "备注"}));
+    QCOMPARE(ExportFixture::row(book, 6),
+             (QStringList{"商品编码", "商品名称", "入库数量", "入库日期", "是否还款", "备注"}));
     QCOMPARE(ExportFixture::row(book, 7), (QStringList{"00123", "茶杯", "2.5", "2024-05-06", "是", "0007"}));
-    QCOMPARE(ExportFixture::row(book, 8), (QStringList{"A-9", "饭碗", "-1", "2024-12-31 08:30:00", "否", ""}));
+    QCOMPARE(ExportFixture::row(book, 8),
+             (QStringList{"A-9", "饭碗", "-1", "2024-12-31 08:30:00", "否", ""}));
     QCOMPARE(ExportFixture::row(book, 9), (QStringList{"0", "汤勺", "1200", "", "否", "说明"}));
     QCOMPARE(book.text(10, 3), QStringLiteral("F1"));
     QCOMPARE(book.rowCount(), 10);

@@ -3,18 +3,6 @@
 // write fails), the search with quotes and % typed, printing, the spreadsheet export, and
 // the main window's button with the refill of its warehouse lists.
 
-#include "core/frmckgl.h"
-#include "core/mainwindow.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
-#include "goods/findpanel.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
-#include "platform/spreadsheet/xlsxreader.h"
-#include "stock/frmck.h"
-#include "support/modal.h"
-#include "core/test_mainwindow_fixture.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,9 +14,20 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-
 #include <functional>
 #include <memory>
+
+#include "core/frmckgl.h"
+#include "core/mainwindow.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "core/test_mainwindow_fixture.h"
+#include "goods/findpanel.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "stock/frmck.h"
+#include "support/modal.h"
 
 namespace {
 
@@ -69,8 +68,9 @@ struct Register : FrameFixture {
   }
   void addRow(const QString& name, bool isDefault = false, const QString& manager = {},
               const QString& phone = {}, const QString& remark = {}) {
-    conn.execute(QStringLiteral("insert into ckxx (仓库名称, 负责人, 联系电话, 默认仓库, 备注) values (?,?,?,?,?)"),
-                 {name, manager, phone, isDefault ? 1 : 0, remark});
+    conn.execute(
+        QStringLiteral("insert into ckxx (仓库名称, 负责人, 联系电话, 默认仓库, 备注) values (?,?,?,?,?)"),
+        {name, manager, phone, isDefault ? 1 : 0, remark});
   }
   QString mrck() const { return TIniSettings().read(setting::MRCK); }
   void setMrck(const QString& name) { TIniSettings().write(setting::MRCK, name); }
@@ -168,13 +168,15 @@ class TestWarehouseRegister : public QObject {
 
   void editDialogStartsWithTheRow() {
     Register r;
-    r.addRow(QStringLiteral("东仓"), true, QStringLiteral("张三"), QStringLiteral("0571"), QStringLiteral("楼下"));
+    r.addRow(QStringLiteral("东仓"), true, QStringLiteral("张三"), QStringLiteral("0571"),
+             QStringLiteral("楼下"));
     r.open();
     r.clickRow(QStringLiteral("东仓"));
     QStringList seen;
     whenModal<TFrmckgl>([&](TFrmckgl* d) {
-      seen << QString::number(d->FEditMode) << d->FOldName << QString::number(d->FOldDefault) << d->edckmc->text()
-           << d->edfzr->text() << d->edlxdh->text() << d->edbz->text() << QString::number(d->RBMrck->isChecked());
+      seen << QString::number(d->FEditMode) << d->FOldName << QString::number(d->FOldDefault)
+           << d->edckmc->text() << d->edfzr->text() << d->edlxdh->text() << d->edbz->text()
+           << QString::number(d->RBMrck->isChecked());
       d->reject();
     });
     r.window->BtnEditCK->click();
@@ -288,7 +290,8 @@ class TestWarehouseRegister : public QObject {
     r.window->BtnEditCK->click();
     QCOMPARE(r.rows(), QStringList{"北仓|0"});
     const QString count = QStringLiteral(
-        "select (select count(*) from ypRk where 仓库='东仓') + (select count(*) from ypck where 仓库='东仓') + "
+        "select (select count(*) from ypRk where 仓库='东仓') + (select count(*) from ypck where "
+        "仓库='东仓') + "
         "(select count(*) from zjsz where 仓库='东仓') + (select count(*) from KhGHS where 仓库='东仓') + "
         "(select count(*) from ckdb where 调出仓库='东仓')");
     QCOMPARE(r.conn.scalar(count).toInt(), 5);
