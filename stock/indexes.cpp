@@ -21,6 +21,11 @@ const QList<IndexDefinition>& AnalysisIndexes() {
       {QStringLiteral("ix_ckdb_product_date"), QStringLiteral("ckdb"),
        key + QStringList{QStringLiteral("调拨日期"), QStringLiteral("调入仓库"), QStringLiteral("调出仓库"),
                          QStringLiteral("调拨数量")}},
+      // A partner's debt, the debtor lists and the partner pick lists.
+      {QStringLiteral("ix_ypRk_partner"), QStringLiteral("ypRk"),
+       QStringList{QStringLiteral("供货商"), QStringLiteral("欠款金额")}},
+      {QStringLiteral("ix_ypck_partner"), QStringLiteral("ypck"),
+       QStringList{QStringLiteral("客户"), QStringLiteral("欠款金额")}},
   };
   return indexes;
 }

@@ -2,7 +2,8 @@
 // Indexes that serve the analysis views and the stock of one product. They change no
 // result: each holds the product key (code and spec first, in the columns' own text
 // collation) with the warehouse, the date, the quantity and the amount, so the sums of
-// a product, of a warehouse or of a period read the index alone.
+// a product, of a warehouse or of a period read the index alone. Two more hold the
+// partner with the owed amount, for a partner's debt and the lists of debtors.
 
 #include "platform/db/connection.h"
 

@@ -82,6 +82,14 @@ class TestIndexes : public QObject {
                                                      "and 调入仓库 = ?"),
                                    {QStringLiteral("A1"), QString(""), QStringLiteral("总仓库")});
     QVERIFY2(transfers.contains(QLatin1String("ix_ckdb_product_date")), qPrintable(transfers));
+    for (const auto& [table, partner] : {std::pair{"ypRk", "供货商"}, std::pair{"ypck", "客户"}}) {
+      const QString debt = plan(c,
+                                QStringLiteral("SELECT ROUND(SUM(欠款金额), 4) FROM %1 WHERE %2 = ? AND ID <> ?")
+                                    .arg(QLatin1String(table), QString::fromUtf8(partner)),
+                                {QStringLiteral("张三"), 7});
+      QVERIFY2(debt.contains(QStringLiteral("COVERING INDEX ix_%1_partner").arg(QLatin1String(table))),
+               qPrintable(debt));
+    }
     const analysis::SqlFragment fast =
         stockprofit::Statement(fixture::allProducts(QStringLiteral("总仓库"), fixture::month(2024, 3)));
     const QString statement = plan(c, fast.text, fast.params);
