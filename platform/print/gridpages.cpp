@@ -65,7 +65,10 @@ GridPages::GridPages(const PrintDBGridEh& printer, const QPaintDevice& device, c
   footerLine_ = lineHeight(footerFont_, device);
   titleLine_ = lineHeight(titleFont_, device);
   textLine_ = lineHeight(textFont_, device);
-  rowHeight_ = QFontMetricsF(cellFont_, &device).height() + 1.6 * mm_;
+  const QFontMetricsF cellMetrics(cellFont_, &device);
+  cellAscent_ = cellMetrics.ascent();
+  cellTextHeight_ = cellMetrics.height();
+  rowHeight_ = cellTextHeight_ + 1.6 * mm_;
 
   const int headerLines = bandLineCount(printer.PageHeader);
   const int footerLines = bandLineCount(printer.PageFooter);
@@ -207,15 +210,45 @@ void GridPages::addTextLine(std::vector<PrintedLine>& out, PrintedLine::Kind kin
   out.push_back({kind, rect, {{rect, text, flags, false}}});
 }
 
+qreal GridPages::cellBaseline(const QRectF& cell) const {
+  return cell.top() + (cell.height() - cellTextHeight_) / 2 + cellAscent_;
+}
+
+// The text cut with "…" when it is wider than the cell; measured once here so that the
+// painter places it without laying it out again.
+PrintedCell GridPages::gridCell(const QFontMetricsF& fm, const QRectF& rect, const QString& text, int flags) const {
+  PrintedCell cell{rect, text, flags, false, 0};
+  if (text.isEmpty()) return cell;
+  const qreal room = std::max<qreal>(0, rect.width() - 2 * cellPadding());
+  cell.width = cellTextWidth(fm, text);
+  if (cell.width > room) {
+    cell.text = fm.elidedText(text, Qt::ElideRight, room);
+    cell.width = fm.horizontalAdvance(cell.text);
+  }
+  return cell;
+}
+
+// Cell texts are mostly digits and CJK characters, which do not kern: the sum of the
+// characters' advances, each measured once, is their width without shaping every cell.
+qreal GridPages::cellTextWidth(const QFontMetricsF& fm, const QString& text) const {
+  if (advances_.empty()) advances_.assign(0x10000, -1.f);
+  qreal width = 0;
+  for (const QChar ch : text) {
+    if (ch.isSurrogate()) return fm.horizontalAdvance(text);
+    float& advance = advances_[ch.unicode()];
+    if (advance < 0) advance = float(fm.horizontalAdvance(ch));
+    width += advance;
+  }
+  return width;
+}
+
 PrintedLine GridPages::columnTitles(qreal top) const {
   PrintedLine line{PrintedLine::Kind::ColumnTitles, QRectF(0, top, page_.width(), rowHeight_), {}};
   const QFontMetricsF fm(cellFont_, &device_);
-  const qreal pad = mm_;
   for (const Column& c : columns_) {
     const QRectF rect(c.left, top, c.width, rowHeight_);
     const QString title = grid_->columns()->at(c.index).shownTitle();
-    line.cells.push_back({rect, fm.elidedText(title, Qt::ElideRight, std::max<qreal>(0, c.width - 2 * pad)),
-                          int(Qt::AlignCenter), false});
+    line.cells.push_back(gridCell(fm, rect, title, int(Qt::AlignCenter)));
   }
   return line;
 }
@@ -226,23 +259,23 @@ PrintedLine GridPages::row(int position, qreal top) const {
   const grid::GridModel* model = grid_->gridModel();
   const db::Query* query = grid_->query();
   const QFontMetricsF fm(cellFont_, &device_);
-  const qreal pad = mm_;
   for (const Column& c : columns_) {
     QString text;
-    if (model->showsCheckBox(c.index)) {
+    const bool checkBox = model->showsCheckBox(c.index);
+    if (checkBox) {
       const int field = model->fieldOf(c.index);
       if (field >= 0 && !query->isNull(position, field)) {
-        const bool checked = query->text(position, field).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-                             query->number(position, field) != 0;
+        const bool checked =
+            query->number(position, field) != 0 ||
+            query->text(position, field).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         if (checked) text = QStringLiteral("√");
       }
     } else {
       text = model->cellText(position, c.index);
     }
     const QRectF rect(c.left, top, c.width, rowHeight_);
-    const int flags = model->showsCheckBox(c.index) ? int(Qt::AlignCenter) : int(model->alignmentOf(c.index));
-    if (!text.isEmpty()) text = fm.elidedText(text, Qt::ElideRight, std::max<qreal>(0, c.width - 2 * pad));
-    line.cells.push_back({rect, text, flags, false});
+    const int flags = checkBox ? int(Qt::AlignCenter) : int(model->alignmentOf(c.index));
+    line.cells.push_back(gridCell(fm, rect, text, flags));
   }
   return line;
 }
@@ -252,7 +285,7 @@ PrintedLine GridPages::row(int position, qreal top) const {
 PrintedLine GridPages::footerRow(qreal top) const {
   PrintedLine line{PrintedLine::Kind::Footer, QRectF(0, top, page_.width(), rowHeight_), {}};
   const QFontMetricsF fm(cellFont_, &device_);
-  const qreal pad = mm_;
+  const qreal pad = cellPadding();
   for (size_t i = 0; i < columns_.size(); ++i) {
     const Column& c = columns_[i];
     const QString text = grid_->footerText(c.index);
@@ -265,8 +298,7 @@ PrintedLine GridPages::footerRow(qreal top) const {
       rect.setRight(columns_[i].left + columns_[i].width);
       flags = int(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    line.cells.push_back({rect, fm.elidedText(text, Qt::ElideRight, std::max<qreal>(0, rect.width() - 2 * pad)),
-                          flags, false});
+    line.cells.push_back(gridCell(fm, rect, text, flags));
     for (size_t k = first + 1; k <= i; ++k) {
       const Column& covered = columns_[k];
       line.cells.push_back({QRectF(covered.left, top, covered.width, rowHeight_), QString(), flags, true});

@@ -13,6 +13,7 @@
 #include "platform/print/gridprinter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -29,8 +30,9 @@ namespace print {
 struct PrintedCell {
   QRectF rect;
   QString text;
-  int flags = 0;       // Qt::AlignmentFlag values
+  int flags = 0;         // Qt::AlignmentFlag values
   bool covered = false;  // part of the cell to its left (a long footer text runs on)
+  qreal width = -1;      // of the text in the cell's font, when measured (grid cells)
 };
 
 struct PrintedLine {
@@ -51,6 +53,9 @@ class GridPages {
 
   const QFont& fontOf(PrintedLine::Kind kind) const;
   qreal millimetre() const { return mm_; }
+  // Grid cells: the room left and right of the text, and where a line of it stands.
+  qreal cellPadding() const { return mm_; }
+  qreal cellBaseline(const QRectF& cell) const;
 
   // One text line per printed line: grid cells separated by tabs, the non-empty left,
   // centre and right texts of a band line likewise.
@@ -82,6 +87,8 @@ class GridPages {
   PrintedLine columnTitles(qreal top) const;
   PrintedLine row(int position, qreal top) const;
   PrintedLine footerRow(qreal top) const;
+  PrintedCell gridCell(const QFontMetricsF& fm, const QRectF& rect, const QString& text, int flags) const;
+  qreal cellTextWidth(const QFontMetricsF& fm, const QString& text) const;
   QString fillFields(const QString& text, int page) const;
   static int bandLineCount(const PageBand& band);
 
@@ -91,11 +98,13 @@ class GridPages {
   qreal mm_;
   QFont headerFont_, footerFont_, titleFont_, textFont_, cellFont_;
   qreal headerLine_, footerLine_, titleLine_, textLine_, rowHeight_;
+  qreal cellAscent_, cellTextHeight_;
   qreal headerHeight_ = 0, titleHeight_ = 0, footerHeight_ = 0;
   int rowCount_ = 0;
   bool hasFooterRow_ = false;
   std::vector<Column> columns_;
   std::vector<std::vector<Piece>> plans_;
+  mutable std::vector<float> advances_;  // per UTF-16 unit in the cell font; < 0: not yet measured
   QString today_;
   const QPaintDevice& device_;
 };

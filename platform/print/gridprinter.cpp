@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QVarLengthArray>
 
 namespace print {
 
@@ -29,19 +30,29 @@ void paintLine(QPainter& painter, const GridPages& pages, const PrintedLine& lin
   using Kind = PrintedLine::Kind;
   painter.setFont(pages.fontOf(line.kind));
   const bool gridLine = line.kind == Kind::ColumnTitles || line.kind == Kind::Row || line.kind == Kind::Footer;
-  if (line.kind == Kind::ColumnTitles) painter.fillRect(line.rect, kTitleFill);
-  if (line.kind == Kind::Footer) painter.fillRect(line.rect, kFooterFill);
-  const qreal pad = pages.millimetre();
+  if (gridLine) {
+    if (line.kind == Kind::ColumnTitles) painter.fillRect(line.rect, kTitleFill);
+    if (line.kind == Kind::Footer) painter.fillRect(line.rect, kFooterFill);
+    QVarLengthArray<QRectF, 32> borders;
+    for (const PrintedCell& cell : line.cells)
+      if (!cell.covered) borders.append(cell.rect);
+    painter.setPen(QPen(kRule, 0.2 * pages.millimetre()));
+    painter.drawRects(borders.constData(), int(borders.size()));
+  }
+  painter.setPen(Qt::black);
+  const qreal pad = pages.cellPadding();
   for (const PrintedCell& cell : line.cells) {
-    if (cell.covered) continue;
-    if (gridLine) {
-      painter.setPen(QPen(kRule, 0.2 * pages.millimetre()));
-      painter.drawRect(cell.rect);
+    if (cell.covered || cell.text.isEmpty()) continue;
+    if (cell.width < 0) {
+      painter.drawText(cell.rect, cell.flags | Qt::TextSingleLine, cell.text);
+      continue;
     }
-    if (cell.text.isEmpty()) continue;
-    painter.setPen(Qt::black);
-    const QRectF inner = gridLine ? cell.rect.adjusted(pad, 0, -pad, 0) : cell.rect;
-    painter.drawText(inner, cell.flags | Qt::TextSingleLine, cell.text);
+    // Measured when laid out: placed here without a second layout.
+    const QRectF inner = cell.rect.adjusted(pad, 0, -pad, 0);
+    qreal x = inner.left();
+    if (cell.flags & Qt::AlignRight) x = inner.right() - cell.width;
+    else if (cell.flags & Qt::AlignHCenter) x = inner.center().x() - cell.width / 2;
+    painter.drawText(QPointF(x, pages.cellBaseline(cell.rect)), cell.text);
   }
 }
 
