@@ -12,6 +12,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QtTest>
 
@@ -209,6 +211,26 @@ class TestGridPrinter : public QObject {
     QVERIFY(bytes.startsWith("%PDF"));
     QCOMPARE(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ")),
              fx.printout.pageCount(fx.printer));
+  }
+
+  void previewShowsEveryPageModally() {
+    PrintFixture fx(300);
+    fx.printout.Title = QStringLiteral("进货清单");
+    int shownPages = -1;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      modal = dialog->isModal();
+      if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) shownPages = view->pageCount();
+      dialog->reject();
+    });
+    QTimer::singleShot(5000, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    fx.printout.Preview();
+    QVERIFY(modal);
+    QCOMPARE(shownPages, fx.printout.pageCount(fx.printer));
   }
 
   void previewGoesToTheHookAndNeedsAGrid() {
