@@ -6,6 +6,7 @@
 #include "platform/grid/dbgrideh.h"
 
 #include "core/frmabout.h"
+#include "core/frmgssz.h"
 #include "core/frmxtsz.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
@@ -63,6 +64,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Frmabout->Labbbh->clear();
   Frmabout->setWebAddress(webAddress_);
   FrmWLDW = new TFrmWLDW(conn, this);
+  FrmGSSZ = new TFrmGSSZ(this);
 
   buildPages();
   buildToolBar();
@@ -381,6 +383,8 @@ void TFrm_shopmanage::NGSWZClick() {
 }
 
 void TFrm_shopmanage::NGYClick() { Frmabout->exec(); }
+
+void TFrm_shopmanage::N33Click() { FrmGSSZ->exec(); }
 
 void TFrm_shopmanage::NXTSZClick() { FrmXTSZ().exec(); }
 

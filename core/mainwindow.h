@@ -42,6 +42,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TFrmabout;
+class TFrmGSSZ;
 class TFrmWLDW;
 
 namespace grid {
@@ -159,6 +160,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QTimer* Timer1 = nullptr;
   TFrmabout* Frmabout = nullptr;
   TFrmWLDW* FrmWLDW = nullptr;  // the partner dialog, kept for the run
+  TFrmGSSZ* FrmGSSZ = nullptr;  // the print header settings, kept for the run
 
  signals:
   // The window was closed: the program ends.
@@ -178,6 +180,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void NGSWZClick();  // 公司网站
   void NGYClick();    // 关于
   void NXTSZClick();  // 系统设置
+  void N33Click();    // 打印信息设置, in the drop-down of the entry sheets' 打印(F9)
 
  protected:
   // Every program the window starts and every document or page it opens goes through
@@ -389,7 +392,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QToolButton* Btn_ExcelRK = nullptr;      // 导入/出 EXCEL(F8)
   QPushButton* BCGPL = nullptr;            // 批量增加/修改
   QPushButton* btncghk = nullptr;          // 还供货商款(F7)
-  QPushButton* sbcgdy = nullptr;           // 打印(F9)
+  QToolButton* sbcgdy = nullptr;           // 打印(F9), its arrow the print popup MenuSpckPrint
   QPushButton* sbcgsjbb = nullptr;         // 设计报表(F10)
   QPushButton* BTGHSGL = nullptr;          // 供货商管理
   recordlists::TFindPanel* Panel_find1 = nullptr;  // the find panel, hidden until 查询(F5)
@@ -441,7 +444,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QToolButton* Btn_ExcelcK = nullptr;
   QPushButton* BXSPL = nullptr;
   QPushButton* btnhyhk = nullptr;        // 客户还款(F7)
-  QPushButton* cButton_spint = nullptr;  // 打印(F9)
+  QToolButton* cButton_spint = nullptr;  // 打印(F9), its arrow MenuSpckPrint
   QPushButton* sbxschsjbb = nullptr;     // 设计报表(F10)
   QPushButton* btkhgl = nullptr;         // 客户管理
   recordlists::TFindPanel* Panel_find = nullptr;
@@ -449,6 +452,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
 
   // Shared by both lists' buttons.
   QMenu* SPSAVECOLUMN = nullptr;
+  QMenu* MenuSpckPrint = nullptr;  // the print popup of 打印(F9)
   TFrmckgl* Frmckgl = nullptr;  // the warehouse dialog, made on first use
 
   // The state of the two panels (fields of the trading rules).

@@ -104,7 +104,9 @@ struct TFrm_shopmanage::EntrySheetDesign {
   Part<QCheckBox> showStock;
   Part<QPushButton> offset;
 
-  Part<QPushButton> add, remove, change, find, payBack, print, designReport, batch, partners;
+  Part<QPushButton> add, remove, change, find, payBack;
+  Part<QToolButton> print;
+  Part<QPushButton> designReport, batch, partners;
   Part<QToolButton> findAll, excel;
   QString findAllText, payBackText, excelText;
 
@@ -429,7 +431,10 @@ void TFrm_shopmanage::buildEntrySheet(const EntrySheetDesign& d) {
   QPushButton* payBack = placeButton(*this, d.payBack, group, d.payBackText);
   QToolButton* excel = place(*this, d.excel, new QToolButton(group));
   excel->setText(d.excelText);
-  QPushButton* print = placeButton(*this, d.print, group, QStringLiteral("打印(F9)"));
+  QToolButton* print = place(*this, d.print, new QToolButton(group));
+  print->setText(QStringLiteral("打印(F9)"));
+  print->setMenu(MenuSpckPrint);
+  print->setPopupMode(QToolButton::MenuButtonPopup);
   QPushButton* designReport = placeButton(*this, d.designReport, group, QStringLiteral("设计报表(F10)"));
   QPushButton* batch = placeButton(*this, d.batch, group, QStringLiteral("批量增加/修改"));
   QPushButton* partners = placeButton(*this, d.partners, group, w.partnerKind + QStringLiteral("管理"));
@@ -645,6 +650,15 @@ void TFrm_shopmanage::buildEntryShared() {
   restore->setObjectName(QStringLiteral("INITCOLUMN"));
   connect(restore, &QAction::triggered, this,
           [this] { recordlists::restoreActiveColumns(*purchaseList_, *salesList_); });
+
+  // The print popup of both 打印(F9) buttons.
+  MenuSpckPrint = new QMenu(this);
+  MenuSpckPrint->setObjectName(QStringLiteral("MenuSpckPrint"));
+  QAction* printSettings =
+      MenuSpckPrint->addAction(QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）"));
+  printSettings->setObjectName(QStringLiteral("N33"));
+  connect(printSettings, &QAction::triggered, this, &TFrm_shopmanage::N33Click);
+
   addClearColumnsHook([this] {
     if (DBGridEh1) DBGridEh1->clearColumns();
     if (DBGridEh2) DBGridEh2->clearColumns();

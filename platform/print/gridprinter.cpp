@@ -1,25 +1,110 @@
 #include "platform/print/gridprinter.h"
 
+#include "platform/grid/dbgrideh.h"
+#include "platform/print/gridpages.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QVarLengthArray>
+
 namespace print {
 
 namespace {
+
 std::function<void(PrintDBGridEh&)>& previewHook() {
   static std::function<void(PrintDBGridEh&)> hook;
   return hook;
 }
+
+const QColor kTitleFill(0xDD, 0xE6, 0xF2);
+const QColor kFooterFill(0xF2, 0xEE, 0xDC);
+const QColor kRule(0x40, 0x40, 0x40);
+
+QSizeF printableSize(QPrinter& printer) {
+  return printer.pageLayout().paintRectPixels(printer.resolution()).size();
+}
+
+void paintLine(QPainter& painter, const GridPages& pages, const PrintedLine& line) {
+  using Kind = PrintedLine::Kind;
+  painter.setFont(pages.fontOf(line.kind));
+  const bool gridLine = line.kind == Kind::ColumnTitles || line.kind == Kind::Row || line.kind == Kind::Footer;
+  if (gridLine) {
+    if (line.kind == Kind::ColumnTitles) painter.fillRect(line.rect, kTitleFill);
+    if (line.kind == Kind::Footer) painter.fillRect(line.rect, kFooterFill);
+    QVarLengthArray<QRectF, 32> borders;
+    for (const PrintedCell& cell : line.cells)
+      if (!cell.covered) borders.append(cell.rect);
+    painter.setPen(QPen(kRule, 0.2 * pages.millimetre()));
+    painter.drawRects(borders.constData(), int(borders.size()));
+  }
+  painter.setPen(Qt::black);
+  const qreal pad = pages.cellPadding();
+  for (const PrintedCell& cell : line.cells) {
+    if (cell.covered || cell.text.isEmpty()) continue;
+    if (cell.width < 0) {
+      painter.drawText(cell.rect, cell.flags | Qt::TextSingleLine, cell.text);
+      continue;
+    }
+    // Measured when laid out: placed here without a second layout.
+    const QRectF inner = cell.rect.adjusted(pad, 0, -pad, 0);
+    qreal x = inner.left();
+    if (cell.flags & Qt::AlignRight) x = inner.right() - cell.width;
+    else if (cell.flags & Qt::AlignHCenter) x = inner.center().x() - cell.width / 2;
+    painter.drawText(QPointF(x, pages.cellBaseline(cell.rect)), cell.text);
+  }
+}
+
 }  // namespace
 
 PrintDBGridEh::PrintDBGridEh() = default;
 
 void PrintDBGridEh::setPreviewHook(std::function<void(PrintDBGridEh&)> hook) { previewHook() = std::move(hook); }
 
-void PrintDBGridEh::Preview() {
-  if (!DBGridEh) return;
-  if (previewHook()) previewHook()(*this);
+void PrintDBGridEh::preparePrinter(QPrinter& printer) {
+  printer.setColorMode(QPrinter::Color);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                    QPageLayout::Millimeter));
 }
 
-void PrintDBGridEh::Print(QPrinter&) {}
+void PrintDBGridEh::Preview() {
+  if (!DBGridEh) return;
+  if (previewHook()) {
+    previewHook()(*this);
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  preparePrinter(printer);
+  QPrintPreviewDialog dialog(&printer, DBGridEh->window());
+  dialog.setWindowTitle(Title.isEmpty() ? QStringLiteral("打印预览") : Title);
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) { Print(*p); });
+  dialog.exec();
+}
 
-QStringList PrintDBGridEh::pageTexts(QPrinter&) { return {}; }
+void PrintDBGridEh::Print(QPrinter& printer) {
+  if (!DBGridEh) return;
+  printer.setColorMode(QPrinter::Color);
+  QPainter painter(&printer);
+  if (!painter.isActive()) return;
+  const GridPages pages(*this, printer, printableSize(printer));
+  for (int p = 0; p < pages.pageCount(); ++p) {
+    if (p > 0 && !printer.newPage()) return;
+    for (const PrintedLine& line : pages.lines(p)) paintLine(painter, pages, line);
+  }
+}
+
+int PrintDBGridEh::pageCount(QPrinter& printer) const {
+  if (!DBGridEh) return 0;
+  return GridPages(*this, printer, printableSize(printer)).pageCount();
+}
+
+QStringList PrintDBGridEh::pageTexts(QPrinter& printer) {
+  QStringList out;
+  if (!DBGridEh) return out;
+  const GridPages pages(*this, printer, printableSize(printer));
+  for (int p = 0; p < pages.pageCount(); ++p) out << GridPages::text(pages.lines(p));
+  return out;
+}
 
 }  // namespace print

@@ -28,7 +28,7 @@ struct PageBand {
   QStringList LeftText;
   QStringList CenterText;
   QStringList RightText;
-  QFont Font;
+  QFont Font;  // family and size used when set; otherwise the print face at the grid's size
 };
 
 class PrintDBGridEh {
@@ -44,12 +44,20 @@ class PrintDBGridEh {
 
   // Opens the print preview (modal); the user prints from it. Does nothing without a grid.
   void Preview();
-  // Prints straight to the printer given (no dialog).
+  // Prints straight to the printer given (no dialog), on its page layout.
   void Print(QPrinter& printer);
+  int pageCount(QPrinter& printer) const;
 
-  // The printout as plain text lines, page by page, with the fields filled in: what a
-  // test reads instead of looking at paper.
+  // The printout as plain text, one string per page with the fields filled in: what a
+  // test reads instead of looking at paper. One line per printed line, top to bottom;
+  // the cells of a grid line (column titles, rows, footer row) are separated by tabs, one
+  // per visible column, as printed (a text too long for its cell is cut with "…"; a
+  // ticked check box reads "√"); a header or footer line gives its non-empty left,
+  // centre and right texts separated by tabs.
   QStringList pageTexts(QPrinter& printer);
+
+  // The preview's printer: A4 portrait, margins of 10 mm, colour.
+  static void preparePrinter(QPrinter& printer);
 
   // While set, Preview() calls this instead of opening the preview window.
   static void setPreviewHook(std::function<void(PrintDBGridEh&)> hook);

@@ -1,0 +1,91 @@
+// Timing of the grid printer on a large list: page planning, the text of one page, and
+// printing to a PDF file, on a goods-in table of N lines (default 100,000) shown through
+// a grid with fifteen visible columns and a footer row.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_bench_gridprint [LINES]
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/print/gridprinter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+double ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void report(const char* what, double milliseconds) { std::printf("%-44s %10.1f ms\n", what, milliseconds); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  const int lines = argc > 1 ? std::atoi(argv[1]) : 100000;
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("grid.db"));
+  QFile(path).open(QIODevice::WriteOnly);
+  db::Connection conn;
+  conn.setDatabasePath(path);
+  conn.execute(QStringLiteral("create table ypRk (id counter, 商品大类 varchar(50), 商品名称 varchar(50), "
+                              "商品规格 varchar(50), 商品编码 varchar(50), 入库日期 datetime, 入库数量 FLOAT, "
+                              "入库单价 FLOAT, 合计 FLOAT, 已付金额 FLOAT, 欠款金额 FLOAT, 供货商 varchar(50), "
+                              "入库人 varchar(50), 仓库 varchar(50), 单据号 varchar(50), 备注 memo, 是否还款 bit)"));
+  conn.executeNative(QStringLiteral(
+      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT ?) "
+      "INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库日期, 入库数量, 入库单价, 合计, 已付金额, 欠款金额, "
+      "供货商, 入库人, 仓库, 单据号, 备注, 是否还款) "
+      "SELECT '类别' || (x % 40), '商品名称很长的一种商品' || (x % 5000), '规格' || (x % 7), 'C' || (x % 5000), "
+      "date('2019-01-01', '+' || (x % 1800) || ' days'), x % 9 + 1, (x % 500) / 4.0, (x % 9 + 1) * (x % 500) / 4.0, "
+      "(x % 9 + 1) * (x % 500) / 4.0, 0, '供货商' || (x % 100), '员工' || (x % 10), '仓库' || (x % 10), "
+      "'2019010100' || (x % 1000), '', x % 2 FROM n"),
+                     {lines});
+
+  db::Query query(&conn);
+  query.open(QStringLiteral("select * from yprk order by id desc"));
+  grid::DBGridEh grid;
+  grid.setQuery(&query);
+  grid.setFooterVisible(true);
+  grid::GridColumns* c = grid.columns();
+  c->setVisible(0, false);
+  c->setFooterText(1, QStringLiteral("合计"));
+  for (const char* field : {"入库数量", "合计", "已付金额", "欠款金额"})
+    c->setFooterSum(c->indexOf(QString::fromUtf8(field)), QStringLiteral("#0.##"));
+
+  print::PrintDBGridEh printout;
+  printout.DBGridEh = &grid;
+  printout.Title = QStringLiteral("采购进货清单");
+  printout.PageHeader.CenterText = {QStringLiteral("某某商贸有限公司"), QStringLiteral("电话")};
+  printout.PageFooter.LeftText = {QStringLiteral(" 打印日期:&[Date]")};
+  printout.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+  print::PrintDBGridEh::preparePrinter(printer);
+
+  QElapsedTimer t;
+  t.start();
+  const int pages = printout.pageCount(printer);
+  report("plan pages", ms(t));
+  std::printf("%-44s %10d\n", "pages", pages);
+
+  query.sort(QStringLiteral("商品名称"));
+  t.restart();
+  printout.pageTexts(printer);
+  report("text of every page (sorted list)", ms(t));
+
+  t.restart();
+  printout.Print(printer);
+  report("print every page to PDF", ms(t));
+  std::printf("%-44s %10.1f MB\n", "PDF size", QFileInfo(printer.outputFileName()).size() / 1e6);
+  return 0;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The page layout of a grid printout. Pages are planned from row counts and heights
+// alone (every row is one line high), so the number of pages is known before anything is
+// measured; the lines of one page (texts, rectangles, elided cell texts) are built only
+// when that page is printed. The painter and the plain-text rendering both read the same
+// lines, so what a test reads is what goes on paper.
+//
+// Top to bottom, every page carries the page header, the title, and at the bottom the
+// page footer; the first page has the lines before the grid; each page with grid rows
+// starts them with the column titles; the footer row of the grid and the lines after the
+// grid follow the last row.
+
+#include "platform/print/gridprinter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QPaintDevice;
+namespace grid {
+class DBGridEh;
+}
+
+namespace print {
+
+struct PrintedCell {
+  QRectF rect;
+  QString text;
+  int flags = 0;         // Qt::AlignmentFlag values
+  bool covered = false;  // part of the cell to its left (a long footer text runs on)
+  qreal width = -1;      // of the text in the cell's font, when measured (grid cells)
+};
+
+struct PrintedLine {
+  enum class Kind { PageHeader, Title, Text, ColumnTitles, Row, Footer, PageFooter };
+  Kind kind;
+  QRectF rect;
+  std::vector<PrintedCell> cells;
+};
+
+class GridPages {
+ public:
+  // `page` is the printable area in device pixels of `device`.
+  GridPages(const PrintDBGridEh& printer, const QPaintDevice& device, const QSizeF& page);
+
+  int pageCount() const { return int(plans_.size()); }
+  // The lines of page `index` (0-based), top to bottom, fields filled in.
+  std::vector<PrintedLine> lines(int index) const;
+
+  const QFont& fontOf(PrintedLine::Kind kind) const;
+  qreal millimetre() const { return mm_; }
+  // Grid cells: the room left and right of the text, and where a line of it stands.
+  qreal cellPadding() const { return mm_; }
+  qreal cellBaseline(const QRectF& cell) const;
+
+  // One text line per printed line: grid cells separated by tabs, the non-empty left,
+  // centre and right texts of a band line likewise.
+  static QString text(const std::vector<PrintedLine>& lines);
+
+  // Print font: the classic Song face when installed, else a CJK face that is.
+  static QStringList fontFamilies();
+
+ private:
+  struct Piece {
+    enum class Kind { Before, ColumnTitles, Rows, Footer, After };
+    Kind kind;
+    qreal top = 0;  // from the top of the body
+    int first = 0;
+    int count = 0;
+  };
+  struct Column {
+    int index;  // in the grid's column collection
+    qreal left;
+    qreal width;
+  };
+
+  void planPages();
+  void placeColumns();
+  void addBand(std::vector<PrintedLine>& out, const PageBand& band, PrintedLine::Kind kind, qreal top,
+               int page) const;
+  void addTextLine(std::vector<PrintedLine>& out, PrintedLine::Kind kind, const QString& text, qreal top,
+                   qreal height, int flags) const;
+  PrintedLine columnTitles(qreal top) const;
+  PrintedLine row(int position, qreal top) const;
+  PrintedLine footerRow(qreal top) const;
+  PrintedCell gridCell(const QFontMetricsF& fm, const QRectF& rect, const QString& text, int flags) const;
+  qreal cellTextWidth(const QFontMetricsF& fm, const QString& text) const;
+  QString fillFields(const QString& text, int page) const;
+  static int bandLineCount(const PageBand& band);
+
+  const PrintDBGridEh& printer_;
+  const grid::DBGridEh* grid_;
+  QSizeF page_;
+  qreal mm_;
+  QFont headerFont_, footerFont_, titleFont_, textFont_, cellFont_;
+  qreal headerLine_, footerLine_, titleLine_, textLine_, rowHeight_;
+  qreal cellAscent_, cellTextHeight_;
+  qreal headerHeight_ = 0, titleHeight_ = 0, footerHeight_ = 0;
+  int rowCount_ = 0;
+  bool hasFooterRow_ = false;
+  std::vector<Column> columns_;
+  std::vector<std::vector<Piece>> plans_;
+  mutable std::vector<float> advances_;  // per UTF-16 unit in the cell font; < 0: not yet measured
+  QString today_;
+  const QPaintDevice& device_;
+};
+
+}  // namespace print

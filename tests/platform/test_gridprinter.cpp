@@ -1,0 +1,253 @@
+// The grid printer: pages with their bands, the rows of the query in its order and
+// filter, visible columns fitted to the page width, the footer row, the lines before and
+// after the grid, and a real PDF file.
+
+#include "core/programfolder.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/print/gridpages.h"
+#include "platform/print/gridprinter.h"
+#include "support/tempfolder.h"
+
+#include <QDate>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QtTest>
+
+using print::PrintDBGridEh;
+
+namespace {
+
+const QString kListSql = QStringLiteral("select id, 商品名称, 入库数量, 合计, 是否还款 from ypRk order by id");
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// A goods-in table of `rows` lines (名称 "品名<n>", 数量 n, 合计 n * 1.5, every third one
+// ticked), a grid on its query and a printer writing PDF into the program folder.
+struct PrintFixture {
+  TempProgramFolder folder;
+  db::Connection conn;
+  db::Query query{&conn};
+  grid::DBGridEh grid;
+  QPrinter printer{QPrinter::HighResolution};
+  PrintDBGridEh printout;
+
+  explicit PrintFixture(int rows) {
+    const QString path = programFile(QStringLiteral("dbOffice.db"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.close();
+    conn.setDatabasePath(path);
+    conn.execute(QStringLiteral("create table ypRk (id counter, 商品名称 varchar(40), 入库数量 FLOAT, 合计 FLOAT, "
+                                "是否还款 bit)"));
+    db::Transaction t(conn);
+    for (int n = 1; n <= rows; ++n)
+      conn.execute(QStringLiteral("insert into ypRk (商品名称, 入库数量, 合计, 是否还款) values (?,?,?,?)"),
+                   {QStringLiteral("品名%1").arg(n), n, n * 1.5, n % 3 == 0 ? 1 : 0});
+    t.commit();
+    grid.setQuery(&query);
+    query.open(kListSql);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.file(QStringLiteral("out.pdf")));
+    PrintDBGridEh::preparePrinter(printer);
+    printout.DBGridEh = &grid;
+  }
+
+  QStringList pages() { return printout.pageTexts(printer); }
+  static QStringList linesOf(const QString& page) { return page.split(QLatin1Char('\n')); }
+  // The grid rows printed on all pages, by the 商品名称 cell.
+  QStringList printedNames() {
+    QStringList names;
+    const int column = visibleColumnOf(QStringLiteral("商品名称"));
+    for (const QString& page : pages())
+      for (const QString& line : linesOf(page))
+        if (const QString name = line.split(QLatin1Char('\t')).value(column); name.startsWith(QStringLiteral("品名")))
+          names << name;
+    return names;
+  }
+  int visibleColumnOf(const QString& field) const {
+    int shown = 0;
+    for (const grid::ColumnSpec& c : grid.columns()->all()) {
+      if (c.field == field) return shown;
+      if (c.visible) ++shown;
+    }
+    return -1;
+  }
+};
+
+QStringList expectedNames(std::initializer_list<int> numbers) {
+  QStringList out;
+  for (int n : numbers) out << QStringLiteral("品名%1").arg(n);
+  return out;
+}
+
+}  // namespace
+
+class TestGridPrinter : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void everyPageHasItsBandsAndTheRowsFollowInOrder() {
+    PrintFixture fx(300);
+    fx.printout.Title = QStringLiteral("进货清单");
+    fx.printout.PageHeader.CenterText = {QStringLiteral("某某商店"), QString()};
+    fx.printout.PageHeader.RightText = {QStringLiteral("第&[Page]页")};
+    fx.printout.PageFooter.LeftText = {QStringLiteral(" 打印日期:&[Date]")};
+    fx.printout.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
+    const QStringList pages = fx.pages();
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    QCOMPARE(fx.printout.pageCount(fx.printer), pages.size());
+    for (int p = 0; p < pages.size(); ++p) {
+      const QStringList lines = PrintFixture::linesOf(pages[p]);
+      const QString number = QString::number(p + 1);
+      QCOMPARE(lines.value(0), QStringLiteral("某某商店\t第%1页").arg(number));
+      QCOMPARE(lines.value(1), QString());  // the empty second header line keeps its place
+      QCOMPARE(lines.value(2), QStringLiteral("进货清单"));
+      QCOMPARE(lines.value(3), QStringLiteral("id\t商品名称\t入库数量\t合计\t是否还款"));
+      QCOMPARE(lines.last(), QStringLiteral(" 打印日期:%1\t%2/%3").arg(today(), number).arg(pages.size()));
+    }
+    QStringList all;
+    for (int n = 1; n <= 300; ++n) all << QStringLiteral("品名%1").arg(n);
+    QCOMPARE(fx.printedNames(), all);
+    const QStringList first = PrintFixture::linesOf(pages.first());
+    QCOMPARE(first.value(4), QStringLiteral("1\t品名1\t1\t1.5\t"));
+    QCOMPARE(first.value(6), QStringLiteral("3\t品名3\t3\t4.5\t√"));
+  }
+
+  void hiddenColumnsAreLeftOutAndTheOrderIsTheGrids() {
+    PrintFixture fx(5);
+    grid::GridColumns* columns = fx.grid.columns();
+    columns->setVisible(columns->indexOf(QStringLiteral("id")), false);
+    columns->setTitle(columns->indexOf(QStringLiteral("合计")), QStringLiteral("金额"));
+    columns->move(columns->indexOf(QStringLiteral("合计")), 0);
+    const QStringList lines = PrintFixture::linesOf(fx.pages().value(0));
+    QCOMPARE(lines.value(0), QStringLiteral("金额\t商品名称\t入库数量\t是否还款"));
+    QCOMPARE(lines.value(2), QStringLiteral("3\t品名2\t2\t"));
+  }
+
+  void theQuerysSortAndFilterAreFollowed() {
+    PrintFixture fx(12);
+    fx.query.sort(QStringLiteral("合计 DESC"));
+    QCOMPARE(fx.printedNames().mid(0, 3), expectedNames({12, 11, 10}));
+    fx.query.setFilter([](const db::RowView& row) { return int(row.number(QStringLiteral("入库数量"))) % 5 == 0; });
+    QCOMPARE(fx.printedNames(), expectedNames({10, 5}));
+  }
+
+  void footerRowFollowsTheLastRowOnly() {
+    PrintFixture fx(300);
+    fx.grid.setFooterVisible(true);
+    grid::GridColumns* columns = fx.grid.columns();
+    columns->setFooterText(columns->indexOf(QStringLiteral("商品名称")), QStringLiteral("合计:"));
+    columns->setFooterSum(columns->indexOf(QStringLiteral("入库数量")));
+    columns->setFooterSum(columns->indexOf(QStringLiteral("合计")), QStringLiteral("#,##0.00"));
+    fx.printout.AfterGridText = {QStringLiteral("地址"), QStringLiteral("打印日期:2026-01-02")};
+    fx.printout.BeforeGridText = {QStringLiteral("仅供核对")};
+    const QStringList pages = fx.pages();
+    const QString footer = QStringLiteral("\t合计:\t45150\t67,725.00\t");
+    for (int p = 0; p + 1 < pages.size(); ++p) {
+      QVERIFY(!pages[p].contains(footer));
+      QVERIFY(!pages[p].contains(QStringLiteral("地址")));
+    }
+    QVERIFY(pages.first().startsWith(QStringLiteral("仅供核对\nid\t")));
+    QCOMPARE(pages.join(QString()).count(QStringLiteral("仅供核对")), 1);
+    const QStringList last = PrintFixture::linesOf(pages.last());
+    QCOMPARE(last.mid(last.size() - 3), (QStringList{footer, QStringLiteral("地址"), QStringLiteral("打印日期:2026-01-02")}));
+    const QString all = pages.join(QLatin1Char('\n'));
+    QVERIFY(all.indexOf(QStringLiteral("\t品名300\t")) < all.indexOf(footer));
+  }
+
+  void footerRowFollowsTheGridsFilter() {
+    PrintFixture fx(10);
+    fx.grid.setFooterVisible(true);
+    fx.grid.columns()->setFooterSum(fx.grid.columns()->indexOf(QStringLiteral("入库数量")));
+    fx.query.setFilter([](const db::RowView& row) { return row.number(QStringLiteral("入库数量")) > 8; });
+    QVERIFY(fx.pages().value(0).endsWith(QStringLiteral("\n\t\t19\t\t")));
+  }
+
+  void anEmptyListPrintsTitlesAndFooter() {
+    PrintFixture fx(0);
+    fx.grid.setFooterVisible(true);
+    fx.grid.columns()->setFooterSum(fx.grid.columns()->indexOf(QStringLiteral("合计")));
+    fx.printout.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
+    QCOMPARE(fx.pages(), QStringList{QStringLiteral("id\t商品名称\t入库数量\t合计\t是否还款\n\t\t\t0\t\n1/1")});
+  }
+
+  void columnsFillThePageWidthInTheGridsProportions() {
+    PrintFixture fx(3);
+    grid::GridColumns* columns = fx.grid.columns();
+    for (int c = 0; c < columns->count(); ++c) columns->setWidth(c, 50);
+    columns->setWidth(columns->indexOf(QStringLiteral("商品名称")), 150);
+    const QSizeF page = fx.printer.pageLayout().paintRectPixels(fx.printer.resolution()).size();
+    const print::GridPages pages(fx.printout, fx.printer, page);
+    const auto lines = pages.lines(0);
+    const print::PrintedLine& titles = lines.at(0);
+    QCOMPARE(int(titles.cells.size()), 5);
+    QCOMPARE(titles.cells.front().rect.left(), 0.0);
+    QVERIFY(qAbs(titles.cells.back().rect.right() - page.width()) < 0.5);
+    QVERIFY(qAbs(titles.cells.at(1).rect.width() - 3 * titles.cells.at(0).rect.width()) < 0.5);
+  }
+
+  void aTextTooLongForItsCellIsCut() {
+    PrintFixture fx(1);
+    fx.conn.execute(QStringLiteral("update ypRk set 商品名称 = ?"), {QString(40, QChar(0x9F99))});
+    fx.query.refresh();
+    grid::GridColumns* columns = fx.grid.columns();
+    columns->setWidth(columns->indexOf(QStringLiteral("商品名称")), 20);
+    const QString name = PrintFixture::linesOf(fx.pages().value(0)).value(1).split(QLatin1Char('\t')).value(1);
+    QVERIFY2(name.endsWith(QChar(0x2026)) && name.size() < 40, qPrintable(name));
+  }
+
+  void printingWritesAPdfOfAllPages() {
+    PrintFixture fx(300);
+    fx.printout.Title = QStringLiteral("进货清单");
+    fx.printout.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
+    fx.printout.Print(fx.printer);
+    QFile pdf(fx.printer.outputFileName());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ")),
+             fx.printout.pageCount(fx.printer));
+  }
+
+  void previewShowsEveryPageModally() {
+    PrintFixture fx(300);
+    fx.printout.Title = QStringLiteral("进货清单");
+    int shownPages = -1;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      modal = dialog->isModal();
+      if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) shownPages = view->pageCount();
+      dialog->reject();
+    });
+    QTimer::singleShot(5000, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    fx.printout.Preview();
+    QVERIFY(modal);
+    QCOMPARE(shownPages, fx.printout.pageCount(fx.printer));
+  }
+
+  void previewGoesToTheHookAndNeedsAGrid() {
+    PrintFixture fx(2);
+    int calls = 0;
+    PrintDBGridEh::setPreviewHook([&](PrintDBGridEh& p) {
+      ++calls;
+      QCOMPARE(p.DBGridEh, &fx.grid);
+    });
+    fx.printout.Preview();
+    PrintDBGridEh none;
+    none.Preview();
+    PrintDBGridEh::setPreviewHook({});
+    QCOMPARE(calls, 1);
+    QVERIFY(none.pageTexts(fx.printer).isEmpty());
+  }
+};
+
+QTEST_MAIN(TestGridPrinter)
+#include "test_gridprinter.moc"
