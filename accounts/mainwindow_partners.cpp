@@ -253,13 +253,13 @@ void TFrm_shopmanage::mapPartnerKeys() {
   panelKeys->map(Qt::Key_F6, [this] { SBKHGLQueryClick(); });
   panelKeys->map(Qt::Key_F7, [this] { SBKHGLExcel->click(); });
   panelKeys->map(Qt::Key_F8, [this] { SBKHGLPrintClick(); });
-  const std::vector<QWidget*> chain{EdPeoName,  EdPeoTel,      EdPeoCompanyname, MemoPeoAddr, MemoPeoMemo,
-                                    EdPeoContPeoname, EdPeomobil, edpeosex,     EdPeoEmail,  EdPeowww,
-                                    EdPeopostcode,    edpeojob,   EdPeoQQ,      EdPeofax,    edPeoywy};
+  const std::vector<QWidget*> chain{EdPeoName,        EdPeoTel,   EdPeoCompanyname, MemoPeoAddr, MemoPeoMemo,
+                                    EdPeoContPeoname, EdPeomobil, edpeosex,         EdPeoEmail,  EdPeowww,
+                                    EdPeopostcode,    edpeojob,   EdPeoQQ,          EdPeofax,    edPeoywy};
   for (QWidget* field : chain) panelKeys->watch(field);
   panelKeys->watch(comck);
-  for (QWidget* button : std::initializer_list<QWidget*>{SBKHGLAdd, SBKHGLDel, SBKHGLEdit, SBKHGLAll, SBKHGLQuery,
-                                                         SBKHGLPrint, addkhglck})
+  for (QWidget* button : std::initializer_list<QWidget*>{SBKHGLAdd, SBKHGLDel, SBKHGLEdit, SBKHGLAll,
+                                                         SBKHGLQuery, SBKHGLPrint, addkhglck})
     panelKeys->watch(button);
   panelKeys->setEnterChain(chain);
   PartnerKeyMap = panelKeys;
@@ -534,8 +534,9 @@ void TFrm_shopmanage::SBKHGLDelClick() {
 void TFrm_shopmanage::SBKHGLQueryClick() {
   if (!PalKhgl->isHidden()) return;
   spSkinGroupBox15->setTitle(FPartnerKind + QStringLiteral("查询"));
-  Memokhfind->setPlainText(QStringLiteral("您可以输入") + FPartnerKind + QStringLiteral("名称，电话，电子邮件，QQ/MSN，") +
-                           FPartnerKind + QStringLiteral("姓名，") + FPartnerKind +
+  Memokhfind->setPlainText(QStringLiteral("您可以输入") + FPartnerKind +
+                           QStringLiteral("名称，电话，电子邮件，QQ/MSN，") + FPartnerKind +
+                           QStringLiteral("姓名，") + FPartnerKind +
                            QStringLiteral("公司名，地址，备注等内容进行查询"));
   PalKhgl->show();
   SBFindKH->setFocus();

@@ -1,11 +1,11 @@
 #include "accounts/partnerlist.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "core/programfolder.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace partnerlist {
 
@@ -48,8 +48,8 @@ const QStringList& sexes() {
 }
 
 const QStringList& jobs() {
-  static const QStringList list{QStringLiteral("负责人"), QStringLiteral("总经理"), QStringLiteral("总裁"),
-                                QStringLiteral("书记"),   QStringLiteral("局长"),   QStringLiteral("处长"),
+  static const QStringList list{QStringLiteral("负责人"), QStringLiteral("总经理"),   QStringLiteral("总裁"),
+                                QStringLiteral("书记"),   QStringLiteral("局长"),     QStringLiteral("处长"),
                                 QStringLiteral("主任"),   QStringLiteral("项目经理"), QStringLiteral("文员"),
                                 QStringLiteral("参谋"),   QStringLiteral("其他")};
   return list;
@@ -64,17 +64,17 @@ QString quotedAlias(const QString& alias) {
 
 QString selectOfKind(const QString& kind) {
   return QStringLiteral("select peoid, Peocode as ") + quotedAlias(shortNameField(kind)) +
-         QStringLiteral(", PeoContPeoname as 主联系人, PeoCompanyname as 公司名, PeoTel as 联系电话, "
-                        "Peomobil as 手机, PeoEmail as 电子邮箱, Peofax as 传真, PeoAddr as 通讯地址, "
-                        "Peopostcode as 邮编, Peosex as 性别, Peojob as 职务, PeoQQ as QQMSN, Peowww as 网址, "
-                        "Peoywy as 业务员, 仓库, PeoMemo as 备注, peotype from KhGHS where Peotype = ?");
+         QStringLiteral(
+             ", PeoContPeoname as 主联系人, PeoCompanyname as 公司名, PeoTel as 联系电话, "
+             "Peomobil as 手机, PeoEmail as 电子邮箱, Peofax as 传真, PeoAddr as 通讯地址, "
+             "Peopostcode as 邮编, Peosex as 性别, Peojob as 职务, PeoQQ as QQMSN, Peowww as 网址, "
+             "Peoywy as 业务员, 仓库, PeoMemo as 备注, peotype from KhGHS where Peotype = ?");
 }
 
 // The columns the search looks in, in the order it names them.
-const char* const kSearchColumns[] = {"Peocode", "PeoTel",         "Peomobil",       "PeoEmail",
-                                      "仓库",    "Peosex",         "Peojob",         "Peofax",
-                                      "PeoQQ",   "PeoContPeoname", "PeoCompanyname", "PeoAddr",
-                                      "Peopostcode", "Peowww",     "Peoywy",         "PeoMemo"};
+const char* const kSearchColumns[] = {
+    "Peocode", "PeoTel",         "Peomobil",       "PeoEmail", "仓库",        "Peosex", "Peojob", "Peofax",
+    "PeoQQ",   "PeoContPeoname", "PeoCompanyname", "PeoAddr",  "Peopostcode", "Peowww", "Peoywy", "PeoMemo"};
 
 void appendOwnSalesman(ListSql& out, const std::optional<QString>& ownSalesman) {
   if (!ownSalesman) return;

@@ -7,13 +7,12 @@
 // the short-name column is aliased after the kind ("客户简称"), so the kind decides the
 // list's field names and its layout file.
 
-#include "platform/db/connection.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <optional>
+
+#include "platform/db/connection.h"
 
 namespace grid {
 class DBGridEh;
@@ -32,25 +31,25 @@ int typeOfKind(const QString& kind, int current);
 // The list's field holding the short name: kind + "简称".
 QString shortNameField(const QString& kind);
 
-// The list fields the panel writes, in the order they are written, after the short name.
+// The other field names of the list (the aliases of its SQL), which add and edit write.
 namespace field {
-extern const QString kContact;   // 主联系人
-extern const QString kCompany;   // 公司名
-extern const QString kTel;       // 联系电话
-extern const QString kMobile;    // 手机
-extern const QString kEmail;     // 电子邮箱
-extern const QString kFax;       // 传真
-extern const QString kAddress;   // 通讯地址
-extern const QString kPostcode;  // 邮编
-extern const QString kSex;       // 性别
-extern const QString kJob;       // 职务
-extern const QString kQQ;        // QQMSN
-extern const QString kWeb;       // 网址
-extern const QString kSalesman;  // 业务员
-extern const QString kWarehouse; // 仓库
-extern const QString kMemo;      // 备注
-extern const QString kType;      // peotype
-extern const QString kId;        // peoid
+extern const QString kContact;    // 主联系人
+extern const QString kCompany;    // 公司名
+extern const QString kTel;        // 联系电话
+extern const QString kMobile;     // 手机
+extern const QString kEmail;      // 电子邮箱
+extern const QString kFax;        // 传真
+extern const QString kAddress;    // 通讯地址
+extern const QString kPostcode;   // 邮编
+extern const QString kSex;        // 性别
+extern const QString kJob;        // 职务
+extern const QString kQQ;         // QQMSN
+extern const QString kWeb;        // 网址
+extern const QString kSalesman;   // 业务员
+extern const QString kWarehouse;  // 仓库
+extern const QString kMemo;       // 备注
+extern const QString kType;       // peotype
+extern const QString kId;         // peoid
 }  // namespace field
 
 // The fixed lists of the 性别 and 职务 boxes.

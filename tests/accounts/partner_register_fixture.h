@@ -3,14 +3,6 @@
 // launchers, with helpers that fill the partner panel, click list rows, press keys and
 // answer the boxes the handlers show.
 
-#include "accounts/partnerlist.h"
-#include "core/frmckgl.h"
-#include "core/mainwindow.h"
-#include "core/test_database_fixture.h"
-#include "core/test_mainwindow_fixture.h"
-#include "platform/grid/dbgrideh.h"
-#include "support/modal.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,9 +14,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
 #include <functional>
 #include <memory>
+
+#include "accounts/partnerlist.h"
+#include "core/frmckgl.h"
+#include "core/mainwindow.h"
+#include "core/test_database_fixture.h"
+#include "core/test_mainwindow_fixture.h"
+#include "platform/grid/dbgrideh.h"
+#include "support/modal.h"
 
 namespace fixture {
 
@@ -89,10 +88,10 @@ class PartnerTab : public FrameFixture {
   // A KhGHS row written directly; returns its peoid.
   qint64 addPartner(const QString& code, int type, const QString& salesman = {}, const QString& tel = {},
                     const QString& memo = {}) {
-    conn.execute(QStringLiteral("insert into KhGHS (Peocode, Peotype, Peoywy, PeoTel, PeoMemo) "
-                                "values (?, ?, ?, ?, ?)"),
-                 {code, QString::number(type), salesman.isNull() ? QVariant() : QVariant(salesman),
-                  tel, memo});
+    conn.execute(
+        QStringLiteral("insert into KhGHS (Peocode, Peotype, Peoywy, PeoTel, PeoMemo) "
+                       "values (?, ?, ?, ?, ?)"),
+        {code, QString::number(type), salesman.isNull() ? QVariant() : QVariant(salesman), tel, memo});
     return conn.lastInsertId();
   }
   QStringList storedNames(int type) {
@@ -138,7 +137,8 @@ class PartnerTab : public FrameFixture {
 
   // Clicks a button (or presses a key on a control) and returns the texts of the boxes
   // it showed, answered in turn with `answers` (the last one repeats).
-  QStringList click(QAbstractButton* button, std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
+  QStringList click(QAbstractButton* button,
+                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
     ModalAnswer boxes(std::move(answers));
     button->click();
     return boxes.texts();

@@ -2,29 +2,39 @@
 // add and edit with the short-name rule, delete, search, keys, print and the
 // new-warehouse button.
 
-#include "partner_register_fixture.h"
-
-#include "core/partners.h"
-#include "core/programfolder.h"
-#include "platform/print/gridprinter.h"
-
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/partners.h"
+#include "core/programfolder.h"
+#include "partner_register_fixture.h"
+#include "platform/print/gridprinter.h"
+
+using fixture::kSuper;
 using fixture::PartnerEntry;
 using fixture::PartnerTab;
-using fixture::kSuper;
 
 namespace {
 
 const QString kClashCustomer = QStringLiteral("该客户简称已被使用,请重新输入另外一个客户简称");
 
 PartnerEntry fullEntry(const QString& name) {
-  return {name,           QStringLiteral("王五"),      QStringLiteral("五金公司"), QStringLiteral("0571-1234"),
-          QStringLiteral("13800001111"), QStringLiteral("a@b.cn"), QStringLiteral("0571-9"),
-          QStringLiteral("西湖路1号"),    QStringLiteral("310000"), QStringLiteral("女"),
-          QStringLiteral("总经理"),       QStringLiteral("12345"),  QStringLiteral("www.x.cn"),
-          kSuper,                         QStringLiteral("总仓库"), QStringLiteral("老客户")};
+  return {name,
+          QStringLiteral("王五"),
+          QStringLiteral("五金公司"),
+          QStringLiteral("0571-1234"),
+          QStringLiteral("13800001111"),
+          QStringLiteral("a@b.cn"),
+          QStringLiteral("0571-9"),
+          QStringLiteral("西湖路1号"),
+          QStringLiteral("310000"),
+          QStringLiteral("女"),
+          QStringLiteral("总经理"),
+          QStringLiteral("12345"),
+          QStringLiteral("www.x.cn"),
+          kSuper,
+          QStringLiteral("总仓库"),
+          QStringLiteral("老客户")};
 }
 
 }  // namespace
@@ -43,7 +53,8 @@ class TestPartnerRegister : public QObject {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("layoutFile");
     for (const char* l : {"SBKhgl", "MenuItem5", "N24", "spSkinButton31", "btkhgl"})
-      QTest::newRow(l) << QString::fromLatin1(l) << QStringLiteral("客户") << 1 << QStringLiteral("khcolumn.ini");
+      QTest::newRow(l) << QString::fromLatin1(l) << QStringLiteral("客户") << 1
+                       << QStringLiteral("khcolumn.ini");
     for (const char* l : {"MenuItem6", "N25", "spSkinButton29", "BTGHSGL"})
       QTest::newRow(l) << QString::fromLatin1(l) << QStringLiteral("供货商") << 2
                        << QStringLiteral("ghscolumn.ini");
@@ -137,12 +148,13 @@ class TestPartnerRegister : public QObject {
     e.contact = QStringLiteral(" 王五 ");
     tab.fill(e);
     QCOMPARE(tab.click(tab.frame->SBKHGLAdd), QStringList{"客户增加成功"});
-    QCOMPARE(fixture::rows(tab.conn,
-                           "select Peocode, PeoContPeoname, PeoCompanyname, PeoTel, Peomobil, PeoEmail, Peofax, "
-                           "PeoAddr, Peopostcode, Peosex, Peojob, PeoQQ, Peowww, Peoywy, 仓库, PeoMemo, Peotype, "
-                           "PeoDXTX from KhGHS where Peocode='新客户'"),
-             QStringList{"新客户|王五|五金公司|0571-1234|13800001111|a@b.cn|0571-9|西湖路1号|310000|女|总经理|"
-                         "12345|www.x.cn|超级用户|总仓库|老客户|1|0"});
+    QCOMPARE(
+        fixture::rows(tab.conn,
+                      "select Peocode, PeoContPeoname, PeoCompanyname, PeoTel, Peomobil, PeoEmail, Peofax, "
+                      "PeoAddr, Peopostcode, Peosex, Peojob, PeoQQ, Peowww, Peoywy, 仓库, PeoMemo, Peotype, "
+                      "PeoDXTX from KhGHS where Peocode='新客户'"),
+        QStringList{"新客户|王五|五金公司|0571-1234|13800001111|a@b.cn|0571-9|西湖路1号|310000|女|总经理|"
+                    "12345|www.x.cn|超级用户|总仓库|老客户|1|0"});
     QCOMPARE(tab.listedNames(), (QStringList{"新客户", "旧客户"}));
     QVERIFY(tab.frame->EdPeoName->text().isEmpty());
     QVERIFY(tab.frame->MemoPeoMemo->toPlainText().isEmpty());
@@ -157,14 +169,25 @@ class TestPartnerRegister : public QObject {
     QTest::addColumn<QString>("launcher");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("same name, other kind") << "张三" << 1 << "MenuItem6" << "张三" << "供货商增加成功";
-    QTest::newRow("same name, same kind") << "张三" << 1 << "SBKhgl" << "张三" << kClashCustomer;
-    QTest::newRow("other letter case, same kind") << "abc" << 3 << "Menuwldw" << "ABC"
+    QTest::newRow("same name, other kind") << "张三" << 1 << "MenuItem6"
+                                           << "张三"
+                                           << "供货商增加成功";
+    QTest::newRow("same name, same kind") << "张三" << 1 << "SBKhgl"
+                                          << "张三" << kClashCustomer;
+    QTest::newRow("other letter case, same kind") << "abc" << 3 << "Menuwldw"
+                                                  << "ABC"
                                                   << "该往来单位简称已被使用,请重新输入另外一个往来单位简称";
-    QTest::newRow("quote") << "O'Neil" << 1 << "SBKhgl" << "O'Neil" << kClashCustomer;
-    QTest::newRow("quote, new") << "O'Neil" << 1 << "SBKhgl" << "O'Neil's" << "客户增加成功";
-    QTest::newRow("percent is no wildcard") << "5%折扣" << 1 << "SBKhgl" << "5%" << "客户增加成功";
-    QTest::newRow("empty") << "甲" << 1 << "SBKhgl" << "   " << "客户名称不能为空！";
+    QTest::newRow("quote") << "O'Neil" << 1 << "SBKhgl"
+                           << "O'Neil" << kClashCustomer;
+    QTest::newRow("quote, new") << "O'Neil" << 1 << "SBKhgl"
+                                << "O'Neil's"
+                                << "客户增加成功";
+    QTest::newRow("percent is no wildcard") << "5%折扣" << 1 << "SBKhgl"
+                                            << "5%"
+                                            << "客户增加成功";
+    QTest::newRow("empty") << "甲" << 1 << "SBKhgl"
+                           << "   "
+                           << "客户名称不能为空！";
   }
   void addShortNameRule() {
     QFETCH(QString, existing);
@@ -233,13 +256,23 @@ class TestPartnerRegister : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("stored");  // the clicked row's short name afterwards
-    QTest::newRow("unchanged") << "abc" << "客户修改成功！" << "abc";
-    QTest::newRow("name of a supplier") << "供方" << "客户修改成功！" << "供方";
-    QTest::newRow("only the letter case") << "ABC" << "客户修改成功！" << "ABC";
+    QTest::newRow("unchanged") << "abc"
+                               << "客户修改成功！"
+                               << "abc";
+    QTest::newRow("name of a supplier") << "供方"
+                                        << "客户修改成功！"
+                                        << "供方";
+    QTest::newRow("only the letter case") << "ABC"
+                                          << "客户修改成功！"
+                                          << "ABC";
     QTest::newRow("name of another customer") << "乙" << kClashCustomer << "abc";
     QTest::newRow("another customer, other case") << "xyz" << kClashCustomer << "abc";
-    QTest::newRow("quote") << "a'b" << "客户修改成功！" << "a'b";
-    QTest::newRow("empty") << " " << "客户简称不能为空！" << "abc";
+    QTest::newRow("quote") << "a'b"
+                           << "客户修改成功！"
+                           << "a'b";
+    QTest::newRow("empty") << " "
+                           << "客户简称不能为空！"
+                           << "abc";
   }
   void editShortNameRule() {
     QFETCH(QString, typed);
@@ -289,7 +322,8 @@ class TestPartnerRegister : public QObject {
     // Before any row click, F4 changes the list's current row: the newest partner.
     f.EdPeoName->setText(QStringLiteral("改名"));
     QCOMPARE(tab.press(f.EdPeoName, Qt::Key_F4), QStringList{"客户修改成功！"});
-    QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {newest}), QStringList{"改名"});
+    QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {newest}),
+             QStringList{"改名"});
     QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {older}), QStringList{"旧"});
   }
 
@@ -304,7 +338,8 @@ class TestPartnerRegister : public QObject {
     QFETCH(int, key);
     QFETCH(QString, button);
     PartnerTab tab;
-    tab.addUser(QStringLiteral("u1"), QStringLiteral("小李"), {QStringLiteral("khglright"), QStringLiteral("Noeditright")});
+    tab.addUser(QStringLiteral("u1"), QStringLiteral("小李"),
+                {QStringLiteral("khglright"), QStringLiteral("Noeditright")});
     tab.addPartner(QStringLiteral("甲"), 1, QStringLiteral("小李"));
     tab.open(QStringLiteral("SBKhgl"), QStringLiteral("u1"));
     tab.clickRow(QStringLiteral("甲"));
@@ -313,7 +348,8 @@ class TestPartnerRegister : public QObject {
     tab.frame->EdPeoName->setText(QStringLiteral("乙"));
     QCOMPARE(tab.click(b, {QMessageBox::Yes, QMessageBox::Ok}), QStringList{"您无此权限。"});
     QVERIFY(!b->isEnabled());
-    QCOMPARE(tab.press(tab.frame->EdPeoName, key, {QMessageBox::Yes, QMessageBox::Ok}), QStringList{"您无此权限。"});
+    QCOMPARE(tab.press(tab.frame->EdPeoName, key, {QMessageBox::Yes, QMessageBox::Ok}),
+             QStringList{"您无此权限。"});
     QCOMPARE(tab.storedNames(1), QStringList{"甲"});
   }
 
@@ -328,7 +364,8 @@ class TestPartnerRegister : public QObject {
     tab.clickRow(QStringLiteral("丙"), Qt::ControlModifier);
     tab.clickRow(QStringLiteral("丁"), Qt::ControlModifier);
 
-    QCOMPARE(tab.click(tab.frame->SBKHGLDel, {QMessageBox::No}), QStringList{"您确定要删除选中的这3条记录吗？！"});
+    QCOMPARE(tab.click(tab.frame->SBKHGLDel, {QMessageBox::No}),
+             QStringList{"您确定要删除选中的这3条记录吗？！"});
     QCOMPARE(tab.storedNames(1).size(), 4);
 
     QCOMPARE(tab.click(tab.frame->SBKHGLDel, {QMessageBox::Yes, QMessageBox::Ok}),
@@ -388,7 +425,8 @@ class TestPartnerRegister : public QObject {
   // in the list and in the search; partners added from an entry have none.
   void ownRecordsOnly() {
     PartnerTab tab;
-    tab.addUser(QStringLiteral("u1"), QStringLiteral("小李"), {QStringLiteral("khglright"), QStringLiteral("Nockqtyhright")});
+    tab.addUser(QStringLiteral("u1"), QStringLiteral("小李"),
+                {QStringLiteral("khglright"), QStringLiteral("Nockqtyhright")});
     tab.addPartner(QStringLiteral("我的"), 1, QStringLiteral("小李"));
     tab.addPartner(QStringLiteral("别人的"), 1, QStringLiteral("小王"));
     tab.addPartner(QStringLiteral("无主"), 1, QStringLiteral(""));
@@ -416,7 +454,8 @@ class TestPartnerRegister : public QObject {
     QVERIFY(!f.PalKhgl->isHidden());
     QCOMPARE(f.spSkinGroupBox15->title(), QStringLiteral("供货商查询"));
     QCOMPARE(f.Memokhfind->toPlainText(),
-             QStringLiteral("您可以输入供货商名称，电话，电子邮件，QQ/MSN，供货商姓名，供货商公司名，地址，备注等内容进行查询"));
+             QStringLiteral("您可以输入供货商名称，电话，电子邮件，QQ/"
+                            "MSN，供货商姓名，供货商公司名，地址，备注等内容进行查询"));
     QCOMPARE(QApplication::focusWidget(), f.SBFindKH);
     tab.press(f.EdfindKh, Qt::Key_Escape);
     QVERIFY(f.PalKhgl->isHidden());
@@ -467,9 +506,10 @@ class TestPartnerRegister : public QObject {
     tab.openCustomers();
     QVERIFY(QTest::qWaitForWindowActive(tab.frame.get()));
     TFrm_shopmanage& f = *tab.frame;
-    const QList<QWidget*> chain{f.EdPeoName,  f.EdPeoTel,      f.EdPeoCompanyname, f.MemoPeoAddr, f.MemoPeoMemo,
-                                f.EdPeoContPeoname, f.EdPeomobil, f.edpeosex,     f.EdPeoEmail,  f.EdPeowww,
-                                f.EdPeopostcode,    f.edpeojob,   f.EdPeoQQ,      f.EdPeofax,    f.edPeoywy};
+    const QList<QWidget*> chain{f.EdPeoName,   f.EdPeoTel,         f.EdPeoCompanyname, f.MemoPeoAddr,
+                                f.MemoPeoMemo, f.EdPeoContPeoname, f.EdPeomobil,       f.edpeosex,
+                                f.EdPeoEmail,  f.EdPeowww,         f.EdPeopostcode,    f.edpeojob,
+                                f.EdPeoQQ,     f.EdPeofax,         f.edPeoywy};
     const auto holder = [](QWidget* focus) {
       auto* box = focus ? qobject_cast<QComboBox*>(focus->parentWidget()) : nullptr;
       return box && box->lineEdit() == focus ? static_cast<QWidget*>(box) : focus;
@@ -480,7 +520,7 @@ class TestPartnerRegister : public QObject {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
     QCOMPARE(holder(QApplication::focusWidget()), f.edPeoywy);  // the end of the chain
-    QVERIFY(f.MemoPeoAddr->toPlainText().isEmpty());           // Enter moved on, no new line
+    QVERIFY(f.MemoPeoAddr->toPlainText().isEmpty());            // Enter moved on, no new line
   }
 
   void print() {
