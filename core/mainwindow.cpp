@@ -87,6 +87,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   connect(Timer1, &QTimer::timeout, this, &TFrm_shopmanage::Timer1Timer);
   buildStockSheet();
   buildWarehouseRegister();
+  buildPartnersSheet();
 
   readCurrentUser(loginUserText);
   Timer1->start();

@@ -599,4 +599,88 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   // The entry and search warehouse lists: "总仓库" and the branch names.
   void refillWarehouseLists();
   // ---- end of 仓库管理 ----------------------------------------------------------------
+  // ---- 客户管理 (spSkinTabSheet7): partner register ----------------------------------
+  // Customers, suppliers and other partners (KhGHS), one kind at a time. Defined in
+  // accounts/mainwindow_partners.cpp; the list's SQL and layouts are accounts/partnerlist.
+ public:
+  grid::DBGridEh* DBGridEh5 = nullptr;      // the partners of the kind, on ADOQ
+  QPushButton* spSkinButton31 = nullptr;    // 客户管理
+  QPushButton* spSkinButton29 = nullptr;    // 供货商管理
+  QPushButton* spSkinButton30 = nullptr;    // 往来单位管理
+  QGroupBox* spSkinGroupBox1 = nullptr;     // the entry panel, captioned kind + "管理"
+  QLabel* LabPeoName = nullptr;             // kind + "名称(必填)"
+  QLabel* LabPeoContPeoname = nullptr;      // kind + "姓名"
+  QLabel* LabPeoCompanyname = nullptr;      // kind + "公司名"
+  QLineEdit* EdPeoName = nullptr;           // short name
+  QLineEdit* EdPeoContPeoname = nullptr;
+  QLineEdit* EdPeoCompanyname = nullptr;
+  QLineEdit* EdPeoTel = nullptr;
+  QLineEdit* EdPeomobil = nullptr;
+  QLineEdit* EdPeoEmail = nullptr;
+  QLineEdit* EdPeofax = nullptr;
+  QPlainTextEdit* MemoPeoAddr = nullptr;
+  QLineEdit* EdPeopostcode = nullptr;
+  QComboBox* edpeosex = nullptr;
+  QComboBox* edpeojob = nullptr;
+  QLineEdit* EdPeoQQ = nullptr;
+  QLineEdit* EdPeowww = nullptr;
+  QComboBox* edPeoywy = nullptr;            // salesman
+  QComboBox* comck = nullptr;               // warehouse
+  QPushButton* addkhglck = nullptr;         // 新添仓库
+  QPlainTextEdit* MemoPeoMemo = nullptr;
+  QPushButton* SBKHGLAdd = nullptr;         // 增加(F2)
+  QPushButton* SBKHGLDel = nullptr;         // 删除(F3)
+  QPushButton* SBKHGLEdit = nullptr;        // 修改(F4)
+  QPushButton* SBKHGLAll = nullptr;         // 全部记录(F5)
+  QPushButton* SBKHGLQuery = nullptr;       // 查询(F6)
+  QToolButton* SBKHGLExcel = nullptr;       // 导入/出EXCEL(F7): 导出EXCEL, 导入EXCEL
+  QPushButton* SBKHGLPrint = nullptr;       // 打印(F8)
+  QPushButton* BTdxqf = nullptr;            // 短信群发
+  QWidget* PalKhgl = nullptr;               // the search panel, hidden until 查询(F6)
+  QGroupBox* spSkinGroupBox15 = nullptr;    // captioned kind + "查询"
+  QLineEdit* EdfindKh = nullptr;
+  QPlainTextEdit* Memokhfind = nullptr;
+  QPushButton* SBFindKH = nullptr;          // 查询(F6)
+  QPushButton* SBFINDKhglALL = nullptr;     // 全部记录(F5)
+  QPushButton* SBCANCELFIND = nullptr;      // 取消(ESC)
+  // Key maps (partnerlist::KeyMap): the panel and its buttons; the search panel.
+  QObject* PartnerKeyMap = nullptr;
+  QObject* PartnerSearchKeyMap = nullptr;
+
+  // "客户", "供货商" or "往来单位", set by the three launchers; and its Peotype (1, 2, 3),
+  // set from it by the show handler and by the entry handlers before they add a partner.
+  QString FPartnerKind;
+  int FPartnerType = 1;
+
+ public slots:
+  void SBKhglClick();    // 客户
+  void MenuItem6Click(); // 供货商
+  void MenuwldwClick();  // 往来单位
+  void btkhglClick();    // sales tab sheet: runs SBKhglClick
+  void BTGHSGLClick();   // purchase tab sheet: runs MenuItem6Click
+  void spSkinTabSheet7Show();
+  void SBKHGLAllClick();
+  void DBGridEh5CellClick();
+  void SBKHGLAddClick();
+  void SBKHGLEditClick();
+  void SBKHGLDelClick();
+  void SBKHGLQueryClick();
+  void SBCANCELFINDClick();
+  void SBFindKHClick();
+  void SBKHGLPrintClick();
+  void addkhglckClick();
+
+ private:
+  void buildPartnersSheet();
+  void buildPartnerPanel(QWidget* sheet);
+  void buildPartnerSearchPanel(QWidget* sheet);
+  void mapPartnerKeys();
+  void openPartnerSheet(const QString& kind);
+  // Opens ADOQ on the list or search, gives DBGridEh5 its layout and resets the panel.
+  void showPartners(const QString& search, bool searching);
+  void emptyPartnerPanel();
+  // Sets the list fields of ADOQ's row (in the edit or insert state) from the panel.
+  void writePartnerPanel(const QString& shortName);
+  void fillPartnerWarehouses(const QString& chosen);
+  // ---- end of 客户管理 ----------------------------------------------------------------
 };

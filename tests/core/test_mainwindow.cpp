@@ -30,7 +30,7 @@ class TestMainWindow : public QObject {
     QTest::newRow("income book") << QStringList{"SZright", "statright"} << "spSkinTabSheet8" << "";
     QTest::newRow("stats") << QStringList{"statright", "yhright"} << "spSkinTabSheet6" << "";
     QTest::newRow("users") << QStringList{"yhright", "khglright"} << "spSkinTabSheet4" << "";
-    QTest::newRow("partners only") << QStringList{"khglright"} << "spSkinTabSheet1" << "SBKhgl";
+    QTest::newRow("partners only") << QStringList{"khglright"} << "spSkinTabSheet7" << "SBKhgl";
     QTest::newRow("rights outside the order")
         << QStringList{"ckdbright", "Sjbfright", "Sjhyright", "Zxsjright", "ckglright"} << "spSkinTabSheet1"
         << "";

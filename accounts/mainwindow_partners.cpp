@@ -1,0 +1,579 @@
+// The 客户管理 tab sheet of the main window: the partners of one kind (customers,
+// suppliers or other partners) with the panel that adds and changes them, deleting,
+// the search panel, printing and the new-warehouse button.
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "accounts/partnerkeys.h"
+#include "accounts/partnerlist.h"
+#include "core/frmckgl.h"
+#include "core/mainwindow.h"
+#include "core/messages.h"
+#include "core/partners.h"
+#include "platform/grid/dbgrideh.h"
+
+namespace {
+
+using namespace partnerlist;
+
+const QString kNoRightToOpen = QStringLiteral("对不起，您无此权限");
+const QString kNoRight = QStringLiteral("您无此权限。");
+const QString kWriteFailed = QStringLiteral("数据处理失败！");
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  return edit;
+}
+
+QPlainTextEdit* makeMemo(QWidget* parent, const char* name) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(QString::fromLatin1(name));
+  memo->setTabChangesFocus(true);
+  memo->setMaximumHeight(48);
+  return memo;
+}
+
+// Edit-style: a row click may put any stored text into the box.
+QComboBox* makeCombo(QWidget* parent, const char* name, const QStringList& items = {}) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->addItems(items);
+  return box;
+}
+
+}  // namespace
+
+void TFrm_shopmanage::buildPartnersSheet() {
+  QWidget* sheet = spSkinTabSheet7;
+  auto* layout = new QVBoxLayout(sheet);
+
+  auto* kinds = new QHBoxLayout;
+  spSkinButton31 = makeButton(sheet, "spSkinButton31", QStringLiteral("客户管理"));
+  spSkinButton29 = makeButton(sheet, "spSkinButton29", QStringLiteral("供货商管理"));
+  spSkinButton30 = makeButton(sheet, "spSkinButton30", QStringLiteral("往来单位管理"));
+  kinds->addWidget(spSkinButton31);
+  kinds->addWidget(spSkinButton29);
+  kinds->addWidget(spSkinButton30);
+  kinds->addStretch(1);
+  layout->addLayout(kinds);
+
+  buildPartnerPanel(sheet);
+  layout->addWidget(spSkinGroupBox1);
+
+  auto* tools = new QHBoxLayout;
+  SBKHGLAdd = makeButton(sheet, "SBKHGLAdd", QStringLiteral("增加(F2)"));
+  SBKHGLDel = makeButton(sheet, "SBKHGLDel", QStringLiteral("删除(F3)"));
+  SBKHGLEdit = makeButton(sheet, "SBKHGLEdit", QStringLiteral("修改(F4)"));
+  SBKHGLAll = makeButton(sheet, "SBKHGLAll", QStringLiteral("全部记录(F5)"));
+  SBKHGLQuery = makeButton(sheet, "SBKHGLQuery", QStringLiteral("查询(F6)"));
+  SBKHGLExcel = new QToolButton(sheet);
+  SBKHGLExcel->setObjectName(QStringLiteral("SBKHGLExcel"));
+  SBKHGLExcel->setText(QStringLiteral("导入/出EXCEL(F7)"));
+  SBKHGLExcel->setPopupMode(QToolButton::MenuButtonPopup);
+  auto* excelMenu = new QMenu(SBKHGLExcel);
+  excelMenu->setObjectName(QStringLiteral("PopKhglExcel"));
+  excelMenu->addAction(QStringLiteral("导出EXCEL"))->setObjectName(QStringLiteral("KhglExcelExport"));
+  excelMenu->addAction(QStringLiteral("导入EXCEL"))->setObjectName(QStringLiteral("KhglExcelImport"));
+  SBKHGLExcel->setMenu(excelMenu);
+  SBKHGLPrint = makeButton(sheet, "SBKHGLPrint", QStringLiteral("打印(F8)"));
+  BTdxqf = makeButton(sheet, "BTdxqf", QStringLiteral("短信群发"));
+  for (QWidget* b : std::initializer_list<QWidget*>{SBKHGLAdd, SBKHGLDel, SBKHGLEdit, SBKHGLAll, SBKHGLQuery,
+                                                    SBKHGLExcel, SBKHGLPrint, BTdxqf})
+    tools->addWidget(b);
+  tools->addStretch(1);
+  layout->addLayout(tools);
+  SBKHGLDel->setEnabled(false);
+  SBKHGLEdit->setEnabled(false);
+
+  buildPartnerSearchPanel(sheet);
+  layout->addWidget(PalKhgl);
+
+  DBGridEh5 = new grid::DBGridEh(sheet);
+  DBGridEh5->setObjectName(QStringLiteral("DBGridEh5"));
+  DBGridEh5->setQuery(&ADOQ);
+  DBGridEh5->setMultiSelect(true);
+  DBGridEh5->setFooterVisible(true);
+  layout->addWidget(DBGridEh5, 1);
+  addClearColumnsHook([this] { DBGridEh5->clearColumns(); });
+  bindTitleSort(DBGridEh5);
+
+  const auto launch = [this](QObject* sender, void (TFrm_shopmanage::*handler)()) {
+    if (auto* action = qobject_cast<QAction*>(sender))
+      connect(action, &QAction::triggered, this, handler);
+    else if (auto* button = qobject_cast<QAbstractButton*>(sender))
+      connect(button, &QAbstractButton::clicked, this, handler);
+  };
+  launch(SBKhgl, &TFrm_shopmanage::SBKhglClick);
+  launch(menuItem(QStringLiteral("MenuItem5")), &TFrm_shopmanage::SBKhglClick);
+  launch(menuItem(QStringLiteral("N24")), &TFrm_shopmanage::SBKhglClick);
+  launch(spSkinButton31, &TFrm_shopmanage::SBKhglClick);
+  launch(menuItem(QStringLiteral("MenuItem6")), &TFrm_shopmanage::MenuItem6Click);
+  launch(menuItem(QStringLiteral("N25")), &TFrm_shopmanage::MenuItem6Click);
+  launch(spSkinButton29, &TFrm_shopmanage::MenuItem6Click);
+  launch(menuItem(QStringLiteral("Menuwldw")), &TFrm_shopmanage::MenuwldwClick);
+  launch(menuItem(QStringLiteral("N35")), &TFrm_shopmanage::MenuwldwClick);
+  launch(spSkinButton30, &TFrm_shopmanage::MenuwldwClick);
+  launch(btkhgl, &TFrm_shopmanage::btkhglClick);
+  launch(BTGHSGL, &TFrm_shopmanage::BTGHSGLClick);
+
+  connect(SBKHGLAdd, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLAddClick);
+  connect(SBKHGLDel, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLDelClick);
+  connect(SBKHGLEdit, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLEditClick);
+  connect(SBKHGLAll, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLAllClick);
+  connect(SBKHGLQuery, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLQueryClick);
+  connect(SBKHGLPrint, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLPrintClick);
+  connect(addkhglck, &QPushButton::clicked, this, &TFrm_shopmanage::addkhglckClick);
+  connect(SBFindKH, &QPushButton::clicked, this, &TFrm_shopmanage::SBFindKHClick);
+  connect(SBFINDKhglALL, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLAllClick);
+  connect(SBCANCELFIND, &QPushButton::clicked, this, &TFrm_shopmanage::SBCANCELFINDClick);
+  connect(DBGridEh5, &QAbstractItemView::clicked, this, &TFrm_shopmanage::DBGridEh5CellClick);
+
+  mapPartnerKeys();
+}
+
+void TFrm_shopmanage::buildPartnerPanel(QWidget* sheet) {
+  spSkinGroupBox1 = new QGroupBox(QStringLiteral("客户管理"), sheet);
+  spSkinGroupBox1->setObjectName(QStringLiteral("spSkinGroupBox1"));
+  QWidget* box = spSkinGroupBox1;
+  auto* grid = new QGridLayout(box);
+
+  LabPeoName = new QLabel(box);
+  LabPeoName->setObjectName(QStringLiteral("LabPeoName"));
+  LabPeoContPeoname = new QLabel(box);
+  LabPeoContPeoname->setObjectName(QStringLiteral("LabPeoContPeoname"));
+  LabPeoCompanyname = new QLabel(box);
+  LabPeoCompanyname->setObjectName(QStringLiteral("LabPeoCompanyname"));
+
+  EdPeoName = makeEdit(box, "EdPeoName");
+  EdPeoContPeoname = makeEdit(box, "EdPeoContPeoname");
+  EdPeoCompanyname = makeEdit(box, "EdPeoCompanyname");
+  EdPeoTel = makeEdit(box, "EdPeoTel");
+  EdPeomobil = makeEdit(box, "EdPeomobil");
+  EdPeoEmail = makeEdit(box, "EdPeoEmail");
+  EdPeofax = makeEdit(box, "EdPeofax");
+  MemoPeoAddr = makeMemo(box, "MemoPeoAddr");
+  EdPeopostcode = makeEdit(box, "EdPeopostcode");
+  edpeosex = makeCombo(box, "edpeosex", sexes());
+  edpeojob = makeCombo(box, "edpeojob", jobs());
+  EdPeoQQ = makeEdit(box, "EdPeoQQ");
+  EdPeowww = makeEdit(box, "EdPeowww");
+  edPeoywy = makeCombo(box, "edPeoywy");
+  comck = makeCombo(box, "comck");
+  addkhglck = makeButton(box, "addkhglck", QStringLiteral("新添仓库"));
+  MemoPeoMemo = makeMemo(box, "MemoPeoMemo");
+
+  // Four label and field pairs a row.
+  int at = 0;
+  const auto place = [&](QWidget* label, QWidget* field) {
+    grid->addWidget(label, at / 4, (at % 4) * 2);
+    grid->addWidget(field, at / 4, (at % 4) * 2 + 1);
+    ++at;
+  };
+  const auto labelled = [&](const QString& text, QWidget* field) { place(new QLabel(text, box), field); };
+  place(LabPeoName, EdPeoName);
+  labelled(QStringLiteral("联系电话"), EdPeoTel);
+  place(LabPeoCompanyname, EdPeoCompanyname);
+  labelled(QStringLiteral("手机"), EdPeomobil);
+  place(LabPeoContPeoname, EdPeoContPeoname);
+  labelled(QStringLiteral("性别"), edpeosex);
+  labelled(QStringLiteral("职务"), edpeojob);
+  labelled(QStringLiteral("电子邮箱"), EdPeoEmail);
+  labelled(QStringLiteral("网址"), EdPeowww);
+  labelled(QStringLiteral("邮编"), EdPeopostcode);
+  labelled(QStringLiteral("QQ/MSN"), EdPeoQQ);
+  labelled(QStringLiteral("传真"), EdPeofax);
+  labelled(QStringLiteral("业务员"), edPeoywy);
+  auto* warehouse = new QWidget(box);
+  auto* warehouseRow = new QHBoxLayout(warehouse);
+  warehouseRow->setContentsMargins(0, 0, 0, 0);
+  warehouseRow->addWidget(comck, 1);
+  warehouseRow->addWidget(addkhglck);
+  labelled(QStringLiteral("仓库"), warehouse);
+  at = (at + 3) / 4 * 4;
+  const int memoRow = at / 4;
+  grid->addWidget(new QLabel(QStringLiteral("通讯地址"), box), memoRow, 0);
+  grid->addWidget(MemoPeoAddr, memoRow, 1, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("备注"), box), memoRow, 4);
+  grid->addWidget(MemoPeoMemo, memoRow, 5, 1, 3);
+}
+
+void TFrm_shopmanage::buildPartnerSearchPanel(QWidget* sheet) {
+  PalKhgl = new QWidget(sheet);
+  PalKhgl->setObjectName(QStringLiteral("PalKhgl"));
+  auto* outer = new QVBoxLayout(PalKhgl);
+  outer->setContentsMargins(0, 0, 0, 0);
+  spSkinGroupBox15 = new QGroupBox(QStringLiteral("客户查询"), PalKhgl);
+  spSkinGroupBox15->setObjectName(QStringLiteral("spSkinGroupBox15"));
+  outer->addWidget(spSkinGroupBox15);
+  auto* row = new QHBoxLayout(spSkinGroupBox15);
+  EdfindKh = makeEdit(spSkinGroupBox15, "EdfindKh");
+  EdfindKh->setToolTip(QStringLiteral("可以是人名或公司简称"));
+  Memokhfind = makeMemo(spSkinGroupBox15, "Memokhfind");
+  Memokhfind->setReadOnly(true);
+  SBFindKH = makeButton(spSkinGroupBox15, "SBFindKH", QStringLiteral("查询(F6)"));
+  SBFindKH->setToolTip(QStringLiteral("按以上输入的内容进行组合查询"));
+  SBFINDKhglALL = makeButton(spSkinGroupBox15, "SBFINDKhglALL", QStringLiteral("全部记录(F5)"));
+  SBFINDKhglALL->setToolTip(QStringLiteral("查询所有的入库记录"));
+  SBCANCELFIND = makeButton(spSkinGroupBox15, "SBCANCELFIND", QStringLiteral("取消(ESC)"));
+  row->addWidget(EdfindKh, 1);
+  row->addWidget(Memokhfind, 2);
+  row->addWidget(SBFindKH);
+  row->addWidget(SBFINDKhglALL);
+  row->addWidget(SBCANCELFIND);
+  PalKhgl->hide();
+}
+
+void TFrm_shopmanage::mapPartnerKeys() {
+  auto* panelKeys = new partnerlist::KeyMap(this);
+  panelKeys->setObjectName(QStringLiteral("PartnerKeyMap"));
+  panelKeys->map(Qt::Key_F2, [this] { SBKHGLAddClick(); });
+  panelKeys->map(Qt::Key_F3, [this] { SBKHGLDelClick(); });
+  panelKeys->map(Qt::Key_F4, [this] { SBKHGLEditClick(); });
+  panelKeys->map(Qt::Key_F5, [this] { SBKHGLAllClick(); });
+  panelKeys->map(Qt::Key_F6, [this] { SBKHGLQueryClick(); });
+  panelKeys->map(Qt::Key_F7, [this] { SBKHGLExcel->click(); });
+  panelKeys->map(Qt::Key_F8, [this] { SBKHGLPrintClick(); });
+  const std::vector<QWidget*> chain{EdPeoName,        EdPeoTel,   EdPeoCompanyname, MemoPeoAddr, MemoPeoMemo,
+                                    EdPeoContPeoname, EdPeomobil, edpeosex,         EdPeoEmail,  EdPeowww,
+                                    EdPeopostcode,    edpeojob,   EdPeoQQ,          EdPeofax,    edPeoywy};
+  for (QWidget* field : chain) panelKeys->watch(field);
+  panelKeys->watch(comck);
+  for (QWidget* button : std::initializer_list<QWidget*>{SBKHGLAdd, SBKHGLDel, SBKHGLEdit, SBKHGLAll,
+                                                         SBKHGLQuery, SBKHGLPrint, addkhglck})
+    panelKeys->watch(button);
+  panelKeys->setEnterChain(chain);
+  PartnerKeyMap = panelKeys;
+
+  auto* searchKeys = new partnerlist::KeyMap(this);
+  searchKeys->setObjectName(QStringLiteral("PartnerSearchKeyMap"));
+  searchKeys->map(Qt::Key_F6, [this] { SBFindKHClick(); });
+  searchKeys->map(Qt::Key_F5, [this] { SBKHGLAllClick(); });
+  searchKeys->map(Qt::Key_Escape, [this] { SBCANCELFINDClick(); });
+  for (QWidget* control : std::initializer_list<QWidget*>{EdfindKh, SBFindKH, SBCANCELFIND, SBFINDKhglALL})
+    searchKeys->watch(control);
+  PartnerSearchKeyMap = searchKeys;
+}
+
+// ---- launchers ---------------------------------------------------------------------
+
+void TFrm_shopmanage::openPartnerSheet(const QString& kind) {
+  if (!FCanManagePartners) {
+    msg::notice(this, kNoRightToOpen);
+    return;
+  }
+  FPartnerKind = kind;
+  pagecontrol_xz->setCurrentWidget(spSkinTabSheet7);
+  spSkinTabSheet7Show();
+  SBKHGLAllClick();
+}
+
+void TFrm_shopmanage::SBKhglClick() { openPartnerSheet(kCustomers); }
+void TFrm_shopmanage::MenuItem6Click() { openPartnerSheet(kSuppliers); }
+void TFrm_shopmanage::MenuwldwClick() { openPartnerSheet(kOthers); }
+void TFrm_shopmanage::btkhglClick() { SBKhglClick(); }
+void TFrm_shopmanage::BTGHSGLClick() { MenuItem6Click(); }
+
+void TFrm_shopmanage::spSkinTabSheet7Show() {
+  clearcolumns();
+  try {
+    fillPartnerWarehouses(warehouses::defaultWarehouse(conn_));
+    edPeoywy->clear();
+    edPeoywy->addItem(kSuperUserName);
+    edPeoywy->addItems(conn_.textColumn(QStringLiteral("select userName from userinfo")));
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+  }
+  edPeoywy->setCurrentText(FUserName);
+  edPeoywy->setEnabled(!FFixedHandler);
+  SBKHGLDel->setEnabled(false);
+  SBKHGLEdit->setEnabled(false);
+  FPartnerType = typeOfKind(FPartnerKind, FPartnerType);
+  LabPeoName->setText(FPartnerKind + QStringLiteral("名称(必填)"));
+  pagecontrol_xz->setTabText(pagecontrol_xz->indexOf(spSkinTabSheet7), FPartnerKind + QStringLiteral("清单"));
+  spSkinGroupBox1->setTitle(FPartnerKind + QStringLiteral("管理"));
+  LabPeoContPeoname->setText(FPartnerKind + QStringLiteral("姓名"));
+  LabPeoCompanyname->setText(FPartnerKind + QStringLiteral("公司名"));
+}
+
+void TFrm_shopmanage::fillPartnerWarehouses(const QString& chosen) {
+  comck->clear();
+  comck->addItems(warehouses::entryList(conn_));
+  comck->setCurrentText(chosen);
+}
+
+// ---- the list ----------------------------------------------------------------------
+
+void TFrm_shopmanage::SBKHGLAllClick() { showPartners(QString(), false); }
+
+void TFrm_shopmanage::SBFindKHClick() { showPartners(EdfindKh->text(), true); }
+
+void TFrm_shopmanage::showPartners(const QString& search, bool searching) {
+  const std::optional<QString> own = FOwnRecordsOnly ? std::optional<QString>(FUserName) : std::nullopt;
+  const ListSql list = searching ? searchSql(FPartnerKind, FPartnerType, search, own)
+                                 : listSql(FPartnerKind, FPartnerType, own);
+  try {
+    ADOQ.close();
+    ADOQ.open(list.sql, list.params);
+    applyLayout(DBGridEh5, FPartnerKind);
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+    return;
+  }
+  SBKHGLEdit->setEnabled(false);
+  SBKHGLDel->setEnabled(false);
+  PalKhgl->hide();
+  emptyPartnerPanel();
+  if (spSkinTabSheet7->isEnabled()) EdPeoName->setFocus();
+}
+
+void TFrm_shopmanage::emptyPartnerPanel() {
+  for (QLineEdit* edit : {EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeomobil, EdPeofax, EdPeowww,
+                          EdPeopostcode, EdPeoTel, EdPeoEmail, EdPeoQQ})
+    edit->clear();
+  MemoPeoAddr->clear();
+  MemoPeoMemo->clear();
+}
+
+void TFrm_shopmanage::DBGridEh5CellClick() {
+  const QString shortName = shortNameField(FPartnerKind);
+  if (!ADOQ.isOpen() || ADOQ.isEmpty() || !ADOQ.hasField(shortName)) return;
+  const auto text = [this](const QString& name) { return ADOQ.field(name).asString().trimmed(); };
+  EdPeoName->setText(text(shortName));
+  EdPeoContPeoname->setText(text(field::kContact));
+  EdPeoCompanyname->setText(text(field::kCompany));
+  EdPeoTel->setText(text(field::kTel));
+  EdPeomobil->setText(text(field::kMobile));
+  EdPeoEmail->setText(text(field::kEmail));
+  EdPeofax->setText(text(field::kFax));
+  MemoPeoAddr->setPlainText(text(field::kAddress));
+  EdPeopostcode->setText(text(field::kPostcode));
+  edpeosex->setCurrentText(text(field::kSex));
+  edpeojob->setCurrentText(text(field::kJob));
+  EdPeoQQ->setText(text(field::kQQ));
+  EdPeowww->setText(text(field::kWeb));
+  edPeoywy->setCurrentText(text(field::kSalesman));
+  comck->setCurrentText(text(field::kWarehouse));
+  MemoPeoMemo->setPlainText(text(field::kMemo));
+  SBKHGLDel->setEnabled(true);
+  SBKHGLEdit->setEnabled(true);
+  FSelectedId = ADOQ.field(field::kId).asString();
+}
+
+// ---- add, edit, delete -------------------------------------------------------------
+
+void TFrm_shopmanage::writePartnerPanel(const QString& shortName) {
+  ADOQ.setValue(shortNameField(FPartnerKind), shortName);
+  ADOQ.setValue(field::kContact, EdPeoContPeoname->text().trimmed());
+  ADOQ.setValue(field::kCompany, EdPeoCompanyname->text().trimmed());
+  ADOQ.setValue(field::kWarehouse, comck->currentText().trimmed());
+  ADOQ.setValue(field::kType, QString::number(FPartnerType));
+  ADOQ.setValue(field::kMobile, EdPeomobil->text().trimmed());
+  ADOQ.setValue(field::kFax, EdPeofax->text().trimmed());
+  ADOQ.setValue(field::kWeb, EdPeowww->text().trimmed());
+  ADOQ.setValue(field::kPostcode, EdPeopostcode->text().trimmed());
+  ADOQ.setValue(field::kSex, edpeosex->currentText().trimmed());
+  ADOQ.setValue(field::kJob, edpeojob->currentText().trimmed());
+  ADOQ.setValue(field::kSalesman, edPeoywy->currentText().trimmed());
+  ADOQ.setValue(field::kTel, EdPeoTel->text().trimmed());
+  ADOQ.setValue(field::kEmail, EdPeoEmail->text().trimmed());
+  ADOQ.setValue(field::kQQ, EdPeoQQ->text().trimmed());
+  ADOQ.setValue(field::kAddress, MemoPeoAddr->toPlainText().trimmed());
+  ADOQ.setValue(field::kMemo, MemoPeoMemo->toPlainText().trimmed());
+}
+
+namespace {
+
+enum class WriteOutcome { Written, Clash, Failed };
+
+// Runs a partner write: the clash look-up and the row written together in one
+// transaction. On a failure the list query is left browsing rows that are all stored.
+template <class Write>
+WriteOutcome writePartner(db::Connection& conn, db::Query& list, Write write) {
+  bool posted = false;
+  try {
+    db::Transaction tx(conn);
+    if (!write(posted)) return WriteOutcome::Clash;
+    tx.commit();
+    return WriteOutcome::Written;
+  } catch (const db::Error&) {
+  }
+  try {
+    if (list.state() == db::Query::State::Edit || list.state() == db::Query::State::Insert) list.cancel();
+    // Posted but rolled back: the row on screen is not the stored one.
+    if (posted && list.isOpen()) list.refresh();
+  } catch (const db::Error&) {
+  }
+  return WriteOutcome::Failed;
+}
+
+QString clashText(const QString& kind) {
+  return QStringLiteral("该") + kind + QStringLiteral("简称已被使用,请重新输入另外一个") + kind +
+         QStringLiteral("简称");
+}
+
+}  // namespace
+
+void TFrm_shopmanage::SBKHGLAddClick() {
+  const QString name = EdPeoName->text().trimmed();
+  if (name.isEmpty()) {
+    msg::notice(this, FPartnerKind + QStringLiteral("名称不能为空！"));
+    return;
+  }
+  const WriteOutcome outcome = writePartner(conn_, ADOQ, [&](bool& posted) {
+    if (shortNameTaken(conn_, name, FPartnerType)) return false;
+    ADOQ.last();
+    ADOQ.append();
+    writePartnerPanel(name);
+    ADOQ.post();
+    posted = true;
+    return true;
+  });
+  switch (outcome) {
+    case WriteOutcome::Clash:
+      msg::plain(this, clashText(FPartnerKind));
+      return;
+    case WriteOutcome::Failed:
+      msg::notice(this, kWriteFailed);
+      return;
+    case WriteOutcome::Written:
+      msg::notice(this, FPartnerKind + QStringLiteral("增加成功"));
+      SBKHGLAllClick();
+      return;
+  }
+}
+
+void TFrm_shopmanage::SBKHGLEditClick() {
+  if (FNoEdit) {
+    SBKHGLEdit->setEnabled(false);
+    msg::notice(this, kNoRight);
+    return;
+  }
+  const QString name = EdPeoName->text().trimmed();
+  if (name.isEmpty()) {
+    msg::notice(this, FPartnerKind + QStringLiteral("简称不能为空！"));
+    return;
+  }
+  const WriteOutcome outcome = writePartner(conn_, ADOQ, [&](bool& posted) {
+    // The row changed is the list's current row.
+    const QString shortName = shortNameField(FPartnerKind);
+    const bool hasRow = ADOQ.isOpen() && !ADOQ.isEmpty() && ADOQ.hasField(shortName);
+    const QString stored = hasRow ? ADOQ.field(shortName).asString() : QString();
+    const qint64 id = hasRow ? ADOQ.field(field::kId).asInteger() : -1;
+    if (name != stored && shortNameTaken(conn_, name, FPartnerType, id)) return false;
+    ADOQ.edit();
+    writePartnerPanel(name);
+    ADOQ.post();
+    posted = true;
+    return true;
+  });
+  switch (outcome) {
+    case WriteOutcome::Clash:
+      msg::plain(this, clashText(FPartnerKind));
+      return;
+    case WriteOutcome::Failed:
+      msg::notice(this, kWriteFailed);
+      return;
+    case WriteOutcome::Written:
+      msg::notice(this, FPartnerKind + QStringLiteral("修改成功！"));
+      return;
+  }
+}
+
+void TFrm_shopmanage::SBKHGLDelClick() {
+  if (FNoEdit) {
+    SBKHGLDel->setEnabled(false);
+    msg::notice(this, kNoRight);
+    return;
+  }
+  if (FSelectedId.isEmpty() || !ADOQ.isOpen() || ADOQ.isEmpty()) {
+    msg::notice(this, QStringLiteral("当前表记录为空。"));
+    return;
+  }
+  std::vector<db::Query::Bookmark> rows = DBGridEh5->selectedBookmarks();
+  const QString question = rows.size() > 1
+                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
+                               : QStringLiteral("您确定要删除这条记录吗？！");
+  if (!msg::ask(this, question)) return;
+  if (rows.empty()) rows = {ADOQ.bookmark()};
+  try {
+    ADOQ.deleteRows(rows);
+  } catch (const db::Error&) {
+    msg::notice(this, kWriteFailed);
+    return;
+  }
+  msg::notice(this, QStringLiteral("删除记录成功！"));
+  try {
+    ADOQ.refresh();
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+  }
+}
+
+// ---- search panel, print, new warehouse --------------------------------------------
+
+void TFrm_shopmanage::SBKHGLQueryClick() {
+  if (!PalKhgl->isHidden()) return;
+  spSkinGroupBox15->setTitle(FPartnerKind + QStringLiteral("查询"));
+  Memokhfind->setPlainText(QStringLiteral("您可以输入") + FPartnerKind +
+                           QStringLiteral("名称，电话，电子邮件，QQ/MSN，") + FPartnerKind +
+                           QStringLiteral("姓名，") + FPartnerKind +
+                           QStringLiteral("公司名，地址，备注等内容进行查询"));
+  PalKhgl->show();
+  SBFindKH->setFocus();
+}
+
+void TFrm_shopmanage::SBCANCELFINDClick() { PalKhgl->hide(); }
+
+void TFrm_shopmanage::SBKHGLPrintClick() {
+  PrintDBGridEh1.DBGridEh = DBGridEh5;
+  PrintDBGridEh1.Title = FPartnerKind + QStringLiteral("清单");
+  PrintDBGridEh1.PageHeader.LeftText.clear();
+  PrintDBGridEh1.PageHeader.CenterText.clear();
+  PrintDBGridEh1.PageFooter.LeftText = QStringList{QStringLiteral(" 打印日期:&[Date]")};
+  PrintDBGridEh1.PageFooter.RightText = QStringList{QStringLiteral("&[Page]/&[Pages]")};
+  // The printer is shared: no lines of another list's printout above or below this one.
+  PrintDBGridEh1.BeforeGridText.clear();
+  PrintDBGridEh1.AfterGridText.clear();
+  PrintDBGridEh1.Preview();
+}
+
+void TFrm_shopmanage::addkhglckClick() {
+  if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);
+  Frmckgl->FEditMode = 0;
+  // After a cancel or a failed write the warehouse chosen before stays chosen.
+  QString chosen = comck->currentText();
+  try {
+    if (Frmckgl->exec() == 1) {
+      const warehouses::WarehouseRecord record = Frmckgl->record();
+      warehouses::appendWarehouse(conn_, record);
+      chosen = record.name;
+    }
+  } catch (const db::Error&) {
+    msg::notice(this, kWriteFailed);
+  }
+  try {
+    fillPartnerWarehouses(chosen);
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+  }
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The main window on a new database, opened on the 客户管理 tab sheet through one of its
+// launchers, with helpers that fill the partner panel, click list rows, press keys and
+// answer the boxes the handlers show.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "accounts/partnerlist.h"
+#include "core/frmckgl.h"
+#include "core/mainwindow.h"
+#include "core/test_database_fixture.h"
+#include "core/test_mainwindow_fixture.h"
+#include "platform/grid/dbgrideh.h"
+#include "support/modal.h"
+
+namespace fixture {
+
+const QString kSuper = QStringLiteral("超级用户");
+
+// Runs `act` on the first modal dialog of type D once it is shown.
+template <typename D>
+void whenDialogShows(std::function<void(D*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(dialog);
+  });
+  timer->start();
+}
+
+// The panel's texts as a user types them.
+struct PartnerEntry {
+  QString name, contact, company, tel, mobile, email, fax, address, postcode, sex, job, qq, web, salesman,
+      warehouse, memo;
+};
+
+class PartnerTab : public FrameFixture {
+ public:
+  std::unique_ptr<TFrm_shopmanage> frame;
+
+  void start(const QString& login = kSuper) {
+    frame = std::make_unique<TFrm_shopmanage>(conn, login);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+  }
+  // The window of `login` with the tab sheet opened by this launcher (a toolbar button,
+  // a tab button or a menu item, by objectName); the boxes it shows, answered with OK.
+  QStringList open(const QString& launcher, const QString& login = kSuper) {
+    if (!frame) start(login);
+    return launch(launcher);
+  }
+  QStringList launch(const QString& launcher) {
+    ModalAnswer boxes(QMessageBox::Ok);
+    if (QAction* item = frame->menuItem(launcher))
+      item->trigger();
+    else
+      w<QAbstractButton>(launcher)->click();
+    return boxes.texts();
+  }
+  void openCustomers(const QString& login = kSuper) { open(QStringLiteral("SBKhgl"), login); }
+  void openSuppliers(const QString& login = kSuper) { open(QStringLiteral("MenuItem6"), login); }
+
+  template <class T>
+  T* w(const QString& name) const {
+    T* widget = frame->findChild<T*>(name);
+    if (!widget) qFatal("no widget %s", qPrintable(name));
+    return widget;
+  }
+  grid::DBGridEh* grid() const { return frame->DBGridEh5; }
+  db::Query& list() const { return frame->ADOQ; }
+
+  // A KhGHS row written directly; returns its peoid.
+  qint64 addPartner(const QString& code, int type, const QString& salesman = {}, const QString& tel = {},
+                    const QString& memo = {}) {
+    conn.execute(
+        QStringLiteral("insert into KhGHS (Peocode, Peotype, Peoywy, PeoTel, PeoMemo) "
+                       "values (?, ?, ?, ?, ?)"),
+        {code, QString::number(type), salesman.isNull() ? QVariant() : QVariant(salesman), tel, memo});
+    return conn.lastInsertId();
+  }
+  QStringList storedNames(int type) {
+    return fixture::rows(conn, QStringLiteral("select Peocode from KhGHS where Peotype=? order by peoid"),
+                         {QString::number(type)});
+  }
+  // Short names in list order.
+  QStringList listedNames() const {
+    QStringList names;
+    const int col = list().fieldIndex(partnerlist::shortNameField(frame->FPartnerKind));
+    for (int p = 0; p < list().recordCount(); ++p) names << list().text(p, col);
+    return names;
+  }
+
+  void fill(const PartnerEntry& e) {
+    frame->EdPeoName->setText(e.name);
+    frame->EdPeoContPeoname->setText(e.contact);
+    frame->EdPeoCompanyname->setText(e.company);
+    frame->EdPeoTel->setText(e.tel);
+    frame->EdPeomobil->setText(e.mobile);
+    frame->EdPeoEmail->setText(e.email);
+    frame->EdPeofax->setText(e.fax);
+    frame->MemoPeoAddr->setPlainText(e.address);
+    frame->EdPeopostcode->setText(e.postcode);
+    frame->edpeosex->setCurrentText(e.sex);
+    frame->edpeojob->setCurrentText(e.job);
+    frame->EdPeoQQ->setText(e.qq);
+    frame->EdPeowww->setText(e.web);
+    frame->edPeoywy->setCurrentText(e.salesman);
+    frame->comck->setCurrentText(e.warehouse);
+    frame->MemoPeoMemo->setPlainText(e.memo);
+  }
+
+  // Clicks the list row showing this short name.
+  void clickRow(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const int row = int(listedNames().indexOf(name));
+    QVERIFY2(row >= 0, qPrintable(name));
+    const QModelIndex index = grid()->model()->index(row, 1);
+    grid()->scrollTo(index);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, grid()->visualRect(index).center());
+    QCOMPARE(list().recNo(), row);
+  }
+
+  // Clicks a button (or presses a key on a control) and returns the texts of the boxes
+  // it showed, answered in turn with `answers` (the last one repeats).
+  QStringList click(QAbstractButton* button,
+                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
+    ModalAnswer boxes(std::move(answers));
+    button->click();
+    return boxes.texts();
+  }
+  QStringList press(QWidget* control, int key,
+                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
+    ModalAnswer boxes(std::move(answers));
+    QTest::keyClick(control, Qt::Key(key));
+    return boxes.texts();
+  }
+};
+
+}  // namespace fixture

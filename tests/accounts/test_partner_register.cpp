@@ -1,0 +1,574 @@
+// The partner register: launchers and rights, the list of a kind with its layout file,
+// add and edit with the short-name rule, delete, search, keys, print and the
+// new-warehouse button.
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/partners.h"
+#include "core/programfolder.h"
+#include "partner_register_fixture.h"
+#include "platform/print/gridprinter.h"
+
+using fixture::kSuper;
+using fixture::PartnerEntry;
+using fixture::PartnerTab;
+
+namespace {
+
+const QString kClashCustomer = QStringLiteral("该客户简称已被使用,请重新输入另外一个客户简称");
+
+PartnerEntry fullEntry(const QString& name) {
+  return {name,
+          QStringLiteral("王五"),
+          QStringLiteral("五金公司"),
+          QStringLiteral("0571-1234"),
+          QStringLiteral("13800001111"),
+          QStringLiteral("a@b.cn"),
+          QStringLiteral("0571-9"),
+          QStringLiteral("西湖路1号"),
+          QStringLiteral("310000"),
+          QStringLiteral("女"),
+          QStringLiteral("总经理"),
+          QStringLiteral("12345"),
+          QStringLiteral("www.x.cn"),
+          kSuper,
+          QStringLiteral("总仓库"),
+          QStringLiteral("老客户")};
+}
+
+}  // namespace
+
+class TestPartnerRegister : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qunsetenv("TALLYWICK_NEWS_URL"); }
+
+  // ---- launchers -------------------------------------------------------------------
+
+  void launchers_data() {
+    QTest::addColumn<QString>("launcher");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("layoutFile");
+    for (const char* l : {"SBKhgl", "MenuItem5", "N24", "spSkinButton31", "btkhgl"})
+      QTest::newRow(l) << QString::fromLatin1(l) << QStringLiteral("客户") << 1
+                       << QStringLiteral("khcolumn.ini");
+    for (const char* l : {"MenuItem6", "N25", "spSkinButton29", "BTGHSGL"})
+      QTest::newRow(l) << QString::fromLatin1(l) << QStringLiteral("供货商") << 2
+                       << QStringLiteral("ghscolumn.ini");
+    for (const char* l : {"Menuwldw", "N35", "spSkinButton30"})
+      QTest::newRow(l) << QString::fromLatin1(l) << QStringLiteral("往来单位") << 3
+                       << QStringLiteral("wldwcolumn.ini");
+  }
+  void launchers() {
+    QFETCH(QString, launcher);
+    QFETCH(QString, kind);
+    QFETCH(int, type);
+    QFETCH(QString, layoutFile);
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("甲"), 1);
+    tab.addPartner(QStringLiteral("乙"), 2);
+    tab.addPartner(QStringLiteral("丙"), 3);
+    tab.addPartner(QStringLiteral("丁"), type);
+    tab.start();
+    // Start from another kind so that every caption has to change.
+    tab.launch(type == 1 ? QStringLiteral("Menuwldw") : QStringLiteral("SBKhgl"));
+    QVERIFY(tab.open(launcher).isEmpty());
+    TFrm_shopmanage& f = *tab.frame;
+
+    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet7);
+    QCOMPARE(f.FPartnerKind, kind);
+    QCOMPARE(f.FPartnerType, type);
+    QCOMPARE(f.pagecontrol_xz->tabText(f.pagecontrol_xz->indexOf(f.spSkinTabSheet7)), kind + "清单");
+    QCOMPARE(f.spSkinGroupBox1->title(), kind + "管理");
+    QCOMPARE(f.LabPeoName->text(), kind + "名称(必填)");
+    QCOMPARE(f.LabPeoContPeoname->text(), kind + "姓名");
+    QCOMPARE(f.LabPeoCompanyname->text(), kind + "公司名");
+    // Newest first, this kind only, with the short name under the kind's alias.
+    QCOMPARE(f.ADOQ.fieldNames().at(1), kind + "简称");
+    const QStringList expected = type == 1   ? QStringList{"丁", "甲"}
+                                 : type == 2 ? QStringList{"丁", "乙"}
+                                             : QStringList{"丁", "丙"};
+    QCOMPARE(tab.listedNames(), expected);
+    QVERIFY(QFileInfo::exists(programFile("newckplcolumn/" + layoutFile)));
+    QVERIFY(!f.SBKHGLDel->isEnabled());
+    QVERIFY(!f.SBKHGLEdit->isEnabled());
+    QVERIFY(f.PalKhgl->isHidden());
+  }
+
+  void launchersNeedTheRight() {
+    PartnerTab tab;
+    tab.addUser(QStringLiteral("u1"), QStringLiteral("甲"), {QStringLiteral("rkright")});
+    tab.start(QStringLiteral("u1"));
+    QWidget* before = tab.frame->pagecontrol_xz->currentWidget();
+    for (const char* l : {"SBKhgl", "N25", "Menuwldw", "btkhgl", "BTGHSGL"}) {
+      QCOMPARE(tab.launch(QString::fromLatin1(l)), QStringList{"对不起，您无此权限"});
+      QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), before);
+      QVERIFY(tab.frame->FPartnerKind.isEmpty());
+    }
+  }
+
+  // The show handler's boxes: warehouses with the default one chosen, the users with the
+  // current one, locked for a user who may not change the handler.
+  void panelBoxes_data() {
+    QTest::addColumn<QStringList>("rights");
+    QTest::addColumn<bool>("salesmanEnabled");
+    QTest::newRow("free") << QStringList{"khglright"} << true;
+    QTest::newRow("fixed handler") << QStringList{"khglright", "ggyhright"} << false;
+  }
+  void panelBoxes() {
+    QFETCH(QStringList, rights);
+    QFETCH(bool, salesmanEnabled);
+    PartnerTab tab;
+    tab.addUser(QStringLiteral("u1"), QStringLiteral("小李"), rights);
+    tab.conn.execute(QStringLiteral("insert into ckxx (仓库名称, 默认仓库) values ('东仓', 0), ('西仓', 1)"));
+    tab.open(QStringLiteral("SBKhgl"), QStringLiteral("u1"));
+    TFrm_shopmanage& f = *tab.frame;
+    QStringList warehouses, users;
+    for (int i = 0; i < f.comck->count(); ++i) warehouses << f.comck->itemText(i);
+    for (int i = 0; i < f.edPeoywy->count(); ++i) users << f.edPeoywy->itemText(i);
+    QCOMPARE(warehouses, (QStringList{"总仓库", "东仓", "西仓"}));
+    QCOMPARE(f.comck->currentText(), QStringLiteral("西仓"));
+    QCOMPARE(users, (QStringList{kSuper, "小李"}));
+    QCOMPARE(f.edPeoywy->currentText(), QStringLiteral("小李"));
+    QCOMPARE(f.edPeoywy->isEnabled(), salesmanEnabled);
+    QCOMPARE(f.edpeosex->currentText(), QStringLiteral("男"));
+    QCOMPARE(f.edpeojob->currentText(), QStringLiteral("负责人"));
+  }
+
+  // ---- add -------------------------------------------------------------------------
+
+  void addWritesEveryFieldAndReloads() {
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("旧客户"), 1);
+    tab.openCustomers();
+    PartnerEntry e = fullEntry(QStringLiteral("  新客户 "));
+    e.contact = QStringLiteral(" 王五 ");
+    tab.fill(e);
+    QCOMPARE(tab.click(tab.frame->SBKHGLAdd), QStringList{"客户增加成功"});
+    QCOMPARE(
+        fixture::rows(tab.conn,
+                      "select Peocode, PeoContPeoname, PeoCompanyname, PeoTel, Peomobil, PeoEmail, Peofax, "
+                      "PeoAddr, Peopostcode, Peosex, Peojob, PeoQQ, Peowww, Peoywy, 仓库, PeoMemo, Peotype, "
+                      "PeoDXTX from KhGHS where Peocode='新客户'"),
+        QStringList{"新客户|王五|五金公司|0571-1234|13800001111|a@b.cn|0571-9|西湖路1号|310000|女|总经理|"
+                    "12345|www.x.cn|超级用户|总仓库|老客户|1|0"});
+    QCOMPARE(tab.listedNames(), (QStringList{"新客户", "旧客户"}));
+    QVERIFY(tab.frame->EdPeoName->text().isEmpty());
+    QVERIFY(tab.frame->MemoPeoMemo->toPlainText().isEmpty());
+    QCOMPARE(tab.frame->edpeosex->currentText(), QStringLiteral("女"));  // the boxes keep their text
+  }
+
+  // The short name is unique within a kind only, letter case ignored; a quote or a %
+  // in it is just a character.
+  void addShortNameRule_data() {
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<int>("existingType");
+    QTest::addColumn<QString>("launcher");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("same name, other kind") << "张三" << 1 << "MenuItem6"
+                                           << "张三"
+                                           << "供货商增加成功";
+    QTest::newRow("same name, same kind") << "张三" << 1 << "SBKhgl"
+                                          << "张三" << kClashCustomer;
+    QTest::newRow("other letter case, same kind") << "abc" << 3 << "Menuwldw"
+                                                  << "ABC"
+                                                  << "该往来单位简称已被使用,请重新输入另外一个往来单位简称";
+    QTest::newRow("quote") << "O'Neil" << 1 << "SBKhgl"
+                           << "O'Neil" << kClashCustomer;
+    QTest::newRow("quote, new") << "O'Neil" << 1 << "SBKhgl"
+                                << "O'Neil's"
+                                << "客户增加成功";
+    QTest::newRow("percent is no wildcard") << "5%折扣" << 1 << "SBKhgl"
+                                            << "5%"
+                                            << "客户增加成功";
+    QTest::newRow("empty") << "甲" << 1 << "SBKhgl"
+                           << "   "
+                           << "客户名称不能为空！";
+  }
+  void addShortNameRule() {
+    QFETCH(QString, existing);
+    QFETCH(int, existingType);
+    QFETCH(QString, launcher);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    PartnerTab tab;
+    tab.addPartner(existing, existingType);
+    tab.open(launcher);
+    const int type = tab.frame->FPartnerType;
+    const QStringList before = tab.storedNames(type);
+    tab.frame->EdPeoName->setText(typed);
+    QCOMPARE(tab.press(tab.frame->EdPeoName, Qt::Key_F2), QStringList{answer});
+    const bool added = answer.endsWith(QStringLiteral("增加成功"));
+    QCOMPARE(tab.storedNames(type), added ? before + QStringList{typed.trimmed()} : before);
+    if (answer.startsWith(QStringLiteral("该")))  // the clash is told by the plain dialog
+      QCOMPARE(tab.frame->ADOQ.recordCount(), int(before.size()));
+  }
+
+  // A value longer than its column: nothing is stored, the list stays usable and the next
+  // add goes through.
+  void addFailureLeavesNothingBehind() {
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("甲"), 1);
+    tab.openCustomers();
+    tab.frame->EdPeoName->setText(QStringLiteral("乙"));
+    tab.frame->EdPeoContPeoname->setText(QStringLiteral("一二三四五六七八九十十一"));  // 11 of 10
+    QCOMPARE(tab.click(tab.frame->SBKHGLAdd), QStringList{"数据处理失败！"});
+    QCOMPARE(tab.storedNames(1), QStringList{"甲"});
+    QCOMPARE(tab.listedNames(), QStringList{"甲"});
+    QCOMPARE(tab.list().state(), db::Query::State::Browse);
+    QCOMPARE(tab.frame->EdPeoName->text(), QStringLiteral("乙"));  // the panel keeps what was typed
+
+    tab.frame->EdPeoContPeoname->setText(QStringLiteral("王五"));
+    QCOMPARE(tab.click(tab.frame->SBKHGLAdd), QStringList{"客户增加成功"});
+    QCOMPARE(tab.storedNames(1), (QStringList{"甲", "乙"}));
+  }
+
+  // ---- row click and edit ----------------------------------------------------------
+
+  void rowClickFillsThePanel() {
+    PartnerTab tab;
+    tab.conn.execute(QStringLiteral(
+        "insert into KhGHS (Peocode, Peotype, PeoContPeoname, Peosex, Peojob, Peoywy, 仓库, PeoAddr) "
+        "values (' 甲 ', '1', '王五 ', '不详', '店长', '离职的人', '旧仓', ' 北街 ')"));
+    tab.openCustomers();
+    tab.clickRow(QStringLiteral(" 甲 "));
+    TFrm_shopmanage& f = *tab.frame;
+    QCOMPARE(f.EdPeoName->text(), QStringLiteral("甲"));
+    QCOMPARE(f.EdPeoContPeoname->text(), QStringLiteral("王五"));
+    QCOMPARE(f.MemoPeoAddr->toPlainText(), QStringLiteral("北街"));
+    // Texts outside the boxes' lists are shown as they are.
+    QCOMPARE(f.edpeosex->currentText(), QStringLiteral("不详"));
+    QCOMPARE(f.edpeojob->currentText(), QStringLiteral("店长"));
+    QCOMPARE(f.edPeoywy->currentText(), QStringLiteral("离职的人"));
+    QCOMPARE(f.comck->currentText(), QStringLiteral("旧仓"));
+    QVERIFY(f.SBKHGLDel->isEnabled());
+    QVERIFY(f.SBKHGLEdit->isEnabled());
+    QCOMPARE(f.FSelectedId, tab.list().field("peoid").asString());
+  }
+
+  // Edit of the clicked row: the look-up runs only for a changed name and never finds the
+  // row itself.
+  void editShortNameRule_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("stored");  // the clicked row's short name afterwards
+    QTest::newRow("unchanged") << "abc"
+                               << "客户修改成功！"
+                               << "abc";
+    QTest::newRow("name of a supplier") << "供方"
+                                        << "客户修改成功！"
+                                        << "供方";
+    QTest::newRow("only the letter case") << "ABC"
+                                          << "客户修改成功！"
+                                          << "ABC";
+    QTest::newRow("name of another customer") << "乙" << kClashCustomer << "abc";
+    QTest::newRow("another customer, other case") << "xyz" << kClashCustomer << "abc";
+    QTest::newRow("quote") << "a'b"
+                           << "客户修改成功！"
+                           << "a'b";
+    QTest::newRow("empty") << " "
+                           << "客户简称不能为空！"
+                           << "abc";
+  }
+  void editShortNameRule() {
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    QFETCH(QString, stored);
+    PartnerTab tab;
+    const qint64 id = tab.addPartner(QStringLiteral("abc"), 1);
+    tab.addPartner(QStringLiteral("乙"), 1);
+    tab.addPartner(QStringLiteral("XYZ"), 1);
+    tab.addPartner(QStringLiteral("供方"), 2);
+    tab.openCustomers();
+    tab.clickRow(QStringLiteral("abc"));
+    tab.frame->EdPeoName->setText(typed);
+    tab.frame->EdPeoTel->setText(QStringLiteral("555"));
+    QCOMPARE(tab.press(tab.frame->EdPeoTel, Qt::Key_F4), QStringList{answer});
+    const bool changed = answer == QStringLiteral("客户修改成功！");
+    QCOMPARE(fixture::rows(tab.conn, "select Peocode, coalesce(PeoTel, '') from KhGHS where peoid=?", {id}),
+             QStringList{stored + (changed ? "|555" : "|")});
+    // The list is not reloaded: the row shows the change in its place, the panel keeps it.
+    QCOMPARE(tab.listedNames().at(2), stored);
+    QCOMPARE(tab.frame->EdPeoName->text(), typed);
+    QCOMPARE(tab.list().state(), db::Query::State::Browse);
+  }
+
+  void editFailureRestoresTheRow() {
+    PartnerTab tab;
+    const qint64 id = tab.addPartner(QStringLiteral("甲"), 1);
+    tab.openCustomers();
+    tab.clickRow(QStringLiteral("甲"));
+    tab.frame->EdPeoName->setText(QStringLiteral("一个超过二十个字符的客户简称一个超过二十个字符"));
+    QCOMPARE(tab.click(tab.frame->SBKHGLEdit), QStringList{"数据处理失败！"});
+    QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {id}), QStringList{"甲"});
+    QCOMPARE(tab.listedNames(), QStringList{"甲"});
+    QCOMPARE(tab.list().state(), db::Query::State::Browse);
+  }
+
+  // F4 and F3 act while their buttons are still disabled.
+  void keysWorkOnDisabledButtons() {
+    PartnerTab tab;
+    const qint64 older = tab.addPartner(QStringLiteral("旧"), 1);
+    const qint64 newest = tab.addPartner(QStringLiteral("新"), 1);
+    tab.openCustomers();
+    TFrm_shopmanage& f = *tab.frame;
+    QVERIFY(!f.SBKHGLEdit->isEnabled());
+    QCOMPARE(tab.press(f.EdPeoName, Qt::Key_F4), QStringList{"客户简称不能为空！"});
+    QCOMPARE(tab.press(f.EdPeoName, Qt::Key_F3), QStringList{"当前表记录为空。"});
+    // Before any row click, F4 changes the list's current row: the newest partner.
+    f.EdPeoName->setText(QStringLiteral("改名"));
+    QCOMPARE(tab.press(f.EdPeoName, Qt::Key_F4), QStringList{"客户修改成功！"});
+    QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {newest}),
+             QStringList{"改名"});
+    QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {older}), QStringList{"旧"});
+  }
+
+  // A user who may not change records: both the button and the key are refused.
+  void editAndDeleteNeedTheRight_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("edit") << int(Qt::Key_F4) << "SBKHGLEdit";
+    QTest::newRow("delete") << int(Qt::Key_F3) << "SBKHGLDel";
+  }
+  void editAndDeleteNeedTheRight() {
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    PartnerTab tab;
+    tab.addUser(QStringLiteral("u1"), QStringLiteral("小李"),
+                {QStringLiteral("khglright"), QStringLiteral("Noeditright")});
+    tab.addPartner(QStringLiteral("甲"), 1, QStringLiteral("小李"));
+    tab.open(QStringLiteral("SBKhgl"), QStringLiteral("u1"));
+    tab.clickRow(QStringLiteral("甲"));
+    auto* b = tab.w<QPushButton>(button);
+    QVERIFY(b->isEnabled());
+    tab.frame->EdPeoName->setText(QStringLiteral("乙"));
+    QCOMPARE(tab.click(b, {QMessageBox::Yes, QMessageBox::Ok}), QStringList{"您无此权限。"});
+    QVERIFY(!b->isEnabled());
+    QCOMPARE(tab.press(tab.frame->EdPeoName, key, {QMessageBox::Yes, QMessageBox::Ok}),
+             QStringList{"您无此权限。"});
+    QCOMPARE(tab.storedNames(1), QStringList{"甲"});
+  }
+
+  // ---- delete ----------------------------------------------------------------------
+
+  void deleteSeveralRows() {
+    PartnerTab tab;
+    for (const char* n : {"甲", "乙", "丙", "丁"}) tab.addPartner(QString::fromUtf8(n), 1);
+    tab.addPartner(QStringLiteral("乙"), 2);
+    tab.openCustomers();
+    tab.clickRow(QStringLiteral("甲"));
+    tab.clickRow(QStringLiteral("丙"), Qt::ControlModifier);
+    tab.clickRow(QStringLiteral("丁"), Qt::ControlModifier);
+
+    QCOMPARE(tab.click(tab.frame->SBKHGLDel, {QMessageBox::No}),
+             QStringList{"您确定要删除选中的这3条记录吗？！"});
+    QCOMPARE(tab.storedNames(1).size(), 4);
+
+    QCOMPARE(tab.click(tab.frame->SBKHGLDel, {QMessageBox::Yes, QMessageBox::Ok}),
+             (QStringList{"您确定要删除选中的这3条记录吗？！", "删除记录成功！"}));
+    QCOMPARE(tab.storedNames(1), QStringList{"乙"});
+    QCOMPARE(tab.storedNames(2), QStringList{"乙"});
+    QCOMPARE(tab.listedNames(), QStringList{"乙"});
+    QVERIFY(tab.frame->SBKHGLDel->isEnabled());  // the buttons and the panel keep their state
+  }
+
+  void deleteOneRow() {
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("甲"), 1);
+    tab.addPartner(QStringLiteral("乙"), 1);
+    tab.openCustomers();
+    tab.clickRow(QStringLiteral("甲"));
+    QCOMPARE(tab.press(tab.frame->EdPeoName, Qt::Key_F3, {QMessageBox::Yes, QMessageBox::Ok}),
+             (QStringList{"您确定要删除这条记录吗？！", "删除记录成功！"}));
+    QCOMPARE(tab.storedNames(1), QStringList{"乙"});
+  }
+
+  // ---- search and own records ------------------------------------------------------
+
+  void search_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("empty: the whole kind") << "  " << QStringList{"O'Neil", "百分之五", "a_b", "axb", "甲"};
+    QTest::newRow("phone") << "138" << QStringList{"甲"};
+    QTest::newRow("memo") << "VIP" << QStringList{"axb"};
+    QTest::newRow("percent is literal") << "5%" << QStringList{"百分之五"};
+    QTest::newRow("underscore is literal") << "a_b" << QStringList{"a_b"};
+    QTest::newRow("quote") << "O'N" << QStringList{"O'Neil"};
+    QTest::newRow("nothing") << "zzz" << QStringList{};
+  }
+  void search() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, listed);
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("甲"), 1, {}, QStringLiteral("13812345678"));
+    tab.addPartner(QStringLiteral("axb"), 1, {}, {}, QStringLiteral("VIP"));
+    tab.addPartner(QStringLiteral("a_b"), 1);
+    tab.addPartner(QStringLiteral("百分之五"), 1, {}, {}, QStringLiteral("5%折扣"));
+    tab.addPartner(QStringLiteral("O'Neil"), 1);
+    tab.addPartner(QStringLiteral("甲138"), 2);
+    tab.openCustomers();
+    TFrm_shopmanage& f = *tab.frame;
+    tab.press(f.EdPeoName, Qt::Key_F6);
+    QVERIFY(!f.PalKhgl->isHidden());
+    f.EdfindKh->setText(text);
+    tab.press(f.EdfindKh, Qt::Key_F6);
+    QCOMPARE(tab.listedNames(), listed);
+    QVERIFY(f.PalKhgl->isHidden());
+    QVERIFY(!f.SBKHGLEdit->isEnabled());
+  }
+
+  // A user restricted to own records sees only the partners with their own salesman,
+  // in the list and in the search; partners added from an entry have none.
+  void ownRecordsOnly() {
+    PartnerTab tab;
+    tab.addUser(QStringLiteral("u1"), QStringLiteral("小李"),
+                {QStringLiteral("khglright"), QStringLiteral("Nockqtyhright")});
+    tab.addPartner(QStringLiteral("我的"), 1, QStringLiteral("小李"));
+    tab.addPartner(QStringLiteral("别人的"), 1, QStringLiteral("小王"));
+    tab.addPartner(QStringLiteral("无主"), 1, QStringLiteral(""));
+    partners::AppendPartnerIfNew(tab.conn, QStringLiteral("录单时加的"), partners::PartnerType::Customer, {});
+    tab.open(QStringLiteral("SBKhgl"), QStringLiteral("u1"));
+    QCOMPARE(tab.listedNames(), QStringList{"我的"});
+    TFrm_shopmanage& f = *tab.frame;
+    f.SBKHGLQuery->click();
+    f.EdfindKh->clear();
+    f.SBFindKH->click();
+    QCOMPARE(tab.listedNames(), QStringList{"我的"});
+    f.EdfindKh->setText(QStringLiteral("的"));
+    f.SBFindKH->click();
+    QCOMPARE(tab.listedNames(), QStringList{"我的"});
+  }
+
+  void searchPanel() {
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("甲"), 2);
+    tab.addPartner(QStringLiteral("乙"), 2);
+    tab.openSuppliers();
+    QVERIFY(QTest::qWaitForWindowActive(tab.frame.get()));
+    TFrm_shopmanage& f = *tab.frame;
+    tab.press(f.EdPeoName, Qt::Key_F6);
+    QVERIFY(!f.PalKhgl->isHidden());
+    QCOMPARE(f.spSkinGroupBox15->title(), QStringLiteral("供货商查询"));
+    QCOMPARE(f.Memokhfind->toPlainText(),
+             QStringLiteral("您可以输入供货商名称，电话，电子邮件，QQ/"
+                            "MSN，供货商姓名，供货商公司名，地址，备注等内容进行查询"));
+    QCOMPARE(QApplication::focusWidget(), f.SBFindKH);
+    tab.press(f.EdfindKh, Qt::Key_Escape);
+    QVERIFY(f.PalKhgl->isHidden());
+
+    f.SBKHGLQuery->click();
+    f.EdfindKh->setText(QStringLiteral("甲"));
+    tab.press(f.SBFindKH, Qt::Key_F6);
+    QCOMPARE(tab.listedNames(), QStringList{"甲"});
+    f.SBKHGLQuery->click();
+    tab.press(f.EdfindKh, Qt::Key_F5);  // the whole kind again
+    QCOMPARE(tab.listedNames(), (QStringList{"乙", "甲"}));
+    QVERIFY(f.PalKhgl->isHidden());
+  }
+
+  // ---- layout, keys, print, warehouse ----------------------------------------------
+
+  void defaultLayoutHidesTheMemoNotTheType() {
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("甲"), 3);
+    tab.open(QStringLiteral("N35"));
+    const grid::GridColumns* cols = tab.grid()->columns();
+    QCOMPARE(cols->count(), 18);
+    QVERIFY(!cols->at(0).visible);
+    QCOMPARE(cols->at(16).field, QStringLiteral("备注"));
+    QVERIFY(!cols->at(16).visible);
+    QCOMPARE(cols->at(17).field.toLower(), QStringLiteral("peotype"));
+    QVERIFY(cols->at(17).visible);
+    const auto& widths = partnerlist::defaultWidths();
+    for (int i = 1; i <= 15; ++i) QCOMPARE(cols->at(i).width, widths[size_t(i - 1)]);
+
+    // A layout file that exists is loaded as it is, on the next list and on a search.
+    tab.grid()->columns()->setWidth(1, 222);
+    QVERIFY(tab.grid()->saveLayout(programFile("newckplcolumn/wldwcolumn.ini")));
+    tab.frame->clearcolumns();
+    QCOMPARE(tab.grid()->columns()->state(), grid::GridColumns::State::Automatic);
+    tab.launch(QStringLiteral("spSkinButton30"));
+    QCOMPARE(tab.grid()->columns()->at(1).width, 222);
+    tab.frame->SBKHGLQuery->click();
+    tab.frame->SBFindKH->click();
+    QCOMPARE(tab.grid()->columns()->at(1).width, 222);
+    // The customer list keeps its own file.
+    tab.launch(QStringLiteral("SBKhgl"));
+    QCOMPARE(tab.grid()->columns()->at(1).width, widths[0]);
+  }
+
+  void enterMovesAlongTheChain() {
+    PartnerTab tab;
+    tab.openCustomers();
+    QVERIFY(QTest::qWaitForWindowActive(tab.frame.get()));
+    TFrm_shopmanage& f = *tab.frame;
+    const QList<QWidget*> chain{f.EdPeoName,   f.EdPeoTel,         f.EdPeoCompanyname, f.MemoPeoAddr,
+                                f.MemoPeoMemo, f.EdPeoContPeoname, f.EdPeomobil,       f.edpeosex,
+                                f.EdPeoEmail,  f.EdPeowww,         f.EdPeopostcode,    f.edpeojob,
+                                f.EdPeoQQ,     f.EdPeofax,         f.edPeoywy};
+    const auto holder = [](QWidget* focus) {
+      auto* box = focus ? qobject_cast<QComboBox*>(focus->parentWidget()) : nullptr;
+      return box && box->lineEdit() == focus ? static_cast<QWidget*>(box) : focus;
+    };
+    f.EdPeoName->setFocus();
+    for (int i = 0; i < chain.size(); ++i) {
+      QCOMPARE(holder(QApplication::focusWidget()), chain[i]);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(holder(QApplication::focusWidget()), f.edPeoywy);  // the end of the chain
+    QVERIFY(f.MemoPeoAddr->toPlainText().isEmpty());            // Enter moved on, no new line
+  }
+
+  void print() {
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("甲"), 2);
+    tab.openSuppliers();
+    tab.frame->PrintDBGridEh1.AfterGridText = {QStringLiteral("another list's line")};
+    print::PrintDBGridEh* seen = nullptr;
+    print::PrintDBGridEh::setPreviewHook([&](print::PrintDBGridEh& p) { seen = &p; });
+    tab.press(tab.frame->EdPeoName, Qt::Key_F8);
+    print::PrintDBGridEh::setPreviewHook({});
+    QCOMPARE(seen, &tab.frame->PrintDBGridEh1);
+    QCOMPARE(seen->DBGridEh, tab.grid());
+    QCOMPARE(seen->Title, QStringLiteral("供货商清单"));
+    QVERIFY(seen->PageHeader.LeftText.isEmpty());
+    QVERIFY(seen->PageHeader.CenterText.isEmpty());
+    QCOMPARE(seen->PageFooter.LeftText, QStringList{" 打印日期:&[Date]"});
+    QCOMPARE(seen->PageFooter.RightText, QStringList{"&[Page]/&[Pages]"});
+    QVERIFY(seen->AfterGridText.isEmpty());
+  }
+
+  void newWarehouse() {
+    PartnerTab tab;
+    tab.conn.execute(QStringLiteral("insert into ckxx (仓库名称) values ('东仓')"));
+    tab.openCustomers();
+    TFrm_shopmanage& f = *tab.frame;
+    f.comck->setCurrentText(QStringLiteral("总仓库"));
+
+    // A cancel keeps the warehouse chosen.
+    fixture::whenDialogShows<TFrmckgl>([](TFrmckgl* d) { d->BtnCancel->click(); });
+    f.addkhglck->click();
+    QCOMPARE(f.comck->currentText(), QStringLiteral("总仓库"));
+
+    fixture::whenDialogShows<TFrmckgl>([](TFrmckgl* d) {
+      d->edckmc->setText(QStringLiteral("西仓"));
+      d->edfzr->setText(QStringLiteral("老周"));
+      ModalAnswer ok(QMessageBox::Ok);
+      d->btnsave->click();
+    });
+    f.addkhglck->click();
+    QCOMPARE(f.comck->currentText(), QStringLiteral("西仓"));
+    QStringList items;
+    for (int i = 0; i < f.comck->count(); ++i) items << f.comck->itemText(i);
+    QCOMPARE(items, (QStringList{"总仓库", "东仓", "西仓"}));
+    QCOMPARE(fixture::rows(tab.conn, "select 仓库名称, coalesce(负责人, ''), 默认仓库 from ckxx order by ID"),
+             (QStringList{"东仓||0", "西仓|老周|0"}));
+  }
+};
+
+QTEST_MAIN(TestPartnerRegister)
+#include "test_partner_register.moc"
