@@ -168,12 +168,20 @@ void TFrmHK::resetAmount() {
 }
 
 void TFrmHK::FormShow() {
-  const trade::GoodsTable& t = trade::goodsTable(direction());
-  const bool supplier = FSupplierMode == 1;
   btnqbhq->setText(kPayAll);
   resetAmount();
   HKRQ->setDate(QDate::currentDate());
   btnbc->setEnabled(true);
+  try {
+    fillForDirection();
+  } catch (const db::Error& e) {
+    msg::notice(this, e.message());
+  }
+}
+
+void TFrmHK::fillForDirection() {
+  const trade::GoodsTable& t = trade::goodsTable(direction());
+  const bool supplier = FSupplierMode == 1;
 
   SZJSR->clear();
   SZJSR->addItem(QStringLiteral("超级用户"));
@@ -321,7 +329,8 @@ void TFrmHK::btmhcxClick() {
   if (p.isEmpty()) return;
   try {
     ShowOffsetHint();
-    loadLines(db::likeCondition(t.partner) + QStringLiteral(" and ") + db::likeCondition(QStringLiteral("备注")) +
+    loadLines(db::likeCondition(t.partner) + QStringLiteral(" and ") +
+                  db::likeCondition(QStringLiteral("备注")) +
                   QStringLiteral(" and %1 in (select a.%1 from (select sum(欠款金额) as 欠款金额1, %1 from %2 "
                                  "group by %1) as a where %3)")
                       .arg(t.partner, t.table, kDebtorCondition),
@@ -407,7 +416,8 @@ void TFrmHK::hkjeKeyPress(QKeyEvent* event) {
     event->ignore();
     return;
   }
-  const bool passes = c.isDigit() || c == u'.' || c == QChar(127) || c == QChar(8) || c == u'\r' || c == u'\n';
+  const bool editing = c == QChar(127) || c == QChar(8) || c == u'\r' || c == u'\n';
+  const bool passes = c.isDigit() || c == u'.' || editing;
   if (!passes || text.size() > 1) event->ignore();
 }
 
@@ -467,8 +477,8 @@ void TFrmHK::btnbcClick() {
     db::Transaction tx(conn_);
     for (const trade::LinePayment& p : plan.payments) {
       const int row = rowOfId.at(p.id);
-      conn_.execute(QStringLiteral("insert into hkjl (PeoHYcode, djh, HKRQ, HKJE, HDLX, JSR, spmc, spgg, spbm, rq, bz) "
-                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      conn_.execute(QStringLiteral("insert into hkjl (PeoHYcode, djh, HKRQ, HKJE, HDLX, JSR, spmc, spgg, "
+                                   "spbm, rq, bz) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {value(row, t.partner), value(row, QStringLiteral("单据号")), day, p.appliedText(), kind,
                      handler, value(row, QStringLiteral("商品名称")), value(row, QStringLiteral("商品规格")),
                      value(row, QStringLiteral("商品编码")), value(row, t.date), remark});

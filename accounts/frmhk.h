@@ -73,8 +73,12 @@ class TFrmHK : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  trade::Direction direction() const { return FSupplierMode == 1 ? trade::Direction::In : trade::Direction::Out; }
+  trade::Direction direction() const {
+    return FSupplierMode == 1 ? trade::Direction::In : trade::Direction::Out;
+  }
   QString partnerWord() const;
+  // The handler box, the debtors, the captions of the direction and the first line list.
+  void fillForDirection();
   // The partner chosen (change or click of the box); `fromList` goes on when no line names it.
   void choosePartner(bool fromList);
   void ShowOffsetHint();

@@ -25,8 +25,9 @@ enum LineId : qint64 { Sale3 = 1, Sale1, Sale2, Return, Quoted, Zero, ZeroBack, 
 inline void fillRepaymentData(db::Connection& conn) {
   const QString a = QStringLiteral("甲");
   // Written out of date order: the window lists them oldest first.
-  sell(conn, {.code = QStringLiteral("C3"), .partner = a, .total = 40, .owed = 40, .date = QStringLiteral("2024-01-03"),
-              .bill = QStringLiteral("B3"), .name = QStringLiteral("茶壶")});
+  sell(conn, {.code = QStringLiteral("C3"), .partner = a, .total = 40, .owed = 40,
+              .date = QStringLiteral("2024-01-03"), .bill = QStringLiteral("B3"),
+              .name = QStringLiteral("茶壶")});
   sell(conn, {.code = QStringLiteral("C1"), .partner = a, .total = 1000, .owed = 1000,
               .date = QStringLiteral("2024-01-01"), .bill = QStringLiteral("B1")});
   sell(conn, {.code = QStringLiteral("C2"), .partner = a, .total = 50, .paid = 20, .owed = 30,
@@ -75,7 +76,8 @@ class RepaymentWindow {
   QList<qint64> listedIds() const {
     QList<qint64> out;
     const db::Query& q = window->ADOQqkhk;
-    for (int row = 0; row < q.recordCount(); ++row) out << q.value(row, q.fieldIndex(QStringLiteral("id"))).toLongLong();
+    for (int row = 0; row < q.recordCount(); ++row)
+      out << q.value(row, q.fieldIndex(QStringLiteral("id"))).toLongLong();
     return out;
   }
 
@@ -101,8 +103,8 @@ class RepaymentWindow {
     return rows(conn, QStringLiteral("select ID from %1 where 是否还款 = 1 order by ID").arg(table));
   }
   QStringList journal() {
-    return rows(conn, QStringLiteral("select PeoHYcode, djh, HKRQ, printf('%.6f', HKJE), HDLX, JSR, spmc, spgg, "
-                                     "spbm, rq, bz, HKDH from hkjl order by ID"));
+    return rows(conn, QStringLiteral("select PeoHYcode, djh, HKRQ, printf('%.6f', HKJE), HDLX, JSR, spmc, "
+                                     "spgg, spbm, rq, bz, HKDH from hkjl order by ID"));
   }
   QStringList goodsLines() {
     return rows(conn, QStringLiteral("select ID, 已付金额, 欠款金额, 是否还款 from ypck order by ID"));

@@ -113,7 +113,8 @@ void TestRepaymentRules::plan() {
   QFETCH(QString, amount);
   QFETCH(QString, refusal);
   QFETCH(QString, paid);
-  const trade::RepaymentPlan plan = trade::PlanRepayment(Direction(direction), debtors, lines(listed), amount);
+  const trade::RepaymentPlan plan =
+      trade::PlanRepayment(Direction(direction), debtors, lines(listed), amount);
   QCOMPARE(plan.refusal, refusal);
   QCOMPARE(payments(plan), paid);
 }

@@ -174,6 +174,16 @@ void TestRepaymentWindow::ticksFollowClicksAndAmount() {
   w.clickLine(Sale3);
   QCOMPARE(f.hkje->text(), QStringLiteral("1000"));
   QVERIFY(!w.ticked().contains(QString::number(Sale3)));
+  // So does a double click: the events a mouse sends for one.
+  {
+    grid::DBGridEh* grid = f.DBqkhk;
+    const QPoint at = grid->visualRect(grid->model()->index(w.rowOf(Sale3), 6)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+  }
+  QCOMPARE(f.hkje->text(), QStringLiteral("1000"));
+  QVERIFY(!w.ticked().contains(QString::number(Sale3)));
 
   // Once the amount is typed into, clicks outside the tick column change nothing; the
   // tick column still ticks, without touching the amount.
@@ -298,7 +308,8 @@ void TestRepaymentWindow::supplierRepayment() {
   QCOMPARE(w.line(1, true), QStringLiteral("120.5|179.5|0"));
   const QStringList j = w.journal();
   QCOMPARE(j.size(), 1);
-  QVERIFY2(j.first().startsWith(QStringLiteral("乙|P1|") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+  const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  QVERIFY2(j.first().startsWith(QStringLiteral("乙|P1|") + today +
                                 QStringLiteral("|120.500000|还供货商款|超级用户|茶杯")),
            qPrintable(j.first()));
 }
@@ -331,14 +342,16 @@ void TestRepaymentWindow::failedWriteLeavesNothingChanged() {
   RepaymentWindow w;
   TFrmHK& f = *w.window;
   // The second journal row of a repayment fails.
-  w.conn.executeNative(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON hkjl WHEN (SELECT count(*) FROM hkjl) >= 1 "
+  w.conn.executeNative(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON hkjl "
+                                      "WHEN (SELECT count(*) FROM hkjl) >= 1 "
                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
   w.choose(QStringLiteral("甲"));
   f.btnqbhq->click();
   const QStringList before = w.goodsLines();
   const QStringList shown = RepaymentWindow::boxes([&] { f.btnbc->click(); });
   QCOMPARE(shown.size(), 1);
-  QVERIFY2(shown.first().startsWith(QStringLiteral("还款失败：")) && shown.first().contains(QStringLiteral("disk full")),
+  QVERIFY2(shown.first().startsWith(QStringLiteral("还款失败：")) &&
+               shown.first().contains(QStringLiteral("disk full")),
            qPrintable(shown.first()));
   QVERIFY(f.isVisible());
   QCOMPARE(w.goodsLines(), before);
