@@ -397,28 +397,25 @@ void TFrmHK::DBqkhkTitleClick(int column) { DBqkhk->applyTitleSort(column); }
 
 bool TFrmHK::eventFilter(QObject* watched, QEvent* event) {
   if (watched == hkje && event->type() == QEvent::KeyPress) {
-    hkjeKeyPress(static_cast<QKeyEvent*>(event));
-    return event->isAccepted() ? false : true;
+    return hkjeKeyPress(static_cast<QKeyEvent*>(event));
   }
   return QDialog::eventFilter(watched, event);
 }
 
 // Only digits, the point and the editing keys reach the amount; the full-width points of a
 // Chinese input method become ".". Keys that type nothing (arrows, Home) pass untouched.
-void TFrmHK::hkjeKeyPress(QKeyEvent* event) {
-  event->accept();
+bool TFrmHK::hkjeKeyPress(QKeyEvent* event) {
   const QString text = event->text();
-  if (text.isEmpty()) return;
+  if (text.isEmpty()) return false;
   FAutoSumAmount = hkje->text().isEmpty();
   const QChar c = text.at(0);
   if (c == QChar(0x3002) || c == QChar(0xFF0E)) {
     hkje->insert(QStringLiteral("."));
-    event->ignore();
-    return;
+    return true;
   }
   const bool editing = c == QChar(127) || c == QChar(8) || c == u'\r' || c == u'\n';
-  const bool passes = c.isDigit() || c == u'.' || editing;
-  if (!passes || text.size() > 1) event->ignore();
+  const bool passes = (c >= u'0' && c <= u'9') || c == u'.' || editing;
+  return !passes || text.size() > 1;
 }
 
 void TFrmHK::btnqbhqClick() {

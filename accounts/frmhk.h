@@ -89,7 +89,8 @@ class TFrmHK : public QDialog {
   bool setTick(int position, bool ticked);
   // Ticks or unticks every listed line together.
   bool setAllTicks(bool ticked);
-  void hkjeKeyPress(QKeyEvent* event);
+  // True when the key is dropped.
+  bool hkjeKeyPress(QKeyEvent* event);
   void resetAmount();
 
   db::Connection& conn_;
