@@ -683,4 +683,21 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void writePartnerPanel(const QString& shortName);
   void fillPartnerWarehouses(const QString& chosen);
   // ---- end of 客户管理 ----------------------------------------------------------------
+  // ---- 还款: debt repayment -------------------------------------------------------------
+  // The repayment buttons of the purchase and sales sheets (F7) with their drop-down menus.
+  // Defined in accounts/mainwindow_repayment.cpp; the window is accounts/frmhk.
+ public:
+  class TFrmHK* FrmHK = nullptr;        // the repayment window, made on first use, kept for the run
+  QToolButton* btncghkArrow = nullptr;  // drop-down of btncghk: MenuItem10, MenuItem11
+  QToolButton* btnhyhkArrow = nullptr;  // drop-down of btnhyhk: MenuItem8, MenuItem9
+
+ public slots:
+  void btncghkClick();  // 还供货商款
+  void btnhyhkClick();  // 客户还款
+
+ private:
+  // Connects a sheet's repayment button and puts its drop-down beside it.
+  void buildRepaymentLauncher(QPushButton* payBack);
+  void runRepayment(bool supplier);
+  // ---- end of 还款 --------------------------------------------------------------------
 };

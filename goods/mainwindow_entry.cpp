@@ -580,6 +580,7 @@ void TFrm_shopmanage::buildEntrySheet(const EntrySheetDesign& d) {
   enterOrder.insert(enterOrder.end(), fieldsInOrder.begin(), fieldsInOrder.end());
   enterOrder.push_back(memo);
   keys->setEnterOrder(std::move(enterOrder));
+  buildRepaymentLauncher(payBack);
 }
 
 // ---- opening the sheets ------------------------------------------------------------------

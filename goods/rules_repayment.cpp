@@ -1,0 +1,125 @@
+#include "goods/rules_repayment.h"
+
+#include "goods/money.h"
+#include "platform/decimal.h"
+
+#include <cmath>
+
+namespace trade {
+
+namespace {
+
+constexpr qint64 kMicrosPerScaled = 100;  // 6 decimals over 4
+constexpr qint64 kTolerance = 1;          // 0.000001: a rest this close to the owed amount pays it in full
+
+// A stored amount as a 4-decimal money value, read through its shortest decimal text.
+qint64 scaled4(double x) {
+  if (const std::optional<qint64> s = money::scaled(decimal::shortest(x))) return *s;
+  return qint64(std::llround(money::round4(x) * double(money::kScale)));
+}
+
+// A 6-decimal amount rounded to 4 decimals, halves to even.
+qint64 microsToScaled(qint64 micros) {
+  const bool negative = micros < 0;
+  const qint64 m = negative ? -micros : micros;
+  qint64 q = m / kMicrosPerScaled;
+  const qint64 r = m % kMicrosPerScaled;
+  if (r > kMicrosPerScaled / 2 || (r == kMicrosPerScaled / 2 && q % 2 == 1)) ++q;
+  return negative ? -q : q;
+}
+
+QString partnerWord(Direction direction) {
+  return direction == Direction::In ? QStringLiteral("供货商") : QStringLiteral("客户");
+}
+
+}  // namespace
+
+double LinePayment::paid() const { return double(paidScaled) / double(money::kScale); }
+double LinePayment::owed() const { return double(owedScaled) / double(money::kScale); }
+QString LinePayment::appliedText() const { return microsText(appliedMicros); }
+
+QString microsText(qint64 micros) {
+  const bool negative = micros < 0;
+  const quint64 m = negative ? quint64(-(micros + 1)) + 1 : quint64(micros);
+  const QString text = QStringLiteral("%1.%2").arg(m / 1000000).arg(m % 1000000, 6, 10, QLatin1Char('0'));
+  return negative ? QLatin1Char('-') + text : text;
+}
+
+RepaymentPlan PlanRepayment(Direction direction, bool debtorsListed, const std::vector<RepaymentLine>& lines,
+                            const QString& amountText) {
+  RepaymentPlan plan;
+  if (!debtorsListed) {
+    plan.refusal = QStringLiteral("没有需要还款的") + partnerWord(direction);
+    return plan;
+  }
+  if (lines.empty()) {
+    plan.refusal = QStringLiteral("表格记录为空，不能还款");
+    return plan;
+  }
+  if (amountText.isEmpty()) {
+    plan.refusal = QStringLiteral("请输入还款金额");
+    return plan;
+  }
+  bool ok = false;
+  const qint64 amount = decimal::scaledFromText(money::normaliseDecimalPoint(amountText.trimmed()), 6, &ok);
+  if (!ok) {
+    plan.refusal = QStringLiteral("还款金额输入有误,应为数字！");
+    return plan;
+  }
+  // A zero amount would pay nothing and still report success; a negative one would move
+  // the amounts the wrong way.
+  if (amount <= 0) {
+    plan.refusal = QStringLiteral("还款金额应大于0！");
+    return plan;
+  }
+
+  qint64 tickedTotal = 0;
+  qint64 listedTotal = 0;
+  for (const RepaymentLine& l : lines) {
+    const qint64 owed = scaled4(l.owed);
+    listedTotal += owed;
+    if (l.ticked) tickedTotal += owed;
+  }
+  if (tickedTotal == 0) {
+    plan.refusal = QStringLiteral("请勾取需要还款的记录");
+    return plan;
+  }
+  if (amount > listedTotal * kMicrosPerScaled) {
+    plan.refusal = QStringLiteral("您输入的还款金额大于该客户的累计欠款金额") + money::scaledText(listedTotal) +
+                   QStringLiteral(",请重新输入还款金额");
+    return plan;
+  }
+  if (amount > tickedTotal * kMicrosPerScaled) {
+    plan.refusal = QStringLiteral("您输入的还款金额大于已勾取记录的累计欠款金额") +
+                   money::scaledText(tickedTotal) + QStringLiteral("，请重新输入还款金额");
+    return plan;
+  }
+
+  qint64 rest = amount;
+  for (const RepaymentLine& l : lines) {
+    if (rest == 0 || !l.ticked) continue;
+    const qint64 owed4 = scaled4(l.owed);
+    if (owed4 < 0) continue;  // a return line stays as it is
+    const qint64 paid4 = scaled4(l.paid);
+    const qint64 owed = owed4 * kMicrosPerScaled;
+    LinePayment p;
+    p.id = l.id;
+    if (std::llabs(rest) > std::llabs(owed) || std::llabs(rest - owed) <= kTolerance) {
+      p.paidScaled = paid4 + owed4;
+      p.owedScaled = 0;
+      p.appliedMicros = owed;
+      rest -= owed;
+      // What is left within the tolerance was this line's: it must not reach the next one.
+      if (std::llabs(rest) <= kTolerance) rest = 0;
+    } else {
+      p.paidScaled = microsToScaled(paid4 * kMicrosPerScaled + rest);
+      p.owedScaled = microsToScaled(owed - rest);
+      p.appliedMicros = rest;
+      rest = 0;
+    }
+    plan.payments.push_back(p);
+  }
+  return plan;
+}
+
+}  // namespace trade
