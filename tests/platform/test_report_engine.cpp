@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
@@ -399,6 +400,8 @@ class TestReportEngine : public QObject {
     report::ReportPreview preview(lines.report);
     for (const char* name : {"btnZoomIn", "btnZoomOut", "btnPrint", "btnPageSetup", "btnDesign", "btnExport", "btnClose"})
       QVERIFY2(preview.findChild<QPushButton*>(QLatin1String(name)), name);
+    preview.show();
+    QTRY_COMPARE(preview.view()->pageCount(), 1);
     preview.findChild<QPushButton*>(QStringLiteral("btnExport"))->click();  // no hook: nothing
     report::Report* exported = nullptr;
     lines.report.OnExport = [&](report::Report& r) { exported = &r; };
