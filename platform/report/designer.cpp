@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace report {
@@ -119,6 +120,8 @@ bool ReportDesigner::selectObject(const QString& name) {
 }
 
 void ReportDesigner::reloadList(const ReportObject* keep) {
+  shown_ = nullptr;
+  const QSignalBlocker quiet(objects_);
   objects_->clear();
   int keepRow = -1;
   for (const auto& band : report_.definition().bands)
@@ -134,7 +137,9 @@ void ReportDesigner::reloadList(const ReportObject* keep) {
 }
 
 void ReportDesigner::showSelected() {
-  const ReportObject* o = selectedObject();
+  applyChanges();
+  ReportObject* o = selectedObject();
+  shown_ = o;
   if (const Band* band = o ? report_.definition().bandOf(o) : nullptr) bands_->setCurrentText(band->name);
   name_->setText(o ? o->name : QString());
   text_->setPlainText(o ? o->text() : QString());
@@ -148,7 +153,7 @@ void ReportDesigner::showSelected() {
 }
 
 void ReportDesigner::applyChanges() {
-  ReportObject* o = selectedObject();
+  ReportObject* o = shown_;
   if (!o) return;
   if (o->kind == ObjectKind::Memo) o->setText(text_->toPlainText());
   o->rect = QRectF(left_->value(), top_->value(), width_->value(), height_->value());
@@ -160,6 +165,7 @@ void ReportDesigner::applyChanges() {
 void ReportDesigner::addMemo() {
   Band* band = report_.definition().findBand(bands_->currentText());
   if (!band) return;
+  applyChanges();
   auto memo = std::make_unique<ReportObject>();
   memo->name = report_.definition().freeObjectName(QStringLiteral("Memo"));
   memo->rect = QRectF(0, 0, 30, std::min(8.0, std::max(band->height, 1.0)));
@@ -170,6 +176,7 @@ void ReportDesigner::deleteSelected() {
   const ReportObject* o = selectedObject();
   Band* band = o ? report_.definition().bandOf(o) : nullptr;
   if (!band) return;
+  shown_ = nullptr;
   band->removeObject(o);
   reloadList();
 }

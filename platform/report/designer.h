@@ -1,7 +1,8 @@
 #pragma once
 // A small designer for report templates: list the objects band by band, change the
 // selected memo's text, position, size and font, add and delete memos, save the template
-// to its file. Widgets keep their object names for tests.
+// to its file. Edits go into the object when another one is chosen, on 应用 and on 保存.
+// Widgets keep their object names for tests.
 
 #include <QDialog>
 
@@ -39,6 +40,7 @@ class ReportDesigner : public QDialog {
   void showSelected();
 
   Report& report_;
+  ReportObject* shown_ = nullptr;  // the object the edits show
   QListWidget* objects_;
   QComboBox* bands_;
   QLineEdit* name_;

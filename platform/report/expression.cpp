@@ -211,18 +211,4 @@ QString expandText(const QString& text, EvalContext& context) {
   return out + text.mid(pos);
 }
 
-std::vector<std::unique_ptr<Expr>> expressionsOf(const QString& text) {
-  std::vector<std::unique_ptr<Expr>> out;
-  qsizetype pos = 0;
-  while (true) {
-    const qsizetype open = text.indexOf(u'[', pos);
-    if (open < 0) break;
-    const qsizetype close = closingBracket(text, open);
-    if (close < 0) break;
-    if (auto e = parseExpression(text.mid(open + 1, close - open - 1))) out.push_back(std::move(e));
-    pos = close + 1;
-  }
-  return out;
-}
-
 }  // namespace report

@@ -62,7 +62,4 @@ Value evaluate(const Expr& expr, EvalContext& context);
 // The memo text with every bracketed expression replaced by its value.
 QString expandText(const QString& text, EvalContext& context);
 
-// The parsed expressions of a memo text, for callers that look into them.
-std::vector<std::unique_ptr<Expr>> expressionsOf(const QString& text);
-
 }  // namespace report

@@ -232,9 +232,9 @@ std::vector<Page> Runner::run() {
       endPage();
       if (mq) mq->moveTo(i);
       beginPage();
-      if (mq && mq->recNo() != i && i < mq->recordCount()) mq->moveTo(i);
     }
     beginBand(*master);
+    // The events may have moved the cursor (or filtered the rows).
     if (mq) {
       if (i >= mq->recordCount()) break;
       if (mq->recNo() != i) mq->moveTo(i);

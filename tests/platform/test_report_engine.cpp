@@ -457,6 +457,9 @@ class TestReportEngine : public QObject {
       QCOMPARE(list->count(), 2);
       QCOMPARE(d.selectedObject()->name, QStringLiteral("Memo1"));
       d.findChild<QPlainTextEdit*>(QStringLiteral("EditText"))->setPlainText(QStringLiteral("[RMDBDataSet1.\"商品名称\"]"));
+      // Choosing another object keeps what was typed into this one.
+      QVERIFY(d.selectObject(QStringLiteral("mcaption")));
+      QCOMPARE(d.findChild<QPlainTextEdit*>(QStringLiteral("EditText"))->toPlainText(), QStringLiteral("销售单"));
       d.findChild<QPushButton*>(QStringLiteral("ButtonSave"))->click();
     });
     r.designReport();
