@@ -1,14 +1,13 @@
 #include "core/fpreview.h"
 
-#include "core/messages.h"
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-
 #include <optional>
+
+#include "core/messages.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -79,7 +78,8 @@ void Tfpreview::RMReport1BeginPage() {
       number = masterText(kNumberField);
       if (number.isEmpty()) number = DocNumber;
       for (const char* name : {"MMDJH", "mmdjh"})
-        if (auto* o = RMReport1.findObject(QLatin1String(name))) o->setText(QStringLiteral("单据号:") + number);
+        if (auto* o = RMReport1.findObject(QLatin1String(name)))
+          o->setText(QStringLiteral("单据号:") + number);
       for (const char* name : {"MDJH", "mdjh"})
         if (auto* o = RMReport1.findObject(QLatin1String(name))) o->setText(number);
     }

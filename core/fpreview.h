@@ -13,13 +13,12 @@
 //   p->RMReport1.showReport();              // or p->RMReport1.designReport()
 //   ADOQ.clearFilter();
 
-#include "platform/report/designer.h"
-#include "platform/report/report.h"
-
 #include <QObject>
 #include <QString>
-
 #include <functional>
+
+#include "platform/report/designer.h"
+#include "platform/report/report.h"
 
 // Export of the previewed report to a spreadsheet file; the preview's save button runs it.
 struct ReportSpreadsheetExport {

@@ -6,7 +6,6 @@
 // empty keeps the template's own text.
 
 #include <QString>
-
 #include <optional>
 
 class TIniSettings;

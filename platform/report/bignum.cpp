@@ -8,7 +8,8 @@ const QString kDigits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
 
 // 1..9999, with 拾佰仟 and single zeros between non-zero digits; no trailing zero.
 QString below10000(qint64 n) {
-  static const QString units[] = {QString(), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟")};
+  static const QString units[] = {QString(), QStringLiteral("拾"), QStringLiteral("佰"),
+                                  QStringLiteral("仟")};
   QString out;
   bool pendingZero = false;
   for (int place = 3; place >= 0; --place) {

@@ -1,7 +1,5 @@
 #include "platform/report/designer.h"
 
-#include "platform/report/report.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -13,6 +11,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include "platform/report/report.h"
 
 namespace report {
 
@@ -83,8 +83,10 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
     buttons->addWidget(b);
     return b;
   };
-  connect(button("ButtonApply", QStringLiteral("应用")), &QPushButton::clicked, this, &ReportDesigner::applyChanges);
-  connect(button("ButtonAdd", QStringLiteral("增加文本")), &QPushButton::clicked, this, &ReportDesigner::addMemo);
+  connect(button("ButtonApply", QStringLiteral("应用")), &QPushButton::clicked, this,
+          &ReportDesigner::applyChanges);
+  connect(button("ButtonAdd", QStringLiteral("增加文本")), &QPushButton::clicked, this,
+          &ReportDesigner::addMemo);
   connect(button("ButtonDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
           &ReportDesigner::deleteSelected);
   connect(button("ButtonSave", QStringLiteral("保存")), &QPushButton::clicked, this, &ReportDesigner::save);
@@ -127,7 +129,7 @@ void ReportDesigner::reloadList(const ReportObject* keep) {
   for (const auto& band : report_.definition().bands)
     for (const auto& o : band->objects) {
       const QString label = o->kind == ObjectKind::Line ? QStringLiteral("%1: (直线)").arg(band->name)
-                                                         : QStringLiteral("%1: %2").arg(band->name, o->name);
+                                                        : QStringLiteral("%1: %2").arg(band->name, o->name);
       auto* item = new QListWidgetItem(label, objects_);
       item->setData(kObjectRole, QVariant::fromValue(static_cast<void*>(o.get())));
       if (o.get() == keep) keepRow = objects_->count() - 1;
@@ -202,6 +204,8 @@ void Designer::Design(Report& report, QWidget* parent) {
   designer.exec();
 }
 
-void Designer::setDesignerHook(std::function<void(ReportDesigner&)> hook) { designerHook() = std::move(hook); }
+void Designer::setDesignerHook(std::function<void(ReportDesigner&)> hook) {
+  designerHook() = std::move(hook);
+}
 
 }  // namespace report

@@ -5,7 +5,6 @@
 // Widgets keep their object names for tests.
 
 #include <QDialog>
-
 #include <functional>
 
 class QCheckBox;

@@ -1,13 +1,13 @@
 #include "platform/report/preview.h"
 
-#include "platform/report/report.h"
-
 #include <QHBoxLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "platform/report/report.h"
 
 namespace report {
 

@@ -1,14 +1,14 @@
 #include "platform/report/report.h"
 
-#include "platform/db/query.h"
-#include "platform/report/designer.h"
-#include "platform/report/expression.h"
-#include "platform/report/preview.h"
-
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
+
+#include "platform/db/query.h"
+#include "platform/report/designer.h"
+#include "platform/report/expression.h"
+#include "platform/report/preview.h"
 
 namespace report {
 
@@ -140,7 +140,8 @@ Value Runner::field(const QString& dataSet, const QString& name, const QString& 
   return cellValue(*q, pos, col);
 }
 
-qint64 Runner::sum(const Expr& argument, const QString& band, const Band* printing, EvalContext& outer) const {
+qint64 Runner::sum(const Expr& argument, const QString& band, const Band* printing,
+                   EvalContext& outer) const {
   qint64 total = 0;
   if (band.isEmpty()) {
     const QStringList sets = argument.dataSets();
@@ -246,10 +247,12 @@ std::vector<Page> Runner::run() {
     db::Query* dq = detail ? r_.queryOf(detail->dataSet) : nullptr;
     if (!dq || !dq->isOpen()) continue;
     const bool linked = mq && !detail->masterField.isEmpty() && !detail->detailField.isEmpty();
-    const QString key = linked && mq->hasField(detail->masterField) ? mq->field(detail->masterField).asString() : QString();
+    const QString key =
+        linked && mq->hasField(detail->masterField) ? mq->field(detail->masterField).asString() : QString();
     for (int j = 0; j < dq->recordCount(); ++j) {
       dq->moveTo(j);
-      if (linked && (!dq->hasField(detail->detailField) || dq->field(detail->detailField).asString() != key)) continue;
+      if (linked && (!dq->hasField(detail->detailField) || dq->field(detail->detailField).asString() != key))
+        continue;
       if (!fits(*detail)) {
         endPage();
         beginPage();
@@ -284,7 +287,8 @@ bool Report::loadFromFile(const QString& path) {
   if (!file.exists()) return false;
   if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("无法读取报表文件: ") + path);
   QString why;
-  if (!template_.fromJson(file.readAll(), &why)) throw Error(QStringLiteral("报表文件无效: ") + path + u' ' + why);
+  if (!template_.fromJson(file.readAll(), &why))
+    throw Error(QStringLiteral("报表文件无效: ") + path + u' ' + why);
   fileName_ = path;
   pages_.clear();
   return true;

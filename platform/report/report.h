@@ -19,17 +19,16 @@
 // those on the current page so far (page totals in the page footer). Sum(e) without a
 // band runs through every row of the data set e reads.
 
-#include "platform/db/query.h"
-#include "platform/report/template.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/db/query.h"
+#include "platform/report/template.h"
 
 class QPainter;
 class QPrinter;
@@ -105,11 +104,11 @@ class Report : public QObject {
   db::Query* queryOf(const QString& dataSetName) const;
 
   // Events. While they run, the bound queries may be filtered, moved and edited.
-  std::function<void()> OnBeginPage;                // a new page, before its page header
-  std::function<void(const Band&)> OnBeginBand;     // before each band is laid out
-  std::function<void()> OnPrintReport;              // before the pages go to a printer
-  std::function<void(Report&)> OnExport;            // the preview's save-to-spreadsheet button
-  std::function<void(const QString&)> OnError;      // failures the preview and designer report
+  std::function<void()> OnBeginPage;             // a new page, before its page header
+  std::function<void(const Band&)> OnBeginBand;  // before each band is laid out
+  std::function<void()> OnPrintReport;           // before the pages go to a printer
+  std::function<void(Report&)> OnExport;         // the preview's save-to-spreadsheet button
+  std::function<void(const QString&)> OnError;   // failures the preview and designer report
 
   int currentPage() const { return currentPage_; }  // 0-based, while the report is prepared
 

@@ -56,10 +56,12 @@ QString verticalName(Qt::Alignment a) {
 }
 
 Qt::Alignment alignmentFrom(const QString& h, const QString& v) {
-  Qt::Alignment a = h == QLatin1String("center") ? Qt::AlignHCenter
+  Qt::Alignment a = h == QLatin1String("center")  ? Qt::AlignHCenter
                     : h == QLatin1String("right") ? Qt::AlignRight
                                                   : Qt::AlignLeft;
-  a |= v == QLatin1String("top") ? Qt::AlignTop : v == QLatin1String("bottom") ? Qt::AlignBottom : Qt::AlignVCenter;
+  a |= v == QLatin1String("top")      ? Qt::AlignTop
+       : v == QLatin1String("bottom") ? Qt::AlignBottom
+                                      : Qt::AlignVCenter;
   return a;
 }
 
@@ -103,7 +105,8 @@ QJsonObject objectJson(const ReportObject& o) {
 
 std::unique_ptr<ReportObject> objectFrom(const QJsonObject& j) {
   auto o = std::make_unique<ReportObject>();
-  o->kind = j[QStringLiteral("kind")].toString() == QLatin1String("line") ? ObjectKind::Line : ObjectKind::Memo;
+  o->kind =
+      j[QStringLiteral("kind")].toString() == QLatin1String("line") ? ObjectKind::Line : ObjectKind::Memo;
   o->name = j[QStringLiteral("name")].toString();
   o->rect = QRectF(j[QStringLiteral("x")].toDouble(), j[QStringLiteral("y")].toDouble(),
                    j[QStringLiteral("width")].toDouble(), j[QStringLiteral("height")].toDouble());
@@ -181,7 +184,8 @@ QByteArray ReportTemplate::toJson() const {
   root[QStringLiteral("page")] = QJsonObject{
       {QStringLiteral("width"), page.width},
       {QStringLiteral("height"), page.height},
-      {QStringLiteral("orientation"), page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")},
+      {QStringLiteral("orientation"),
+       page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")},
       {QStringLiteral("margins"), QJsonObject{{QStringLiteral("left"), page.margins.left()},
                                               {QStringLiteral("top"), page.margins.top()},
                                               {QStringLiteral("right"), page.margins.right()},
@@ -222,8 +226,9 @@ bool ReportTemplate::fromJson(const QByteArray& json, QString* error) {
   t.page.height = p[QStringLiteral("height")].toDouble(t.page.height);
   t.page.landscape = p[QStringLiteral("orientation")].toString() == QLatin1String("landscape");
   const QJsonObject m = p[QStringLiteral("margins")].toObject();
-  t.page.margins = QMarginsF(m[QStringLiteral("left")].toDouble(10), m[QStringLiteral("top")].toDouble(10),
-                             m[QStringLiteral("right")].toDouble(10), m[QStringLiteral("bottom")].toDouble(10));
+  t.page.margins =
+      QMarginsF(m[QStringLiteral("left")].toDouble(10), m[QStringLiteral("top")].toDouble(10),
+                m[QStringLiteral("right")].toDouble(10), m[QStringLiteral("bottom")].toDouble(10));
   if (t.page.width <= 0 || t.page.height <= 0) return fail(QStringLiteral("纸张大小无效"));
 
   for (const QJsonValue& bv : root[QStringLiteral("bands")].toArray()) {
@@ -236,7 +241,8 @@ bool ReportTemplate::fromJson(const QByteArray& json, QString* error) {
     band->dataSet = b[QStringLiteral("dataSet")].toString();
     band->masterField = b[QStringLiteral("masterField")].toString();
     band->detailField = b[QStringLiteral("detailField")].toString();
-    for (const QJsonValue& ov : b[QStringLiteral("objects")].toArray()) band->addObject(objectFrom(ov.toObject()));
+    for (const QJsonValue& ov : b[QStringLiteral("objects")].toArray())
+      band->addObject(objectFrom(ov.toObject()));
     t.bands.push_back(std::move(band));
   }
   page = t.page;

@@ -60,7 +60,9 @@ void printTo(report::Report& r, const QString& pdf) {
 
 // 单据号 of the stored ypck rows in ID order, "-" for none.
 QString storedNumbers(db::Connection& conn) {
-  return conn.scalar(QStringLiteral("select group_concat(coalesce(单据号, '-'), ' ') from (select * from ypck order by ID)"))
+  return conn
+      .scalar(QStringLiteral(
+          "select group_concat(coalesce(单据号, '-'), ' ') from (select * from ypck order by ID)"))
       .toString();
 }
 
@@ -88,9 +90,11 @@ class TestFpreview : public QObject {
     QTest::addColumn<QString>("header");
     const QString number = QStringLiteral("202012020001K");
     QTest::newRow("sales document, the row's number")
-        << "XSDJ.chm" << 1 << 0 << number << "商品销售单\n单据号:202012020001K\n202012020001K\n开单日期:20年12月02日";
+        << "XSDJ.chm" << 1 << 0 << number
+        << "商品销售单\n单据号:202012020001K\n202012020001K\n开单日期:20年12月02日";
     QTest::newRow("purchase return, no row number: the container's")
-        << "CGTHDJ.chm" << 0 << 2 << "" << "商品销售单\n单据号:202101150003B\n202101150003B\n开单日期:21年01月15日";
+        << "CGTHDJ.chm" << 0 << 2 << ""
+        << "商品销售单\n单据号:202101150003B\n202101150003B\n开单日期:21年01月15日";
     QTest::newRow("no document kind: no number, an empty date")
         << "XSTHDJ.chm" << 0 << 0 << number << "商品销售单\n单据号:\n开单日期:年月日";
     QTest::newRow("a list report is not numbered")
@@ -131,7 +135,8 @@ class TestFpreview : public QObject {
     db.conn().execute(QStringLiteral("insert into ypck (商品名称, 客户) values ('梨', '乙')"));
     db::Query rows(&db.conn());
     rows.open(QStringLiteral("select * from ypck"));
-    rows.setFilter([](const db::RowView& row) { return row.text(QStringLiteral("客户")) == QStringLiteral("甲"); });
+    rows.setFilter(
+        [](const db::RowView& row) { return row.text(QStringLiteral("客户")) == QStringLiteral("甲"); });
     Tfpreview* p = container(1, 0, QStringLiteral("202012120001A"), &rows);
     QVERIFY(p->RMReport1.loadFromFile(programFile(QStringLiteral("XSDJ.chm"))));
 
@@ -164,8 +169,9 @@ class TestFpreview : public QObject {
     writeDocumentTemplate(QStringLiteral("XSDJ.chm"));
     for (int i = 0; i < 3; ++i)
       db.conn().execute(QStringLiteral("insert into ypck (商品名称, 客户) values ('苹果', '甲')"));
-    db.conn().executeNative(QStringLiteral(
-        "create trigger refuse_third before update on ypck when new.ID = 3 begin select raise(abort, 'refused'); end"));
+    db.conn().executeNative(
+        QStringLiteral("create trigger refuse_third before update on ypck when new.ID = 3 begin select "
+                       "raise(abort, 'refused'); end"));
     db::Query rows(&db.conn());
     rows.open(QStringLiteral("select * from ypck"));
     Tfpreview* p = container(1, 0, QStringLiteral("202012120001A"), &rows);
@@ -182,7 +188,8 @@ class TestFpreview : public QObject {
     TempProgramFolder folder;
     writeDocumentTemplate(QStringLiteral("CGDJ.chm"));
     db::Query rows;
-    fill(rows, {"商品名称", "单据号", "供货商"}, {{QStringLiteral("苹果"), QString()}, {QStringLiteral("梨"), QStringLiteral("X")}});
+    fill(rows, {"商品名称", "单据号", "供货商"},
+         {{QStringLiteral("苹果"), QString()}, {QStringLiteral("梨"), QStringLiteral("X")}});
     Tfpreview* p = container(0, 1, QStringLiteral("202012120001A"), &rows);
     QVERIFY(p->RMReport1.loadFromFile(programFile(QStringLiteral("CGDJ.chm"))));
     printTo(p->RMReport1, pdfFile(folder));
@@ -240,7 +247,8 @@ class TestFpreview : public QObject {
     p->FilterPartnerPerBand = true;
     report::Report& r = p->RMReport1;
     r.definition() = report::ReportTemplate();
-    addMemo(addBand(r.definition(), QStringLiteral("MasterData1"), BandType::MasterData, 5, QStringLiteral("RMDBDataSet1")),
+    addMemo(addBand(r.definition(), QStringLiteral("MasterData1"), BandType::MasterData, 5,
+                    QStringLiteral("RMDBDataSet1")),
             QStringLiteral("m"), QStringLiteral("[RMDBDataSet1.\"客户\"]=[RMDBDataSet2.\"peoname\"]"));
     QCOMPARE(r.pageTexts(), QStringList{QStringLiteral("A=甲\nB=乙\nA=甲")});
     p->FilterPartnerPerBand = false;
@@ -254,12 +262,36 @@ class TestFpreview : public QObject {
     QTest::addColumn<QString>("top3");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("caption1");
-    QTest::newRow("nothing set: the template's texts") << "" << "" << "" << "模板标题" << "模板电话";
-    QTest::newRow("blank top1 counts as empty") << "  " << "" << "" << "模板标题" << "模板电话";
-    QTest::newRow("top1 with the title") << "某公司" << "" << "" << "某公司销售出货报表" << "模板电话";
-    QTest::newRow("only top2") << "" << "123" << "" << "模板标题" << "电话：123";
-    QTest::newRow("top2 and top3") << "" << "123" << "北京路1号" << "模板标题" << "电话：123   地址：北京路1号";
-    QTest::newRow("only top3") << "" << " " << "北京路1号" << "模板标题" << " 地址：北京路1号";
+    QTest::newRow("nothing set: the template's texts") << ""
+                                                       << ""
+                                                       << ""
+                                                       << "模板标题"
+                                                       << "模板电话";
+    QTest::newRow("blank top1 counts as empty") << "  "
+                                                << ""
+                                                << ""
+                                                << "模板标题"
+                                                << "模板电话";
+    QTest::newRow("top1 with the title") << "某公司"
+                                         << ""
+                                         << ""
+                                         << "某公司销售出货报表"
+                                         << "模板电话";
+    QTest::newRow("only top2") << ""
+                               << "123"
+                               << ""
+                               << "模板标题"
+                               << "电话：123";
+    QTest::newRow("top2 and top3") << ""
+                                   << "123"
+                                   << "北京路1号"
+                                   << "模板标题"
+                                   << "电话：123   地址：北京路1号";
+    QTest::newRow("only top3") << ""
+                               << " "
+                               << "北京路1号"
+                               << "模板标题"
+                               << " 地址：北京路1号";
   }
 
   void theHeaderComesFromTheSettings() {
@@ -292,8 +324,8 @@ class TestFpreview : public QObject {
     settings.write(setting::top1, QStringLiteral("某公司"));
     settings.write(setting::top3, QStringLiteral("北京路1号"));
     report::Report r;
-    addMemo(addBand(r.definition(), QStringLiteral("PageHeader1"), BandType::PageHeader, 10), QStringLiteral("x"),
-            QStringLiteral("x"));
+    addMemo(addBand(r.definition(), QStringLiteral("PageHeader1"), BandType::PageHeader, 10),
+            QStringLiteral("x"), QStringLiteral("x"));
     FillReportHeader(r, QStringLiteral("标题"), settings, QStringLiteral("张三"));
     QCOMPARE(r.pageTexts(), QStringList{QStringLiteral("x")});
   }

@@ -72,7 +72,8 @@ class TestReportEngine : public QObject {
     t.page.landscape = true;
     t.page.margins = QMarginsF(3, 4, 5, 6);
     report::Band* data = addBand(t, QStringLiteral("MasterData1"), BandType::MasterData, 7, kSet1);
-    report::ReportObject* memo = addMemo(data, QStringLiteral("Memo19"), QStringLiteral("[RMDBDataSet1.\"合计\"]\n第二行"), 12.5, 30);
+    report::ReportObject* memo =
+        addMemo(data, QStringLiteral("Memo19"), QStringLiteral("[RMDBDataSet1.\"合计\"]\n第二行"), 12.5, 30);
     memo->fontFamily = QStringLiteral("黑体");
     memo->fontSize = 14;
     memo->bold = true;
@@ -98,14 +99,16 @@ class TestReportEngine : public QObject {
     QCOMPARE(back->alignment, Qt::AlignRight | Qt::AlignTop);
     QVERIFY(back->frame.left && back->frame.bottom && !back->frame.top);
     QCOMPARE(read.definition().page.pageWidth(), 140.0);
-    QCOMPARE(read.definition().findBand(QStringLiteral("detaildata1"))->detailField, QStringLiteral("peocode"));
+    QCOMPARE(read.definition().findBand(QStringLiteral("detaildata1"))->detailField,
+             QStringLiteral("peocode"));
 
     // Saving without a name writes back to the file loaded.
     read.findObject(QStringLiteral("Memo19"))->setText(QStringLiteral("[RMDBDataSet1.\"退货合计\"]"));
     read.saveToFile();
     report::Report again;
     QVERIFY(again.loadFromFile(path));
-    QCOMPARE(again.findObject(QStringLiteral("Memo19"))->text(), QStringLiteral("[RMDBDataSet1.\"退货合计\"]"));
+    QCOMPARE(again.findObject(QStringLiteral("Memo19"))->text(),
+             QStringLiteral("[RMDBDataSet1.\"退货合计\"]"));
   }
 
   void aMissingFileKeepsTheReportABadOneThrows() {
@@ -156,7 +159,8 @@ class TestReportEngine : public QObject {
     row("number field shortest", "[RMDBDataSet1.\"单价\"]", false, "1.1\n0.35\n8.3");
     row("product of fields", "[RMDBDataSet1.\"数量\"*RMDBDataSet1.\"单价\"]", false, "3.3\n0.7\n8.3");
     row("text around", "品名:[RMDBDataSet1.\"商品名称\"]。", false, "品名:苹果。\n品名:梨。\n品名:桃。");
-    row("two expressions", "[RMDBDataSet1.\"商品名称\"] x[RMDBDataSet1.\"数量\"]", false, "苹果 x3\n梨 x2\n桃 x1");
+    row("two expressions", "[RMDBDataSet1.\"商品名称\"] x[RMDBDataSet1.\"数量\"]", false,
+        "苹果 x3\n梨 x2\n桃 x1");
     row("sum over the report", "[Sum(RMDBDataSet1.\"合计\")]", true, "12.3");
     row("sum over the band", "[Sum(RMDBDataSet1.\"合计\",MasterData1)]", true, "12.3");
     row("sum of a product", "[Sum(RMDBDataSet1.\"数量\"*RMDBDataSet1.\"单价\")]", true, "12.3");
@@ -193,8 +197,7 @@ class TestReportEngine : public QObject {
     addBand(r.definition(), QStringLiteral("MasterData1"), BandType::MasterData, 0, kSet1);
     addMemo(addBand(r.definition(), QStringLiteral("Summary1"), BandType::Summary, 5), QStringLiteral("hj"),
             QStringLiteral("[Sum(RMDBDataSet1.\"合计\")]|[CurrToBigNum(Sum(RMDBDataSet1.\"合计\"))]"));
-    QCOMPARE(r.pageTexts().constLast(),
-             QStringLiteral("10000.07|壹万元零柒分"));
+    QCOMPARE(r.pageTexts().constLast(), QStringLiteral("10000.07|壹万元零柒分"));
   }
 
   void currToBigNum_data() {
@@ -218,7 +221,7 @@ class TestReportEngine : public QObject {
     row("1234.56", "壹仟贰佰叁拾肆元伍角陆分");
     row("0.5", "伍角整");
     row("0.05", "伍分");
-    row("0.125", "壹角贰分");   // halves to even
+    row("0.125", "壹角贰分");  // halves to even
     row("0.135", "壹角肆分");
     row("-10.5", "负壹拾元伍角整");
     row("-0.05", "负伍分");
@@ -239,7 +242,8 @@ class TestReportEngine : public QObject {
             QStringLiteral("Memo1"), QStringLiteral("[RMDBDataSet1.\"商品名称\"]"));
     lines.query.sort(QStringLiteral("合计 DESC"));
     QCOMPARE(lines.report.pageTexts(), QStringList{QStringLiteral("桃\n苹果\n梨")});
-    lines.query.setFilter([](const db::RowView& row) { return row.text(QStringLiteral("客户")) == QStringLiteral("甲"); });
+    lines.query.setFilter(
+        [](const db::RowView& row) { return row.text(QStringLiteral("客户")) == QStringLiteral("甲"); });
     QCOMPARE(lines.report.pageTexts(), QStringList{QStringLiteral("桃\n苹果")});
     lines.query.setFilter([](const db::RowView&) { return false; });
     QCOMPARE(lines.report.pageTexts(), QStringList{QString()});
@@ -288,7 +292,8 @@ class TestReportEngine : public QObject {
     Lines lines;
     db::Query partners;
     fill(partners, {"peocode", "peotel"},
-         {{QStringLiteral("甲"), QStringLiteral("111")}, {QStringLiteral("乙"), QStringLiteral("222")},
+         {{QStringLiteral("甲"), QStringLiteral("111")},
+          {QStringLiteral("乙"), QStringLiteral("222")},
           {QStringLiteral("甲"), QStringLiteral("333")}});
     report::DBDataSet set2(kSet2);
     set2.setDataSet(&partners);
@@ -309,8 +314,9 @@ class TestReportEngine : public QObject {
   void eventsMayFillObjectsAndFilterTheDataSets() {
     Lines lines;
     db::Query partners;
-    fill(partners, {"peocode", "peoname"},
-         {{QStringLiteral("甲"), QStringLiteral("甲公司")}, {QStringLiteral("乙"), QStringLiteral("乙公司")}});
+    fill(
+        partners, {"peocode", "peoname"},
+        {{QStringLiteral("甲"), QStringLiteral("甲公司")}, {QStringLiteral("乙"), QStringLiteral("乙公司")}});
     report::DBDataSet set2(kSet2);
     set2.setDataSet(&partners);
     lines.report.addDataSet(&set2);
@@ -324,9 +330,11 @@ class TestReportEngine : public QObject {
             QStringLiteral("[RMDBDataSet1.\"商品名称\"]"));
     QStringList bands;
     lines.report.OnBeginPage = [&] {
-      lines.report.findObject(QStringLiteral("page"))->setText(QStringLiteral("第%1页").arg(lines.report.currentPage() + 1));
+      lines.report.findObject(QStringLiteral("page"))
+          ->setText(QStringLiteral("第%1页").arg(lines.report.currentPage() + 1));
       const QString partner = lines.query.field(QStringLiteral("客户")).asString();
-      partners.setFilter([partner](const db::RowView& row) { return row.text(QStringLiteral("peocode")) == partner; });
+      partners.setFilter(
+          [partner](const db::RowView& row) { return row.text(QStringLiteral("peocode")) == partner; });
     };
     lines.report.OnBeginBand = [&](const report::Band& band) { bands << band.name; };
     QCOMPARE(lines.report.pageTexts(),
@@ -341,7 +349,8 @@ class TestReportEngine : public QObject {
     addMemo(addBand(t, QStringLiteral("PageHeader1"), BandType::PageHeader, 10), QStringLiteral("mcaption"),
             QStringLiteral("商品销售单"));
     report::Band* master = addBand(t, QStringLiteral("MasterData1"), BandType::MasterData, 8, kSet1);
-    addMemo(master, QStringLiteral("Memo1"), QStringLiteral("[RMDBDataSet1.\"商品名称\"]"))->frame = {true, true, true, true};
+    addMemo(master, QStringLiteral("Memo1"), QStringLiteral("[RMDBDataSet1.\"商品名称\"]"))->frame = {
+        true, true, true, true};
     auto line = std::make_unique<report::ReportObject>();
     line->kind = report::ObjectKind::Line;
     line->rect = QRectF(0, 8, 190, 0);
@@ -398,7 +407,8 @@ class TestReportEngine : public QObject {
             QStringLiteral("Memo1"), QStringLiteral("[RMDBDataSet1.\"商品名称\"]"));
     lines.report.prepareReport();
     report::ReportPreview preview(lines.report);
-    for (const char* name : {"btnZoomIn", "btnZoomOut", "btnPrint", "btnPageSetup", "btnDesign", "btnExport", "btnClose"})
+    for (const char* name :
+         {"btnZoomIn", "btnZoomOut", "btnPrint", "btnPageSetup", "btnDesign", "btnExport", "btnClose"})
       QVERIFY2(preview.findChild<QPushButton*>(QLatin1String(name)), name);
     preview.show();
     QTRY_COMPARE(preview.view()->pageCount(), 1);
@@ -437,7 +447,8 @@ class TestReportEngine : public QObject {
       auto* list = d.findChild<QListWidget*>(QStringLiteral("ObjectList"));
       QCOMPARE(list->count(), 2);
       list->setCurrentRow(0);
-      QCOMPARE(d.findChild<QPlainTextEdit*>(QStringLiteral("EditText"))->toPlainText(), QStringLiteral("商品销售单"));
+      QCOMPARE(d.findChild<QPlainTextEdit*>(QStringLiteral("EditText"))->toPlainText(),
+               QStringLiteral("商品销售单"));
       d.findChild<QPlainTextEdit*>(QStringLiteral("EditText"))->setPlainText(QStringLiteral("销售单"));
       d.findChild<QDoubleSpinBox*>(QStringLiteral("EditLeft"))->setValue(20);
       d.findChild<QDoubleSpinBox*>(QStringLiteral("EditTop"))->setValue(2);
@@ -456,10 +467,12 @@ class TestReportEngine : public QObject {
       d.findChild<QPushButton*>(QStringLiteral("ButtonAdd"))->click();
       QCOMPARE(list->count(), 2);
       QCOMPARE(d.selectedObject()->name, QStringLiteral("Memo1"));
-      d.findChild<QPlainTextEdit*>(QStringLiteral("EditText"))->setPlainText(QStringLiteral("[RMDBDataSet1.\"商品名称\"]"));
+      d.findChild<QPlainTextEdit*>(QStringLiteral("EditText"))
+          ->setPlainText(QStringLiteral("[RMDBDataSet1.\"商品名称\"]"));
       // Choosing another object keeps what was typed into this one.
       QVERIFY(d.selectObject(QStringLiteral("mcaption")));
-      QCOMPARE(d.findChild<QPlainTextEdit*>(QStringLiteral("EditText"))->toPlainText(), QStringLiteral("销售单"));
+      QCOMPARE(d.findChild<QPlainTextEdit*>(QStringLiteral("EditText"))->toPlainText(),
+               QStringLiteral("销售单"));
       d.findChild<QPushButton*>(QStringLiteral("ButtonSave"))->click();
     });
     r.designReport();

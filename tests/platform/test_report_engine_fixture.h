@@ -1,11 +1,11 @@
 #pragma once
 // Small templates and in-memory rows for the report tests.
 
-#include "platform/db/query.h"
-#include "platform/report/report.h"
-
 #include <QStringList>
 #include <QVariantList>
+
+#include "platform/db/query.h"
+#include "platform/report/report.h"
 
 namespace reporttest {
 
