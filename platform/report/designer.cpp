@@ -1,0 +1,211 @@
+#include "platform/report/designer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "platform/report/report.h"
+
+namespace report {
+
+namespace {
+
+std::function<void(ReportDesigner&)>& designerHook() {
+  static std::function<void(ReportDesigner&)> hook;
+  return hook;
+}
+
+constexpr int kObjectRole = Qt::UserRole + 1;
+
+QDoubleSpinBox* spin(QWidget* parent, const char* name, double max) {
+  auto* s = new QDoubleSpinBox(parent);
+  s->setObjectName(QLatin1String(name));
+  s->setRange(0, max);
+  s->setDecimals(1);
+  s->setSuffix(QStringLiteral(" mm"));
+  return s;
+}
+
+}  // namespace
+
+ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent), report_(report) {
+  setObjectName(QStringLiteral("ReportDesigner"));
+  setWindowTitle(QStringLiteral("报表设计器"));
+
+  objects_ = new QListWidget(this);
+  objects_->setObjectName(QStringLiteral("ObjectList"));
+  bands_ = new QComboBox(this);
+  bands_->setObjectName(QStringLiteral("BandList"));
+  for (const auto& band : report_.definition().bands) bands_->addItem(band->name);
+
+  name_ = new QLineEdit(this);
+  name_->setObjectName(QStringLiteral("EditName"));
+  name_->setReadOnly(true);
+  text_ = new QPlainTextEdit(this);
+  text_->setObjectName(QStringLiteral("EditText"));
+  left_ = spin(this, "EditLeft", 2000);
+  top_ = spin(this, "EditTop", 2000);
+  width_ = spin(this, "EditWidth", 2000);
+  height_ = spin(this, "EditHeight", 2000);
+  fontName_ = new QLineEdit(this);
+  fontName_->setObjectName(QStringLiteral("EditFontName"));
+  fontSize_ = new QDoubleSpinBox(this);
+  fontSize_->setObjectName(QStringLiteral("EditFontSize"));
+  fontSize_->setRange(1, 200);
+  fontSize_->setDecimals(1);
+  bold_ = new QCheckBox(QStringLiteral("粗体"), this);
+  bold_->setObjectName(QStringLiteral("CheckBold"));
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("名称"), name_);
+  form->addRow(QStringLiteral("内容"), text_);
+  form->addRow(QStringLiteral("左"), left_);
+  form->addRow(QStringLiteral("上"), top_);
+  form->addRow(QStringLiteral("宽"), width_);
+  form->addRow(QStringLiteral("高"), height_);
+  form->addRow(QStringLiteral("字体"), fontName_);
+  form->addRow(QStringLiteral("字号"), fontSize_);
+  form->addRow(QString(), bold_);
+
+  auto* buttons = new QHBoxLayout;
+  const auto button = [&](const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+    return b;
+  };
+  connect(button("ButtonApply", QStringLiteral("应用")), &QPushButton::clicked, this,
+          &ReportDesigner::applyChanges);
+  connect(button("ButtonAdd", QStringLiteral("增加文本")), &QPushButton::clicked, this,
+          &ReportDesigner::addMemo);
+  connect(button("ButtonDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
+          &ReportDesigner::deleteSelected);
+  connect(button("ButtonSave", QStringLiteral("保存")), &QPushButton::clicked, this, &ReportDesigner::save);
+  connect(button("ButtonClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(objects_, 1);
+  left->addWidget(bands_);
+  auto* top = new QHBoxLayout;
+  top->addLayout(left, 1);
+  top->addLayout(form, 2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top, 1);
+  layout->addLayout(buttons);
+
+  connect(objects_, &QListWidget::currentRowChanged, this, &ReportDesigner::showSelected);
+  reloadList();
+}
+
+ReportObject* ReportDesigner::selectedObject() const {
+  const QListWidgetItem* item = objects_->currentItem();
+  return item ? static_cast<ReportObject*>(item->data(kObjectRole).value<void*>()) : nullptr;
+}
+
+bool ReportDesigner::selectObject(const QString& name) {
+  const ReportObject* wanted = report_.findObject(name);
+  for (int i = 0; wanted && i < objects_->count(); ++i)
+    if (objects_->item(i)->data(kObjectRole).value<void*>() == wanted) {
+      objects_->setCurrentRow(i);
+      return true;
+    }
+  return false;
+}
+
+void ReportDesigner::reloadList(const ReportObject* keep) {
+  shown_ = nullptr;
+  const QSignalBlocker quiet(objects_);
+  objects_->clear();
+  int keepRow = -1;
+  for (const auto& band : report_.definition().bands)
+    for (const auto& o : band->objects) {
+      const QString label = o->kind == ObjectKind::Line ? QStringLiteral("%1: (直线)").arg(band->name)
+                                                        : QStringLiteral("%1: %2").arg(band->name, o->name);
+      auto* item = new QListWidgetItem(label, objects_);
+      item->setData(kObjectRole, QVariant::fromValue(static_cast<void*>(o.get())));
+      if (o.get() == keep) keepRow = objects_->count() - 1;
+    }
+  objects_->setCurrentRow(keepRow);
+  showSelected();
+}
+
+void ReportDesigner::showSelected() {
+  applyChanges();
+  ReportObject* o = selectedObject();
+  shown_ = o;
+  if (const Band* band = o ? report_.definition().bandOf(o) : nullptr) bands_->setCurrentText(band->name);
+  name_->setText(o ? o->name : QString());
+  text_->setPlainText(o ? o->text() : QString());
+  left_->setValue(o ? o->rect.x() : 0);
+  top_->setValue(o ? o->rect.y() : 0);
+  width_->setValue(o ? o->rect.width() : 0);
+  height_->setValue(o ? o->rect.height() : 0);
+  fontName_->setText(o ? o->fontFamily : QString());
+  fontSize_->setValue(o ? o->fontSize : 10);
+  bold_->setChecked(o && o->bold);
+}
+
+void ReportDesigner::applyChanges() {
+  ReportObject* o = shown_;
+  if (!o) return;
+  if (o->kind == ObjectKind::Memo) o->setText(text_->toPlainText());
+  o->rect = QRectF(left_->value(), top_->value(), width_->value(), height_->value());
+  if (!fontName_->text().trimmed().isEmpty()) o->fontFamily = fontName_->text().trimmed();
+  o->fontSize = fontSize_->value();
+  o->bold = bold_->isChecked();
+}
+
+void ReportDesigner::addMemo() {
+  Band* band = report_.definition().findBand(bands_->currentText());
+  if (!band) return;
+  applyChanges();
+  auto memo = std::make_unique<ReportObject>();
+  memo->name = report_.definition().freeObjectName(QStringLiteral("Memo"));
+  memo->rect = QRectF(0, 0, 30, std::min(8.0, std::max(band->height, 1.0)));
+  reloadList(band->addObject(std::move(memo)));
+}
+
+void ReportDesigner::deleteSelected() {
+  const ReportObject* o = selectedObject();
+  Band* band = o ? report_.definition().bandOf(o) : nullptr;
+  if (!band) return;
+  shown_ = nullptr;
+  band->removeObject(o);
+  reloadList();
+}
+
+bool ReportDesigner::save() {
+  applyChanges();
+  try {
+    report_.saveToFile();
+    return true;
+  } catch (const Error& e) {
+    if (report_.OnError) report_.OnError(e.message());
+    return false;
+  }
+}
+
+void Designer::Design(Report& report, QWidget* parent) {
+  ReportDesigner designer(report, parent);
+  if (designerHook()) {
+    designerHook()(designer);
+    return;
+  }
+  designer.resize(760, 520);
+  designer.exec();
+}
+
+void Designer::setDesignerHook(std::function<void(ReportDesigner&)> hook) {
+  designerHook() = std::move(hook);
+}
+
+}  // namespace report

@@ -1,0 +1,148 @@
+#pragma once
+// A banded report: a template (template.h) filled from report data sets bound to
+// db::Query objects, laid out into pages, shown in a preview, printed, designed.
+//
+//   report::Report report;
+//   report::DBDataSet rows("RMDBDataSet1");
+//   rows.setDataSet(&query);                 // an open query, in its order and filter
+//   report.addDataSet(&rows);
+//   report.loadFromFile(programFile("XSDJ.chm"));
+//   if (auto* o = report.findObject("mkdr")) o->setText("开单人：" + user);
+//   report.showReport();                     // preview; the user prints from there
+//
+// Layout: every page gets the page header at its top margin and the page footer at its
+// bottom margin; the master band prints once per row of its data set (once when it has
+// no data set), each followed by its detail rows; the summary follows the last row. A
+// band that does not fit above the page footer starts a new page. Band heights are fixed.
+//
+// Sum(e, Band) counts the rows Band printed: in the summary, all of them; anywhere else,
+// those on the current page so far (page totals in the page footer). Sum(e) without a
+// band runs through every row of the data set e reads.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/db/query.h"
+#include "platform/report/template.h"
+
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace report {
+
+// A template file that cannot be read or written, or is no template.
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  const QString& message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// A report data source: the name templates use, and the query behind it.
+class DBDataSet {
+ public:
+  explicit DBDataSet(QString name) : name_(std::move(name)) {}
+  const QString& name() const { return name_; }
+  void setDataSet(db::Query* query) { query_ = query; }
+  db::Query* dataSet() const { return query_.data(); }
+
+ private:
+  QString name_;
+  QPointer<db::Query> query_;
+};
+
+// One object laid out on a page: position in millimetres from the paper's corner, the
+// text with its expressions filled in.
+struct PlacedItem {
+  ObjectKind kind = ObjectKind::Memo;
+  QString name;
+  QRectF rect;
+  QString text;
+  QString fontFamily;
+  double fontSize = 10;
+  bool bold = false;
+  Qt::Alignment alignment;
+  Frame frame;
+  double lineWidth = 0.2;
+};
+
+struct Page {
+  double width = 210;  // mm, as printed (orientation applied)
+  double height = 297;
+  std::vector<PlacedItem> items;
+};
+
+class Report : public QObject {
+  Q_OBJECT
+ public:
+  explicit Report(QObject* parent = nullptr);
+  ~Report() override;
+
+  // Loads the template at this full path. A file that does not exist is no error: the
+  // report keeps what it held, and the result is false. A file that cannot be read or is
+  // no template throws Error, the report unchanged.
+  bool loadFromFile(const QString& path);
+  // Writes the template to the path given, or to the file it was loaded from. Throws Error.
+  void saveToFile(const QString& path = {});
+  QString fileName() const { return fileName_; }
+
+  ReportTemplate& definition() { return template_; }
+  const ReportTemplate& definition() const { return template_; }
+  // The object of that name (letter case ignored), or null.
+  ReportObject* findObject(const QString& name) const { return template_.findObject(name); }
+
+  // Data sources are looked up by name (letter case ignored); the report does not own them.
+  void addDataSet(DBDataSet* dataSet);
+  db::Query* queryOf(const QString& dataSetName) const;
+
+  // Events. While they run, the bound queries may be filtered, moved and edited.
+  std::function<void()> OnBeginPage;             // a new page, before its page header
+  std::function<void(const Band&)> OnBeginBand;  // before each band is laid out
+  std::function<void()> OnPrintReport;           // before the pages go to a printer
+  std::function<void(Report&)> OnExport;         // the preview's save-to-spreadsheet button
+  std::function<void(const QString&)> OnError;   // failures the preview and designer report
+
+  int currentPage() const { return currentPage_; }  // 0-based, while the report is prepared
+
+  // Lays the report out into pages; events fire on the way. Throws what they throw.
+  void prepareReport();
+  const std::vector<Page>& pages() const { return pages_; }
+  // Prepares the report and gives every page's memo texts, one per line, in layout order.
+  QStringList pageTexts();
+
+  // Page size and orientation of the template, margins left to the template.
+  void setupPrinter(QPrinter& printer) const;
+  // Paints the prepared pages on the printer (no event).
+  void paintPages(QPrinter& printer) const;
+  static void paintPage(QPainter& painter, const Page& page, double dotsPerMm);
+  // Sends the report to the printer: prepares it when it has no pages, runs
+  // OnPrintReport, then paints. When OnPrintReport throws, nothing is printed.
+  void print(QPrinter& printer);
+
+  // Prepares the report and opens the preview (modal). A failure while preparing is
+  // swallowed and nothing is shown.
+  void showReport(QWidget* parent = nullptr);
+  // Opens the designer on the template (modal).
+  void designReport(QWidget* parent = nullptr);
+
+  // While set, showReport calls this instead of opening the preview window.
+  static void setPreviewHook(std::function<void(Report&)> hook);
+
+ private:
+  friend class Runner;
+  ReportTemplate template_;
+  QString fileName_;
+  std::vector<DBDataSet*> dataSets_;
+  std::vector<Page> pages_;
+  int currentPage_ = -1;
+};
+
+}  // namespace report
