@@ -1,5 +1,8 @@
 #include "core/fpreview.h"
 
+#include "platform/report/pagetable.h"
+#include "platform/spreadsheet/oleexcel.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -37,6 +40,26 @@ Tfpreview::Tfpreview(QObject* parent) : QObject(parent) {
     if (RMXLSExport1.Export) RMXLSExport1.Export(r);
   };
   RMReport1.OnError = [](const QString& text) { msg::notice(nullptr, text); };
+  RMXLSExport1.Export = [this](report::Report& r) {
+    QString error;
+    if (!ExportReportToSpreadsheet(r, &error)) RMReport1.OnError(error);
+  };
+}
+
+bool ExportReportToSpreadsheet(report::Report& report, QString* error) {
+  if (report.pages().empty()) report.prepareReport();
+  std::vector<std::vector<QStringList>> tables;
+  for (const report::Page& page : report.pages()) tables.push_back(report::PageTable(page));
+  spreadsheet::TOLEExcel excel;
+  excel.StartExcel();
+  excel.setVisible(true);
+  if (!excel.isStarted()) {
+    if (error) *error = QStringLiteral("导出EXCEL失败！") + spreadsheet::TOLEExcel::exportFolder();
+    return false;
+  }
+  if (excel.ExportTables(tables, 10)) return true;
+  if (error) *error = QStringLiteral("导出EXCEL失败！") + excel.errorString();
+  return false;
 }
 
 bool Tfpreview::documentKindSet() const { return isKind(SalesDocKind) || isKind(PurchaseDocKind); }

@@ -21,9 +21,15 @@
 #include "platform/report/report.h"
 
 // Export of the previewed report to a spreadsheet file; the preview's save button runs it.
+// The container sets it to ExportReportToSpreadsheet.
 struct ReportSpreadsheetExport {
   std::function<void(report::Report&)> Export;
 };
+
+// The laid-out pages of the report as cell tables in a new workbook, ten pages to a
+// worksheet, opened for the user afterwards. False, with the reason, when the workbook
+// could not be written.
+bool ExportReportToSpreadsheet(report::Report& report, QString* error = nullptr);
 
 class Tfpreview : public QObject {
   Q_OBJECT

@@ -1,11 +1,14 @@
 #include "platform/spreadsheet/oleexcel.h"
 
+#include "platform/decimal.h"
+
 #include <xlsxwriter.h>
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
 #include <map>
@@ -128,18 +131,22 @@ class TOLEExcel::Sheet {
     return row + int(longest) + 1;
   }
 
+  // Goes on in a new worksheet of the same workbook.
+  void nextWorksheet() {
+    applyColumns();
+    lxw_worksheet* next = workbook_add_worksheet(workbook_, nullptr);
+    if (!next) {
+      check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+      return;
+    }
+    worksheet_ = next;
+    widths_.clear();
+    columnFormats_.clear();
+  }
+
   // Column widths and the formats of whole columns, then the file. False on failure.
   bool close() {
-    int last = 0;
-    for (const auto& [col, w] : widths_) last = std::max(last, col);
-    for (const auto& [col, f] : columnFormats_) last = std::max(last, col);
-    for (int col = 1; col <= last; ++col) {
-      const auto w = widths_.find(col);
-      const auto f = columnFormats_.find(col);
-      const double width = w == widths_.end() ? LXW_DEF_COL_WIDTH : std::clamp(w->second + 2, 8, 60);
-      lxw_format* fmt = format(FontKind::Cell, f == columnFormats_.end() ? QString() : f->second);
-      check(worksheet_set_column(worksheet_, lxwCol(col), lxwCol(col), width, fmt));
-    }
+    applyColumns();
     lxw_workbook* workbook = workbook_;
     workbook_ = nullptr;  // workbook_close frees it, whatever it returns
     const lxw_error e = workbook_close(workbook);
@@ -152,6 +159,19 @@ class TOLEExcel::Sheet {
  private:
   static lxw_row_t lxwRow(int row) { return lxw_row_t(row - 1); }
   static lxw_col_t lxwCol(int col) { return lxw_col_t(col - 1); }
+
+  void applyColumns() {
+    int last = 0;
+    for (const auto& [col, w] : widths_) last = std::max(last, col);
+    for (const auto& [col, f] : columnFormats_) last = std::max(last, col);
+    for (int col = 1; col <= last; ++col) {
+      const auto w = widths_.find(col);
+      const auto f = columnFormats_.find(col);
+      const double width = w == widths_.end() ? LXW_DEF_COL_WIDTH : std::clamp(w->second + 2, 8, 60);
+      lxw_format* fmt = format(FontKind::Cell, f == columnFormats_.end() ? QString() : f->second);
+      check(worksheet_set_column(worksheet_, lxwCol(col), lxwCol(col), width, fmt));
+    }
+  }
 
   void measure(int col, int width) {
     int& w = widths_[col];
@@ -389,6 +409,37 @@ bool TOLEExcel::ExportGrid(grid::DBGridEh& grid) {
     }
   }
 
+  sheet.colontitle(row, PageFooter);
+  return finish();
+}
+
+bool TOLEExcel::ExportTables(const std::vector<std::vector<QStringList>>& pages, int pagesPerSheet) {
+  if (!started_ || exported_) return true;
+  exported_ = true;
+  Sheet& sheet = *sheet_;
+  sheet.cellFont = &CellFont;
+  sheet.titleFont = &TitleFont;
+  sheet.ignoreFont = IgnoreFont;
+  static const QRegularExpression plainNumber(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
+
+  int row = sheet.top(Title, PageHeader);
+  for (size_t page = 0; page < pages.size(); ++page) {
+    if (page > 0 && pagesPerSheet > 0 && page % size_t(pagesPerSheet) == 0) {
+      sheet.nextWorksheet();
+      row = 1;
+    }
+    for (const QStringList& cells : pages[page]) {
+      for (int col = 0; col < cells.size(); ++col) {
+        const QString& value = cells[col];
+        if (value.isEmpty()) continue;
+        if (plainNumber.match(value).hasMatch())
+          sheet.number(row, col + 1, decimal::parse(value.toStdString()));
+        else
+          sheet.text(row, col + 1, value, Sheet::FontKind::Cell);
+      }
+      ++row;
+    }
+  }
   sheet.colontitle(row, PageFooter);
   return finish();
 }

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 class Query;
@@ -86,6 +87,10 @@ class TOLEExcel {
   // and gives true.
   bool ExportDataSet(db::Query& data);
   bool ExportGrid(grid::DBGridEh& grid);
+  // Pages of cell texts (a page: rows of cells from column 1), one page after the other,
+  // `pagesPerSheet` pages to a worksheet (0: all on one). Plain decimal numbers are
+  // written as numbers, everything else as text (so codes keep their leading zeros).
+  bool ExportTables(const std::vector<std::vector<QStringList>>& pages, int pagesPerSheet);
 
   // The workbook file, set by StartExcel; empty when not started.
   QString workbookPath() const { return path_; }

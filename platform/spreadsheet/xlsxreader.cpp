@@ -108,10 +108,10 @@ QString resolveTarget(const QString& target) {
 
 }  // namespace
 
-bool XlsxReader::open(const QString& path) {
+bool XlsxReader::open(const QString& path, int sheet) {
   cells_.clear();
   columnInfo_.clear();
-  rows_ = columns_ = 0;
+  rows_ = columns_ = sheetCount_ = 0;
   sheetName_.clear();
   error_.clear();
 
@@ -122,7 +122,7 @@ bool XlsxReader::open(const QString& path) {
     return false;
   }
 
-  // First sheet of the workbook and the files its relations name.
+  // The chosen sheet of the workbook and the files its relations name.
   const auto workbook = readEntry(zip.get(), QStringLiteral("xl/workbook.xml"));
   if (!workbook) {
     error_ = QStringLiteral("no xl/workbook.xml in %1").arg(path);
@@ -133,15 +133,18 @@ bool XlsxReader::open(const QString& path) {
     QXmlStreamReader xml(*workbook);
     while (!xml.atEnd()) {
       xml.readNext();
-      if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
+      if (xml.isStartElement() && xml.name() == QLatin1String("sheet") && ++sheetCount_ == sheet) {
         sheetName_ = xml.attributes().value(QLatin1String("name")).toString();
         for (const QXmlStreamAttribute& a : xml.attributes())
           if (a.name() == QLatin1String("id")) sheetRelation = a.value().toString();
-        break;
       }
     }
   }
-  QString sheetPath = QStringLiteral("xl/worksheets/sheet1.xml");
+  if (sheet < 1 || sheet > sheetCount_) {
+    error_ = QStringLiteral("no sheet %1 in %2").arg(sheet).arg(path);
+    return false;
+  }
+  QString sheetPath = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet);
   QString stringsPath = QStringLiteral("xl/sharedStrings.xml");
   QString stylesPath = QStringLiteral("xl/styles.xml");
   if (const auto rels = readEntry(zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"))) {
@@ -201,12 +204,12 @@ bool XlsxReader::open(const QString& path) {
     return s >= 0 && size_t(s) < styleFormats.size() ? styleFormats[size_t(s)] : QStringLiteral("General");
   };
 
-  const auto sheet = readEntry(zip.get(), sheetPath);
-  if (!sheet) {
-    error_ = QStringLiteral("no first worksheet in %1").arg(path);
+  const auto sheetData = readEntry(zip.get(), sheetPath);
+  if (!sheetData) {
+    error_ = QStringLiteral("no worksheet %1 in %2").arg(sheet).arg(path);
     return false;
   }
-  QXmlStreamReader xml(*sheet);
+  QXmlStreamReader xml(*sheetData);
   int row = 0;
   int nextCol = 1;
   while (!xml.atEnd()) {

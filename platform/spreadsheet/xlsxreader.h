@@ -1,7 +1,8 @@
 #pragma once
-// Reads the cells of the first worksheet of an .xlsx workbook: their values (shared and
-// inline strings, numbers, booleans, errors) and number formats, and the formats and
-// widths set on whole columns. Rows and columns count from 1.
+// Reads the cells of one worksheet of an .xlsx workbook (the first unless another is
+// asked for): their values (shared and inline strings, numbers, booleans, errors) and
+// number formats, and the formats and widths set on whole columns. Rows and columns
+// count from 1.
 //
 //   spreadsheet::XlsxReader book;
 //   if (!book.open(path)) ...book.errorString()...
@@ -27,8 +28,11 @@ struct XlsxCell {
 
 class XlsxReader {
  public:
-  // False, with errorString() set, when the file is no readable workbook.
-  bool open(const QString& path);
+  // Reads sheet `sheet` (from 1). False, with errorString() set, when the file is no
+  // readable workbook or has no such sheet.
+  bool open(const QString& path, int sheet = 1);
+  // The number of sheets of the workbook last opened.
+  int sheetCount() const { return sheetCount_; }
   QString errorString() const { return error_; }
 
   QString sheetName() const { return sheetName_; }
@@ -55,6 +59,7 @@ class XlsxReader {
   std::map<std::pair<int, int>, XlsxCell> cells_;
   std::map<int, Column> columnInfo_;
   int rows_ = 0;
+  int sheetCount_ = 0;
   int columns_ = 0;
   QString sheetName_;
   QString error_;

@@ -9,6 +9,8 @@
 #include "core/programfolder.h"
 #include "core/reportheader.h"
 #include "core/settings.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "platform/spreadsheet/xlsxreader.h"
 #include "support/newdatabase.h"
 #include "support/tempfolder.h"
 
@@ -73,6 +75,48 @@ class TestFpreview : public QObject {
 
  private slots:
   void cleanup() { report::Report::setPreviewHook({}); }
+
+  // The preview's save button: the laid-out document in a new workbook, opened for the
+  // user; a folder that cannot take the file gives the reason.
+  void thePreviewedReportGoesToASpreadsheet() {
+    TempProgramFolder folder;
+    writeDocumentTemplate(QStringLiteral("XSDJ.chm"));
+    db::Query rows;
+    fill(rows, {"商品名称", "单据号", "客户", "供货商"},
+         {{QStringLiteral("苹果"), QStringLiteral("202012020001K")}, {QStringLiteral("梨"), QString()}});
+    Tfpreview* p = container(1, 0, QStringLiteral("202012020001K"), &rows);
+    QVERIFY(p->RMReport1.loadFromFile(programFile(QStringLiteral("XSDJ.chm"))));
+    QList<QUrl> opened;
+    spreadsheet::TOLEExcel::setExportFolder(folder.file(QStringLiteral("export")));
+    spreadsheet::TOLEExcel::setOpener([&](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+    p->RMReport1.prepareReport();
+    QString error;
+    const bool written = ExportReportToSpreadsheet(p->RMReport1, &error);
+    spreadsheet::TOLEExcel::setOpener({});
+    spreadsheet::TOLEExcel::setExportFolder({});
+    QVERIFY2(written, qPrintable(error));
+    QCOMPARE(opened.size(), 1);
+    spreadsheet::XlsxReader book;
+    QVERIFY(book.open(opened.first().toLocalFile()));
+    QStringList cells;
+    for (int r = 1; r <= book.rowCount(); ++r)
+      for (int c = 1; c <= book.columnCount(); ++c)
+        if (!book.text(r, c).isEmpty()) cells << book.text(r, c);
+    for (const char* text : {"商品销售单", "单据号:202012020001K", "开单日期:20年12月02日", "苹果", "梨"})
+      QVERIFY2(cells.join(u'|').contains(QString::fromUtf8(text)), qPrintable(cells.join(u'|')));
+
+    QFile blocker(folder.file(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    spreadsheet::TOLEExcel::setExportFolder(folder.file(QStringLiteral("blocked/sub")));
+    const bool refused = !ExportReportToSpreadsheet(p->RMReport1, &error);
+    spreadsheet::TOLEExcel::setExportFolder({});
+    QVERIFY(refused);
+    QVERIFY(error.startsWith(QStringLiteral("导出EXCEL失败！")));
+  }
 
   void theContainerIsMadeOnceAndKept() {
     Tfpreview* p = fpreview();

@@ -237,6 +237,34 @@ class TestSpreadsheetExport : public QObject {
     QCOMPARE(f.opened.size(), 1);
   }
 
+  // Pages of cell texts go ten to a worksheet; plain numbers become numbers, codes with
+  // leading zeros and other text stay text.
+  void pagesTenToAWorksheet() {
+    ExportFixture f;
+    std::vector<std::vector<QStringList>> pages;
+    for (int p = 1; p <= 12; ++p)
+      pages.push_back({{QStringLiteral("第%1页").arg(p)}, {QStringLiteral("007"), QStringLiteral("茶杯"),
+                                                            QStringLiteral("12.50"), QStringLiteral("-3")}});
+    TOLEExcel excel;
+    excel.StartExcel();
+    QVERIFY(excel.ExportTables(pages, 10));
+    XlsxReader book;
+    QVERIFY2(book.open(excel.workbookPath()), qPrintable(book.errorString()));
+    QCOMPARE(book.sheetCount(), 2);
+    QCOMPARE(book.text(2, 1), QStringLiteral("第1页"));  // row 1 is the empty title's
+    QCOMPARE(book.cell(3, 1).type, XlsxCell::Type::Text);
+    QCOMPARE(book.text(3, 1), QStringLiteral("007"));
+    QCOMPARE(book.cell(3, 3).type, XlsxCell::Type::Number);
+    QCOMPARE(book.cell(3, 3).number, 12.5);
+    QCOMPARE(book.cell(3, 4).number, -3.0);
+    QCOMPARE(book.text(20, 1), QStringLiteral("第10页"));
+    QVERIFY(book.open(excel.workbookPath(), 2));
+    QCOMPARE(book.text(1, 1), QStringLiteral("第11页"));
+    QCOMPARE(book.text(3, 1), QStringLiteral("第12页"));
+    QCOMPARE(book.rowCount(), 4);
+    QVERIFY(!book.open(excel.workbookPath(), 3));
+  }
+
   void readerRefusesWhatIsNoWorkbook() {
     TempProgramFolder folder;
     QFile junk(folder.file(QStringLiteral("x.xlsx")));

@@ -1,0 +1,17 @@
+#pragma once
+// A laid-out page read back as a table: the memo texts grouped into rows (objects whose
+// heights overlap by at least half stand in one row) and into columns (one column per
+// distinct left edge on the page, to the millimetre), top to bottom and left to right.
+// The spreadsheet copy of a previewed report is made from these tables.
+
+#include "platform/report/report.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace report {
+
+std::vector<QStringList> PageTable(const Page& page);
+
+}  // namespace report
