@@ -22,6 +22,7 @@
 #include "core/messages.h"
 #include "core/partners.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 
 namespace {
 
@@ -30,18 +31,6 @@ using namespace partnerlist;
 const QString kNoRightToOpen = QStringLiteral("对不起，您无此权限");
 const QString kNoRight = QStringLiteral("您无此权限。");
 const QString kWriteFailed = QStringLiteral("数据处理失败！");
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
-QLineEdit* makeEdit(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  return edit;
-}
 
 QPlainTextEdit* makeMemo(QWidget* parent, const char* name) {
   auto* memo = new QPlainTextEdit(parent);
@@ -52,15 +41,6 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name) {
 }
 
 // Edit-style: a row click may put any stored text into the box.
-QComboBox* makeCombo(QWidget* parent, const char* name, const QStringList& items = {}) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  box->addItems(items);
-  return box;
-}
-
 }  // namespace
 
 void TFrm_shopmanage::buildPartnersSheet() {
@@ -68,9 +48,9 @@ void TFrm_shopmanage::buildPartnersSheet() {
   auto* layout = new QVBoxLayout(sheet);
 
   auto* kinds = new QHBoxLayout;
-  spSkinButton31 = makeButton(sheet, "spSkinButton31", QStringLiteral("客户管理"));
-  spSkinButton29 = makeButton(sheet, "spSkinButton29", QStringLiteral("供货商管理"));
-  spSkinButton30 = makeButton(sheet, "spSkinButton30", QStringLiteral("往来单位管理"));
+  spSkinButton31 = named<QPushButton>(sheet, "spSkinButton31", QStringLiteral("客户管理"));
+  spSkinButton29 = named<QPushButton>(sheet, "spSkinButton29", QStringLiteral("供货商管理"));
+  spSkinButton30 = named<QPushButton>(sheet, "spSkinButton30", QStringLiteral("往来单位管理"));
   kinds->addWidget(spSkinButton31);
   kinds->addWidget(spSkinButton29);
   kinds->addWidget(spSkinButton30);
@@ -81,11 +61,11 @@ void TFrm_shopmanage::buildPartnersSheet() {
   layout->addWidget(spSkinGroupBox1);
 
   auto* tools = new QHBoxLayout;
-  SBKHGLAdd = makeButton(sheet, "SBKHGLAdd", QStringLiteral("增加(F2)"));
-  SBKHGLDel = makeButton(sheet, "SBKHGLDel", QStringLiteral("删除(F3)"));
-  SBKHGLEdit = makeButton(sheet, "SBKHGLEdit", QStringLiteral("修改(F4)"));
-  SBKHGLAll = makeButton(sheet, "SBKHGLAll", QStringLiteral("全部记录(F5)"));
-  SBKHGLQuery = makeButton(sheet, "SBKHGLQuery", QStringLiteral("查询(F6)"));
+  SBKHGLAdd = named<QPushButton>(sheet, "SBKHGLAdd", QStringLiteral("增加(F2)"));
+  SBKHGLDel = named<QPushButton>(sheet, "SBKHGLDel", QStringLiteral("删除(F3)"));
+  SBKHGLEdit = named<QPushButton>(sheet, "SBKHGLEdit", QStringLiteral("修改(F4)"));
+  SBKHGLAll = named<QPushButton>(sheet, "SBKHGLAll", QStringLiteral("全部记录(F5)"));
+  SBKHGLQuery = named<QPushButton>(sheet, "SBKHGLQuery", QStringLiteral("查询(F6)"));
   SBKHGLExcel = new QToolButton(sheet);
   SBKHGLExcel->setObjectName(QStringLiteral("SBKHGLExcel"));
   SBKHGLExcel->setText(QStringLiteral("导入/出EXCEL(F7)"));
@@ -95,8 +75,8 @@ void TFrm_shopmanage::buildPartnersSheet() {
   excelMenu->addAction(QStringLiteral("导出EXCEL"))->setObjectName(QStringLiteral("KhglExcelExport"));
   excelMenu->addAction(QStringLiteral("导入EXCEL"))->setObjectName(QStringLiteral("KhglExcelImport"));
   SBKHGLExcel->setMenu(excelMenu);
-  SBKHGLPrint = makeButton(sheet, "SBKHGLPrint", QStringLiteral("打印(F8)"));
-  BTdxqf = makeButton(sheet, "BTdxqf", QStringLiteral("短信群发"));
+  SBKHGLPrint = named<QPushButton>(sheet, "SBKHGLPrint", QStringLiteral("打印(F8)"));
+  BTdxqf = named<QPushButton>(sheet, "BTdxqf", QStringLiteral("短信群发"));
   for (QWidget* b : std::initializer_list<QWidget*>{SBKHGLAdd, SBKHGLDel, SBKHGLEdit, SBKHGLAll, SBKHGLQuery,
                                                     SBKHGLExcel, SBKHGLPrint, BTdxqf})
     tools->addWidget(b);
@@ -164,22 +144,22 @@ void TFrm_shopmanage::buildPartnerPanel(QWidget* sheet) {
   LabPeoCompanyname = new QLabel(box);
   LabPeoCompanyname->setObjectName(QStringLiteral("LabPeoCompanyname"));
 
-  EdPeoName = makeEdit(box, "EdPeoName");
-  EdPeoContPeoname = makeEdit(box, "EdPeoContPeoname");
-  EdPeoCompanyname = makeEdit(box, "EdPeoCompanyname");
-  EdPeoTel = makeEdit(box, "EdPeoTel");
-  EdPeomobil = makeEdit(box, "EdPeomobil");
-  EdPeoEmail = makeEdit(box, "EdPeoEmail");
-  EdPeofax = makeEdit(box, "EdPeofax");
+  EdPeoName = named<QLineEdit>(box, "EdPeoName");
+  EdPeoContPeoname = named<QLineEdit>(box, "EdPeoContPeoname");
+  EdPeoCompanyname = named<QLineEdit>(box, "EdPeoCompanyname");
+  EdPeoTel = named<QLineEdit>(box, "EdPeoTel");
+  EdPeomobil = named<QLineEdit>(box, "EdPeomobil");
+  EdPeoEmail = named<QLineEdit>(box, "EdPeoEmail");
+  EdPeofax = named<QLineEdit>(box, "EdPeofax");
   MemoPeoAddr = makeMemo(box, "MemoPeoAddr");
-  EdPeopostcode = makeEdit(box, "EdPeopostcode");
-  edpeosex = makeCombo(box, "edpeosex", sexes());
-  edpeojob = makeCombo(box, "edpeojob", jobs());
-  EdPeoQQ = makeEdit(box, "EdPeoQQ");
-  EdPeowww = makeEdit(box, "EdPeowww");
-  edPeoywy = makeCombo(box, "edPeoywy");
-  comck = makeCombo(box, "comck");
-  addkhglck = makeButton(box, "addkhglck", QStringLiteral("新添仓库"));
+  EdPeopostcode = named<QLineEdit>(box, "EdPeopostcode");
+  edpeosex = namedTypingCombo(box, "edpeosex", sexes());
+  edpeojob = namedTypingCombo(box, "edpeojob", jobs());
+  EdPeoQQ = named<QLineEdit>(box, "EdPeoQQ");
+  EdPeowww = named<QLineEdit>(box, "EdPeowww");
+  edPeoywy = namedTypingCombo(box, "edPeoywy");
+  comck = namedTypingCombo(box, "comck");
+  addkhglck = named<QPushButton>(box, "addkhglck", QStringLiteral("新添仓库"));
   MemoPeoMemo = makeMemo(box, "MemoPeoMemo");
 
   // Four label and field pairs a row.
@@ -226,15 +206,15 @@ void TFrm_shopmanage::buildPartnerSearchPanel(QWidget* sheet) {
   spSkinGroupBox15->setObjectName(QStringLiteral("spSkinGroupBox15"));
   outer->addWidget(spSkinGroupBox15);
   auto* row = new QHBoxLayout(spSkinGroupBox15);
-  EdfindKh = makeEdit(spSkinGroupBox15, "EdfindKh");
+  EdfindKh = named<QLineEdit>(spSkinGroupBox15, "EdfindKh");
   EdfindKh->setToolTip(QStringLiteral("可以是人名或公司简称"));
   Memokhfind = makeMemo(spSkinGroupBox15, "Memokhfind");
   Memokhfind->setReadOnly(true);
-  SBFindKH = makeButton(spSkinGroupBox15, "SBFindKH", QStringLiteral("查询(F6)"));
+  SBFindKH = named<QPushButton>(spSkinGroupBox15, "SBFindKH", QStringLiteral("查询(F6)"));
   SBFindKH->setToolTip(QStringLiteral("按以上输入的内容进行组合查询"));
-  SBFINDKhglALL = makeButton(spSkinGroupBox15, "SBFINDKhglALL", QStringLiteral("全部记录(F5)"));
+  SBFINDKhglALL = named<QPushButton>(spSkinGroupBox15, "SBFINDKhglALL", QStringLiteral("全部记录(F5)"));
   SBFINDKhglALL->setToolTip(QStringLiteral("查询所有的入库记录"));
-  SBCANCELFIND = makeButton(spSkinGroupBox15, "SBCANCELFIND", QStringLiteral("取消(ESC)"));
+  SBCANCELFIND = named<QPushButton>(spSkinGroupBox15, "SBCANCELFIND", QStringLiteral("取消(ESC)"));
   row->addWidget(EdfindKh, 1);
   row->addWidget(Memokhfind, 2);
   row->addWidget(SBFindKH);

@@ -10,15 +10,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
+#include "platform/widgets/named.h"
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = {}) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
-
-}  // namespace
 
 TFrmabout::TFrmabout(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Frmabout"));
@@ -26,32 +19,32 @@ TFrmabout::TFrmabout(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
   const int iconSize = style()->pixelMetric(QStyle::PM_LargeIconSize);
-  ImgLogo = makeLabel(this, "ImgLogo");
+  ImgLogo = named<QLabel>(this, "ImgLogo");
   const QIcon logo = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon)
                                                          : QApplication::windowIcon();
   ImgLogo->setPixmap(logo.pixmap(iconSize).scaled(iconSize * 2, iconSize * 2, Qt::KeepAspectRatio,
                                                   Qt::SmoothTransformation));
   ImgLogo->setAlignment(Qt::AlignTop);
-  Labrjmc = makeLabel(this, "Labrjmc", QStringLiteral("Tallywick"));
+  Labrjmc = named<QLabel>(this, "Labrjmc", QStringLiteral("Tallywick"));
   QFont nameFont = Labrjmc->font();
   nameFont.setPointSizeF(nameFont.pointSizeF() * 1.6);
   nameFont.setBold(true);
   Labrjmc->setFont(nameFont);
-  Labbbh = makeLabel(this, "Labbbh");
-  URLGSWZ = makeLabel(this, "URLGSWZ");
+  Labbbh = named<QLabel>(this, "Labbbh");
+  URLGSWZ = named<QLabel>(this, "URLGSWZ");
   URLGSWZ->setTextFormat(Qt::RichText);
   URLGSWZ->setOpenExternalLinks(true);
-  IGZH = makeLabel(this, "IGZH");
+  IGZH = named<QLabel>(this, "IGZH");
   IGZH->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize));
-  LGZH = makeLabel(this, "LGZH", QStringLiteral("感谢使用 Tallywick"));
-  imgzsb = makeLabel(this, "imgzsb");
+  LGZH = named<QLabel>(this, "LGZH", QStringLiteral("感谢使用 Tallywick"));
+  imgzsb = named<QLabel>(this, "imgzsb");
   imgzsb->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(iconSize));
 
   auto* grid = new QGridLayout;
   grid->addWidget(ImgLogo, 0, 0, 3, 1);
   grid->addWidget(Labrjmc, 0, 1, 1, 2);
   grid->addWidget(Labbbh, 1, 1, 1, 2);
-  grid->addWidget(makeLabel(this, "LabGSWZ", QStringLiteral("公司网站：")), 2, 1);
+  grid->addWidget(named<QLabel>(this, "LabGSWZ", QStringLiteral("公司网站：")), 2, 1);
   grid->addWidget(URLGSWZ, 2, 2);
   grid->addWidget(IGZH, 3, 1);
   grid->addWidget(LGZH, 3, 2);
@@ -72,8 +65,7 @@ void TFrmabout::showEvent(QShowEvent* event) {
   LGZH->setVisible(true);
   imgzsb->setVisible(false);
   const QString shown = webAddress_.toHtmlEscaped();
-  URLGSWZ->setText(webAddress_.isEmpty() ? QString()
-                                         : QStringLiteral("<a href=\"%1\">%1</a>").arg(shown));
+  URLGSWZ->setText(webAddress_.isEmpty() ? QString() : QStringLiteral("<a href=\"%1\">%1</a>").arg(shown));
   if (QScreen* screen = this->screen()) {
     adjustSize();
     move(screen->availableGeometry().center() - rect().center());

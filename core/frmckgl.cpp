@@ -1,7 +1,5 @@
 #include "core/frmckgl.h"
 
-#include "core/messages.h"
-
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -13,35 +11,29 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-namespace {
+#include "core/messages.h"
+#include "platform/widgets/named.h"
 
-QLineEdit* makeEdit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  return e;
-}
-
-}  // namespace
 
 TFrmckgl::TFrmckgl(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
   setObjectName(QStringLiteral("Frmckgl"));
   setWindowTitle(QStringLiteral("仓库管理"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-  edckmc = makeEdit(this, "edckmc");
-  edfzr = makeEdit(this, "edfzr");
-  edlxdh = makeEdit(this, "edlxdh");
-  edckdz = makeEdit(this, "edckdz");
-  edbz = makeEdit(this, "edbz");
+  edckmc = named<QLineEdit>(this, "edckmc");
+  edfzr = named<QLineEdit>(this, "edfzr");
+  edlxdh = named<QLineEdit>(this, "edlxdh");
+  edckdz = named<QLineEdit>(this, "edckdz");
+  edbz = named<QLineEdit>(this, "edbz");
   edckmc->setToolTip(QStringLiteral("仓库名称请输入全中文名，不要用特殊字符和空格"));
   RBMrck = new QCheckBox(QStringLiteral("该仓库为本机所在的仓库（默认仓库）"), this);
   RBMrck->setObjectName(QStringLiteral("RBMrck"));
   memo = new QPlainTextEdit(this);
   memo->setObjectName(QStringLiteral("memo"));
   memo->setReadOnly(true);
-  memo->setPlainText(QStringLiteral(
-      "默认仓库是本机所在的仓库：录入进货、销售等单据时，仓库列表自动选中该仓库。"
-      "只能有一个默认仓库；不设默认仓库时选中总仓库。"));
+  memo->setPlainText(
+      QStringLiteral("默认仓库是本机所在的仓库：录入进货、销售等单据时，仓库列表自动选中该仓库。"
+                     "只能有一个默认仓库；不设默认仓库时选中总仓库。"));
   btnsave = new QPushButton(QStringLiteral("保存(F5)"), this);
   btnsave->setObjectName(QStringLiteral("btnsave"));
   BtnCancel = new QPushButton(QStringLiteral("退出（Esc）"), this);

@@ -17,6 +17,7 @@
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 
 namespace {
 
@@ -66,24 +67,6 @@ grid::ColumnSpec listColumn(const QString& field, const QString& title) {
   return column;
 }
 
-QCheckBox* makeBox(QWidget* parent, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
-QLineEdit* makeEdit(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  return edit;
-}
-
 }  // namespace
 
 void TFrm_shopmanage::buildUsersSheet() {
@@ -91,15 +74,15 @@ void TFrm_shopmanage::buildUsersSheet() {
   auto* layout = new QVBoxLayout(sheet);
 
   auto* buttons = new QHBoxLayout;
-  Button_add = makeButton(sheet, "Button_add", kAddMode);
-  Button_change = makeButton(sheet, "Button_change", kChangeMode);
-  Button_dele = makeButton(sheet, "Button_dele", QStringLiteral("删除"));
+  Button_add = named<QPushButton>(sheet, "Button_add", kAddMode);
+  Button_change = named<QPushButton>(sheet, "Button_change", kChangeMode);
+  Button_dele = named<QPushButton>(sheet, "Button_dele", QStringLiteral("删除"));
   buttons->addWidget(Button_add);
   buttons->addWidget(Button_change);
   buttons->addWidget(Button_dele);
   buttons->addStretch(1);
-  CheckFKC = makeBox(sheet, "CheckFKC", QStringLiteral("不允许负库存出货"));
-  ckdkqk = makeBox(sheet, "ckdkqk", QStringLiteral("退货自动抵扣欠款"));
+  CheckFKC = named<QCheckBox>(sheet, "CheckFKC", QStringLiteral("不允许负库存出货"));
+  ckdkqk = named<QCheckBox>(sheet, "ckdkqk", QStringLiteral("退货自动抵扣欠款"));
   buttons->addWidget(CheckFKC);
   buttons->addWidget(ckdkqk);
   layout->addLayout(buttons);
@@ -124,10 +107,10 @@ void TFrm_shopmanage::buildUsersSheet() {
   pan_usermaneage->setObjectName(QStringLiteral("pan_usermaneage"));
   auto* panel = new QVBoxLayout(pan_usermaneage);
   auto* edits = new QFormLayout;
-  Edit_userId = makeEdit(pan_usermaneage, "Edit_userId");
-  Edit_userPass = makeEdit(pan_usermaneage, "Edit_userPass");
+  Edit_userId = named<QLineEdit>(pan_usermaneage, "Edit_userId");
+  Edit_userPass = named<QLineEdit>(pan_usermaneage, "Edit_userPass");
   Edit_userPass->setEchoMode(QLineEdit::Password);
-  Edit_userName = makeEdit(pan_usermaneage, "Edit_userName");
+  Edit_userName = named<QLineEdit>(pan_usermaneage, "Edit_userName");
   edits->addRow(QStringLiteral("登录名"), Edit_userId);
   edits->addRow(QStringLiteral("员工密码"), Edit_userPass);
   edits->addRow(QStringLiteral("员工姓名"), Edit_userName);
@@ -146,13 +129,14 @@ void TFrm_shopmanage::buildUsersSheet() {
   QCheckBox** boxes[8] = {&ChectEdit, &CheckHK,   &Checkckqtyh,  &Checkggyh,
                           &Checkdb,   &Checkggrq, &checkDRexcel, &checkDCexcel};
   for (int i = 0; i < 8; ++i) {
-    *boxes[i] = makeBox(pan_usermaneage, kRestrictions[i].box, QString::fromUtf8(kRestrictions[i].caption));
+    *boxes[i] =
+        named<QCheckBox>(pan_usermaneage, kRestrictions[i].box, QString::fromUtf8(kRestrictions[i].caption));
     panel->addWidget(*boxes[i]);
   }
 
   auto* panelButtons = new QHBoxLayout;
-  but_sure = makeButton(pan_usermaneage, "but_sure", QStringLiteral("确认"));
-  but_cancel = makeButton(pan_usermaneage, "but_cancel", QStringLiteral("取消"));
+  but_sure = named<QPushButton>(pan_usermaneage, "but_sure", QStringLiteral("确认"));
+  but_cancel = named<QPushButton>(pan_usermaneage, "but_cancel", QStringLiteral("取消"));
   panelButtons->addStretch(1);
   panelButtons->addWidget(but_sure);
   panelButtons->addWidget(but_cancel);

@@ -27,6 +27,7 @@
 #include "goods/periodfilter.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
+#include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
 #include "stock/keymap.h"
 #include "stock/lowstockalarm.h"
@@ -63,34 +64,6 @@ void clearText(QComboBox* box) {
   box->setEditText(QString());
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
-QComboBox* makeBox(QWidget* parent, const char* name) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  return box;
-}
-
-QDateEdit* makeDate(QWidget* parent, const char* name) {
-  auto* edit = new QDateEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  edit->setCalendarPopup(true);
-  return edit;
-}
-
-QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-
 // Clicks a control another tab sheet provides, when it is there.
 void clickNamed(QObject* window, const char* name) {
   if (auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name))) {
@@ -116,18 +89,18 @@ void TFrm_shopmanage::buildStockSheet() {
   bar->addLayout(second);
 
   QWidget* g = spSkinGroupBox19;
-  ckkc = makeBox(g, "ckkc");
+  ckkc = namedTypingCombo(g, "ckkc");
   ckkc->setToolTip(QStringLiteral("选择您要查询的仓库"));
-  BFindCKCX = makeButton(g, "BFindCKCX", QStringLiteral("确定(Enter)"));
-  SBKCALL = makeButton(g, "SBKCALL", QStringLiteral("全部商品本年统计(F6)"));
-  sbqbspbytj = makeButton(g, "sbqbspbytj", QStringLiteral("全部商品本月统计(F7)"));
-  BtnFindXSTJ = makeButton(g, "BtnFindXSTJ", QStringLiteral("查询(F5)"));
+  BFindCKCX = named<QPushButton>(g, "BFindCKCX", QStringLiteral("确定(Enter)"));
+  SBKCALL = named<QPushButton>(g, "SBKCALL", QStringLiteral("全部商品本年统计(F6)"));
+  sbqbspbytj = named<QPushButton>(g, "sbqbspbytj", QStringLiteral("全部商品本月统计(F7)"));
+  BtnFindXSTJ = named<QPushButton>(g, "BtnFindXSTJ", QStringLiteral("查询(F5)"));
   first->addWidget(new QLabel(QStringLiteral("选择您要查询的仓库"), g));
   for (QWidget* w : std::initializer_list<QWidget*>{ckkc, BFindCKCX, SBKCALL, sbqbspbytj, BtnFindXSTJ})
     first->addWidget(w);
 
   const auto viewButton = [g](const char* name, const QString& caption) {
-    QPushButton* b = makeButton(g, name, caption);
+    QPushButton* b = named<QPushButton>(g, name, caption);
     b->setToolTip(caption);
     return b;
   };
@@ -141,8 +114,8 @@ void TFrm_shopmanage::buildStockSheet() {
     first->addWidget(w);
   first->addStretch(1);
 
-  RBXSCB = makeCheck(g, "RBXSCB", QStringLiteral("显示销售成本统计"));
-  Rbkcbj = makeCheck(g, "Rbkcbj", QStringLiteral("是否设置库存报警数量"));
+  RBXSCB = named<QCheckBox>(g, "RBXSCB", QStringLiteral("显示销售成本统计"));
+  Rbkcbj = named<QCheckBox>(g, "Rbkcbj", QStringLiteral("是否设置库存报警数量"));
   plkcbj = new QWidget(g);
   plkcbj->setObjectName(QStringLiteral("plkcbj"));
   EDKCSL = new QLineEdit(QStringLiteral("1"), plkcbj);
@@ -155,8 +128,8 @@ void TFrm_shopmanage::buildStockSheet() {
   alarm->addWidget(EDKCSL);
   alarm->addWidget(new QLabel(QStringLiteral("时，商品记录将显示红色报警"), plkcbj));
   plkcbj->setEnabled(false);
-  spSkinButton10 = makeButton(g, "spSkinButton10", QStringLiteral("导出EXCEL(F8)"));
-  spSkinButton9 = makeButton(g, "spSkinButton9", QStringLiteral("打印(F9)"));
+  spSkinButton10 = named<QPushButton>(g, "spSkinButton10", QStringLiteral("导出EXCEL(F8)"));
+  spSkinButton9 = named<QPushButton>(g, "spSkinButton9", QStringLiteral("打印(F9)"));
   for (QWidget* w : std::initializer_list<QWidget*>{RBXSCB, Rbkcbj, plkcbj}) second->addWidget(w);
   second->addStretch(1);
   second->addWidget(spSkinButton10);
@@ -206,10 +179,10 @@ void TFrm_shopmanage::buildStockFindPanel() {
   PanelFind = panel;
 
   auto* productGroup = new QGroupBox(QStringLiteral("按商品查询"), panel);
-  Com_productClassXSTJ = makeBox(productGroup, "Com_productClassXSTJ");
-  Com_productXSTJ = makeBox(productGroup, "Com_productXSTJ");
-  Com_modelXSTJ = makeBox(productGroup, "Com_modelXSTJ");
-  Com_numberXSTJ = makeBox(productGroup, "Com_numberXSTJ");
+  Com_productClassXSTJ = namedTypingCombo(productGroup, "Com_productClassXSTJ");
+  Com_productXSTJ = namedTypingCombo(productGroup, "Com_productXSTJ");
+  Com_modelXSTJ = namedTypingCombo(productGroup, "Com_modelXSTJ");
+  Com_numberXSTJ = namedTypingCombo(productGroup, "Com_numberXSTJ");
   auto* productLayout = new QGridLayout(productGroup);
   const std::pair<const char*, QWidget*> productRows[] = {{"商品大类", Com_productClassXSTJ},
                                                           {"商品名称", Com_productXSTJ},
@@ -226,8 +199,8 @@ void TFrm_shopmanage::buildStockFindPanel() {
       {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
 
   auto* partyGroup = new QGroupBox(QStringLiteral("按人员查询"), panel);
-  Com_kh2 = makeBox(partyGroup, "Com_kh2");
-  Com_chr2 = makeBox(partyGroup, "Com_chr2");
+  Com_kh2 = namedTypingCombo(partyGroup, "Com_kh2");
+  Com_chr2 = namedTypingCombo(partyGroup, "Com_chr2");
   auto* partyLayout = new QGridLayout(partyGroup);
   partyLayout->addWidget(new QLabel(QStringLiteral("客户"), partyGroup), 0, 0);
   partyLayout->addWidget(Com_kh2, 0, 1);
@@ -235,7 +208,7 @@ void TFrm_shopmanage::buildStockFindPanel() {
   partyLayout->addWidget(Com_chr2, 1, 1);
 
   auto* warehouseGroup = new QGroupBox(QStringLiteral("按仓库查询"), panel);
-  comckkc = makeBox(warehouseGroup, "comckkc");
+  comckkc = namedTypingCombo(warehouseGroup, "comckkc");
   RGCKIFALL = new RadioGroup(
       QString(),
       {QStringLiteral("只显示该仓库情况"), QStringLiteral("显示所有仓库汇总和该仓库情况(以便比对)")}, 1,
@@ -269,11 +242,11 @@ void TFrm_shopmanage::buildStockFindPanel() {
   RB_SeltimeTypeXstj->setObjectName(QStringLiteral("RB_SeltimeTypeXstj"));
   spSkinLabel15 = new QLabel(QStringLiteral("请选择(必填)"), timeGroup);
   spSkinLabel15->setObjectName(QStringLiteral("spSkinLabel15"));
-  com_seldayXSTJ = makeDate(timeGroup, "com_seldayXSTJ");
-  com_seltimeXSTJ = makeBox(timeGroup, "com_seltimeXSTJ");
+  com_seldayXSTJ = namedDateEdit(timeGroup, "com_seldayXSTJ");
+  com_seltimeXSTJ = namedTypingCombo(timeGroup, "com_seltimeXSTJ");
   pansely = new QWidget(timeGroup);
   pansely->setObjectName(QStringLiteral("pansely"));
-  cbbcomyear = makeBox(pansely, "cbbcomyear");
+  cbbcomyear = namedTypingCombo(pansely, "cbbcomyear");
   auto* yearLayout = new QHBoxLayout(pansely);
   yearLayout->setContentsMargins(0, 0, 0, 0);
   yearLayout->addWidget(new QLabel(QStringLiteral("月"), pansely));
@@ -281,8 +254,8 @@ void TFrm_shopmanage::buildStockFindPanel() {
   yearLayout->addWidget(new QLabel(QStringLiteral("年"), pansely));
   PnlAsjdCx = new QWidget(timeGroup);
   PnlAsjdCx->setObjectName(QStringLiteral("PnlAsjdCx"));
-  DateEditFrom = makeDate(PnlAsjdCx, "DateEditFrom");
-  DateEditTo = makeDate(PnlAsjdCx, "DateEditTo");
+  DateEditFrom = namedDateEdit(PnlAsjdCx, "DateEditFrom");
+  DateEditTo = namedDateEdit(PnlAsjdCx, "DateEditTo");
   DateEditFrom->setDate(stockToday_());
   DateEditTo->setDate(stockToday_());
   auto* rangeLayout = new QHBoxLayout(PnlAsjdCx);
@@ -296,7 +269,8 @@ void TFrm_shopmanage::buildStockFindPanel() {
        std::initializer_list<QWidget*>{spSkinLabel15, com_seldayXSTJ, com_seltimeXSTJ, pansely, PnlAsjdCx})
     pickers->addWidget(w);
   pickers->addStretch(1);
-  rgwqkc = makeCheck(timeGroup, "rgwqkc", QStringLiteral("打此勾可查往期库存，查询结果将显示在表格最后列"));
+  rgwqkc =
+      named<QCheckBox>(timeGroup, "rgwqkc", QStringLiteral("打此勾可查往期库存，查询结果将显示在表格最后列"));
   auto* timeLayout = new QVBoxLayout(timeGroup);
   timeLayout->addWidget(RB_SeltimeTypeXstj);
   timeLayout->addLayout(pickers);
@@ -304,9 +278,9 @@ void TFrm_shopmanage::buildStockFindPanel() {
   connect(RB_SeltimeTypeXstj, &RadioGroup::clicked, this, &TFrm_shopmanage::RB_SeltimeTypeXstjClick);
   RB_SeltimeTypeXstj->setItemIndex(0);
 
-  ButXstjFind = makeButton(panel, "ButXstjFind", QStringLiteral("查询(F6)"));
-  SBbykc = makeButton(panel, "SBbykc", QStringLiteral("全部商品本月统计(F2)"));
-  spSkinButton11 = makeButton(panel, "spSkinButton11", QStringLiteral("取消(ESC)"));
+  ButXstjFind = named<QPushButton>(panel, "ButXstjFind", QStringLiteral("查询(F6)"));
+  SBbykc = named<QPushButton>(panel, "SBbykc", QStringLiteral("全部商品本月统计(F2)"));
+  spSkinButton11 = named<QPushButton>(panel, "spSkinButton11", QStringLiteral("取消(ESC)"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (QPushButton* b : {ButXstjFind, SBbykc, spSkinButton11}) buttons->addWidget(b);

@@ -1,0 +1,37 @@
+#pragma once
+// Every control is found by its design name (its objectName), by tests and by the code
+// that drives it; windows make their controls through named() so none is left unnamed.
+//   auto* ok = named<QPushButton>(panel, "Btsure", QStringLiteral("确定"));
+//   auto* code = named<QLineEdit>(panel, "Edit_productNumber");
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLatin1String>
+#include <QStringList>
+#include <QWidget>
+
+#include <utility>
+
+template <class W, class... Args>
+W* named(QWidget* parent, const char* name, Args&&... args) {
+  W* widget = new W(std::forward<Args>(args)..., parent);
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+// A combo box the user may type into; typed text is not added to its list.
+inline QComboBox* namedTypingCombo(QWidget* parent, const char* name, const QStringList& items = {}) {
+  auto* box = named<QComboBox>(parent, name);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->addItems(items);
+  return box;
+}
+
+// A date edit showing yyyy-MM-dd with a calendar drop-down.
+inline QDateEdit* namedDateEdit(QWidget* parent, const char* name) {
+  auto* edit = named<QDateEdit>(parent, name);
+  edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  edit->setCalendarPopup(true);
+  return edit;
+}
