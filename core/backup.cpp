@@ -1,12 +1,13 @@
 #include "core/backup.h"
 
-#include "core/database.h"
-#include "platform/db/connection.h"
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <cstdio>
+
+#include "core/database.h"
+#include "platform/db/connection.h"
 
 namespace backup {
 
@@ -23,6 +24,11 @@ bool sameFile(const QString& a, const QString& b) {
   if (a == b) return true;
   const QString ca = QFileInfo(a).canonicalFilePath();
   return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+bool syncFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
 }
 
 void removeWithJournal(const QString& path) {
@@ -103,8 +109,9 @@ RestoreResult RestoreDatabase(db::Connection& conn, const QString& livePath, con
     return RestoreResult::Failed;
   };
   QFile::remove(safety);
-  if (!QFile::copy(livePath, safety)) return fail();
-  if (!renameReplacing(staged, livePath)) return fail();
+  if (!QFile::copy(livePath, safety) || !syncFile(safety)) return fail();
+  // The checked copy is on disk before it takes the live file's name.
+  if (!syncFile(staged) || !renameReplacing(staged, livePath)) return fail();
   QFile::remove(safety);
   return RestoreResult::Restored;
 }

@@ -33,9 +33,9 @@ bool IsProgramDatabase(const QString& path);
 
 enum class RestoreResult {
   Restored,
-  SameAsLive,     // the chosen file is the live file itself
-  NotADatabase,   // not a database of this program; nothing replaced
-  Failed          // the copy or the swap failed; the live file is as it was
+  SameAsLive,    // the chosen file is the live file itself
+  NotADatabase,  // not a database of this program; nothing replaced
+  Failed         // the copy or the swap failed; the live file is as it was
 };
 
 // Replaces the file `livePath` with a copy of `chosen`. The chosen file is copied to a

@@ -66,7 +66,8 @@ void TFrm_shopmanage::NSJHYClick() {
     msg::notice(this, kNoRight);
     return;
   }
-  if (!msg::ask(this, QStringLiteral("还原数据将把数据还原到备份时的数据,是否从备份目录中还原数据？"))) return;
+  if (!msg::ask(this, QStringLiteral("还原数据将把数据还原到备份时的数据,是否从备份目录中还原数据？")))
+    return;
   const QString chosen = chooseRestoreFile();
   if (chosen.isEmpty()) return;
   const QString live = DatabaseFilePath();

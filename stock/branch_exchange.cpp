@@ -1,46 +1,48 @@
 #include "stock/branch_exchange.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
 #include "core/backup.h"
 #include "platform/db/connection.h"
 #include "platform/db/dates.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <cstdio>
 
 namespace branch {
 
 namespace {
 
 struct KindTable {
-  QString table;        // in the main database
+  QString table;  // in the main database
   QString dateColumn;
   QStringList columns;  // copied as stored; 仓库 is set to the branch
 };
 
 const KindTable& purchasesTable() {
-  static const KindTable t{QStringLiteral("ypRk"), analysis::kPurchaseDate,
-                           {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-                            QStringLiteral("商品编码"), QStringLiteral("入库人"), QStringLiteral("入库日期"),
-                            QStringLiteral("供货商"), QStringLiteral("备注"), QStringLiteral("入库单价"),
-                            QStringLiteral("入库数量"), QStringLiteral("合计"), QStringLiteral("已付金额"),
-                            QStringLiteral("欠款金额")}};
-  return t;
-}
-
-const KindTable& salesTable() {
-  static const KindTable t{QStringLiteral("ypck"), analysis::kSaleDate,
-                           {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-                            QStringLiteral("商品编码"), QStringLiteral("出库人"), QStringLiteral("出库日期"),
-                            QStringLiteral("客户"), QStringLiteral("单据号"), QStringLiteral("备注"),
-                            QStringLiteral("出库单价"), QStringLiteral("出库数量"), QStringLiteral("合计"),
+  static const KindTable t{QStringLiteral("ypRk"),
+                           analysis::kPurchaseDate,
+                           {QStringLiteral("商品大类"), QStringLiteral("商品名称"),
+                            QStringLiteral("商品规格"), QStringLiteral("商品编码"), QStringLiteral("入库人"),
+                            QStringLiteral("入库日期"), QStringLiteral("供货商"), QStringLiteral("备注"),
+                            QStringLiteral("入库单价"), QStringLiteral("入库数量"), QStringLiteral("合计"),
                             QStringLiteral("已付金额"), QStringLiteral("欠款金额")}};
   return t;
 }
 
+const KindTable& salesTable() {
+  static const KindTable t{QStringLiteral("ypck"),
+                           analysis::kSaleDate,
+                           {QStringLiteral("商品大类"), QStringLiteral("商品名称"),
+                            QStringLiteral("商品规格"), QStringLiteral("商品编码"), QStringLiteral("出库人"),
+                            QStringLiteral("出库日期"), QStringLiteral("客户"), QStringLiteral("单据号"),
+                            QStringLiteral("备注"), QStringLiteral("出库单价"), QStringLiteral("出库数量"),
+                            QStringLiteral("合计"), QStringLiteral("已付金额"), QStringLiteral("欠款金额")}};
+  return t;
+}
+
 const KindTable& incomeTable() {
-  static const KindTable t{QStringLiteral("zjsz"), QStringLiteral("日期"),
+  static const KindTable t{QStringLiteral("zjsz"),
+                           QStringLiteral("日期"),
                            {QStringLiteral("活动名称"), QStringLiteral("往来单位"), QStringLiteral("经手人"),
                             QStringLiteral("日期"), QStringLiteral("备注"), QStringLiteral("金额")}};
   return t;
@@ -52,7 +54,8 @@ analysis::SqlFragment periodOf(const KindTable& t, const analysis::Period& perio
 
 int countOf(db::Connection& conn, const QString& from, const KindTable& t, const analysis::Period& period) {
   const analysis::SqlFragment when = periodOf(t, period);
-  return conn.scalar(QStringLiteral("select count(*) from %1 where (1=1)%2").arg(from, when.text), when.params)
+  return conn
+      .scalar(QStringLiteral("select count(*) from %1 where (1=1)%2").arg(from, when.text), when.params)
       .toInt();
 }
 
@@ -83,7 +86,8 @@ int importKind(db::Connection& main, const KindTable& t, const QString& branchNa
   if (rows == 0) return 0;  // the branch's rows of the period stay as they are
   db::Params deleteParams{branchName};
   deleteParams += when.params;
-  main.executeNative(QStringLiteral("delete from main.%1 where 仓库=?%2").arg(t.table, when.text), deleteParams);
+  main.executeNative(QStringLiteral("delete from main.%1 where 仓库=?%2").arg(t.table, when.text),
+                     deleteParams);
   const QString columns = t.columns.join(QStringLiteral(", "));
   db::Params insertParams{branchName};
   insertParams += when.params;
@@ -113,8 +117,10 @@ void ExportWarehouse(db::Connection& main, db::Connection& file, const QString& 
     const QString others = QStringLiteral("delete from %1 where 仓库<>? or 仓库 is null");
     const QString all = QStringLiteral("delete from %1");
     const auto keep = [&](const QString& table, bool kept) {
-      if (kept) file.executeNative(others.arg(table), {w});
-      else file.executeNative(all.arg(table));
+      if (kept)
+        file.executeNative(others.arg(table), {w});
+      else
+        file.executeNative(all.arg(table));
     };
     keep(QStringLiteral("ypRk"), kinds.purchases);
     keep(QStringLiteral("ypck"), kinds.sales);

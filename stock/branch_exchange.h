@@ -5,12 +5,11 @@
 // replacing what the main database held for that branch and period (import). Amounts
 // are copied as stored, never through text.
 
-#include "stock/analysis_filters.h"
-
 #include <QDate>
 #include <QString>
-
 #include <functional>
+
+#include "stock/analysis_filters.h"
 
 namespace db {
 class Connection;

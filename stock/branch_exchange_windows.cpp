@@ -83,8 +83,8 @@ TfFGSSJDC::TfFGSSJDC(db::Connection& main, db::Connection& file, QWidget* parent
   setWindowTitle(QStringLiteral("导出分仓库数据"));
   auto* caption = new QLabel(QStringLiteral("请选择要导出数据的仓库名称"), this);
   Com_CK = named(new QComboBox(this), "Com_CK");
-  RGALLXZ = new RadioGroup(QString(), {QStringLiteral("导出仓库所有数据"), QStringLiteral("导出仓库部分数据")},
-                           2, this);
+  RGALLXZ = new RadioGroup(QString(),
+                           {QStringLiteral("导出仓库所有数据"), QStringLiteral("导出仓库部分数据")}, 2, this);
   RGALLXZ->setObjectName(QStringLiteral("RGALLXZ"));
   RGDRSJXZ = checkGroup(this, "RGDRSJXZ",
                         {QStringLiteral("导出仓库采购数据"), QStringLiteral("导出仓库销售数据"),
@@ -166,8 +166,12 @@ void TfFGSSJDC::spSkinButton11Click() { done(1); }
 // 导入分仓库数据
 
 TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* warehouseDialog, QWidget* parent)
-    : QDialog(parent), ADOQck(&main), Frmckgl(warehouseDialog), OpenDialog1(defaultOpenDialog),
-      main_(main), file_(file) {
+    : QDialog(parent),
+      ADOQck(&main),
+      Frmckgl(warehouseDialog),
+      OpenDialog1(defaultOpenDialog),
+      main_(main),
+      file_(file) {
   setObjectName(QStringLiteral("fFGSSJDR"));
   setWindowTitle(QStringLiteral("导入分仓库数据"));
   resize(760, 620);
@@ -182,10 +186,11 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
   EDDATAPATH->setReadOnly(true);
   spSkinButton1 = makeButton(this, "spSkinButton1", QStringLiteral("选择"));
 
-  RB_SeltimeType1 = new RadioGroup(QString(),
-                                   {QStringLiteral("选择日"), QStringLiteral("选择月"), QStringLiteral("选择年"),
-                                    QStringLiteral("选择时间段"), QStringLiteral("所有时间")},
-                                   5, this);
+  RB_SeltimeType1 =
+      new RadioGroup(QString(),
+                     {QStringLiteral("选择日"), QStringLiteral("选择月"), QStringLiteral("选择年"),
+                      QStringLiteral("选择时间段"), QStringLiteral("所有时间")},
+                     5, this);
   RB_SeltimeType1->setObjectName(QStringLiteral("RB_SeltimeType1"));
   com_selday1 = named(new QDateEdit(this), "com_selday1");
   com_selday1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -215,8 +220,8 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
   rangeRow->addWidget(DateEditToJH);
   LabRequired = named(new QLabel(QStringLiteral("请选择(必填)"), this), "LabRequired");
 
-  RGALLXZ = new RadioGroup(QString(), {QStringLiteral("导入分仓库所有数据"), QStringLiteral("导入分仓库部分数据")},
-                           2, this);
+  RGALLXZ = new RadioGroup(
+      QString(), {QStringLiteral("导入分仓库所有数据"), QStringLiteral("导入分仓库部分数据")}, 2, this);
   RGALLXZ->setObjectName(QStringLiteral("RGALLXZ"));
   RGDRSJXZ = checkGroup(this, "RGDRSJXZ",
                         {QStringLiteral("导入分仓库采购数据"), QStringLiteral("导入分仓库销售数据"),
@@ -321,8 +326,9 @@ void TfFGSSJDR::Com_CKChange() {
   RGALLXZ->setTitle(QStringLiteral("选择要导入的数据。例如只想导入仓库:") + w +
                     QStringLiteral("的销售数据，则只将下面的[导入仓库:") + w +
                     QStringLiteral("部分数据－销售数据]勾上，其他选项不勾即可"));
-  Labts->setText(QStringLiteral("选择的备份文件应为要导入仓库:") + w + QStringLiteral("的电脑上通过[数据管理]→[导出数据]，并选择仓库:") +
-                 w + QStringLiteral("导出的数据文件。"));
+  Labts->setText(QStringLiteral("选择的备份文件应为要导入仓库:") + w +
+                 QStringLiteral("的电脑上通过[数据管理]→[导出数据]，并选择仓库:") + w +
+                 QStringLiteral("导出的数据文件。"));
 }
 
 void TfFGSSJDR::spSkinButton1Click() {
@@ -379,7 +385,8 @@ void TfFGSSJDR::RB_SeltimeType1Click() {
 analysis::Period TfFGSSJDR::chosenPeriod() const {
   const auto kind = analysis::PeriodKind(RB_SeltimeType1->itemIndex());
   const bool month = kind == analysis::PeriodKind::Month;
-  return analysis::Period::fromPickers(kind, com_selday1->date(), month ? com_seltime1->currentText() : QString(),
+  return analysis::Period::fromPickers(kind, com_selday1->date(),
+                                       month ? com_seltime1->currentText() : QString(),
                                        month ? cgcbbcomyear->currentText() : com_seltime1->currentText(),
                                        DateEditFromJH->date(), DateEditToJH->date());
 }

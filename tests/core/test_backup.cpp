@@ -20,8 +20,8 @@ namespace {
 class BackupFrame : public RecordingFrame {
  public:
   using RecordingFrame::RecordingFrame;
-  QString answer;        // the file "chosen"; empty cancels
-  QString suggested;     // what the save dialog was offered
+  QString answer;     // the file "chosen"; empty cancels
+  QString suggested;  // what the save dialog was offered
   int dialogs = 0;
 
  protected:
@@ -64,9 +64,9 @@ struct Fixture : FrameFixture {
   // A backup of the current data at `path`, written by the layer, not by the window.
   void backupAs(const QString& path) { backup::WriteBackup(conn, path); }
   QStringList leftovers() const {
-    return QDir(folder.path()).entryList({QStringLiteral("*.part"), QStringLiteral("*.restore"),
-                                          QStringLiteral("*.safe")},
-                                         QDir::Files);
+    return QDir(folder.path())
+        .entryList({QStringLiteral("*.part"), QStringLiteral("*.restore"), QStringLiteral("*.safe")},
+                   QDir::Files);
   }
 };
 
@@ -85,16 +85,22 @@ class TestBackup : public QObject {
   void backupNames_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
-    QTest::newRow("no extension") << "jan" << "jan.db";
-    QTest::newRow("mdb") << "old.mdb" << "old.db";
-    QTest::newRow("MDB in capitals") << "OLD.MDB" << "OLD.db";
-    QTest::newRow("db kept") << "a.DB" << "a.DB";
-    QTest::newRow("other extension") << "a.bak" << "a.bak.db";
+    QTest::newRow("no extension") << "jan"
+                                  << "jan.db";
+    QTest::newRow("mdb") << "old.mdb"
+                         << "old.db";
+    QTest::newRow("MDB in capitals") << "OLD.MDB"
+                                     << "OLD.db";
+    QTest::newRow("db kept") << "a.DB"
+                             << "a.DB";
+    QTest::newRow("other extension") << "a.bak"
+                                     << "a.bak.db";
   }
   void backupNames() {
     QFETCH(QString, chosen);
     QFETCH(QString, written);
-    QCOMPARE(backup::BackupFileName(QStringLiteral("/nowhere/") + chosen), QStringLiteral("/nowhere/") + written);
+    QCOMPARE(backup::BackupFileName(QStringLiteral("/nowhere/") + chosen),
+             QStringLiteral("/nowhere/") + written);
   }
 
   void liveFileNamesAreRefused_data() {
@@ -162,9 +168,12 @@ class TestBackup : public QObject {
   void refusedOrFailedBackupKeepsTheProgramRunning_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("message");
-    QTest::newRow("named like the live file") << "other/DBOffice" << "请不要和现有数据库文件dboffice同名以免发生混淆";
-    QTest::newRow("folder missing") << "no/such/folder/jan" << "数据处理失败！";
-    QTest::newRow("target is a folder") << "taken" << "数据处理失败！";
+    QTest::newRow("named like the live file") << "other/DBOffice"
+                                              << "请不要和现有数据库文件dboffice同名以免发生混淆";
+    QTest::newRow("folder missing") << "no/such/folder/jan"
+                                    << "数据处理失败！";
+    QTest::newRow("target is a folder") << "taken"
+                                        << "数据处理失败！";
   }
   void refusedOrFailedBackupKeepsTheProgramRunning() {
     QFETCH(QString, target);
@@ -214,8 +223,9 @@ class TestBackup : public QObject {
     f.frame->answer = f.file(QStringLiteral("jan.mdb"));
     ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
     f.frame->menuItem(QStringLiteral("NSJHY"))->trigger();
-    QCOMPARE(box.texts(), (QStringList{QStringLiteral("还原数据将把数据还原到备份时的数据,是否从备份目录中还原数据？"),
-                                       QStringLiteral("数据库还原成功,请重新登陆")}));
+    QCOMPARE(box.texts(),
+             (QStringList{QStringLiteral("还原数据将把数据还原到备份时的数据,是否从备份目录中还原数据？"),
+                          QStringLiteral("数据库还原成功,请重新登陆")}));
     QCOMPARE(closed.count(), 1);
     QCOMPARE(f.frame->started, QStringList{QCoreApplication::applicationFilePath()});
     QVERIFY(!qEnvironmentVariableIsSet("TALLYWICK_RESTARTED"));
@@ -252,14 +262,17 @@ class TestBackup : public QObject {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("message");
     const QString notOurs = QStringLiteral("所选文件不是本程序的数据库文件,请选择其他已备份文件。");
-    QTest::newRow("the live file") << "dbOffice.db" << "请不要将现有程序数据库文件dboffice拿来还原,请选择其他已备份文件。";
+    QTest::newRow("the live file") << "dbOffice.db"
+                                   << "请不要将现有程序数据库文件dboffice拿来还原,请选择其他已备份文件。";
     QTest::newRow("the live file by another path")
-        << "sub/../dbOffice.db" << "请不要将现有程序数据库文件dboffice拿来还原,请选择其他已备份文件。";
+        << "sub/../dbOffice.db"
+        << "请不要将现有程序数据库文件dboffice拿来还原,请选择其他已备份文件。";
     QTest::newRow("a text file") << "notes.db" << notOurs;
     QTest::newRow("a database of another program") << "foreign.db" << notOurs;
     QTest::newRow("an empty file") << "empty.db" << notOurs;
     QTest::newRow("missing") << "gone.db" << notOurs;
-    QTest::newRow("swap cannot keep a safety copy") << "good.db" << "数据处理失败！";
+    QTest::newRow("swap cannot keep a safety copy") << "good.db"
+                                                    << "数据处理失败！";
   }
   void refusedRestoreLeavesTheDatabaseAsItWas() {
     QFETCH(QString, chosen);
@@ -288,7 +301,8 @@ class TestBackup : public QObject {
     QVERIFY(f.frame->started.isEmpty());
     // The current data are untouched and the connection works.
     QCOMPARE(Fixture::products(f.conn), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
-    QVERIFY(QDir(f.folder.path()).entryList({QStringLiteral("*.part"), QStringLiteral("*.restore")}, QDir::Files)
+    QVERIFY(QDir(f.folder.path())
+                .entryList({QStringLiteral("*.part"), QStringLiteral("*.restore")}, QDir::Files)
                 .isEmpty());
   }
 };

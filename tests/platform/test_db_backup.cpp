@@ -12,7 +12,8 @@ namespace {
 void fill(db::Connection& conn) {
   conn.execute(QStringLiteral("create table t (ID counter primary key, n varchar(10), amount FLOAT)"));
   conn.execute(QStringLiteral("insert into t (n, amount) values (?, ?)"), {QStringLiteral("一"), 0.1 + 0.2});
-  conn.execute(QStringLiteral("insert into t (n, amount) values (?, ?)"), {QStringLiteral("O'Brien"), 1e-7 / 3});
+  conn.execute(QStringLiteral("insert into t (n, amount) values (?, ?)"),
+               {QStringLiteral("O'Brien"), 1e-7 / 3});
 }
 
 void makeEmptyFile(const QString& path) {

@@ -33,22 +33,25 @@ struct Exchange : NewDatabase {
   Exchange() { other.setExclusive(false); }
 
   void purchase(const QString& warehouse, const QString& date, const QString& product, double total = 1) {
-    conn().execute(QStringLiteral("insert into ypRk (仓库, 入库日期, 商品名称, 入库单价, 入库数量, 合计, 已付金额, "
-                                  "欠款金额, 单据号) values (?, ?, ?, ?, 3, ?, ?, 0, 'X1')"),
-                   {warehouse.isNull() ? QVariant() : QVariant(warehouse), date, product, total / 3, total, total});
+    conn().execute(
+        QStringLiteral("insert into ypRk (仓库, 入库日期, 商品名称, 入库单价, 入库数量, 合计, 已付金额, "
+                       "欠款金额, 单据号) values (?, ?, ?, ?, 3, ?, ?, 0, 'X1')"),
+        {warehouse.isNull() ? QVariant() : QVariant(warehouse), date, product, total / 3, total, total});
   }
   void sale(const QString& warehouse, const QString& date, const QString& product, double total = 1) {
-    conn().execute(QStringLiteral("insert into ypck (仓库, 出库日期, 商品名称, 出库单价, 出库数量, 合计, 已付金额, "
-                                  "欠款金额, 单据号, 客户) values (?, ?, ?, ?, 1, ?, 0, ?, 'D7', 'K')"),
-                   {warehouse.isNull() ? QVariant() : QVariant(warehouse), date, product, total, total, total});
+    conn().execute(
+        QStringLiteral("insert into ypck (仓库, 出库日期, 商品名称, 出库单价, 出库数量, 合计, 已付金额, "
+                       "欠款金额, 单据号, 客户) values (?, ?, ?, ?, 1, ?, 0, ?, 'D7', 'K')"),
+        {warehouse.isNull() ? QVariant() : QVariant(warehouse), date, product, total, total, total});
   }
   void income(const QString& warehouse, const QString& date, const QString& item, double amount = 1) {
     conn().execute(QStringLiteral("insert into zjsz (仓库, 日期, 活动名称, 金额) values (?, ?, ?, ?)"),
                    {warehouse.isNull() ? QVariant() : QVariant(warehouse), date, item, amount});
   }
   void transfer(const QVariant& from, const QVariant& to, const QString& product) {
-    conn().execute(QStringLiteral("insert into ckdb (调出仓库, 调入仓库, 商品名称, 调拨数量) values (?, ?, ?, 1)"),
-                   {from, to, product});
+    conn().execute(
+        QStringLiteral("insert into ckdb (调出仓库, 调入仓库, 商品名称, 调拨数量) values (?, ?, ?, 1)"),
+        {from, to, product});
   }
 
   static QStringList rows(db::Connection& c, const QString& sql, const db::Params& params = {}) {
@@ -78,17 +81,22 @@ QString branchFile(Exchange& main, const QString& name) {
   f.setDatabasePath(path);
   for (const char* t : {"ypRk", "ypck", "zjsz", "ckdb"})
     f.execute(QStringLiteral("delete from %1").arg(QLatin1String(t)));
-  f.execute(QStringLiteral("insert into ypRk (仓库, 入库日期, 商品名称, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, "
-                           "单据号) values ('总仓库', '2024-05-03', 'p-new', ?, 3, 1, ?, ?, 'kept out')"),
+  f.execute(QStringLiteral(
+                "insert into ypRk (仓库, 入库日期, 商品名称, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, "
+                "单据号) values ('总仓库', '2024-05-03', 'p-new', ?, 3, 1, ?, ?, 'kept out')"),
             {kThird, kTenth, 1 - kTenth});
-  f.execute(QStringLiteral("insert into ypck (仓库, 出库日期, 商品名称, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, "
-                           "单据号, 客户) values ('Elsewhere', '2024-05-31 18:30:00', 's-new', ?, 1, ?, 0, ?, "
-                           "'D9', 'O''Neil')"),
+  f.execute(QStringLiteral(
+                "insert into ypck (仓库, 出库日期, 商品名称, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, "
+                "单据号, 客户) values ('Elsewhere', '2024-05-31 18:30:00', 's-new', ?, 1, ?, 0, ?, "
+                "'D9', 'O''Neil')"),
             {kTenth, kTenth, kTenth});
-  f.execute(QStringLiteral("insert into ypck (仓库, 出库日期, 商品名称, 合计) values ('B', '2024-06-01', 's-june', 5)"));
-  f.execute(QStringLiteral("insert into zjsz (仓库, 日期, 活动名称, 金额) values ('B', '2024-05-10', 'i-new', ?)"),
-            {kThird});
-  f.execute(QStringLiteral("insert into ckdb (调出仓库, 调入仓库, 商品名称) values ('B', '总仓库', 't-new')"));
+  f.execute(QStringLiteral(
+      "insert into ypck (仓库, 出库日期, 商品名称, 合计) values ('B', '2024-06-01', 's-june', 5)"));
+  f.execute(
+      QStringLiteral("insert into zjsz (仓库, 日期, 活动名称, 金额) values ('B', '2024-05-10', 'i-new', ?)"),
+      {kThird});
+  f.execute(
+      QStringLiteral("insert into ckdb (调出仓库, 调入仓库, 商品名称) values ('B', '总仓库', 't-new')"));
   return path;
 }
 
@@ -103,8 +111,8 @@ class TestBranchExchange : public QObject {
     QTest::addColumn<QStringList>("kept");
     QTest::newRow("all data") << branch::ExportKinds{}
                               << QStringList{"p-A", "s-A", "t-A-B", "t-B-A", "t-null-B", "t-C-null", "i-A"};
-    QTest::newRow("purchases and sales") << branch::ExportKinds{true, true, false, false}
-                                         << QStringList{"p-A", "s-A"};
+    QTest::newRow("purchases and sales")
+        << branch::ExportKinds{true, true, false, false} << QStringList{"p-A", "s-A"};
     QTest::newRow("income and transfers") << branch::ExportKinds{false, false, true, true}
                                           << QStringList{"t-A-B", "t-B-A", "t-null-B", "t-C-null", "i-A"};
   }
@@ -165,8 +173,8 @@ class TestBranchExchange : public QObject {
       const branch::RowCounts n = branch::CountRows(x.other, may2024());
       QCOMPARE(n.total(), 3);
       QList<int> progress;
-      const branch::RowCounts done = branch::ImportWarehouse(x.conn(), x.other, QStringLiteral("B "), may2024(), {},
-                                                             [&](int d) { progress << d; });
+      const branch::RowCounts done = branch::ImportWarehouse(x.conn(), x.other, QStringLiteral("B "),
+                                                             may2024(), {}, [&](int d) { progress << d; });
       QCOMPARE(done.purchases, 1);
       QCOMPARE(done.sales, 1);
       QCOMPARE(done.income, 1);
@@ -174,14 +182,18 @@ class TestBranchExchange : public QObject {
     }
 
     db::Connection& c = x.conn();
-    QCOMPARE(Exchange::rows(c, QStringLiteral("select 商品名称 || '@' || 仓库 from ypRk order by 入库日期, 商品名称")),
+    QCOMPARE(Exchange::rows(
+                 c, QStringLiteral("select 商品名称 || '@' || 仓库 from ypRk order by 入库日期, 商品名称")),
              (QStringList{"p-A@A", "p-new@B", "p-old-june@B"}));
-    QCOMPARE(Exchange::rows(c, QStringLiteral("select 商品名称 || '@' || 仓库 from ypck")), QStringList{"s-new@B"});
-    QCOMPARE(Exchange::rows(c, QStringLiteral("select 活动名称 || '@' || 仓库 from zjsz")), QStringList{"i-new@B"});
+    QCOMPARE(Exchange::rows(c, QStringLiteral("select 商品名称 || '@' || 仓库 from ypck")),
+             QStringList{"s-new@B"});
+    QCOMPARE(Exchange::rows(c, QStringLiteral("select 活动名称 || '@' || 仓库 from zjsz")),
+             QStringList{"i-new@B"});
     // Amounts as stored, texts as written, the purchase's document number left out.
     QCOMPARE(c.scalar(QStringLiteral("select 入库单价 from ypRk where 商品名称='p-new'")).toDouble(), kThird);
     QCOMPARE(c.scalar(QStringLiteral("select 已付金额 from ypRk where 商品名称='p-new'")).toDouble(), kTenth);
-    QCOMPARE(c.scalar(QStringLiteral("select 欠款金额 from ypRk where 商品名称='p-new'")).toDouble(), 1 - kTenth);
+    QCOMPARE(c.scalar(QStringLiteral("select 欠款金额 from ypRk where 商品名称='p-new'")).toDouble(),
+             1 - kTenth);
     QVERIFY(c.scalar(QStringLiteral("select 单据号 from ypRk where 商品名称='p-new'")).isNull());
     QCOMPARE(c.scalar(QStringLiteral("select 合计 from ypck")).toDouble(), kTenth);
     QCOMPARE(c.scalar(QStringLiteral("select 客户 || '/' || 单据号 || '/' || 出库日期 from ypck")).toString(),
@@ -238,7 +250,8 @@ class TestBranchExchange : public QObject {
                       {QString(200, QLatin1Char('x'))});
     }
     QVERIFY(branch::OpenExchangeFile(x.other, path));
-    QVERIFY_THROWS_EXCEPTION(db::Error, branch::ImportWarehouse(x.conn(), x.other, QStringLiteral("B"), may2024(), {}));
+    QVERIFY_THROWS_EXCEPTION(db::Error,
+                             branch::ImportWarehouse(x.conn(), x.other, QStringLiteral("B"), may2024(), {}));
     QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select 商品名称 from ypRk")), QStringList{"p-old"});
     QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select 商品名称 from ypck")), QStringList{"s-old"});
     QCOMPARE(x.conn().transactionDepth(), 0);
