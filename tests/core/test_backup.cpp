@@ -235,6 +235,9 @@ class TestBackup : public QObject {
     QVERIFY(!QFile::exists(f.file(QStringLiteral("jan.mdb"))));
     QVERIFY(QFile::exists(f.file(QStringLiteral("jan.db"))));
     QVERIFY(f.leftovers().isEmpty());
+    // The next start prepares the restored file like any other.
+    f.frame.reset();
+    QCOMPARE(Fixture::products(FrameFixture::prepare()), QStringList{QStringLiteral("before")});
   }
 
   void restoreRepairsACopyNeverTheChosenFile() {
