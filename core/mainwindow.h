@@ -700,4 +700,34 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void buildRepaymentLauncher(QPushButton* payBack);
   void runRepayment(bool supplier);
   // ---- end of 还款 --------------------------------------------------------------------
+  // ---- 数据管理 (menu): backup and restore of the database file ------------------------
+  // The items NSJBF 数据备份 and NSJHY 数据还原. Defined in core/mainwindow_backup.cpp; the
+  // file work is core/backup.
+ public slots:
+  void NSJBFClick();  // 数据备份
+  void NSJHYClick();  // 数据还原
+
+ protected:
+  // The save and open dialogs (SaveDialog1, OpenDialog1); an empty text is a cancel.
+  virtual QString chooseBackupFile(const QString& suggestedName);
+  virtual QString chooseRestoreFile();
+
+ private:
+  void buildBackupMenu();
+  // ---- end of 数据管理 ----------------------------------------------------------------
+  // ---- 导出/导入仓库数据 (menu): branch warehouse data exchange ----------------------
+  // The hidden items NDcQCKSJ and NDRQCKSJ and their two windows, made on first use and
+  // kept for the run. Defined in stock/mainwindow_branch.cpp; the windows are
+  // stock/branch_exchange_windows, the rules stock/branch_exchange.
+ public:
+  class TfFGSSJDC* fFGSSJDC = nullptr;  // 导出分仓库数据
+  class TfFGSSJDR* fFGSSJDR = nullptr;  // 导入分仓库数据
+
+ public slots:
+  void NDcQCKSJClick();
+  void NDRQCKSJClick();
+
+ private:
+  void buildBranchExchange();
+  // ---- end of 导出/导入仓库数据 ------------------------------------------------------
 };

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -138,6 +139,36 @@ QStringList Connection::textColumn(const QString& sql, const Params& params, Bla
 int Connection::changes() { return sqlite3_changes(handle()); }
 
 qint64 Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); }
+
+void Connection::backupTo(const QString& path) {
+  if (depth_ > 0) throw Error(QStringLiteral("事务进行中，不能复制数据库"));
+  sqlite3* source = handle();
+  if (QFileInfo(path).isFile() && !QFile::remove(path))
+    throw Error(QStringLiteral("无法替换文件: ") + path);
+  sqlite3* target = nullptr;
+  const QByteArray file = path.toUtf8();
+  int rc = sqlite3_open_v2(file.constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  QString message;
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main");
+    if (copy) {
+      rc = sqlite3_backup_step(copy, -1);
+      sqlite3_backup_finish(copy);  // the step's code tells the outcome
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      else message = QString::fromUtf8(sqlite3_errstr(rc));
+    } else {
+      rc = sqlite3_errcode(target);
+      message = QString::fromUtf8(sqlite3_errmsg(target));
+    }
+  } else {
+    message = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc));
+  }
+  if (sqlite3_close(target) != SQLITE_OK && rc == SQLITE_OK) {
+    rc = SQLITE_ERROR;
+    message = QStringLiteral("无法关闭备份文件");
+  }
+  if (rc != SQLITE_OK) throw Error(message + QStringLiteral(": ") + path);
+}
 
 QStringList Connection::tableNames() {
   QStringList names;

@@ -60,6 +60,12 @@ class Connection {
   int changes();
   qint64 lastInsertId();
 
+  // Writes a consistent copy of the whole database to `path` through the engine's
+  // online backup; a file already at `path` is removed first (callers write to a scratch
+  // name and rename). Refused inside a transaction, whose changes are not committed yet.
+  // Throws db::Error; a failed copy may leave a partial file at `path`.
+  void backupTo(const QString& path);
+
   QStringList tableNames();            // user tables, system tables left out
   bool hasTable(const QString& name);  // letter case ignored
   QList<ColumnInfo> columns(const QString& table);

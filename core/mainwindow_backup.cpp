@@ -1,0 +1,100 @@
+// 数据备份 and 数据还原 of the 数据管理 menu. A backup copies the open database (it stays
+// open and usable while the copy is written) and ends the program; a restore checks the
+// chosen file, swaps it in and starts the program anew. A failure says so and leaves the
+// current data as they were.
+
+#include <QAction>
+#include <QDate>
+#include <QFileDialog>
+#include <QTimer>
+
+#include "core/backup.h"
+#include "core/database.h"
+#include "core/mainwindow.h"
+#include "core/messages.h"
+#include "platform/db/dates.h"
+
+namespace {
+
+const QString kNoRight = QStringLiteral("对不起，您无此权限");
+const QString kFailed = QStringLiteral("数据处理失败！");
+
+}  // namespace
+
+void TFrm_shopmanage::buildBackupMenu() {
+  connect(menuItem(QStringLiteral("NSJBF")), &QAction::triggered, this, &TFrm_shopmanage::NSJBFClick);
+  connect(menuItem(QStringLiteral("NSJHY")), &QAction::triggered, this, &TFrm_shopmanage::NSJHYClick);
+}
+
+QString TFrm_shopmanage::chooseBackupFile(const QString& suggestedName) {
+  return QFileDialog::getSaveFileName(this, QString(), suggestedName,
+                                      QStringLiteral("数据库文件 (*.DB *.MDB *.db *.mdb)"));
+}
+
+QString TFrm_shopmanage::chooseRestoreFile() {
+  return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                      QStringLiteral("数据库文件 (*.mdb *.db *.MDB *.DB)"));
+}
+
+void TFrm_shopmanage::NSJBFClick() {
+  if (!FCanBackup) {
+    msg::notice(this, kNoRight);
+    return;
+  }
+  const QString chosen = chooseBackupFile(db::dateText(QDate::currentDate()) + QStringLiteral("数据库备份"));
+  if (chosen.isEmpty()) return;
+  Timer1->stop();
+  const QString name = backup::BackupFileName(chosen);
+  if (backup::NamesLiveDatabase(name)) {
+    msg::notice(this, QStringLiteral("请不要和现有数据库文件dboffice同名以免发生混淆"));
+    Timer1->start();
+    return;
+  }
+  try {
+    backup::WriteBackup(conn_, name);
+  } catch (const db::Error&) {
+    Timer1->start();
+    msg::notice(this, kFailed);
+    return;
+  }
+  msg::notice(this, QStringLiteral("数据库备份成功,请重新登陆"));
+  close();
+}
+
+void TFrm_shopmanage::NSJHYClick() {
+  if (!FCanRestore) {
+    msg::notice(this, kNoRight);
+    return;
+  }
+  if (!msg::ask(this, QStringLiteral("还原数据将把数据还原到备份时的数据,是否从备份目录中还原数据？")))
+    return;
+  const QString chosen = chooseRestoreFile();
+  if (chosen.isEmpty()) return;
+  const QString live = DatabaseFilePath();
+  const QString sameFileRefusal =
+      QStringLiteral("请不要将现有程序数据库文件dboffice拿来还原,请选择其他已备份文件。");
+  if (chosen == live) {
+    msg::notice(this, sameFileRefusal);
+    return;
+  }
+  switch (backup::RestoreDatabase(conn_, live, chosen)) {
+    case backup::RestoreResult::SameAsLive:
+      msg::notice(this, sameFileRefusal);
+      return;
+    case backup::RestoreResult::NotADatabase:
+      msg::notice(this, QStringLiteral("所选文件不是本程序的数据库文件,请选择其他已备份文件。"));
+      return;
+    case backup::RestoreResult::Failed:
+      msg::notice(this, kFailed);
+      return;
+    case backup::RestoreResult::Restored:
+      break;
+  }
+  // From here on the connection stays closed: the replaced file is opened by the new copy.
+  Timer1->stop();
+  msg::notice(this, QStringLiteral("数据库还原成功,请重新登陆"));
+  backup::RenameRestoredLegacyBackup(chosen);
+  conn_.close();
+  close();
+  requestRestart();
+}

@@ -1,0 +1,314 @@
+// 数据备份 and 数据还原: the backup names and refusals, a backup that is a complete copy
+// of the open database, a restore that checks the chosen file, swaps it in whole or not
+// at all, and starts the program anew.
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "core/backup.h"
+#include "core/database.h"
+#include "support/modal.h"
+#include "test_mainwindow_fixture.h"
+
+namespace {
+
+// The main window with its file dialogs answered by the test.
+class BackupFrame : public RecordingFrame {
+ public:
+  using RecordingFrame::RecordingFrame;
+  QString answer;     // the file "chosen"; empty cancels
+  QString suggested;  // what the save dialog was offered
+  int dialogs = 0;
+
+ protected:
+  QString chooseBackupFile(const QString& suggestedName) override {
+    ++dialogs;
+    suggested = suggestedName;
+    return answer;
+  }
+  QString chooseRestoreFile() override {
+    ++dialogs;
+    return answer;
+  }
+};
+
+struct Fixture : FrameFixture {
+  std::unique_ptr<BackupFrame> frame;
+
+  Fixture() {
+    addUser(QStringLiteral("plain"), QStringLiteral("Plain"));
+    addSale(QStringLiteral("before"), 0.1 + 0.2);
+  }
+  void open(const QString& login = QStringLiteral("超级用户")) {
+    frame = std::make_unique<BackupFrame>(conn, login);
+  }
+  void addSale(const QString& product, double total) {
+    conn.execute(QStringLiteral("insert into ypck (商品名称, 合计, 出库日期) values (?, ?, '2024-05-06')"),
+                 {product, total});
+  }
+  static QStringList products(db::Connection& c) {
+    return c.textColumn(QStringLiteral("select 商品名称 from ypck order by ID"));
+  }
+  // The rows of a database file, read through a connection of its own.
+  static QStringList productsIn(const QString& path) {
+    db::Connection c;
+    c.setDatabasePath(path);
+    return products(c);
+  }
+  QString live() const { return DatabaseFilePath(); }
+  QString file(const QString& name) const { return folder.file(name); }
+  // A backup of the current data at `path`, written by the layer, not by the window.
+  void backupAs(const QString& path) { backup::WriteBackup(conn, path); }
+  QStringList leftovers() const {
+    return QDir(folder.path())
+        .entryList({QStringLiteral("*.part"), QStringLiteral("*.restore"), QStringLiteral("*.safe")},
+                   QDir::Files);
+  }
+};
+
+void writeText(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+class TestBackup : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void backupNames_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "jan"
+                                  << "jan.db";
+    QTest::newRow("mdb") << "old.mdb"
+                         << "old.db";
+    QTest::newRow("MDB in capitals") << "OLD.MDB"
+                                     << "OLD.db";
+    QTest::newRow("db kept") << "a.DB"
+                             << "a.DB";
+    QTest::newRow("other extension") << "a.bak"
+                                     << "a.bak.db";
+  }
+  void backupNames() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(backup::BackupFileName(QStringLiteral("/nowhere/") + chosen),
+             QStringLiteral("/nowhere/") + written);
+  }
+
+  void liveFileNamesAreRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("program folder") << "/opt/tw/dbOffice.db" << true;
+    QTest::newRow("another folder, capitals") << "/home/x/DBOFFICE.DB" << true;
+    QTest::newRow("backslash path") << "D:\\bak\\dboffice.db" << true;
+    QTest::newRow("longer name") << "/home/x/mydboffice.db" << false;
+    QTest::newRow("plain backup") << "/home/x/2024-05-06数据库备份.db" << false;
+  }
+  void liveFileNamesAreRefused() {
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    QCOMPARE(backup::NamesLiveDatabase(name), refused);
+  }
+
+  void withoutTheRightNothingIsAsked_data() {
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("backup") << false;
+    QTest::newRow("restore") << true;
+  }
+  void withoutTheRightNothingIsAsked() {
+    QFETCH(bool, restore);
+    Fixture f;
+    f.open(QStringLiteral("plain"));
+    ModalAnswer box;
+    restore ? f.frame->NSJHYClick() : f.frame->NSJBFClick();
+    QCOMPARE(box.texts(), QStringList{QStringLiteral("对不起，您无此权限")});
+    QCOMPARE(f.frame->dialogs, 0);
+  }
+
+  void backupIsACompleteCopyAndEndsTheProgram() {
+    Fixture f;
+    f.open();
+    f.frame->show();
+    QSignalSpy closed(f.frame.get(), &TFrm_shopmanage::closed);
+    f.frame->answer = f.file(QStringLiteral("jan"));
+    ModalAnswer box;
+    f.frame->menuItem(QStringLiteral("NSJBF"))->trigger();
+    QCOMPARE(box.texts(), QStringList{QStringLiteral("数据库备份成功,请重新登陆")});
+    QCOMPARE(box.captions(), QStringList{QStringLiteral("提示")});
+    QVERIFY(f.frame->suggested.endsWith(QStringLiteral("数据库备份")));
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(Fixture::productsIn(f.file(QStringLiteral("jan.db"))), QStringList{QStringLiteral("before")});
+    db::Connection copy;
+    copy.setDatabasePath(f.file(QStringLiteral("jan.db")));
+    QCOMPARE(copy.scalar(QStringLiteral("select 合计 from ypck")).toDouble(), 0.1 + 0.2);
+    QVERIFY(f.leftovers().isEmpty());
+    QVERIFY(f.frame->started.isEmpty());
+  }
+
+  void backupUnderAnOldMdbNameReplacesIt() {
+    Fixture f;
+    f.open();
+    writeText(f.file(QStringLiteral("old.mdb")), "an older backup");
+    f.frame->answer = f.file(QStringLiteral("old.mdb"));
+    ModalAnswer box;
+    f.frame->NSJBFClick();
+    QCOMPARE(box.text(), QStringLiteral("数据库备份成功,请重新登陆"));
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("old.mdb"))));
+    QCOMPARE(Fixture::productsIn(f.file(QStringLiteral("old.db"))), QStringList{QStringLiteral("before")});
+  }
+
+  void refusedOrFailedBackupKeepsTheProgramRunning_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("named like the live file") << "other/DBOffice"
+                                              << "请不要和现有数据库文件dboffice同名以免发生混淆";
+    QTest::newRow("folder missing") << "no/such/folder/jan"
+                                    << "数据处理失败！";
+    QTest::newRow("target is a folder") << "taken"
+                                        << "数据处理失败！";
+  }
+  void refusedOrFailedBackupKeepsTheProgramRunning() {
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    Fixture f;
+    QDir(f.folder.path()).mkpath(QStringLiteral("other"));
+    QDir(f.folder.path()).mkpath(QStringLiteral("taken.db"));
+    f.open();
+    f.frame->show();
+    QSignalSpy closed(f.frame.get(), &TFrm_shopmanage::closed);
+    f.frame->answer = f.file(target);
+    ModalAnswer box;
+    f.frame->NSJBFClick();
+    QCOMPARE(box.texts(), QStringList{message});
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(f.frame->Timer1->isActive());
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("other/DBOffice.db"))));
+    QVERIFY(f.leftovers().isEmpty());
+    f.addSale(QStringLiteral("after"), 1);  // the data stay usable
+    QCOMPARE(Fixture::products(f.conn).size(), 2);
+  }
+
+  void cancelledDialogsChangeNothing() {
+    Fixture f;
+    f.open();
+    {
+      f.frame->NSJBFClick();
+      QCOMPARE(f.frame->dialogs, 1);
+    }
+    {
+      ModalAnswer box(QMessageBox::No);
+      f.frame->NSJHYClick();
+      QCOMPARE(box.text(), QStringLiteral("还原数据将把数据还原到备份时的数据,是否从备份目录中还原数据？"));
+      QCOMPARE(f.frame->dialogs, 1);
+    }
+    QVERIFY(f.frame->Timer1->isActive());
+    QCOMPARE(Fixture::products(f.conn), QStringList{QStringLiteral("before")});
+  }
+
+  void restoreSwapsTheBackupInAndStartsAnew() {
+    Fixture f;
+    f.backupAs(f.file(QStringLiteral("jan.mdb")));
+    f.addSale(QStringLiteral("after"), 2);
+    f.open();
+    f.frame->show();
+    QSignalSpy closed(f.frame.get(), &TFrm_shopmanage::closed);
+    f.frame->answer = f.file(QStringLiteral("jan.mdb"));
+    ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
+    f.frame->menuItem(QStringLiteral("NSJHY"))->trigger();
+    QCOMPARE(box.texts(),
+             (QStringList{QStringLiteral("还原数据将把数据还原到备份时的数据,是否从备份目录中还原数据？"),
+                          QStringLiteral("数据库还原成功,请重新登陆")}));
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(f.frame->started, QStringList{QCoreApplication::applicationFilePath()});
+    QVERIFY(!qEnvironmentVariableIsSet("TALLYWICK_RESTARTED"));
+    QVERIFY(!f.conn.isOpen());
+    QCOMPARE(Fixture::productsIn(f.live()), QStringList{QStringLiteral("before")});
+    // The .mdb backup now carries the .db name.
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("jan.mdb"))));
+    QVERIFY(QFile::exists(f.file(QStringLiteral("jan.db"))));
+    QVERIFY(f.leftovers().isEmpty());
+    // The next start prepares the restored file like any other.
+    f.frame.reset();
+    QCOMPARE(Fixture::products(FrameFixture::prepare()), QStringList{QStringLiteral("before")});
+  }
+
+  void restoreRepairsACopyNeverTheChosenFile() {
+    Fixture f;
+    const QString chosen = f.file(QStringLiteral("damaged.db"));
+    f.backupAs(chosen);
+    f.addSale(QStringLiteral("after"), 2);
+    {
+      QFile b(chosen);
+      QVERIFY(b.open(QIODevice::ReadWrite));
+      b.write("Standard Jet DB\0", 16);
+    }
+    f.open();
+    f.frame->answer = chosen;
+    ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
+    f.frame->NSJHYClick();
+    QCOMPARE(box.texts().last(), QStringLiteral("数据库还原成功,请重新登陆"));
+    QCOMPARE(Fixture::productsIn(f.live()), QStringList{QStringLiteral("before")});
+    QFile b(chosen);
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.read(16), QByteArray("Standard Jet DB\0", 16));
+  }
+
+  void refusedRestoreLeavesTheDatabaseAsItWas_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("message");
+    const QString notOurs = QStringLiteral("所选文件不是本程序的数据库文件,请选择其他已备份文件。");
+    QTest::newRow("the live file") << "dbOffice.db"
+                                   << "请不要将现有程序数据库文件dboffice拿来还原,请选择其他已备份文件。";
+    QTest::newRow("the live file by another path")
+        << "sub/../dbOffice.db"
+        << "请不要将现有程序数据库文件dboffice拿来还原,请选择其他已备份文件。";
+    QTest::newRow("a text file") << "notes.db" << notOurs;
+    QTest::newRow("a database of another program") << "foreign.db" << notOurs;
+    QTest::newRow("an empty file") << "empty.db" << notOurs;
+    QTest::newRow("missing") << "gone.db" << notOurs;
+    QTest::newRow("swap cannot keep a safety copy") << "good.db"
+                                                    << "数据处理失败！";
+  }
+  void refusedRestoreLeavesTheDatabaseAsItWas() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, message);
+    Fixture f;
+    QDir(f.folder.path()).mkpath(QStringLiteral("sub"));
+    writeText(f.file(QStringLiteral("notes.db")), QByteArray(4096, 'x'));
+    writeText(f.file(QStringLiteral("empty.db")), QByteArray());
+    {
+      db::Connection foreign;
+      writeText(f.file(QStringLiteral("foreign.db")), QByteArray());
+      foreign.setDatabasePath(f.file(QStringLiteral("foreign.db")));
+      foreign.execute(QStringLiteral("create table notes (n varchar(10))"));
+    }
+    f.backupAs(f.file(QStringLiteral("good.db")));
+    if (chosen == QStringLiteral("good.db")) QDir(f.folder.path()).mkpath(QStringLiteral("dbOffice.db.safe"));
+    f.addSale(QStringLiteral("after"), 2);
+    f.open();
+    f.frame->show();
+    QSignalSpy closed(f.frame.get(), &TFrm_shopmanage::closed);
+    f.frame->answer = f.file(chosen);
+    ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
+    f.frame->NSJHYClick();
+    QCOMPARE(box.texts().last(), message);
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(f.frame->started.isEmpty());
+    // The current data are untouched and the connection works.
+    QCOMPARE(Fixture::products(f.conn), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+    QVERIFY(QDir(f.folder.path())
+                .entryList({QStringLiteral("*.part"), QStringLiteral("*.restore")}, QDir::Files)
+                .isEmpty());
+  }
+};
+
+QTEST_MAIN(TestBackup)
+#include "test_backup.moc"
