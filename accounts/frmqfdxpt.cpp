@@ -8,7 +8,6 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QFormLayout>
@@ -121,6 +120,7 @@ TFrmQFDXPT::TFrmQFDXPT(db::Connection& conn, QWidget* parent)
 
   pause_ = new QTimer(this);
   pause_->setSingleShot(true);
+  pause_->setTimerType(Qt::PreciseTimer);
   connect(pause_, &QTimer::timeout, this, [this] {
     if (job_ && job_->next < job_->batches.size())
       sendNextBatch();
@@ -270,7 +270,7 @@ void TFrmQFDXPT::showEvent(QShowEvent* event) {
 }
 
 void TFrmQFDXPT::FormShow() {
-  gateway_.setFolders({programFolder(), QCoreApplication::applicationDirPath()});
+  gateway_.setFolders({programFolder()});
   plxx->hide();
   EDCF->clear();
   TDate->setDate(QDate::currentDate());
