@@ -1,10 +1,5 @@
 #include "accounts/frmcydx.h"
 
-#include "accounts/sms_account.h"
-#include "accounts/sms_numbers.h"
-#include "core/messages.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +7,11 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include "accounts/sms_account.h"
+#include "accounts/sms_numbers.h"
+#include "core/messages.h"
+#include "platform/grid/dbgrideh.h"
 
 namespace {
 
@@ -156,8 +156,9 @@ void TFrmCYDX::btndelClick() {
   }
   std::vector<db::Query::Bookmark> rows = DBGridEh1->selectedBookmarks();
   if (rows.empty()) rows.push_back(ADOQ.bookmark());
-  const QString question = rows.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                                           : QStringLiteral("您确定要删除这条记录吗？！");
+  const QString question = rows.size() > 1
+                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
+                               : QStringLiteral("您确定要删除这条记录吗？！");
   if (!msg::ask(this, question)) return;
   try {
     ADOQ.deleteRows(rows);

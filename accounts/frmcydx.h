@@ -3,9 +3,9 @@
 // and chooses one; the caller shows the window modally and then reads FChosenText, which
 // is kept between openings.
 
-#include "platform/db/query.h"
-
 #include <QDialog>
+
+#include "platform/db/query.h"
 
 class QLineEdit;
 class QModelIndex;

@@ -1,13 +1,5 @@
 #include "accounts/frmqfdxpt.h"
 
-#include "accounts/frmcydx.h"
-#include "accounts/sms_account.h"
-#include "core/messages.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
-
 #include <QDateEdit>
 #include <QDateTime>
 #include <QFormLayout>
@@ -24,6 +16,15 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "accounts/frmcydx.h"
+#include "accounts/sms_account.h"
+#include "accounts/sms_numbers.h"
+#include "core/messages.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/radiogroup.h"
 
 namespace {
 
@@ -63,19 +64,20 @@ struct TFrmQFDXPT::SendJob {
   bool scheduled = false;
   QDate date;
   QString timeText;
+  QString lastBatch;
 };
 
-TFrmQFDXPT::TFrmQFDXPT(db::Connection& conn, QWidget* parent)
-    : QDialog(parent), ADOQkh(&conn), conn_(conn) {
+TFrmQFDXPT::TFrmQFDXPT(db::Connection& conn, QWidget* parent) : QDialog(parent), ADOQkh(&conn), conn_(conn) {
   setObjectName(QStringLiteral("FrmQFDXPT"));
   setWindowTitle(QStringLiteral("群发短信"));
   resize(1000, 700);
 
   auto* left = new QWidget(this);
-  RBGLHY = named(new RadioGroup(QStringLiteral("请过滤选择会员"),
-                                {QStringLiteral("按客户"), QStringLiteral("按供货商"), QStringLiteral("按往来单位")},
-                                3, left),
-                 "RBGLHY");
+  RBGLHY = named(
+      new RadioGroup(QStringLiteral("请过滤选择会员"),
+                     {QStringLiteral("按客户"), QStringLiteral("按供货商"), QStringLiteral("按往来单位")}, 3,
+                     left),
+      "RBGLHY");
   btnqbhq = button(left, "btnqbhq", kSelectAll);
   DBKH = named(new grid::DBGridEh(left), "DBKH");
   DBKH->setQuery(&ADOQkh);
@@ -106,12 +108,16 @@ TFrmQFDXPT::TFrmQFDXPT(db::Connection& conn, QWidget* parent)
 
   auto* hints = new QGroupBox(QStringLiteral("温馨提示"), this);
   auto* hintLayout = new QVBoxLayout(hints);
-  hintLayout->addWidget(note(QStringLiteral(
-      "1.每条短信长度(内容+签名)不能超过65字,否则按多条计算费用,最大长度为500字,短信平台会根据实际通道自动拆分,"
-      "计费以实际拆分条数为准。"), hints));
-  hintLayout->addWidget(note(QStringLiteral(
-      "2.根据短信提供商的服务器繁忙程度不同，接收的短信会有一定的延时，无需重复发送。另如遇重大节假日（如五一，"
-      "国庆，元旦，春节等) 请提前2-3天发送，避免通道繁忙拥堵，遇到延迟。"), hints));
+  hintLayout->addWidget(note(QStringLiteral("1.每条短信长度(内容+签名)不能超过65字,否则按多条计算费用,"
+                                            "最大长度为500字,短信平台会根据实际通道自动拆分,"
+                                            "计费以实际拆分条数为准。"),
+                             hints));
+  hintLayout->addWidget(
+      note(QStringLiteral("2."
+                          "根据短信提供商的服务器繁忙程度不同，接收的短信会有一定的延时，无需重复发送。另如遇"
+                          "重大节假日（如五一，"
+                          "国庆，元旦，春节等) 请提前2-3天发送，避免通道繁忙拥堵，遇到延迟。"),
+           hints));
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top, 3);
@@ -122,6 +128,7 @@ TFrmQFDXPT::TFrmQFDXPT(db::Connection& conn, QWidget* parent)
   pause_->setSingleShot(true);
   pause_->setTimerType(Qt::PreciseTimer);
   connect(pause_, &QTimer::timeout, this, [this] {
+    logBatch();
     if (job_ && job_->next < job_->batches.size())
       sendNextBatch();
     else
@@ -178,8 +185,9 @@ void TFrmQFDXPT::buildSendPage(QWidget* page) {
   sign->addWidget(cButton_in);
   contentLayout->addLayout(sign);
 
-  RGIFgsfs = named(new RadioGroup(QString(), {QStringLiteral("即时发送"), QStringLiteral("定时发送")}, 2, page),
-                   "RGIFgsfs");
+  RGIFgsfs =
+      named(new RadioGroup(QString(), {QStringLiteral("即时发送"), QStringLiteral("定时发送")}, 2, page),
+            "RGIFgsfs");
   PLDSFSDX = named(new QWidget(page), "PLDSFSDX");
   TDate = named(new QDateEdit(PLDSFSDX), "TDate");
   TDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -256,8 +264,9 @@ void TFrmQFDXPT::buildAccountPage(QWidget* page) {
 
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(card);
-  layout->addWidget(note(QStringLiteral("如需换电脑发短信，需再原来的电脑上点“注销”按钮，再到新电脑重新点“注册”按钮即可发送"),
-                         page));
+  layout->addWidget(note(
+      QStringLiteral("如需换电脑发短信，需再原来的电脑上点“注销”按钮，再到新电脑重新点“注册”按钮即可发送"),
+      page));
   layout->addWidget(plxx);
   layout->addStretch(1);
 }
@@ -336,8 +345,9 @@ void TFrmQFDXPT::reopenList() {
   }
   grid::GridColumns* c = DBKH->columns();
   if (const int id = c->indexOf(QStringLiteral("PeoId")); id >= 0) c->setVisible(id, false);
-  const QStringList shown = {kTick, QStringLiteral("供货商简称"), QStringLiteral("主联系人"),
-                             QStringLiteral("联系电话"), kMobile, QStringLiteral("公司名")};
+  const QStringList shown = {
+      kTick,   QStringLiteral("供货商简称"), QStringLiteral("主联系人"), QStringLiteral("联系电话"),
+      kMobile, QStringLiteral("公司名")};
   const int widths[] = {30, 40, 40, 60, 50, 80};
   for (int i = 0; i < shown.size(); ++i)
     if (const int col = c->indexOf(shown[i]); col >= 0) c->setWidth(col, widths[i]);
@@ -469,17 +479,21 @@ void TFrmQFDXPT::SendSmsBatches() {
 
 void TFrmQFDXPT::sendNextBatch() {
   SendJob& job = *job_;
-  const QString batch = job.batches.at(job.next++).trimmed();
-  QString line;
-  if (job.scheduled) {
-    job.lastResult = gateway_.sendScheduledSms(job.serial, batch, job.message, sms::sendTime(job.date, job.timeText));
-    line = sms::scheduledLine(job.lastResult == sms::kSuccess, batch, job.date, job.timeText);
-  } else {
-    job.lastResult = gateway_.sendSms(job.serial, batch, job.message);
-    line = sms::sentLine(job.lastResult == sms::kSuccess, batch, QTime::currentTime().toString(kTimeFormat));
-  }
-  ListBox_SendSms_Msg->addItem(line);
+  job.lastBatch = job.batches.at(job.next++).trimmed();
+  job.lastResult = job.scheduled ? gateway_.sendScheduledSms(job.serial, job.lastBatch, job.message,
+                                                             sms::sendTime(job.date, job.timeText))
+                                 : gateway_.sendSms(job.serial, job.lastBatch, job.message);
   pause_->start(FPauseMs);
+}
+
+// The log line of the batch just sent, once the pause after it is over.
+void TFrmQFDXPT::logBatch() {
+  if (!job_) return;
+  const SendJob& job = *job_;
+  const bool ok = job.lastResult == sms::kSuccess;
+  ListBox_SendSms_Msg->addItem(
+      job.scheduled ? sms::scheduledLine(ok, job.lastBatch, job.date, job.timeText)
+                    : sms::sentLine(ok, job.lastBatch, QTime::currentTime().toString(kTimeFormat)));
 }
 
 void TFrmQFDXPT::finishSending() {

@@ -7,13 +7,11 @@
 // window cannot be closed until the last batch is done. The same window registers and
 // cancels the gateway account (dxzc) and asks its balance.
 
-#include "accounts/sms_numbers.h"
+#include <QDialog>
+#include <memory>
+
 #include "platform/db/query.h"
 #include "platform/sms/gateway.h"
-
-#include <QDialog>
-
-#include <memory>
 
 class QDateEdit;
 class QGroupBox;
@@ -59,9 +57,9 @@ class TFrmQFDXPT : public QDialog {
   QWidget* PLDSFSDX;              // 定时发送时间
   QDateEdit* TDate;
   QTimeEdit* TTIME;
-  QPushButton* Btn_Send_Sms;      // 发送短信
-  QPushButton* Btn_Balance;       // 查询余额
-  QLabel* Lzt;                    // the sending notice
+  QPushButton* Btn_Send_Sms;  // 发送短信
+  QPushButton* Btn_Balance;   // 查询余额
+  QLabel* Lzt;                // the sending notice
   QTabWidget* logPages;
   QListWidget* ListBox_SendSms_Msg;  // 发送的短信记录
   QLineEdit* Edt_SN;                 // 卡号
@@ -118,6 +116,7 @@ class TFrmQFDXPT : public QDialog {
   struct SendJob;
   void SendSmsBatches();
   void sendNextBatch();
+  void logBatch();
   void finishSending();
   void reopenList();
   void buildSendPage(QWidget* page);

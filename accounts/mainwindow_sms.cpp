@@ -1,11 +1,10 @@
 // The launchers of the message window: the menu item 短信群发 (NQFDX) and the partner
 // register's button of the same caption (BTdxqf). No right is tested.
 
-#include "core/mainwindow.h"
+#include <QAction>
 
 #include "accounts/frmqfdxpt.h"
-
-#include <QAction>
+#include "core/mainwindow.h"
 
 void TFrm_shopmanage::buildSmsLauncher() {
   if (QAction* item = menuItem(QStringLiteral("NQFDX")))

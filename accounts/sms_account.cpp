@@ -1,17 +1,17 @@
 #include "accounts/sms_account.h"
 
+#include "platform/db/query.h"
+
 namespace sms {
 
 Account readAccount(db::Connection& conn) {
+  db::Query q(&conn);
+  q.open(QStringLiteral("select 序列号, 密码, 签名 from dxzc order by ID limit 1"));
   Account a;
-  const auto first = [&](const char* column) {
-    return conn.scalar(QStringLiteral("select coalesce(%1, '') from dxzc order by ID limit 1")
-                           .arg(QString::fromUtf8(column)))
-        .toString();
-  };
-  a.serial = first("序列号");
-  a.password = first("密码");
-  a.signature = first("签名");
+  if (q.isEmpty()) return a;
+  a.serial = q.field(QStringLiteral("序列号")).asString();
+  a.password = q.field(QStringLiteral("密码")).asString();
+  a.signature = q.field(QStringLiteral("签名")).asString();
   return a;
 }
 

@@ -3,10 +3,10 @@
 // the recipient ticks of the partners (KhGHS.PeoDXTX) and the stock texts (cydx). Every
 // function throws db::Error when the database refuses.
 
-#include "platform/db/connection.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/connection.h"
 
 namespace sms {
 

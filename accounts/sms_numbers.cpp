@@ -1,8 +1,8 @@
 #include "accounts/sms_numbers.h"
 
-#include "platform/sms/gateway.h"
-
 #include <QRegularExpression>
+
+#include "platform/sms/gateway.h"
 
 namespace sms {
 
@@ -95,7 +95,8 @@ QString sentLine(bool ok, const QString& batch, const QString& clock) {
 
 QString scheduledLine(bool ok, const QString& batch, const QDate& date, const QString& timeText) {
   return (ok ? QStringLiteral("发送成功 :  ") : QStringLiteral("发送失败 :  ")) + batch +
-         QStringLiteral(" :定时发送时间") + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + timeText;
+         QStringLiteral(" :定时发送时间") + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+         timeText;
 }
 
 }  // namespace sms

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
 #include <array>
 
 namespace sms {
@@ -82,62 +81,69 @@ int Gateway::getBalance(const QString& serial, QString* balance) {
   if (code == kSuccess && balance) {
     buffer.back() = '\0';
     QStringDecoder decoder("GBK");
-    *balance = decoder.isValid() ? decoder.decode(QByteArray(buffer.data())) : QString::fromLocal8Bit(buffer.data());
+    *balance =
+        decoder.isValid() ? decoder.decode(QByteArray(buffer.data())) : QString::fromLocal8Bit(buffer.data());
   }
   return code;
 }
 
 QString resultMessage(int code) {
-  switch (code) {
-    case 1: return QStringLiteral("成功!");
-    case 0: return QStringLiteral("失败!");
-    case 2: return QStringLiteral("服务器返回:重复登录，如在同一TCP/IP连接中连续两次以上请求登录");
-    case 3: return QStringLiteral("服务器返回:连接过多，指单个节点要求同时建立的连接数过多");
-    case 4: return QStringLiteral("服务器返回:参数格式错，指命令中参数值与参数类型不符或与协议规定的范围不符");
-    case 7: return QStringLiteral("服务器返回:消息ID错");
-    case 8: return QStringLiteral("服务器返回:信息长度错");
-    case 9: return QStringLiteral("服务器返回:指令操作失败");
-    case 10: return QStringLiteral("服务器返回:客户端注册失败");
-    case 11: return QStringLiteral("服务器返回:企业信息注册失败");
-    case 12: return QStringLiteral("服务器返回:查询余额失败");
-    case 13: return QStringLiteral("服务器返回:充值失败");
-    case 14: return QStringLiteral("服务器返回:手机转移失败");
-    case 15: return QStringLiteral("服务器返回:手机扩展转移失败");
-    case 16: return QStringLiteral("服务器返回:取消转移失败");
-    case 17: return QStringLiteral("服务器返回:发送信息失败");
-    case 18: return QStringLiteral("服务器返回:发送定时信息失败 序列号非法或者余额不足");
-    case 19: return QStringLiteral("服务器返回:接收短信失败");
-    case 20:
-    case 21: return QStringLiteral("服务器返回:审核失败");
-    case 22: return QStringLiteral("服务器返回:注销失败");
-    case 23: return QStringLiteral("服务器返回:注册号码不存在");
-    case 24: return QStringLiteral("服务器返回:注册号码未注册");
-    case 25: return QStringLiteral("服务器返回:注册号码密码修改失败");
-    case 26: return QStringLiteral("服务器返回:获取代理信息错误");
-    case 27: return QStringLiteral("服务器返回:查询单条短信费用错误码");
-    case 100: return QStringLiteral("序列号码为空或无效");
-    case 101: return QStringLiteral("网络故障");
-    case 102: return QStringLiteral("其它故障");
-    case 103: return QStringLiteral("注册企业基本信息失败，当软件注册号码注册成功,但整体还是失败，要重新注册");
-    case 104: return QStringLiteral("注册信息填写不完整");
-    case 105: return QStringLiteral("参数指针为空");
-    case 106: return QStringLiteral("卡号或密码为空或无效");
-    case 107: return QStringLiteral("手机号码为空或分割无效");
-    case 108: return QStringLiteral("手机号码分割符号不正确");
-    case 109: return QStringLiteral("部分手机号码不正确，已删除，其余手机号码被发送");
-    case 110: return QStringLiteral("短信内容为空或超长（70个汉字）");
-    case 111: return QStringLiteral("附加号码过长（8位）");
-    case 112:
-    case 113: return QStringLiteral("定时时间为空或格式不正确");
-    case 114: return QStringLiteral("得到标识错误");
-    case 122: return QStringLiteral("接口调用异常");
-    case 125: return QStringLiteral("初始化通讯SOCKET失败");
-    case 126: return QStringLiteral("获取响应值失败");
-    case 201: return QStringLiteral("计费失败，请充值");
-    case 999: return QStringLiteral("函数调用频率过快");
-    case -1: return QStringLiteral("加载 EUCPComm.DLL 动态库失败");
-    default: return QStringLiteral("其它错误值: ") + QString::number(code);
-  }
+  struct Entry {
+    int code;
+    const char* text;
+  };
+  static const Entry table[] = {
+      {1, "成功!"},
+      {0, "失败!"},
+      {2, "服务器返回:重复登录，如在同一TCP/IP连接中连续两次以上请求登录"},
+      {3, "服务器返回:连接过多，指单个节点要求同时建立的连接数过多"},
+      {4, "服务器返回:参数格式错，指命令中参数值与参数类型不符或与协议规定的范围不符"},
+      {7, "服务器返回:消息ID错"},
+      {8, "服务器返回:信息长度错"},
+      {9, "服务器返回:指令操作失败"},
+      {10, "服务器返回:客户端注册失败"},
+      {11, "服务器返回:企业信息注册失败"},
+      {12, "服务器返回:查询余额失败"},
+      {13, "服务器返回:充值失败"},
+      {14, "服务器返回:手机转移失败"},
+      {15, "服务器返回:手机扩展转移失败"},
+      {16, "服务器返回:取消转移失败"},
+      {17, "服务器返回:发送信息失败"},
+      {18, "服务器返回:发送定时信息失败 序列号非法或者余额不足"},
+      {19, "服务器返回:接收短信失败"},
+      {20, "服务器返回:审核失败"},
+      {21, "服务器返回:审核失败"},
+      {22, "服务器返回:注销失败"},
+      {23, "服务器返回:注册号码不存在"},
+      {24, "服务器返回:注册号码未注册"},
+      {25, "服务器返回:注册号码密码修改失败"},
+      {26, "服务器返回:获取代理信息错误"},
+      {27, "服务器返回:查询单条短信费用错误码"},
+      {100, "序列号码为空或无效"},
+      {101, "网络故障"},
+      {102, "其它故障"},
+      {103, "注册企业基本信息失败，当软件注册号码注册成功,但整体还是失败，要重新注册"},
+      {104, "注册信息填写不完整"},
+      {105, "参数指针为空"},
+      {106, "卡号或密码为空或无效"},
+      {107, "手机号码为空或分割无效"},
+      {108, "手机号码分割符号不正确"},
+      {109, "部分手机号码不正确，已删除，其余手机号码被发送"},
+      {110, "短信内容为空或超长（70个汉字）"},
+      {111, "附加号码过长（8位）"},
+      {112, "定时时间为空或格式不正确"},
+      {113, "定时时间为空或格式不正确"},
+      {114, "得到标识错误"},
+      {122, "接口调用异常"},
+      {125, "初始化通讯SOCKET失败"},
+      {126, "获取响应值失败"},
+      {201, "计费失败，请充值"},
+      {999, "函数调用频率过快"},
+      {-1, "加载 EUCPComm.DLL 动态库失败"},
+  };
+  for (const Entry& e : table)
+    if (e.code == code) return QString::fromUtf8(e.text);
+  return QStringLiteral("其它错误值: ") + QString::number(code);
 }
 
 }  // namespace sms

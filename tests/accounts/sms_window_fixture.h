@@ -3,14 +3,6 @@
 // folder: partners to list, helpers to click list rows, send and read back what the
 // gateway was asked.
 
-#include "accounts/frmcydx.h"
-#include "accounts/frmqfdxpt.h"
-#include "platform/fakegateway/fakegateway.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
-#include "support/modal.h"
-#include "support/newdatabase.h"
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,9 +10,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
+
+#include "accounts/frmcydx.h"
+#include "accounts/frmqfdxpt.h"
+#include "platform/fakegateway/fakegateway.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/radiogroup.h"
+#include "support/modal.h"
+#include "support/newdatabase.h"
 
 namespace fixture {
 
@@ -54,8 +53,9 @@ class SmsWindow {
   }
 
   qint64 addPartner(const QString& name, const QString& mobile, int type = 1, bool ticked = false) {
-    conn.execute(QStringLiteral("insert into KhGHS (Peocode, Peomobil, Peotype, PeoDXTX) values (?, ?, ?, ?)"),
-                 {name, mobile, QString::number(type), ticked ? 1 : 0});
+    conn.execute(
+        QStringLiteral("insert into KhGHS (Peocode, Peomobil, Peotype, PeoDXTX) values (?, ?, ?, ?)"),
+        {name, mobile, QString::number(type), ticked ? 1 : 0});
     return conn.lastInsertId();
   }
 
@@ -68,7 +68,8 @@ class SmsWindow {
   QStringList listedNames() const {
     const db::Query& q = window->ADOQkh;
     QStringList out;
-    for (int row = 0; row < q.recordCount(); ++row) out << q.text(row, q.fieldIndex(QStringLiteral("供货商简称")));
+    for (int row = 0; row < q.recordCount(); ++row)
+      out << q.text(row, q.fieldIndex(QStringLiteral("供货商简称")));
     return out;
   }
 
@@ -80,7 +81,8 @@ class SmsWindow {
       if (q.value(r, q.fieldIndex(QStringLiteral("PeoId"))).toLongLong() == id) row = r;
     QVERIFY2(row >= 0, qPrintable(QString::number(id)));
     grid::DBGridEh* grid = window->DBKH;
-    const QModelIndex index = grid->model()->index(row, grid->columns()->indexOf(QStringLiteral("供货商简称")));
+    const QModelIndex index =
+        grid->model()->index(row, grid->columns()->indexOf(QStringLiteral("供货商简称")));
     grid->scrollTo(index);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
   }
@@ -113,7 +115,8 @@ class SmsWindow {
 
   QStringList log() const {
     QStringList out;
-    for (int i = 0; i < window->ListBox_SendSms_Msg->count(); ++i) out << window->ListBox_SendSms_Msg->item(i)->text();
+    for (int i = 0; i < window->ListBox_SendSms_Msg->count(); ++i)
+      out << window->ListBox_SendSms_Msg->item(i)->text();
     return out;
   }
 

@@ -22,8 +22,9 @@ void TestSmsLaunchers::launchers() {
   QFETCH(QString, login);
   FrameFixture data;
   data.addUser(QStringLiteral("clerk"), QStringLiteral("张三"));
-  data.conn.execute(QStringLiteral("insert into KhGHS (Peocode, Peomobil, Peotype, PeoDXTX) values ('甲', "
-                                   "'13800000001', '1', 1)"));
+  data.conn.execute(
+      QStringLiteral("insert into KhGHS (Peocode, Peomobil, Peotype, PeoDXTX) values ('甲', "
+                     "'13800000001', '1', 1)"));
   TFrm_shopmanage frame(data.conn, login);
   frame.show();
   QVERIFY(!frame.FrmQFDXPT);

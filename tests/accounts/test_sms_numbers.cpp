@@ -1,9 +1,9 @@
 // The rules of the message window that need no window: ticking and unticking partners,
 // splitting the typed numbers into batches, the message and its length, the send time.
 
-#include "accounts/sms_numbers.h"
-
 #include <QTest>
+
+#include "accounts/sms_numbers.h"
 
 namespace {
 const QString A = QStringLiteral("13800000001");
@@ -31,19 +31,31 @@ void TestSmsNumbers::ticks_data() {
   QTest::addColumn<QStringList>("steps");  // "+m" ticks a partner with mobile m, "-m" unticks
   QTest::addColumn<QString>("phonesAfter");
   QTest::addColumn<QString>("duplicatesAfter");
-  QTest::newRow("two ticked") << "" << "" << QStringList{"+" + A, "+" + B} << A + "," + B << "";
-  QTest::newRow("same mobile twice") << "" << "" << QStringList{"+" + A, "+" + A} << A << A;
+  QTest::newRow("two ticked") << ""
+                              << "" << QStringList{"+" + A, "+" + B} << A + "," + B << "";
+  QTest::newRow("same mobile twice") << ""
+                                     << "" << QStringList{"+" + A, "+" + A} << A << A;
   QTest::newRow("untick takes the duplicate first")
-      << "" << "" << QStringList{"+" + A, "+" + A, "-" + A} << A << "";
-  QTest::newRow("then the number") << "" << "" << QStringList{"+" + A, "+" + A, "-" + A, "-" + A} << "" << "";
-  QTest::newRow("trimmed mobile") << "" << "" << QStringList{"+ " + A + " "} << A << "";
-  QTest::newRow("10 characters") << "" << "" << QStringList{"+1380000000"} << "" << "";
+      << ""
+      << "" << QStringList{"+" + A, "+" + A, "-" + A} << A << "";
+  QTest::newRow("then the number") << ""
+                                   << "" << QStringList{"+" + A, "+" + A, "-" + A, "-" + A} << ""
+                                   << "";
+  QTest::newRow("trimmed mobile") << ""
+                                  << "" << QStringList{"+ " + A + " "} << A << "";
+  QTest::newRow("10 characters") << ""
+                                 << "" << QStringList{"+1380000000"} << ""
+                                 << "";
   QTest::newRow("12 characters") << A << "" << QStringList{"+138000000012", "-138000000012"} << A << "";
-  QTest::newRow("untick the first") << A + "," + B + "," + C << "" << QStringList{"-" + A} << B + "," + C << "";
-  QTest::newRow("untick the middle") << A + "," + B + "," + C << "" << QStringList{"-" + B} << A + "," + C << "";
+  QTest::newRow("untick the first") << A + "," + B + "," + C << "" << QStringList{"-" + A} << B + "," + C
+                                    << "";
+  QTest::newRow("untick the middle") << A + "," + B + "," + C << "" << QStringList{"-" + B} << A + "," + C
+                                     << "";
   QTest::newRow("untick the last") << A + "," + B << "" << QStringList{"-" + B} << A << "";
-  QTest::newRow("untick the only one") << A << "" << QStringList{"-" + A} << "" << "";
-  QTest::newRow("typed number kept") << "13911112222" << "" << QStringList{"+" + A} << "13911112222," + A << "";
+  QTest::newRow("untick the only one") << A << "" << QStringList{"-" + A} << ""
+                                       << "";
+  QTest::newRow("typed number kept") << "13911112222"
+                                     << "" << QStringList{"+" + A} << "13911112222," + A << "";
 }
 
 void TestSmsNumbers::ticks() {
@@ -106,11 +118,12 @@ void TestSmsNumbers::batches() {
 
 void TestSmsNumbers::messageLength() {
   // Chinese characters count two bytes, Latin letters one.
-  const QString sign = QStringLiteral("小店");  // 4 bytes
-  QVERIFY(sms::messageFits(QString(497, QChar(0x597D)), sign));                        // 994 + 4
-  QVERIFY(!sms::messageFits(QString(497, QChar(0x597D)) + QLatin1Char('a'), sign));    // 999
+  const QString sign = QStringLiteral("小店");                                       // 4 bytes
+  QVERIFY(sms::messageFits(QString(497, QChar(0x597D)), sign));                      // 994 + 4
+  QVERIFY(!sms::messageFits(QString(497, QChar(0x597D)) + QLatin1Char('a'), sign));  // 999
   QVERIFY(sms::messageFits(QString(993, QLatin1Char('a')) + QChar(0x597D), QStringLiteral("abc")));
-  QCOMPARE(sms::messageText(QStringLiteral(" 小店 "), QStringLiteral(" 你好")), QStringLiteral("【小店】 你好"));
+  QCOMPARE(sms::messageText(QStringLiteral(" 小店 "), QStringLiteral(" 你好")),
+           QStringLiteral("【小店】 你好"));
 }
 
 void TestSmsNumbers::sendTimeAndLogLines() {

@@ -2,15 +2,15 @@
 // batches through the gateway library, the sending checks, a missing library, the account
 // registration, the balance and the stock texts.
 
-#include "core/settings.h"
-#include "sms_window_fixture.h"
-
 #include <QClipboard>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimeEdit>
+
+#include "core/settings.h"
+#include "sms_window_fixture.h"
 
 using fixture::SmsWindow;
 
@@ -158,7 +158,8 @@ void TestSmsWindow::sendsInBatches() {
   }
   const QStringList log = w.log();
   QCOMPARE(log.size(), 3);
-  for (int i = 0; i < 3; ++i) QVERIFY(log[i].startsWith(QStringLiteral("发送成功 :  ") + expected[i] + " :  "));
+  for (int i = 0; i < 3; ++i)
+    QVERIFY(log[i].startsWith(QStringLiteral("发送成功 :  ") + expected[i] + " :  "));
   QCOMPARE(w.conn.textColumn(QStringLiteral("select 签名 from dxzc")), QStringList{QStringLiteral("小店")});
 }
 
@@ -184,11 +185,22 @@ void TestSmsWindow::sendChecks_data() {
   QTest::addColumn<QString>("content");
   QTest::addColumn<QString>("sign");
   QTest::addColumn<QString>("message");
-  QTest::newRow("no content") << A << "" << "小店" << "请输入要发送的短信内容!";
-  QTest::newRow("no signature") << A << "你好" << "" << "请输入签名(公司名称)!";
-  QTest::newRow("no numbers") << "" << "你好" << "小店" << "请输入要发送短信的手机号!";
-  QTest::newRow("only separators") << " ，, " << "你好" << "小店" << "请输入要发送短信的手机号!";
-  QTest::newRow("999 bytes") << A << QString(497, QChar(0x597D)) + "a" << "小店"
+  QTest::newRow("no content") << A << ""
+                              << "小店"
+                              << "请输入要发送的短信内容!";
+  QTest::newRow("no signature") << A << "你好"
+                                << ""
+                                << "请输入签名(公司名称)!";
+  QTest::newRow("no numbers") << ""
+                              << "你好"
+                              << "小店"
+                              << "请输入要发送短信的手机号!";
+  QTest::newRow("only separators") << " ，, "
+                                   << "你好"
+                                   << "小店"
+                                   << "请输入要发送短信的手机号!";
+  QTest::newRow("999 bytes") << A << QString(497, QChar(0x597D)) + "a"
+                             << "小店"
                              << "短信长度(内容+签名)不能超过500字!";
 }
 
@@ -246,7 +258,8 @@ void TestSmsWindow::registration() {
   QCOMPARE(w.gatewayCalls(),
            QStringList{"Register|SN-2|pw|某某公司|张三|010-1|" + A + "|a@b.c|010-1|北京 |100000"});
   QVERIFY(f.plxx->isHidden());
-  QCOMPARE(w.conn.textColumn(QStringLiteral("select 序列号 || '/' || 密码 from dxzc")), QStringList{"SN-2/pw"});
+  QCOMPARE(w.conn.textColumn(QStringLiteral("select 序列号 || '/' || 密码 from dxzc")),
+           QStringList{"SN-2/pw"});
   const TIniSettings settings;
   QCOMPARE(settings.read(setting::Edt_PostCode, QString()), QStringLiteral("100000"));
   QCOMPARE(settings.read(setting::Edt_LinkName, QString()), QStringLiteral("张三"));
@@ -281,14 +294,17 @@ void TestSmsWindow::balance() {
   QCOMPARE(w.boxes([&] { w.window->Btn_Balance->click(); }), QStringList{QStringLiteral("88.5 元")});
   QCOMPARE(w.gatewayCalls(), QStringList{"GetBalance|SN-1"});
   qputenv("FAKE_GATEWAY_RESULT", "12");
-  QCOMPARE(w.boxes([&] { w.window->Btn_Balance->click(); }), QStringList{QStringLiteral("服务器返回:查询余额失败")});
+  QCOMPARE(w.boxes([&] { w.window->Btn_Balance->click(); }),
+           QStringList{QStringLiteral("服务器返回:查询余额失败")});
 }
 
 void TestSmsWindow::addStockText() {
   SmsWindow w;
   w.show();
   TFrmQFDXPT& f = *w.window;
-  const auto texts = [&] { return w.conn.textColumn(QStringLiteral("select 短信内容 from cydx order by ID")); };
+  const auto texts = [&] {
+    return w.conn.textColumn(QStringLiteral("select 短信内容 from cydx order by ID"));
+  };
   const int before = int(texts().size());
   f.Edt_Sms_Cont->setPlainText(QStringLiteral("  "));
   QCOMPARE(w.boxes([&] { f.cButton_in->click(); }), QStringList{QStringLiteral("短信内容不能为空！")});
@@ -308,7 +324,9 @@ void TestSmsWindow::stockTextWindow() {
   NewDatabase data;
   TFrmCYDX window(data.conn());
   window.show();
-  const auto texts = [&] { return data.conn().textColumn(QStringLiteral("select 短信内容 from cydx order by ID")); };
+  const auto texts = [&] {
+    return data.conn().textColumn(QStringLiteral("select 短信内容 from cydx order by ID"));
+  };
   QCOMPARE(window.ADOQ.recordCount(), 2);
   QVERIFY(!window.btnedit->isEnabled());
   {
@@ -318,9 +336,10 @@ void TestSmsWindow::stockTextWindow() {
   }
 
   const auto click = [&](int row) {
-    const QModelIndex index =
-        window.DBGridEh1->model()->index(row, window.DBGridEh1->columns()->indexOf(QStringLiteral("短信内容")));
-    QTest::mouseClick(window.DBGridEh1->viewport(), Qt::LeftButton, {}, window.DBGridEh1->visualRect(index).center());
+    const QModelIndex index = window.DBGridEh1->model()->index(
+        row, window.DBGridEh1->columns()->indexOf(QStringLiteral("短信内容")));
+    QTest::mouseClick(window.DBGridEh1->viewport(), Qt::LeftButton, {},
+                      window.DBGridEh1->visualRect(index).center());
   };
   click(1);
   QCOMPARE(window.edDX->text(), texts()[1]);
@@ -350,7 +369,8 @@ void TestSmsWindow::stockTextWindow() {
   {
     ModalAnswer yes({QMessageBox::Yes, QMessageBox::Ok});
     window.btndel->click();
-    QCOMPARE(yes.texts(), (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
+    QCOMPARE(yes.texts(),
+             (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
   }
   QCOMPARE(texts(), (QStringList{"改过的", "新加的"}));
   QVERIFY(!window.btnedit->isEnabled());

@@ -1,11 +1,11 @@
 // The message gateway layer: the library found by name in a folder, the GBK arguments in
 // the documented order, the balance buffer, a missing library, and the result texts.
 
+#include <QTest>
+
 #include "platform/fakegateway/fakegateway.h"
 #include "platform/sms/gateway.h"
 #include "support/tempfolder.h"
-
-#include <QTest>
 
 class TestSmsGateway : public QObject {
   Q_OBJECT
@@ -22,7 +22,8 @@ void TestSmsGateway::missingLibraryGivesLoadFailed() {
   sms::Gateway gateway(QStringLiteral("EUCPComm"), {folder.path()});
   QVERIFY(!gateway.load());
   QString balance = QStringLiteral("untouched");
-  QCOMPARE(gateway.sendSms(QStringLiteral("S"), QStringLiteral("13800000000"), QStringLiteral("x")), sms::kLoadFailed);
+  QCOMPARE(gateway.sendSms(QStringLiteral("S"), QStringLiteral("13800000000"), QStringLiteral("x")),
+           sms::kLoadFailed);
   QCOMPARE(gateway.sendScheduledSms(QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("x"),
                                     QStringLiteral("20201229143000")),
            sms::kLoadFailed);
@@ -44,10 +45,10 @@ void TestSmsGateway::callsReachTheLibraryInGbk() {
   QCOMPARE(gateway.sendSms(QStringLiteral("SN-1"), QStringLiteral("13800000000,13900000000"),
                            QStringLiteral("【小店】新春愉快")),
            1);
-  QCOMPARE(gateway.sendScheduledSms(QStringLiteral("SN-1"), QStringLiteral("13800000000"), QStringLiteral("晚安"),
-                                    QStringLiteral("20201229143000")),
+  QCOMPARE(gateway.sendScheduledSms(QStringLiteral("SN-1"), QStringLiteral("13800000000"),
+                                    QStringLiteral("晚安"), QStringLiteral("20201229143000")),
            1);
-  sms::Registration r{QStringLiteral("SN-1"), QStringLiteral("pw"),  QStringLiteral("某某公司"),
+  sms::Registration r{QStringLiteral("SN-1"),  QStringLiteral("pw"),    QStringLiteral("某某公司"),
                       QStringLiteral("张三"),  QStringLiteral("010-1"), QStringLiteral("13800000000"),
                       QStringLiteral("a@b.c"), QStringLiteral("010-1"), QStringLiteral("北京"),
                       QStringLiteral("100000")};

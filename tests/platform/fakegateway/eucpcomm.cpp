@@ -36,9 +36,9 @@ int record(const char* function, std::initializer_list<const char*> arguments) {
 extern "C" {
 
 __attribute__((visibility("default"))) int Register(const char* sn, const char* pwd, const char* company,
-                                                    const char* contact, const char* phone, const char* mobile,
-                                                    const char* email, const char* fax, const char* address,
-                                                    const char* postcode) {
+                                                    const char* contact, const char* phone,
+                                                    const char* mobile, const char* email, const char* fax,
+                                                    const char* address, const char* postcode) {
   return record("Register", {sn, pwd, company, contact, phone, mobile, email, fax, address, postcode});
 }
 
@@ -49,8 +49,8 @@ __attribute__((visibility("default"))) int SendSMS(const char* sn, const char* n
   return record("SendSMS", {sn, numbers, message, priority});
 }
 
-__attribute__((visibility("default"))) int SendScheSMS(const char* sn, const char* numbers, const char* message,
-                                                       const char* sendTime) {
+__attribute__((visibility("default"))) int SendScheSMS(const char* sn, const char* numbers,
+                                                       const char* message, const char* sendTime) {
   return record("SendScheSMS", {sn, numbers, message, sendTime});
 }
 
