@@ -122,6 +122,7 @@ void TFrm_shopmanage::buildPartnersSheet() {
   connect(SBKHGLAll, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLAllClick);
   connect(SBKHGLQuery, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLQueryClick);
   connect(SBKHGLPrint, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLPrintClick);
+  connect(BTdxqf, &QPushButton::clicked, this, &TFrm_shopmanage::NQFDXClick);
   connect(addkhglck, &QPushButton::clicked, this, &TFrm_shopmanage::addkhglckClick);
   connect(SBFindKH, &QPushButton::clicked, this, &TFrm_shopmanage::SBFindKHClick);
   connect(SBFINDKhglALL, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLAllClick);

@@ -90,6 +90,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildPartnersSheet();
   buildBackupMenu();
   buildBranchExchange();
+  buildSmsLauncher();
 
   readCurrentUser(loginUserText);
   Timer1->start();

@@ -730,4 +730,16 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
  private:
   void buildBranchExchange();
   // ---- end of 导出/导入仓库数据 ------------------------------------------------------
+  // ---- 短信群发: text messages ----------------------------------------------------------
+  // The menu item NQFDX and the partner register's button BTdxqf open the message window.
+  // Defined in accounts/mainwindow_sms.cpp; the window is accounts/frmqfdxpt.
+ public:
+  class TFrmQFDXPT* FrmQFDXPT = nullptr;  // made on first use, kept for the run
+
+ public slots:
+  void NQFDXClick();
+
+ private:
+  void buildSmsLauncher();
+  // ---- end of 短信群发 ----------------------------------------------------------------
 };
