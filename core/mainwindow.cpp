@@ -88,6 +88,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildStockSheet();
   buildWarehouseRegister();
   buildPartnersSheet();
+  buildIncomeSheet();
 
   readCurrentUser(loginUserText);
   Timer1->start();
