@@ -84,7 +84,7 @@ struct Search {
   QString category;      // the category box (kind Category)
   QString partner;       // contained in 往来单位; empty: any
   QString handler;       // contained in 经手人; empty: any
-  QString warehouse;     // "所有仓库": any
+  QString warehouse = QStringLiteral("所有仓库");  // any warehouse
   std::optional<QString> ownUser;
 };
 
