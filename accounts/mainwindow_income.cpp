@@ -154,8 +154,8 @@ void TFrm_shopmanage::buildIncomeSheet() {
   connect(comwldw, &QComboBox::editTextChanged, this, &TFrm_shopmanage::comwldwChange);
   connect(comwldw, &EntryCombo::dropDown, this, &TFrm_shopmanage::comwldwDropDown);
   connect(comwldw, &QComboBox::activated, this, &TFrm_shopmanage::comwldwClick);
-  onEvent(comwldw->lineEdit(), QEvent::FocusIn, [this] { comwldwEnter(); });
-  onEvent(comwldw->lineEdit(), QEvent::FocusOut, [this] { comwldwExit(); });
+  onEvent(comwldw, QEvent::FocusIn, [this] { comwldwEnter(); });
+  onEvent(comwldw, QEvent::FocusOut, [this] { comwldwExit(); });
 
   mapIncomeKeys();
 }
