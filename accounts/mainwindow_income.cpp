@@ -534,7 +534,9 @@ void TFrm_shopmanage::szdelbtnClick() {
     msg::notice(this, kNoRight);
     return;
   }
-  if (FSelectedId.isEmpty() || !ADOQ.isOpen() || ADOQ.isEmpty()) {
+  // After a list load (the button is disabled until a row is clicked) the current row is
+  // not one the user chose: F3 then deletes nothing.
+  if (FSelectedId.isEmpty() || !szdelbtn->isEnabled() || !ADOQ.isOpen() || ADOQ.isEmpty()) {
     msg::notice(this, kNoRow);
     return;
   }

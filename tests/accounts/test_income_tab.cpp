@@ -8,6 +8,7 @@
 
 #include "accounts/frmhdlx.h"
 #include "core/frmwldw.h"
+#include "stock/frmck.h"
 #include "income_tab_fixture.h"
 #include "platform/print/gridprinter.h"
 
@@ -149,6 +150,26 @@ class TestIncomeTab : public QObject {
              (QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！"), QStringLiteral("删除记录成功！")}));
     QCOMPARE(t.stored(QStringLiteral("select 活动名称 from zjsz")), QStringList{QStringLiteral("房租(经营支出)")});
     QCOMPARE(t.list().recordCount(), 1);
+
+    // After a reload the first row is current but was not chosen: F3 deletes nothing.
+    t.addRow(QStringLiteral("2024-12-04"), QStringLiteral("税费(经营支出)"), -5);
+    t.press(t.frame->SZje, Qt::Key_F5);
+    QCOMPARE(t.press(t.frame->SZje, Qt::Key_F3, {QMessageBox::Yes, QMessageBox::Ok}),
+             QStringList{QStringLiteral("当前表记录为空。")});
+    QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), 2);
+  }
+
+  // The warehouse register refills both warehouse boxes of the tab sheet when it closes.
+  void warehouseRegisterRefills() {
+    IncomeTab t;
+    t.open();
+    t.click(t.frame->szfindbtn);
+    t.conn.execute(QStringLiteral("insert into ckxx (仓库名称) values ('三号库')"));
+    whenDialogShows<TFrmCK>([](TFrmCK* window) { window->reject(); });
+    t.frame->SBCKGL->click();
+    QVERIFY(t.frame->Com_zjck->findText(QStringLiteral("三号库")) >= 0);
+    QVERIFY(t.frame->Com_zjck1->findText(QStringLiteral("三号库")) >= 0);
+    QCOMPARE(t.frame->Com_zjck->currentText(), QStringLiteral("总仓库"));
   }
 
   void noEditRight() {
@@ -310,6 +331,46 @@ class TestIncomeTab : public QObject {
     form.BtnSaveClick();
     QCOMPARE(answers.texts(), boxes);
     QCOMPARE(holder.conn.scalar(QStringLiteral("select count(*) from hdmc where 活动名称=?"), {name}).toInt(), count);
+  }
+
+  // The item list: the tree shows one category, a row click fills the form, 修改 renames
+  // the item (the book keeps its old label), 删除 asks and deletes.
+  void itemListEditAndDelete() {
+    IncomeTab t;
+    t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -1200);
+    TFrmHdmc form(t.conn);
+    TFrmHdlx items(t.conn, &form);
+    items.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&items));
+    items.TreeHdlx->setCurrentItem(
+        items.TreeHdlx->findItems(QStringLiteral("经营支出"), Qt::MatchExactly | Qt::MatchRecursive).first());
+    QCOMPARE(form.adoq.recordCount(), 5);
+    QVERIFY(!items.BtnEdit->isEnabled());
+    int row = -1;
+    for (int p = 0; p < form.adoq.recordCount(); ++p)
+      if (form.adoq.text(p, form.adoq.fieldIndex(QStringLiteral("活动名称"))) == QStringLiteral("房租")) row = p;
+    QVERIFY(row >= 0);
+    const QModelIndex cell = items.DBGridEh1->model()->index(row, 1);
+    QTest::mouseClick(items.DBGridEh1->viewport(), Qt::LeftButton, {}, items.DBGridEh1->visualRect(cell).center());
+    QVERIFY(items.BtnEdit->isEnabled());
+    QCOMPARE(form.Edhdmc->text(), QStringLiteral("房租"));
+    QCOMPARE(form.Edhdlb->text(), QStringLiteral("经营支出"));
+
+    whenDialogShows<TFrmHdmc>([](TFrmHdmc* f) {
+      f->Edhdmc->setText(QStringLiteral("店租"));
+      ModalAnswer ok(QMessageBox::Ok);
+      f->BtnSave->click();
+      QCOMPARE(ok.texts(), QStringList{QStringLiteral("活动修改成功！")});
+    });
+    items.BtnEdit->click();
+    QCOMPARE(t.stored(QStringLiteral("select 活动名称 from hdmc where 活动类型='经营支出' and 活动名称 like '%租'")),
+             QStringList{QStringLiteral("店租")});
+    QCOMPARE(t.stored(QStringLiteral("select 活动名称 from zjsz")), QStringList{QStringLiteral("房租(经营支出)")});
+
+    QCOMPARE(t.click(items.BtnDel, {QMessageBox::Yes, QMessageBox::Ok}),
+             (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
+    QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from hdmc where 活动名称='店租'")).toInt(), 0);
+    QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), 1);
   }
 
   void partnerButtons() {
