@@ -1,12 +1,6 @@
 #include "accounts/frmhdlx.h"
 
-#include "accounts/income_book.h"
-#include "core/messages.h"
-#include "platform/db/like.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QApplication>
-
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +9,11 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "accounts/income_book.h"
+#include "core/messages.h"
+#include "platform/db/like.h"
+#include "platform/grid/dbgrideh.h"
 
 namespace {
 
@@ -220,7 +219,8 @@ void TFrmHdlx::TreeHdlxChange() {
       openItems(kItemsSql);
     else
       openItems(kItemsSql + QStringLiteral(" where 活动类型=?"), {node->text(0)});
-    if (DBGridEh1->columns()->count() > 3) DBGridEh1->columns()->setSortMarker(3, grid::SortMarker::Descending);
+    if (DBGridEh1->columns()->count() > 3)
+      DBGridEh1->columns()->setSortMarker(3, grid::SortMarker::Descending);
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
   }

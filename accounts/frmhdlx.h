@@ -4,9 +4,9 @@
 // and, in pick mode, pick one; TFrmHdmc (活动名称) is the form of one item. Both work on
 // the one query `adoq` of TFrmHdmc, so a saved item shows in the list at once.
 
-#include "platform/db/query.h"
-
 #include <QDialog>
+
+#include "platform/db/query.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,17 +23,17 @@ class TFrmHdmc : public QDialog {
  public:
   explicit TFrmHdmc(db::Connection& conn, QWidget* parent = nullptr);
 
-  db::Query adoq;  // "select id,活动名称,活动类型,备注 from hdmc", shared with TFrmHdlx
+  db::Query adoq;     // "select id,活动名称,活动类型,备注 from hdmc", shared with TFrmHdlx
   int FEditMode = 0;  // 0 add, 1 edit (the current row of adoq)
   QString FOldName;
 
-  QTreeWidget* TreeHdlb;       // the categories, shown by "..."
-  QLineEdit* Edhdlb;           // 活动大类（必填）, read-only
-  QPushButton* BtnHdlb;        // "..."
-  QLineEdit* Edhdmc;           // 活动名称（必填）
-  QPlainTextEdit* Memobz;      // 备注
-  QPushButton* BtnSave;        // 保存
-  QPushButton* BtnQuit;        // 退出
+  QTreeWidget* TreeHdlb;   // the categories, shown by "..."
+  QLineEdit* Edhdlb;       // 活动大类（必填）, read-only
+  QPushButton* BtnHdlb;    // "..."
+  QLineEdit* Edhdmc;       // 活动名称（必填）
+  QPlainTextEdit* Memobz;  // 备注
+  QPushButton* BtnSave;    // 保存
+  QPushButton* BtnQuit;    // 退出
 
  public slots:
   void BtnSaveClick();
@@ -56,13 +56,13 @@ class TFrmHdlx : public QDialog {
   QString FPickedType;
   unsigned char FTreeReloads = 0;  // 1: a change of the tree's selection reloads the list
 
-  QTreeWidget* TreeHdlx;   // 全部类别 and the six categories
+  QTreeWidget* TreeHdlx;  // 全部类别 and the six categories
   grid::DBGridEh* DBGridEh1;
-  QPushButton* BtnAdd;     // 增加
-  QPushButton* BtnDel;     // 删除
-  QPushButton* BtnEdit;    // 修改
-  QPushButton* BtnPick;    // 选中
-  QLineEdit* Edbh;         // 输入活动名称快速查询
+  QPushButton* BtnAdd;   // 增加
+  QPushButton* BtnDel;   // 删除
+  QPushButton* BtnEdit;  // 修改
+  QPushButton* BtnPick;  // 选中
+  QLineEdit* Edbh;       // 输入活动名称快速查询
 
  public slots:
   void TreeHdlxChange();

@@ -14,8 +14,8 @@ const QString kExpenseWord = QStringLiteral("支出");
 
 // The columns written by the entry panel, in the order of the bound values below.
 db::Params entryValues(const Entry& e, double amount) {
-  return {db::dateText(e.date),  e.activity.trimmed(), e.partner.trimmed(),  amount,
-          e.handler.trimmed(),   e.warehouse.trimmed(), e.memo.trimmed()};
+  return {db::dateText(e.date), e.activity.trimmed(),  e.partner.trimmed(), amount,
+          e.handler.trimmed(),  e.warehouse.trimmed(), e.memo.trimmed()};
 }
 
 double amountOf(const Entry& e) {
@@ -47,8 +47,7 @@ QStringList activityLabels(db::Connection& conn) {
   db::Query q(&conn);
   q.open(QStringLiteral("select 活动类型, 活动名称 from hdmc order by ID"));
   QStringList labels;
-  for (q.first(); !q.eof(); q.next())
-    labels << activityLabel(q.field(1).asString(), q.field(0).asString());
+  for (q.first(); !q.eof(); q.next()) labels << activityLabel(q.field(1).asString(), q.field(0).asString());
   return labels;
 }
 
@@ -77,10 +76,14 @@ EntryProblem check(const Entry& entry) {
 
 QString problemText(EntryProblem problem) {
   switch (problem) {
-    case EntryProblem::None: return {};
-    case EntryProblem::NoActivity: return QStringLiteral("活动名称不能为空！");
-    case EntryProblem::NoDate: return QStringLiteral("日期不能为空！");
-    case EntryProblem::BadAmount: return QStringLiteral("金额有误,应为数字！");
+    case EntryProblem::None:
+      return {};
+    case EntryProblem::NoActivity:
+      return QStringLiteral("活动名称不能为空！");
+    case EntryProblem::NoDate:
+      return QStringLiteral("日期不能为空！");
+    case EntryProblem::BadAmount:
+      return QStringLiteral("金额有误,应为数字！");
   }
   return {};
 }
@@ -103,9 +106,10 @@ void changeEntry(db::Connection& conn, qint64 id, const Entry& entry) {
   partners::AppendPartnerIfNew(conn, entry.partner, partners::PartnerType::Other, entry.warehouse);
   db::Params values = entryValues(entry, amount);
   values << id;
-  conn.execute(QStringLiteral("update zjsz set 日期=?, 活动名称=?, 往来单位=?, 金额=?, 经手人=?, 仓库=?, 备注=? "
-                              "where ID=?"),
-               values);
+  conn.execute(
+      QStringLiteral("update zjsz set 日期=?, 活动名称=?, 往来单位=?, 金额=?, 经手人=?, 仓库=?, 备注=? "
+                     "where ID=?"),
+      values);
   if (conn.changes() != 1) throw db::Error(QStringLiteral("当前表记录为空。"));
   tx.commit();
 }
@@ -127,18 +131,23 @@ bool isGrouped(const Search& search) {
 
 QString periodWord(analysis::PeriodKind kind, const QString& monthText, const QString& yearText) {
   switch (kind) {
-    case analysis::PeriodKind::Day: return QStringLiteral("日期");
-    case analysis::PeriodKind::Month: return monthText.trimmed() + QStringLiteral("月");
-    case analysis::PeriodKind::Year: return yearText.trimmed() + QStringLiteral("年");
-    case analysis::PeriodKind::Range: return QStringLiteral("时间段");
-    case analysis::PeriodKind::AllTime: return {};
+    case analysis::PeriodKind::Day:
+      return QStringLiteral("日期");
+    case analysis::PeriodKind::Month:
+      return monthText.trimmed() + QStringLiteral("月");
+    case analysis::PeriodKind::Year:
+      return yearText.trimmed() + QStringLiteral("年");
+    case analysis::PeriodKind::Range:
+      return QStringLiteral("时间段");
+    case analysis::PeriodKind::AllTime:
+      return {};
   }
   return {};
 }
 
 Statement searchStatement(const Search& search, const QString& sumField) {
-  analysis::SqlFragment cond = analysis::PeriodFragment(search.period, QStringLiteral("日期"),
-                                                        analysis::PeriodScope::InPeriod);
+  analysis::SqlFragment cond =
+      analysis::PeriodFragment(search.period, QStringLiteral("日期"), analysis::PeriodScope::InPeriod);
   Statement s;
   s.params = cond.params;
   QString& where = cond.text;
@@ -160,9 +169,14 @@ Statement searchStatement(const Search& search, const QString& sumField) {
       where += QStringLiteral(" and 活动名称 like ?");
       s.params << QStringLiteral("%支出%");
       break;
-    case SearchKind::Both: break;
-    case SearchKind::Activity: db::appendLikeContains(where, s.params, activity, search.activity.trimmed()); break;
-    case SearchKind::Category: db::appendLikeContains(where, s.params, activity, search.category.trimmed()); break;
+    case SearchKind::Both:
+      break;
+    case SearchKind::Activity:
+      db::appendLikeContains(where, s.params, activity, search.activity.trimmed());
+      break;
+    case SearchKind::Category:
+      db::appendLikeContains(where, s.params, activity, search.category.trimmed());
+      break;
   }
   if (search.ownUser) {
     where += QStringLiteral(" and 经手人=?");
@@ -172,29 +186,34 @@ Statement searchStatement(const Search& search, const QString& sumField) {
     s.sql = QStringLiteral("select 活动名称, sum(金额) as ") + quotedName(sumField) +
             QStringLiteral(" from zjsz where (1=1)") + where + QStringLiteral(" group by 活动名称");
   else
-    s.sql = QStringLiteral("select * from zjsz where (1=1)") + where + QStringLiteral(" order by id desc, 日期 desc");
+    s.sql = QStringLiteral("select * from zjsz where (1=1)") + where +
+            QStringLiteral(" order by id desc, 日期 desc");
   return s;
 }
 
 QString groupedSumTitle(const analysis::Period& period, const QString& word) {
   const QString format = QStringLiteral("yyyy-MM-dd");
   switch (period.kind) {
-    case analysis::PeriodKind::Day: return period.day.toString(format) + QStringLiteral("金额");
+    case analysis::PeriodKind::Day:
+      return period.day.toString(format) + QStringLiteral("金额");
     case analysis::PeriodKind::Range:
-      return period.from.toString(format) + QStringLiteral("至") + period.to.toString(format) + QStringLiteral("金额");
-    default: return word + QStringLiteral("金额");
+      return period.from.toString(format) + QStringLiteral("至") + period.to.toString(format) +
+             QStringLiteral("金额");
+    default:
+      return word + QStringLiteral("金额");
   }
 }
 
 QStringList searchPartners(db::Connection& conn) {
-  return conn.textColumn(
-      QStringLiteral("select peocode from KhGHS where peotype='3' union select 往来单位 from zjsz group by 往来单位"));
+  return conn.textColumn(QStringLiteral(
+      "select peocode from KhGHS where peotype='3' union select 往来单位 from zjsz group by 往来单位"));
 }
 
 QStringList otherPartners(db::Connection& conn, const QString& containing) {
   QString sql = QStringLiteral("select peocode from KhGHS where peotype='3'");
   db::Params params;
-  if (!containing.trimmed().isEmpty()) db::appendLikeContains(sql, params, QStringLiteral("peocode"), containing.trimmed());
+  if (!containing.trimmed().isEmpty())
+    db::appendLikeContains(sql, params, QStringLiteral("peocode"), containing.trimmed());
   sql += QStringLiteral(" order by peoid");
   return conn.textColumn(sql, params);
 }
@@ -202,8 +221,9 @@ QStringList otherPartners(db::Connection& conn, const QString& containing) {
 QStringList yearsOfMonthSearch(db::Connection& conn) { return analysis::PeriodYears(conn); }
 
 QStringList yearsOfYearSearch(db::Connection& conn) {
-  return conn.textColumn(QStringLiteral("select y from (select distinct substr(入库日期, 1, 4) as y from ypRk) "
-                                        "where y glob '[0-9][0-9][0-9][0-9]' order by y"));
+  return conn.textColumn(
+      QStringLiteral("select y from (select distinct substr(入库日期, 1, 4) as y from ypRk) "
+                     "where y glob '[0-9][0-9][0-9][0-9]' order by y"));
 }
 
 }  // namespace incomebook

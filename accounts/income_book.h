@@ -7,14 +7,13 @@
 // item list hdmc. An activity whose text contains "支出" is an expense and its amount is
 // stored negated, so the sum of 金额 is income minus expenses.
 
-#include "platform/db/connection.h"
-#include "stock/analysis_filters.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
+
+#include "platform/db/connection.h"
+#include "stock/analysis_filters.h"
 
 namespace incomebook {
 

@@ -13,9 +13,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "accounts/frmhdlx.h"
 #include "accounts/income_book.h"
@@ -30,9 +32,6 @@
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
-
-#include <algorithm>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -111,8 +110,8 @@ void TFrm_shopmanage::buildIncomeSheet() {
   excelMenu->addAction(QStringLiteral("导入EXCEL"))->setObjectName(QStringLiteral("SZExcelImport"));
   szexcelbtn->setMenu(excelMenu);
   szprintbtn = makeButton(sheet, "szprintbtn", QStringLiteral("打印(F8)"));
-  for (QWidget* b : std::initializer_list<QWidget*>{szADDbtn, szdelbtn, szeditbtn, szallbtn, szfindbtn, szexcelbtn,
-                                                    szprintbtn})
+  for (QWidget* b : std::initializer_list<QWidget*>{szADDbtn, szdelbtn, szeditbtn, szallbtn, szfindbtn,
+                                                    szexcelbtn, szprintbtn})
     tools->addWidget(b);
   tools->addStretch(1);
   layout->addLayout(tools);
@@ -162,8 +161,9 @@ void TFrm_shopmanage::buildIncomeSheet() {
 
 void TFrm_shopmanage::buildIncomeEntryPanel(QWidget* sheet) {
   GroupIncomeBook = new QGroupBox(
-      QStringLiteral("其他经营收支管理（此管理为除去商品采购进货和销售出货之外的其他其他经营收入和支出的管理，"
-                     "如员工工资，房租，税费等的管理）"),
+      QStringLiteral(
+          "其他经营收支管理（此管理为除去商品采购进货和销售出货之外的其他其他经营收入和支出的管理，"
+          "如员工工资，房租，税费等的管理）"),
       sheet);
   GroupIncomeBook->setObjectName(QStringLiteral("GroupIncomeBook"));
   QWidget* box = GroupIncomeBook;
@@ -216,10 +216,11 @@ void TFrm_shopmanage::buildIncomeSearchPanel(QWidget* sheet) {
   auto* outer = new QHBoxLayout(Panelsz);
   outer->setContentsMargins(0, 0, 0, 0);
 
-  RB_SeltimeTypesz = new RadioGroup(QString(),
-                                    {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                                     QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                                    1, Panelsz);
+  RB_SeltimeTypesz =
+      new RadioGroup(QString(),
+                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
+                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
+                     1, Panelsz);
   RB_SeltimeTypesz->setObjectName(QStringLiteral("RB_SeltimeTypesz"));
   outer->addWidget(RB_SeltimeTypesz);
 
@@ -244,16 +245,17 @@ void TFrm_shopmanage::buildIncomeSearchPanel(QWidget* sheet) {
   rangeLine->addWidget(DateEditFromsz);
   rangeLine->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCxSZ));
   rangeLine->addWidget(DateEditTosz);
-  for (QWidget* w : std::initializer_list<QWidget*>{LabSeltimesz, com_Seldaysz, com_seltimesz, jypansely, PnlAsjdCxSZ})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{LabSeltimesz, com_Seldaysz, com_seltimesz, jypansely, PnlAsjdCxSZ})
     pickerLines->addWidget(w);
   for (QDateEdit* d : {com_Seldaysz, DateEditFromsz, DateEditTosz}) d->setDate(incomeToday());
   outer->addWidget(pickers);
 
-  RBSZZL = new RadioGroup(QString(),
-                          {QStringLiteral("查询所有收入"), QStringLiteral("查询所有支出"),
-                           QStringLiteral("查询所有收入和支出"), QStringLiteral("查询具体活动名称"),
-                           QStringLiteral("查询具体活动类别")},
-                          1, Panelsz);
+  RBSZZL = new RadioGroup(
+      QString(),
+      {QStringLiteral("查询所有收入"), QStringLiteral("查询所有支出"), QStringLiteral("查询所有收入和支出"),
+       QStringLiteral("查询具体活动名称"), QStringLiteral("查询具体活动类别")},
+      1, Panelsz);
   RBSZZL->setObjectName(QStringLiteral("RBSZZL"));
   outer->addWidget(RBSZZL);
   RBmx = new RadioGroup(QString(), {QStringLiteral("列出明细"), QStringLiteral("归类统计")}, 1, Panelsz);
@@ -314,9 +316,9 @@ void TFrm_shopmanage::mapIncomeKeys() {
   keys->map(Qt::Key_F6, [this] { szfindbtnClick(); });
   keys->map(Qt::Key_F7, [this] { szexcelbtn->showMenu(); });
   keys->map(Qt::Key_F8, [this] { szprintbtnClick(); });
-  for (QWidget* control : std::initializer_list<QWidget*>{ComHdmc, SZje, szjsr, Com_zjck, szmm, SZDate, szADDbtn,
-                                                          szdelbtn, szeditbtn, szallbtn, szfindbtn, szexcelbtn,
-                                                          szprintbtn})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{ComHdmc, SZje, szjsr, Com_zjck, szmm, SZDate, szADDbtn, szdelbtn,
+                                       szeditbtn, szallbtn, szfindbtn, szexcelbtn, szprintbtn})
     keys->watch(control);
   // Enter in the amount goes on to the handler, as the rest of the panel's chain does.
   keys->setEnterChain({SZje, szjsr, Com_zjck, szmm});
@@ -331,9 +333,9 @@ void TFrm_shopmanage::mapIncomeKeys() {
   searchKeys->map(Qt::Key_F6, [this] { spSkinButton8Click(); });
   searchKeys->map(Qt::Key_F5, [this] { spSkinButton14Click(); });
   searchKeys->map(Qt::Key_Escape, [this] { spSkinButton4Click(); });
-  for (QWidget* control : std::initializer_list<QWidget*>{spSkinButton8, spSkinButton4, spSkinButton14, com_Seldaysz,
-                                                          com_seltimesz, jycomyear, DateEditFromsz, DateEditTosz,
-                                                          Comcxhdmc, Comhdlb, Comwldw1, Comjsr1, Com_zjck1})
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           spSkinButton8, spSkinButton4, spSkinButton14, com_Seldaysz, com_seltimesz, jycomyear,
+           DateEditFromsz, DateEditTosz, Comcxhdmc, Comhdlb, Comwldw1, Comjsr1, Com_zjck1})
     searchKeys->watch(control);
   FinanceSearchKeyMap = searchKeys;
 }
@@ -420,7 +422,8 @@ void TFrm_shopmanage::applyIncomeListColumns() {
     columns[4].footer = {grid::FooterKind::Sum, {}, {}};
   }
   DBGridEh6->columns()->assign(columns);
-  if (!ADOQ.isEmpty() && columns.size() >= 7) DBGridEh6->columns()->setSortMarker(6, grid::SortMarker::Descending);
+  if (!ADOQ.isEmpty() && columns.size() >= 7)
+    DBGridEh6->columns()->setSortMarker(6, grid::SortMarker::Descending);
 }
 
 void TFrm_shopmanage::szallbtnClick() {
@@ -453,7 +456,8 @@ void TFrm_shopmanage::DBGridEh6CellClick() {
   szjsr->setEditText(text(QStringLiteral("经手人")));
   SZDate->setDate(ADOQ.field(QStringLiteral("日期")).asDate());
   Com_zjck->setEditText(text(QStringLiteral("仓库")));
-  SZje->setText(decimal::shortest(incomebook::shownAmount(ADOQ.field(QStringLiteral("金额")).asFloat(), activity)));
+  SZje->setText(
+      decimal::shortest(incomebook::shownAmount(ADOQ.field(QStringLiteral("金额")).asFloat(), activity)));
   szmm->setPlainText(text(QStringLiteral("备注")));
   szdelbtn->setEnabled(true);
   szeditbtn->setEnabled(true);
@@ -566,7 +570,8 @@ void TFrm_shopmanage::szfindbtnClick() {
   if (!Panelsz->isHidden()) return;
   try {
     refill(Com_zjck1, warehouses::searchList(conn_), warehouses::kAll);
-    refill(Comjsr1, QStringList{kSuperUserName} + conn_.textColumn(QStringLiteral("select userName from userinfo")),
+    refill(Comjsr1,
+           QStringList{kSuperUserName} + conn_.textColumn(QStringLiteral("select userName from userinfo")),
            FOwnRecordsOnly ? FUserName : Comjsr1->currentText());
     refill(Comwldw1, incomebook::searchPartners(conn_), Comwldw1->currentText());
   } catch (const db::Error& e) {
@@ -590,7 +595,9 @@ void TFrm_shopmanage::RB_SeltimeTypeszClick() {
   const QDate today = incomeToday();
   try {
     switch (item) {
-      case 0: com_Seldaysz->setDate(today); break;
+      case 0:
+        com_Seldaysz->setDate(today);
+        break;
       case 1: {
         QStringList months;
         for (int m = 1; m <= 12; ++m) months << QString::number(m);
@@ -598,9 +605,14 @@ void TFrm_shopmanage::RB_SeltimeTypeszClick() {
         refill(jycomyear, incomebook::yearsOfMonthSearch(conn_), QString::number(today.year()));
         break;
       }
-      case 2: refill(com_seltimesz, incomebook::yearsOfYearSearch(conn_), today.toString(QStringLiteral("yyyy"))); break;
-      case 3: DateEditFromsz->setDate(today.addDays(-30)); break;
-      default: break;
+      case 2:
+        refill(com_seltimesz, incomebook::yearsOfYearSearch(conn_), today.toString(QStringLiteral("yyyy")));
+        break;
+      case 3:
+        DateEditFromsz->setDate(today.addDays(-30));
+        break;
+      default:
+        break;
     }
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
@@ -620,10 +632,10 @@ void TFrm_shopmanage::RBSZZLClick() {
 void TFrm_shopmanage::spSkinButton8Click() {
   const analysis::PeriodKind kind = periodKindOf(RB_SeltimeTypesz->itemIndex());
   incomebook::Search search;
-  search.period = analysis::Period::fromPickers(kind, com_Seldaysz->date(), com_seltimesz->currentText(),
-                                                kind == analysis::PeriodKind::Month ? jycomyear->currentText()
-                                                                                    : com_seltimesz->currentText(),
-                                                DateEditFromsz->date(), DateEditTosz->date());
+  search.period = analysis::Period::fromPickers(
+      kind, com_Seldaysz->date(), com_seltimesz->currentText(),
+      kind == analysis::PeriodKind::Month ? jycomyear->currentText() : com_seltimesz->currentText(),
+      DateEditFromsz->date(), DateEditTosz->date());
   search.kind = incomebook::SearchKind(std::clamp(RBSZZL->itemIndex(), 0, 4));
   search.grouped = RBmx->itemIndex() == 1;
   search.activity = Comcxhdmc->currentText();

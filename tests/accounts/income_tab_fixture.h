@@ -68,7 +68,8 @@ class IncomeTab : public FrameFixture {
   db::Query& list() const { return frame->ADOQ; }
   grid::DBGridEh* grid() const { return frame->DBGridEh6; }
 
-  void fill(const QString& activity, const QString& amount, const QString& partner = {}, const QString& memo = {}) {
+  void fill(const QString& activity, const QString& amount, const QString& partner = {},
+            const QString& memo = {}) {
     frame->ComHdmc->setEditText(activity);
     frame->SZje->setText(amount);
     frame->comwldw->setEditText(partner);
@@ -77,7 +78,8 @@ class IncomeTab : public FrameFixture {
 
   void addRow(const QString& date, const QString& activity, double amount, const QString& handler = kSuper,
               const QString& partner = {}, const QString& warehouse = QStringLiteral("总仓库")) {
-    conn.execute(QStringLiteral("insert into zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库) values (?,?,?,?,?,?)"),
+    conn.execute(QStringLiteral(
+                     "insert into zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库) values (?,?,?,?,?,?)"),
                  {date, activity, partner, amount, handler, warehouse});
   }
 
@@ -95,12 +97,14 @@ class IncomeTab : public FrameFixture {
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, grid()->visualRect(index).center());
   }
 
-  QStringList click(QAbstractButton* button, std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
+  QStringList click(QAbstractButton* button,
+                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
     ModalAnswer boxes(std::move(answers));
     button->click();
     return boxes.texts();
   }
-  QStringList press(QWidget* control, int key, std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
+  QStringList press(QWidget* control, int key,
+                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
     ModalAnswer boxes(std::move(answers));
     QTest::keyClick(control, Qt::Key(key));
     return boxes.texts();

@@ -8,9 +8,9 @@
 
 #include "accounts/frmhdlx.h"
 #include "core/frmwldw.h"
-#include "stock/frmck.h"
 #include "income_tab_fixture.h"
 #include "platform/print/gridprinter.h"
+#include "stock/frmck.h"
 
 using incomefixture::IncomeTab;
 using incomefixture::kSuper;
@@ -31,7 +31,8 @@ class TestIncomeTab : public QObject {
     QFETCH(QString, launcher);
     IncomeTab t;
     t.addUser(QStringLiteral("u1"), QStringLiteral("张三"), {QStringLiteral("rkright")});
-    t.addUser(QStringLiteral("u2"), QStringLiteral("李四"), {QStringLiteral("rkright"), QStringLiteral("SZright")});
+    t.addUser(QStringLiteral("u2"), QStringLiteral("李四"),
+              {QStringLiteral("rkright"), QStringLiteral("SZright")});
     const auto launch = [&] {
       ModalAnswer boxes(QMessageBox::Ok);
       if (QAction* item = t.frame->menuItem(launcher))
@@ -54,7 +55,8 @@ class TestIncomeTab : public QObject {
   void preparedSheet() {
     IncomeTab t;
     t.conn.execute(QStringLiteral("insert into ckxx (仓库名称, 默认仓库) values ('二号库', 1)"));
-    t.conn.execute(QStringLiteral("insert into KhGHS (Peocode, Peotype) values ('房东', '3'), ('老王', '1')"));
+    t.conn.execute(
+        QStringLiteral("insert into KhGHS (Peocode, Peotype) values ('房东', '3'), ('老王', '1')"));
     t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -1200);
     t.addRow(QStringLiteral("2024-12-02"), QStringLiteral("经营鼓励资金(经营收入)"), 500.25);
     t.open();
@@ -83,9 +85,11 @@ class TestIncomeTab : public QObject {
     IncomeTab t;
     t.conn.execute(QStringLiteral("insert into KhGHS (Peocode, Peotype) values ('老王', '1')"));
     t.open();
-    t.fill(QStringLiteral("房租(经营支出)"), QStringLiteral("100"), QStringLiteral("老王"), QStringLiteral("十二月"));
+    t.fill(QStringLiteral("房租(经营支出)"), QStringLiteral("100"), QStringLiteral("老王"),
+           QStringLiteral("十二月"));
     QCOMPARE(t.click(t.frame->szADDbtn), QStringList{QStringLiteral("登记成功！")});
-    QCOMPARE(t.stored(QStringLiteral("select 活动名称||'|'||金额||'|'||往来单位||'|'||日期||'|'||经手人||'|'||备注 from zjsz")),
+    QCOMPARE(t.stored(QStringLiteral(
+                 "select 活动名称||'|'||金额||'|'||往来单位||'|'||日期||'|'||经手人||'|'||备注 from zjsz")),
              QStringList{QStringLiteral("房租(经营支出)|-100.0|老王|2024-12-20|超级用户|十二月")});
     QCOMPARE(t.stored(QStringLiteral("select Peocode||Peotype||ifnull(仓库,'') from KhGHS order by PeoId")),
              (QStringList{QStringLiteral("老王1"), QStringLiteral("老王3总仓库")}));
@@ -108,10 +112,12 @@ class TestIncomeTab : public QObject {
                                  << QStringList{QStringLiteral("活动名称不能为空！")} << 0;
     QTest::newRow("amount") << QStringLiteral("a") << QStringLiteral("1..2") << QString()
                             << QStringList{QStringLiteral("金额有误,应为数字！")} << 0;
-    QTest::newRow("hint text is an activity") << QStringLiteral("新增或选择活动名点右边放大镜") << QStringLiteral("5")
-                                              << QString() << QStringList{QStringLiteral("登记成功！")} << 1;
+    QTest::newRow("hint text is an activity")
+        << QStringLiteral("新增或选择活动名点右边放大镜") << QStringLiteral("5") << QString()
+        << QStringList{QStringLiteral("登记成功！")} << 1;
     // The memo is longer than its column: nothing is written, the partner neither.
-    QTest::newRow("failed write") << QStringLiteral("a") << QStringLiteral("5") << QString(40, QLatin1Char('m'))
+    QTest::newRow("failed write") << QStringLiteral("a") << QStringLiteral("5")
+                                  << QString(40, QLatin1Char('m'))
                                   << QStringList{QStringLiteral("数据处理失败！")} << 0;
   }
   void addChecks() {
@@ -144,11 +150,14 @@ class TestIncomeTab : public QObject {
 
     t.clickRow(0);
     t.clickRow(1, Qt::ControlModifier);
-    QCOMPARE(t.click(t.frame->szdelbtn, {QMessageBox::No}), QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！")});
+    QCOMPARE(t.click(t.frame->szdelbtn, {QMessageBox::No}),
+             QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！")});
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), 3);
-    QCOMPARE(t.click(t.frame->szdelbtn, {QMessageBox::Yes, QMessageBox::Ok}),
-             (QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！"), QStringLiteral("删除记录成功！")}));
-    QCOMPARE(t.stored(QStringLiteral("select 活动名称 from zjsz")), QStringList{QStringLiteral("房租(经营支出)")});
+    QCOMPARE(
+        t.click(t.frame->szdelbtn, {QMessageBox::Yes, QMessageBox::Ok}),
+        (QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！"), QStringLiteral("删除记录成功！")}));
+    QCOMPARE(t.stored(QStringLiteral("select 活动名称 from zjsz")),
+             QStringList{QStringLiteral("房租(经营支出)")});
     QCOMPARE(t.list().recordCount(), 1);
 
     // After a reload the first row is current but was not chosen: F3 deletes nothing.
@@ -174,7 +183,8 @@ class TestIncomeTab : public QObject {
 
   void noEditRight() {
     IncomeTab t;
-    t.addUser(QStringLiteral("u1"), QStringLiteral("张三"), {QStringLiteral("SZright"), QStringLiteral("Noeditright")});
+    t.addUser(QStringLiteral("u1"), QStringLiteral("张三"),
+              {QStringLiteral("SZright"), QStringLiteral("Noeditright")});
     t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -1200);
     t.open(QStringLiteral("u1"));
     t.clickRow(0);
@@ -189,7 +199,8 @@ class TestIncomeTab : public QObject {
   // box of the search panel is locked to the user.
   void ownRecordsOnly() {
     IncomeTab t;
-    t.addUser(QStringLiteral("u1"), QStringLiteral("张三"), {QStringLiteral("SZright"), QStringLiteral("Nockqtyhright")});
+    t.addUser(QStringLiteral("u1"), QStringLiteral("张三"),
+              {QStringLiteral("SZright"), QStringLiteral("Nockqtyhright")});
     t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -1200, QStringLiteral("张三"));
     t.addRow(QStringLiteral("2024-12-02"), QStringLiteral("税费(经营支出)"), -30, QStringLiteral("李四"));
     t.open(QStringLiteral("u1"));
@@ -286,9 +297,9 @@ class TestIncomeTab : public QObject {
     t.open();
     auto* f = t.frame.get();
     whenDialogShows<TFrmHdlx>([](TFrmHdlx* picker) {
-      picker->TreeHdlx->setCurrentItem(picker->TreeHdlx->findItems(QStringLiteral("银行存入"),
-                                                                   Qt::MatchExactly | Qt::MatchRecursive)
-                                           .first());
+      picker->TreeHdlx->setCurrentItem(
+          picker->TreeHdlx->findItems(QStringLiteral("银行存入"), Qt::MatchExactly | Qt::MatchRecursive)
+              .first());
       QCOMPARE(picker->DBGridEh1->query()->recordCount(), 1);
       const QModelIndex cell = picker->DBGridEh1->model()->index(0, 1);
       QTest::mouseClick(picker->DBGridEh1->viewport(), Qt::LeftButton, {},
@@ -330,7 +341,8 @@ class TestIncomeTab : public QObject {
     ModalAnswer answers(QMessageBox::Ok);
     form.BtnSaveClick();
     QCOMPARE(answers.texts(), boxes);
-    QCOMPARE(holder.conn.scalar(QStringLiteral("select count(*) from hdmc where 活动名称=?"), {name}).toInt(), count);
+    QCOMPARE(holder.conn.scalar(QStringLiteral("select count(*) from hdmc where 活动名称=?"), {name}).toInt(),
+             count);
   }
 
   // The item list: the tree shows one category, a row click fills the form, 修改 renames
@@ -348,10 +360,12 @@ class TestIncomeTab : public QObject {
     QVERIFY(!items.BtnEdit->isEnabled());
     int row = -1;
     for (int p = 0; p < form.adoq.recordCount(); ++p)
-      if (form.adoq.text(p, form.adoq.fieldIndex(QStringLiteral("活动名称"))) == QStringLiteral("房租")) row = p;
+      if (form.adoq.text(p, form.adoq.fieldIndex(QStringLiteral("活动名称"))) == QStringLiteral("房租"))
+        row = p;
     QVERIFY(row >= 0);
     const QModelIndex cell = items.DBGridEh1->model()->index(row, 1);
-    QTest::mouseClick(items.DBGridEh1->viewport(), Qt::LeftButton, {}, items.DBGridEh1->visualRect(cell).center());
+    QTest::mouseClick(items.DBGridEh1->viewport(), Qt::LeftButton, {},
+                      items.DBGridEh1->visualRect(cell).center());
     QVERIFY(items.BtnEdit->isEnabled());
     QCOMPARE(form.Edhdmc->text(), QStringLiteral("房租"));
     QCOMPARE(form.Edhdlb->text(), QStringLiteral("经营支出"));
@@ -363,9 +377,11 @@ class TestIncomeTab : public QObject {
       QCOMPARE(ok.texts(), QStringList{QStringLiteral("活动修改成功！")});
     });
     items.BtnEdit->click();
-    QCOMPARE(t.stored(QStringLiteral("select 活动名称 from hdmc where 活动类型='经营支出' and 活动名称 like '%租'")),
+    QCOMPARE(t.stored(QStringLiteral(
+                 "select 活动名称 from hdmc where 活动类型='经营支出' and 活动名称 like '%租'")),
              QStringList{QStringLiteral("店租")});
-    QCOMPARE(t.stored(QStringLiteral("select 活动名称 from zjsz")), QStringList{QStringLiteral("房租(经营支出)")});
+    QCOMPARE(t.stored(QStringLiteral("select 活动名称 from zjsz")),
+             QStringList{QStringLiteral("房租(经营支出)")});
 
     QCOMPARE(t.click(items.BtnDel, {QMessageBox::Yes, QMessageBox::Ok}),
              (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
@@ -396,8 +412,9 @@ class TestIncomeTab : public QObject {
   // Typing in the partner box offers the type 3 partners containing the text.
   void partnerTypeAhead() {
     IncomeTab t;
-    t.conn.execute(QStringLiteral("insert into KhGHS (Peocode, Peotype) values ('房东甲', '3'), ('房东乙', '3'), "
-                                  "('房客', '1'), ('物业', '3')"));
+    t.conn.execute(
+        QStringLiteral("insert into KhGHS (Peocode, Peotype) values ('房东甲', '3'), ('房东乙', '3'), "
+                       "('房客', '1'), ('物业', '3')"));
     t.open();
     auto* box = t.frame->comwldw;
     t.frame->activateWindow();
