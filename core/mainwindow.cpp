@@ -91,6 +91,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildBackupMenu();
   buildBranchExchange();
   buildSmsLauncher();
+  buildIncomeSheet();
 
   readCurrentUser(loginUserText);
   Timer1->start();

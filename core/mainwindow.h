@@ -742,4 +742,104 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
  private:
   void buildSmsLauncher();
   // ---- end of 短信群发 ----------------------------------------------------------------
+  // ---- 收入支出 (spSkinTabSheet8): income and expense book -----------------------------
+  // The book of other income and expenses (zjsz) with its entry panel, list, search panel
+  // and printing. Defined in accounts/mainwindow_income.cpp; the rules and statements are
+  // accounts/income_book, the item windows accounts/frmhdlx.
+ public:
+  QGroupBox* GroupIncomeBook = nullptr;        // the entry panel with its explanation
+  QComboBox* ComHdmc = nullptr;                // 活动名称 (ActivityLabel or any text)
+  QPushButton* spSkinSpeedButton3 = nullptr;   // 新增活动名称: the item picker
+  EntryCombo* comwldw = nullptr;               // 往来单位 (type 3 partners), type-ahead
+  QPushButton* BTADDWLDW = nullptr;            // 新添往来单位
+  QPushButton* WLDWGL = nullptr;               // 往来单位管理
+  QLineEdit* SZje = nullptr;                   // 金额
+  QComboBox* szjsr = nullptr;                  // 经手人员
+  QComboBox* Com_zjck = nullptr;               // 仓库
+  QDateEdit* SZDate = nullptr;                 // 日期
+  QPlainTextEdit* szmm = nullptr;              // 备注
+  QPushButton* szADDbtn = nullptr;             // 增加(F2)
+  QPushButton* szdelbtn = nullptr;             // 删除(F3)
+  QPushButton* szeditbtn = nullptr;            // 修改(F4)
+  QPushButton* szallbtn = nullptr;             // 全部记录(F5)
+  QPushButton* szfindbtn = nullptr;            // 查询(F6)
+  QToolButton* szexcelbtn = nullptr;           // 导入/出EXCEL(F7), its menu PopEXCEL
+  QPushButton* szprintbtn = nullptr;           // 打印(F8)
+  grid::DBGridEh* DBGridEh6 = nullptr;         // the book, on ADOQ
+  // The search panel, hidden until 查询(F6).
+  QWidget* Panelsz = nullptr;
+  RadioGroup* RB_SeltimeTypesz = nullptr;      // period kind
+  QLabel* LabSeltimesz = nullptr;              // 请选择(必填)
+  QDateEdit* com_Seldaysz = nullptr;
+  QComboBox* com_seltimesz = nullptr;          // month (按月查询) or year (按年查询)
+  QWidget* jypansely = nullptr;
+  QComboBox* jycomyear = nullptr;              // year of 按月查询
+  QWidget* PnlAsjdCxSZ = nullptr;
+  QDateEdit* DateEditFromsz = nullptr;
+  QDateEdit* DateEditTosz = nullptr;
+  RadioGroup* RBSZZL = nullptr;                // kind: income, expense, both, item, category
+  RadioGroup* RBmx = nullptr;                  // 列出明细 / 归类统计
+  QLabel* labHdmc = nullptr;
+  QComboBox* Comcxhdmc = nullptr;              // item of the search
+  QLabel* LABhdlb = nullptr;
+  QComboBox* Comhdlb = nullptr;                // category of the search
+  QComboBox* Comwldw1 = nullptr;
+  QComboBox* Comjsr1 = nullptr;
+  QComboBox* Com_zjck1 = nullptr;
+  QPushButton* spSkinButton8 = nullptr;        // 查询(F6)
+  QPushButton* spSkinButton4 = nullptr;        // 取消(ESC)
+  QPushButton* spSkinButton14 = nullptr;       // 全部记录(F5)
+  // Key maps (partnerlist::KeyMap): the entry panel and its buttons; the search panel.
+  QObject* FinanceKeyMap = nullptr;
+  QObject* FinanceSearchKeyMap = nullptr;
+  class TFrmHdmc* FrmHdmc = nullptr;  // the item windows, made on first use, kept for the run
+  class TFrmHdlx* FrmHdlx = nullptr;
+
+  // 1 while comwldw has the focus; 1 while its list may hold only some of the partners.
+  unsigned char FIncomePartnerTyping = 0;
+  unsigned char FIncomePartnerFiltered = 0;
+
+  // Runs after the book's list is loaded by every show of the tab sheet (the statement
+  // below the list recomputes itself here).
+  void addIncomeSheetShowHook(std::function<void()> hook);
+  // The day the date edits and period presets start from; the system date unless a test
+  // sets one.
+  void setIncomeClock(std::function<QDate()> today) { incomeToday_ = std::move(today); }
+
+ public slots:
+  void SBSZClick();
+  void spSkinTabSheet8Show();
+  void szallbtnClick();
+  void szADDbtnClick();
+  void szeditbtnClick();
+  void szdelbtnClick();
+  void DBGridEh6CellClick();
+  void szfindbtnClick();
+  void spSkinButton8Click();
+  void spSkinButton14Click();
+  void spSkinButton4Click();
+  void RB_SeltimeTypeszClick();
+  void RBSZZLClick();
+  void szprintbtnClick();
+  void spSkinSpeedButton3Click();
+  void BTADDWLDWClick();
+  void comwldwEnter();
+  void comwldwExit();
+  void comwldwChange();
+  void comwldwDropDown();
+  void comwldwClick();
+
+ private:
+  void buildIncomeSheet();
+  void buildIncomeEntryPanel(QWidget* sheet);
+  void buildIncomeSearchPanel(QWidget* sheet);
+  void mapIncomeKeys();
+  // The book's list columns (ID hidden, widths, footer, marker) on ADOQ as opened.
+  void applyIncomeListColumns();
+  void openIncomeList();
+  void fillActivityBoxes();
+  QDate incomeToday() const;
+  std::function<QDate()> incomeToday_;
+  std::vector<std::function<void()>> incomeShowHooks_;
+  // ---- end of 收入支出 ----------------------------------------------------------------
 };

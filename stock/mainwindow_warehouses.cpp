@@ -40,7 +40,7 @@ void TFrm_shopmanage::refillWarehouseLists() {
   }
   // The search lists lose "所有仓库" here until their own tab sheet fills them again.
   QComboBox* const boxes[] = {com_ck, Panel_find1 ? Panel_find1->warehouse : nullptr, Com_xck,
-                              Panel_find ? Panel_find->warehouse : nullptr, comckkc};
+                              Panel_find ? Panel_find->warehouse : nullptr, comckkc, Com_zjck, Com_zjck1};
   for (QComboBox* box : boxes) {
     if (!box) continue;
     // The lists change; what each box shows does not, and no handler runs.

@@ -1,0 +1,229 @@
+#include "accounts/income_book.h"
+
+#include "core/partners.h"
+#include "goods/money.h"
+#include "platform/db/dates.h"
+#include "platform/db/like.h"
+#include "platform/db/query.h"
+
+namespace incomebook {
+
+namespace {
+
+const QString kExpenseWord = QStringLiteral("支出");
+
+// The columns written by the entry panel, in the order of the bound values below.
+db::Params entryValues(const Entry& e, double amount) {
+  return {db::dateText(e.date), e.activity.trimmed(),  e.partner.trimmed(), amount,
+          e.handler.trimmed(),  e.warehouse.trimmed(), e.memo.trimmed()};
+}
+
+double amountOf(const Entry& e) {
+  const std::optional<double> typed = parseAmount(e.amount);
+  if (!typed) throw db::Error(QStringLiteral("金额有误,应为数字！"));
+  return storedAmount(*typed, e.activity);
+}
+
+QString quotedName(const QString& name) {
+  QString quoted = name;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
+const QStringList& activityTypes() {
+  static const QStringList types = {QStringLiteral("经营支出"), QStringLiteral("经营收入"),
+                                    QStringLiteral("日常支出"), QStringLiteral("日常收入"),
+                                    QStringLiteral("银行支出"), QStringLiteral("银行存入")};
+  return types;
+}
+
+QString activityLabel(const QString& name, const QString& type) {
+  return name + QLatin1Char('(') + type + QLatin1Char(')');
+}
+
+QStringList activityLabels(db::Connection& conn) {
+  db::Query q(&conn);
+  q.open(QStringLiteral("select 活动类型, 活动名称 from hdmc order by ID"));
+  QStringList labels;
+  for (q.first(); !q.eof(); q.next()) labels << activityLabel(q.field(1).asString(), q.field(0).asString());
+  return labels;
+}
+
+QStringList usedCategories(db::Connection& conn) {
+  return conn.textColumn(QStringLiteral("select 活动类型 from hdmc group by 活动类型"));
+}
+
+bool isExpense(const QString& activity) { return activity.trimmed().contains(kExpenseWord); }
+
+double storedAmount(double typed, const QString& activity) { return isExpense(activity) ? -typed : typed; }
+
+double shownAmount(double stored, const QString& activity) { return isExpense(activity) ? -stored : stored; }
+
+std::optional<double> parseAmount(const QString& text) {
+  const std::optional<qint64> scaled = money::scaled(money::normaliseDecimalPoint(text.trimmed()));
+  if (!scaled) return std::nullopt;
+  return double(*scaled) / double(money::kScale);
+}
+
+EntryProblem check(const Entry& entry) {
+  if (entry.activity.trimmed().isEmpty()) return EntryProblem::NoActivity;
+  if (entry.dateText.trimmed().isEmpty() || !entry.date.isValid()) return EntryProblem::NoDate;
+  if (!parseAmount(entry.amount)) return EntryProblem::BadAmount;
+  return EntryProblem::None;
+}
+
+QString problemText(EntryProblem problem) {
+  switch (problem) {
+    case EntryProblem::None:
+      return {};
+    case EntryProblem::NoActivity:
+      return QStringLiteral("活动名称不能为空！");
+    case EntryProblem::NoDate:
+      return QStringLiteral("日期不能为空！");
+    case EntryProblem::BadAmount:
+      return QStringLiteral("金额有误,应为数字！");
+  }
+  return {};
+}
+
+qint64 addEntry(db::Connection& conn, const Entry& entry) {
+  const double amount = amountOf(entry);
+  db::Transaction tx(conn);
+  partners::AppendPartnerIfNew(conn, entry.partner, partners::PartnerType::Other, entry.warehouse);
+  conn.execute(QStringLiteral("insert into zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) "
+                              "values (?, ?, ?, ?, ?, ?, ?)"),
+               entryValues(entry, amount));
+  const qint64 id = conn.lastInsertId();
+  tx.commit();
+  return id;
+}
+
+void changeEntry(db::Connection& conn, qint64 id, const Entry& entry) {
+  const double amount = amountOf(entry);
+  db::Transaction tx(conn);
+  partners::AppendPartnerIfNew(conn, entry.partner, partners::PartnerType::Other, entry.warehouse);
+  db::Params values = entryValues(entry, amount);
+  values << id;
+  conn.execute(
+      QStringLiteral("update zjsz set 日期=?, 活动名称=?, 往来单位=?, 金额=?, 经手人=?, 仓库=?, 备注=? "
+                     "where ID=?"),
+      values);
+  if (conn.changes() != 1) throw db::Error(QStringLiteral("当前表记录为空。"));
+  tx.commit();
+}
+
+Statement listStatement(const std::optional<QString>& ownUser) {
+  Statement s{QStringLiteral("select * from zjsz"), {}};
+  if (ownUser) {
+    s.sql += QStringLiteral(" where 经手人=?");
+    s.params << *ownUser;
+  }
+  s.sql += QStringLiteral(" order by id desc, 日期 desc");
+  return s;
+}
+
+bool isGrouped(const Search& search) {
+  return search.grouped && (search.kind == SearchKind::Income || search.kind == SearchKind::Expense ||
+                            search.kind == SearchKind::Both);
+}
+
+QString periodWord(analysis::PeriodKind kind, const QString& monthText, const QString& yearText) {
+  switch (kind) {
+    case analysis::PeriodKind::Day:
+      return QStringLiteral("日期");
+    case analysis::PeriodKind::Month:
+      return monthText.trimmed() + QStringLiteral("月");
+    case analysis::PeriodKind::Year:
+      return yearText.trimmed() + QStringLiteral("年");
+    case analysis::PeriodKind::Range:
+      return QStringLiteral("时间段");
+    case analysis::PeriodKind::AllTime:
+      return {};
+  }
+  return {};
+}
+
+Statement searchStatement(const Search& search, const QString& sumField) {
+  analysis::SqlFragment cond =
+      analysis::PeriodFragment(search.period, QStringLiteral("日期"), analysis::PeriodScope::InPeriod);
+  Statement s;
+  s.params = cond.params;
+  QString& where = cond.text;
+  if (!search.partner.trimmed().isEmpty())
+    db::appendLikeContains(where, s.params, QStringLiteral("往来单位"), search.partner.trimmed());
+  if (!search.handler.trimmed().isEmpty())
+    db::appendLikeContains(where, s.params, QStringLiteral("经手人"), search.handler.trimmed());
+  if (!warehouses::isAll(search.warehouse)) {
+    where += QStringLiteral(" and 仓库=?");
+    s.params << search.warehouse.trimmed();
+  }
+  const QString activity = QStringLiteral("活动名称");
+  switch (search.kind) {
+    case SearchKind::Income:
+      where += QStringLiteral(" and (活动名称 like ? or 活动名称 like ?)");
+      s.params << QStringLiteral("%收入%") << QStringLiteral("%存入%");
+      break;
+    case SearchKind::Expense:
+      where += QStringLiteral(" and 活动名称 like ?");
+      s.params << QStringLiteral("%支出%");
+      break;
+    case SearchKind::Both:
+      break;
+    case SearchKind::Activity:
+      db::appendLikeContains(where, s.params, activity, search.activity.trimmed());
+      break;
+    case SearchKind::Category:
+      db::appendLikeContains(where, s.params, activity, search.category.trimmed());
+      break;
+  }
+  if (search.ownUser) {
+    where += QStringLiteral(" and 经手人=?");
+    s.params << *search.ownUser;
+  }
+  if (isGrouped(search))
+    s.sql = QStringLiteral("select 活动名称, sum(金额) as ") + quotedName(sumField) +
+            QStringLiteral(" from zjsz where (1=1)") + where + QStringLiteral(" group by 活动名称");
+  else
+    s.sql = QStringLiteral("select * from zjsz where (1=1)") + where +
+            QStringLiteral(" order by id desc, 日期 desc");
+  return s;
+}
+
+QString groupedSumTitle(const analysis::Period& period, const QString& word) {
+  const QString format = QStringLiteral("yyyy-MM-dd");
+  switch (period.kind) {
+    case analysis::PeriodKind::Day:
+      return period.day.toString(format) + QStringLiteral("金额");
+    case analysis::PeriodKind::Range:
+      return period.from.toString(format) + QStringLiteral("至") + period.to.toString(format) +
+             QStringLiteral("金额");
+    default:
+      return word + QStringLiteral("金额");
+  }
+}
+
+QStringList searchPartners(db::Connection& conn) {
+  return conn.textColumn(QStringLiteral(
+      "select peocode from KhGHS where peotype='3' union select 往来单位 from zjsz group by 往来单位"));
+}
+
+QStringList otherPartners(db::Connection& conn, const QString& containing) {
+  QString sql = QStringLiteral("select peocode from KhGHS where peotype='3'");
+  db::Params params;
+  if (!containing.trimmed().isEmpty())
+    db::appendLikeContains(sql, params, QStringLiteral("peocode"), containing.trimmed());
+  sql += QStringLiteral(" order by peoid");
+  return conn.textColumn(sql, params);
+}
+
+QStringList yearsOfMonthSearch(db::Connection& conn) { return analysis::PeriodYears(conn); }
+
+QStringList yearsOfYearSearch(db::Connection& conn) {
+  return conn.textColumn(
+      QStringLiteral("select y from (select distinct substr(入库日期, 1, 4) as y from ypRk) "
+                     "where y glob '[0-9][0-9][0-9][0-9]' order by y"));
+}
+
+}  // namespace incomebook

@@ -1,0 +1,766 @@
+// The 收入支出 tab sheet of the main window: the book of other income and expenses with
+// its entry panel (items, partners of type 3, handler, warehouse), the list with its
+// search panel (period, kind, details or sums per activity) and printing.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "accounts/frmhdlx.h"
+#include "accounts/income_book.h"
+#include "accounts/partnerkeys.h"
+#include "core/frmwldw.h"
+#include "core/mainwindow.h"
+#include "core/messages.h"
+#include "core/partners.h"
+#include "core/printheader.h"
+#include "goods/entrycombo.h"
+#include "goods/numericedit.h"
+#include "platform/decimal.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/radiogroup.h"
+
+namespace {
+
+const QString kNoRightToOpen = QStringLiteral("对不起，您无此权限");
+const QString kNoRight = QStringLiteral("您无此权限。");
+const QString kWriteFailed = QStringLiteral("数据处理失败！");
+const QString kNoRow = QStringLiteral("当前表记录为空。");
+const QString kActivityHint = QStringLiteral("新增或选择活动名点右边放大镜");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+// Edit-style: a row click may put any stored text into the box.
+QComboBox* makeCombo(QWidget* parent, const char* name) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  return box;
+}
+
+QDateEdit* makeDate(QWidget* parent, const char* name) {
+  auto* edit = new QDateEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setDisplayFormat(kDateFormat);
+  edit->setCalendarPopup(true);
+  return edit;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+// Replaces the items and shows `text`, without running change handlers.
+void refill(QComboBox* box, const QStringList& items, const QString& text) {
+  const QSignalBlocker block(box);
+  box->clear();
+  box->addItems(items);
+  box->setCurrentIndex(box->findText(text));
+  if (box->isEditable()) box->setEditText(text);
+}
+
+analysis::PeriodKind periodKindOf(int item) {
+  return item >= 0 && item <= 4 ? analysis::PeriodKind(item) : analysis::PeriodKind::AllTime;
+}
+
+}  // namespace
+
+// ---- building ----------------------------------------------------------------------
+
+void TFrm_shopmanage::buildIncomeSheet() {
+  QWidget* sheet = spSkinTabSheet8;
+  auto* layout = new QVBoxLayout(sheet);
+  buildIncomeEntryPanel(sheet);
+  layout->addWidget(GroupIncomeBook);
+
+  auto* tools = new QHBoxLayout;
+  szADDbtn = makeButton(sheet, "szADDbtn", QStringLiteral("增加(F2)"));
+  szdelbtn = makeButton(sheet, "szdelbtn", QStringLiteral("删除(F3)"));
+  szeditbtn = makeButton(sheet, "szeditbtn", QStringLiteral("修改(F4)"));
+  szallbtn = makeButton(sheet, "szallbtn", QStringLiteral("全部记录(F5)"));
+  szfindbtn = makeButton(sheet, "szfindbtn", QStringLiteral("查询(F6)"));
+  szexcelbtn = new QToolButton(sheet);
+  szexcelbtn->setObjectName(QStringLiteral("szexcelbtn"));
+  szexcelbtn->setText(QStringLiteral("导入/出EXCEL(F7)"));
+  szexcelbtn->setPopupMode(QToolButton::InstantPopup);
+  auto* excelMenu = new QMenu(szexcelbtn);
+  excelMenu->setObjectName(QStringLiteral("PopEXCEL"));
+  excelMenu->addAction(QStringLiteral("导出EXCEL"))->setObjectName(QStringLiteral("SZExcelExport"));
+  excelMenu->addAction(QStringLiteral("导入EXCEL"))->setObjectName(QStringLiteral("SZExcelImport"));
+  szexcelbtn->setMenu(excelMenu);
+  szprintbtn = makeButton(sheet, "szprintbtn", QStringLiteral("打印(F8)"));
+  for (QWidget* b : std::initializer_list<QWidget*>{szADDbtn, szdelbtn, szeditbtn, szallbtn, szfindbtn,
+                                                    szexcelbtn, szprintbtn})
+    tools->addWidget(b);
+  tools->addStretch(1);
+  layout->addLayout(tools);
+  szdelbtn->setEnabled(false);
+  szeditbtn->setEnabled(false);
+
+  buildIncomeSearchPanel(sheet);
+  layout->addWidget(Panelsz);
+
+  DBGridEh6 = new grid::DBGridEh(sheet);
+  DBGridEh6->setObjectName(QStringLiteral("DBGridEh6"));
+  DBGridEh6->setQuery(&ADOQ);
+  DBGridEh6->setMultiSelect(true);
+  DBGridEh6->setFooterVisible(true);
+  DBGridEh6->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
+  layout->addWidget(DBGridEh6, 1);
+  bindTitleSort(DBGridEh6);
+
+  connect(SBSZ, &QToolButton::clicked, this, &TFrm_shopmanage::SBSZClick);
+  connect(menuItem(QStringLiteral("N28")), &QAction::triggered, this, &TFrm_shopmanage::SBSZClick);
+  connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
+    if (pagecontrol_xz->currentWidget() == spSkinTabSheet8) spSkinTabSheet8Show();
+  });
+  connect(szADDbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szADDbtnClick);
+  connect(szdelbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szdelbtnClick);
+  connect(szeditbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szeditbtnClick);
+  connect(szallbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szallbtnClick);
+  connect(szfindbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szfindbtnClick);
+  connect(szprintbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szprintbtnClick);
+  connect(DBGridEh6, &QAbstractItemView::clicked, this, &TFrm_shopmanage::DBGridEh6CellClick);
+  connect(spSkinSpeedButton3, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinSpeedButton3Click);
+  connect(BTADDWLDW, &QPushButton::clicked, this, &TFrm_shopmanage::BTADDWLDWClick);
+  connect(WLDWGL, &QPushButton::clicked, this, &TFrm_shopmanage::MenuwldwClick);
+  connect(spSkinButton8, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton8Click);
+  connect(spSkinButton14, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton14Click);
+  connect(spSkinButton4, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton4Click);
+  connect(RB_SeltimeTypesz, &RadioGroup::clicked, this, &TFrm_shopmanage::RB_SeltimeTypeszClick);
+  connect(RBSZZL, &RadioGroup::clicked, this, &TFrm_shopmanage::RBSZZLClick);
+  connect(comwldw, &QComboBox::editTextChanged, this, &TFrm_shopmanage::comwldwChange);
+  connect(comwldw, &EntryCombo::dropDown, this, &TFrm_shopmanage::comwldwDropDown);
+  connect(comwldw, &QComboBox::activated, this, &TFrm_shopmanage::comwldwClick);
+  onEvent(comwldw, QEvent::FocusIn, [this] { comwldwEnter(); });
+  onEvent(comwldw, QEvent::FocusOut, [this] { comwldwExit(); });
+
+  mapIncomeKeys();
+}
+
+void TFrm_shopmanage::buildIncomeEntryPanel(QWidget* sheet) {
+  GroupIncomeBook = new QGroupBox(
+      QStringLiteral(
+          "其他经营收支管理（此管理为除去商品采购进货和销售出货之外的其他其他经营收入和支出的管理，"
+          "如员工工资，房租，税费等的管理）"),
+      sheet);
+  GroupIncomeBook->setObjectName(QStringLiteral("GroupIncomeBook"));
+  QWidget* box = GroupIncomeBook;
+  auto* grid = new QGridLayout(box);
+
+  ComHdmc = makeCombo(box, "ComHdmc");
+  spSkinSpeedButton3 = makeButton(box, "spSkinSpeedButton3", QStringLiteral("新增活动名称"));
+  comwldw = new EntryCombo(box);
+  comwldw->setObjectName(QStringLiteral("comwldw"));
+  BTADDWLDW = makeButton(box, "BTADDWLDW", QStringLiteral("新添往来单位"));
+  WLDWGL = makeButton(box, "WLDWGL", QStringLiteral("往来单位管理"));
+  SZje = new QLineEdit(QStringLiteral("0"), box);
+  SZje->setObjectName(QStringLiteral("SZje"));
+  entry::applyNumericRule(SZje);
+  szjsr = makeCombo(box, "szjsr");
+  Com_zjck = makeCombo(box, "Com_zjck");
+  SZDate = makeDate(box, "SZDate");
+  SZDate->setDate(incomeToday());
+  szmm = new QPlainTextEdit(box);
+  szmm->setObjectName(QStringLiteral("szmm"));
+  szmm->setTabChangesFocus(true);
+  szmm->setMaximumHeight(48);
+
+  const auto row = [box](std::initializer_list<QWidget*> widgets) {
+    auto* holder = new QWidget(box);
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets) line->addWidget(w, w == *widgets.begin() ? 1 : 0);
+    return holder;
+  };
+  grid->addWidget(new QLabel(QStringLiteral("活动名称"), box), 0, 0);
+  grid->addWidget(row({ComHdmc, spSkinSpeedButton3}), 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("往来单位"), box), 0, 2);
+  grid->addWidget(row({comwldw, BTADDWLDW, WLDWGL}), 0, 3);
+  grid->addWidget(new QLabel(QStringLiteral("金额"), box), 1, 0);
+  grid->addWidget(SZje, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("经手人员"), box), 1, 2);
+  grid->addWidget(szjsr, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("仓库"), box), 2, 0);
+  grid->addWidget(Com_zjck, 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("日期（必填）"), box), 2, 2);
+  grid->addWidget(SZDate, 2, 3);
+  grid->addWidget(new QLabel(QStringLiteral("备注"), box), 3, 0);
+  grid->addWidget(szmm, 3, 1, 1, 3);
+}
+
+void TFrm_shopmanage::buildIncomeSearchPanel(QWidget* sheet) {
+  Panelsz = new QWidget(sheet);
+  Panelsz->setObjectName(QStringLiteral("Panelsz"));
+  auto* outer = new QHBoxLayout(Panelsz);
+  outer->setContentsMargins(0, 0, 0, 0);
+
+  RB_SeltimeTypesz =
+      new RadioGroup(QString(),
+                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
+                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
+                     1, Panelsz);
+  RB_SeltimeTypesz->setObjectName(QStringLiteral("RB_SeltimeTypesz"));
+  outer->addWidget(RB_SeltimeTypesz);
+
+  auto* pickers = new QWidget(Panelsz);
+  auto* pickerLines = new QVBoxLayout(pickers);
+  LabSeltimesz = makeLabel(pickers, "LabSeltimesz", QStringLiteral("请选择(必填)"));
+  com_Seldaysz = makeDate(pickers, "com_Seldaysz");
+  com_seltimesz = makeCombo(pickers, "com_seltimesz");
+  jypansely = new QWidget(pickers);
+  jypansely->setObjectName(QStringLiteral("jypansely"));
+  auto* yearLine = new QHBoxLayout(jypansely);
+  yearLine->setContentsMargins(0, 0, 0, 0);
+  jycomyear = makeCombo(jypansely, "jycomyear");
+  yearLine->addWidget(new QLabel(QStringLiteral("年"), jypansely));
+  yearLine->addWidget(jycomyear, 1);
+  PnlAsjdCxSZ = new QWidget(pickers);
+  PnlAsjdCxSZ->setObjectName(QStringLiteral("PnlAsjdCxSZ"));
+  auto* rangeLine = new QHBoxLayout(PnlAsjdCxSZ);
+  rangeLine->setContentsMargins(0, 0, 0, 0);
+  DateEditFromsz = makeDate(PnlAsjdCxSZ, "DateEditFromsz");
+  DateEditTosz = makeDate(PnlAsjdCxSZ, "DateEditTosz");
+  rangeLine->addWidget(DateEditFromsz);
+  rangeLine->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCxSZ));
+  rangeLine->addWidget(DateEditTosz);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{LabSeltimesz, com_Seldaysz, com_seltimesz, jypansely, PnlAsjdCxSZ})
+    pickerLines->addWidget(w);
+  for (QDateEdit* d : {com_Seldaysz, DateEditFromsz, DateEditTosz}) d->setDate(incomeToday());
+  outer->addWidget(pickers);
+
+  RBSZZL = new RadioGroup(
+      QString(),
+      {QStringLiteral("查询所有收入"), QStringLiteral("查询所有支出"), QStringLiteral("查询所有收入和支出"),
+       QStringLiteral("查询具体活动名称"), QStringLiteral("查询具体活动类别")},
+      1, Panelsz);
+  RBSZZL->setObjectName(QStringLiteral("RBSZZL"));
+  outer->addWidget(RBSZZL);
+  RBmx = new RadioGroup(QString(), {QStringLiteral("列出明细"), QStringLiteral("归类统计")}, 1, Panelsz);
+  RBmx->setObjectName(QStringLiteral("RBmx"));
+  outer->addWidget(RBmx);
+
+  auto* boxes = new QWidget(Panelsz);
+  auto* form = new QGridLayout(boxes);
+  labHdmc = makeLabel(boxes, "labHdmc", QStringLiteral("活动名称"));
+  Comcxhdmc = makeCombo(boxes, "Comcxhdmc");
+  LABhdlb = makeLabel(boxes, "LABhdlb", QStringLiteral("活动类别"));
+  Comhdlb = makeCombo(boxes, "Comhdlb");
+  Comwldw1 = makeCombo(boxes, "Comwldw1");
+  Comjsr1 = makeCombo(boxes, "Comjsr1");
+  Com_zjck1 = makeCombo(boxes, "Com_zjck1");
+  form->addWidget(labHdmc, 0, 0);
+  form->addWidget(Comcxhdmc, 0, 1);
+  form->addWidget(LABhdlb, 1, 0);
+  form->addWidget(Comhdlb, 1, 1);
+  form->addWidget(new QLabel(QStringLiteral("往来单位"), boxes), 2, 0);
+  form->addWidget(Comwldw1, 2, 1);
+  form->addWidget(new QLabel(QStringLiteral("经手人"), boxes), 3, 0);
+  form->addWidget(Comjsr1, 3, 1);
+  form->addWidget(new QLabel(QStringLiteral("仓库"), boxes), 4, 0);
+  form->addWidget(Com_zjck1, 4, 1);
+  outer->addWidget(boxes, 1);
+
+  auto* buttons = new QVBoxLayout;
+  spSkinButton8 = makeButton(Panelsz, "spSkinButton8", QStringLiteral("查询(F6)"));
+  spSkinButton4 = makeButton(Panelsz, "spSkinButton4", QStringLiteral("取消(ESC)"));
+  spSkinButton14 = makeButton(Panelsz, "spSkinButton14", QStringLiteral("全部记录(F5)"));
+  buttons->addWidget(spSkinButton8);
+  buttons->addWidget(spSkinButton4);
+  buttons->addWidget(spSkinButton14);
+  outer->addLayout(buttons);
+
+  // Starting state: by day, both kinds, details, no item or category box.
+  {
+    const QSignalBlocker a(RB_SeltimeTypesz), b(RBSZZL), c(RBmx);
+    RB_SeltimeTypesz->setItemIndex(0);
+    RBSZZL->setItemIndex(2);
+    RBmx->setItemIndex(0);
+  }
+  com_seltimesz->hide();
+  jypansely->hide();
+  PnlAsjdCxSZ->hide();
+  for (QWidget* w : std::initializer_list<QWidget*>{labHdmc, Comcxhdmc, LABhdlb, Comhdlb}) w->hide();
+  Panelsz->hide();
+}
+
+void TFrm_shopmanage::mapIncomeKeys() {
+  auto* keys = new partnerlist::KeyMap(this);
+  keys->setObjectName(QStringLiteral("FinanceKeyMap"));
+  keys->map(Qt::Key_F2, [this] { szADDbtnClick(); });
+  keys->map(Qt::Key_F3, [this] { szdelbtnClick(); });
+  keys->map(Qt::Key_F4, [this] { szeditbtnClick(); });
+  keys->map(Qt::Key_F5, [this] { szallbtnClick(); });
+  keys->map(Qt::Key_F6, [this] { szfindbtnClick(); });
+  keys->map(Qt::Key_F7, [this] { szexcelbtn->showMenu(); });
+  keys->map(Qt::Key_F8, [this] { szprintbtnClick(); });
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{ComHdmc, SZje, szjsr, Com_zjck, szmm, SZDate, szADDbtn, szdelbtn,
+                                       szeditbtn, szallbtn, szfindbtn, szexcelbtn, szprintbtn})
+    keys->watch(control);
+  // Enter in the amount goes on to the handler, as the rest of the panel's chain does.
+  keys->setEnterChain({SZje, szjsr, Com_zjck, szmm});
+  FinanceKeyMap = keys;
+
+  auto* activityEnter = new partnerlist::KeyMap(this);
+  activityEnter->watch(ComHdmc);
+  activityEnter->setEnterChain({ComHdmc, comwldw});
+
+  auto* searchKeys = new partnerlist::KeyMap(this);
+  searchKeys->setObjectName(QStringLiteral("FinanceSearchKeyMap"));
+  searchKeys->map(Qt::Key_F6, [this] { spSkinButton8Click(); });
+  searchKeys->map(Qt::Key_F5, [this] { spSkinButton14Click(); });
+  searchKeys->map(Qt::Key_Escape, [this] { spSkinButton4Click(); });
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           spSkinButton8, spSkinButton4, spSkinButton14, com_Seldaysz, com_seltimesz, jycomyear,
+           DateEditFromsz, DateEditTosz, Comcxhdmc, Comhdlb, Comwldw1, Comjsr1, Com_zjck1})
+    searchKeys->watch(control);
+  FinanceSearchKeyMap = searchKeys;
+}
+
+QDate TFrm_shopmanage::incomeToday() const { return incomeToday_ ? incomeToday_() : QDate::currentDate(); }
+
+void TFrm_shopmanage::addIncomeSheetShowHook(std::function<void()> hook) {
+  incomeShowHooks_.push_back(std::move(hook));
+}
+
+// ---- opening and preparing ---------------------------------------------------------
+
+void TFrm_shopmanage::SBSZClick() {
+  if (!FCanUseIncomeBook) {
+    msg::notice(this, kNoRightToOpen);
+    return;
+  }
+  pagecontrol_xz->setCurrentWidget(spSkinTabSheet8);
+}
+
+void TFrm_shopmanage::fillActivityBoxes() {
+  const QStringList labels = incomebook::activityLabels(conn_);
+  refill(ComHdmc, labels, ComHdmc->currentText());
+  refill(Comcxhdmc, labels, Comcxhdmc->currentText());
+}
+
+void TFrm_shopmanage::spSkinTabSheet8Show() {
+  clearcolumns();
+  try {
+    refill(Com_zjck, warehouses::entryList(conn_), warehouses::defaultWarehouse(conn_));
+    refill(comwldw, incomebook::otherPartners(conn_), comwldw->currentText());
+    fillActivityBoxes();
+    refill(Comhdlb, incomebook::usedCategories(conn_), Comhdlb->currentText());
+    refill(szjsr,
+           QStringList{kSuperUserName} + conn_.textColumn(QStringLiteral("select userName from userinfo")),
+           FUserName);
+  } catch (const db::Error&) {
+    // The lists stay as they were; the tab sheet still opens.
+  }
+  szjsr->setEnabled(!FFixedHandler);
+  SZje->setText(QStringLiteral("0"));
+  SZDate->setDate(incomeToday());
+  szmm->clear();
+  szdelbtn->setEnabled(false);
+  try {
+    openIncomeList();
+  } catch (const db::Error&) {
+  }
+  szeditbtn->setEnabled(false);
+  {
+    const QSignalBlocker block(RBmx);
+    RBmx->setItemIndex(0);
+  }
+  for (const auto& hook : incomeShowHooks_) hook();
+  ComHdmc->setEditText(kActivityHint);
+  if (spSkinTabSheet8->isEnabled()) ComHdmc->setFocus();
+  Panelsz->hide();
+}
+
+// ---- the list ----------------------------------------------------------------------
+
+void TFrm_shopmanage::openIncomeList() {
+  const incomebook::Statement list =
+      incomebook::listStatement(FOwnRecordsOnly ? std::optional<QString>(FUserName) : std::nullopt);
+  ADOQ.close();
+  ADOQ.open(list.sql, list.params);
+  applyIncomeListColumns();
+}
+
+void TFrm_shopmanage::applyIncomeListColumns() {
+  static const int widths[] = {150, 200, 200, 120, 120, 150};
+  std::vector<grid::ColumnSpec> columns;
+  const QStringList fields = ADOQ.fieldNames();
+  for (int i = 0; i < fields.size(); ++i) {
+    grid::ColumnSpec c;
+    c.field = fields[i];
+    if (i == 0) c.visible = false;
+    if (i >= 1 && i <= 6) c.width = widths[i - 1];
+    columns.push_back(c);
+  }
+  if (!ADOQ.isEmpty() && columns.size() >= 7) {
+    columns[1].footer = {grid::FooterKind::Text, QStringLiteral("合计"), {}};
+    columns[2].footer = {grid::FooterKind::Text, QString(), {}};
+    columns[4].footer = {grid::FooterKind::Sum, {}, {}};
+  }
+  DBGridEh6->columns()->assign(columns);
+  if (!ADOQ.isEmpty() && columns.size() >= 7)
+    DBGridEh6->columns()->setSortMarker(6, grid::SortMarker::Descending);
+}
+
+void TFrm_shopmanage::szallbtnClick() {
+  try {
+    openIncomeList();
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+    return;
+  }
+  {
+    const QSignalBlocker block(RBmx);
+    RBmx->setItemIndex(0);
+  }
+  szeditbtn->setEnabled(false);
+  szdelbtn->setEnabled(false);
+  Panelsz->hide();
+  if (spSkinTabSheet8->isEnabled()) ComHdmc->setFocus();
+}
+
+void TFrm_shopmanage::DBGridEh6CellClick() {
+  if (RBSZZL->itemIndex() < 3 && RBmx->itemIndex() == 1) return;
+  if (!ADOQ.isOpen() || ADOQ.isEmpty() || !ADOQ.hasField(QStringLiteral("ID")) ||
+      !ADOQ.hasField(QStringLiteral("经手人")))
+    return;
+  const auto text = [this](const QString& name) { return ADOQ.field(name).asString(); };
+  const QString activity = text(QStringLiteral("活动名称"));
+  ComHdmc->setEditText(activity);
+  comwldw->setEditText(text(QStringLiteral("往来单位")));
+  comwldw->listFiltered = true;
+  szjsr->setEditText(text(QStringLiteral("经手人")));
+  SZDate->setDate(ADOQ.field(QStringLiteral("日期")).asDate());
+  Com_zjck->setEditText(text(QStringLiteral("仓库")));
+  SZje->setText(
+      decimal::shortest(incomebook::shownAmount(ADOQ.field(QStringLiteral("金额")).asFloat(), activity)));
+  szmm->setPlainText(text(QStringLiteral("备注")));
+  szdelbtn->setEnabled(true);
+  szeditbtn->setEnabled(true);
+  FSelectedId = text(QStringLiteral("ID"));
+}
+
+// ---- add, edit, delete -------------------------------------------------------------
+
+namespace {
+
+incomebook::Entry entryOf(const TFrm_shopmanage& w) {
+  incomebook::Entry e;
+  e.activity = w.ComHdmc->currentText();
+  e.partner = w.comwldw->currentText();
+  e.amount = w.SZje->text();
+  e.handler = w.szjsr->currentText();
+  e.warehouse = w.Com_zjck->currentText();
+  e.dateText = w.SZDate->text();
+  e.date = w.SZDate->date();
+  e.memo = w.szmm->toPlainText();
+  return e;
+}
+
+}  // namespace
+
+void TFrm_shopmanage::szADDbtnClick() {
+  const incomebook::Entry entry = entryOf(*this);
+  if (const auto problem = incomebook::check(entry); problem != incomebook::EntryProblem::None) {
+    msg::notice(this, incomebook::problemText(problem));
+    return;
+  }
+  FPartnerType = 3;
+  try {
+    incomebook::addEntry(conn_, entry);
+  } catch (const db::Error&) {
+    msg::notice(this, kWriteFailed);
+    return;
+  }
+  msg::notice(this, QStringLiteral("登记成功！"));
+  spSkinTabSheet8Show();
+  const QSignalBlocker block(RBmx);
+  RBmx->setItemIndex(0);
+}
+
+void TFrm_shopmanage::szeditbtnClick() {
+  if (FNoEdit) {
+    szeditbtn->setEnabled(false);
+    msg::notice(this, kNoRight);
+    return;
+  }
+  const incomebook::Entry entry = entryOf(*this);
+  if (const auto problem = incomebook::check(entry); problem != incomebook::EntryProblem::None) {
+    msg::notice(this, incomebook::problemText(problem));
+    return;
+  }
+  // The row changed is the one last clicked, never whatever row a later list shows first.
+  if (FSelectedId.isEmpty()) {
+    msg::notice(this, kNoRow);
+    return;
+  }
+  FPartnerType = 3;
+  try {
+    incomebook::changeEntry(conn_, FSelectedId.toLongLong(), entry);
+  } catch (const db::Error&) {
+    msg::notice(this, kWriteFailed);
+    return;
+  }
+  try {
+    if (ADOQ.isOpen()) ADOQ.refresh();
+  } catch (const db::Error&) {
+  }
+  msg::notice(this, QStringLiteral("修改成功！"));
+}
+
+void TFrm_shopmanage::szdelbtnClick() {
+  if (FNoEdit) {
+    szdelbtn->setEnabled(false);
+    msg::notice(this, kNoRight);
+    return;
+  }
+  // After a list load (the button is disabled until a row is clicked) the current row is
+  // not one the user chose: F3 then deletes nothing.
+  if (FSelectedId.isEmpty() || !szdelbtn->isEnabled() || !ADOQ.isOpen() || ADOQ.isEmpty()) {
+    msg::notice(this, kNoRow);
+    return;
+  }
+  std::vector<db::Query::Bookmark> rows = DBGridEh6->selectedBookmarks();
+  const QString question = rows.size() > 1
+                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
+                               : QStringLiteral("您确定要删除这条记录吗？！");
+  if (!msg::ask(this, question)) return;
+  if (rows.empty()) rows = {ADOQ.bookmark()};
+  try {
+    ADOQ.deleteRows(rows);
+  } catch (const db::Error&) {
+    msg::notice(this, kWriteFailed);
+    return;
+  }
+  msg::notice(this, QStringLiteral("删除记录成功！"));
+  try {
+    ADOQ.refresh();
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+  }
+}
+
+// ---- search panel ------------------------------------------------------------------
+
+void TFrm_shopmanage::szfindbtnClick() {
+  if (!Panelsz->isHidden()) return;
+  try {
+    refill(Com_zjck1, warehouses::searchList(conn_), warehouses::kAll);
+    refill(Comjsr1,
+           QStringList{kSuperUserName} + conn_.textColumn(QStringLiteral("select userName from userinfo")),
+           FOwnRecordsOnly ? FUserName : Comjsr1->currentText());
+    refill(Comwldw1, incomebook::searchPartners(conn_), Comwldw1->currentText());
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+  }
+  Comjsr1->setEnabled(!FOwnRecordsOnly);
+  const bool byItem = RBSZZL->itemIndex() == 3;
+  Comcxhdmc->setVisible(byItem);
+  labHdmc->setVisible(byItem);
+  RBmx->setVisible(!byItem);
+  Panelsz->show();
+}
+
+void TFrm_shopmanage::RB_SeltimeTypeszClick() {
+  const int item = RB_SeltimeTypesz->itemIndex();
+  LabSeltimesz->setVisible(item >= 0 && item <= 3);
+  com_Seldaysz->setVisible(item == 0);
+  com_seltimesz->setVisible(item == 1 || item == 2);
+  jypansely->setVisible(item == 1);
+  PnlAsjdCxSZ->setVisible(item == 3);
+  const QDate today = incomeToday();
+  try {
+    switch (item) {
+      case 0:
+        com_Seldaysz->setDate(today);
+        break;
+      case 1: {
+        QStringList months;
+        for (int m = 1; m <= 12; ++m) months << QString::number(m);
+        refill(com_seltimesz, months, QString::number(today.month()));
+        refill(jycomyear, incomebook::yearsOfMonthSearch(conn_), QString::number(today.year()));
+        break;
+      }
+      case 2:
+        refill(com_seltimesz, incomebook::yearsOfYearSearch(conn_), today.toString(QStringLiteral("yyyy")));
+        break;
+      case 3:
+        DateEditFromsz->setDate(today.addDays(-30));
+        break;
+      default:
+        break;
+    }
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+  }
+}
+
+void TFrm_shopmanage::RBSZZLClick() {
+  const int item = RBSZZL->itemIndex();
+  const bool byCategory = item == 4;
+  Comhdlb->setVisible(byCategory);
+  LABhdlb->setVisible(byCategory);
+  Comcxhdmc->setVisible(item == 3);
+  labHdmc->setVisible(item == 3);
+  RBmx->setVisible(item != 3 && item != 4);
+}
+
+void TFrm_shopmanage::spSkinButton8Click() {
+  const analysis::PeriodKind kind = periodKindOf(RB_SeltimeTypesz->itemIndex());
+  incomebook::Search search;
+  search.period = analysis::Period::fromPickers(
+      kind, com_Seldaysz->date(), com_seltimesz->currentText(),
+      kind == analysis::PeriodKind::Month ? jycomyear->currentText() : com_seltimesz->currentText(),
+      DateEditFromsz->date(), DateEditTosz->date());
+  search.kind = incomebook::SearchKind(std::clamp(RBSZZL->itemIndex(), 0, 4));
+  search.grouped = RBmx->itemIndex() == 1;
+  search.activity = Comcxhdmc->currentText();
+  search.category = Comhdlb->currentText();
+  search.partner = Comwldw1->currentText();
+  search.handler = Comjsr1->currentText();
+  search.warehouse = Com_zjck1->currentText();
+  if (FOwnRecordsOnly) search.ownUser = FUserName;
+  const QString word =
+      incomebook::periodWord(kind, com_seltimesz->currentText(), com_seltimesz->currentText());
+  const QString sumField = word + QStringLiteral("金额");
+  const incomebook::Statement statement = incomebook::searchStatement(search, sumField);
+  try {
+    ADOQ.close();
+    ADOQ.open(statement.sql, statement.params);
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+    return;
+  }
+  if (incomebook::isGrouped(search)) {
+    std::vector<grid::ColumnSpec> columns(2);
+    columns[0].field = ADOQ.fieldNames().value(0);
+    columns[0].width = 350;
+    columns[1].field = ADOQ.fieldNames().value(1);
+    columns[1].width = 200;
+    if (!ADOQ.isEmpty()) {
+      columns[0].footer = {grid::FooterKind::Text, QStringLiteral("合计"), {}};
+      columns[1].footer = {grid::FooterKind::Sum, {}, {}};
+      columns[1].title = incomebook::groupedSumTitle(search.period, word);
+    }
+    DBGridEh6->columns()->assign(columns);
+    if (!ADOQ.isEmpty()) DBGridEh6->columns()->setSortMarker(1, grid::SortMarker::Descending);
+  } else {
+    applyIncomeListColumns();
+  }
+  szeditbtn->setEnabled(false);
+  szdelbtn->setEnabled(false);
+  Panelsz->hide();
+}
+
+void TFrm_shopmanage::spSkinButton14Click() {
+  try {
+    openIncomeList();
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+    return;
+  }
+  szeditbtn->setEnabled(false);
+  szdelbtn->setEnabled(false);
+  Panelsz->hide();
+}
+
+void TFrm_shopmanage::spSkinButton4Click() { Panelsz->hide(); }
+
+// ---- printing, items, partners -----------------------------------------------------
+
+void TFrm_shopmanage::szprintbtnClick() {
+  PrintGridWithHeader(PrintDBGridEh1, DBGridEh6, QStringLiteral("经营收支清单"), 20, FIniFile, incomeToday());
+}
+
+void TFrm_shopmanage::spSkinSpeedButton3Click() {
+  if (!FrmHdmc) FrmHdmc = new TFrmHdmc(conn_, this);
+  if (!FrmHdlx) FrmHdlx = new TFrmHdlx(conn_, FrmHdmc, this);
+  FrmHdlx->FPickMode = 1;
+  FrmHdlx->exec();
+  if (!FrmHdlx->FPickedName.isEmpty())
+    ComHdmc->setEditText(incomebook::activityLabel(FrmHdlx->FPickedName, FrmHdlx->FPickedType));
+  try {
+    const QString chosen = ComHdmc->currentText();
+    fillActivityBoxes();
+    ComHdmc->setEditText(chosen);
+    if (Comcxhdmc->count() > 0) Comcxhdmc->setCurrentIndex(0);
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+  }
+}
+
+void TFrm_shopmanage::BTADDWLDWClick() {
+  FrmWLDW->setWindowTitle(QStringLiteral("新添往来单位"));
+  FrmWLDW->FPartnerType = 3;
+  FrmWLDW->FUserName = FUserName;
+  FrmWLDW->FPartnerKind = QStringLiteral("往来单位");
+  if (FrmWLDW->exec() != 1) return;
+  const QString name = FrmWLDW->EdPeoName->text().trimmed();
+  try {
+    refill(comwldw, incomebook::otherPartners(conn_), name);
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+  }
+  comwldw->setEditText(name);
+}
+
+// ---- partner type-ahead ------------------------------------------------------------
+
+void TFrm_shopmanage::comwldwEnter() { FIncomePartnerTyping = 1; }
+
+void TFrm_shopmanage::comwldwExit() { FIncomePartnerTyping = 0; }
+
+void TFrm_shopmanage::comwldwClick() {
+  FIncomePartnerFiltered = 1;
+  comwldw->listFiltered = true;
+}
+
+void TFrm_shopmanage::comwldwChange() {
+  FIncomePartnerFiltered = 0;
+  if (!FIncomePartnerTyping || !comwldw->typedByUser()) return;
+  QStringList found;
+  try {
+    found = incomebook::otherPartners(conn_, comwldw->currentText());
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+    return;
+  }
+  comwldw->showMatches(found);
+  FIncomePartnerFiltered = comwldw->currentText().trimmed().isEmpty() && !found.isEmpty() ? 0 : 1;
+  comwldw->listFiltered = FIncomePartnerFiltered != 0;
+}
+
+void TFrm_shopmanage::comwldwDropDown() {
+  if (!FIncomePartnerFiltered && !comwldw->listFiltered) return;
+  FIncomePartnerFiltered = 0;
+  comwldw->listFiltered = false;
+  try {
+    comwldw->setItemsKeepingText(incomebook::otherPartners(conn_));
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+  }
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The main window on a new database with the 收入支出 tab sheet open, a fixed today, and
+// helpers that fill the entry panel, click list rows and answer the boxes the handlers show.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "core/mainwindow.h"
+#include "core/test_database_fixture.h"
+#include "core/test_mainwindow_fixture.h"
+#include "goods/entrycombo.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/radiogroup.h"
+#include "support/modal.h"
+
+namespace incomefixture {
+
+const QString kSuper = QStringLiteral("超级用户");
+const QDate kToday(2024, 12, 20);
+
+// Runs `act` on the first modal dialog of type D once it is shown.
+template <typename D>
+void whenDialogShows(std::function<void(D*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(dialog);
+  });
+  timer->start();
+}
+
+class IncomeTab : public FrameFixture {
+ public:
+  std::unique_ptr<TFrm_shopmanage> frame;
+
+  void start(const QString& login = kSuper) {
+    frame = std::make_unique<TFrm_shopmanage>(conn, login);
+    frame->setIncomeClock([] { return kToday; });
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+  }
+  // Opens the tab sheet through the toolbar button; returns the boxes shown.
+  QStringList open(const QString& login = kSuper) {
+    if (!frame) start(login);
+    return click(frame->SBSZ);
+  }
+
+  template <class T>
+  T* w(const QString& name) const {
+    T* widget = frame->findChild<T*>(name);
+    if (!widget) qFatal("no widget %s", qPrintable(name));
+    return widget;
+  }
+  db::Query& list() const { return frame->ADOQ; }
+  grid::DBGridEh* grid() const { return frame->DBGridEh6; }
+
+  void fill(const QString& activity, const QString& amount, const QString& partner = {},
+            const QString& memo = {}) {
+    frame->ComHdmc->setEditText(activity);
+    frame->SZje->setText(amount);
+    frame->comwldw->setEditText(partner);
+    frame->szmm->setPlainText(memo);
+  }
+
+  void addRow(const QString& date, const QString& activity, double amount, const QString& handler = kSuper,
+              const QString& partner = {}, const QString& warehouse = QStringLiteral("总仓库")) {
+    conn.execute(QStringLiteral(
+                     "insert into zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库) values (?,?,?,?,?,?)"),
+                 {date, activity, partner, amount, handler, warehouse});
+  }
+
+  // Texts of one field of the list's rows, in list order.
+  QStringList column(const QString& field) const {
+    QStringList out;
+    const int col = list().fieldIndex(field);
+    for (int p = 0; p < list().recordCount(); ++p) out << list().text(p, col);
+    return out;
+  }
+
+  void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QModelIndex index = grid()->model()->index(row, 1);
+    grid()->scrollTo(index);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, grid()->visualRect(index).center());
+  }
+
+  QStringList click(QAbstractButton* button,
+                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
+    ModalAnswer boxes(std::move(answers));
+    button->click();
+    return boxes.texts();
+  }
+  QStringList press(QWidget* control, int key,
+                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
+    ModalAnswer boxes(std::move(answers));
+    QTest::keyClick(control, Qt::Key(key));
+    return boxes.texts();
+  }
+  QStringList stored(const QString& sql) { return fixture::rows(conn, sql); }
+};
+
+}  // namespace incomefixture
