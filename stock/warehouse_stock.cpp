@@ -20,21 +20,21 @@ QString quoted(const QString& name) {
   return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-// Per product and trimmed warehouse: the movements of each table summed once. A
+// Per product and warehouse: the movements of each table summed once, grouped in the
+// order of the warehouse-first analysis indexes so that the goods lines are read from the
+// index without sorting; the names are trimmed afterwards, over the grouped rows. A
 // transfer is read twice, once for the warehouse it leaves and once for the one it enters.
+// The sums of 4-decimal quantities are exact once rounded to 4 decimals at the end.
 const QString kMovements = QStringLiteral(
     "with moves as ("
-    "select 商品大类 as c, 商品名称 as n, 商品规格 as s, 商品编码 as k, trim(仓库) as w, total(入库数量) as q_in, "
-    "0.0 as t_in, 0.0 as q_out, 0.0 as t_out from yprk group by 商品大类, 商品名称, 商品规格, 商品编码, trim(仓库) "
-    "union all select 商品大类, 商品名称, 商品规格, 商品编码, trim(仓库), 0.0, 0.0, total(出库数量), 0.0 from ypck "
-    "group by 商品大类, 商品名称, 商品规格, 商品编码, trim(仓库) "
-    "union all select 商品大类, 商品名称, 商品规格, 商品编码, trim(调入仓库), 0.0, total(调拨数量), 0.0, 0.0 from ckdb "
-    "group by 商品大类, 商品名称, 商品规格, 商品编码, trim(调入仓库) "
-    "union all select 商品大类, 商品名称, 商品规格, 商品编码, trim(调出仓库), 0.0, 0.0, 0.0, total(调拨数量) from ckdb "
-    "group by 商品大类, 商品名称, 商品规格, 商品编码, trim(调出仓库)), "
-    "perwh as (select c, n, s, k, w, round(total(q_in),4) as q_in, round(total(q_out),4) as q_out, "
-    "round(round(total(q_in),4)+total(t_in)-round(total(q_out),4)-total(t_out),4) as stock "
-    "from moves group by c, n, s, k, w collate nocase) ");
+    "select 商品大类 as c, 商品名称 as n, 商品规格 as s, 商品编码 as k, 仓库 as w, total(入库数量) as q_in, "
+    "0.0 as t_in, 0.0 as q_out, 0.0 as t_out from yprk group by 仓库, 商品编码, 商品规格, 商品大类, 商品名称 "
+    "union all select 商品大类, 商品名称, 商品规格, 商品编码, 仓库, 0.0, 0.0, total(出库数量), 0.0 from ypck "
+    "group by 仓库, 商品编码, 商品规格, 商品大类, 商品名称 "
+    "union all select 商品大类, 商品名称, 商品规格, 商品编码, 调入仓库, 0.0, total(调拨数量), 0.0, 0.0 from ckdb "
+    "group by 商品编码, 商品规格, 商品大类, 商品名称, 调入仓库 "
+    "union all select 商品大类, 商品名称, 商品规格, 商品编码, 调出仓库, 0.0, 0.0, 0.0, total(调拨数量) from ckdb "
+    "group by 商品编码, 商品规格, 商品大类, 商品名称, 调出仓库) ");
 
 QString likeOn(const QString& column) { return QStringLiteral(" and ") + db::likeCondition(column); }
 
@@ -84,7 +84,7 @@ Statement Build(const Request& request) {
       column = WarehouseColumnName(name).chopped(kStockSuffix.size()) + QString::number(n) + kStockSuffix;
     taken.insert(column.toLower());
     st.warehouseColumns << column;
-    const QString stock = QStringLiteral("total(case when w=? collate nocase then stock end)");
+    const QString stock = QStringLiteral("total(case when trim(w)=? collate nocase then q_in+t_in-q_out-t_out end)");
     columns += QStringLiteral(", round(%1,4) as %2").arg(stock, quoted(column));
     st.params << name.trimmed();
     chosenSum << stock;
@@ -112,7 +112,7 @@ Statement Build(const Request& request) {
   st.sql = kMovements +
            QStringLiteral("select c as 商品大类, n as 商品名称, s as 商品规格, k as 商品编码") + columns +
            QStringLiteral(", round(total(q_in)-total(q_out),4) as ") + kAllTotal +
-           QStringLiteral(" from perwh where (1=1)") + having +
+           QStringLiteral(" from moves where (1=1)") + having +
            QStringLiteral(" group by c, n, s, k order by c, n, s, k");
   return st;
 }
