@@ -21,8 +21,8 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "core/mainwindow.h"
 #include "core/messages.h"
@@ -99,8 +99,9 @@ void setItems(QComboBox* box, const QStringList& items, const QString& text) {
 
 QStringList salesYears(db::Connection& conn) {
   return conn.textColumn(
-      QStringLiteral("select substr(出库日期,1,4) as syear from ypck where 出库日期 is not null and 出库日期<>'' "
-                     "group by substr(出库日期,1,4) order by syear"),
+      QStringLiteral(
+          "select substr(出库日期,1,4) as syear from ypck where 出库日期 is not null and 出库日期<>'' "
+          "group by substr(出库日期,1,4) order by syear"),
       {}, db::Connection::Blanks::Skip);
 }
 
@@ -219,6 +220,7 @@ void TFrm_shopmanage::buildSalesStatsSheets() {
       p.pickers->addWidget(w);
     p.pickers->addStretch(1);
     DBGridEh9 = makeGrid(s, "DBGridEh9", &ADOQ);
+    bindTitleSort(DBGridEh9);
     Chart1 = makeChart(s, "Chart1");
     amountsChart(Chart1, monthBars_);
     p.body->addWidget(DBGridEh9, 1);
@@ -250,6 +252,7 @@ void TFrm_shopmanage::buildSalesStatsSheets() {
       p.pickers->addWidget(w);
     p.pickers->addStretch(1);
     DBGridEh11 = makeGrid(s, "DBGridEh11", &ADOQ);
+    bindTitleSort(DBGridEh11);
     Chart4 = makeChart(s, "Chart4");
     amountsChart(Chart4, dayBars_);
     p.body->addWidget(DBGridEh11, 1);
@@ -278,6 +281,7 @@ void TFrm_shopmanage::buildSalesStatsSheets() {
     p.pickers->addWidget(spSkinButton6);
     p.pickers->addStretch(1);
     DBGridEh8 = makeGrid(s, "DBGridEh8", &ADOQ);
+    bindTitleSort(DBGridEh8);
     Chart2 = makeChart(s, "Chart2");
     auto* pie = new QPieSeries(Chart2);
     Chart2->chart()->addSeries(pie);
@@ -305,6 +309,7 @@ void TFrm_shopmanage::buildSalesStatsSheets() {
       p.pickers->addWidget(w);
     p.pickers->addStretch(1);
     DBGridEh10 = makeGrid(s, "DBGridEh10", &ADOQ);
+    bindTitleSort(DBGridEh10);
     Chart3 = makeChart(s, "Chart3");
     auto* pie = new QPieSeries(Chart3);
     pie->setName(QStringLiteral("SPie"));
@@ -324,10 +329,10 @@ void TFrm_shopmanage::buildSalesStatsSheets() {
 
   connect(SBXSTJ, &QToolButton::clicked, this, &TFrm_shopmanage::N1Click);
   const std::pair<const char*, void (TFrm_shopmanage::*)()> items[] = {
-      {"N1", &TFrm_shopmanage::N1Click},          {"N21", &TFrm_shopmanage::N1Click},
-      {"N2", &TFrm_shopmanage::N2Click},          {"N22", &TFrm_shopmanage::N2Click},
-      {"N42", &TFrm_shopmanage::NRXSTJClick},     {"NRXSTJ", &TFrm_shopmanage::NRXSTJClick},
-      {"N3", &TFrm_shopmanage::NKHXSTJClick},     {"NKHXSTJ", &TFrm_shopmanage::NKHXSTJClick}};
+      {"N1", &TFrm_shopmanage::N1Click},      {"N21", &TFrm_shopmanage::N1Click},
+      {"N2", &TFrm_shopmanage::N2Click},      {"N22", &TFrm_shopmanage::N2Click},
+      {"N42", &TFrm_shopmanage::NRXSTJClick}, {"NRXSTJ", &TFrm_shopmanage::NRXSTJClick},
+      {"N3", &TFrm_shopmanage::NKHXSTJClick}, {"NKHXSTJ", &TFrm_shopmanage::NKHXSTJClick}};
   for (const auto& [name, handler] : items)
     connect(menuItem(QString::fromLatin1(name)), &QAction::triggered, this, handler);
 
@@ -375,7 +380,8 @@ void TFrm_shopmanage::spSkinTabSheet6Show() {
 }
 
 void TFrm_shopmanage::Com_yearChange() {
-  const salesstats::Statement st = salesstats::MonthlyStatement(Com_year->currentText(), comcktj->currentText());
+  const salesstats::Statement st =
+      salesstats::MonthlyStatement(Com_year->currentText(), comcktj->currentText());
   try {
     ADOQ.close();
     ADOQ.open(st.sql, st.params);
@@ -396,7 +402,8 @@ void TFrm_shopmanage::Com_yearChange() {
     columns.push_back(c);
   }
   DBGridEh9->columns()->assign(columns);
-  showAmountsChart(Chart1, monthBars_, salesstats::MonthlyTitle(Com_year->currentText()), QStringLiteral("月"));
+  showAmountsChart(Chart1, monthBars_, salesstats::MonthlyTitle(Com_year->currentText()),
+                   QStringLiteral("月"));
   if (ADOQ.recordCount() > 0) RBXSFSClick();
 }
 
@@ -432,8 +439,8 @@ void TFrm_shopmanage::showAmountsChart(QChartView* view, const std::array<QBarSe
   }
 }
 
-void TFrm_shopmanage::showChosenSeries(QChartView* view, const std::array<QBarSet*, 3>& bars, RadioGroup* kind,
-                                       QGroupBox* content) {
+void TFrm_shopmanage::showChosenSeries(QChartView* view, const std::array<QBarSet*, 3>& bars,
+                                       RadioGroup* kind, QGroupBox* content) {
   QBarSeries* series = barSeries(view);
   for (QBarSet* set : bars) series->take(set);
   for (int k = 0; k < 3; ++k) lineSeries(view, k)->setVisible(false);
@@ -595,7 +602,8 @@ void TFrm_shopmanage::partyStatistics(bool employee) {
   list->columns()->assign(columns);
 
   QChart* chart = view->chart();
-  chart->setTitle(salesstats::PartyTitle(party, year->currentText(), month->currentText(), warehouse->currentText()));
+  chart->setTitle(
+      salesstats::PartyTitle(party, year->currentText(), month->currentText(), warehouse->currentText()));
   auto* pie = qobject_cast<QPieSeries*>(chart->series().value(0));
   pie->clear();
   QBarSeries* bars = employee ? nullptr : qobject_cast<QBarSeries*>(chart->series().value(1));
@@ -658,7 +666,9 @@ void TFrm_shopmanage::printStats(grid::DBGridEh* list, QChartView* chart, const 
 void TFrm_shopmanage::spSkinButton12Click() { printStats(DBGridEh9, Chart1, QStringLiteral("月销售统计")); }
 void TFrm_shopmanage::BTDAYTJPRINTClick() { printStats(DBGridEh11, Chart4, QStringLiteral("日销售统计")); }
 void TFrm_shopmanage::spSkinButton6Click() { printStats(DBGridEh8, Chart2, QStringLiteral("员工销售统计")); }
-void TFrm_shopmanage::spSkinButton19Click() { printStats(DBGridEh10, Chart3, QStringLiteral("客户销售统计")); }
+void TFrm_shopmanage::spSkinButton19Click() {
+  printStats(DBGridEh10, Chart3, QStringLiteral("客户销售统计"));
+}
 
 void TFrm_shopmanage::exportStats(grid::DBGridEh* list, QChartView* chart) {
   if (FNoExportExcel) {

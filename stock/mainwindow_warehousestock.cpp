@@ -52,7 +52,9 @@ QComboBox* makeBox(QWidget* parent, const char* name) {
 
 QString waitText(int warehouses) {
   if (warehouses < 14) return QStringLiteral("正在计算中，请等待.......");
-  return QStringLiteral("由于涉及的仓库较多(累计共%1个仓库)，计算时间需要久些，请中途不要做其他操作，耐心等待\r正在计算中.......")
+  return QStringLiteral(
+             "由于涉及的仓库较多(累计共%1个仓库)"
+             "，计算时间需要久些，请中途不要做其他操作，耐心等待\r正在计算中.......")
       .arg(warehouses);
 }
 
@@ -76,7 +78,8 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   BtprintGCKKC = makeButton(bar, "BtprintGCKKC", QStringLiteral("打印(F9)"));
   bGCKkc = makeButton(bar, "bGCKkc", QStringLiteral("各仓库库存(F2)"));
   bGspkc = makeButton(bar, "bGspkc", QStringLiteral("商品库存(F11)"));
-  for (QWidget* w : std::initializer_list<QWidget*>{BTCXGCKkc, BTALLCKKC, BTSYSPKC, btGckkcexcel, BtprintGCKKC})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{BTCXGCKkc, BTALLCKKC, BTSYSPKC, btGckkcexcel, BtprintGCKKC})
     first->addWidget(w);
   first->addStretch(1);
   first->addWidget(bGCKkc);
@@ -201,8 +204,9 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   findKeys->map(Qt::Key_F3, click(DCKQBbx));
   findKeys->map(Qt::Key_F5, click(btfindckkc));
   findKeys->map(Qt::Key_Escape, click(BtnESCCKKC));
-  for (QWidget* w : std::initializer_list<QWidget*>{Com_productClassGckkc, Com_productGCKKC, Com_modelGCKKC,
-                                                    Com_numberGCKKC, btfindckkc, BtnESCCKKC, DCKQBxz, DCKQBbx})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Com_productClassGckkc, Com_productGCKKC, Com_modelGCKKC,
+                                       Com_numberGCKKC, btfindckkc, BtnESCCKKC, DCKQBxz, DCKQBbx})
     findKeys->watch(w);
 }
 
@@ -297,7 +301,8 @@ void TFrm_shopmanage::btfindckkcClick() {
   request.allProducts = FAllProducts == 1;
   request.product = {Com_productClassGckkc->currentText(), Com_productGCKKC->currentText(),
                      Com_modelGCKKC->currentText(), Com_numberGCKKC->currentText()};
-  if (!request.chosen.isEmpty()) FWarehouseCaption = warehousestock::WarehouseColumnName(request.chosen.last());
+  if (!request.chosen.isEmpty())
+    FWarehouseCaption = warehousestock::WarehouseColumnName(request.chosen.last());
 
   bool chosenTotal = false;
   try {
@@ -332,7 +337,8 @@ void TFrm_shopmanage::formatWarehouseStockGrid(bool chosenTotal) {
       if (i == 0) c.footer = {grid::FooterKind::Text, QStringLiteral("合计"), {}};
     } else {
       c.footer = {grid::FooterKind::Sum, {}, {}};
-      const bool total = c.field == warehousestock::kAllTotal || (chosenTotal && c.field == warehousestock::kChosenTotal);
+      const bool total =
+          c.field == warehousestock::kAllTotal || (chosenTotal && c.field == warehousestock::kChosenTotal);
       if (!total) {
         c.width = 50;
         c.title = QStringLiteral("各仓库库存数\n") + warehousestock::WarehouseColumnCaption(c.field);
@@ -351,7 +357,8 @@ void TFrm_shopmanage::refreshWarehouseAlarm() {
 void TFrm_shopmanage::RbCKkcbjClick() {
   const bool on = RbCKkcbj->isChecked();
   plGCKkcbj->setEnabled(on);
-  if (!FIniFile.fileExists() || FIniFile.read(setting::GCKkcbj) != on) FIniFile.storeSwitch(setting::GCKkcbj, on);
+  if (!FIniFile.fileExists() || FIniFile.read(setting::GCKkcbj) != on)
+    FIniFile.storeSwitch(setting::GCKkcbj, on);
   refreshWarehouseAlarm();
 }
 

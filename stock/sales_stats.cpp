@@ -1,10 +1,9 @@
 #include "stock/sales_stats.h"
 
-#include "platform/db/dates.h"
-
 #include <QDate>
-
 #include <optional>
+
+#include "platform/db/dates.h"
 
 namespace salesstats {
 
@@ -93,8 +92,9 @@ int DaysOfMonth(int year, int month) {
 
 Statement MonthlyStatement(const QString& yearText, const QString& warehouseText) {
   Statement s;
-  s.sql = numberTable(QStringLiteral("12")) + QStringLiteral("select tabmonth.a as 月份, ") + amountColumns(2) +
-          QStringLiteral(" from tabmonth left join (") + amountsBy(QStringLiteral("cast(substr(出库日期,6,2) as integer)"));
+  s.sql = numberTable(QStringLiteral("12")) + QStringLiteral("select tabmonth.a as 月份, ") +
+          amountColumns(2) + QStringLiteral(" from tabmonth left join (") +
+          amountsBy(QStringLiteral("cast(substr(出库日期,6,2) as integer)"));
   appendYear(s, yearText);
   appendWarehouse(s, warehouseText);
   s.sql += QStringLiteral(" group by b) as ypck on tabmonth.a=ypck.b order by tabmonth.a");
@@ -106,8 +106,9 @@ Statement DailyStatement(const QString& yearText, const QString& monthText, cons
   const auto month = monthOf(monthText);
   const int days = year && month ? DaysOfMonth(*year, *month) : 0;
   Statement s;
-  s.sql = numberTable(QString::number(days)) + QStringLiteral("select tabmonth.a as 日, ") + amountColumns(3) +
-          QStringLiteral(" from tabmonth left join (") + amountsBy(QStringLiteral("cast(substr(出库日期,9,2) as integer)"));
+  s.sql = numberTable(QString::number(days)) + QStringLiteral("select tabmonth.a as 日, ") +
+          amountColumns(3) + QStringLiteral(" from tabmonth left join (") +
+          amountsBy(QStringLiteral("cast(substr(出库日期,9,2) as integer)"));
   appendMonth(s, yearText, monthText);
   appendWarehouse(s, warehouseText);
   s.sql += QStringLiteral(" group by b) as ypck on tabmonth.a=ypck.b order by tabmonth.a");
@@ -141,12 +142,13 @@ Statement PartyStatement(Party party, const QString& yearText, const QString& mo
   appendWarehouse(where, warehouseText);
 
   Statement s;
-  s.sql = QStringLiteral(
-              "select b.party as %1, b.金额 as 销售金额, "
-              "case when a.合计1=0 then '100.00%' else printf('%.2f%%', b.金额*100.0/a.合计1) end as 所占百分比 "
-              "from (select %2 as party, round(total(合计),4) as 金额 from ypck where (1=1)%3 group by %2) as b, "
-              "(select round(total(合计),4) as 合计1 from ypck where (1=1)%3) as a order by b.party")
-              .arg(title, column, where.sql);
+  s.sql =
+      QStringLiteral(
+          "select b.party as %1, b.金额 as 销售金额, "
+          "case when a.合计1=0 then '100.00%' else printf('%.2f%%', b.金额*100.0/a.合计1) end as 所占百分比 "
+          "from (select %2 as party, round(total(合计),4) as 金额 from ypck where (1=1)%3 group by %2) as b, "
+          "(select round(total(合计),4) as 合计1 from ypck where (1=1)%3) as a order by b.party")
+          .arg(title, column, where.sql);
   s.params = where.params + where.params;
   return s;
 }
@@ -157,7 +159,8 @@ QString DailyTitle(const QString& yearText, const QString& monthText) {
   return yearText + QStringLiteral("年") + monthText + QStringLiteral("月各日销售额统计");
 }
 
-QString PartyTitle(Party party, const QString& yearText, const QString& monthText, const QString& warehouseText) {
+QString PartyTitle(Party party, const QString& yearText, const QString& monthText,
+                   const QString& warehouseText) {
   const QString month = monthText == kAllMonths ? monthText : monthText + QStringLiteral("月");
   return yearText + QStringLiteral("年") + month + warehouseText +
          (party == Party::Employee ? QStringLiteral("各员工销售成绩统计") : QStringLiteral("客户销售统计"));

@@ -4,9 +4,9 @@
 // customer with each one's share. The pickers' texts go in as typed; texts that are no
 // year or month match no line. Every value is bound.
 
-#include "platform/db/connection.h"
-
 #include <QString>
+
+#include "platform/db/connection.h"
 
 namespace salesstats {
 
@@ -44,9 +44,10 @@ Statement PartyStatement(Party party, const QString& yearText, const QString& mo
                          const QString& warehouseText);
 
 // The charts' titles.
-QString MonthlyTitle(const QString& yearText);                             // 2024年各月销售额统计
-QString DailyTitle(const QString& yearText, const QString& monthText);     // 2024年3月各日销售额统计
+QString MonthlyTitle(const QString& yearText);                          // 2024年各月销售额统计
+QString DailyTitle(const QString& yearText, const QString& monthText);  // 2024年3月各日销售额统计
 // 2024年3月总仓库各员工销售成绩统计 (customer view: ...客户销售统计)
-QString PartyTitle(Party party, const QString& yearText, const QString& monthText, const QString& warehouseText);
+QString PartyTitle(Party party, const QString& yearText, const QString& monthText,
+                   const QString& warehouseText);
 
 }  // namespace salesstats

@@ -1,8 +1,8 @@
 #include "stock/warehouse_stock.h"
 
-#include "platform/db/like.h"
-
 #include <QSet>
+
+#include "platform/db/like.h"
 
 namespace warehousestock {
 
@@ -31,9 +31,11 @@ const QString kMovements = QStringLiteral(
     "0.0 as t_in, 0.0 as q_out, 0.0 as t_out from yprk group by 仓库, 商品编码, 商品规格, 商品大类, 商品名称 "
     "union all select 商品大类, 商品名称, 商品规格, 商品编码, 仓库, 0.0, 0.0, total(出库数量), 0.0 from ypck "
     "group by 仓库, 商品编码, 商品规格, 商品大类, 商品名称 "
-    "union all select 商品大类, 商品名称, 商品规格, 商品编码, 调入仓库, 0.0, total(调拨数量), 0.0, 0.0 from ckdb "
+    "union all select 商品大类, 商品名称, 商品规格, 商品编码, 调入仓库, 0.0, total(调拨数量), 0.0, 0.0 from "
+    "ckdb "
     "group by 商品编码, 商品规格, 商品大类, 商品名称, 调入仓库 "
-    "union all select 商品大类, 商品名称, 商品规格, 商品编码, 调出仓库, 0.0, 0.0, 0.0, total(调拨数量) from ckdb "
+    "union all select 商品大类, 商品名称, 商品规格, 商品编码, 调出仓库, 0.0, 0.0, 0.0, total(调拨数量) from "
+    "ckdb "
     "group by 商品编码, 商品规格, 商品大类, 商品名称, 调出仓库) ");
 
 QString likeOn(const QString& column) { return QStringLiteral(" and ") + db::likeCondition(column); }
@@ -42,9 +44,10 @@ QString likeOn(const QString& column) { return QStringLiteral(" and ") + db::lik
 
 QStringList WarehouseNames(db::Connection& conn) {
   return conn.textColumn(
-      QStringLiteral("select 仓库名称 from (select trim(仓库) as 仓库名称 from yprk union select trim(仓库) from ypck "
-                     "union select trim(调入仓库) from ckdb union select trim(调出仓库) from ckdb) "
-                     "where 仓库名称<>'' group by 仓库名称 collate nocase order by 仓库名称 collate nocase"),
+      QStringLiteral(
+          "select 仓库名称 from (select trim(仓库) as 仓库名称 from yprk union select trim(仓库) from ypck "
+          "union select trim(调入仓库) from ckdb union select trim(调出仓库) from ckdb) "
+          "where 仓库名称<>'' group by 仓库名称 collate nocase order by 仓库名称 collate nocase"),
       {}, db::Connection::Blanks::Skip);
 }
 
@@ -76,7 +79,7 @@ Statement Build(const Request& request) {
   QStringList chosenSum;
   db::Params chosenParams;
   QSet<QString> taken{QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-                      QStringLiteral("商品编码"), kChosenTotal.toLower(), kAllTotal.toLower()};
+                      QStringLiteral("商品编码"), kChosenTotal.toLower(),     kAllTotal.toLower()};
   for (const QString& name : request.chosen) {
     // Two names that clean to the same text ("A-1" and "A 1") keep two columns.
     QString column = WarehouseColumnName(name);
@@ -84,7 +87,8 @@ Statement Build(const Request& request) {
       column = WarehouseColumnName(name).chopped(kStockSuffix.size()) + QString::number(n) + kStockSuffix;
     taken.insert(column.toLower());
     st.warehouseColumns << column;
-    const QString stock = QStringLiteral("total(case when trim(w)=? collate nocase then q_in+t_in-q_out-t_out end)");
+    const QString stock =
+        QStringLiteral("total(case when trim(w)=? collate nocase then q_in+t_in-q_out-t_out end)");
     columns += QStringLiteral(", round(%1,4) as %2").arg(stock, quoted(column));
     st.params << name.trimmed();
     chosenSum << stock;
@@ -109,9 +113,8 @@ Statement Build(const Request& request) {
     st.params << db::likeContains(p.code.trimmed());
   }
 
-  st.sql = kMovements +
-           QStringLiteral("select c as 商品大类, n as 商品名称, s as 商品规格, k as 商品编码") + columns +
-           QStringLiteral(", round(total(q_in)-total(q_out),4) as ") + kAllTotal +
+  st.sql = kMovements + QStringLiteral("select c as 商品大类, n as 商品名称, s as 商品规格, k as 商品编码") +
+           columns + QStringLiteral(", round(total(q_in)-total(q_out),4) as ") + kAllTotal +
            QStringLiteral(" from moves where (1=1)") + having +
            QStringLiteral(" group by c, n, s, k order by c, n, s, k");
   return st;

@@ -4,11 +4,11 @@
 // the stock of all warehouses. One grouped pass over the purchases, sales and transfers
 // computes every column, however many warehouses are chosen.
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
 
 namespace warehousestock {
 

@@ -17,7 +17,12 @@ namespace {
 void addSales(db::Connection& conn) {
   sell(conn, {.quantity = 2, .total = 100, .date = "2024-01-05", .party = "王五", .clerk = "张三"});
   sell(conn, {.quantity = 1, .total = 60, .date = "2024-03-02 10:30:00", .party = "王五", .clerk = "张三"});
-  sell(conn, {.quantity = 1, .total = 12.5, .date = "2024-03-02", .warehouse = "东仓", .party = "", .clerk = "李四"});
+  sell(conn, {.quantity = 1,
+              .total = 12.5,
+              .date = "2024-03-02",
+              .warehouse = "东仓",
+              .party = "",
+              .clerk = "李四"});
   sell(conn, {.quantity = -1, .total = -20, .date = "2024-03-20", .party = "王五", .clerk = "李四"});
   sell(conn, {.quantity = 1, .total = 7, .date = "2023-03-01", .party = "王五", .clerk = "张三"});
 }
@@ -54,15 +59,24 @@ class TestSalesStats : public QObject {
     QTest::addColumn<double>("net");
     QTest::addColumn<double>("out");
     QTest::addColumn<double>("back");
-    QTest::newRow("January") << "2024" << "所有仓库" << 1 << 100.0 << 100.0 << 0.0;
-    QTest::newRow("March with a return") << "2024" << "所有仓库" << 3 << 52.5 << 72.5 << -20.0;
-    QTest::newRow("February, no sales") << "2024" << "所有仓库" << 2 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("one warehouse") << "2024" << "东仓" << 3 << 12.5 << 12.5 << 0.0;
-    QTest::newRow("总仓库") << "2024" << "总仓库" << 3 << 40.0 << 60.0 << -20.0;
-    QTest::newRow("other year") << "2023" << "所有仓库" << 3 << 7.0 << 7.0 << 0.0;
-    QTest::newRow("year without lines") << "2025" << "所有仓库" << 3 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("no year typed") << "20x4" << "所有仓库" << 1 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("a quote in the warehouse") << "2024" << "O'Neil仓" << 1 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("January") << "2024"
+                             << "所有仓库" << 1 << 100.0 << 100.0 << 0.0;
+    QTest::newRow("March with a return") << "2024"
+                                         << "所有仓库" << 3 << 52.5 << 72.5 << -20.0;
+    QTest::newRow("February, no sales") << "2024"
+                                        << "所有仓库" << 2 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("one warehouse") << "2024"
+                                   << "东仓" << 3 << 12.5 << 12.5 << 0.0;
+    QTest::newRow("总仓库") << "2024"
+                            << "总仓库" << 3 << 40.0 << 60.0 << -20.0;
+    QTest::newRow("other year") << "2023"
+                                << "所有仓库" << 3 << 7.0 << 7.0 << 0.0;
+    QTest::newRow("year without lines") << "2025"
+                                        << "所有仓库" << 3 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("no year typed") << "20x4"
+                                   << "所有仓库" << 1 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("a quote in the warehouse") << "2024"
+                                              << "O'Neil仓" << 1 << 0.0 << 0.0 << 0.0;
   }
   void monthly() {
     QFETCH(QString, year);
@@ -109,15 +123,24 @@ class TestSalesStats : public QObject {
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("month");
     QTest::addColumn<int>("days");
-    QTest::newRow("leap February") << "2024" << "2" << 29;
-    QTest::newRow("February") << "2023" << "2" << 28;
-    QTest::newRow("2100 is no leap year") << "2100" << "2" << 28;
-    QTest::newRow("March") << "2024" << "3" << 31;
-    QTest::newRow("April") << "2024" << "4" << 30;
-    QTest::newRow("month 13") << "2024" << "13" << 0;
-    QTest::newRow("month 0") << "2024" << "0" << 0;
-    QTest::newRow("no number") << "2024" << "三" << 0;
-    QTest::newRow("no year") << "" << "3" << 0;
+    QTest::newRow("leap February") << "2024"
+                                   << "2" << 29;
+    QTest::newRow("February") << "2023"
+                              << "2" << 28;
+    QTest::newRow("2100 is no leap year") << "2100"
+                                          << "2" << 28;
+    QTest::newRow("March") << "2024"
+                           << "3" << 31;
+    QTest::newRow("April") << "2024"
+                           << "4" << 30;
+    QTest::newRow("month 13") << "2024"
+                              << "13" << 0;
+    QTest::newRow("month 0") << "2024"
+                             << "0" << 0;
+    QTest::newRow("no number") << "2024"
+                               << "三" << 0;
+    QTest::newRow("no year") << ""
+                             << "3" << 0;
   }
   void days() {
     QFETCH(QString, year);
@@ -152,20 +175,30 @@ class TestSalesStats : public QObject {
     QTest::addColumn<QStringList>("expected");  // name=amount=share
     const int employee = int(salesstats::Party::Employee);
     const int customer = int(salesstats::Party::Customer);
-    QTest::newRow("employees, March") << employee << "2024" << "3" << "所有仓库"
-                                      << QStringList{"张三=60=114.29%", "李四=-7.5=-14.29%"};
-    QTest::newRow("employees, 2024") << employee << "2024" << "所有月份" << "所有仓库"
-                                     << QStringList{"张三=160=104.92%", "李四=-7.5=-4.92%"};
-    QTest::newRow("employees, all time") << employee << "所有年" << "所有月份" << "所有仓库"
-                                         << QStringList{"张三=167=104.70%", "李四=-7.5=-4.70%"};
-    QTest::newRow("employees, one warehouse") << employee << "2024" << "3" << "东仓"
-                                              << QStringList{"李四=12.5=100.00%"};
-    QTest::newRow("customers, March") << customer << "2024" << "3" << "所有仓库"
-                                      << QStringList{"=12.5=23.81%", "王五=40=76.19%"};
-    QTest::newRow("customers, a month without sales") << customer << "2024" << "2" << "所有仓库" << QStringList{};
-    QTest::newRow("a month of all years") << customer << "所有年" << "3" << "所有仓库"
-                                          << QStringList{"=12.5=21.01%", "王五=47=78.99%"};
-    QTest::newRow("no year typed") << customer << "abc" << "3" << "所有仓库" << QStringList{};
+    QTest::newRow("employees, March") << employee << "2024"
+                                      << "3"
+                                      << "所有仓库" << QStringList{"张三=60=114.29%", "李四=-7.5=-14.29%"};
+    QTest::newRow("employees, 2024") << employee << "2024"
+                                     << "所有月份"
+                                     << "所有仓库" << QStringList{"张三=160=104.92%", "李四=-7.5=-4.92%"};
+    QTest::newRow("employees, all time") << employee << "所有年"
+                                         << "所有月份"
+                                         << "所有仓库" << QStringList{"张三=167=104.70%", "李四=-7.5=-4.70%"};
+    QTest::newRow("employees, one warehouse") << employee << "2024"
+                                              << "3"
+                                              << "东仓" << QStringList{"李四=12.5=100.00%"};
+    QTest::newRow("customers, March") << customer << "2024"
+                                      << "3"
+                                      << "所有仓库" << QStringList{"=12.5=23.81%", "王五=40=76.19%"};
+    QTest::newRow("customers, a month without sales") << customer << "2024"
+                                                      << "2"
+                                                      << "所有仓库" << QStringList{};
+    QTest::newRow("a month of all years") << customer << "所有年"
+                                          << "3"
+                                          << "所有仓库" << QStringList{"=12.5=21.01%", "王五=47=78.99%"};
+    QTest::newRow("no year typed") << customer << "abc"
+                                   << "3"
+                                   << "所有仓库" << QStringList{};
   }
   void parties() {
     QFETCH(int, party);
@@ -206,7 +239,8 @@ class TestSalesStats : public QObject {
              QStringLiteral("2024年3月总仓库各员工销售成绩统计"));
     QCOMPARE(salesstats::PartyTitle(Party::Employee, "所有年", "所有月份", "所有仓库"),
              QStringLiteral("所有年年所有月份所有仓库各员工销售成绩统计"));
-    QCOMPARE(salesstats::PartyTitle(Party::Customer, "2024", "3", "东仓"), QStringLiteral("2024年3月东仓客户销售统计"));
+    QCOMPARE(salesstats::PartyTitle(Party::Customer, "2024", "3", "东仓"),
+             QStringLiteral("2024年3月东仓客户销售统计"));
   }
 };
 

@@ -26,7 +26,9 @@ struct Tabs : StockTab {
     open(login);
     frame->setStatsClock([] { return fixture::kToday; });
   }
-  QCheckBox* content(const QString& group, int i) const { return w<QCheckBox>(QStringLiteral("%1_%2").arg(group).arg(i)); }
+  QCheckBox* content(const QString& group, int i) const {
+    return w<QCheckBox>(QStringLiteral("%1_%2").arg(group).arg(i));
+  }
   QVariant cell(int row, const QString& field) const {
     return frame->ADOQ.value(row, frame->ADOQ.fieldIndex(field));
   }
@@ -46,14 +48,22 @@ class TestSalesStatsTabs : public QObject {
   void launchers_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("sheet");
-    QTest::newRow("N1") << "N1" << "spSkinTabSheet6";
-    QTest::newRow("N21") << "N21" << "spSkinTabSheet6";
-    QTest::newRow("N42") << "N42" << "spSkinTabSheet10";
-    QTest::newRow("NRXSTJ") << "NRXSTJ" << "spSkinTabSheet10";
-    QTest::newRow("N2") << "N2" << "spSkinTabSheet5";
-    QTest::newRow("N22") << "N22" << "spSkinTabSheet5";
-    QTest::newRow("N3") << "N3" << "spSkinTabSheet9";
-    QTest::newRow("NKHXSTJ") << "NKHXSTJ" << "spSkinTabSheet9";
+    QTest::newRow("N1") << "N1"
+                        << "spSkinTabSheet6";
+    QTest::newRow("N21") << "N21"
+                         << "spSkinTabSheet6";
+    QTest::newRow("N42") << "N42"
+                         << "spSkinTabSheet10";
+    QTest::newRow("NRXSTJ") << "NRXSTJ"
+                            << "spSkinTabSheet10";
+    QTest::newRow("N2") << "N2"
+                        << "spSkinTabSheet5";
+    QTest::newRow("N22") << "N22"
+                         << "spSkinTabSheet5";
+    QTest::newRow("N3") << "N3"
+                        << "spSkinTabSheet9";
+    QTest::newRow("NKHXSTJ") << "NKHXSTJ"
+                             << "spSkinTabSheet9";
   }
   void launchers() {
     QFETCH(QString, item);

@@ -63,8 +63,9 @@ class TestWarehouseStock : public QObject {
     addMoves(db.conn());
     QStringList fields;
     const Rows rows = run(db.conn(), all(db.conn()), &fields);
-    QCOMPARE(fields, (QStringList{"商品大类", "商品名称", "商品规格", "商品编码", "XTT2号库库存数", "A1库存数",
-                                  "东仓库存数", "总仓库库存数", "西仓库存数", "所有仓库累计库存数"}));
+    QCOMPARE(fields,
+             (QStringList{"商品大类", "商品名称", "商品规格", "商品编码", "XTT2号库库存数", "A1库存数",
+                          "东仓库存数", "总仓库库存数", "西仓库存数", "所有仓库累计库存数"}));
     QCOMPARE(rows.size(), 3);
     const auto stock = [&](const QString& code, const QString& column) {
       return rows[code].value(column).toDouble();
@@ -89,7 +90,8 @@ class TestWarehouseStock : public QObject {
     r.chosen = {"东仓", "总仓库"};
     QStringList fields;
     const Rows rows = run(db.conn(), r, &fields);
-    QCOMPARE(fields.mid(4), (QStringList{"东仓库存数", "总仓库库存数", "查询仓库累计库存数", "所有仓库累计库存数"}));
+    QCOMPARE(fields.mid(4),
+             (QStringList{"东仓库存数", "总仓库库存数", "查询仓库累计库存数", "所有仓库累计库存数"}));
     QCOMPARE(rows["A1"].value("查询仓库累计库存数").toDouble(), 4.0);
     QCOMPARE(rows["B2"].value("查询仓库累计库存数").toDouble(), 5.0);
     QCOMPARE(rows["C3"].value("查询仓库累计库存数").toDouble(), 0.0);
@@ -121,11 +123,21 @@ class TestWarehouseStock : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("codes");
-    QTest::newRow("everything") << "" << "" << "" << QStringList{"50%", "A1", "B2", "C3"};
-    QTest::newRow("by name") << "" << "碗" << "" << QStringList{"B2"};
-    QTest::newRow("by code part") << "" << "" << "1" << QStringList{"A1"};
-    QTest::newRow("a percent sign typed") << "" << "" << "%" << QStringList{"50%"};
-    QTest::newRow("a quote typed") << "O'" << "" << "" << QStringList{};
+    QTest::newRow("everything") << ""
+                                << ""
+                                << "" << QStringList{"50%", "A1", "B2", "C3"};
+    QTest::newRow("by name") << ""
+                             << "碗"
+                             << "" << QStringList{"B2"};
+    QTest::newRow("by code part") << ""
+                                  << ""
+                                  << "1" << QStringList{"A1"};
+    QTest::newRow("a percent sign typed") << ""
+                                          << ""
+                                          << "%" << QStringList{"50%"};
+    QTest::newRow("a quote typed") << "O'"
+                                   << ""
+                                   << "" << QStringList{};
   }
   void products() {
     QFETCH(QString, productClass);
@@ -147,11 +159,21 @@ class TestWarehouseStock : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("plain") << "东仓" << "东仓库存数" << "东仓";
-    QTest::newRow("digit first") << "2号库" << "XTT2号库库存数" << "2号库";
-    QTest::newRow("dash and blanks") << " A-1 (北) " << "A1北库存数" << "A1北";
-    QTest::newRow("marks") << "a?b/c\\d%e.f*g" << "abcdefg库存数" << "abcdefg";
-    QTest::newRow("empty") << "" << "库存数" << " ";
+    QTest::newRow("plain") << "东仓"
+                           << "东仓库存数"
+                           << "东仓";
+    QTest::newRow("digit first") << "2号库"
+                                 << "XTT2号库库存数"
+                                 << "2号库";
+    QTest::newRow("dash and blanks") << " A-1 (北) "
+                                     << "A1北库存数"
+                                     << "A1北";
+    QTest::newRow("marks") << "a?b/c\\d%e.f*g"
+                           << "abcdefg库存数"
+                           << "abcdefg";
+    QTest::newRow("empty") << ""
+                           << "库存数"
+                           << " ";
   }
   void columnNames() {
     QFETCH(QString, name);
@@ -167,7 +189,8 @@ class TestWarehouseStock : public QObject {
     fixture::AnalysisDatabase db;
     buy(db.conn(), {.quantity = 1, .warehouse = "A-1"});
     buy(db.conn(), {.quantity = 2, .warehouse = "A 1"});
-    for (int i = 0; i < 10; ++i) buy(db.conn(), {.quantity = double(i), .warehouse = QStringLiteral("仓%1").arg(i)});
+    for (int i = 0; i < 10; ++i)
+      buy(db.conn(), {.quantity = double(i), .warehouse = QStringLiteral("仓%1").arg(i)});
     QStringList fields;
     const Rows rows = run(db.conn(), all(db.conn()), &fields);
     QCOMPARE(fields.size(), 4 + 12 + 1);

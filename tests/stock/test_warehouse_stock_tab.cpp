@@ -103,7 +103,8 @@ class TestWarehouseStockTab : public QObject {
     t.frame->warehouseTicks()[0]->setChecked(false);
     t.frame->btfindckkc->click();
     QVERIFY(!t.frame->PaneLfindck->isVisible());
-    QCOMPARE(t.q().fieldNames().mid(4), (QStringList{"总仓库库存数", "查询仓库累计库存数", "所有仓库累计库存数"}));
+    QCOMPARE(t.q().fieldNames().mid(4),
+             (QStringList{"总仓库库存数", "查询仓库累计库存数", "所有仓库累计库存数"}));
     QCOMPARE(t.stock("A1", "查询仓库累计库存数"), 4.0);
 
     t.frame->DCKQBbx->click();
