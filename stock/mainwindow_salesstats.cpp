@@ -196,12 +196,15 @@ void TFrm_shopmanage::buildSalesStatsSheets() {
     for (int k = 0; k < 3; ++k) {
       bars[size_t(k)] = new QBarSet(kContents[k], view);
       bars[size_t(k)]->setColor(kContentColours[k]);
+      bars[size_t(k)]->setLabelColor(Qt::black);
       auto* line = new QLineSeries(view);
       line->setName(kContents[k]);
       line->setColor(kContentColours[k]);
       view->chart()->addSeries(line);
     }
     series->setLabelsVisible(true);
+    series->setLabelsPrecision(15);  // whole amounts, not in exponent form
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   };
 
   // 月销售统计
@@ -317,6 +320,7 @@ void TFrm_shopmanage::buildSalesStatsSheets() {
     auto* bars = new QBarSeries(Chart3);
     bars->setName(QStringLiteral("Sbar"));
     bars->setLabelsVisible(true);
+    bars->setLabelsPrecision(15);
     Chart3->chart()->addSeries(bars);
     p.body->addWidget(DBGridEh10, 1);
     p.body->addWidget(Chart3, 2);
@@ -463,7 +467,11 @@ void TFrm_shopmanage::showChosenSeries(QChartView* view, const std::array<QBarSe
     }
   }
   for (QAbstractAxis* axis : view->chart()->axes(Qt::Vertical))
-    if (auto* y = qobject_cast<QValueAxis*>(axis)) y->setRange(low, high > low ? high : low + 1);
+    if (auto* y = qobject_cast<QValueAxis*>(axis)) {
+      // Room above and below the bars for their value labels.
+      const double margin = (high > low ? high - low : 1) * 0.1;
+      y->setRange(low < 0 ? low - margin : 0, high + margin);
+    }
 }
 
 void TFrm_shopmanage::RBXSFSClick() { showChosenSeries(Chart1, monthBars_, RBXSFS, CGXSNR); }
