@@ -86,6 +86,8 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TFrm_shopmanage::Timer1Timer);
   buildStockSheet();
+  buildSalesStatsSheets();
+  buildWarehouseStockSheet();
   buildWarehouseRegister();
   buildPartnersSheet();
   buildBackupMenu();

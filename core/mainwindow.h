@@ -18,6 +18,8 @@
 #include <QMainWindow>
 #include <QUrl>
 
+#include <array>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -66,6 +68,13 @@ class ProductCascade;
 }
 namespace stocktab {
 class KeyMap;
+class LowStockDelegate;
+}
+
+// Used by the sales statistics and 各仓库库存 blocks.
+class QChartView;
+class QBarSet;
+namespace warehousestock {
 class LowStockDelegate;
 }
 
@@ -842,4 +851,145 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   std::function<QDate()> incomeToday_;
   std::vector<std::function<void()>> incomeShowHooks_;
   // ---- end of 收入支出 ----------------------------------------------------------------
+  // ---- 月/日/员工/客户销售统计 (spSkinTabSheet6, spSkinTabSheet10, spSkinTabSheet5,
+  // spSkinTabSheet9): sales statistics ---------------------------------------------------
+  // Grids on ADOQ with a chart of the same figures; the statements are stock/sales_stats.h.
+  // Defined in stock/mainwindow_salesstats.cpp.
+ public:
+  // 月销售统计
+  QComboBox* Com_year = nullptr;
+  QComboBox* comcktj = nullptr;
+  RadioGroup* RBXSFS = nullptr;      // 显示方式: 柱状显示, 曲线显示 (setting XSFS)
+  QGroupBox* CGXSNR = nullptr;       // 显示内容, items CGXSNR_0..2 (settings XSNR1..3)
+  grid::DBGridEh* DBGridEh9 = nullptr;
+  QChartView* Chart1 = nullptr;
+  QPushButton* spSkinButton12 = nullptr;  // 打印
+  QPushButton* spSkinButton2 = nullptr;   // 导出EXCEL
+  // 日销售统计
+  QComboBox* comdayyear = nullptr;
+  QComboBox* comdaymonth = nullptr;
+  QComboBox* comdaycktj = nullptr;
+  RadioGroup* RBDAYXSFS = nullptr;   // (setting DAYXSFS)
+  QGroupBox* CGDAYXSNR = nullptr;    // items CGDAYXSNR_0..2 (settings DAYXSNR1..3)
+  grid::DBGridEh* DBGridEh11 = nullptr;
+  QChartView* Chart4 = nullptr;
+  QPushButton* BTDAYTJPRINT = nullptr;
+  QPushButton* spSkinButton42 = nullptr;
+  // 员工销售统计
+  QComboBox* Com_peryear = nullptr;
+  QComboBox* Com_permonth = nullptr;
+  QComboBox* COMCKYGTJ = nullptr;
+  grid::DBGridEh* DBGridEh8 = nullptr;
+  QChartView* Chart2 = nullptr;
+  QPushButton* spSkinButton6 = nullptr;
+  QPushButton* spSkinButton3 = nullptr;
+  // 客户销售统计
+  QComboBox* comkhtjyear = nullptr;
+  QComboBox* comkhtjmonth = nullptr;
+  QComboBox* comckkhtj = nullptr;
+  RadioGroup* SBKhxstjxsfs = nullptr;  // 柱状显示, 饼状显示
+  grid::DBGridEh* DBGridEh10 = nullptr;
+  QChartView* Chart3 = nullptr;
+  QPushButton* spSkinButton19 = nullptr;
+  QPushButton* spSkinButton18 = nullptr;
+
+  // The series a chart shows, as "柱:<title>", "线:<title>" or "饼:<title>", in series order.
+  QStringList statsChartShown(QChartView* chart) const;
+  // The day the year and month pickers start from; the system date unless a test sets one.
+  void setStatsClock(std::function<QDate()> today) { statsToday_ = std::move(today); }
+
+ public slots:
+  void N1Click();      // 月销售统计
+  void N2Click();      // 员工销售统计
+  void NRXSTJClick();  // 日销售统计
+  void NKHXSTJClick(); // 客户销售统计
+  void spSkinTabSheet6Show();
+  void spSkinTabSheet10Show();
+  void spSkinTabSheet5Show();
+  void spSkinTabSheet9Show();
+  void Com_yearChange();
+  void comdayyearClick();
+  void Com_peryearChange();
+  void comkhtjyearChange();
+  void RBXSFSClick();
+  void RBDAYXSFSClick();
+  void SBKhxstjxsfsClick();
+  void spSkinTabSheet6Exit();
+  void spSkinTabSheet10Exit();
+  void spSkinButton12Click();
+  void BTDAYTJPRINTClick();
+  void spSkinButton6Click();
+  void spSkinButton19Click();
+
+ private:
+  void buildSalesStatsSheets();
+  void openStatsSheet(QWidget* sheet);
+  void partyStatistics(bool employee);
+  void showAmountsChart(QChartView* chart, const std::array<QBarSet*, 3>& bars, const QString& title,
+                        const QString& labelSuffix);
+  void showChosenSeries(QChartView* chart, const std::array<QBarSet*, 3>& bars, RadioGroup* kind,
+                        QGroupBox* content);
+  void printStats(grid::DBGridEh* grid, QChartView* chart, const QString& caption);
+  void exportStats(grid::DBGridEh* grid, QChartView* chart);
+  std::function<QDate()> statsToday_;
+  std::array<QBarSet*, 3> monthBars_{};
+  std::array<QBarSet*, 3> dayBars_{};
+  QWidget* statsSheetShown_ = nullptr;
+  // ---- end of 销售统计 ----------------------------------------------------------------
+
+  // ---- 各仓库库存 (TabSheetGCKKC): stock per warehouse ---------------------------------
+  // One stock column per warehouse, on ADOCKTJ; the statement is stock/warehouse_stock.h.
+  // Defined in stock/mainwindow_warehousestock.cpp.
+ public:
+  grid::DBGridEh* DGCK = nullptr;
+  QPushButton* BTCXGCKkc = nullptr;     // 查询(F5)
+  QPushButton* BTALLCKKC = nullptr;     // 显示所有仓库库存(F6)
+  QPushButton* BTSYSPKC = nullptr;      // 显示所有商品库存(F7)
+  QPushButton* btGckkcexcel = nullptr;  // 导出EXCEL(F8)
+  QPushButton* BtprintGCKKC = nullptr;  // 打印(F9)
+  QPushButton* bGCKkc = nullptr;        // 各仓库库存(F2): this view again
+  QPushButton* bGspkc = nullptr;        // 商品库存(F11): the stock view of 库存利润
+  QCheckBox* RbCKkcbj = nullptr;        // 是否设置库存报警数量 (setting GCKkcbj)
+  QWidget* plGCKkcbj = nullptr;
+  QLineEdit* EDGCKKCSL = nullptr;       // alarm quantity (setting GCKkcsl)
+  QWidget* PaneLfindck = nullptr;       // the find panel, hidden until 查询(F5)
+  QGroupBox* RGSPXXCX = nullptr;        // 按商品内容查询
+  QComboBox* Com_productClassGckkc = nullptr;
+  QComboBox* Com_productGCKKC = nullptr;
+  QComboBox* Com_modelGCKKC = nullptr;
+  QComboBox* Com_numberGCKKC = nullptr;
+  QGroupBox* RGACKCX = nullptr;         // 按仓库查询
+  QWidget* RCGcklb = nullptr;           // the warehouse ticks, items RCGcklb_0, RCGcklb_1...
+  QPushButton* DCKQBxz = nullptr;       // 选中全部仓库(F2)
+  QPushButton* DCKQBbx = nullptr;       // 取消全部仓库(F3)
+  QPushButton* btfindckkc = nullptr;    // 查询(F5)
+  QPushButton* BtnESCCKKC = nullptr;    // 取消(ESC)
+
+  QList<QCheckBox*> warehouseTicks() const;
+  warehousestock::LowStockDelegate* warehouseStockAlarm() const { return warehouseAlarm_; }
+
+ public slots:
+  void BGGCKKCClick();
+  void TabSheetGCKKCShow();
+  void btfindckkcClick();
+  void BTSYSPKCClick();
+  void BTALLCKKCClick();
+  void BTCXGCKkcClick();
+  void DCKQBxzClick();
+  void DCKQBbxClick();
+  void BtnESCCKKCClick();
+  void RbCKkcbjClick();
+  void EDGCKKCSLChange();
+  void EDGCKKCSLExit();
+  void BtprintGCKKCClick();
+  void btGckkcexcelClick();
+
+ private:
+  void buildWarehouseStockSheet();
+  void fillWarehouseTicks(const QStringList& names);
+  void formatWarehouseStockGrid(bool chosenTotal);
+  void refreshWarehouseAlarm();
+  warehousestock::LowStockDelegate* warehouseAlarm_ = nullptr;
+  cascade::ProductCascade* warehouseCascade_ = nullptr;
+  // ---- end of 各仓库库存 --------------------------------------------------------------
 };

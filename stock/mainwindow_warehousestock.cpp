@@ -1,0 +1,406 @@
+// The 各仓库库存 tab sheet of the main window: one row per product with a stock column per
+// chosen warehouse, their sum and the stock of all warehouses, the find panel with the
+// product cascade and the warehouse ticks, the low-stock alarm, printing and export.
+// The statement is stock/warehouse_stock.h.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/frmkcdd.h"
+#include "core/mainwindow.h"
+#include "core/messages.h"
+#include "goods/cascades.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "stock/keymap.h"
+#include "stock/lowstockalarm.h"
+#include "stock/warehouse_stock.h"
+#include "stock/warehouse_stock_alarm.h"
+
+namespace {
+
+const QString kNoRight = QStringLiteral("对不起，您无此权限");
+const QString kTitle = QStringLiteral("各仓库库存");
+const QString kBadAlarmQuantity = QStringLiteral("库存报警数量输入有误,应为数字！");
+const int kTickColumns = 10;
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+QComboBox* makeBox(QWidget* parent, const char* name) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setMinimumWidth(160);
+  return box;
+}
+
+QString waitText(int warehouses) {
+  if (warehouses < 14) return QStringLiteral("正在计算中，请等待.......");
+  return QStringLiteral(
+             "由于涉及的仓库较多(累计共%1个仓库)"
+             "，计算时间需要久些，请中途不要做其他操作，耐心等待\r正在计算中.......")
+      .arg(warehouses);
+}
+
+}  // namespace
+
+void TFrm_shopmanage::buildWarehouseStockSheet() {
+  QWidget* sheet = TabSheetGCKKC;
+  auto* layout = new QVBoxLayout(sheet);
+
+  auto* bar = new QGroupBox(kTitle, sheet);
+  bar->setObjectName(QStringLiteral("spSkinGroupBoxGCKKC"));
+  auto* first = new QHBoxLayout;
+  auto* second = new QHBoxLayout;
+  auto* barLayout = new QVBoxLayout(bar);
+  barLayout->addLayout(first);
+  barLayout->addLayout(second);
+  BTCXGCKkc = makeButton(bar, "BTCXGCKkc", QStringLiteral("查询(F5)"));
+  BTALLCKKC = makeButton(bar, "BTALLCKKC", QStringLiteral("显示所有仓库库存(F6)"));
+  BTSYSPKC = makeButton(bar, "BTSYSPKC", QStringLiteral("显示所有商品库存(F7)"));
+  btGckkcexcel = makeButton(bar, "btGckkcexcel", QStringLiteral("导出EXCEL(F8)"));
+  BtprintGCKKC = makeButton(bar, "BtprintGCKKC", QStringLiteral("打印(F9)"));
+  bGCKkc = makeButton(bar, "bGCKkc", QStringLiteral("各仓库库存(F2)"));
+  bGspkc = makeButton(bar, "bGspkc", QStringLiteral("商品库存(F11)"));
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{BTCXGCKkc, BTALLCKKC, BTSYSPKC, btGckkcexcel, BtprintGCKKC})
+    first->addWidget(w);
+  first->addStretch(1);
+  first->addWidget(bGCKkc);
+  first->addWidget(bGspkc);
+
+  RbCKkcbj = new QCheckBox(QStringLiteral("是否设置库存报警数量"), bar);
+  RbCKkcbj->setObjectName(QStringLiteral("RbCKkcbj"));
+  plGCKkcbj = new QWidget(bar);
+  plGCKkcbj->setObjectName(QStringLiteral("plGCKkcbj"));
+  EDGCKKCSL = new QLineEdit(QStringLiteral("1"), plGCKkcbj);
+  EDGCKKCSL->setObjectName(QStringLiteral("EDGCKKCSL"));
+  EDGCKKCSL->setMaxLength(10);
+  EDGCKKCSL->setMaximumWidth(60);
+  auto* alarm = new QHBoxLayout(plGCKkcbj);
+  alarm->setContentsMargins(0, 0, 0, 0);
+  alarm->addWidget(new QLabel(QStringLiteral("当库存数量小于"), plGCKkcbj));
+  alarm->addWidget(EDGCKKCSL);
+  alarm->addWidget(new QLabel(QStringLiteral("时，商品记录将显示红色报警"), plGCKkcbj));
+  plGCKkcbj->setEnabled(false);
+  second->addWidget(RbCKkcbj);
+  second->addWidget(plGCKkcbj);
+  second->addStretch(1);
+  layout->addWidget(bar);
+
+  DGCK = new grid::DBGridEh(sheet);
+  DGCK->setObjectName(QStringLiteral("DGCK"));
+  DGCK->setQuery(&ADOCKTJ);
+  DGCK->setMultiSelect(true);
+  DGCK->setFooterVisible(true);
+  warehouseAlarm_ = new warehousestock::LowStockDelegate(DGCK);
+  DGCK->setItemDelegate(warehouseAlarm_);
+  bindTitleSort(DGCK);
+  layout->addWidget(DGCK, 1);
+
+  // The find panel.
+  auto* panel = new QFrame(sheet);
+  panel->setObjectName(QStringLiteral("PaneLfindck"));
+  panel->setFrameShape(QFrame::StyledPanel);
+  panel->setAutoFillBackground(true);
+  PaneLfindck = panel;
+  RGSPXXCX = new QGroupBox(QStringLiteral("按商品内容查询"), panel);
+  RGSPXXCX->setObjectName(QStringLiteral("RGSPXXCX"));
+  Com_productClassGckkc = makeBox(RGSPXXCX, "Com_productClassGckkc");
+  Com_productGCKKC = makeBox(RGSPXXCX, "Com_productGCKKC");
+  Com_modelGCKKC = makeBox(RGSPXXCX, "Com_modelGCKKC");
+  Com_numberGCKKC = makeBox(RGSPXXCX, "Com_numberGCKKC");
+  auto* productLayout = new QGridLayout(RGSPXXCX);
+  const std::pair<const char*, QWidget*> productRows[] = {{"商品大类", Com_productClassGckkc},
+                                                          {"商品名称", Com_productGCKKC},
+                                                          {"规格(型号颜色)", Com_modelGCKKC},
+                                                          {"商品编码", Com_numberGCKKC}};
+  int row = 0;
+  for (const auto& [caption, w] : productRows) {
+    productLayout->addWidget(new QLabel(QString::fromUtf8(caption), RGSPXXCX), row, 0);
+    productLayout->addWidget(w, row++, 1);
+  }
+  warehouseCascade_ = new cascade::ProductCascade(
+      conn_, {Com_productClassGckkc, Com_productGCKKC, Com_modelGCKKC, Com_numberGCKKC},
+      {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
+
+  RGACKCX = new QGroupBox(QStringLiteral("按仓库查询"), panel);
+  RGACKCX->setObjectName(QStringLiteral("RGACKCX"));
+  RCGcklb = new QWidget(RGACKCX);
+  RCGcklb->setObjectName(QStringLiteral("RCGcklb"));
+  new QGridLayout(RCGcklb);
+  DCKQBxz = makeButton(RGACKCX, "DCKQBxz", QStringLiteral("选中全部仓库(F2)"));
+  DCKQBbx = makeButton(RGACKCX, "DCKQBbx", QStringLiteral("取消全部仓库(F3)"));
+  auto* tickButtons = new QHBoxLayout;
+  tickButtons->addStretch(1);
+  tickButtons->addWidget(DCKQBxz);
+  tickButtons->addWidget(DCKQBbx);
+  auto* warehouseLayout = new QVBoxLayout(RGACKCX);
+  warehouseLayout->addWidget(RCGcklb, 1);
+  warehouseLayout->addLayout(tickButtons);
+
+  btfindckkc = makeButton(panel, "btfindckkc", QStringLiteral("查询(F5)"));
+  BtnESCCKKC = makeButton(panel, "BtnESCCKKC", QStringLiteral("取消(ESC)"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btfindckkc);
+  buttons->addWidget(BtnESCCKKC);
+  auto* panelLayout = new QVBoxLayout(panel);
+  panelLayout->addWidget(RGSPXXCX);
+  panelLayout->addWidget(RGACKCX);
+  panelLayout->addLayout(buttons);
+  panel->hide();
+
+  connect(BGGCKKC, &QPushButton::clicked, this, &TFrm_shopmanage::BGGCKKCClick);
+  connect(bGCKkc, &QPushButton::clicked, this, &TFrm_shopmanage::BGGCKKCClick);
+  connect(menuItem(QStringLiteral("N34")), &QAction::triggered, this, &TFrm_shopmanage::BGGCKKCClick);
+  connect(bGspkc, &QPushButton::clicked, this, &TFrm_shopmanage::sbkcckClick);
+  connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
+    if (pagecontrol_xz->currentWidget() == TabSheetGCKKC) TabSheetGCKKCShow();
+  });
+  connect(BTCXGCKkc, &QPushButton::clicked, this, &TFrm_shopmanage::BTCXGCKkcClick);
+  connect(BTALLCKKC, &QPushButton::clicked, this, &TFrm_shopmanage::BTALLCKKCClick);
+  connect(BTSYSPKC, &QPushButton::clicked, this, &TFrm_shopmanage::BTSYSPKCClick);
+  connect(btGckkcexcel, &QPushButton::clicked, this, &TFrm_shopmanage::btGckkcexcelClick);
+  connect(BtprintGCKKC, &QPushButton::clicked, this, &TFrm_shopmanage::BtprintGCKKCClick);
+  connect(RbCKkcbj, &QCheckBox::clicked, this, &TFrm_shopmanage::RbCKkcbjClick);
+  connect(EDGCKKCSL, &QLineEdit::textChanged, this, &TFrm_shopmanage::EDGCKKCSLChange);
+  connect(EDGCKKCSL, &QLineEdit::editingFinished, this, &TFrm_shopmanage::EDGCKKCSLExit);
+  connect(DCKQBxz, &QPushButton::clicked, this, &TFrm_shopmanage::DCKQBxzClick);
+  connect(DCKQBbx, &QPushButton::clicked, this, &TFrm_shopmanage::DCKQBbxClick);
+  connect(btfindckkc, &QPushButton::clicked, this, &TFrm_shopmanage::btfindckkcClick);
+  connect(BtnESCCKKC, &QPushButton::clicked, this, &TFrm_shopmanage::BtnESCCKKCClick);
+
+  const auto click = [](QAbstractButton* b) { return [b] { b->click(); }; };
+  auto* keys = new stocktab::KeyMap(this);
+  keys->map(Qt::Key_F2, click(bGCKkc));
+  keys->map(Qt::Key_F5, click(BTCXGCKkc));
+  keys->map(Qt::Key_F6, click(BTALLCKKC));
+  keys->map(Qt::Key_F7, click(BTSYSPKC));
+  keys->map(Qt::Key_F8, click(btGckkcexcel));
+  keys->map(Qt::Key_F9, click(BtprintGCKKC));
+  keys->map(Qt::Key_F11, click(bGspkc));
+  for (QWidget* w : std::initializer_list<QWidget*>{BTCXGCKkc, btGckkcexcel, BTSYSPKC, BtprintGCKKC, RbCKkcbj,
+                                                    EDGCKKCSL, bGCKkc, bGspkc, BTALLCKKC, DGCK})
+    keys->watch(w);
+  auto* findKeys = new stocktab::KeyMap(this);
+  findKeys->map(Qt::Key_F2, click(DCKQBxz));
+  findKeys->map(Qt::Key_F3, click(DCKQBbx));
+  findKeys->map(Qt::Key_F5, click(btfindckkc));
+  findKeys->map(Qt::Key_Escape, click(BtnESCCKKC));
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Com_productClassGckkc, Com_productGCKKC, Com_modelGCKKC,
+                                       Com_numberGCKKC, btfindckkc, BtnESCCKKC, DCKQBxz, DCKQBbx})
+    findKeys->watch(w);
+}
+
+QList<QCheckBox*> TFrm_shopmanage::warehouseTicks() const {
+  QList<QCheckBox*> ticks;
+  for (int i = 0;; ++i) {
+    auto* box = RCGcklb->findChild<QCheckBox*>(QStringLiteral("RCGcklb_%1").arg(i));
+    if (!box) return ticks;
+    ticks << box;
+  }
+}
+
+void TFrm_shopmanage::fillWarehouseTicks(const QStringList& names) {
+  qDeleteAll(warehouseTicks());
+  auto* grid = static_cast<QGridLayout*>(RCGcklb->layout());
+  for (int i = 0; i < names.size(); ++i) {
+    auto* box = new QCheckBox(names[i], RCGcklb);
+    box->setObjectName(QStringLiteral("RCGcklb_%1").arg(i));
+    box->setChecked(true);
+    grid->addWidget(box, i / kTickColumns, i % kTickColumns);
+  }
+}
+
+void TFrm_shopmanage::BGGCKKCClick() {
+  FPurchaseMode = 0;
+  FSalesMode = 0;
+  if (!FCanViewStock) {
+    msg::notice(this, kNoRight);
+    return;
+  }
+  pagecontrol_xz->setCurrentWidget(TabSheetGCKKC);
+  fillWarehouseTicks(warehousestock::WarehouseNames(conn_));
+  BTSYSPKC->click();
+}
+
+void TFrm_shopmanage::TabSheetGCKKCShow() { clearcolumns(); }
+
+void TFrm_shopmanage::BTSYSPKCClick() {
+  FAllProducts = 1;
+  btfindckkcClick();
+  FAllProducts = 0;
+  BTCXGCKkc->setFocus();
+}
+
+void TFrm_shopmanage::BTALLCKKCClick() {
+  DCKQBxzClick();
+  btfindckkcClick();
+  BTCXGCKkc->setFocus();
+}
+
+void TFrm_shopmanage::BTCXGCKkcClick() {
+  if (PaneLfindck->isVisible()) return;
+  {
+    const QSignalBlocker block(Com_productClassGckkc);
+    const QString typed = Com_productClassGckkc->currentText();
+    Com_productClassGckkc->clear();
+    Com_productClassGckkc->addItems(conn_.textColumn(
+        QStringLiteral("select 商品大类 from yprk  where   (1=1) group by 商品大类 order by  商品大类"), {},
+        db::Connection::Blanks::Skip));
+    Com_productClassGckkc->setCurrentIndex(Com_productClassGckkc->findText(typed));
+    Com_productClassGckkc->setEditText(typed);
+  }
+  const bool fewWarehouses = warehouseTicks().size() < 2;
+  RGACKCX->setVisible(!fewWarehouses);
+  PaneLfindck->resize(fewWarehouses ? QSize(500, 168) : QSize(880, 355));
+  PaneLfindck->adjustSize();
+  PaneLfindck->move(DGCK->geometry().topLeft() + QPoint(10, 10));
+  PaneLfindck->show();
+  PaneLfindck->raise();
+  btfindckkc->setFocus();
+}
+
+void TFrm_shopmanage::DCKQBxzClick() {
+  for (QCheckBox* box : warehouseTicks()) box->setChecked(true);
+}
+
+void TFrm_shopmanage::DCKQBbxClick() {
+  for (QCheckBox* box : warehouseTicks()) box->setChecked(false);
+}
+
+void TFrm_shopmanage::BtnESCCKKCClick() { PaneLfindck->hide(); }
+
+void TFrm_shopmanage::btfindckkcClick() {
+  DGCK->clearColumns();
+  PaneLfindck->hide();
+
+  warehousestock::Request request;
+  const QList<QCheckBox*> ticks = warehouseTicks();
+  request.listed = int(ticks.size());
+  for (QCheckBox* box : ticks)
+    if (box->isChecked()) request.chosen << box->text();
+  request.allProducts = FAllProducts == 1;
+  request.product = {Com_productClassGckkc->currentText(), Com_productGCKKC->currentText(),
+                     Com_modelGCKKC->currentText(), Com_numberGCKKC->currentText()};
+  if (!request.chosen.isEmpty())
+    FWarehouseCaption = warehousestock::WarehouseColumnName(request.chosen.last());
+
+  bool chosenTotal = false;
+  try {
+    WaitNotice wait(this, waitText(int(request.chosen.size())));
+    const warehousestock::Statement st = warehousestock::Build(request);
+    ADOCKTJ.close();
+    ADOCKTJ.open(st.sql, st.params);
+    chosenTotal = st.chosenTotal;
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+    return;
+  }
+  formatWarehouseStockGrid(chosenTotal);
+
+  RbCKkcbj->setChecked(FIniFile.read(setting::GCKkcbj));
+  RbCKkcbjClick();
+  EDGCKKCSL->setText(FIniFile.read(setting::GCKkcsl));
+  refreshWarehouseAlarm();
+  if (TabSheetGCKKC->isEnabled()) DGCK->setFocus();
+}
+
+void TFrm_shopmanage::formatWarehouseStockGrid(bool chosenTotal) {
+  const int keyWidths[] = {120, 150, 120, 120};
+  std::vector<grid::ColumnSpec> columns;
+  const QStringList fields = ADOCKTJ.fieldNames();
+  for (int i = 0; i < fields.size(); ++i) {
+    grid::ColumnSpec c;
+    c.field = fields[i];
+    c.checkBoxes = grid::CheckBoxes::No;
+    if (i < 4) {
+      c.width = keyWidths[i];
+      if (i == 0) c.footer = {grid::FooterKind::Text, QStringLiteral("合计"), {}};
+    } else {
+      c.footer = {grid::FooterKind::Sum, {}, {}};
+      const bool total =
+          c.field == warehousestock::kAllTotal || (chosenTotal && c.field == warehousestock::kChosenTotal);
+      if (!total) {
+        c.width = 50;
+        c.title = QStringLiteral("各仓库库存数\n") + warehousestock::WarehouseColumnCaption(c.field);
+      }
+    }
+    columns.push_back(c);
+  }
+  DGCK->columns()->assign(columns);
+}
+
+void TFrm_shopmanage::refreshWarehouseAlarm() {
+  warehouseAlarm_->setAlarm(RbCKkcbj->isChecked(), stocktab::alarmQuantity(FIniFile.read(setting::GCKkcsl)));
+  DGCK->viewport()->update();
+}
+
+void TFrm_shopmanage::RbCKkcbjClick() {
+  const bool on = RbCKkcbj->isChecked();
+  plGCKkcbj->setEnabled(on);
+  if (!FIniFile.fileExists() || FIniFile.read(setting::GCKkcbj) != on)
+    FIniFile.storeSwitch(setting::GCKkcbj, on);
+  refreshWarehouseAlarm();
+}
+
+void TFrm_shopmanage::EDGCKKCSLChange() {
+  const QString text = EDGCKKCSL->text();
+  if (text.isEmpty()) return;
+  const std::optional<double> quantity = stocktab::alarmQuantity(text);
+  if (!quantity) {
+    msg::notice(this, kBadAlarmQuantity);
+    return;
+  }
+  QString value = text.trimmed();
+  if (value.size() == 1 && *quantity == 0 && !value[0].isDigit()) value = QStringLiteral("0");
+  if (!FIniFile.fileExists() || FIniFile.read(setting::GCKkcsl) != value)
+    FIniFile.storeSwitch(setting::GCKkcsl, value);
+  if (RbCKkcbj->isChecked()) refreshWarehouseAlarm();
+}
+
+void TFrm_shopmanage::EDGCKKCSLExit() {
+  if (EDGCKKCSL->text().isEmpty()) EDGCKKCSL->setText(QStringLiteral("1"));
+}
+
+void TFrm_shopmanage::BtprintGCKKCClick() {
+  PrintDBGridEh1.DBGridEh = DGCK;
+  PrintDBGridEh1.Title = kTitle;
+  PrintDBGridEh1.PageHeader.LeftText.clear();
+  PrintDBGridEh1.PageHeader.CenterText.clear();
+  PrintDBGridEh1.BeforeGridText.clear();
+  PrintDBGridEh1.AfterGridText.clear();
+  PrintDBGridEh1.PageFooter.LeftText = {QStringLiteral(" 打印日期:&[Date]")};
+  PrintDBGridEh1.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
+  PrintDBGridEh1.Preview();
+}
+
+void TFrm_shopmanage::btGckkcexcelClick() {
+  if (FNoExportExcel) {
+    msg::notice(this, kNoRight);
+    return;
+  }
+  spreadsheet::TOLEExcel excel;
+  excel.StartExcel();
+  excel.setVisible(true);
+  excel.Title = {kTitle};
+  if (!excel.ExportGrid(*DGCK)) msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+}

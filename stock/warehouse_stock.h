@@ -1,0 +1,66 @@
+#pragma once
+// The stock of every warehouse side by side, one row per product: a column per chosen
+// warehouse, the sum of the chosen ones (when not every listed warehouse is chosen) and
+// the stock of all warehouses. One grouped pass over the purchases, sales and transfers
+// computes every column, however many warehouses are chosen.
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace warehousestock {
+
+// The warehouses that occur in any purchase, sale or transfer (in or out), trimmed, in
+// name order; the register ckxx is not consulted. Lines without a warehouse name add none.
+QStringList WarehouseNames(db::Connection& conn);
+
+// The name trimmed, with "-" turned into a blank, then "?", blanks, "/", "\", "%", ".",
+// "(", ")" and "*" removed.
+QString CleanedName(const QString& name);
+
+// The column of a warehouse: the cleaned name, prefixed "XTT" when it starts with a
+// digit, followed by "库存数".
+QString WarehouseColumnName(const QString& name);
+
+// The second title line of a warehouse column: its name without the leading "XTT" and
+// the trailing "库存数" (" " when that leaves nothing).
+QString WarehouseColumnCaption(const QString& column);
+
+extern const QString kChosenTotal;  // 查询仓库累计库存数
+extern const QString kAllTotal;     // 所有仓库累计库存数
+
+struct ProductText {
+  QString productClass;
+  QString name;
+  QString spec;
+  QString code;
+};
+
+struct Request {
+  QStringList chosen;        // warehouse names as listed, in the list's order
+  int listed = 0;            // how many the list holds
+  ProductText product;       // ignored when allProducts
+  bool allProducts = false;  // no product condition
+};
+
+struct Statement {
+  QString sql;
+  db::Params params;
+  QStringList warehouseColumns;  // the result's warehouse columns, in order
+  bool chosenTotal = false;      // whether 查询仓库累计库存数 is there
+};
+
+// Columns 商品大类, 商品名称, 商品规格, 商品编码, the warehouse columns, 查询仓库累计库存数
+// (only when fewer warehouses are chosen than listed, and at least one), 所有仓库累计库存数.
+// A warehouse's stock is its purchases plus transfers in minus sales minus transfers
+// out; the lines are matched by the trimmed warehouse name, letter case ignored. All
+// figures to 4 decimals, over all time; rows in the order of the product key. The
+// product condition is the LIKE '%text%' of the find panel on class, name, code and, when
+// typed, spec.
+Statement Build(const Request& request);
+
+void Open(db::Query& query, const Request& request);
+
+}  // namespace warehousestock

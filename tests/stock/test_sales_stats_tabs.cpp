@@ -1,0 +1,204 @@
+// The four sales-statistics tab sheets: their launchers and the right, the pickers, the
+// grids and charts, the display settings kept in the settings file, and printing.
+
+#include <QChartView>
+#include <QMessageBox>
+#include <QPieSeries>
+
+#include "stock_tab_fixture.h"
+#include "support/modal.h"
+
+using fixture::sell;
+using fixture::StockTab;
+
+namespace {
+
+void addSales(db::Connection& conn) {
+  sell(conn, {.quantity = 1, .total = 60, .date = "2024-03-02", .party = "王五", .clerk = "张三"});
+  sell(conn, {.quantity = 1, .total = 40, .date = "2024-03-05", .party = "", .clerk = "李四"});
+  sell(conn, {.quantity = -1, .total = -20, .date = "2024-02-20", .party = "王五", .clerk = "李四"});
+  sell(conn, {.quantity = 1, .total = 7, .date = "2023-03-01", .party = "王五", .clerk = "张三"});
+}
+
+struct Tabs : StockTab {
+  Tabs() : StockTab(false) { addSales(conn()); }
+  void start(const QString& login = QStringLiteral("超级用户")) {
+    open(login);
+    frame->setStatsClock([] { return fixture::kToday; });
+  }
+  QCheckBox* content(const QString& group, int i) const {
+    return w<QCheckBox>(QStringLiteral("%1_%2").arg(group).arg(i));
+  }
+  QVariant cell(int row, const QString& field) const {
+    return frame->ADOQ.value(row, frame->ADOQ.fieldIndex(field));
+  }
+};
+
+}  // namespace
+
+class TestSalesStatsTabs : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    qunsetenv("TALLYWICK_NEWS_URL");
+    qunsetenv("TALLYWICK_AUTO_ANSWER");
+  }
+
+  void launchers_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("N1") << "N1"
+                        << "spSkinTabSheet6";
+    QTest::newRow("N21") << "N21"
+                         << "spSkinTabSheet6";
+    QTest::newRow("N42") << "N42"
+                         << "spSkinTabSheet10";
+    QTest::newRow("NRXSTJ") << "NRXSTJ"
+                            << "spSkinTabSheet10";
+    QTest::newRow("N2") << "N2"
+                        << "spSkinTabSheet5";
+    QTest::newRow("N22") << "N22"
+                         << "spSkinTabSheet5";
+    QTest::newRow("N3") << "N3"
+                        << "spSkinTabSheet9";
+    QTest::newRow("NKHXSTJ") << "NKHXSTJ"
+                             << "spSkinTabSheet9";
+  }
+  void launchers() {
+    QFETCH(QString, item);
+    QFETCH(QString, sheet);
+    Tabs t;
+    t.start();
+    t.frame->menuItem(item)->trigger();
+    QCOMPARE(t.frame->pagecontrol_xz->currentWidget()->objectName(), sheet);
+  }
+
+  void toolbarAndRight() {
+    Tabs t;
+    fixture::addUser(t.conn(), QStringLiteral("lee"), {QStringLiteral("rkright")});
+    t.start(QStringLiteral("lee"));
+    QWidget* before = t.frame->pagecontrol_xz->currentWidget();
+    ModalAnswer box(QMessageBox::Ok);
+    t.frame->SBXSTJ->click();
+    QCOMPARE(box.text(), QStringLiteral("对不起，您无此权限"));
+    QCOMPARE(t.frame->pagecontrol_xz->currentWidget(), before);
+
+    Tabs s;
+    s.start();
+    s.frame->SBXSTJ->click();
+    QCOMPARE(s.frame->pagecontrol_xz->currentWidget(), s.frame->spSkinTabSheet6);
+  }
+
+  void monthly() {
+    Tabs t;
+    t.start();
+    t.frame->N1Click();
+    QCOMPARE(t.frame->Com_year->currentText(), QStringLiteral("2024"));
+    QCOMPARE(t.frame->comcktj->currentText(), QStringLiteral("总仓库"));
+    QCOMPARE(t.frame->ADOQ.recordCount(), 12);
+    QCOMPARE(t.cell(1, "销售退货金额").toDouble(), -20.0);
+    QCOMPARE(t.cell(2, "实际销售金额").toDouble(), 100.0);
+    QCOMPARE(t.frame->DBGridEh9->footerText(0), QStringLiteral("合计"));
+    QCOMPARE(t.frame->DBGridEh9->footerText(1), QStringLiteral("80"));
+    QCOMPARE(t.frame->Chart1->chart()->title(), QStringLiteral("2024年各月销售额统计"));
+    QCOMPARE(t.frame->statsChartShown(t.frame->Chart1), QStringList{"柱:实际销售金额"});
+
+    t.frame->Com_year->setEditText(QStringLiteral("2023"));
+    QCOMPARE(t.cell(2, "实际销售金额").toDouble(), 7.0);
+    QCOMPARE(t.frame->Chart1->chart()->title(), QStringLiteral("2023年各月销售额统计"));
+  }
+
+  // The display choice shows the ticked contents as bars or lines, is stored when the
+  // tab sheet is left and read again at the next opening; with nothing ticked the first
+  // content comes back.
+  void displaySettings() {
+    Tabs t;
+    t.start();
+    t.frame->N1Click();
+    t.content("CGXSNR", 2)->click();
+    QCOMPARE(t.frame->statsChartShown(t.frame->Chart1), (QStringList{"柱:实际销售金额", "柱:销售退货金额"}));
+    t.frame->RBXSFS->setItemIndex(1);
+    QCOMPARE(t.frame->statsChartShown(t.frame->Chart1), (QStringList{"线:实际销售金额", "线:销售退货金额"}));
+    t.frame->N2Click();  // leaves the monthly sheet
+    QCOMPARE(TIniSettings().read(setting::XSFS), 1);
+    QCOMPARE(TIniSettings().read(setting::XSNR3), true);
+    t.frame->N1Click();
+    QCOMPARE(t.frame->RBXSFS->itemIndex(), 1);
+    QVERIFY(t.content("CGXSNR", 2)->isChecked());
+
+    for (int i = 0; i < 3; ++i)
+      if (t.content("CGXSNR", i)->isChecked()) t.content("CGXSNR", i)->click();
+    QCOMPARE(t.frame->statsChartShown(t.frame->Chart1), QStringList{});
+    t.frame->N2Click();
+    t.frame->N1Click();
+    QVERIFY(t.content("CGXSNR", 0)->isChecked());
+  }
+
+  void daily() {
+    Tabs t;
+    t.start();
+    t.frame->NRXSTJClick();
+    QCOMPARE(t.frame->comdaymonth->currentText(), QStringLiteral("3"));
+    QCOMPARE(t.frame->ADOQ.recordCount(), 31);
+    QCOMPARE(t.cell(1, "实际销售金额").toDouble(), 60.0);
+    t.frame->comdaymonth->setEditText(QStringLiteral("2"));
+    t.frame->comdayyearClick();
+    QCOMPARE(t.frame->ADOQ.recordCount(), 29);
+    QCOMPARE(t.frame->Chart4->chart()->title(), QStringLiteral("2024年2月各日销售额统计"));
+    t.frame->RBDAYXSFS->setItemIndex(1);
+    QCOMPARE(t.frame->statsChartShown(t.frame->Chart4), QStringList{"线:实际销售金额"});
+    t.frame->comdaymonth->setEditText(QStringLiteral("13"));
+    t.frame->comdayyearClick();
+    QCOMPARE(t.frame->ADOQ.recordCount(), 0);
+  }
+
+  void employees() {
+    Tabs t;
+    t.start();
+    t.frame->N2Click();
+    QCOMPARE(t.frame->ADOQ.recordCount(), 2);  // March 2024: 张三 60, 李四 40
+    QCOMPARE(t.frame->Chart2->chart()->title(), QStringLiteral("2024年3月总仓库各员工销售成绩统计"));
+    t.frame->COMCKYGTJ->setEditText(QStringLiteral("所有仓库"));
+    t.frame->Com_peryear->setEditText(QStringLiteral("所有年"));
+    QCOMPARE(t.frame->Com_permonth->currentText(), QStringLiteral("所有月份"));
+    QVERIFY(!t.frame->Com_permonth->isEnabled());
+    QCOMPARE(t.cell(0, "员工").toString(), QStringLiteral("张三"));
+    QCOMPARE(t.cell(0, "销售金额").toDouble(), 67.0);
+    auto* pie = qobject_cast<QPieSeries*>(t.frame->Chart2->chart()->series().value(0));
+    QCOMPARE(pie->count(), 2);
+    t.frame->Com_peryear->setEditText(QStringLiteral("2024"));
+    QVERIFY(t.frame->Com_permonth->isEnabled());
+  }
+
+  void customers() {
+    Tabs t;
+    t.start();
+    t.frame->NKHXSTJClick();
+    QCOMPARE(t.frame->ADOQ.recordCount(), 2);
+    QCOMPARE(t.cell(0, "客户").toString(), QString());
+    auto* pie = qobject_cast<QPieSeries*>(t.frame->Chart3->chart()->series().value(0));
+    QVERIFY(pie->slices().first()->label().startsWith(QStringLiteral("未知客户")));
+    QCOMPARE(t.frame->statsChartShown(t.frame->Chart3), QStringList{"柱:Sbar"});
+    t.frame->SBKhxstjxsfs->setItemIndex(1);
+    QCOMPARE(t.frame->statsChartShown(t.frame->Chart3), QStringList{"饼:SPie"});
+  }
+
+  void printing() {
+    Tabs t;
+    t.start();
+    t.frame->N1Click();
+    print::PrintDBGridEh* seen = nullptr;
+    print::PrintDBGridEh::setPreviewHook([&](print::PrintDBGridEh& p) { seen = &p; });
+    t.frame->spSkinButton12->click();
+    print::PrintDBGridEh::setPreviewHook({});
+    QVERIFY(seen);
+    QCOMPARE(seen->DBGridEh, t.frame->DBGridEh9);
+    QCOMPARE(seen->BeforeGridText, QStringList{"2024年各月销售额统计"});
+    QVERIFY(seen->PageHeader.LeftText.isEmpty());
+    QVERIFY(seen->PageHeader.CenterText.isEmpty());
+  }
+};
+
+QTEST_MAIN(TestSalesStatsTabs)
+#include "test_sales_stats_tabs.moc"
