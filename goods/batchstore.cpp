@@ -112,3 +112,25 @@ double partnerDebtWithoutDocument(db::Connection& conn, trade::Direction directi
 }
 
 }  // namespace batch
+
+namespace batch {
+
+void writeLineAmounts(db::Connection& conn, trade::Direction direction, qint64 id, double quantity, double price,
+                      double total) {
+  const trade::GoodsTable& t = table(direction);
+  conn.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, 合计 = ?, 已付金额 = ? WHERE id = ?")
+                   .arg(t.staging, t.quantity, t.unitPrice),
+               {quantity, price, total, total, id});
+}
+
+void writeLineDate(db::Connection& conn, trade::Direction direction, qint64 id, const QDate& date) {
+  const trade::GoodsTable& t = table(direction);
+  conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(t.staging, t.date), {dateValue(date), id});
+}
+
+void writeLineClerk(db::Connection& conn, trade::Direction direction, qint64 id, const QString& clerk) {
+  const trade::GoodsTable& t = table(direction);
+  conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(t.staging, t.clerk), {clerk.trimmed(), id});
+}
+
+}  // namespace batch

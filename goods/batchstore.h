@@ -63,3 +63,14 @@ double partnerDebtWithoutDocument(db::Connection& conn, trade::Direction directi
                                   const QString& number);
 
 }  // namespace batch
+
+namespace batch {
+
+// A line typed over in the grid: its quantity, unit price, 合计 and 已付金额 (= 合计).
+void writeLineAmounts(db::Connection& conn, trade::Direction direction, qint64 id, double quantity, double price,
+                      double total);
+// The date or the handler of a line typed over in the grid.
+void writeLineDate(db::Connection& conn, trade::Direction direction, qint64 id, const QDate& date);
+void writeLineClerk(db::Connection& conn, trade::Direction direction, qint64 id, const QString& clerk);
+
+}  // namespace batch

@@ -15,7 +15,9 @@
 #include "goods/rules_price.h"
 #include "goods/rules_stock.h"
 #include "platform/db/dates.h"
+#include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/grid/gridmodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -56,6 +59,35 @@ QLineEdit* amountEdit(QWidget* parent, const char* name, int maxLength) {
 // The columns of the lines, by position in batch::linesSql.
 enum Col { Id, Class, Name, Spec, Code, Date, Quantity, Price, Total, Paid, Owed, Partner, Clerk, Warehouse,
            Number, Memo };
+
+// The grid's editors: numeric edits for the amounts, a plain edit for the date and the
+// handler; a finished edit goes to the window, which writes the line itself.
+class LineCellDelegate : public QStyledItemDelegate {
+ public:
+  explicit LineCellDelegate(TBatchDocument* window) : QStyledItemDelegate(window), window_(window) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    const int field = window_->DBGridEh2->gridModel()->fieldOf(index.column());
+    if (!window_->gridFieldEditable(field)) return nullptr;
+    auto* edit = new QLineEdit(parent);
+    if (field == Quantity || field == Price || field == Total) entry::applyNumericRule(edit);
+    return edit;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    static_cast<QLineEdit*>(editor)->setText(index.data(Qt::DisplayRole).toString());
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    const int field = window_->DBGridEh2->gridModel()->fieldOf(index.column());
+    const QString text = static_cast<QLineEdit*>(editor)->text();
+    // After the editor has gone: the window reopens the lines.
+    QMetaObject::invokeMethod(
+        window_, [w = window_, row = index.row(), field, text] { w->gridCellEdited(row, field, text); },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  TBatchDocument* window_;
+};
 
 }  // namespace
 
@@ -96,6 +128,10 @@ TBatchDocument::TBatchDocument(const batch::BatchWords& words, db::Connection& c
   DBGridEh2->setQuery(&ADOQ);
   DBGridEh2->setMultiSelect(true);
   DBGridEh2->setToolTip(words.gridHint);
+  DBGridEh2->setReadOnly(false);
+  DBGridEh2->setItemDelegate(new LineCellDelegate(this));
+  DBGridEh2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
   EDZJE = named(new QLineEdit(this), "EDZJE");
   Edhjje = named(new QLineEdit(this), "Edhjje");
   edqkje = named(new QLineEdit(QStringLiteral("0"), this), "edqkje");
@@ -209,6 +245,7 @@ bool TBatchDocument::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == DBGridEh2 && gridKey(key)) return true;
     if (key->key() == Qt::Key_F5) {
       SBSureClick();
       return true;
@@ -845,4 +882,76 @@ void TBatchDocument::But_FCodeClick() {
   lookup.DocNumber = documentNumber();
   if (lookup.exec() != QDialog::Accepted) return;
   takeLookup(lookup.chosen());
+}
+
+// ---- typing in the grid ----------------------------------------------------------------
+
+bool TBatchDocument::gridFieldEditable(int field) const {
+  if (field == Quantity || field == Price || field == Total) return true;
+  if (words_.direction == trade::Direction::In) return false;
+  return field == Date || (field == Clerk && isReturn());
+}
+
+// True when the key is taken away from the grid.
+bool TBatchDocument::gridKey(QKeyEvent* key) {
+  const QString text = key->text();
+  if (text.isEmpty() || !text.at(0).isPrint()) return false;
+  const int field = DBGridEh2->gridModel()->fieldOf(DBGridEh2->currentIndex().column());
+  const bool product = field == Class || field == Name || field == Spec || field == Code;
+  const bool other = field == Partner || field == Warehouse || field == Clerk;
+  if (product || (other && words_.direction == trade::Direction::Out && !gridFieldEditable(field))) {
+    msg::plain(this, words_.typingHint);
+    productFocus()->setFocus();
+    return true;
+  }
+  if (other && !gridFieldEditable(field)) return true;
+  if (field == Quantity || field == Price || field == Total) {
+    const QChar c = text.at(0);
+    return !(c.isDigit() || c == QLatin1Char('.') || c == QChar(0x3002) || c == QChar(0xFF0E));
+  }
+  return false;
+}
+
+void TBatchDocument::gridCellEdited(int row, int field, const QString& text) {
+  if (row < 0 || row >= ADOQ.recordCount() || !gridFieldEditable(field)) return;
+  const qint64 id = ADOQ.value(row, Id).toLongLong();
+  if (id == placeholderId_) return;
+  try {
+    if (field == Date) {
+      const QDate d = db::parseDateText(text.trimmed()).date();
+      if (d.isValid()) batch::writeLineDate(conn_, words_.direction, id, d);
+    } else if (field == Clerk) {
+      batch::writeLineClerk(conn_, words_.direction, id, text);
+    } else {
+      const std::optional<double> typed = batch::amount(text);
+      if (!typed) {
+        openLines(id);
+        return;
+      }
+      double quantity = ADOQ.number(row, Quantity);
+      double price = ADOQ.number(row, Price);
+      const double oldTotal = ADOQ.number(row, Total);
+      double total = oldTotal;
+      if (field == Total) {
+        total = isReturn() ? -std::fabs(*typed) : std::fabs(*typed);
+      } else {
+        if (field == Quantity) quantity = isReturn() ? -std::fabs(*typed) : *typed;
+        if (field == Price) price = *typed;
+        const double v = batch::amount(entry::lineTotal(money::shown(std::fabs(price)),
+                                                        money::shown(std::fabs(quantity)))
+                                           .value_or(QStringLiteral("0")))
+                             .value_or(0);
+        total = isReturn() ? -v : decimal::roundHalfEven(v, 2);
+      }
+      batch::writeLineAmounts(conn_, words_.direction, id, quantity, price, total);
+      const double document = batch::amount(EDZJE->text()).value_or(0);
+      const QString moved = money::shown(money::round4(document - std::fabs(oldTotal) + std::fabs(total)));
+      openLines(id);
+      setText(EDZJE, moved);
+      return;
+    }
+    openLines(id);
+  } catch (const db::Error&) {
+    reportWriteFailure();
+  }
 }

@@ -133,6 +133,13 @@ class TBatchDocument : public QDialog {
   void printAfterClick();
   void DBGridEh2CellClick();
 
+  // A value typed over a cell of the grid (DBGridEh2KeyUp / ColExit): written into the
+  // line with the amounts that follow from it, and the document total moved with it.
+  void gridCellEdited(int row, int field, const QString& text);
+  // Whether a column takes typing: quantity, price, 合计, the date, and on a sales
+  // return the handler.
+  bool gridFieldEditable(int field) const;
+
   // The products ticked in the multi-select look-up, each added as one line.
   void addProducts(const std::vector<trade::ProductKey>& products);
   // The product taken from the single look-up.
@@ -186,6 +193,7 @@ class TBatchDocument : public QDialog {
   bool currentIsPlaceholder();
   void reportWriteFailure();
   void setText(QLineEdit* edit, const QString& text);
+  bool gridKey(QKeyEvent* key);
 
   const batch::BatchWords& words_;
   qint64 placeholderId_ = 0;

@@ -6,6 +6,7 @@
 #include "support/modal.h"
 #include "test_batch_fixture.h"
 
+#include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 
 #include <QLabel>
@@ -43,6 +44,11 @@ class BatchWindowTest : public QObject {
   void deleting();
   void changedDocumentIsStaged();
   void multiSelectAddsAllOrNothing();
+  void changingALine();
+  void returnOffsetAboveDebtAsksAtCheckOut();
+  void offsetBoxStoresTheShopSetting();
+  void typingOverReturnQuantity();
+  void typingInAProductColumnIsRefused();
   void purchaseCodeClashIsRefused();
   void purchaseReturnAboveStockIsRefused();
 };
@@ -262,6 +268,100 @@ void BatchWindowTest::multiSelectAddsAllOrNothing() {
   QCOMPARE(box.text(), QStringLiteral("数据处理失败！"));
   QCOMPARE(f.stagedTotals(), (QList<double>{0, -9, 0}));
   QCOMPARE(w.ADOQ.recordCount(), 4);
+}
+
+void BatchWindowTest::changingALine() {
+  BatchWindow<TFplch> f;
+  buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 7});
+  f.forbidNegativeStock();
+  TFplch& w = f.open(kGoodsDocument);
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  addLine(w, QStringLiteral("4"), QStringLiteral("2"));
+  w.ADOQ.moveTo(0);
+  w.DBGridEh2CellClick();
+  QVERIFY(w.BtnEditCK->isEnabled());
+  QCOMPARE(w.CEdit_productcount->text(), QStringLiteral("4"));
+  QCOMPARE(w.CurrentStock, QStringLiteral("3"));  // the line's own 4 already taken off
+  {
+    ModalAnswer box;
+    w.CEdit_productcount->setText(QStringLiteral("8"));
+    w.cEdit_sum->clear();
+    w.BtnEditCKClick();
+    QCOMPARE(box.text(), QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
+  }
+  w.CEdit_productcount->setText(QStringLiteral("6"));
+  w.CEdit_productmoney->setText(QStringLiteral("2"));
+  w.cEdit_sum->setText(QStringLiteral("12"));
+  w.BtnEditCKClick();
+  QCOMPARE(f.stagedTotals(), (QList<double>{12}));
+  QCOMPARE(w.EDZJE->text(), QStringLiteral("12"));
+  QCOMPARE(w.Edhjje->text(), QStringLiteral("12"));
+  QCOMPARE(w.ADOQ.recordCount(), 2);
+}
+
+void BatchWindowTest::returnOffsetAboveDebtAsksAtCheckOut() {
+  BatchWindow<TFplch> f;
+  stockUp(f.conn());
+  sell(f.conn(), {.code = QStringLiteral("A1"), .partner = QStringLiteral("李四"), .total = 50, .owed = 50});
+  TFplch& w = f.open(kReturnDocument);
+  w.Com_Kh->setEditText(QStringLiteral("李四"));
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  addLine(w, QStringLiteral("2"), QStringLiteral("40"));
+  w.Edhjje->setText(QStringLiteral("10"));  // sets 70 against a debt of 50
+  QCOMPARE(w.edqkje->text(), QStringLiteral("70"));
+  {
+    ModalAnswer box(QMessageBox::Yes);
+    w.SBSureClick();
+    QCOMPARE(box.text(), QStringLiteral("提示:本单的抵扣欠款70大于该客户的累计欠款金额50，"
+                                        "是否让系统将自动产生正确的退还客户金额和抵扣欠款"));
+  }
+  QVERIFY(w.result() != int(QDialog::Accepted));
+  QCOMPARE(w.Edhjje->text(), QStringLiteral("30"));
+  QCOMPARE(w.edqkje->text(), QStringLiteral("50"));
+  w.SBSureClick();
+  QCOMPARE(w.result(), int(QDialog::Accepted));
+  QVERIFY(w.HasDebt);
+}
+
+void BatchWindowTest::offsetBoxStoresTheShopSetting() {
+  BatchWindow<TFplch> f;
+  TFplch& w = f.open(kReturnDocument);
+  const bool before = w.ckdkqk->isChecked();
+  w.ckdkqk->click();
+  QCOMPARE(TIniSettings().read(setting::zddkqk), !before);
+  QCOMPARE(w.ckdkqk->text(), before ? QStringLiteral("不抵扣欠款") : QStringLiteral("自动抵扣欠款"));
+  w.RBxsDJDY->click();
+  QCOMPARE(TIniSettings().read(setting::XSDJDY), w.RBxsDJDY->isChecked());
+}
+
+void BatchWindowTest::typingOverReturnQuantity() {
+  BatchWindow<TFplch> f;
+  stockUp(f.conn());
+  TFplch& w = f.open(kReturnDocument);
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  addLine(w, QStringLiteral("2"), QStringLiteral("1.5"));
+  QCOMPARE(w.EDZJE->text(), QStringLiteral("3"));
+  w.gridCellEdited(0, 6, QStringLiteral("7"));
+  QCOMPARE(f.stagedTotals(), (QList<double>{-10.5}));
+  QCOMPARE(f.conn().scalar(QStringLiteral("SELECT 出库数量 FROM ypcktemp WHERE 单据号 = ?"), {kNumber}).toDouble(),
+           -7.0);
+  QCOMPARE(f.conn().scalar(QStringLiteral("SELECT 已付金额 FROM ypcktemp WHERE 单据号 = ?"), {kNumber}).toDouble(),
+           -10.5);
+  QCOMPARE(w.EDZJE->text(), QStringLiteral("10.5"));
+}
+
+void BatchWindowTest::typingInAProductColumnIsRefused() {
+  BatchWindow<TFplch> f;
+  stockUp(f.conn());
+  TFplch& w = f.open(kGoodsDocument);
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  addLine(w, QStringLiteral("1"), QStringLiteral("4"));
+  w.DBGridEh2->setFocus();
+  w.DBGridEh2->setCurrentIndex(w.DBGridEh2->model()->index(0, 2));
+  ModalAnswer box;
+  QTest::keyClick(w.DBGridEh2, Qt::Key_X);
+  QCOMPARE(box.text(), batch::salesBatchWords().typingHint);
+  QCOMPARE(f.stagedTotals(), (QList<double>{4}));
 }
 
 void BatchWindowTest::purchaseCodeClashIsRefused() {
