@@ -1,18 +1,18 @@
 #include "goods/batchpurchase.h"
 
-#include "core/messages.h"
-#include "goods/cascades.h"
-#include "goods/entrycombo.h"
-#include "goods/entrystore.h"
-#include "goods/entrywords.h"
-#include "platform/db/error.h"
-
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include "core/messages.h"
+#include "goods/cascades.h"
+#include "goods/entrycombo.h"
+#include "goods/entrystore.h"
+#include "goods/entrywords.h"
+#include "platform/db/error.h"
 
 TFpljh* Fpljh = nullptr;
 
@@ -32,7 +32,8 @@ void emptyBox(EntryCombo* box) {
 
 }  // namespace
 
-TFpljh::TFpljh(db::Connection& conn, QWidget* parent) : TBatchDocument(batch::purchaseBatchWords(), conn, parent) {
+TFpljh::TFpljh(db::Connection& conn, QWidget* parent)
+    : TBatchDocument(batch::purchaseBatchWords(), conn, parent) {
   Com_Ghs = partnerBox;
   Com_ck = warehouseBox;
   Com_jhr = clerkBox;
@@ -48,8 +49,10 @@ TFpljh::TFpljh(db::Connection& conn, QWidget* parent) : TBatchDocument(batch::pu
   Com_number->setToolTip(QStringLiteral("商品编码按易记的方式录入 如电视机 编码“DSJ”"));
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  const std::pair<const char*, EntryCombo*> boxes[] = {
-      {"商品大类", Com_productClass}, {"商品名称", Com_product}, {"商品规格", Com_model}, {"商品编码", Com_number}};
+  const std::pair<const char*, EntryCombo*> boxes[] = {{"商品大类", Com_productClass},
+                                                       {"商品名称", Com_product},
+                                                       {"商品规格", Com_model},
+                                                       {"商品编码", Com_number}};
   for (const auto& [caption, box] : boxes) {
     layout->addWidget(new QLabel(QString::fromUtf8(caption), row));
     layout->addWidget(box, 1);

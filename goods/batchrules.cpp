@@ -1,11 +1,11 @@
 #include "goods/batchrules.h"
 
+#include <cmath>
+
 #include "goods/entrystore.h"
 #include "goods/money.h"
 #include "goods/rules_stock.h"
 #include "platform/decimal.h"
-
-#include <cmath>
 
 namespace batch {
 
@@ -46,7 +46,8 @@ std::optional<QString> addRefusal(const BatchWords& w, const LineCheckContext& c
   if (c.kind == w.stockCheckedKind && c.noNegativeStock) {
     if (auto refusal = trade::NoNegativeStockCheck(in.quantity, c.currentStock, w.stockCheck)) return refusal;
   }
-  if (w.fixedHandlerChecked && c.fixedHandler && in.handler.trimmed() != c.user) return w.fixedHandlerMessage(c.user);
+  if (w.fixedHandlerChecked && c.fixedHandler && in.handler.trimmed() != c.user)
+    return w.fixedHandlerMessage(c.user);
   return fieldRefusal(w, c.kind, in);
 }
 
@@ -80,8 +81,9 @@ SpreadPlan SpreadDiscountOverLines(const QString& documentTotal, const std::vect
   if (*e == g) return plan;
   qint64 h = g - *e;
   if (h <= 0) {
-    plan.refusal = QStringLiteral("您录入的总金额") + documentTotal.trimmed() + QStringLiteral("不能大于实际该付合计金额") +
-                   money::scaledText(g) + QStringLiteral("，请重新输入总金额");
+    plan.refusal = QStringLiteral("您录入的总金额") + documentTotal.trimmed() +
+                   QStringLiteral("不能大于实际该付合计金额") + money::scaledText(g) +
+                   QStringLiteral("，请重新输入总金额");
     return plan;
   }
   for (const LineTotal& l : lines) {

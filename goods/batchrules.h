@@ -2,13 +2,12 @@
 // The rules of a batch document that need no window: the checks of a line in their
 // order, the spread of a discount over the lines at check-out, and the debt text.
 
-#include "goods/batchstore.h"
-#include "goods/batchwords.h"
-
 #include <QString>
-
 #include <optional>
 #include <vector>
+
+#include "goods/batchstore.h"
+#include "goods/batchwords.h"
 
 namespace batch {
 
@@ -35,8 +34,8 @@ std::optional<QString> addRefusal(const BatchWords& words, const LineCheckContex
 
 // The checks of 修改 of a line with `storedQuantity` in `lineWarehouse`, the warehouse
 // box holding `warehouse`.
-std::optional<QString> changeRefusal(const BatchWords& words, const LineCheckContext& context, LineInput& input,
-                                     double storedQuantity, const QString& lineWarehouse,
+std::optional<QString> changeRefusal(const BatchWords& words, const LineCheckContext& context,
+                                     LineInput& input, double storedQuantity, const QString& lineWarehouse,
                                      const QString& warehouse);
 
 // A typed amount (full-width points taken as the point); nothing for any other text.

@@ -1,11 +1,5 @@
 #include "goods/batchsales.h"
 
-#include "core/messages.h"
-#include "goods/entrycombo.h"
-#include "goods/entrystore.h"
-#include "goods/frm_findcode.h"
-#include "platform/db/error.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,9 +8,16 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "core/messages.h"
+#include "goods/entrycombo.h"
+#include "goods/entrystore.h"
+#include "goods/frm_findcode.h"
+#include "platform/db/error.h"
+
 TFplch* Fplch = nullptr;
 
-TFplch::TFplch(db::Connection& conn, QWidget* parent) : TBatchDocument(batch::salesBatchWords(), conn, parent) {
+TFplch::TFplch(db::Connection& conn, QWidget* parent)
+    : TBatchDocument(batch::salesBatchWords(), conn, parent) {
   Com_Kh = partnerBox;
   Com_xck = warehouseBox;
   Com_chr = clerkBox;

@@ -4,13 +4,12 @@
 // marks where the next line goes. Every user action is one transaction here: a failure
 // leaves the staged lines as they were. Typed texts reach SQL only as bound values.
 
-#include "goods/rules_product.h"
-#include "platform/db/connection.h"
-
 #include <QDate>
 #include <QString>
-
 #include <vector>
+
+#include "goods/rules_product.h"
+#include "platform/db/connection.h"
 
 namespace batch {
 
@@ -25,6 +24,28 @@ struct StagedLine {
   QString clerk;
   QString warehouse;
 };
+
+// The fields of linesSql by position.
+namespace line {
+enum Field {
+  Id,
+  Class,
+  Name,
+  Spec,
+  Code,
+  Date,
+  Quantity,
+  Price,
+  Total,
+  Paid,
+  Owed,
+  Partner,
+  Clerk,
+  Warehouse,
+  Number,
+  Memo
+};
+}
 
 // The window's list of the document's lines of one kind and its placeholder, oldest
 // first. Bound values: N, then the placeholder's id.
@@ -67,8 +88,8 @@ double partnerDebtWithoutDocument(db::Connection& conn, trade::Direction directi
 namespace batch {
 
 // A line typed over in the grid: its quantity, unit price, 合计 and 已付金额 (= 合计).
-void writeLineAmounts(db::Connection& conn, trade::Direction direction, qint64 id, double quantity, double price,
-                      double total);
+void writeLineAmounts(db::Connection& conn, trade::Direction direction, qint64 id, double quantity,
+                      double price, double total);
 // The date or the handler of a line typed over in the grid.
 void writeLineDate(db::Connection& conn, trade::Direction direction, qint64 id, const QDate& date);
 void writeLineClerk(db::Connection& conn, trade::Direction direction, qint64 id, const QString& clerk);

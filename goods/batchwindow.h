@@ -15,14 +15,13 @@
 // the partner box, memo_ck and the warehouse box hold partner, remark and warehouse, and
 // ADOQ is open on the lines with the placeholder line last.
 
+#include <QDialog>
+#include <optional>
+
+#include "core/settings.h"
 #include "goods/batchrules.h"
 #include "goods/batchwords.h"
-#include "core/settings.h"
 #include "platform/db/query.h"
-
-#include <QDialog>
-
-#include <optional>
 
 class EntryCombo;
 class QCheckBox;

@@ -6,8 +6,8 @@ const QString kPlaceholder = QStringLiteral("下拉选择商品");
 
 QString BatchWords::offsetQuestion(const QString& owed, const QString& pastDebt) const {
   if (direction == trade::Direction::Out)
-    return QStringLiteral("提示:本单的抵扣欠款") + owed + QStringLiteral("大于该客户的累计欠款金额") + pastDebt +
-           QStringLiteral("，是否让系统将自动产生正确的退还客户金额和抵扣欠款");
+    return QStringLiteral("提示:本单的抵扣欠款") + owed + QStringLiteral("大于该客户的累计欠款金额") +
+           pastDebt + QStringLiteral("，是否让系统将自动产生正确的退还客户金额和抵扣欠款");
   return QStringLiteral("提示:本单的抵扣欠款") + owed + QStringLiteral("大于该供货商的往期欠款") + pastDebt +
          QStringLiteral(",是否让系统将自动产生正确的供货商退还金额和抵扣欠款");
 }
@@ -30,8 +30,8 @@ const BatchWords& salesBatchWords() {
       .gridHint = QStringLiteral("按下拉按钮可实现快速选择商品出货"),
       .deleteDone = QStringLiteral("删除出货记录成功！"),
       .goodsWord = QStringLiteral("出货"),
-      .typingHint = QStringLiteral(
-          "如需编辑录入商品信息,请点上方\"查找商品\"按钮后进行\"增加\"或者\"修改\"操作"),
+      .typingHint =
+          QStringLiteral("如需编辑录入商品信息,请点上方\"查找商品\"按钮后进行\"增加\"或者\"修改\"操作"),
       .stockPrompt = QStringLiteral("输入商品编码自动显示库存数"),
       .stockCheck = trade::StockCheckKind::Sale,
       .stockCheckedKind = kGoodsDocument,
@@ -63,8 +63,9 @@ const BatchWords& purchaseBatchWords() {
       .gridHint = QStringLiteral("按下拉按钮可实现快速选择商品进货"),
       .deleteDone = QStringLiteral("删除进货记录成功！"),
       .goodsWord = QStringLiteral("进货"),
-      .typingHint = QStringLiteral("如需编辑录入商品大类,商品名称,商品规格,商品编码,请在上方对应格子录入信息后进行"
-                                   "\"增加\"或者\"修改\"操作"),
+      .typingHint =
+          QStringLiteral("如需编辑录入商品大类,商品名称,商品规格,商品编码,请在上方对应格子录入信息后进行"
+                         "\"增加\"或者\"修改\"操作"),
       .stockPrompt = QString(),
       .stockCheck = trade::StockCheckKind::PurchaseReturn,
       .stockCheckedKind = kReturnDocument,

@@ -4,12 +4,12 @@
 // controls, the captions of each kind and the messages. The shared logic
 // (goods/batchwindow.h) reads it from here.
 
+#include <QString>
+
 #include "core/partners.h"
 #include "core/settings.h"
 #include "goods/rules_product.h"
 #include "goods/rules_stock.h"
-
-#include <QString>
 
 namespace batch {
 
@@ -30,17 +30,17 @@ struct KindCaptions {
 
 // Design names of the controls that differ.
 struct ControlNames {
-  const char* form;         // Fplch / Fpljh
-  const char* partner;      // Com_Kh / Com_Ghs
-  const char* warehouse;    // Com_xck / Com_ck
-  const char* clerk;        // Com_chr / Com_jhr
-  const char* dateLabel;    // labchrq / labjhrq
+  const char* form;       // Fplch / Fpljh
+  const char* partner;    // Com_Kh / Com_Ghs
+  const char* warehouse;  // Com_xck / Com_ck
+  const char* clerk;      // Com_chr / Com_jhr
+  const char* dateLabel;  // labchrq / labjhrq
   const char* quantityLabel;
   const char* priceLabel;
   const char* clerkLabel;
-  const char* showStock;    // xsxskc / cgxskc
-  const char* stockLabel;   // Labkc / Labkccg
-  const char* printAfter;   // RBxsDJDY / RBCGDJDY
+  const char* showStock;   // xsxskc / cgxskc
+  const char* stockLabel;  // Labkc / Labkccg
+  const char* printAfter;  // RBxsDJDY / RBCGDJDY
 };
 
 struct BatchWords {
@@ -53,13 +53,13 @@ struct BatchWords {
   QString cancelCaption;     // "取消" / "取消（Esc）"
   QString callerMark;        // "plch" / "pljh"
   QString gridHint;
-  QString deleteDone;        // "删除出货记录成功！" / "删除进货记录成功！"
-  QString goodsWord;         // "出货" / "进货"
-  QString typingHint;        // the plain message of a key typed in a product column
-  QString stockPrompt;       // the stock label without a value
+  QString deleteDone;   // "删除出货记录成功！" / "删除进货记录成功！"
+  QString goodsWord;    // "出货" / "进货"
+  QString typingHint;   // the plain message of a key typed in a product column
+  QString stockPrompt;  // the stock label without a value
   trade::StockCheckKind stockCheck;
-  int stockCheckedKind;      // the DocKind the negative-stock rule applies to
-  bool fixedHandlerChecked;  // the add refuses another handler for a fixed-handler user
+  int stockCheckedKind;           // the DocKind the negative-stock rule applies to
+  bool fixedHandlerChecked;       // the add refuses another handler for a fixed-handler user
   bool clearsProductKeyAfterAdd;  // sales: the whole product; purchase: only the code
   setting::BoolKey printSetting;
   ControlNames names;
@@ -68,7 +68,9 @@ struct BatchWords {
 
   const KindCaptions& captions(int kind) const { return kind == kReturnDocument ? returns : goods; }
   QString word(int kind) const { return kind == kReturnDocument ? QStringLiteral("退货") : goodsWord; }
-  QString required(int kind, const QString& what) const { return word(kind) + what + QStringLiteral("不能为空！"); }
+  QString required(int kind, const QString& what) const {
+    return word(kind) + what + QStringLiteral("不能为空！");
+  }
   QString notANumber(int kind, const QString& what) const {
     return word(kind) + what + QStringLiteral("输入有误,应为数字！");
   }

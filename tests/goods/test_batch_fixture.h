@@ -2,16 +2,15 @@
 // A batch window on a fresh database, shown as its caller shows it (without waiting on
 // it modally), and helpers that type a line into its fields.
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <memory>
+
 #include "goods/batchpurchase.h"
 #include "goods/batchsales.h"
 #include "goods/entrycombo.h"
 #include "test_rules_fixture.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-
-#include <memory>
 
 namespace fixture {
 

@@ -1,9 +1,9 @@
 // The rules of a batch document without a window: the discount spread at check-out, the
 // checks of a line in their order, and the debt text.
 
-#include "goods/batchrules.h"
-
 #include <QtTest>
+
+#include "goods/batchrules.h"
 
 using namespace batch;
 
@@ -27,10 +27,10 @@ void BatchRulesTest::spread_data() {
   QTest::addColumn<bool>("isReturn");
   QTest::addColumn<QList<double>>("after");  // every line's 合计 afterwards
   QTest::addColumn<QString>("refusal");
-  QTest::newRow("first line covers the discount") << "120" << QList<double>{100, 50, 30} << false
-                                                  << QList<double>{40, 50, 30} << QString();
-  QTest::newRow("discount runs over the first line") << "60" << QList<double>{20, 50, 30} << false
-                                                     << QList<double>{0, 30, 30} << QString();
+  QTest::newRow("first line covers the discount")
+      << "120" << QList<double>{100, 50, 30} << false << QList<double>{40, 50, 30} << QString();
+  QTest::newRow("discount runs over the first line")
+      << "60" << QList<double>{20, 50, 30} << false << QList<double>{0, 30, 30} << QString();
   QTest::newRow("no discount") << "180" << QList<double>{100, 50, 30} << false << QList<double>{100, 50, 30}
                                << QString();
   QTest::newRow("total above the lines is refused")
@@ -67,24 +67,45 @@ void BatchRulesTest::addChecks_data() {
   QTest::addColumn<QString>("handler");
   QTest::addColumn<QString>("refusal");
   const QString none;
-  QTest::newRow("sale above stock") << true << kGoodsDocument << true << "5" << "6" << "2" << "u" << QStringLiteral(
-      "您录入的出货数量6大于该商品现有库存数5，不能销售出货");
-  QTest::newRow("sale without stock shown") << true << kGoodsDocument << true << "" << "1" << "2" << "u"
-                                            << QStringLiteral("该商品库存数为,不能销售出货");
-  QTest::newRow("sales return never checked") << true << kReturnDocument << true << "" << "9" << "2" << "u" << none;
+  QTest::newRow("sale above stock") << true << kGoodsDocument << true << "5"
+                                    << "6"
+                                    << "2"
+                                    << "u"
+                                    << QStringLiteral("您录入的出货数量6大于该商品现有库存数5，不能销售出货");
+  QTest::newRow("sale without stock shown") << true << kGoodsDocument << true << ""
+                                            << "1"
+                                            << "2"
+                                            << "u" << QStringLiteral("该商品库存数为,不能销售出货");
+  QTest::newRow("sales return never checked") << true << kReturnDocument << true << ""
+                                              << "9"
+                                              << "2"
+                                              << "u" << none;
   QTest::newRow("purchase return above stock")
-      << false << kReturnDocument << true << "3" << "5" << "2" << "u"
-      << QStringLiteral("您录入的采购退货数量5大于该商品现有库存数3，不能采购退货");
-  QTest::newRow("goods in never checked") << false << kGoodsDocument << true << "" << "9" << "2" << "u" << none;
-  QTest::newRow("fixed handler") << false << kGoodsDocument << false << "" << "1" << "2" << "other"
-                                 << QStringLiteral(
-                                        "您已设置了\"不允许更改进货人的名称\"的权限，仅允许增加进货人为:u的记录");
-  QTest::newRow("empty price") << true << kGoodsDocument << false << "" << "1" << "" << "u"
-                               << QStringLiteral("出货单价不能为空！");
-  QTest::newRow("price not a number") << false << kReturnDocument << false << "" << "1" << "1.2.3" << "u"
-                                      << QStringLiteral("退货单价输入有误,应为数字！");
-  QTest::newRow("quantity not a number") << true << kGoodsDocument << false << "" << "x" << "2" << "u"
-                                         << QStringLiteral("出货数量输入有误,应为数字！");
+      << false << kReturnDocument << true << "3"
+      << "5"
+      << "2"
+      << "u" << QStringLiteral("您录入的采购退货数量5大于该商品现有库存数3，不能采购退货");
+  QTest::newRow("goods in never checked") << false << kGoodsDocument << true << ""
+                                          << "9"
+                                          << "2"
+                                          << "u" << none;
+  QTest::newRow("fixed handler")
+      << false << kGoodsDocument << false << ""
+      << "1"
+      << "2"
+      << "other" << QStringLiteral("您已设置了\"不允许更改进货人的名称\"的权限，仅允许增加进货人为:u的记录");
+  QTest::newRow("empty price") << true << kGoodsDocument << false << ""
+                               << "1"
+                               << ""
+                               << "u" << QStringLiteral("出货单价不能为空！");
+  QTest::newRow("price not a number") << false << kReturnDocument << false << ""
+                                      << "1"
+                                      << "1.2.3"
+                                      << "u" << QStringLiteral("退货单价输入有误,应为数字！");
+  QTest::newRow("quantity not a number") << true << kGoodsDocument << false << ""
+                                         << "x"
+                                         << "2"
+                                         << "u" << QStringLiteral("出货数量输入有误,应为数字！");
 }
 
 void BatchRulesTest::addChecks() {
@@ -107,9 +128,12 @@ void BatchRulesTest::changeStockLimit_data() {
   QTest::addColumn<QString>("lineWarehouse");
   QTest::addColumn<bool>("refused");
   // Stock 3 shown, the line's own 4 units already taken off.
-  QTest::newRow("same warehouse within stock plus the line") << "6" << "总仓库" << false;
-  QTest::newRow("same warehouse above") << "8" << "总仓库" << true;
-  QTest::newRow("other warehouse counts the stock only") << "4" << "分店" << true;
+  QTest::newRow("same warehouse within stock plus the line") << "6"
+                                                             << "总仓库" << false;
+  QTest::newRow("same warehouse above") << "8"
+                                        << "总仓库" << true;
+  QTest::newRow("other warehouse counts the stock only") << "4"
+                                                         << "分店" << true;
 }
 
 void BatchRulesTest::changeStockLimit() {
@@ -124,12 +148,14 @@ void BatchRulesTest::changeStockLimit() {
   // A purchase return line of -4: the same limit from its absolute quantity.
   LineInput back{QStringLiteral("A1"), QStringLiteral("2024-01-01"), quantity, QStringLiteral("1"), {}, {}};
   const LineCheckContext p{kReturnDocument, true, QStringLiteral("3"), false, {}};
-  QCOMPARE(changeRefusal(purchaseBatchWords(), p, back, -4, lineWarehouse, QStringLiteral("总仓库")).has_value(),
-           refused);
+  QCOMPARE(
+      changeRefusal(purchaseBatchWords(), p, back, -4, lineWarehouse, QStringLiteral("总仓库")).has_value(),
+      refused);
 }
 
 void BatchRulesTest::emptyTotalIsFilledExactly() {
-  LineInput in{QStringLiteral("A1"), QStringLiteral("2024-01-01"), QStringLiteral("3"), QStringLiteral("0.1"), {}, {}};
+  LineInput in{
+      QStringLiteral("A1"), QStringLiteral("2024-01-01"), QStringLiteral("3"), QStringLiteral("0.1"), {}, {}};
   QVERIFY(!addRefusal(salesBatchWords(), {}, in));
   QCOMPARE(in.total, QStringLiteral("0.3"));
 }
@@ -143,7 +169,8 @@ void BatchRulesTest::debtText_data() {
   QTest::newRow("sale") << true << false << 100.0 << "50"
                         << QStringLiteral("该客户往期欠款:100\n本单欠款:50\n该客户累计欠款:150");
   QTest::newRow("sales return") << true << true << 50.0 << "50"
-                                << QStringLiteral("该客户往期欠款:50\n本次退货抵扣往期欠款:50\n该客户累计欠款:0");
+                                << QStringLiteral(
+                                       "该客户往期欠款:50\n本次退货抵扣往期欠款:50\n该客户累计欠款:0");
   QTest::newRow("purchase") << false << false << 0.1 << "0.2"
                             << QStringLiteral("该供货商往期欠款:0.1\n本单欠款:0.2\n该供货商累计欠款:0.3");
 }
@@ -154,7 +181,8 @@ void BatchRulesTest::debtText() {
   QFETCH(double, pastDebt);
   QFETCH(QString, owed);
   QFETCH(QString, text);
-  QCOMPARE(DocumentDebtText(sales ? salesBatchWords() : purchaseBatchWords(), isReturn, pastDebt, owed), text);
+  QCOMPARE(DocumentDebtText(sales ? salesBatchWords() : purchaseBatchWords(), isReturn, pastDebt, owed),
+           text);
 }
 
 QTEST_GUILESS_MAIN(BatchRulesTest)

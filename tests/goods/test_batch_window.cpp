@@ -3,15 +3,14 @@
 // a return, the stock rule, deleting, a changed document, the check-out with its
 // discount spread, and staging that fails leaving nothing half-written.
 
-#include "support/modal.h"
-#include "test_batch_fixture.h"
-
-#include "core/settings.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+
+#include "core/settings.h"
+#include "platform/grid/dbgrideh.h"
+#include "support/modal.h"
+#include "test_batch_fixture.h"
 
 using namespace fixture;
 using namespace batch;
@@ -101,10 +100,14 @@ void BatchWindowTest::checkOutRefusals_data() {
   QTest::addColumn<QString>("total");
   QTest::addColumn<QString>("paid");
   QTest::addColumn<QString>("message");
-  QTest::newRow("paid above total") << "30" << "40" << QStringLiteral("您录入的已付金额40大于总金额30,请重新录入");
-  QTest::newRow("total above lines") << "40" << "40"
-                                     << QStringLiteral("您录入的总金额40不能大于实际该付合计金额30，请重新输入总金额");
-  QTest::newRow("total not a number") << "3a" << "1" << QStringLiteral("总金额输入有误,应为数字！");
+  QTest::newRow("paid above total") << "30"
+                                    << "40" << QStringLiteral("您录入的已付金额40大于总金额30,请重新录入");
+  QTest::newRow("total above lines") << "40"
+                                     << "40"
+                                     << QStringLiteral(
+                                            "您录入的总金额40不能大于实际该付合计金额30，请重新输入总金额");
+  QTest::newRow("total not a number") << "3a"
+                                      << "1" << QStringLiteral("总金额输入有误,应为数字！");
 }
 
 void BatchWindowTest::checkOutRefusals() {
@@ -133,7 +136,10 @@ void BatchWindowTest::checkOutRefusals() {
 void BatchWindowTest::debtTextOfAGoodsDocument() {
   BatchWindow<TFplch> f;
   stockUp(f.conn());
-  sell(f.conn(), {.code = QStringLiteral("A1"), .partner = QStringLiteral("张三"), .total = 100, .owed = 100,
+  sell(f.conn(), {.code = QStringLiteral("A1"),
+                  .partner = QStringLiteral("张三"),
+                  .total = 100,
+                  .owed = 100,
                   .bill = QStringLiteral("202312310001B")});
   TFplch& w = f.open(kGoodsDocument);
   w.Com_Kh->setEditText(QStringLiteral("张三"));
@@ -151,9 +157,12 @@ void BatchWindowTest::returnOffset_data() {
   QTest::addColumn<double>("debt");
   QTest::addColumn<QString>("paidBack");
   QTest::addColumn<QString>("offset");
-  QTest::newRow("debt below the return") << 50.0 << "30" << "50";
-  QTest::newRow("debt above the return") << 100.0 << "0" << "80";
-  QTest::newRow("no debt") << 0.0 << "80" << "0";
+  QTest::newRow("debt below the return") << 50.0 << "30"
+                                         << "50";
+  QTest::newRow("debt above the return") << 100.0 << "0"
+                                         << "80";
+  QTest::newRow("no debt") << 0.0 << "80"
+                           << "0";
 }
 
 void BatchWindowTest::returnOffset() {
@@ -163,7 +172,8 @@ void BatchWindowTest::returnOffset() {
   BatchWindow<TFplch> f;
   stockUp(f.conn());
   if (debt > 0)
-    sell(f.conn(), {.code = QStringLiteral("A1"), .partner = QStringLiteral("李四"), .total = debt, .owed = debt});
+    sell(f.conn(),
+         {.code = QStringLiteral("A1"), .partner = QStringLiteral("李四"), .total = debt, .owed = debt});
   TFplch& w = f.open(kReturnDocument);
   QCOMPARE(w.windowTitle(), QStringLiteral("批量销售退货"));
   QCOMPARE(w.LYFJE->text(), QStringLiteral("退还给客户金额:"));
@@ -235,10 +245,15 @@ void BatchWindowTest::changedDocumentIsStaged() {
   BatchWindow<TFplch> f;
   stockUp(f.conn());
   for (double total : {100.0, 50.0, 30.0})
-    sell(f.conn(), {.code = QStringLiteral("A1"), .partner = QStringLiteral("王五"), .total = total,
-                    .paid = total - 10, .owed = 10, .bill = kNumber});
+    sell(f.conn(), {.code = QStringLiteral("A1"),
+                    .partner = QStringLiteral("王五"),
+                    .total = total,
+                    .paid = total - 10,
+                    .owed = 10,
+                    .bill = kNumber});
   // A line staged by an earlier, unfinished change of the same document goes.
-  addLine(f.conn(), trade::Direction::Out, {.code = QStringLiteral("A1"), .total = 999, .bill = kNumber}, true);
+  addLine(f.conn(), trade::Direction::Out, {.code = QStringLiteral("A1"), .total = 999, .bill = kNumber},
+          true);
   TFplch& w = f.open(kGoodsDocument, kNumber, true, QStringLiteral("王五"));
   QCOMPARE(w.SBSure->text(), QStringLiteral("保存(F5)"));
   QCOMPARE(f.stagedTotals(), (QList<double>{100, 50, 30}));
@@ -343,10 +358,12 @@ void BatchWindowTest::typingOverReturnQuantity() {
   QCOMPARE(w.EDZJE->text(), QStringLiteral("3"));
   w.gridCellEdited(0, 6, QStringLiteral("7"));
   QCOMPARE(f.stagedTotals(), (QList<double>{-10.5}));
-  QCOMPARE(f.conn().scalar(QStringLiteral("SELECT 出库数量 FROM ypcktemp WHERE 单据号 = ?"), {kNumber}).toDouble(),
-           -7.0);
-  QCOMPARE(f.conn().scalar(QStringLiteral("SELECT 已付金额 FROM ypcktemp WHERE 单据号 = ?"), {kNumber}).toDouble(),
-           -10.5);
+  QCOMPARE(
+      f.conn().scalar(QStringLiteral("SELECT 出库数量 FROM ypcktemp WHERE 单据号 = ?"), {kNumber}).toDouble(),
+      -7.0);
+  QCOMPARE(
+      f.conn().scalar(QStringLiteral("SELECT 已付金额 FROM ypcktemp WHERE 单据号 = ?"), {kNumber}).toDouble(),
+      -10.5);
   QCOMPARE(w.EDZJE->text(), QStringLiteral("10.5"));
 }
 
