@@ -1,6 +1,7 @@
 #include "goods/batchpurchase.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
 #include "platform/db/error.h"
+#include "platform/grid/dbgrideh.h"
 
 TFpljh* Fpljh = nullptr;
 
@@ -66,11 +68,55 @@ TFpljh::TFpljh(db::Connection& conn, QWidget* parent)
   connect(Com_product, &QComboBox::editTextChanged, this, &TFpljh::Com_productChange);
   connect(Com_model, &QComboBox::editTextChanged, this, &TFpljh::Com_modelChange);
   connect(Com_number, &QComboBox::editTextChanged, this, &TFpljh::Com_numberChange);
-  // A drop-down after a pick shows the box's full list again.
+  // A drop-down after a type-ahead or a pick shows the box's full list again.
   connect(Com_productClass, &EntryCombo::dropDown, this, [this] {
-    if (cascade_->FClassFiltered) cascade::fillBox(Com_productClass, cascade::classes(conn_));
+    if (cascade_->FClassFiltered || Com_productClass->listFiltered)
+      cascade::fillBox(Com_productClass, cascade::classes(conn_));
     cascade_->FClassFiltered = 0;
+    Com_productClass->listFiltered = false;
   });
+  connect(Com_product, &EntryCombo::dropDown, this, [this] {
+    if (cascade_->FNameFiltered || Com_product->listFiltered)
+      Com_product->setItemsKeepingText(cascade::names(conn_, Com_productClass->currentText()));
+    cascade_->FNameFiltered = 0;
+    Com_product->listFiltered = false;
+  });
+  connect(Com_model, &EntryCombo::dropDown, this, [this] {
+    if (cascade_->FSpecFiltered || Com_model->listFiltered)
+      Com_model->setItemsKeepingText(
+          cascade::specs(conn_, Com_productClass->currentText(), Com_product->currentText()));
+    cascade_->FSpecFiltered = 0;
+    Com_model->listFiltered = false;
+  });
+  Com_number->installEventFilter(this);
+}
+
+bool TFpljh::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Com_number && event->type() == QEvent::FocusOut) Com_numberExit();
+  return TBatchDocument::eventFilter(watched, event);
+}
+
+bool TFpljh::takesWindowKeys(QWidget* w) const {
+  for (QWidget* product : std::initializer_list<QWidget*>{Com_productClass, Com_product, Com_model,
+                                                          Com_number, btnPLXZSP, DBGridEh2})
+    if (w == product || product->isAncestorOf(w)) return false;
+  return true;
+}
+
+// While the user types into a product box: its list holds the matches; an exact match
+// walks the cascade down from it.
+bool TFpljh::typing(EntryCombo* box) const { return box->hasFocus() && box->typedByUser(); }
+
+void TFpljh::Com_numberExit() {
+  const trade::ProductKey key = product().trimmed();
+  if (key.code.isEmpty()) return;
+  try {
+    if (!entry::codeUsedByOtherProduct(conn_, key.code, key.productClass, key.name)) return;
+  } catch (const db::Error&) {
+    return;
+  }
+  msg::plain(this, entry::kCodeClash);
+  emptyBox(Com_number);
 }
 
 trade::ProductKey TFpljh::product() const {
@@ -97,17 +143,40 @@ void TFpljh::clearProductAfterWrite() { emptyBox(Com_number); }
 
 void TFpljh::Com_productClassChange() {
   for (EntryCombo* box : {Com_product, Com_model, Com_number}) emptyBox(box);
+  if (!typing(Com_productClass)) return;
+  try {
+    if (Com_productClass->showMatches(cascade::classesLike(conn_, Com_productClass->currentText().trimmed())))
+      cascade_->classPicked();
+  } catch (const db::Error&) {
+    msg::notice(this, entry::kWriteFailed);
+  }
 }
 
 void TFpljh::Com_productChange() {
-  const QSignalBlocker block(Com_number);
-  Com_number->clear();
+  {
+    const QSignalBlocker block(Com_number);
+    Com_number->clear();
+  }
+  if (!typing(Com_product)) return;
+  try {
+    if (Com_product->showMatches(
+            cascade::namesLike(conn_, Com_productClass->currentText(), Com_product->currentText().trimmed())))
+      cascade_->namePicked();
+  } catch (const db::Error&) {
+    msg::notice(this, entry::kWriteFailed);
+  }
 }
 
 void TFpljh::Com_modelChange() {
   try {
     computeStock();
-    if (!CurrentStock.isEmpty() || !cgxskc->isChecked()) proposePrice(false);
+    // The spec of no product: the stock label empties and nothing else happens.
+    if (cgxskc->isChecked() && CurrentStock.isEmpty()) return;
+    proposePrice(false);
+    if (typing(Com_model) && Com_model->showMatches(cascade::specsLike(conn_, Com_productClass->currentText(),
+                                                                       Com_product->currentText(),
+                                                                       Com_model->currentText().trimmed())))
+      cascade_->specPicked();
   } catch (const db::Error&) {
     msg::notice(this, entry::kWriteFailed);
   }

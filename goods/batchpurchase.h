@@ -29,6 +29,8 @@ class TFpljh : public TBatchDocument {
   void Com_productChange();
   void Com_modelChange();
   void Com_numberChange();
+  // Leaving the code box: a code stored for another product is refused at once.
+  void Com_numberExit();
   void takeLookup(const trade::ProductKey& key) override;
 
  protected:
@@ -40,7 +42,11 @@ class TFpljh : public TBatchDocument {
   std::optional<QString> productRefusal(std::optional<qint64> changedLine) override;
   QWidget* productFocus() const override;
 
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool takesWindowKeys(QWidget* w) const override;
+
  private:
+  bool typing(EntryCombo* box) const;
   cascade::ProductCascade* cascade_;
 };
 

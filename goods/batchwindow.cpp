@@ -244,6 +244,8 @@ bool TBatchDocument::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == DBGridEh2 && gridKey(key)) return true;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || !takesWindowKeys(target)) return QDialog::eventFilter(watched, event);
     if (key->key() == Qt::Key_F5) {
       SBSureClick();
       return true;

@@ -170,6 +170,11 @@ class TBatchDocument : public QDialog {
     return std::nullopt;
   }
   virtual QWidget* productFocus() const = 0;
+  // Whether F5 and F11 pressed in this control run 结帐 and 查找商品.
+  virtual bool takesWindowKeys(QWidget* w) const {
+    (void)w;
+    return true;
+  }
 
   // Lays the shared controls out around the window's product row and wires them.
   void finishLayout(QWidget* productRow);

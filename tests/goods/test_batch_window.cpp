@@ -50,6 +50,7 @@ class BatchWindowTest : public QObject {
   void typingInAProductColumnIsRefused();
   void purchaseCodeClashIsRefused();
   void purchaseReturnAboveStockIsRefused();
+  void purchaseClassTypedWalksDownTheCascade();
 };
 
 void BatchWindowTest::salesLinesAreStagedWithThePlaceholderLast() {
@@ -416,6 +417,35 @@ void BatchWindowTest::purchaseReturnAboveStockIsRefused() {
   QCOMPARE(box.text(), QStringLiteral("您录入的采购退货数量5大于该商品现有库存数3，不能采购退货"));
   addLine(w, QStringLiteral("2"), QStringLiteral("1"));
   QCOMPARE(f.stagedTotals(), (QList<double>{-2}));
+}
+
+void BatchWindowTest::purchaseClassTypedWalksDownTheCascade() {
+  BatchWindow<TFpljh> f;
+  buy(f.conn(),
+      {.code = QStringLiteral("A1"), .quantity = 3, .price = 4.5, .productClass = QStringLiteral("cups")});
+  buy(f.conn(), {.code = QStringLiteral("W1"),
+                 .price = 2,
+                 .productClass = QStringLiteral("bowls"),
+                 .name = QStringLiteral("饭碗")});
+  TFpljh& w = f.open(kGoodsDocument);
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  w.Com_productClass->setFocus();
+  QTest::keyClicks(w.Com_productClass->lineEdit(), QStringLiteral("cu"));
+  QCOMPARE(w.Com_productClass->count(), 1);  // the list holds the matches
+  QVERIFY(w.Com_product->currentText().isEmpty());
+  QTest::keyClicks(w.Com_productClass->lineEdit(), QStringLiteral("ps"));
+  QCOMPARE(w.Com_product->currentText(), QStringLiteral("茶杯"));
+  QCOMPARE(w.Com_number->currentText(), QStringLiteral("A1"));
+  QCOMPARE(w.CEdit_productmoney->text(), QStringLiteral("4.5"));
+  QCOMPARE(w.Labkccg->text(), QStringLiteral("3"));
+  // Leaving a code stored for another product empties it at once.
+  w.Com_number->setFocus();
+  w.Com_number->setEditText(QStringLiteral("W1"));
+  ModalAnswer box;
+  w.CEdit_productcount->setFocus();
+  QCOMPARE(box.text(), QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"));
+  QVERIFY(w.Com_number->currentText().isEmpty());
 }
 
 QTEST_MAIN(BatchWindowTest)
