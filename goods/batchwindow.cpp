@@ -15,15 +15,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/frmckgl.h"
-#include "core/frmwldw.h"
 #include "core/messages.h"
 #include "core/partners.h"
 #include "goods/entrycombo.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
-#include "goods/frm_findcode.h"
-#include "goods/frm_findcodepl.h"
 #include "goods/money.h"
 #include "goods/numericedit.h"
 #include "goods/rules_debt.h"
@@ -229,6 +225,7 @@ void TBatchDocument::finishLayout(QWidget* productRow) {
   connect(SBSure, &QPushButton::clicked, this, &TBatchDocument::SBSureClick);
   connect(But_cancel, &QPushButton::clicked, this, &TBatchDocument::But_cancelClick);
   connect(DBGridEh2, &QAbstractItemView::clicked, this, &TBatchDocument::DBGridEh2CellClick);
+  connect(DBGridEh2, &grid::DBGridEh::titleClicked, DBGridEh2, &grid::DBGridEh::applyTitleSort);
   partnerBox->installEventFilter(this);
   for (QWidget* w : findChildren<QWidget*>())
     if (w != printAfterBox && w != ckdkqk) watchKeys(w);
@@ -382,8 +379,11 @@ void TBatchDocument::FormShow() {
 }
 
 void TBatchDocument::openLines(qint64 currentId) {
+  // A title-click order stays while the document is entered.
+  const QString order = ADOQ.isOpen() ? ADOQ.sortSpec() : QString();
   ADOQ.open(batch::linesSql(words_.direction, isReturn()), {documentNumber(), placeholderId_});
   setupColumns();
+  if (!order.isEmpty()) ADOQ.sort(order);
   if (currentId > 0) {
     for (int p = 0; p < ADOQ.recordCount(); ++p)
       if (ADOQ.value(p, Id).toLongLong() == currentId) {
@@ -412,6 +412,8 @@ void TBatchDocument::setupColumns() {
   }
   DBGridEh2->columns()->assign(specs);
   DBGridEh2->setFooterVisible(true);
+  if (ADOQ.recordCount() > 1 && ADOQ.sortSpec().isEmpty())
+    DBGridEh2->columns()->setSortMarker(Date, grid::SortMarker::Descending);
 }
 
 double TBatchDocument::linesTotal() const { return money::round4(ADOQ.sum(Total)); }

@@ -33,6 +33,7 @@ class BatchWindowTest : public QObject {
  private slots:
   void salesLinesAreStagedWithThePlaceholderLast();
   void checkOutSpreadsTheDiscount();
+  void spreadFollowsTheGridOrder();
   void checkOutRefusals_data();
   void checkOutRefusals();
   void debtTextOfAGoodsDocument();
@@ -95,6 +96,22 @@ void BatchWindowTest::checkOutSpreadsTheDiscount() {
   QVERIFY(!w.HasDebt);
   QCOMPARE(f.stagedTotals(), (QList<double>{40, 50, 30}));
   QCOMPARE(w.ADOQ.text(w.ADOQ.recordCount() - 1, 1), kPlaceholder);
+}
+
+void BatchWindowTest::spreadFollowsTheGridOrder() {
+  BatchWindow<TFplch> f;
+  stockUp(f.conn());
+  TFplch& w = f.open(kGoodsDocument);
+  for (const auto& [code, price] : {std::pair{"A1", "100"}, std::pair{"B2", "50"}, std::pair{"C3", "30"}}) {
+    w.Edit_productNumber->setText(QString::fromLatin1(code));
+    addLine(w, QStringLiteral("1"), QString::fromLatin1(price));
+  }
+  const int total = w.DBGridEh2->columns()->indexOf(QStringLiteral("合计"));
+  w.DBGridEh2->applyTitleSort(total);  // ascending: 30, 50, 100
+  w.EDZJE->setText(QStringLiteral("120"));
+  w.SBSureClick();
+  QCOMPARE(w.result(), int(QDialog::Accepted));
+  QCOMPARE(f.stagedTotals(), (QList<double>{100, 20, 0}));
 }
 
 void BatchWindowTest::checkOutRefusals_data() {
