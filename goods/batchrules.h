@@ -1,0 +1,62 @@
+#pragma once
+// The rules of a batch document that need no window: the checks of a line in their
+// order, the spread of a discount over the lines at check-out, and the debt text.
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "goods/batchstore.h"
+#include "goods/batchwords.h"
+
+namespace batch {
+
+// The line fields as typed.
+struct LineInput {
+  QString code;
+  QString date;
+  QString quantity;
+  QString price;
+  QString total;  // an empty total is filled with price x quantity by the checks
+  QString handler;
+};
+
+struct LineCheckContext {
+  int kind = kGoodsDocument;
+  bool noNegativeStock = false;
+  QString currentStock;  // CurrentStock
+  bool fixedHandler = false;
+  QString user;
+};
+
+// The checks of 增加 in their order; the first refusal's message, or nothing.
+std::optional<QString> addRefusal(const BatchWords& words, const LineCheckContext& context, LineInput& input);
+
+// The checks of 修改 of a line with `storedQuantity` in `lineWarehouse`, the warehouse
+// box holding `warehouse`.
+std::optional<QString> changeRefusal(const BatchWords& words, const LineCheckContext& context,
+                                     LineInput& input, double storedQuantity, const QString& lineWarehouse,
+                                     const QString& warehouse);
+
+// A typed amount (full-width points taken as the point); nothing for any other text.
+std::optional<double> amount(const QString& text);
+
+// SpreadDiscountOverLines: the document total `documentTotal` (EDZJE) below the sum of
+// the lines is taken off the lines from the first, in grid order; `lines` are the lines'
+// ids and 合计 (negative on a return).
+struct LineTotal {
+  qint64 id = 0;
+  double total = 0;
+};
+struct SpreadPlan {
+  QString refusal;
+  std::vector<NewTotal> changes;
+};
+SpreadPlan SpreadDiscountOverLines(const QString& documentTotal, const std::vector<LineTotal>& lines,
+                                   bool isReturn);
+
+// ShowCustomerDebt / ShowSupplierDebt: three lines, d the partner's past debt and owed
+// the owed amount of this document.
+QString DocumentDebtText(const BatchWords& words, bool isReturn, double pastDebt, const QString& owed);
+
+}  // namespace batch

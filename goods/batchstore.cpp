@@ -1,0 +1,148 @@
+#include "goods/batchstore.h"
+
+#include "goods/batchwords.h"
+#include "platform/db/dates.h"
+
+namespace batch {
+
+namespace {
+
+const trade::GoodsTable& table(trade::Direction d) { return trade::goodsTable(d); }
+
+QVariant dateValue(const QDate& date) { return date.isValid() ? QVariant(db::dateText(date)) : QVariant(); }
+
+qint64 insertPlaceholder(db::Connection& conn, trade::Direction direction) {
+  conn.execute(QStringLiteral("INSERT INTO %1 (商品大类) VALUES (?)").arg(table(direction).staging),
+               {kPlaceholder});
+  return conn.lastInsertId();
+}
+
+void insertLine(db::Connection& conn, trade::Direction direction, const QString& number,
+                const StagedLine& l) {
+  const trade::GoodsTable& t = table(direction);
+  conn.execute(
+      QStringLiteral("INSERT INTO %1 (商品大类, 商品名称, 商品规格, 商品编码, %2, %3, %4, 合计, 已付金额, "
+                     "欠款金额, %5, 仓库, 单据号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)")
+          .arg(t.staging, t.date, t.quantity, t.unitPrice, t.clerk),
+      {l.key.productClass, l.key.name, l.key.spec, l.key.code, dateValue(l.date), l.quantity, l.price,
+       l.total, l.paid, l.clerk, l.warehouse, number});
+}
+
+}  // namespace
+
+QString linesSql(trade::Direction direction, bool isReturn) {
+  const bool out = direction == trade::Direction::Out;
+  const QString word =
+      isReturn ? QStringLiteral("退货") : (out ? QStringLiteral("出货") : QStringLiteral("进货"));
+  const trade::GoodsTable& t = table(direction);
+  return QStringLiteral(
+             "SELECT id, 商品大类, 商品名称, 商品规格, 商品编码, %1 AS %2日期, %3 AS %2数量, "
+             "%4 AS %2单价, 合计, 已付金额, 欠款金额, %5, %6 AS %2人, 仓库, 单据号, 备注 FROM %7 "
+             "WHERE (%3 %8 AND 单据号 = ?) OR id = ? ORDER BY id")
+      .arg(t.date, word, t.quantity, t.unitPrice, t.partner, t.clerk, t.staging,
+           isReturn ? QStringLiteral("< 0") : QStringLiteral(">= 0"));
+}
+
+void stageStoredDocument(db::Connection& conn, trade::Direction direction, const QString& number) {
+  const trade::GoodsTable& t = table(direction);
+  const QString columns = QStringLiteral(
+                              "商品大类, 商品名称, 商品规格, 商品编码, %1, %2, %3, 合计, 已付金额, 欠款金额, "
+                              "%4, %5, 仓库, 单据号, 备注")
+                              .arg(t.date, t.quantity, t.unitPrice, t.partner, t.clerk);
+  db::Transaction tx(conn);
+  conn.execute(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(t.staging), {number});
+  conn.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE 单据号 = ? ORDER BY ID")
+                   .arg(t.staging, columns, t.table),
+               {number});
+  tx.commit();
+}
+
+qint64 newPlaceholder(db::Connection& conn, trade::Direction direction) {
+  db::Transaction tx(conn);
+  conn.execute(
+      QStringLiteral("DELETE FROM %1 WHERE 单据号 IS NULL AND 商品大类 = ?").arg(table(direction).staging),
+      {kPlaceholder});
+  const qint64 id = insertPlaceholder(conn, direction);
+  tx.commit();
+  return id;
+}
+
+qint64 appendLines(db::Connection& conn, trade::Direction direction, const QString& number,
+                   const std::vector<StagedLine>& lines, qint64 placeholderId) {
+  db::Transaction tx(conn);
+  if (placeholderId > 0)
+    conn.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(direction).staging),
+                 {placeholderId});
+  for (const StagedLine& l : lines) insertLine(conn, direction, number, l);
+  const qint64 id = insertPlaceholder(conn, direction);
+  tx.commit();
+  return id;
+}
+
+qint64 changeLine(db::Connection& conn, trade::Direction direction, qint64 id, const QString& number,
+                  const StagedLine& l, bool wasPlaceholder) {
+  const trade::GoodsTable& t = table(direction);
+  db::Transaction tx(conn);
+  conn.execute(
+      QStringLiteral("UPDATE %1 SET 商品大类 = ?, 商品名称 = ?, 商品规格 = ?, 商品编码 = ?, %2 = ?, %3 = ?, "
+                     "%4 = ?, 合计 = ?, 已付金额 = ?, %5 = ?, 仓库 = ?, 单据号 = ? WHERE id = ?")
+          .arg(t.staging, t.date, t.quantity, t.unitPrice, t.clerk),
+      {l.key.productClass, l.key.name, l.key.spec, l.key.code, dateValue(l.date), l.quantity, l.price,
+       l.total, l.paid, l.clerk, l.warehouse, number, id});
+  if (conn.changes() != 1) throw db::Error(QStringLiteral("该记录已不存在"));
+  const qint64 placeholder = wasPlaceholder ? insertPlaceholder(conn, direction) : 0;
+  tx.commit();
+  return placeholder;
+}
+
+void deleteLines(db::Connection& conn, trade::Direction direction, const std::vector<qint64>& ids) {
+  db::Transaction tx(conn);
+  for (qint64 id : ids)
+    conn.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(direction).staging), {id});
+  tx.commit();
+}
+
+void writeTotals(db::Connection& conn, trade::Direction direction, const std::vector<NewTotal>& totals) {
+  db::Transaction tx(conn);
+  for (const NewTotal& n : totals)
+    conn.execute(
+        QStringLiteral("UPDATE %1 SET 合计 = ?, 已付金额 = ? WHERE id = ?").arg(table(direction).staging),
+        {n.total, n.total, n.id});
+  tx.commit();
+}
+
+double partnerDebtWithoutDocument(db::Connection& conn, trade::Direction direction, const QString& partner,
+                                  const QString& number) {
+  const trade::GoodsTable& t = table(direction);
+  const QVariant v = conn.scalar(QStringLiteral("SELECT ROUND(SUM(欠款金额), 4) FROM %1 WHERE %2 = ? AND "
+                                                "(单据号 <> ? OR 单据号 IS NULL)")
+                                     .arg(t.table, t.partner),
+                                 {partner.trimmed(), number});
+  return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
+}
+
+}  // namespace batch
+
+namespace batch {
+
+void writeLineAmounts(db::Connection& conn, trade::Direction direction, qint64 id, double quantity,
+                      double price, double total) {
+  const trade::GoodsTable& t = table(direction);
+  conn.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, 合计 = ?, 已付金额 = ? WHERE id = ?")
+                   .arg(t.staging, t.quantity, t.unitPrice),
+               {quantity, price, total, total, id});
+}
+
+void writeLineDate(db::Connection& conn, trade::Direction direction, qint64 id, const QDate& date) {
+  const trade::GoodsTable& t = table(direction);
+  conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(t.staging, t.date),
+               {dateValue(date), id});
+}
+
+void writeLineClerk(db::Connection& conn, trade::Direction direction, qint64 id, const QString& clerk) {
+  const trade::GoodsTable& t = table(direction);
+  conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(t.staging, t.clerk),
+               {clerk.trimmed(), id});
+}
+
+}  // namespace batch
