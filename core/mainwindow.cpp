@@ -88,6 +88,8 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildStockSheet();
   buildWarehouseRegister();
   buildPartnersSheet();
+  buildDebtStats();
+  buildFinalEarnings();
 
   readCurrentUser(loginUserText);
   Timer1->start();
