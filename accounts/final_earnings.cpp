@@ -13,9 +13,11 @@ using analysis::SqlFragment;
 
 namespace {
 
-// A stored number as a whole number of 0.0001.
+// A stored number as a whole number of 0.0001. Stored amounts have at most 4 decimals, so
+// the product lies within a hair of a whole number and rounding half away is exact; the
+// engine's own arithmetic keeps this cheap on a million lines.
 QString scaled(const QString& column) {
-  return QStringLiteral("CAST(round(%1*10000, 0) AS INTEGER)").arg(column);
+  return QStringLiteral("CAST(%1*10000 + iif(%1<0, -0.5, 0.5) AS INTEGER)").arg(column);
 }
 
 // A condition fragment (" and ...") as a parenthesised expression.
