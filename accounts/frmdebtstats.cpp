@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -270,7 +271,7 @@ QDate TFrmDebtStats::today() const { return today_ ? today_() : QDate::currentDa
 
 void TFrmDebtStats::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormShow();
+  if (!event->spontaneous()) FormShow();
 }
 
 void TFrmDebtStats::FormShow() {

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using analysis::PeriodKind;
@@ -45,16 +46,20 @@ void TFrm_shopmanage::buildDebtStats() {
   connectItem("N40", &TFrm_shopmanage::GHSQKTJClick);
   connectItem("MenuItem9", &TFrm_shopmanage::MenuItem9Click);
   connectItem("MenuItem11", &TFrm_shopmanage::MenuItem11Click);
-  // The 客户欠款统计 and 供货商欠款统计 buttons of the sales statistics sheets, where they
-  // have been built.
-  const auto connectButtons = [this](std::initializer_list<const char*> names, void (TFrm_shopmanage::*slot)()) {
-    for (QWidget* sheet : {spSkinTabSheet6, spSkinTabSheet5, spSkinTabSheet9, spSkinTabSheet10})
-      for (const char* name : names)
-        if (auto* b = sheet->findChild<QAbstractButton*>(QString::fromLatin1(name)))
-          connect(b, &QAbstractButton::clicked, this, slot);
+  // The 客户欠款统计 and 供货商欠款统计 buttons of the sales statistics sheets, found by name
+  // once every sheet has been built (also those built after this block).
+  const auto connectButtons = [this] {
+    const auto connectNamed = [this](std::initializer_list<const char*> names, void (TFrm_shopmanage::*slot)()) {
+      for (QWidget* sheet : {spSkinTabSheet6, spSkinTabSheet5, spSkinTabSheet9, spSkinTabSheet10})
+        for (const char* name : names)
+          if (auto* b = sheet->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            connect(b, &QAbstractButton::clicked, this, slot, Qt::UniqueConnection);
+    };
+    connectNamed({"KHQKTJ", "spSkinButton16", "spSkinButton32", "spSkinButton40"}, &TFrm_shopmanage::KHQKTJClick);
+    connectNamed({"GHSQKTJ", "spSkinButton7", "spSkinButton17", "spSkinButton41"}, &TFrm_shopmanage::GHSQKTJClick);
   };
-  connectButtons({"KHQKTJ", "spSkinButton16", "spSkinButton32", "spSkinButton40"}, &TFrm_shopmanage::KHQKTJClick);
-  connectButtons({"GHSQKTJ", "spSkinButton7", "spSkinButton17", "spSkinButton41"}, &TFrm_shopmanage::GHSQKTJClick);
+  connectButtons();
+  QTimer::singleShot(0, this, connectButtons);
 }
 
 void TFrm_shopmanage::KHQKTJClick() {
@@ -208,14 +213,12 @@ void TFrm_shopmanage::FinalEarningsSheetShow() {
   }
   try {
     ADOQLR.setConnection(&conn_);
-    const QString chosen = CBZZSYCK->currentText();
     CBZZSYCK->clear();
     CBZZSYCK->addItems(QStringList{warehouses::kAll, warehouses::kMain} +
                        conn_.textColumn(QStringLiteral("select 仓库名称 from ckxx group by 仓库名称")));
     const QStringList defaults =
         conn_.textColumn(QStringLiteral("select 仓库名称 from ckxx where 默认仓库=true order by ID"));
     CBZZSYCK->setCurrentText(defaults.isEmpty() ? warehouses::kMain : defaults.first());
-    Q_UNUSED(chosen);
     RB_SeltimeTypeLRClick();
     btncxszClick();
   } catch (const db::Error&) {

@@ -252,6 +252,20 @@ void TestDebtStatsWindow::launchers() {
     f->menuItem(QString::fromLatin1(item))->trigger();
   }
   QCOMPARE(shown, (QStringList{QStringLiteral("FrmKHqkhk 老板"), QStringLiteral("FrmGHSqkhk 老板")}));
+
+  // A 客户欠款统计 button a statistics sheet builds after this block is connected too.
+  tab.frame.reset();
+  TFrm_shopmanage g(tab.conn, QStringLiteral("boss"));
+  auto* later = new QPushButton(g.spSkinTabSheet9);
+  later->setObjectName(QStringLiteral("spSkinButton40"));
+  QCoreApplication::processEvents();
+  shown.clear();
+  fixture::whenDialogShows<TFrmDebtStats>([&](TFrmDebtStats* w) {
+    shown << w->objectName();
+    w->reject();
+  });
+  later->click();
+  QCOMPARE(shown, QStringList{QStringLiteral("FrmKHqkhk")});
 }
 
 void TestDebtStatsWindow::finalEarningsOnTheSheet() {
