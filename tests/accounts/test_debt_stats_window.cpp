@@ -145,6 +145,14 @@ void TestDebtStatsWindow::reportPrintsTheRowsShown() {
   QVERIFY(text.contains(QStringLiteral("170")));
   // The detail grid still follows the current partner.
   QCOMPARE(w.MemTableEh2.recordCount(), 2);
+
+  TFrmGHSqkhk s(data.conn());
+  s.show();
+  s.spSkinButton8->click();
+  QVERIFY2(text.contains(QStringLiteral("采购进货应付（欠款）报表")), qPrintable(text));
+  QVERIFY(text.contains(QStringLiteral("乙")));
+  QVERIFY(text.contains(QStringLiteral("2024-03-01")));  // its line under it
+  QVERIFY(!text.contains(QStringLiteral("张三")));
 }
 
 void TestDebtStatsWindow::journalDeletion() {
