@@ -53,7 +53,7 @@ QStringList purchaseYears(db::Connection& conn) {
 void fitWidths(grid::DBGridEh* grid, const QList<int>& weights) {
   int total = 0;
   for (int w : weights) total += w;
-  const int width = std::max(grid->viewport()->width(), 400);
+  const int width = std::max(grid->viewport()->width() - 24, 400);
   for (int i = 0; i < weights.size() && i < grid->columns()->count(); ++i)
     grid->columns()->setWidth(i, weights.at(i) * width / total);
 }
