@@ -94,6 +94,8 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildBranchExchange();
   buildSmsLauncher();
   buildIncomeSheet();
+  buildDebtStats();
+  buildFinalEarnings();
 
   readCurrentUser(loginUserText);
   Timer1->start();

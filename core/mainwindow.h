@@ -992,4 +992,59 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   warehousestock::LowStockDelegate* warehouseAlarm_ = nullptr;
   cascade::ProductCascade* warehouseCascade_ = nullptr;
   // ---- end of 各仓库库存 --------------------------------------------------------------
+  // ---- 欠款还款统计: debt and repayment statistics ---------------------------------------
+  // The launchers of the customer and supplier windows (accounts/frmdebtstats). Defined in
+  // accounts/mainwindow_debtstats.cpp.
+ public:
+  class TFrmDebtStats* FrmKHqkhk = nullptr;   // 客户欠款还款统计, made on first use, kept for the run
+  class TFrmDebtStats* FrmGHSqkhk = nullptr;  // 供货商欠款还款统计
+
+ public slots:
+  void KHQKTJClick();     // statistics buttons and menu items: no deletion of journal rows
+  void GHSQKTJClick();
+  void MenuItem9Click();   // repayment drop-downs: with the deletion
+  void MenuItem11Click();
+
+ private:
+  void buildDebtStats();
+  void showDebtStats(bool supplier, bool withDeletion);
+  // ---- end of 欠款还款统计 --------------------------------------------------------------
+  // ---- 最终收益 (spSkinTabSheet8): final-earnings statement -------------------------------
+  // The lower part of the 收入支出 sheet: one row computed by accounts/final_earnings for a
+  // period and a warehouse. Defined in accounts/mainwindow_debtstats.cpp. The group box is
+  // put into the sheet's layout the first time the sheet is shown, and every show of the
+  // sheet presets the warehouse, fires the period choice and recomputes the statement.
+ public:
+  QGroupBox* GroupZZSY = nullptr;           // the statement's group box
+  RadioGroup* RB_SeltimeTypeLR = nullptr;   // period kind, starts at 按月查询
+  QLabel* spSkinLabel76 = nullptr;          // 请选择(必填)
+  QDateEdit* com_SeldayLR = nullptr;
+  QComboBox* com_seltimeLR = nullptr;       // month (按月查询) or year (按年查询)
+  QWidget* szpansely = nullptr;
+  QComboBox* lrcomyear = nullptr;           // year of 按月查询
+  QWidget* PnlAsjdLR = nullptr;
+  QDateEdit* DateEditFromLR = nullptr;
+  QDateEdit* DateEditToLR = nullptr;
+  QComboBox* CBZZSYCK = nullptr;            // 所有仓库, 总仓库 and the warehouses
+  QPushButton* btncxsz = nullptr;           // 查询
+  QPushButton* SBPrintZZSY = nullptr;       // 打印
+  QPushButton* SBZZSYEXC = nullptr;         // 导出EXCEL
+  grid::DBGridEh* DBGridEh7 = nullptr;      // the statement, on ADOQLR
+  db::Query ADOQLR;
+  // The day the period presets count from; the system date unless a test sets one.
+  void setFinalEarningsClock(std::function<QDate()> today) { finalEarningsToday_ = std::move(today); }
+
+ public slots:
+  void RB_SeltimeTypeLRClick();
+  void btncxszClick();
+  void SBPrintZZSYClick();
+  void SBZZSYEXCClick();
+  // What a show of the 收入支出 sheet does for the statement; failures are swallowed.
+  void FinalEarningsSheetShow();
+
+ private:
+  void buildFinalEarnings();
+  std::function<QDate()> finalEarningsToday_;
+  bool finalEarningsPlaced_ = false;
+  // ---- end of 最终收益 -------------------------------------------------------------------
 };

@@ -4,6 +4,8 @@
 #include "goods/test_entry_fixture.h"
 #include "test_repayment_fixture.h"
 
+#include "accounts/frmdebtstats.h"
+
 #include <QMenu>
 
 using fixture::EntryTab;
@@ -64,11 +66,16 @@ void TestRepaymentLaunchers::dropDownMenus() {
            QStringList{QStringLiteral("没有需要还款的供货商")});
   QCOMPARE(EntryTab::boxes([&] { f.menuItem(QStringLiteral("MenuItem8"))->trigger(); }),
            QStringList{QStringLiteral("没有需要还款的客户")});
-  // The statistics items do nothing yet.
-  QVERIFY(EntryTab::boxes([&] {
-            f.menuItem(QStringLiteral("MenuItem9"))->trigger();
-            f.menuItem(QStringLiteral("MenuItem11"))->trigger();
-          }).isEmpty());
+  // The statistics items open the statistics windows, with the deletion of journal rows.
+  QStringList shown;
+  for (const char* item : {"MenuItem9", "MenuItem11"}) {
+    fixture::whenDialogShows<TFrmDebtStats>([&](TFrmDebtStats* w) {
+      shown << w->windowTitle() + (w->BTNSCHKJL->isHidden() ? QString() : QStringLiteral(" 删除"));
+      w->reject();
+    });
+    f.menuItem(QString::fromLatin1(item))->trigger();
+  }
+  QCOMPARE(shown, (QStringList{QStringLiteral("客户欠款还款统计 删除"), QStringLiteral("供货商欠款还款统计 删除")}));
 }
 
 void TestRepaymentLaunchers::customerRepaymentRebuildsTheSalesSheet() {

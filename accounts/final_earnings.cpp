@@ -1,0 +1,211 @@
+#include "accounts/final_earnings.h"
+
+#include <QVariant>
+
+#include <cstdlib>
+#include <optional>
+
+namespace finalearnings {
+
+using analysis::PeriodFragment;
+using analysis::PeriodScope;
+using analysis::SqlFragment;
+
+namespace {
+
+// A stored number as a whole number of 0.0001. Stored amounts have at most 4 decimals, so
+// the product lies within a hair of a whole number and rounding half away is exact; the
+// engine's own arithmetic keeps this cheap on a million lines.
+QString scaled(const QString& column) {
+  return QStringLiteral("CAST(%1*10000 + iif(%1<0, -0.5, 0.5) AS INTEGER)").arg(column);
+}
+
+// A condition fragment (" and ...") as a parenthesised expression.
+SqlFragment asExpression(const SqlFragment& conditions) {
+  return {QStringLiteral("(1") + conditions.text + QStringLiteral(")"), conditions.params};
+}
+
+std::optional<qint64> number(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  return v.toLongLong();
+}
+
+qint64 orZero(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+
+// Sum of the scaled column over the rows of `table` matching `where` (and the extra
+// condition), split by the sign of 合计: {合计 >= 0, 合计 < 0}.
+std::pair<qint64, qint64> paidBySign(db::Connection& conn, const QString& table, const SqlFragment& where) {
+  db::Query q(&conn);
+  const QString paid = scaled(QStringLiteral("已付金额"));
+  q.open(QStringLiteral("select sum(case when 合计>=0 then %1 end), sum(case when 合计<0 then %1 end) from %2 "
+                        "where (1=1)")
+                 .arg(paid, table) +
+             where.text,
+         where.params);
+  return {orZero(q.field(0).value()), std::abs(orZero(q.field(1).value()))};
+}
+
+qint64 bookSum(db::Connection& conn, const QString& word, const SqlFragment& where) {
+  db::Query q(&conn);
+  q.open(QStringLiteral("select sum(%1) from zjsz where 活动名称 like '%%2%'").arg(scaled(QStringLiteral("金额")), word) +
+             where.text,
+         where.params);
+  return orZero(q.field(0).value());
+}
+
+struct CostSet {
+  std::optional<qint64> quantity;
+  std::optional<qint64> amount;
+};
+
+const QString kKey = QStringLiteral("商品大类, 商品名称, 商品规格, 商品编码");
+
+qint64 goodsProfit(db::Connection& conn, const analysis::Period& period, const analysis::WarehouseFilter& w) {
+  const SqlFragment wh = w.goods();
+  const SqlFragment sales = PeriodFragment(period, analysis::kSaleDate, PeriodScope::InPeriod) + wh;
+  const SqlFragment inPeriod =
+      asExpression(PeriodFragment(period, analysis::kPurchaseDate, PeriodScope::InPeriod) + wh);
+  const SqlFragment upToEnd =
+      asExpression(PeriodFragment(period, analysis::kPurchaseDate, PeriodScope::UpToEnd) + wh);
+  const SqlFragment inWarehouse = asExpression(wh);
+  const QString q = scaled(QStringLiteral("入库数量"));
+  const QString a = scaled(QStringLiteral("合计"));
+
+  // One row per product sold in the period, with the purchase sets of the cost chain.
+  SqlFragment s{QStringLiteral("select s.Q, s.A, p.n1, p.a1, p.n2, p.a2, p.nw, p.aw, p.n3, p.a3, p.na3, p.aa3 from "
+                               "(select %1, sum(%2) as Q, sum(%3) as A from ypck where (1=1)")
+                    .arg(kKey, scaled(QStringLiteral("出库数量")), a),
+                {}};
+  s += sales;
+  s.text += QStringLiteral(" group by %1) as s left join (select %1").arg(kKey);
+  const auto setColumns = [&](const SqlFragment& condition, const QString& nAlias, const QString& aAlias) {
+    s.text += QStringLiteral(", sum(case when ") + condition.text + QStringLiteral(" then ") + q +
+              QStringLiteral(" end) as ") + nAlias;
+    s.params += condition.params;
+    s.text += QStringLiteral(", sum(case when ") + condition.text + QStringLiteral(" then ") + a +
+              QStringLiteral(" end) as ") + aAlias;
+    s.params += condition.params;
+  };
+  setColumns(inPeriod, QStringLiteral("n1"), QStringLiteral("a1"));
+  setColumns(upToEnd, QStringLiteral("n2"), QStringLiteral("a2"));
+  setColumns(inWarehouse, QStringLiteral("nw"), QStringLiteral("aw"));
+  SqlFragment positiveInWarehouse = inWarehouse;
+  positiveInWarehouse.text = QStringLiteral("(") + inWarehouse.text + QStringLiteral(" and 入库数量>0)");
+  setColumns(positiveInWarehouse, QStringLiteral("n3"), QStringLiteral("a3"));
+  setColumns({QStringLiteral("(入库数量>0)"), {}}, QStringLiteral("na3"), QStringLiteral("aa3"));
+  s.text += QStringLiteral(" from ypRk group by %1) as p on s.商品大类 is p.商品大类 and s.商品名称 is p.商品名称 "
+                           "and s.商品规格 is p.商品规格 and s.商品编码 is p.商品编码")
+                .arg(kKey);
+
+  db::Query rows(&conn);
+  rows.open(s.text, s.params);
+  qint64 total = 0;
+  for (rows.first(); !rows.eof(); rows.next()) {
+    const std::optional<qint64> salesQuantity = number(rows.field(0).value());
+    const std::optional<qint64> salesTotal = number(rows.field(1).value());
+    if (!salesQuantity || !salesTotal) continue;  // a product without sums has no profit
+    const auto set = [&](int column) {
+      return CostSet{number(rows.field(column).value()), number(rows.field(column + 1).value())};
+    };
+    const auto usable = [](const CostSet& c) { return c.quantity && *c.quantity != 0; };
+    const auto covers = [&](const CostSet& c) { return usable(c) && !(*c.quantity < *salesQuantity); };
+    // The positive sets keep only a positive quantity.
+    const auto positive = [](CostSet c) {
+      if (c.quantity && *c.quantity <= 0) c.quantity.reset();
+      return c;
+    };
+    const CostSet chain[] = {set(2), set(4), set(6), positive(set(8)), positive(set(10))};
+    std::optional<CostSet> cost;
+    if (covers(chain[0]))
+      cost = chain[0];
+    else if (covers(chain[1]))
+      cost = chain[1];
+    else
+      for (int i = 2; i < 5 && !cost; ++i)
+        if (usable(chain[i])) cost = chain[i];
+    if (!cost) {
+      total += ProductProfit(*salesTotal, *salesQuantity, 0, 0);
+      continue;
+    }
+    if (!cost->amount) continue;  // a cost without amounts: no profit, as a NULL sum
+    total += ProductProfit(*salesTotal, *salesQuantity, *cost->amount, *cost->quantity);
+  }
+  return total;
+}
+
+// Rounds n / d to the nearest whole number, halves to even; d > 0.
+__int128 roundHalfEven(__int128 n, __int128 d) {
+  __int128 q = n / d;
+  __int128 r = n % d;
+  if (r < 0) {
+    r += d;
+    q -= 1;
+  }
+  const __int128 twice = 2 * r;
+  if (twice > d || (twice == d && (q % 2 != 0))) q += 1;
+  return q;
+}
+
+}  // namespace
+
+qint64 ProductProfit(qint64 salesTotal, qint64 salesQuantity, qint64 costAmount, qint64 costQuantity) {
+  // profit * 100 = (salesTotal * costQuantity - costAmount * salesQuantity) / (costQuantity * 100)
+  __int128 n;
+  __int128 d;
+  if (costQuantity == 0) {
+    n = salesTotal;
+    d = 100;
+  } else {
+    n = __int128(salesTotal) * costQuantity - __int128(costAmount) * salesQuantity;
+    d = __int128(costQuantity) * 100;
+  }
+  if (d < 0) {
+    n = -n;
+    d = -d;
+  }
+  return qint64(roundHalfEven(n, d) * 100);
+}
+
+Statement Compute(db::Connection& conn, const Filter& filter) {
+  const analysis::WarehouseFilter w(filter.warehouse);
+  const analysis::Period& p = filter.period;
+  const SqlFragment book = PeriodFragment(p, QStringLiteral("日期"), PeriodScope::InPeriod) + w.goods();
+  const SqlFragment purchases = PeriodFragment(p, analysis::kPurchaseDate, PeriodScope::InPeriod) + w.goods();
+  const SqlFragment sales = PeriodFragment(p, analysis::kSaleDate, PeriodScope::InPeriod) + w.goods();
+
+  Statement s;
+  s.businessIncome = bookSum(conn, QStringLiteral("经营收入"), book);
+  s.businessExpense = std::abs(bookSum(conn, QStringLiteral("经营支出"), book));
+  std::tie(s.purchases, s.purchaseReturns) = paidBySign(conn, QStringLiteral("ypRk"), purchases);
+  std::tie(s.sales, s.salesReturns) = paidBySign(conn, QStringLiteral("ypck"), sales);
+  s.goodsProfit = goodsProfit(conn, p, w);
+  return s;
+}
+
+const QStringList& ColumnNames() {
+  static const QStringList names = {
+      QStringLiteral("经营收入"), QStringLiteral("经营支出"), QStringLiteral("采购进货"), QStringLiteral("采购退货"),
+      QStringLiteral("销售出货"), QStringLiteral("销售退货"), QStringLiteral("商品利润"), QStringLiteral("经营利润"),
+      QStringLiteral("累计收入"), QStringLiteral("累计支出"), QStringLiteral("最终收益")};
+  return names;
+}
+
+QList<qint64> Amounts(const Statement& s) {
+  return {s.businessIncome, s.businessExpense, s.purchases,     s.purchaseReturns,
+          s.sales,          s.salesReturns,    s.goodsProfit,   s.businessProfit(),
+          s.totalIncome(),  s.totalExpense(),  s.finalEarnings()};
+}
+
+void Open(db::Query& query, const Statement& statement) {
+  QStringList columns;
+  db::Params values;
+  const QList<qint64> amounts = Amounts(statement);
+  for (int i = 0; i < amounts.size(); ++i) {
+    columns << QStringLiteral("? as ") + ColumnNames().at(i);
+    values << double(amounts.at(i)) / 10000.0;
+  }
+  query.close();
+  query.open(QStringLiteral("select ") + columns.join(QStringLiteral(", ")), values);
+}
+
+}  // namespace finalearnings

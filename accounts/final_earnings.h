@@ -1,0 +1,61 @@
+#pragma once
+// The final-earnings statement 最终收益 of one period and one warehouse: the business
+// income and expenses of the book zjsz, the money paid for purchases and received for
+// sales (returns apart), and the goods profit of the period's sales. Every sum is taken
+// exactly: each stored amount counts at 4 decimals, sums are whole numbers of 0.0001, and
+// the profit of a product (its period sales total minus unit cost times period sales
+// quantity, rounded to 2 decimals with halves to even) is worked out on exact fractions.
+//
+// The unit cost follows analysis::UnitCostRule: the period's purchases of the warehouse,
+// the purchases up to the period end, all purchases of the warehouse, its positive lines,
+// the positive lines of all warehouses, else 0; the first two only when they cover the
+// period's sales.
+
+#include "platform/db/query.h"
+#include "stock/analysis_filters.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace finalearnings {
+
+struct Filter {
+  analysis::Period period;                        // all time by default
+  QString warehouse = QStringLiteral("所有仓库");  // text of the warehouse box
+};
+
+// Amounts in units of 0.0001 (exact).
+struct Statement {
+  qint64 businessIncome = 0;   // 经营收入: book rows whose 活动名称 contains 经营收入
+  qint64 businessExpense = 0;  // 经营支出: absolute sum of rows containing 经营支出
+  qint64 purchases = 0;        // 采购进货: 已付金额 of purchase lines with 合计 >= 0
+  qint64 purchaseReturns = 0;  // 采购退货: absolute 已付金额 of purchase lines with 合计 < 0
+  qint64 sales = 0;            // 销售出货
+  qint64 salesReturns = 0;     // 销售退货
+  qint64 goodsProfit = 0;      // 商品利润: the products' profits, each rounded to 2 decimals
+
+  qint64 businessProfit() const { return goodsProfit + businessIncome - businessExpense; }
+  qint64 totalIncome() const { return businessIncome + sales + purchaseReturns; }
+  qint64 totalExpense() const { return businessExpense + purchases + salesReturns; }
+  qint64 finalEarnings() const { return totalIncome() - totalExpense(); }
+  bool operator==(const Statement&) const = default;
+};
+
+// Throws db::Error.
+Statement Compute(db::Connection& conn, const Filter& filter);
+
+// 经营收入, 经营支出, 采购进货, 采购退货, 销售出货, 销售退货, 商品利润, 经营利润, 累计收入,
+// 累计支出, 最终收益.
+const QStringList& ColumnNames();
+// The eleven amounts in that order.
+QList<qint64> Amounts(const Statement& statement);
+
+// Opens the query on the statement's one row (the columns above, as numbers).
+void Open(db::Query& query, const Statement& statement);
+
+// The product's profit in units of 0.0001, rounded to 2 decimals with halves to even:
+// salesTotal - costAmount / costQuantity * salesQuantity (all in units of 0.0001;
+// costQuantity 0 means a cost of 0).
+qint64 ProductProfit(qint64 salesTotal, qint64 salesQuantity, qint64 costAmount, qint64 costQuantity);
+
+}  // namespace finalearnings

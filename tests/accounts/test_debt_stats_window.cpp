@@ -1,0 +1,315 @@
+// The debt and repayment statistics windows driven by their controls, their launchers,
+// and the final-earnings statement on the 收入支出 sheet.
+
+#include "accounts/frmdebtstats.h"
+
+#include "core/fpreview.h"
+#include "goods/test_entry_fixture.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/radiogroup.h"
+#include "platform/report/report.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "support/modal.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using fixture::buy;
+using fixture::EntryTab;
+using fixture::sell;
+
+namespace {
+
+void fill(db::Connection& conn) {
+  sell(conn, {.code = QStringLiteral("A1"), .partner = QStringLiteral("张三"), .total = 100, .owed = 100,
+              .date = QStringLiteral("2024-03-05"), .bill = QStringLiteral("B1"), .name = QStringLiteral("茶壶")});
+  sell(conn, {.code = QStringLiteral("A2"), .partner = QStringLiteral("张三"), .total = 100, .paid = 30, .owed = 70,
+              .date = QStringLiteral("2024-04-05")});
+  sell(conn, {.partner = QStringLiteral("李四"), .total = 100, .owed = 100, .date = QStringLiteral("2024-03-07")});
+  sell(conn, {.quantity = -1, .partner = QStringLiteral("李四"), .total = -100, .owed = -100,
+              .date = QStringLiteral("2024-03-08")});
+  sell(conn, {.partner = QStringLiteral("王五"), .total = 8, .owed = 8, .date = QStringLiteral("2024-03-09")});
+  buy(conn, {.code = QStringLiteral("P1"), .partner = QStringLiteral("乙"), .total = 300, .paid = 100, .owed = 200, .date = QStringLiteral("2024-03-01")});
+  for (const auto& [partner, date, amount] :
+       {std::tuple{"张三", "2024-03-10", 30.0}, std::tuple{"张三", "2024-04-10", 1.5}, std::tuple{"王五", "2024-04-11", 2.0}})
+    conn.execute(QStringLiteral("insert into hkjl (PeoHYcode, HKRQ, HKJE, HDLX, JSR) values (?, ?, ?, '客户还款', '小王')"),
+                 {QString::fromUtf8(partner), QString::fromUtf8(date), amount});
+}
+
+QStringList column(const db::Query& q, int col) {
+  QStringList out;
+  for (int row = 0; row < q.recordCount(); ++row) out << q.text(row, col);
+  return out;
+}
+
+QString debtOf(db::Connection& conn, const QString& partner) {
+  return conn.scalar(QStringLiteral("select round(sum(欠款金额),4) from ypck where 客户=?"), {partner}).toString();
+}
+
+}  // namespace
+
+class TestDebtStatsWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void cleanup() {
+    report::Report::setPreviewHook({});
+    print::PrintDBGridEh::setPreviewHook({});
+  }
+  void debtsAndLines();
+  void searchByMonthAndPartner();
+  void reportPrintsTheRowsShown();
+  void journalDeletion();
+  void journalDeletionRefused();
+  void journalPrintAndExport();
+  void launchers();
+  void finalEarningsOnTheSheet();
+};
+
+void TestDebtStatsWindow::debtsAndLines() {
+  NewDatabase data;
+  fill(data.conn());
+  TFrmKHqkhk w(data.conn());
+  w.show();
+  QCOMPARE(w.windowTitle(), QStringLiteral("客户欠款还款统计"));
+  QCOMPARE(w.PageControl1->currentWidget(), w.TabQK);
+  // 李四's sale and return net to 0: not listed.
+  QCOMPARE(column(w.MemTableEh1, 0), (QStringList{QStringLiteral("张三"), QStringLiteral("王五")}));
+  QCOMPARE(column(w.MemTableEh1, 3), (QStringList{QStringLiteral("170"), QStringLiteral("8")}));
+  QCOMPARE(w.DBGridEh1->footerText(0), QStringLiteral("合计"));
+  QCOMPARE(w.DBGridEh1->footerText(3), QStringLiteral("178"));
+  QCOMPARE(w.DBGridEh1->columns()->at(1).sortMarker, grid::SortMarker::Descending);
+  // The detail grid shows the current partner's open lines, newest first.
+  QVERIFY(w.RowDetailPanel->isVisible());
+  w.MemTableEh1.moveTo(0);
+  QCOMPARE(column(w.MemTableEh2, 10), (QStringList{QStringLiteral("70"), QStringLiteral("100")}));
+  w.MemTableEh1.moveTo(1);
+  QCOMPARE(column(w.MemTableEh2, 10), QStringList{QStringLiteral("8")});
+  QCOMPARE(w.DBGridEh2->footerText(10), QStringLiteral("8"));
+
+  TFrmGHSqkhk s(data.conn());
+  s.show();
+  QCOMPARE(column(s.MemTableEh1, 0), QStringList{QStringLiteral("乙")});
+  QCOMPARE(s.MemTableEh2.fieldNames().at(12), QStringLiteral("仓库"));
+}
+
+void TestDebtStatsWindow::searchByMonthAndPartner() {
+  NewDatabase data;
+  fill(data.conn());
+  TFrmKHqkhk w(data.conn());
+  w.setClock([] { return QDate(2024, 6, 1); });
+  w.show();
+  w.spSkinButton10->click();
+  QVERIFY(w.plqkcx->isVisible());
+  QCOMPARE(w.Com_Kh1->count(), 2);
+  w.period1.kind->setItemIndex(1);  // 按月查询
+  QCOMPARE(w.period1.monthOrYear->currentText(), QStringLiteral("6"));
+  QVERIFY(w.period1.yearPanel->isVisible());
+  w.period1.monthOrYear->setEditText(QStringLiteral("3"));
+  w.period1.year->setEditText(QStringLiteral("2024"));
+  w.But_find1->click();
+  QVERIFY(!w.plqkcx->isVisible());
+  // The debt incurred in March that is still open.
+  QCOMPARE(column(w.MemTableEh1, 0), (QStringList{QStringLiteral("张三"), QStringLiteral("王五")}));
+  QCOMPARE(column(w.MemTableEh1, 3), (QStringList{QStringLiteral("100"), QStringLiteral("8")}));
+  w.spSkinButton10->click();
+  w.period1.kind->setItemIndex(4);
+  w.Com_Kh1->setEditText(QStringLiteral("张"));
+  w.But_find1->click();
+  QCOMPARE(column(w.MemTableEh1, 0), QStringList{QStringLiteral("张三")});
+  w.btqbhyqk->click();
+  QCOMPARE(w.MemTableEh1.recordCount(), 2);
+}
+
+void TestDebtStatsWindow::reportPrintsTheRowsShown() {
+  NewDatabase data;
+  fill(data.conn());
+  TFrmKHqkhk w(data.conn());
+  w.FUserName = QStringLiteral("小王");
+  w.show();
+  w.spSkinButton10->click();
+  w.Com_Kh1->setEditText(QStringLiteral("张"));
+  w.But_find1->click();
+  QString text;
+  report::Report::setPreviewHook([&](report::Report& r) { text = r.pageTexts().join(u'\n'); });
+  w.spSkinButton8->click();
+  QVERIFY2(text.contains(QStringLiteral("销售出货应收（欠款）报表")), qPrintable(text));
+  QVERIFY(text.contains(QStringLiteral("开单人：小王")));
+  QVERIFY(text.contains(QStringLiteral("张三")));
+  QVERIFY(text.contains(QStringLiteral("茶壶")));
+  QVERIFY(!text.contains(QStringLiteral("王五")));
+  QVERIFY(text.contains(QStringLiteral("170")));
+  // The detail grid still follows the current partner.
+  QCOMPARE(w.MemTableEh2.recordCount(), 2);
+
+  TFrmGHSqkhk s(data.conn());
+  s.show();
+  s.spSkinButton8->click();
+  QVERIFY2(text.contains(QStringLiteral("采购进货应付（欠款）报表")), qPrintable(text));
+  QVERIFY(text.contains(QStringLiteral("乙")));
+  QVERIFY(text.contains(QStringLiteral("2024-03-01")));  // its line under it
+  QVERIFY(!text.contains(QStringLiteral("张三")));
+}
+
+void TestDebtStatsWindow::journalDeletion() {
+  NewDatabase data;
+  fill(data.conn());
+  TFrmKHqkhk w(data.conn());
+  w.show();
+  w.PageControl1->setCurrentWidget(w.TabHK);
+  QCOMPARE(column(w.ADOQhkjl, 2),
+           (QStringList{QStringLiteral("2024-04-11"), QStringLiteral("2024-04-10"), QStringLiteral("2024-03-10")}));
+  QCOMPARE(w.DBhkjl->footerText(3), QStringLiteral("33.5"));
+  QVERIFY(w.DBhkjl->columns()->at(0).visible == false);
+
+  QCOMPARE(EntryTab::boxes([&] { w.BTNSCHKJL->click(); }), QStringList{QStringLiteral("请指定要删除的记录。")});
+  QAbstractItemModel* m = w.DBhkjl->model();
+  w.DBhkjl->setCurrentIndex(m->index(0, 1));
+  w.DBhkjlCellClick();
+  w.DBhkjl->selectionModel()->select(m->index(0, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  w.DBhkjl->selectionModel()->select(m->index(2, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QCOMPARE(EntryTab::boxes([&] { w.BTNSCHKJL->click(); }, {QMessageBox::No}),
+           QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！")});
+  QCOMPARE(data.conn().scalar(QStringLiteral("select count(*) from hkjl")).toInt(), 3);
+  {
+    ModalAnswer yes(QMessageBox::Yes);
+    w.BTNSCHKJL->click();
+    QCOMPARE(yes.count(), 1);
+  }
+  QCOMPARE(data.conn().scalar(QStringLiteral("select count(*) from hkjl")).toInt(), 1);
+  QCOMPARE(column(w.ADOQhkjl, 2), QStringList{QStringLiteral("2024-04-10")});
+  QVERIFY(w.selectedId().isEmpty());
+  QCOMPARE(debtOf(data.conn(), QStringLiteral("张三")), QStringLiteral("170"));
+  QCOMPARE(debtOf(data.conn(), QStringLiteral("王五")), QStringLiteral("8"));
+}
+
+void TestDebtStatsWindow::journalDeletionRefused() {
+  NewDatabase data;
+  fill(data.conn());
+  TFrmKHqkhk w(data.conn());
+  w.FNoEdit = true;
+  w.show();
+  w.PageControl1->setCurrentWidget(w.TabHK);
+  w.DBhkjl->setCurrentIndex(w.DBhkjl->model()->index(0, 1));
+  w.DBhkjlCellClick();
+  QCOMPARE(EntryTab::boxes([&] { w.BTNSCHKJL->click(); }), QStringList{QStringLiteral("您无此权限。")});
+  QVERIFY(!w.BTNSCHKJL->isEnabled());
+  QCOMPARE(data.conn().scalar(QStringLiteral("select count(*) from hkjl")).toInt(), 3);
+}
+
+void TestDebtStatsWindow::journalPrintAndExport() {
+  NewDatabase data;
+  fill(data.conn());
+  TFrmKHqkhk w(data.conn());
+  w.setClock([] { return QDate(2024, 6, 1); });
+  w.show();
+  w.PageControl1->setCurrentWidget(w.TabHK);
+  w.spSkinButton3->click();
+  QCOMPARE(w.Com_Kh->count(), 2);
+  w.Com_Kh->setEditText(QStringLiteral("王"));
+  w.btnczcx->click();
+  QCOMPARE(column(w.ADOQhkjl, 1), QStringList{QStringLiteral("王五")});
+  QString title;
+  QStringList after;
+  print::PrintDBGridEh::setPreviewHook([&](print::PrintDBGridEh& p) {
+    title = p.Title;
+    after = p.AfterGridText;
+  });
+  w.btxfprint->click();
+  QCOMPARE(title, QStringLiteral("客户还款记录"));
+  QCOMPARE(after, QStringList{QStringLiteral("打印日期:2024-06-01")});
+
+  QTemporaryDir dir;
+  spreadsheet::TOLEExcel::setExportFolder(dir.path());
+  QList<QUrl> opened;
+  spreadsheet::TOLEExcel::setOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  w.btxfexcel->click();
+  spreadsheet::TOLEExcel::setOpener({});
+  spreadsheet::TOLEExcel::setExportFolder({});
+  QCOMPARE(opened.size(), 1);
+}
+
+void TestDebtStatsWindow::launchers() {
+  EntryTab tab;
+  fill(tab.conn);
+  tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"), {QStringLiteral("ckright")});
+  tab.addUser(QStringLiteral("boss"), QStringLiteral("老板"), {QStringLiteral("statright"), QStringLiteral("ckright")});
+  tab.start(QStringLiteral("clerk"));
+  TFrm_shopmanage* f = tab.frame.get();
+  QCOMPARE(EntryTab::boxes([&] { f->menuItem(QStringLiteral("N36"))->trigger(); }),
+           QStringList{QStringLiteral("对不起，您无此权限")});
+  QCOMPARE(EntryTab::boxes([&] { f->menuItem(QStringLiteral("N40"))->trigger(); }),
+           QStringList{QStringLiteral("对不起，您无此权限")});
+  QVERIFY(!f->FrmKHqkhk && !f->FrmGHSqkhk);
+
+  tab.start(QStringLiteral("boss"));
+  f = tab.frame.get();
+  QStringList shown;
+  for (const char* item : {"N39", "N38"}) {
+    fixture::whenDialogShows<TFrmDebtStats>([&](TFrmDebtStats* w) {
+      shown << w->objectName() + (w->BTNSCHKJL->isHidden() ? QString() : QStringLiteral(" 删除")) + u' ' + w->FUserName;
+      w->reject();
+    });
+    f->menuItem(QString::fromLatin1(item))->trigger();
+  }
+  QCOMPARE(shown, (QStringList{QStringLiteral("FrmKHqkhk 老板"), QStringLiteral("FrmGHSqkhk 老板")}));
+
+  // A 客户欠款统计 button a statistics sheet builds after this block is connected too.
+  tab.frame.reset();
+  TFrm_shopmanage g(tab.conn, QStringLiteral("boss"));
+  auto* later = new QPushButton(g.spSkinTabSheet9);
+  later->setObjectName(QStringLiteral("spSkinButton40"));
+  QCoreApplication::processEvents();
+  shown.clear();
+  fixture::whenDialogShows<TFrmDebtStats>([&](TFrmDebtStats* w) {
+    shown << w->objectName();
+    w->reject();
+  });
+  later->click();
+  QCOMPARE(shown, QStringList{QStringLiteral("FrmKHqkhk")});
+}
+
+void TestDebtStatsWindow::finalEarningsOnTheSheet() {
+  EntryTab tab;
+  fill(tab.conn);
+  tab.conn.execute(QStringLiteral("insert into zjsz (日期, 活动名称, 金额, 仓库) values ('2024-03-01', "
+                                  "'员工工资(经营支出)', -30.2, '总仓库')"));
+  tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"), {QStringLiteral("SZright"), QStringLiteral("DCexcelright")});
+  tab.start(QStringLiteral("clerk"));
+  TFrm_shopmanage* f = tab.frame.get();
+  f->setFinalEarningsClock([] { return QDate(2024, 3, 15); });
+  f->pagecontrol_xz->setCurrentWidget(f->spSkinTabSheet4);
+  f->pagecontrol_xz->setCurrentWidget(f->spSkinTabSheet8);
+  QVERIFY(f->GroupZZSY->isVisible());
+  QCOMPARE(f->RB_SeltimeTypeLR->itemIndex(), 1);
+  QCOMPARE(f->com_seltimeLR->currentText(), QStringLiteral("3"));
+  QCOMPARE(f->CBZZSYCK->currentText(), QStringLiteral("总仓库"));
+  QCOMPARE(f->ADOQLR.recordCount(), 1);
+  // March: sales paid 0 (all owed), expenses 30.2, profit of the sold goods with no cost.
+  QCOMPARE(f->ADOQLR.field(QStringLiteral("经营支出")).asString(), QStringLiteral("30.2"));
+  QCOMPARE(f->ADOQLR.field(QStringLiteral("采购进货")).asString(), QStringLiteral("100"));
+  QCOMPARE(f->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("108"));
+  QCOMPARE(f->ADOQLR.field(QStringLiteral("最终收益")).asString(), QStringLiteral("-130.2"));
+  // 所有时间 and 查询: April's sale counts too.
+  f->RB_SeltimeTypeLR->setItemIndex(4);
+  QVERIFY(!f->spSkinLabel76->isVisible());
+  f->btncxsz->click();
+  QCOMPARE(f->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("208"));
+  QCOMPARE(f->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("30"));
+
+  QString title;
+  print::PrintDBGridEh::setPreviewHook([&](print::PrintDBGridEh& p) { title = p.Title; });
+  f->SBPrintZZSY->click();
+  QCOMPARE(title, QStringLiteral("总仓库最终收益清单"));
+  QCOMPARE(EntryTab::boxes([&] { f->SBZZSYEXC->click(); }), QStringList{QStringLiteral("对不起，您无此权限")});
+}
+
+QTEST_MAIN(TestDebtStatsWindow)
+#include "test_debt_stats_window.moc"
