@@ -1,18 +1,6 @@
 // The launchers of the debt and repayment statistics windows, and the final-earnings
 // statement of the 收入支出 sheet.
 
-#include "core/mainwindow.h"
-
-#include "accounts/final_earnings.h"
-#include "accounts/frmdebtstats.h"
-#include "core/messages.h"
-#include "core/partners.h"
-#include "platform/db/dates.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
-#include "platform/spreadsheet/oleexcel.h"
-#include "stock/analysis_filters.h"
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -24,6 +12,17 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "accounts/final_earnings.h"
+#include "accounts/frmdebtstats.h"
+#include "core/mainwindow.h"
+#include "core/messages.h"
+#include "core/partners.h"
+#include "platform/db/dates.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/radiogroup.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "stock/analysis_filters.h"
 
 using analysis::PeriodKind;
 
@@ -46,20 +45,6 @@ void TFrm_shopmanage::buildDebtStats() {
   connectItem("N40", &TFrm_shopmanage::GHSQKTJClick);
   connectItem("MenuItem9", &TFrm_shopmanage::MenuItem9Click);
   connectItem("MenuItem11", &TFrm_shopmanage::MenuItem11Click);
-  // The 客户欠款统计 and 供货商欠款统计 buttons of the sales statistics sheets, found by name
-  // once every sheet has been built (also those built after this block).
-  const auto connectButtons = [this] {
-    const auto connectNamed = [this](std::initializer_list<const char*> names, void (TFrm_shopmanage::*slot)()) {
-      for (QWidget* sheet : {spSkinTabSheet6, spSkinTabSheet5, spSkinTabSheet9, spSkinTabSheet10})
-        for (const char* name : names)
-          if (auto* b = sheet->findChild<QAbstractButton*>(QString::fromLatin1(name)))
-            connect(b, &QAbstractButton::clicked, this, slot, Qt::UniqueConnection);
-    };
-    connectNamed({"KHQKTJ", "spSkinButton16", "spSkinButton32", "spSkinButton40"}, &TFrm_shopmanage::KHQKTJClick);
-    connectNamed({"GHSQKTJ", "spSkinButton7", "spSkinButton17", "spSkinButton41"}, &TFrm_shopmanage::GHSQKTJClick);
-  };
-  connectButtons();
-  QTimer::singleShot(0, this, connectButtons);
 }
 
 void TFrm_shopmanage::KHQKTJClick() {
@@ -116,17 +101,19 @@ void TFrm_shopmanage::buildFinalEarnings() {
   ADOQLR.setConnection(&conn_);
   QWidget* sheet = spSkinTabSheet8;
   GroupZZSY = new QGroupBox(
-      QStringLiteral("最终收益（商品利润为所售商品的毛利润，与商品利润统计相同；经营利润为商品利润加经营收入减经营支出，"
-                     "如减去员工工资、房租等；日常收支和银行存取不参与计算）"),
+      QStringLiteral(
+          "最终收益（商品利润为所售商品的毛利润，与商品利润统计相同；经营利润为商品利润加经营收入减经营支出，"
+          "如减去员工工资、房租等；日常收支和银行存取不参与计算）"),
       sheet);
   GroupZZSY->setObjectName(QStringLiteral("GroupZZSY"));
   auto* layout = new QVBoxLayout(GroupZZSY);
 
   auto* choices = new QHBoxLayout;
-  RB_SeltimeTypeLR = new RadioGroup(QString(),
-                                    {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                                     QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                                    5, GroupZZSY);
+  RB_SeltimeTypeLR =
+      new RadioGroup(QString(),
+                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
+                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
+                     5, GroupZZSY);
   RB_SeltimeTypeLR->setObjectName(QStringLiteral("RB_SeltimeTypeLR"));
   RB_SeltimeTypeLR->setItemIndex(int(PeriodKind::Month));
   choices->addWidget(RB_SeltimeTypeLR);
@@ -162,7 +149,8 @@ void TFrm_shopmanage::buildFinalEarnings() {
     e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     e->setCalendarPopup(true);
   }
-  for (QWidget* w : {static_cast<QWidget*>(com_SeldayLR), static_cast<QWidget*>(com_seltimeLR), szpansely, PnlAsjdLR})
+  for (QWidget* w :
+       {static_cast<QWidget*>(com_SeldayLR), static_cast<QWidget*>(com_seltimeLR), szpansely, PnlAsjdLR})
     choices->addWidget(w);
   CBZZSYCK = new QComboBox(GroupZZSY);
   CBZZSYCK->setObjectName(QStringLiteral("CBZZSYCK"));
@@ -185,9 +173,9 @@ void TFrm_shopmanage::buildFinalEarnings() {
   DBGridEh7->setMaximumHeight(80);
   DBGridEh7->setQuery(&ADOQLR);
   layout->addWidget(DBGridEh7);
-  auto* formula = new QLabel(
-      QStringLiteral(".累计收入=经营收入+销售出货+采购退货;累计支出=经营支出+采购进货+销售退货;最终收益=累计收入-累计支出. "),
-      GroupZZSY);
+  auto* formula = new QLabel(QStringLiteral(".累计收入=经营收入+销售出货+采购退货;累计支出=经营支出+采购进货+"
+                                            "销售退货;最终收益=累计收入-累计支出. "),
+                             GroupZZSY);
   formula->setObjectName(QStringLiteral("LabZZSYGS"));
   layout->addWidget(formula);
   GroupZZSY->hide();
@@ -196,9 +184,7 @@ void TFrm_shopmanage::buildFinalEarnings() {
   connect(btncxsz, &QPushButton::clicked, this, &TFrm_shopmanage::btncxszClick);
   connect(SBPrintZZSY, &QPushButton::clicked, this, &TFrm_shopmanage::SBPrintZZSYClick);
   connect(SBZZSYEXC, &QPushButton::clicked, this, &TFrm_shopmanage::SBZZSYEXCClick);
-  connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
-    if (pagecontrol_xz->currentWidget() == spSkinTabSheet8) FinalEarningsSheetShow();
-  });
+  addIncomeSheetShowHook([this] { FinalEarningsSheetShow(); });
   RB_SeltimeTypeLRClick();
 }
 
@@ -235,7 +221,9 @@ void TFrm_shopmanage::RB_SeltimeTypeLRClick() {
   szpansely->setVisible(kind == int(PeriodKind::Month));
   PnlAsjdLR->setVisible(kind == int(PeriodKind::Range));
   switch (PeriodKind(kind)) {
-    case PeriodKind::Day: com_SeldayLR->setDate(today); break;
+    case PeriodKind::Day:
+      com_SeldayLR->setDate(today);
+      break;
     case PeriodKind::Month: {
       com_seltimeLR->clear();
       for (int m = 1; m <= 12; ++m) com_seltimeLR->addItem(QString::number(m));
@@ -250,8 +238,11 @@ void TFrm_shopmanage::RB_SeltimeTypeLRClick() {
       com_seltimeLR->addItems(analysis::PeriodYears(conn_));
       com_seltimeLR->setEditText(QString::number(today.year()));
       break;
-    case PeriodKind::Range: DateEditFromLR->setDate(today.addDays(-30)); break;
-    case PeriodKind::AllTime: break;
+    case PeriodKind::Range:
+      DateEditFromLR->setDate(today.addDays(-30));
+      break;
+    case PeriodKind::AllTime:
+      break;
   }
 }
 
@@ -260,8 +251,8 @@ void TFrm_shopmanage::btncxszClick() {
   finalearnings::Filter f;
   f.period = analysis::Period::fromPickers(
       kind, com_SeldayLR->date(), kind == PeriodKind::Month ? com_seltimeLR->currentText() : QString(),
-      kind == PeriodKind::Month ? lrcomyear->currentText() : com_seltimeLR->currentText(), DateEditFromLR->date(),
-      DateEditToLR->date());
+      kind == PeriodKind::Month ? lrcomyear->currentText() : com_seltimeLR->currentText(),
+      DateEditFromLR->date(), DateEditToLR->date());
   f.warehouse = CBZZSYCK->currentText();
   const finalearnings::Statement statement = finalearnings::Compute(conn_, f);
   finalearnings::Open(ADOQLR, statement);

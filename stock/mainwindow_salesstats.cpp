@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <array>
 
 #include "core/mainwindow.h"
 #include "core/messages.h"
@@ -30,6 +31,7 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "platform/widgets/named.h"
 #include "stock/sales_stats.h"
 
 namespace {
@@ -151,14 +153,20 @@ void TFrm_shopmanage::buildSalesStatsSheets() {
       connect(b, &QPushButton::clicked, this, handler);
       column->addWidget(b);
     }
-    // The debt statistics live on the menu items of their own windows.
-    const std::pair<const char*, const char*> debts[] = {{"客户欠款统计", "N36"}, {"供货商欠款统计", "N38"}};
-    for (const auto& [caption, item] : debts) {
-      auto* b = new QPushButton(QString::fromUtf8(caption), sheet);
-      connect(b, &QPushButton::clicked, this, [this, name = QString::fromLatin1(item)] {
-        if (QAction* a = menuItem(name)) a->trigger();
-      });
-      column->addWidget(b);
+    // The debt statistics windows, through their buttons of this sheet.
+    const std::pair<QWidget*, std::array<const char*, 2>> debtButtons[] = {
+        {spSkinTabSheet6, {"KHQKTJ", "GHSQKTJ"}},
+        {spSkinTabSheet5, {"spSkinButton16", "spSkinButton7"}},
+        {spSkinTabSheet9, {"spSkinButton32", "spSkinButton17"}},
+        {spSkinTabSheet10, {"spSkinButton40", "spSkinButton41"}}};
+    for (const auto& [owner, names] : debtButtons) {
+      if (owner != sheet) continue;
+      connect(named<QPushButton>(sheet, names[0], QStringLiteral("客户欠款统计")), &QPushButton::clicked,
+              this, &TFrm_shopmanage::KHQKTJClick);
+      connect(named<QPushButton>(sheet, names[1], QStringLiteral("供货商欠款统计")), &QPushButton::clicked,
+              this, &TFrm_shopmanage::GHSQKTJClick);
+      column->addWidget(sheet->findChild<QPushButton*>(QLatin1String(names[0])));
+      column->addWidget(sheet->findChild<QPushButton*>(QLatin1String(names[1])));
     }
     column->addStretch(1);
     return column;

@@ -261,19 +261,27 @@ void TestDebtStatsWindow::launchers() {
   }
   QCOMPARE(shown, (QStringList{QStringLiteral("FrmKHqkhk 老板"), QStringLiteral("FrmGHSqkhk 老板")}));
 
-  // A 客户欠款统计 button a statistics sheet builds after this block is connected too.
+  // The 客户欠款统计 and 供货商欠款统计 buttons of the four statistics sheets.
   tab.frame.reset();
   TFrm_shopmanage g(tab.conn, QStringLiteral("boss"));
-  auto* later = new QPushButton(g.spSkinTabSheet9);
-  later->setObjectName(QStringLiteral("spSkinButton40"));
-  QCoreApplication::processEvents();
-  shown.clear();
-  fixture::whenDialogShows<TFrmDebtStats>([&](TFrmDebtStats* w) {
-    shown << w->objectName();
-    w->reject();
-  });
-  later->click();
-  QCOMPARE(shown, QStringList{QStringLiteral("FrmKHqkhk")});
+  const std::pair<QWidget*, std::array<const char*, 2>> buttons[] = {
+      {g.spSkinTabSheet6, {"KHQKTJ", "GHSQKTJ"}},
+      {g.spSkinTabSheet5, {"spSkinButton16", "spSkinButton7"}},
+      {g.spSkinTabSheet9, {"spSkinButton32", "spSkinButton17"}},
+      {g.spSkinTabSheet10, {"spSkinButton40", "spSkinButton41"}}};
+  for (const auto& [sheet, names] : buttons) {
+    shown.clear();
+    for (const char* name : names) {
+      auto* button = sheet->findChild<QPushButton*>(QLatin1String(name));
+      QVERIFY2(button, name);
+      fixture::whenDialogShows<TFrmDebtStats>([&](TFrmDebtStats* w) {
+        shown << w->objectName();
+        w->reject();
+      });
+      button->click();
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("FrmKHqkhk"), QStringLiteral("FrmGHSqkhk")}));
+  }
 }
 
 void TestDebtStatsWindow::finalEarningsOnTheSheet() {
