@@ -86,6 +86,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TFrm_shopmanage::Timer1Timer);
   buildStockSheet();
+  buildProfitViews();
   buildWarehouseRegister();
   buildPartnersSheet();
 
