@@ -730,6 +730,7 @@ void TFrm_shopmanage::BTYGTCClick() {
     // Its own top-level window, gone with the main window.
     FrmYGTC = new TFrmYGTC(conn_);
     connect(this, &QObject::destroyed, FrmYGTC, [w = FrmYGTC] { delete w; });
+    FrmYGTC->setClock(profitToday_);
   }
   FrmYGTC->FNoExportExcel = FNoExportExcel;
   FrmYGTC->exec();
