@@ -829,7 +829,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void openProfitView(ProfitViewControls& v);
   void fillProfitPanel(ProfitViewControls& v);
   void presetProfitPeriod(ProfitViewControls& v);
-  void runProfitQuery(ProfitViewControls& v);
+  void runProfitQuery(ProfitViewControls& v, bool showWait = false);
   void runAllParties(ProfitViewControls& v, bool allTime);
   void applyProfitColumns(ProfitViewControls& v);
   void followMasterRow(ProfitViewControls& v);

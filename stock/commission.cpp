@@ -35,7 +35,8 @@ std::optional<double> ParseRate(const QString& text) {
 
 SqlFragment Statement(const Filters& f) {
   const analysis::WarehouseFilter warehouse(f.warehouse);
-  const SqlFragment sales = PeriodFragment(f.period, analysis::kSaleDate, PeriodScope::InPeriod) + warehouse.goods();
+  const SqlFragment sales =
+      PeriodFragment(f.period, analysis::kSaleDate, PeriodScope::InPeriod) + profitviews::SalesWarehouse(warehouse);
   const SqlFragment repayments = PeriodFragment(f.period, QStringLiteral("HKRQ"), PeriodScope::InPeriod);
 
   SqlFragment sql = text(QStringLiteral(

@@ -32,7 +32,7 @@ SqlFragment salesLines(View view, const Filters& f, const QString& columns) {
   s += analysis::ProductFragment(f.product, QString());
   if (!f.allParties) s += analysis::PartyFragment(f.party);
   s += PeriodFragment(f.period, analysis::kSaleDate, PeriodScope::InPeriod);
-  s += WarehouseFilter(f.warehouse).goods();
+  s += SalesWarehouse(WarehouseFilter(f.warehouse));
   s.text += QStringLiteral(")");
   Q_UNUSED(view);
   return s;
@@ -48,6 +48,12 @@ QString partyExpression(View view) {
 }
 
 }  // namespace
+
+SqlFragment SalesWarehouse(const WarehouseFilter& warehouse) {
+  SqlFragment w = warehouse.goods();
+  w.text.replace(QStringLiteral(" 仓库="), QStringLiteral(" +仓库="));
+  return w;
+}
 
 QString KeyJoin(const QString& a, const QString& b) {
   return QStringLiteral("%1.商品编码 = %2.商品编码 and %1.商品规格 = %2.商品规格 and %1.商品大类 = %2.商品大类 "

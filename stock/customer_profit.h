@@ -63,6 +63,12 @@ analysis::SqlFragment UnitCostMembers(const QString& keys, const analysis::Perio
                                       const analysis::WarehouseFilter& warehouse,
                                       const analysis::QuantityRounding& rounding);
 
+// The warehouse condition of the sales lines a view reads, kept off the warehouse index:
+// read through it, the lines of one warehouse look few to the planner, which then joins
+// them to the cost table without an index (minutes on a million lines instead of
+// seconds).
+analysis::SqlFragment SalesWarehouse(const analysis::WarehouseFilter& warehouse);
+
 // "a.商品大类 = b.商品大类 and ..." over the four key columns.
 QString KeyJoin(const QString& a, const QString& b);
 

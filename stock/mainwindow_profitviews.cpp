@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "core/fpreview.h"
 #include "core/frmkcdd.h"
 #include "core/mainwindow.h"
@@ -536,7 +538,7 @@ void TFrm_shopmanage::btnCXKHLRClick() { runProfitQuery(*customerView_); }
 
 void TFrm_shopmanage::btnCXYGLRClick() { runProfitQuery(*staffView_); }
 
-void TFrm_shopmanage::runProfitQuery(ProfitViewControls& v) {
+void TFrm_shopmanage::runProfitQuery(ProfitViewControls& v, bool showWait) {
   const auto kind = analysis::PeriodKind(v.period->itemIndex());
   const bool yearPicker = kind == analysis::PeriodKind::Year;
   profitviews::Filters f;
@@ -549,11 +551,14 @@ void TFrm_shopmanage::runProfitQuery(ProfitViewControls& v) {
   f.allParties = *v.allParties == 1;
 
   try {
+    std::optional<WaitNotice> wait;
+    if (showWait) wait.emplace(this);
     v.masterTable->close();
     v.detailTable->close();
     profitviews::OpenDetail(*v.detailTable, v.view(), f);
     profitviews::OpenMaster(*v.masterTable, v.view(), f);
   } catch (const db::Error& e) {
+    // The wait notice is gone by now.
     msg::plain(this, e.message());
     return;
   }
@@ -643,8 +648,6 @@ void TFrm_shopmanage::applyProfitColumns(ProfitViewControls& v) {
 // ---- 全部 and 本月 ----------------------------------------------------------------------
 
 void TFrm_shopmanage::runAllParties(ProfitViewControls& v, bool allTime) {
-  std::optional<WaitNotice> wait;
-  if (allTime) wait.emplace(this);
   const QString warehouse = warehouses::defaultWarehouse(conn_);
   {
     const QSignalBlocker block(v.warehouse);
@@ -654,7 +657,7 @@ void TFrm_shopmanage::runAllParties(ProfitViewControls& v, bool allTime) {
   *v.allParties = 1;
   // A change of the period kind presets its pickers; 本月 on a month already chosen keeps it.
   v.period->setItemIndex(int(allTime ? analysis::PeriodKind::AllTime : analysis::PeriodKind::Month));
-  runProfitQuery(v);
+  runProfitQuery(v, allTime);
   *v.allParties = 0;
 }
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/fpreview.h"
+#include "core/frmkcdd.h"
 #include "platform/report/report.h"
 #include "stock/frmygtc.h"
 #include "stock_tab_fixture.h"
@@ -136,6 +137,7 @@ class TestCustomerProfitTabs : public QObject {
     QCOMPARE(texts(f.MemMastrkh, "客户"), (QStringList{"李四", "O'Neil"}));
     QCOMPARE(number(f.MemMastrkh, "李四", "客户", "客户利润"), 34.0);
     QCOMPARE(f.FCustProfitAllParties, 0);
+    QVERIFY(!FrmKCDD()->isVisible());
     // The panel's own query honours the box, quote and all.
     f.BTFindKHLRClick();
     QVERIFY(f.PaneLfindKHLR->isVisible());
