@@ -4,21 +4,20 @@
 // FOLDER holds a dbOffice.db made by bench_generate_db; without it a file with one
 // million purchase and one million sales lines is generated into a temporary folder.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <exception>
+#include <functional>
+
 #include "gen/generator.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "stock/commission.h"
 #include "stock/customer_profit.h"
 #include "stock/indexes.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <cstdio>
-#include <exception>
-#include <functional>
 
 namespace {
 
@@ -71,9 +70,10 @@ int main(int argc, char* argv[]) {
         f.warehouse = QString::fromUtf8(warehouse);
         f.allParties = true;
         for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
-          const QString label = QStringLiteral("%1 %2 %3").arg(
-              view == profitviews::View::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工业绩"),
-              QString::fromUtf8(name), QString::fromUtf8(warehouse));
+          const QString label = QStringLiteral("%1 %2 %3")
+                                    .arg(view == profitviews::View::Customer ? QStringLiteral("客户利润")
+                                                                             : QStringLiteral("员工业绩"),
+                                         QString::fromUtf8(name), QString::fromUtf8(warehouse));
           timeIt(qPrintable(label + QStringLiteral(" master")), [&] {
             db::Query q(&conn);
             profitviews::OpenMaster(q, view, f);
@@ -88,12 +88,14 @@ int main(int argc, char* argv[]) {
         commission::Filters c;
         c.period = period;
         c.warehouse = QString::fromUtf8(warehouse);
-        timeIt(qPrintable(QStringLiteral("员工提成 %1 %2").arg(QString::fromUtf8(name), QString::fromUtf8(warehouse))),
-               [&] {
-                 db::Query q(&conn);
-                 commission::Open(q, c);
-                 return q.recordCount();
-               });
+        timeIt(
+            qPrintable(
+                QStringLiteral("员工提成 %1 %2").arg(QString::fromUtf8(name), QString::fromUtf8(warehouse))),
+            [&] {
+              db::Query q(&conn);
+              commission::Open(q, c);
+              return q.recordCount();
+            });
       }
     }
   } catch (const std::exception& e) {

@@ -4,13 +4,12 @@
 // customer repayments the clerk took in over all warehouses, and the commission, one of
 // five bases times a rate. The rate is a bound value; nothing is written.
 
-#include "platform/db/query.h"
-#include "stock/analysis_filters.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <optional>
+
+#include "platform/db/query.h"
+#include "stock/analysis_filters.h"
 
 namespace commission {
 

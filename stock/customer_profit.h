@@ -8,11 +8,11 @@
 // products a sale can be costed with), each product's purchase and sales lines read
 // through the product indexes of stock/indexes.h. Typed texts reach SQL bound.
 
-#include "platform/db/query.h"
-#include "stock/analysis_filters.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/query.h"
+#include "stock/analysis_filters.h"
 
 namespace profitviews {
 

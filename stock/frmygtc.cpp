@@ -1,5 +1,15 @@
 #include "stock/frmygtc.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
 #include "core/messages.h"
 #include "core/partners.h"
 #include "goods/periodfilter.h"
@@ -10,16 +20,6 @@
 #include "stock/analysis_filters.h"
 #include "stock/commission.h"
 #include "stock/keymap.h"
-
-#include <QComboBox>
-#include <QDateEdit>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSignalBlocker>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -85,11 +85,12 @@ TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
   layout->addLayout(rateRow);
 
   layout->addWidget(new QLabel(QStringLiteral("选择要统计提成的时间段："), this));
-  RBYGTCSJD = named(new RadioGroup(QString(),
-                                   {QStringLiteral("按日提成"), QStringLiteral("按月提成"), QStringLiteral("按年提成"),
-                                    QStringLiteral("按时间段提成"), QStringLiteral("所有时间提成")},
-                                   5, this),
-                    "RBYGTCSJD");
+  RBYGTCSJD = named(
+      new RadioGroup(QString(),
+                     {QStringLiteral("按日提成"), QStringLiteral("按月提成"), QStringLiteral("按年提成"),
+                      QStringLiteral("按时间段提成"), QStringLiteral("所有时间提成")},
+                     5, this),
+      "RBYGTCSJD");
   layout->addWidget(RBYGTCSJD);
   auto* pickers = new QHBoxLayout;
   const QDate today = today_();
@@ -113,8 +114,8 @@ TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
   rangeLayout->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdYGlr));
   rangeLayout->addWidget(DateEditToYGLR);
   comckYG = makeBox(this, "comckYG");
-  for (QWidget* w : std::initializer_list<QWidget*>{LABQXZYGLR, com_seldayYGLR, com_seltimeYGLR, xspanYGlr,
-                                                    PnlAsjdYGlr})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{LABQXZYGLR, com_seldayYGLR, com_seltimeYGLR, xspanYGlr, PnlAsjdYGlr})
     pickers->addWidget(w);
   pickers->addSpacing(20);
   pickers->addWidget(new QLabel(QStringLiteral("仓    库"), this));
@@ -160,8 +161,8 @@ TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
   keys_->map(Qt::Key_F9, [this] { BTPrintYGLR->click(); });
   keys_->map(Qt::Key_Escape, [this] { BtcloseClick(); });
   for (QWidget* w : std::initializer_list<QWidget*>{com_seldayYGLR, com_seltimeYGLR, cbbcomyearYGLR,
-                                                    DateEditFromYGLR, DateEditToYGLR, EdYGTCBL, DBYGTC, BTCSTC,
-                                                    EXCYGlr, BTPrintYGLR, spSkinButton2})
+                                                    DateEditFromYGLR, DateEditToYGLR, EdYGTCBL, DBYGTC,
+                                                    BTCSTC, EXCYGlr, BTPrintYGLR, spSkinButton2})
     keys_->watch(w);
 }
 
@@ -196,7 +197,9 @@ void TFrmYGTC::RBYGTCSJDClick() {
   xspanYGlr->setVisible(kind == K::Month);
   PnlAsjdYGlr->setVisible(kind == K::Range);
   switch (kind) {
-    case K::Day: com_seldayYGLR->setDate(p.day); break;
+    case K::Day:
+      com_seldayYGLR->setDate(p.day);
+      break;
     case K::Month: {
       QStringList months;
       for (int m = 1; m <= 12; ++m) months << QString::number(m);
@@ -204,9 +207,14 @@ void TFrmYGTC::RBYGTCSJDClick() {
       setItems(cbbcomyearYGLR, analysis::PeriodYears(conn_), QString::number(p.year));
       break;
     }
-    case K::Year: setItems(com_seltimeYGLR, analysis::PeriodYears(conn_), QString::number(p.year)); break;
-    case K::Range: DateEditFromYGLR->setDate(p.from); break;
-    case K::AllTime: break;
+    case K::Year:
+      setItems(com_seltimeYGLR, analysis::PeriodYears(conn_), QString::number(p.year));
+      break;
+    case K::Range:
+      DateEditFromYGLR->setDate(p.from);
+      break;
+    case K::AllTime:
+      break;
   }
 }
 
@@ -231,10 +239,10 @@ void TFrmYGTC::BtsureClick() {
   f.rate = *rate;
   const auto kind = analysis::PeriodKind(std::clamp(periodIndex, 0, 4));
   const bool yearPicker = kind == analysis::PeriodKind::Year;
-  f.period = analysis::Period::fromPickers(kind, com_seldayYGLR->date(),
-                                           yearPicker ? QString() : com_seltimeYGLR->currentText(),
-                                           yearPicker ? com_seltimeYGLR->currentText() : cbbcomyearYGLR->currentText(),
-                                           DateEditFromYGLR->date(), DateEditToYGLR->date());
+  f.period = analysis::Period::fromPickers(
+      kind, com_seldayYGLR->date(), yearPicker ? QString() : com_seltimeYGLR->currentText(),
+      yearPicker ? com_seltimeYGLR->currentText() : cbbcomyearYGLR->currentText(), DateEditFromYGLR->date(),
+      DateEditToYGLR->date());
   f.warehouse = comckYG->currentText();
   try {
     ADOQ.close();

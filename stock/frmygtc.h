@@ -4,15 +4,14 @@
 // the chosen rate. The basis, rate and period kind are remembered in the settings file;
 // every opening recomputes. The statement is stock/commission.h.
 
+#include <QDate>
+#include <QDialog>
+#include <functional>
+#include <memory>
+
 #include "core/settings.h"
 #include "platform/db/query.h"
 #include "platform/print/gridprinter.h"
-
-#include <QDate>
-#include <QDialog>
-
-#include <functional>
-#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -35,10 +34,10 @@ class TFrmYGTC : public QDialog {
   explicit TFrmYGTC(db::Connection& conn, QWidget* parent = nullptr);
   ~TFrmYGTC() override;
 
-  RadioGroup* RBYGTC;      // basis, items 0-4
-  QLineEdit* EdYGTCBL;     // rate
-  RadioGroup* RBYGTCSJD;   // period kind, items 0-4
-  QLabel* LABQXZYGLR;      // "    请选择"
+  RadioGroup* RBYGTC;     // basis, items 0-4
+  QLineEdit* EdYGTCBL;    // rate
+  RadioGroup* RBYGTCSJD;  // period kind, items 0-4
+  QLabel* LABQXZYGLR;     // "    请选择"
   QDateEdit* com_seldayYGLR;
   QComboBox* com_seltimeYGLR;  // month (按月提成) or year (按年提成)
   QWidget* xspanYGlr;
@@ -49,10 +48,10 @@ class TFrmYGTC : public QDialog {
   QComboBox* comckYG;  // warehouse
   QGroupBox* GBTCB;    // its caption is the table's title
   grid::DBGridEh* DBYGTC;
-  QPushButton* BTCSTC;        // 产生提成(Enter)
-  QPushButton* EXCYGlr;       // 导出EXCEL(F8)
-  QPushButton* BTPrintYGLR;   // 打印(F9)
-  QPushButton* spSkinButton2; // 关闭(ESC)
+  QPushButton* BTCSTC;         // 产生提成(Enter)
+  QPushButton* EXCYGlr;        // 导出EXCEL(F8)
+  QPushButton* BTPrintYGLR;    // 打印(F9)
+  QPushButton* spSkinButton2;  // 关闭(ESC)
 
   db::Query ADOQ;    // the table
   db::Query ADOQrk;  // list fills

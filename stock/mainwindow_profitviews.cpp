@@ -19,7 +19,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <optional>
 
 #include "core/fpreview.h"
@@ -96,26 +95,65 @@ struct Design {
   const char *panelFind, *panelCancel, *panelAll, *panelMonth;
 };
 
-const Design kCustomer{View::Customer,      "客户利润",        "TabSheetKHLR",     "LabKHLR",
-                       "DGkhlr",            "DGkhlrmx",        "BTFindKHLR",       "BTQBKHLR",
-                       "BTBykhlr",          "EXCkhlr",         "BTPrintKHLR",      nullptr,
-                       "全部客户利润(F6)",  "本月客户利润统计(F7)", "btSPLR",      "BTKHKHLR",
-                       "spSkinButton38",    "btKHygTC",        "PaneLfindKHLR",    "RB_SeltimeTypeKHLR",
-                       "LABQXZKHLR",        "com_SeldayKHLR",  "com_seltimeKHLR",  "xspankhlr",
-                       "cbbcomyearKHLR",    "PnlAsjdkhlr",     "DateEditFromKHLR", "DateEditToKHLR",
-                       "Com_KhKHLR",        "Com_CHRKHLR",     "comckKH",          "Com_productClassKHLR",
-                       "Com_productKHLR",   "Com_modelKHLR",   "Com_numberKHLR",   "btnCXKHLR",
-                       "Btnkhlrcancel",     "btnallkhlr",      "btnbykhlr"};
-const Design kStaff{View::Staff,          "员工业绩(利润)",     "TabSheetYGLR",     "LabYGLR",
-                    "DGYGLR",             "DGYGlrmx",           "BTFindYGLR",       "BTQBYGLR",
-                    "BTByYGlr",           "EXCYGlr",            "BTPrintYGLR",      "BTYGTC",
-                    "全部员工销售业绩(F6)", "本月员工销售业绩(F7)", "btygsplr",       "btygkhlr",
-                    "BTYGLR",             "BTYGYGTC",           "PaneLfindYGLR",    "RB_SeltimeTypeYGLR",
-                    "LABQXZYGLR",         "com_seldayYGLR",     "com_seltimeYGLR",  "xspanYGlr",
-                    "cbbcomyearYGLR",     "PnlAsjdYGlr",        "DateEditFromYGLR", "DateEditToYGLR",
-                    "Com_KhYGLR",         "Com_chrYGLR",        "comckYG",          "Com_productClassYGLR",
-                    "Com_productYGLR",    "Com_modelYGLR",      "Com_numberYGLR",   "btnCXYGLR",
-                    "BtnYGlrcancel",      "BTCXQBYGLR",         "BTCXByYGlr"};
+const Design kCustomer{View::Customer,     "客户利润",
+                       "TabSheetKHLR",     "LabKHLR",
+                       "DGkhlr",           "DGkhlrmx",
+                       "BTFindKHLR",       "BTQBKHLR",
+                       "BTBykhlr",         "EXCkhlr",
+                       "BTPrintKHLR",      nullptr,
+                       "全部客户利润(F6)", "本月客户利润统计(F7)",
+                       "btSPLR",           "BTKHKHLR",
+                       "spSkinButton38",   "btKHygTC",
+                       "PaneLfindKHLR",    "RB_SeltimeTypeKHLR",
+                       "LABQXZKHLR",       "com_SeldayKHLR",
+                       "com_seltimeKHLR",  "xspankhlr",
+                       "cbbcomyearKHLR",   "PnlAsjdkhlr",
+                       "DateEditFromKHLR", "DateEditToKHLR",
+                       "Com_KhKHLR",       "Com_CHRKHLR",
+                       "comckKH",          "Com_productClassKHLR",
+                       "Com_productKHLR",  "Com_modelKHLR",
+                       "Com_numberKHLR",   "btnCXKHLR",
+                       "Btnkhlrcancel",    "btnallkhlr",
+                       "btnbykhlr"};
+const Design kStaff{View::Staff,
+                    "员工业绩(利润)",
+                    "TabSheetYGLR",
+                    "LabYGLR",
+                    "DGYGLR",
+                    "DGYGlrmx",
+                    "BTFindYGLR",
+                    "BTQBYGLR",
+                    "BTByYGlr",
+                    "EXCYGlr",
+                    "BTPrintYGLR",
+                    "BTYGTC",
+                    "全部员工销售业绩(F6)",
+                    "本月员工销售业绩(F7)",
+                    "btygsplr",
+                    "btygkhlr",
+                    "BTYGLR",
+                    "BTYGYGTC",
+                    "PaneLfindYGLR",
+                    "RB_SeltimeTypeYGLR",
+                    "LABQXZYGLR",
+                    "com_seldayYGLR",
+                    "com_seltimeYGLR",
+                    "xspanYGlr",
+                    "cbbcomyearYGLR",
+                    "PnlAsjdYGlr",
+                    "DateEditFromYGLR",
+                    "DateEditToYGLR",
+                    "Com_KhYGLR",
+                    "Com_chrYGLR",
+                    "comckYG",
+                    "Com_productClassYGLR",
+                    "Com_productYGLR",
+                    "Com_modelYGLR",
+                    "Com_numberYGLR",
+                    "btnCXYGLR",
+                    "BtnYGlrcancel",
+                    "BTCXQBYGLR",
+                    "BTCXByYGlr"};
 
 QString n(const char* name) { return QString::fromLatin1(name); }
 
@@ -181,17 +219,20 @@ void TFrm_shopmanage::buildProfitViews() {
   BTBykhlr = c.month, EXCkhlr = c.excel, BTPrintKHLR = c.print, btSPLR = c.productProfit;
   BTKHKHLR = c.customerProfit, spSkinButton38 = c.staffProfit, btKHygTC = c.staffCommission;
   PaneLfindKHLR = c.panel, RB_SeltimeTypeKHLR = c.period, LABQXZKHLR = c.choose, com_SeldayKHLR = c.day;
-  com_seltimeKHLR = c.monthOrYear, xspankhlr = c.yearPanel, cbbcomyearKHLR = c.year, PnlAsjdkhlr = c.rangePanel;
+  com_seltimeKHLR = c.monthOrYear, xspankhlr = c.yearPanel, cbbcomyearKHLR = c.year,
+  PnlAsjdkhlr = c.rangePanel;
   DateEditFromKHLR = c.from, DateEditToKHLR = c.to, Com_KhKHLR = c.customer, Com_CHRKHLR = c.clerk;
   comckKH = c.warehouse, Com_productClassKHLR = c.pClass, Com_productKHLR = c.pName, Com_modelKHLR = c.pSpec;
   Com_numberKHLR = c.pCode, btnCXKHLR = c.panelFind, Btnkhlrcancel = c.panelCancel, btnallkhlr = c.panelAll;
   btnbykhlr = c.panelMonth;
   ProfitViewControls& s = *staffView_;
   LabYGLR = s.caption, DGYGLR = s.master, DGYGlrmx = s.detail, BTFindYGLR = s.find, BTQBYGLR = s.all;
-  BTByYGlr = s.month, EXCYGlr = s.excel, BTPrintYGLR = s.print, BTYGTC = s.commission, btygsplr = s.productProfit;
+  BTByYGlr = s.month, EXCYGlr = s.excel, BTPrintYGLR = s.print, BTYGTC = s.commission,
+  btygsplr = s.productProfit;
   btygkhlr = s.customerProfit, BTYGLR = s.staffProfit, BTYGYGTC = s.staffCommission;
   PaneLfindYGLR = s.panel, RB_SeltimeTypeYGLR = s.period, LABQXZYGLR = s.choose, com_seldayYGLR = s.day;
-  com_seltimeYGLR = s.monthOrYear, xspanYGlr = s.yearPanel, cbbcomyearYGLR = s.year, PnlAsjdYGlr = s.rangePanel;
+  com_seltimeYGLR = s.monthOrYear, xspanYGlr = s.yearPanel, cbbcomyearYGLR = s.year,
+  PnlAsjdYGlr = s.rangePanel;
   DateEditFromYGLR = s.from, DateEditToYGLR = s.to, Com_KhYGLR = s.customer, Com_chrYGLR = s.clerk;
   comckYG = s.warehouse, Com_productClassYGLR = s.pClass, Com_productYGLR = s.pName, Com_modelYGLR = s.pSpec;
   Com_numberYGLR = s.pCode, btnCXYGLR = s.panelFind, BtnYGlrcancel = s.panelCancel, BTCXQBYGLR = s.panelAll;
@@ -235,10 +276,14 @@ void TFrm_shopmanage::buildProfitViews() {
   connect(btnCXYGLR, &QPushButton::clicked, this, &TFrm_shopmanage::btnCXYGLRClick);
   connect(Btnkhlrcancel, &QPushButton::clicked, this, &TFrm_shopmanage::BtnkhlrcancelClick);
   connect(BtnYGlrcancel, &QPushButton::clicked, this, &TFrm_shopmanage::BtnYGlrcancelClick);
-  for (QPushButton* b : {BTQBKHLR, btnallkhlr}) connect(b, &QPushButton::clicked, this, &TFrm_shopmanage::BTQBKHLRClick);
-  for (QPushButton* b : {BTQBYGLR, BTCXQBYGLR}) connect(b, &QPushButton::clicked, this, &TFrm_shopmanage::BTQBYGLRClick);
-  for (QPushButton* b : {BTBykhlr, btnbykhlr}) connect(b, &QPushButton::clicked, this, &TFrm_shopmanage::BTBykhlrClick);
-  for (QPushButton* b : {BTByYGlr, BTCXByYGlr}) connect(b, &QPushButton::clicked, this, &TFrm_shopmanage::BTByYGlrClick);
+  for (QPushButton* b : {BTQBKHLR, btnallkhlr})
+    connect(b, &QPushButton::clicked, this, &TFrm_shopmanage::BTQBKHLRClick);
+  for (QPushButton* b : {BTQBYGLR, BTCXQBYGLR})
+    connect(b, &QPushButton::clicked, this, &TFrm_shopmanage::BTQBYGLRClick);
+  for (QPushButton* b : {BTBykhlr, btnbykhlr})
+    connect(b, &QPushButton::clicked, this, &TFrm_shopmanage::BTBykhlrClick);
+  for (QPushButton* b : {BTByYGlr, BTCXByYGlr})
+    connect(b, &QPushButton::clicked, this, &TFrm_shopmanage::BTByYGlrClick);
   connect(BTPrintKHLR, &QPushButton::clicked, this, &TFrm_shopmanage::BTPrintKHLRClick);
   connect(BTPrintYGLR, &QPushButton::clicked, this, &TFrm_shopmanage::BTPrintYGLRClick);
   connect(EXCkhlr, &QPushButton::clicked, this, &TFrm_shopmanage::EXCkhlrClick);
@@ -272,9 +317,9 @@ void TFrm_shopmanage::buildProfitViews() {
     v->keys->map(Qt::Key_F8, click(v->excel));
     v->keys->map(Qt::Key_F9, click(v->print));
     v->keys->map(Qt::Key_F10, [this] { BTYGTC->click(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{v->master, v->find, v->all, v->month, v->excel, v->print,
-                                                      v->productProfit, v->customerProfit, v->staffProfit,
-                                                      v->staffCommission})
+    for (QWidget* w : std::initializer_list<QWidget*>{v->master, v->find, v->all, v->month, v->excel,
+                                                      v->print, v->productProfit, v->customerProfit,
+                                                      v->staffProfit, v->staffCommission})
       v->keys->watch(w);
     if (v->commission) v->keys->watch(v->commission);
 
@@ -283,9 +328,9 @@ void TFrm_shopmanage::buildProfitViews() {
     v->panelKeys->map(Qt::Key_Escape, click(v->panelCancel));
     v->panelKeys->map(Qt::Key_F6, click(v->all));
     v->panelKeys->map(Qt::Key_F7, click(v->month));
-    for (QWidget* w : std::initializer_list<QWidget*>{v->year, v->from, v->to, v->customer, v->clerk, v->warehouse,
-                                                      v->pClass, v->pName, v->pSpec, v->pCode, v->panelFind,
-                                                      v->panelCancel, v->panelAll, v->panelMonth})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             v->year, v->from, v->to, v->customer, v->clerk, v->warehouse, v->pClass, v->pName, v->pSpec,
+             v->pCode, v->panelFind, v->panelCancel, v->panelAll, v->panelMonth})
       v->panelKeys->watch(w);
     if (!customer) {
       v->panelKeys->watch(v->day);
@@ -370,11 +415,10 @@ void TFrm_shopmanage::buildProfitView(ProfitViewControls& v) {
     productGrid->addWidget(box, row++, 1);
   }
   const bool customer = v.view() == View::Customer;
-  new cascade::ProductCascade(conn_, {v.pClass, v.pName, v.pSpec, v.pCode},
-                              {.style = cascade::Style::ClearBelow,
-                               .emptySpecListsAllCodes = true,
-                               .codeFillsProduct = customer},
-                              &v);
+  new cascade::ProductCascade(
+      conn_, {v.pClass, v.pName, v.pSpec, v.pCode},
+      {.style = cascade::Style::ClearBelow, .emptySpecListsAllCodes = true, .codeFillsProduct = customer},
+      &v);
 
   auto* parties = new QGroupBox(QStringLiteral("按人员和仓库查询"), panel);
   auto* partyGrid = new QGridLayout(parties);
@@ -389,10 +433,11 @@ void TFrm_shopmanage::buildProfitView(ProfitViewControls& v) {
   partyGrid->addWidget(v.warehouse, 2, 1);
 
   auto* time = new QGroupBox(QStringLiteral("按时间查询"), panel);
-  v.period = new RadioGroup(QString(),
-                            {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                             QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                            5, time);
+  v.period =
+      new RadioGroup(QString(),
+                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
+                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
+                     5, time);
   v.period->setObjectName(n(d.period));
   v.choose = new QLabel(QStringLiteral("请选择"), time);
   v.choose->setObjectName(n(d.choose));
@@ -418,7 +463,8 @@ void TFrm_shopmanage::buildProfitView(ProfitViewControls& v) {
   rangeLayout->addWidget(new QLabel(QStringLiteral("至"), v.rangePanel));
   rangeLayout->addWidget(v.to);
   auto* pickers = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{v.choose, v.day, v.monthOrYear, v.yearPanel, v.rangePanel})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{v.choose, v.day, v.monthOrYear, v.yearPanel, v.rangePanel})
     pickers->addWidget(w);
   pickers->addStretch(1);
   auto* timeLayout = new QVBoxLayout(time);
@@ -479,13 +525,14 @@ void TFrm_shopmanage::fillProfitPanel(ProfitViewControls& v) {
   setItems(v.warehouse, warehouses::searchList(conn_), v.warehouse->currentText());
   cascade::fillBox(v.pClass, cascade::classes(conn_));
   setItems(v.customer,
-           conn_.textColumn(QStringLiteral("select peocode as  客户  from khghs where  peotype='1' union select 客户 "
-                                           "from ypCk where  (1=1)  group by 客户"),
-                            {}, db::Connection::Blanks::Skip),
+           conn_.textColumn(
+               QStringLiteral("select peocode as  客户  from khghs where  peotype='1' union select 客户 "
+                              "from ypCk where  (1=1)  group by 客户"),
+               {}, db::Connection::Blanks::Skip),
            v.customer->currentText());
   setItems(v.clerk,
-           QStringList{kSuperUserName} +
-               conn_.textColumn(QStringLiteral("select userName from userinfo"), {}, db::Connection::Blanks::Skip),
+           QStringList{kSuperUserName} + conn_.textColumn(QStringLiteral("select userName from userinfo"), {},
+                                                          db::Connection::Blanks::Skip),
            v.clerk->currentText());
   v.panel->adjustSize();
   v.panel->move(v.master->mapTo(v.sheet, QPoint(10, 10)));
@@ -518,7 +565,9 @@ void TFrm_shopmanage::presetProfitPeriod(ProfitViewControls& v) {
   v.yearPanel->setVisible(kind == K::Month);
   v.rangePanel->setVisible(kind == K::Range);
   switch (kind) {
-    case K::Day: v.day->setDate(p.day); break;
+    case K::Day:
+      v.day->setDate(p.day);
+      break;
     case K::Month: {
       QStringList months;
       for (int m = 1; m <= 12; ++m) months << QString::number(m);
@@ -526,9 +575,14 @@ void TFrm_shopmanage::presetProfitPeriod(ProfitViewControls& v) {
       setItems(v.year, analysis::PeriodYears(conn_), QString::number(p.year));
       break;
     }
-    case K::Year: setItems(v.monthOrYear, analysis::PeriodYears(conn_), QString::number(p.year)); break;
-    case K::Range: v.from->setDate(p.from); break;
-    case K::AllTime: break;
+    case K::Year:
+      setItems(v.monthOrYear, analysis::PeriodYears(conn_), QString::number(p.year));
+      break;
+    case K::Range:
+      v.from->setDate(p.from);
+      break;
+    case K::AllTime:
+      break;
   }
 }
 
@@ -542,11 +596,12 @@ void TFrm_shopmanage::runProfitQuery(ProfitViewControls& v, bool showWait) {
   const auto kind = analysis::PeriodKind(v.period->itemIndex());
   const bool yearPicker = kind == analysis::PeriodKind::Year;
   profitviews::Filters f;
-  f.period = analysis::Period::fromPickers(kind, v.day->date(), yearPicker ? QString() : v.monthOrYear->currentText(),
-                                           yearPicker ? v.monthOrYear->currentText() : v.year->currentText(),
-                                           v.from->date(), v.to->date());
+  f.period = analysis::Period::fromPickers(
+      kind, v.day->date(), yearPicker ? QString() : v.monthOrYear->currentText(),
+      yearPicker ? v.monthOrYear->currentText() : v.year->currentText(), v.from->date(), v.to->date());
   f.warehouse = v.warehouse->currentText();
-  f.product = {v.pClass->currentText(), v.pName->currentText(), v.pSpec->currentText(), v.pCode->currentText()};
+  f.product = {v.pClass->currentText(), v.pName->currentText(), v.pSpec->currentText(),
+               v.pCode->currentText()};
   f.party = {v.customer->currentText(), v.clerk->currentText()};
   f.allParties = *v.allParties == 1;
 
@@ -589,8 +644,8 @@ void TFrm_shopmanage::followMasterRow(ProfitViewControls& v) {
 void TFrm_shopmanage::applyProfitColumns(ProfitViewControls& v) {
   const bool customer = v.view() == View::Customer;
   const QString profitField = customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润");
-  const auto build = [](grid::DBGridEh* g, const QStringList& fields, const std::vector<int>& widths, bool withRows,
-                        const std::function<void(int, grid::ColumnSpec&)>& withRowsSpec,
+  const auto build = [](grid::DBGridEh* g, const QStringList& fields, const std::vector<int>& widths,
+                        bool withRows, const std::function<void(int, grid::ColumnSpec&)>& withRowsSpec,
                         const std::function<QString(const QString&)>& title) {
     std::vector<grid::ColumnSpec> columns;
     const std::vector<grid::ColumnSpec> old = g->columns()->all();
@@ -615,7 +670,8 @@ void TFrm_shopmanage::applyProfitColumns(ProfitViewControls& v) {
   const QString periodTitle = FPeriodTitle;
   build(
       v.master, profitviews::MasterColumns(v.view()),
-      customer ? std::vector<int>{70, 50, 50, 50, 50, 35, 35, 60, 90} : std::vector<int>{70, 50, 50, 50, 50, 35},
+      customer ? std::vector<int>{70, 50, 50, 50, 50, 35, 35, 60, 90}
+               : std::vector<int>{70, 50, 50, 50, 50, 35},
       !v.masterTable->isEmpty(),
       [](int i, grid::ColumnSpec& c) {
         if (i == 0) c.footer = {grid::FooterKind::Text, QStringLiteral("合计"), {}};

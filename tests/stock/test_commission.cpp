@@ -2,12 +2,11 @@
 // the repayment journal, the warehouse that the sales honour and the repayments ignore,
 // the rate text, and the titles.
 
+#include <QTest>
+#include <algorithm>
+
 #include "analysis_fixture.h"
 #include "stock/commission.h"
-
-#include <QTest>
-
-#include <algorithm>
 
 using namespace fixture;
 using commission::Basis;
@@ -19,7 +18,8 @@ namespace {
 void sale(db::Connection& conn, const QString& code, double quantity, double total, const QVariant& paid,
           const QVariant& clerk, const QString& warehouse = QStringLiteral("总仓库"),
           const QString& date = QStringLiteral("2024-03-10")) {
-  conn.execute(QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 已付金额, 出库日期, 仓库, "
+  conn.execute(QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, "
+                              "已付金额, 出库日期, 仓库, "
                               "出库人) VALUES ('杯具', '茶杯', '', ?, ?, ?, ?, ?, ?, ?)"),
                {code, quantity, total, paid, date, warehouse, clerk});
 }
@@ -119,11 +119,26 @@ class TestCommission : public QObject {
     QTest::addColumn<QString>("li");
     QTest::addColumn<QString>("wang");
     QTest::addColumn<QString>("noClerk");
-    QTest::newRow("sales amount") << Basis::SalesAmount << "61.72835" << "3" << "null" << "1";
-    QTest::newRow("paid amount") << Basis::PaidAmount << "50" << "0.5" << "null" << "1";
-    QTest::newRow("profit") << Basis::Profit << "60.22835" << "1.8" << "null" << "0.5";
-    QTest::newRow("quantity") << Basis::Quantity << "0.15" << "0.15" << "null" << "0.05";
-    QTest::newRow("repayments") << Basis::Repayments << "5.025" << "null" << "10" << "null";
+    QTest::newRow("sales amount") << Basis::SalesAmount << "61.72835"
+                                  << "3"
+                                  << "null"
+                                  << "1";
+    QTest::newRow("paid amount") << Basis::PaidAmount << "50"
+                                 << "0.5"
+                                 << "null"
+                                 << "1";
+    QTest::newRow("profit") << Basis::Profit << "60.22835"
+                            << "1.8"
+                            << "null"
+                            << "0.5";
+    QTest::newRow("quantity") << Basis::Quantity << "0.15"
+                              << "0.15"
+                              << "null"
+                              << "0.05";
+    QTest::newRow("repayments") << Basis::Repayments << "5.025"
+                                << "null"
+                                << "10"
+                                << "null";
   }
   void bases() {
     QFETCH(Basis, basis);
@@ -180,7 +195,8 @@ class TestCommission : public QObject {
 
   void titles() {
     QCOMPARE(commission::TableTitle("3月"), QStringLiteral("3月员工销售业绩提成表"));
-    QCOMPARE(commission::ColumnTitle("销售金额合计", "3月", Basis::Profit), QStringLiteral("3月销售金额合计"));
+    QCOMPARE(commission::ColumnTitle("销售金额合计", "3月", Basis::Profit),
+             QStringLiteral("3月销售金额合计"));
     QCOMPARE(commission::ColumnTitle("员工利润", "3月", Basis::Profit), QStringLiteral("3月员工业绩(利润)"));
     QCOMPARE(commission::ColumnTitle("提成金额", "3月", Basis::Profit), QStringLiteral("3月按利润提成金额"));
     QCOMPARE(commission::ColumnTitle("员工", "3月", Basis::Profit), QStringLiteral("员工"));

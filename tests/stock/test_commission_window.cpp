@@ -2,15 +2,6 @@
 // period; computing saves them first; a rate that is no number stops with a message and
 // leaves the table; the titles and footers; export with and without the right; printing.
 
-#include "analysis_fixture.h"
-#include "core/settings.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/print/gridprinter.h"
-#include "platform/radiogroup.h"
-#include "platform/spreadsheet/oleexcel.h"
-#include "stock/frmygtc.h"
-#include "support/modal.h"
-
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -20,6 +11,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "analysis_fixture.h"
+#include "core/settings.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/print/gridprinter.h"
+#include "platform/radiogroup.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "stock/frmygtc.h"
+#include "support/modal.h"
 
 using namespace fixture;
 
@@ -33,8 +33,9 @@ void addShop(db::Connection& conn) {
   buy(conn, {.code = "A1", .quantity = 10, .total = 100, .date = "2024-03-01"});
   sell(conn, {.code = "A1", .quantity = 3, .total = 1234.567, .date = "2024-03-10", .clerk = "张三"});
   sell(conn, {.code = "A1", .quantity = 1, .total = 10, .date = "2024-02-10", .clerk = "张三"});
-  conn.execute(QStringLiteral("INSERT INTO hkjl (HKRQ, HKJE, HDLX, JSR) VALUES ('2024-03-05', 100, '客户还款', '张三'), "
-                              "('2024-03-06', 200, '客户还款', '王五')"));
+  conn.execute(QStringLiteral(
+      "INSERT INTO hkjl (HKRQ, HKJE, HDLX, JSR) VALUES ('2024-03-05', 100, '客户还款', '张三'), "
+      "('2024-03-06', 200, '客户还款', '王五')"));
 }
 
 struct Window {

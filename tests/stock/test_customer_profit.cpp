@@ -2,10 +2,10 @@
 // from the unit-cost chain, the contact columns, the sales lines under each party, and
 // the warehouse, party, product and period conditions.
 
+#include <QTest>
+
 #include "analysis_fixture.h"
 #include "stock/customer_profit.h"
-
-#include <QTest>
 
 using namespace fixture;
 using profitviews::View;
@@ -25,25 +25,56 @@ namespace {
 //   A1  also sold 1 for 99 to 李四 in April (outside March).
 void addShop(db::Connection& conn) {
   buy(conn, {.code = "A1", .quantity = 10, .total = 100, .date = "2024-03-01"});
-  sell(conn, {.code = "A1", .quantity = 4, .total = 60, .date = "2024-03-12", .party = "O'Neil", .clerk = "张三"});
-  sell(conn, {.code = "A1", .quantity = 2, .total = 26, .date = "2024-03-13", .party = "李四", .clerk = "李四"});
-  sell(conn, {.code = "A1", .quantity = 1, .total = 99, .date = "2024-04-02", .party = "李四", .clerk = "李四"});
+  sell(conn,
+       {.code = "A1", .quantity = 4, .total = 60, .date = "2024-03-12", .party = "O'Neil", .clerk = "张三"});
+  sell(conn,
+       {.code = "A1", .quantity = 2, .total = 26, .date = "2024-03-13", .party = "李四", .clerk = "李四"});
+  sell(conn,
+       {.code = "A1", .quantity = 1, .total = 99, .date = "2024-04-02", .party = "李四", .clerk = "李四"});
   buy(conn, {.code = "B2", .quantity = 5, .total = 50, .date = "2023-05-01", .name = "碗"});
-  sell(conn, {.code = "B2", .quantity = 3, .total = 45, .date = "2024-03-05", .party = "李四", .clerk = "张三",
+  sell(conn, {.code = "B2",
+              .quantity = 3,
+              .total = 45,
+              .date = "2024-03-05",
+              .party = "李四",
+              .clerk = "张三",
               .name = "碗"});
   buy(conn, {.code = "C3", .quantity = 4, .total = 40, .date = "2024-02-01", .name = "盘"});
   buy(conn, {.code = "C3", .quantity = 2, .total = 16, .date = "2024-03-02", .name = "盘"});
-  sell(conn, {.code = "C3", .quantity = 3, .total = 36, .date = "2024-03-20", .party = "O'Neil", .clerk = "张三",
+  sell(conn, {.code = "C3",
+              .quantity = 3,
+              .total = 36,
+              .date = "2024-03-20",
+              .party = "O'Neil",
+              .clerk = "张三",
               .name = "盘"});
-  sell(conn, {.code = "D4", .quantity = 1, .total = 9, .date = "2024-03-21", .spec = QString(), .party = "李四",
-              .clerk = "李四", .name = "勺"});
-  sell(conn, {.code = "E5", .quantity = 2, .total = 20, .date = "2024-03-22", .party = QString(), .clerk = "张三",
+  sell(conn, {.code = "D4",
+              .quantity = 1,
+              .total = 9,
+              .date = "2024-03-21",
+              .spec = QString(),
+              .party = "李四",
+              .clerk = "李四",
+              .name = "勺"});
+  sell(conn, {.code = "E5",
+              .quantity = 2,
+              .total = 20,
+              .date = "2024-03-22",
+              .party = QString(),
+              .clerk = "张三",
               .name = "碟"});
-  buy(conn, {.code = "F6", .quantity = 2, .total = 30, .date = "2024-01-10", .warehouse = "东仓", .name = "壶"});
-  sell(conn, {.code = "F6", .quantity = 1, .total = 20, .date = "2024-03-23", .party = "李四", .clerk = "李四",
+  buy(conn,
+      {.code = "F6", .quantity = 2, .total = 30, .date = "2024-01-10", .warehouse = "东仓", .name = "壶"});
+  sell(conn, {.code = "F6",
+              .quantity = 1,
+              .total = 20,
+              .date = "2024-03-23",
+              .party = "李四",
+              .clerk = "李四",
               .name = "壶"});
-  conn.execute(QStringLiteral("insert into KhGHS (Peocode, PeoTel, Peomobil, PeoCompanyname, PeoAddr, Peotype) "
-                              "values ('李四', '010-1', '139', '李记', '北街', '1'), ('李四', '999', '', '供货', '', '2')"));
+  conn.execute(QStringLiteral(
+      "insert into KhGHS (Peocode, PeoTel, Peomobil, PeoCompanyname, PeoAddr, Peotype) "
+      "values ('李四', '010-1', '139', '李记', '北街', '1'), ('李四', '999', '', '供货', '', '2')"));
   conn.execute(QStringLiteral("insert into userinfo (userId, userPass, userName) values ('zs', '', '张三')"));
 }
 
@@ -115,7 +146,8 @@ class TestCustomerProfit : public QObject {
   void detailLines() {
     AnalysisDatabase d;
     addShop(d.conn());
-    d.conn().execute(QStringLiteral("update ypck set 已付金额 = 50, 欠款金额 = 10, 备注 = 'x' where 合计 = 60"));
+    d.conn().execute(
+        QStringLiteral("update ypck set 已付金额 = 50, 欠款金额 = 10, 备注 = 'x' where 合计 = 60"));
     db::Query q(&d.conn());
     profitviews::OpenDetail(q, View::Customer, march());
     QCOMPARE(q.fieldNames(), profitviews::DetailColumns(View::Customer));
@@ -179,24 +211,58 @@ class TestCustomerProfit : public QObject {
     QTest::addColumn<QStringList>("customers");
     QTest::addColumn<double>("amount");
     QTest::addColumn<double>("profit");
-    QTest::newRow("all") << "所有仓库" << "" << "" << "" << "" << false << QStringList{"", "O'Neil", "李四"}
-                         << 216.0 << 74.0;
-    QTest::newRow("customer with a quote") << "所有仓库" << "'Ne" << "" << "" << "" << false
-                                           << QStringList{"O'Neil"} << 96.0 << 28.0;
-    QTest::newRow("clerk") << "所有仓库" << "" << "李" << "" << "" << false << QStringList{"李四"} << 55.0 << 11.0;
-    QTest::newRow("all parties ignore the boxes") << "所有仓库" << "nobody" << "nobody" << "" << "" << true
-                                                  << QStringList{"", "O'Neil", "李四"} << 216.0 << 74.0;
+    QTest::newRow("all") << "所有仓库"
+                         << ""
+                         << ""
+                         << ""
+                         << "" << false << QStringList{"", "O'Neil", "李四"} << 216.0 << 74.0;
+    QTest::newRow("customer with a quote") << "所有仓库"
+                                           << "'Ne"
+                                           << ""
+                                           << ""
+                                           << "" << false << QStringList{"O'Neil"} << 96.0 << 28.0;
+    QTest::newRow("clerk") << "所有仓库"
+                           << ""
+                           << "李"
+                           << ""
+                           << "" << false << QStringList{"李四"} << 55.0 << 11.0;
+    QTest::newRow("all parties ignore the boxes")
+        << "所有仓库"
+        << "nobody"
+        << "nobody"
+        << ""
+        << "" << true << QStringList{"", "O'Neil", "李四"} << 216.0 << 74.0;
     // A typed spec excludes the line without one; an empty spec box keeps it.
-    QTest::newRow("spec typed") << "所有仓库" << "" << "" << "" << "%" << false
-                                << QStringList{"", "O'Neil", "李四"} << 207.0 << 74.0;
-    QTest::newRow("class typed") << "所有仓库" << "" << "" << "杯" << "" << false
-                                 << QStringList{"", "O'Neil", "李四"} << 216.0 << 74.0;
-    QTest::newRow("class not found") << "所有仓库" << "" << "" << "锅" << "" << false << QStringList{} << 0.0
-                                     << 0.0;
-    QTest::newRow("other warehouse") << "东仓" << "" << "" << "" << "" << false << QStringList{} << 0.0 << 0.0;
-    QTest::newRow("empty warehouse") << "" << "" << "" << "" << "" << false << QStringList{} << 0.0 << 0.0;
-    QTest::newRow("main warehouse") << "总仓库" << "" << "" << "" << "" << false
-                                    << QStringList{"", "O'Neil", "李四"} << 216.0 << 74.0;
+    QTest::newRow("spec typed") << "所有仓库"
+                                << ""
+                                << ""
+                                << ""
+                                << "%" << false << QStringList{"", "O'Neil", "李四"} << 207.0 << 74.0;
+    QTest::newRow("class typed") << "所有仓库"
+                                 << ""
+                                 << ""
+                                 << "杯"
+                                 << "" << false << QStringList{"", "O'Neil", "李四"} << 216.0 << 74.0;
+    QTest::newRow("class not found") << "所有仓库"
+                                     << ""
+                                     << ""
+                                     << "锅"
+                                     << "" << false << QStringList{} << 0.0 << 0.0;
+    QTest::newRow("other warehouse") << "东仓"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "" << false << QStringList{} << 0.0 << 0.0;
+    QTest::newRow("empty warehouse") << ""
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "" << false << QStringList{} << 0.0 << 0.0;
+    QTest::newRow("main warehouse") << "总仓库"
+                                    << ""
+                                    << ""
+                                    << ""
+                                    << "" << false << QStringList{"", "O'Neil", "李四"} << 216.0 << 74.0;
   }
   void filters() {
     QFETCH(QString, warehouse);
@@ -248,7 +314,8 @@ class TestCustomerProfit : public QObject {
   }
 
   void captions() {
-    QCOMPARE(profitviews::ViewCaption(View::Customer, "总仓库", "3月", "", ""), QStringLiteral("总仓库3月客户利润"));
+    QCOMPARE(profitviews::ViewCaption(View::Customer, "总仓库", "3月", "", ""),
+             QStringLiteral("总仓库3月客户利润"));
     QCOMPARE(profitviews::ViewCaption(View::Customer, "总仓库", "3月", " 甲 ", "乙"),
              QStringLiteral("出货人:乙客户:甲总仓库3月客户利润"));
     QCOMPARE(profitviews::ViewCaption(View::Staff, "所有仓库", "所有时间", "", ""),

@@ -48,9 +48,7 @@ class TestCustomerProfitTabs : public QObject {
     qunsetenv("TALLYWICK_NEWS_URL");
     qunsetenv("TALLYWICK_AUTO_ANSWER");
   }
-  void cleanup() {
-    report::Report::setPreviewHook({});
-  }
+  void cleanup() { report::Report::setPreviewHook({}); }
 
   void launchers_data() {
     QTest::addColumn<QString>("launcher");
