@@ -638,7 +638,8 @@ void TFrm_shopmanage::followMasterRow(ProfitViewControls& v) {
     return;
   }
   const QString party = master.field(field).asString();
-  detail.setFilter([field, party](const db::RowView& row) { return row.text(field) == party; });
+  const int column = detail.fieldIndex(field);
+  detail.setFilter([column, party](const db::RowView& row) { return row.text(column) == party; });
 }
 
 void TFrm_shopmanage::applyProfitColumns(ProfitViewControls& v) {
