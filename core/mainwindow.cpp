@@ -88,6 +88,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildStockSheet();
   buildSalesStatsSheets();
   buildWarehouseStockSheet();
+  buildProfitViews();
   buildWarehouseRegister();
   buildPartnersSheet();
   buildBackupMenu();

@@ -1047,4 +1047,143 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   std::function<QDate()> finalEarningsToday_;
   bool finalEarningsPlaced_ = false;
   // ---- end of 最终收益 -------------------------------------------------------------------
+
+  // ---- 客户利润 (TabSheetKHLR) and 员工销售业绩 (TabSheetYGLR): customer profit and employee performance ----
+  // The two views, their launchers and the commission launcher. Defined in
+  // stock/mainwindow_profitviews.cpp; the statements are stock/customer_profit.h, the
+  // commission window stock/frmygtc.h.
+ public:
+  // Customer view.
+  QLabel* LabKHLR = nullptr;              // the view's caption
+  grid::DBGridEh* DGkhlr = nullptr;       // one row per customer, on MemMastrkh
+  grid::DBGridEh* DGkhlrmx = nullptr;     // the lines of the current customer, on MemMXkh
+  QPushButton* BTFindKHLR = nullptr;      // 查询(F5)
+  QPushButton* BTQBKHLR = nullptr;        // 全部客户利润(F6)
+  QPushButton* BTBykhlr = nullptr;        // 本月客户利润统计(F7)
+  QPushButton* EXCkhlr = nullptr;         // 导出EXCEL(F8)
+  QPushButton* BTPrintKHLR = nullptr;     // 打印(F9)
+  QPushButton* btSPLR = nullptr;          // 按商品统计利润
+  QPushButton* BTKHKHLR = nullptr;        // 按客户统计利润
+  QPushButton* spSkinButton38 = nullptr;  // 按员工统计利润
+  QPushButton* btKHygTC = nullptr;        // 按员工销售提成
+  QWidget* PaneLfindKHLR = nullptr;       // the filter panel, hidden until 查询(F5)
+  RadioGroup* RB_SeltimeTypeKHLR = nullptr;
+  QLabel* LABQXZKHLR = nullptr;
+  QDateEdit* com_SeldayKHLR = nullptr;
+  QComboBox* com_seltimeKHLR = nullptr;  // month (按月查询) or year (按年查询)
+  QWidget* xspankhlr = nullptr;
+  QComboBox* cbbcomyearKHLR = nullptr;
+  QWidget* PnlAsjdkhlr = nullptr;
+  QDateEdit* DateEditFromKHLR = nullptr;
+  QDateEdit* DateEditToKHLR = nullptr;
+  QComboBox* Com_KhKHLR = nullptr;   // 客户
+  QComboBox* Com_CHRKHLR = nullptr;  // 出货人
+  QComboBox* comckKH = nullptr;      // 仓库
+  QComboBox* Com_productClassKHLR = nullptr;
+  QComboBox* Com_productKHLR = nullptr;
+  QComboBox* Com_modelKHLR = nullptr;
+  QComboBox* Com_numberKHLR = nullptr;
+  QPushButton* btnCXKHLR = nullptr;      // 查询(F5)
+  QPushButton* Btnkhlrcancel = nullptr;  // 取消(ESC)
+  QPushButton* btnallkhlr = nullptr;     // 全部客户利润(F6)
+  QPushButton* btnbykhlr = nullptr;      // 本月客户利润统计(F7)
+  db::Query MemMastrkh;
+  db::Query MemMXkh;
+
+  // Employee view.
+  QLabel* LabYGLR = nullptr;
+  grid::DBGridEh* DGYGLR = nullptr;    // one row per clerk, on MemMastrYG
+  grid::DBGridEh* DGYGlrmx = nullptr;  // the lines of the current clerk, on MemMXYG
+  QPushButton* BTFindYGLR = nullptr;
+  QPushButton* BTQBYGLR = nullptr;  // 全部员工销售业绩(F6)
+  QPushButton* BTByYGlr = nullptr;  // 本月员工销售业绩(F7)
+  QPushButton* EXCYGlr = nullptr;
+  QPushButton* BTPrintYGLR = nullptr;
+  QPushButton* BTYGTC = nullptr;  // 员工提成(F10)
+  QPushButton* btygsplr = nullptr;
+  QPushButton* btygkhlr = nullptr;
+  QPushButton* BTYGLR = nullptr;
+  QPushButton* BTYGYGTC = nullptr;
+  QWidget* PaneLfindYGLR = nullptr;
+  RadioGroup* RB_SeltimeTypeYGLR = nullptr;
+  QLabel* LABQXZYGLR = nullptr;
+  QDateEdit* com_seldayYGLR = nullptr;
+  QComboBox* com_seltimeYGLR = nullptr;
+  QWidget* xspanYGlr = nullptr;
+  QComboBox* cbbcomyearYGLR = nullptr;
+  QWidget* PnlAsjdYGlr = nullptr;
+  QDateEdit* DateEditFromYGLR = nullptr;
+  QDateEdit* DateEditToYGLR = nullptr;
+  QComboBox* Com_KhYGLR = nullptr;
+  QComboBox* Com_chrYGLR = nullptr;
+  QComboBox* comckYG = nullptr;
+  QComboBox* Com_productClassYGLR = nullptr;
+  QComboBox* Com_productYGLR = nullptr;
+  QComboBox* Com_modelYGLR = nullptr;
+  QComboBox* Com_numberYGLR = nullptr;
+  QPushButton* btnCXYGLR = nullptr;
+  QPushButton* BtnYGlrcancel = nullptr;
+  QPushButton* BTCXQBYGLR = nullptr;
+  QPushButton* BTCXByYGlr = nullptr;
+  db::Query MemMastrYG;
+  db::Query MemMXYG;
+
+  // Items without a place in the menus, reached by the function keys.
+  QAction* MenuKHLR = nullptr;
+  QAction* MenuYGLR = nullptr;
+  QAction* MENUYGTC = nullptr;
+  class TFrmYGTC* FrmYGTC = nullptr;  // the commission window, made on first use, kept for the run
+
+  // 1 only while 全部 or 本月 run the query: the party boxes are left out.
+  int FCustProfitAllParties = 0;
+  int FStaffPerfAllParties = 0;
+
+  // The day the period presets count from; the system date unless a test sets one.
+  void setProfitViewClock(std::function<QDate()> today) { profitToday_ = std::move(today); }
+
+ public slots:
+  void MenuKHLRClick();
+  void MenuYGLRClick();
+  void TabSheetKHLRShow();
+  void TabSheetYGLRShow();
+  void BTFindKHLRClick();
+  void BTFindYGLRClick();
+  void RB_SeltimeTypeKHLRClick();
+  void RB_SeltimeTypeYGLRClick();
+  void btnCXKHLRClick();
+  void btnCXYGLRClick();
+  void BtnkhlrcancelClick();
+  void BtnYGlrcancelClick();
+  void BTQBKHLRClick();
+  void BTQBYGLRClick();
+  void BTBykhlrClick();
+  void BTByYGlrClick();
+  void BTPrintKHLRClick();
+  void BTPrintYGLRClick();
+  void EXCkhlrClick();
+  void EXCYGlrClick();
+  void DGkhlrTitleClick(int column);
+  void DGkhlrmxTitleClick(int column);
+  void DGYGLRTitleClick(int column);
+  void DGYGlrmxTitleClick(int column);
+  void BTYGTCClick();  // the commission window
+
+ private:
+  struct ProfitViewControls;
+  ProfitViewControls& profitView(bool customer);
+  void buildProfitViews();
+  void buildProfitView(ProfitViewControls& v);
+  void openProfitView(ProfitViewControls& v);
+  void fillProfitPanel(ProfitViewControls& v);
+  void presetProfitPeriod(ProfitViewControls& v);
+  void runProfitQuery(ProfitViewControls& v, bool showWait = false);
+  void runAllParties(ProfitViewControls& v, bool allTime);
+  void applyProfitColumns(ProfitViewControls& v);
+  void followMasterRow(ProfitViewControls& v);
+  void printProfitView(ProfitViewControls& v);
+  void exportProfitView(ProfitViewControls& v);
+  std::function<QDate()> profitToday_;
+  ProfitViewControls* customerView_ = nullptr;  // children of the window
+  ProfitViewControls* staffView_ = nullptr;
+  // ---- end of 客户利润 and 员工销售业绩 ------------------------------------------------
 };

@@ -1,0 +1,134 @@
+#include "stock/commission.h"
+
+#include "goods/money.h"
+#include "stock/customer_profit.h"
+
+namespace commission {
+
+using analysis::PeriodFragment;
+using analysis::PeriodScope;
+using analysis::SqlFragment;
+
+namespace {
+
+SqlFragment text(const QString& t) { return {t, {}}; }
+
+QString basisExpression(Basis basis) {
+  switch (basis) {
+    case Basis::SalesAmount:
+      return QStringLiteral("zb.销售金额合计");
+    case Basis::PaidAmount:
+      return QStringLiteral("zb.已付金额合计");
+    case Basis::Profit:
+      return QStringLiteral("zb.员工利润");
+    case Basis::Quantity:
+      return QStringLiteral("zb.销售数量合计");
+    case Basis::Repayments:
+      return QStringLiteral("hk.还款金额");
+  }
+  return QStringLiteral("NULL");
+}
+
+}  // namespace
+
+std::optional<double> ParseRate(const QString& text) {
+  bool ok = false;
+  const double rate = money::normaliseDecimalPoint(text.trimmed()).toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return rate;
+}
+
+SqlFragment Statement(const Filters& f) {
+  const analysis::WarehouseFilter warehouse(f.warehouse);
+  const SqlFragment sales = PeriodFragment(f.period, analysis::kSaleDate, PeriodScope::InPeriod) +
+                            profitviews::SalesWarehouse(warehouse);
+  const SqlFragment repayments = PeriodFragment(f.period, QStringLiteral("HKRQ"), PeriodScope::InPeriod);
+
+  SqlFragment sql =
+      text(QStringLiteral("WITH s AS MATERIALIZED (SELECT iif(出库人 is null,'',出库人) AS clerk, 商品大类, "
+                          "商品名称, 商品规格, 商品编码, "
+                          "出库数量, 合计, 已付金额 FROM ypck WHERE 1"));
+  sql += sales;
+  sql.text += QStringLiteral(
+      "),\nk AS MATERIALIZED (SELECT DISTINCT 商品大类, 商品名称, 商品规格, 商品编码 FROM s WHERE 商品大类 "
+      "IS NOT NULL "
+      "AND 商品名称 IS NOT NULL AND 商品规格 IS NOT NULL AND 商品编码 IS NOT NULL)");
+  sql += profitviews::UnitCostMembers(QStringLiteral("k"), f.period, warehouse,
+                                      analysis::RoundingOf(analysis::AnalysisView::Commission));
+  // Sales figures per clerk; the profit is an amount, taken to 4 decimals.
+  sql.text += QStringLiteral(
+                  ",\nzb AS (SELECT s.clerk AS clerk, ROUND(sum(s.出库数量),3) AS 销售数量合计, "
+                  "ROUND(sum(s.合计),3) AS "
+                  "销售金额合计, ROUND(iif(sum(s.已付金额) is null,0,sum(s.已付金额)),3) AS 已付金额合计, "
+                  "round(sum(s.合计-s.出库数量*spcb.单件成本),4) AS 员工利润 FROM s LEFT JOIN spcb ON ") +
+              profitviews::KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) +
+              QStringLiteral(" GROUP BY s.clerk)");
+  // Customer repayments each clerk took in, over all warehouses.
+  sql.text += QStringLiteral(
+      ",\nhk AS (SELECT iif(JSR is null,'',JSR) AS clerk, round(iif(sum(HKJE) is null,0,sum(HKJE)),3) AS "
+      "还款金额 "
+      "FROM hkjl WHERE HDLX='客户还款'");
+  sql += repayments;
+  sql.text += QStringLiteral(" GROUP BY iif(JSR is null,'',JSR))");
+  // Everyone who sold in the period and warehouse, and everyone who took a repayment of
+  // any kind in the period.
+  sql.text +=
+      QStringLiteral(",\nckr AS (SELECT clerk FROM s UNION SELECT iif(JSR is null,'',JSR) FROM hkjl WHERE 1");
+  sql += repayments;
+  sql.text += QStringLiteral(")\n");
+
+  sql.text +=
+      QStringLiteral(
+          "SELECT ckr.clerk AS 员工, userinfo.userName AS 员工名, zb.销售数量合计, zb.销售金额合计, "
+          "zb.已付金额合计, "
+          "zb.员工利润, hk.还款金额, ROUND(") +
+      basisExpression(f.basis) +
+      QStringLiteral(
+          "*?,5) AS 提成金额 FROM ckr LEFT JOIN zb ON zb.clerk = ckr.clerk LEFT JOIN (SELECT userName FROM "
+          "userinfo GROUP BY userName) AS userinfo ON ckr.clerk = userinfo.userName LEFT JOIN hk ON hk.clerk "
+          "= "
+          "ckr.clerk ORDER BY ckr.clerk DESC");
+  sql.params << f.rate;
+  return sql;
+}
+
+void Open(db::Query& query, const Filters& filters) {
+  const SqlFragment s = Statement(filters);
+  query.open(s.text, s.params);
+}
+
+const QStringList& Columns() {
+  static const QStringList columns = {QStringLiteral("员工"),         QStringLiteral("员工名"),
+                                      QStringLiteral("销售数量合计"), QStringLiteral("销售金额合计"),
+                                      QStringLiteral("已付金额合计"), QStringLiteral("员工利润"),
+                                      QStringLiteral("还款金额"),     QStringLiteral("提成金额")};
+  return columns;
+}
+
+QString BasisWord(Basis basis) {
+  switch (basis) {
+    case Basis::SalesAmount:
+      return QStringLiteral("按销售额");
+    case Basis::PaidAmount:
+      return QStringLiteral("按已付金额");
+    case Basis::Profit:
+      return QStringLiteral("按利润");
+    case Basis::Quantity:
+      return QStringLiteral("按销售数量");
+    case Basis::Repayments:
+      return QStringLiteral("按还款金额");
+  }
+  return {};
+}
+
+QString TableTitle(const QString& periodTitle) { return periodTitle + QStringLiteral("员工销售业绩提成表"); }
+
+QString ColumnTitle(const QString& column, const QString& periodTitle, Basis basis) {
+  if (column == QStringLiteral("员工利润")) return periodTitle + QStringLiteral("员工业绩(利润)");
+  if (column == QStringLiteral("提成金额"))
+    return periodTitle + BasisWord(basis) + QStringLiteral("提成金额");
+  if (column == QStringLiteral("员工") || column == QStringLiteral("员工名")) return column;
+  return periodTitle + column;
+}
+
+}  // namespace commission

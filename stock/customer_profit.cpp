@@ -1,0 +1,237 @@
+#include "stock/customer_profit.h"
+
+namespace profitviews {
+
+using analysis::PeriodFragment;
+using analysis::PeriodScope;
+using analysis::SqlFragment;
+using analysis::WarehouseFilter;
+
+namespace {
+
+SqlFragment text(const QString& t) { return {t, {}}; }
+
+// The quantity sum of a set, FILTERed to its rows; rounded to 4 decimals when asked.
+SqlFragment filteredSum(const QString& column, const SqlFragment& condition, bool rounded,
+                        const QString& alias) {
+  SqlFragment f = text(QStringLiteral(", ") + (rounded ? QStringLiteral("round(") : QString()) +
+                       QStringLiteral("sum(") + column + QStringLiteral(") FILTER (WHERE 1"));
+  f += condition;
+  f.text +=
+      QStringLiteral(")") + (rounded ? QStringLiteral(",4)") : QString()) + QStringLiteral(" AS ") + alias;
+  return f;
+}
+
+QString keyColumns(const QString& of) {
+  return QStringLiteral(
+             "%1.商品大类 AS 商品大类, %1.商品名称 AS 商品名称, %1.商品规格 AS 商品规格, %1.商品编码 AS "
+             "商品编码")
+      .arg(of);
+}
+
+// The sales lines a view reads: the product, party and period conditions with the
+// warehouse. The party is the coalesced name, so lines without one form one party "".
+SqlFragment salesLines(View view, const Filters& f, const QString& columns) {
+  SqlFragment s =
+      text(QStringLiteral("s AS MATERIALIZED (SELECT ") + columns + QStringLiteral(" FROM ypck WHERE 1"));
+  s += analysis::ProductFragment(f.product, QString());
+  if (!f.allParties) s += analysis::PartyFragment(f.party);
+  s += PeriodFragment(f.period, analysis::kSaleDate, PeriodScope::InPeriod);
+  s += SalesWarehouse(WarehouseFilter(f.warehouse));
+  s.text += QStringLiteral(")");
+  Q_UNUSED(view);
+  return s;
+}
+
+const QString kSoldKeys = QStringLiteral(
+    ",\nk AS MATERIALIZED (SELECT DISTINCT 商品大类, 商品名称, 商品规格, 商品编码 FROM s WHERE 商品大类 IS "
+    "NOT NULL "
+    "AND 商品名称 IS NOT NULL AND 商品规格 IS NOT NULL AND 商品编码 IS NOT NULL)");
+
+QString partyExpression(View view) {
+  return view == View::Customer ? QStringLiteral("iif(客户 is null,'',客户)")
+                                : QStringLiteral("iif(出库人 is null,'',出库人)");
+}
+
+}  // namespace
+
+SqlFragment SalesWarehouse(const WarehouseFilter& warehouse) {
+  SqlFragment w = warehouse.goods();
+  w.text.replace(QStringLiteral(" 仓库="), QStringLiteral(" +仓库="));
+  return w;
+}
+
+QString KeyJoin(const QString& a, const QString& b) {
+  return QStringLiteral(
+             "%1.商品编码 = %2.商品编码 and %1.商品规格 = %2.商品规格 and %1.商品大类 = %2.商品大类 "
+             "and %1.商品名称 = %2.商品名称")
+      .arg(a, b);
+}
+
+QString PartyField(View view) {
+  return view == View::Customer ? QStringLiteral("客户") : QStringLiteral("员工");
+}
+
+SqlFragment UnitCostMembers(const QString& keys, const analysis::Period& period,
+                            const WarehouseFilter& warehouse, const analysis::QuantityRounding& rounding) {
+  const SqlFragment w = warehouse.goods();
+  const SqlFragment positive = text(QStringLiteral(" and r.入库数量>0"));
+  auto purchases = [&](PeriodScope scope) {
+    return PeriodFragment(period, QStringLiteral("r.") + analysis::kPurchaseDate, scope) + w;
+  };
+  const QString q = QStringLiteral("r.入库数量");
+  const QString a = QStringLiteral("r.合计");
+
+  // Every purchase set of a product in one pass over its lines.
+  SqlFragment m = text(QStringLiteral(",\nrk AS MATERIALIZED (SELECT ") + keyColumns(keys));
+  m += filteredSum(q, purchases(PeriodScope::InPeriod), rounding.periodSets, QStringLiteral("q1"));
+  m += filteredSum(a, purchases(PeriodScope::InPeriod), false, QStringLiteral("a1"));
+  m += filteredSum(q, purchases(PeriodScope::UpToEnd), rounding.periodSets, QStringLiteral("q2"));
+  m += filteredSum(a, purchases(PeriodScope::UpToEnd), false, QStringLiteral("a2"));
+  m += filteredSum(q, w, rounding.warehouseSet, QStringLiteral("qw"));
+  m += filteredSum(a, w, false, QStringLiteral("aw"));
+  m += filteredSum(q, w + positive, rounding.periodSets, QStringLiteral("q3"));
+  m += filteredSum(a, w + positive, false, QStringLiteral("a3"));
+  m += filteredSum(q, positive, rounding.allPositiveSet, QStringLiteral("qa3"));
+  m += filteredSum(a, positive, false, QStringLiteral("aa3"));
+  m.text += QStringLiteral(" FROM ") + keys + QStringLiteral(" LEFT JOIN ypRk r ON ") +
+            KeyJoin(QStringLiteral("r"), keys) + QStringLiteral(" GROUP BY ") + keys +
+            QStringLiteral(".商品编码, ") + keys + QStringLiteral(".商品规格, ") + keys +
+            QStringLiteral(".商品大类, ") + keys + QStringLiteral(".商品名称)");
+
+  // The period's sales of each product in the warehouse, whoever sold them.
+  m.text += QStringLiteral(",\nck AS MATERIALIZED (SELECT ") + keyColumns(keys) +
+            QStringLiteral(", sum(c.出库数量) AS q FROM ") + keys + QStringLiteral(" JOIN ypck c ON ") +
+            KeyJoin(QStringLiteral("c"), keys) + QStringLiteral(" WHERE 1");
+  m += PeriodFragment(period, QStringLiteral("c.") + analysis::kSaleDate, PeriodScope::InPeriod);
+  m += w;
+  m.text += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(".商品编码, ") + keys +
+            QStringLiteral(".商品规格, ") + keys + QStringLiteral(".商品大类, ") + keys +
+            QStringLiteral(".商品名称)");
+
+  analysis::CostSources s;
+  s.periodQuantity = QStringLiteral("rk.q1");
+  s.periodAmount = QStringLiteral("rk.a1");
+  s.upToEndQuantity = QStringLiteral("rk.q2");
+  s.upToEndAmount = QStringLiteral("rk.a2");
+  s.warehouseQuantity = QStringLiteral("rk.qw");
+  s.warehouseAmount = QStringLiteral("rk.aw");
+  s.warehousePositiveQuantity = QStringLiteral("rk.q3");
+  s.warehousePositiveAmount = QStringLiteral("rk.a3");
+  s.allPositiveQuantity = QStringLiteral("rk.qa3");
+  s.allPositiveAmount = QStringLiteral("rk.aa3");
+  s.periodSales = QStringLiteral("ck.q");
+  m.text += QStringLiteral(",\nspcb AS MATERIALIZED (SELECT ") + keyColumns(QStringLiteral("rk")) +
+            QStringLiteral(", ") + analysis::UnitCostRule(s) +
+            QStringLiteral(" AS 单件成本 FROM rk LEFT JOIN ck ON ") +
+            KeyJoin(QStringLiteral("ck"), QStringLiteral("rk")) + QStringLiteral(")");
+  return m;
+}
+
+SqlFragment MasterStatement(View view, const Filters& f) {
+  const bool customer = view == View::Customer;
+  SqlFragment sql = text(QStringLiteral("WITH "));
+  sql += salesLines(view, f,
+                    partyExpression(view) +
+                        QStringLiteral(" AS party, 商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计"));
+  sql.text += kSoldKeys;
+  sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
+                         analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
+  const QString profit = customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润");
+  // Cost and profit are amounts: the sums are taken to 4 decimals (ties to even).
+  sql.text += QStringLiteral(
+                  ",\nzb AS (SELECT s.party AS party, ROUND(sum(s.出库数量),3) AS 销售数量合计, "
+                  "ROUND(sum(s.合计),3) AS "
+                  "销售金额合计, round(sum(s.出库数量*spcb.单件成本),4) AS 销售成本, "
+                  "round(sum(s.合计-s.出库数量*spcb.单件成本),4) "
+                  "AS ") +
+              profit + QStringLiteral(" FROM s LEFT JOIN spcb ON ") +
+              KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) + QStringLiteral(" GROUP BY s.party)\n");
+  if (customer) {
+    sql.text += QStringLiteral(
+        "SELECT zb.party AS 客户, zb.销售数量合计, zb.销售金额合计, zb.销售成本, zb.客户利润, khghs.PeoTel "
+        "AS 联系电话, "
+        "khghs.Peomobil AS 手机, khghs.PeoCompanyname AS 公司名, khghs.PeoAddr AS 地址 FROM zb LEFT JOIN "
+        "(SELECT * FROM KhGHS WHERE Peotype='1') AS khghs ON zb.party = khghs.Peocode ORDER BY 客户利润 "
+        "DESC, 客户");
+  } else {
+    // The clerk columns hold the user's userName; a name several users share is listed once.
+    sql.text += QStringLiteral(
+        "SELECT zb.party AS 员工, zb.销售数量合计, zb.销售金额合计, zb.销售成本, zb.员工利润, "
+        "userinfo.userName AS 员工名 "
+        "FROM zb LEFT JOIN (SELECT userName FROM userinfo GROUP BY userName) AS userinfo ON zb.party = "
+        "userinfo.userName ORDER BY 员工利润 DESC, 员工");
+  }
+  return sql;
+}
+
+SqlFragment DetailStatement(View view, const Filters& f) {
+  const bool customer = view == View::Customer;
+  SqlFragment sql = text(QStringLiteral("WITH "));
+  sql += salesLines(
+      view, f,
+      partyExpression(view) +
+          QStringLiteral(
+              " AS party, ID, 商品大类, 商品名称, 商品规格, 商品编码, 出库日期, 出库数量, 出库单价, 合计, "
+              "已付金额, 欠款金额, 出库人, 客户, 备注"));
+  sql.text += kSoldKeys;
+  sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
+                         analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
+  sql.text +=
+      QStringLiteral("\nSELECT s.party AS ") + PartyField(view) +
+      QStringLiteral(
+          ", s.商品大类, s.商品名称, s.商品规格, s.商品编码, s.出库日期 AS 出货日期, s.出库数量 AS 出货数量, "
+          "s.出库单价 AS 出货单价, s.合计 AS 出货合计, round(spcb.单件成本*s.出库数量,4) AS 销售成本, "
+          "round(s.合计-spcb.单件成本*s.出库数量,4) AS 利润, s.已付金额, s.欠款金额, ") +
+      (customer ? QStringLiteral("s.出库人 AS 出货人") : QStringLiteral("s.客户 AS 客户")) +
+      QStringLiteral(", s.备注 FROM s LEFT JOIN spcb ON ") +
+      KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) +
+      QStringLiteral(" ORDER BY s.出库日期 DESC, s.ID DESC");
+  return sql;
+}
+
+void OpenMaster(db::Query& query, View view, const Filters& filters) {
+  const SqlFragment s = MasterStatement(view, filters);
+  query.open(s.text, s.params);
+}
+
+void OpenDetail(db::Query& query, View view, const Filters& filters) {
+  const SqlFragment s = DetailStatement(view, filters);
+  query.open(s.text, s.params);
+}
+
+const QStringList& MasterColumns(View view) {
+  static const QStringList customer = {
+      QStringLiteral("客户"),     QStringLiteral("销售数量合计"), QStringLiteral("销售金额合计"),
+      QStringLiteral("销售成本"), QStringLiteral("客户利润"),     QStringLiteral("联系电话"),
+      QStringLiteral("手机"),     QStringLiteral("公司名"),       QStringLiteral("地址")};
+  static const QStringList staff = {QStringLiteral("员工"),         QStringLiteral("销售数量合计"),
+                                    QStringLiteral("销售金额合计"), QStringLiteral("销售成本"),
+                                    QStringLiteral("员工利润"),     QStringLiteral("员工名")};
+  return view == View::Customer ? customer : staff;
+}
+
+const QStringList& DetailColumns(View view) {
+  static const QStringList middle = {
+      QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+      QStringLiteral("商品编码"), QStringLiteral("出货日期"), QStringLiteral("出货数量"),
+      QStringLiteral("出货单价"), QStringLiteral("出货合计"), QStringLiteral("销售成本"),
+      QStringLiteral("利润"),     QStringLiteral("已付金额"), QStringLiteral("欠款金额")};
+  static const QStringList customer = QStringList{QStringLiteral("客户")} + middle +
+                                      QStringList{QStringLiteral("出货人"), QStringLiteral("备注")};
+  static const QStringList staff = QStringList{QStringLiteral("员工")} + middle +
+                                   QStringList{QStringLiteral("客户"), QStringLiteral("备注")};
+  return view == View::Customer ? customer : staff;
+}
+
+QString ViewCaption(View view, const QString& warehouseText, const QString& periodTitle,
+                    const QString& customerText, const QString& clerkText) {
+  QString caption =
+      warehouseText + periodTitle +
+      (view == View::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工销售业绩(利润)"));
+  if (!customerText.trimmed().isEmpty()) caption = QStringLiteral("客户:") + customerText.trimmed() + caption;
+  if (!clerkText.trimmed().isEmpty()) caption = QStringLiteral("出货人:") + clerkText.trimmed() + caption;
+  return caption;
+}
+
+}  // namespace profitviews

@@ -1,0 +1,311 @@
+#include "stock/frmygtc.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "core/messages.h"
+#include "core/partners.h"
+#include "goods/periodfilter.h"
+#include "platform/db/dates.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/radiogroup.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "stock/analysis_filters.h"
+#include "stock/commission.h"
+#include "stock/keymap.h"
+
+namespace {
+
+template <class W>
+W* named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+QComboBox* makeBox(QWidget* parent, const char* name) {
+  auto* box = named(new QComboBox(parent), name);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setMinimumWidth(90);
+  return box;
+}
+
+QDateEdit* makeDate(QWidget* parent, const char* name, const QDate& date) {
+  auto* edit = named(new QDateEdit(parent), name);
+  edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  edit->setCalendarPopup(true);
+  edit->setDate(date);
+  return edit;
+}
+
+void setItems(QComboBox* box, const QStringList& items, const QString& text) {
+  const QSignalBlocker block(box);
+  box->clear();
+  box->addItems(items);
+  box->setCurrentIndex(box->findText(text));
+  box->setEditText(text);
+}
+
+// Delphi's conversion error, the text the default error box shows.
+QString notANumber(const QString& text) {
+  return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+}
+
+}  // namespace
+
+TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
+    : QDialog(parent), ADOQ(&conn), ADOQrk(&conn), conn_(conn), today_(systemToday) {
+  setObjectName(QStringLiteral("FrmYGTC"));
+  setWindowTitle(QStringLiteral("员工提成"));
+  auto* layout = new QVBoxLayout(this);
+
+  layout->addWidget(new QLabel(QStringLiteral("选择员工提成方式："), this));
+  RBYGTC = named(new RadioGroup(QString(),
+                                {QStringLiteral("按销售金额提成"), QStringLiteral("按已付金额提成"),
+                                 QStringLiteral("按销售利润提成"), QStringLiteral("按销售数量提成"),
+                                 QStringLiteral("按还款金额提成")},
+                                5, this),
+                 "RBYGTC");
+  layout->addWidget(RBYGTC);
+  auto* rateRow = new QHBoxLayout;
+  EdYGTCBL = named(new QLineEdit(QStringLiteral("0.05"), this), "EdYGTCBL");
+  EdYGTCBL->setMaxLength(10);
+  EdYGTCBL->setMaximumWidth(80);
+  rateRow->addWidget(new QLabel(QStringLiteral("提成比例"), this));
+  rateRow->addWidget(EdYGTCBL);
+  rateRow->addWidget(new QLabel(QStringLiteral("(例如：0.05 表示按 5% 提成)"), this));
+  rateRow->addStretch(1);
+  layout->addLayout(rateRow);
+
+  layout->addWidget(new QLabel(QStringLiteral("选择要统计提成的时间段："), this));
+  RBYGTCSJD = named(
+      new RadioGroup(QString(),
+                     {QStringLiteral("按日提成"), QStringLiteral("按月提成"), QStringLiteral("按年提成"),
+                      QStringLiteral("按时间段提成"), QStringLiteral("所有时间提成")},
+                     5, this),
+      "RBYGTCSJD");
+  layout->addWidget(RBYGTCSJD);
+  auto* pickers = new QHBoxLayout;
+  const QDate today = today_();
+  LABQXZYGLR = named(new QLabel(QStringLiteral("    请选择"), this), "LABQXZYGLR");
+  com_seldayYGLR = makeDate(this, "com_seldayYGLR", today);
+  com_seltimeYGLR = makeBox(this, "com_seltimeYGLR");
+  xspanYGlr = named(new QWidget(this), "xspanYGlr");
+  cbbcomyearYGLR = makeBox(xspanYGlr, "cbbcomyearYGLR");
+  auto* yearLayout = new QHBoxLayout(xspanYGlr);
+  yearLayout->setContentsMargins(0, 0, 0, 0);
+  yearLayout->addWidget(new QLabel(QStringLiteral("月"), xspanYGlr));
+  yearLayout->addWidget(cbbcomyearYGLR);
+  yearLayout->addWidget(new QLabel(QStringLiteral("年"), xspanYGlr));
+  PnlAsjdYGlr = named(new QWidget(this), "PnlAsjdYGlr");
+  DateEditFromYGLR = makeDate(PnlAsjdYGlr, "DateEditFromYGLR", today);
+  DateEditToYGLR = makeDate(PnlAsjdYGlr, "DateEditToYGLR", today);
+  auto* rangeLayout = new QHBoxLayout(PnlAsjdYGlr);
+  rangeLayout->setContentsMargins(0, 0, 0, 0);
+  rangeLayout->addWidget(new QLabel(QStringLiteral("从"), PnlAsjdYGlr));
+  rangeLayout->addWidget(DateEditFromYGLR);
+  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdYGlr));
+  rangeLayout->addWidget(DateEditToYGLR);
+  comckYG = makeBox(this, "comckYG");
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{LABQXZYGLR, com_seldayYGLR, com_seltimeYGLR, xspanYGlr, PnlAsjdYGlr})
+    pickers->addWidget(w);
+  pickers->addSpacing(20);
+  pickers->addWidget(new QLabel(QStringLiteral("仓    库"), this));
+  pickers->addWidget(comckYG);
+  pickers->addStretch(1);
+  layout->addLayout(pickers);
+
+  GBTCB = named(new QGroupBox(QStringLiteral("员工销售业绩提成表"), this), "GBTCB");
+  auto* tableLayout = new QVBoxLayout(GBTCB);
+  DBYGTC = named(new grid::DBGridEh(GBTCB), "DBYGTC");
+  DBYGTC->setQuery(&ADOQ);
+  DBYGTC->setFooterVisible(true);
+  tableLayout->addWidget(DBYGTC);
+  layout->addWidget(GBTCB, 1);
+
+  auto* buttons = new QHBoxLayout;
+  BTCSTC = named(new QPushButton(QStringLiteral("产生提成(Enter)"), this), "BTCSTC");
+  EXCYGlr = named(new QPushButton(QStringLiteral("导出EXCEL(F8)"), this), "EXCYGlr");
+  BTPrintYGLR = named(new QPushButton(QStringLiteral("打印(F9)"), this), "BTPrintYGLR");
+  spSkinButton2 = named(new QPushButton(QStringLiteral("关闭(ESC)"), this), "spSkinButton2");
+  buttons->addStretch(1);
+  for (QPushButton* b : {BTCSTC, EXCYGlr, BTPrintYGLR, spSkinButton2}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  layout->addLayout(buttons);
+  resize(900, 600);
+
+  PrintDBGridEh1.DBGridEh = DBYGTC;
+
+  connect(RBYGTCSJD, &RadioGroup::clicked, this, &TFrmYGTC::RBYGTCSJDClick);
+  connect(RBYGTC, &RadioGroup::clicked, this, &TFrmYGTC::RBYGTCClick);
+  connect(BTCSTC, &QPushButton::clicked, this, &TFrmYGTC::BtsureClick);
+  connect(EXCYGlr, &QPushButton::clicked, this, &TFrmYGTC::EXCYGlrClick);
+  connect(BTPrintYGLR, &QPushButton::clicked, this, &TFrmYGTC::BTPrintYGLRClick);
+  connect(spSkinButton2, &QPushButton::clicked, this, &TFrmYGTC::BtcloseClick);
+  connect(DBYGTC, &grid::DBGridEh::titleClicked, this, &TFrmYGTC::DBYGTCTitleClick);
+
+  keys_ = new stocktab::KeyMap(this);
+  keys_->map(Qt::Key_Return, [this] { BTCSTC->click(); });
+  keys_->map(Qt::Key_Enter, [this] { BTCSTC->click(); });
+  keys_->map(Qt::Key_F8, [this] { EXCYGlr->click(); });
+  keys_->map(Qt::Key_F9, [this] { BTPrintYGLR->click(); });
+  keys_->map(Qt::Key_Escape, [this] { BtcloseClick(); });
+  for (QWidget* w : std::initializer_list<QWidget*>{com_seldayYGLR, com_seltimeYGLR, cbbcomyearYGLR,
+                                                    DateEditFromYGLR, DateEditToYGLR, EdYGTCBL, DBYGTC,
+                                                    BTCSTC, EXCYGlr, BTPrintYGLR, spSkinButton2})
+    keys_->watch(w);
+}
+
+TFrmYGTC::~TFrmYGTC() = default;
+
+void TFrmYGTC::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TFrmYGTC::FormShow() {
+  setItems(comckYG, warehouses::searchList(conn_), warehouses::defaultWarehouse(conn_));
+  settings_ = std::make_unique<TIniSettings>();
+  {
+    const QSignalBlocker a(RBYGTC), b(RBYGTCSJD);
+    RBYGTC->setItemIndex(settings_->read(setting::RBYGTC));
+    RBYGTCSJD->setItemIndex(settings_->read(setting::RBYGTCSJD));
+  }
+  EdYGTCBL->setText(settings_->read(setting::EdYGTCBL));
+  RBYGTCSJDClick();
+  BtsureClick();
+}
+
+void TFrmYGTC::RBYGTCSJDClick() {
+  BTCSTC->setFocus();
+  using K = analysis::PeriodKind;
+  const auto kind = K(RBYGTCSJD->itemIndex());
+  const analysis::Period p = analysis::PresetPeriod(kind, today_());
+  LABQXZYGLR->setVisible(kind != K::AllTime);
+  com_seldayYGLR->setVisible(kind == K::Day);
+  com_seltimeYGLR->setVisible(kind == K::Month || kind == K::Year);
+  xspanYGlr->setVisible(kind == K::Month);
+  PnlAsjdYGlr->setVisible(kind == K::Range);
+  switch (kind) {
+    case K::Day:
+      com_seldayYGLR->setDate(p.day);
+      break;
+    case K::Month: {
+      QStringList months;
+      for (int m = 1; m <= 12; ++m) months << QString::number(m);
+      setItems(com_seltimeYGLR, months, QString::number(p.month));
+      setItems(cbbcomyearYGLR, analysis::PeriodYears(conn_), QString::number(p.year));
+      break;
+    }
+    case K::Year:
+      setItems(com_seltimeYGLR, analysis::PeriodYears(conn_), QString::number(p.year));
+      break;
+    case K::Range:
+      DateEditFromYGLR->setDate(p.from);
+      break;
+    case K::AllTime:
+      break;
+  }
+}
+
+void TFrmYGTC::RBYGTCClick() { EdYGTCBL->setFocus(); }
+
+void TFrmYGTC::BtsureClick() {
+  if (!settings_) settings_ = std::make_unique<TIniSettings>();
+  TIniSettings& ini = *settings_;
+  const int basisIndex = RBYGTC->itemIndex();
+  const int periodIndex = RBYGTCSJD->itemIndex();
+  if (ini.read(setting::RBYGTC) != basisIndex) ini.write(setting::RBYGTC, basisIndex);
+  if (ini.read(setting::EdYGTCBL) != EdYGTCBL->text()) ini.write(setting::EdYGTCBL, EdYGTCBL->text());
+  if (ini.read(setting::RBYGTCSJD) != periodIndex) ini.write(setting::RBYGTCSJD, periodIndex);
+
+  const std::optional<double> rate = commission::ParseRate(EdYGTCBL->text());
+  if (!rate) {
+    msg::plain(this, notANumber(EdYGTCBL->text()));
+    return;
+  }
+  commission::Filters f;
+  f.basis = commission::Basis(std::clamp(basisIndex, 0, 4));
+  f.rate = *rate;
+  const auto kind = analysis::PeriodKind(std::clamp(periodIndex, 0, 4));
+  const bool yearPicker = kind == analysis::PeriodKind::Year;
+  f.period = analysis::Period::fromPickers(
+      kind, com_seldayYGLR->date(), yearPicker ? QString() : com_seltimeYGLR->currentText(),
+      yearPicker ? com_seltimeYGLR->currentText() : cbbcomyearYGLR->currentText(), DateEditFromYGLR->date(),
+      DateEditToYGLR->date());
+  f.warehouse = comckYG->currentText();
+  try {
+    ADOQ.close();
+    commission::Open(ADOQ, f);
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+    return;
+  }
+  const QString title = analysis::PeriodTitle(f.period);
+  GBTCB->setTitle(commission::TableTitle(title));
+  applyColumns(int(f.basis), title);
+}
+
+void TFrmYGTC::applyColumns(int basis, const QString& periodTitle) {
+  const QStringList& fields = commission::Columns();
+  const int widths[] = {70, 70, 120, 120, 120, 120, 130};
+  const std::vector<grid::ColumnSpec> old = DBYGTC->columns()->all();
+  const bool withRows = !ADOQ.isEmpty();
+  std::vector<grid::ColumnSpec> columns;
+  for (int i = 0; i < fields.size(); ++i) {
+    grid::ColumnSpec c;
+    c.field = fields[i];
+    c.title = commission::ColumnTitle(fields[i], periodTitle, commission::Basis(basis));
+    if (i < 7) c.width = widths[i];
+    if (withRows) {
+      if (i == 0) c.footer = {grid::FooterKind::Text, QStringLiteral("合计"), {}};
+      if (i >= 2 && i <= 5) c.displayFormat = QStringLiteral("#0.##");
+      if (i >= 2 && i <= 6) c.footer = {grid::FooterKind::Sum, {}, c.displayFormat};
+      if (i == 4) c.sortMarker = grid::SortMarker::Descending;
+    } else if (old.size() == size_t(fields.size())) {
+      // With no rows the footers and formats stay as they were.
+      c.footer = old[size_t(i)].footer;
+      c.displayFormat = old[size_t(i)].displayFormat;
+      c.sortMarker = old[size_t(i)].sortMarker;
+    }
+    columns.push_back(c);
+  }
+  DBYGTC->columns()->assign(columns);
+}
+
+void TFrmYGTC::DBYGTCTitleClick(int column) { DBYGTC->applyTitleSort(column); }
+
+void TFrmYGTC::EXCYGlrClick() {
+  if (FNoExportExcel) {
+    msg::notice(this, QStringLiteral("对不起，您无此权限"));
+    return;
+  }
+  spreadsheet::TOLEExcel excel;
+  excel.StartExcel();
+  excel.setVisible(true);
+  excel.Title = QStringList{GBTCB->title()};
+  if (!excel.ExportGrid(*DBYGTC)) msg::notice(this, excel.errorString());
+}
+
+void TFrmYGTC::BTPrintYGLRClick() {
+  PrintDBGridEh1.DBGridEh = DBYGTC;
+  PrintDBGridEh1.Title = GBTCB->title();
+  PrintDBGridEh1.PageHeader.LeftText.clear();
+  PrintDBGridEh1.PageHeader.CenterText.clear();
+  PrintDBGridEh1.PageHeader.Font.setPointSize(12);
+  PrintDBGridEh1.BeforeGridText.clear();
+  PrintDBGridEh1.AfterGridText = QStringList{QStringLiteral("打印日期:") + db::dateText(today_())};
+  PrintDBGridEh1.Preview();
+}
+
+void TFrmYGTC::BtcloseClick() { reject(); }

@@ -1,0 +1,246 @@
+// The 客户利润 and 员工销售业绩 tab sheets: launchers and the right, 本月 and 全部 with the
+// party boxes, the panel's query, the lines under the current party, the titles and
+// footers, the key map, the printout, and the commission launcher.
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QTimer>
+
+#include "core/fpreview.h"
+#include "core/frmkcdd.h"
+#include "platform/report/report.h"
+#include "stock/frmygtc.h"
+#include "stock_tab_fixture.h"
+#include "support/modal.h"
+
+using fixture::StockTab;
+
+namespace {
+
+// The shop of stock_tab_fixture.h on 2024-03-15: in March A1 4 for 60 to O'Neil by 张三
+// (cost 10), C3 1 for 12 to 李四 without clerk (cost 8); in January D4 2 for 30 to 李四,
+// never bought (cost 0).
+void open(StockTab& tab, const QString& login = QStringLiteral("超级用户")) {
+  tab.open(login);
+  tab.frame->setProfitViewClock([] { return fixture::kToday; });
+}
+
+QStringList texts(db::Query& q, const QString& field) {
+  QStringList out;
+  for (int r = 0; r < q.recordCount(); ++r) out << q.text(r, q.fieldIndex(field));
+  return out;
+}
+
+double number(db::Query& q, const QString& party, const QString& partyField, const QString& field) {
+  const int row = int(texts(q, partyField).indexOf(party));
+  return row < 0 ? -1 : q.number(row, q.fieldIndex(field));
+}
+
+void pressKey(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
+
+}  // namespace
+
+class TestCustomerProfitTabs : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    qunsetenv("TALLYWICK_NEWS_URL");
+    qunsetenv("TALLYWICK_AUTO_ANSWER");
+  }
+  void cleanup() { report::Report::setPreviewHook({}); }
+
+  void launchers_data() {
+    QTest::addColumn<QString>("launcher");
+    QTest::addColumn<bool>("customer");
+    for (const char* name : {"btKHLR", "BTKHKHLR", "btygkhlr", "N41", "MenuKHLR"})
+      QTest::newRow(name) << name << true;
+    for (const char* name : {"btspyglr", "spSkinButton38", "BTYGLR", "NYGXSYJ", "MenuYGLR"})
+      QTest::newRow(name) << name << false;
+  }
+  void launchers() {
+    QFETCH(QString, launcher);
+    QFETCH(bool, customer);
+    StockTab tab;
+    open(tab);
+    if (auto* b = tab.frame->findChild<QAbstractButton*>(launcher))
+      b->click();
+    else
+      tab.frame->findChild<QAction*>(launcher)->trigger();
+    TFrm_shopmanage& f = *tab.frame;
+    QCOMPARE(f.pagecontrol_xz->currentWidget(), customer ? f.TabSheetKHLR : f.TabSheetYGLR);
+    // 本月: this month of the default warehouse, every party.
+    QCOMPARE((customer ? f.RB_SeltimeTypeKHLR : f.RB_SeltimeTypeYGLR)->itemIndex(), 1);
+    QCOMPARE((customer ? f.LabKHLR : f.LabYGLR)->text(),
+             customer ? QStringLiteral("总仓库3月客户利润") : QStringLiteral("总仓库3月员工销售业绩(利润)"));
+    db::Query& master = customer ? f.MemMastrkh : f.MemMastrYG;
+    QCOMPARE(master.recordCount(), 2);
+    QCOMPARE(f.FCustProfitAllParties + f.FStaffPerfAllParties, 0);
+  }
+
+  void noRight() {
+    StockTab tab;
+    fixture::addUser(tab.conn(), QStringLiteral("clerk"), {QStringLiteral("rkright")});
+    open(tab, QStringLiteral("clerk"));
+    QWidget* before = tab.frame->pagecontrol_xz->currentWidget();
+    for (const char* item : {"N41", "NYGXSYJ", "NYGTC"}) {
+      ModalAnswer box;
+      tab.frame->menuItem(QString::fromLatin1(item))->trigger();
+      QCOMPARE(box.text(), QStringLiteral("对不起，您无此权限"));
+      QCOMPARE(box.captions().value(0), QStringLiteral("提示"));
+    }
+    QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), before);
+    QVERIFY(!tab.frame->FrmYGTC);
+  }
+
+  void monthAndLines() {
+    StockTab tab;
+    open(tab);
+    TFrm_shopmanage& f = *tab.frame;
+    f.menuItem(QStringLiteral("N41"))->trigger();
+    db::Query& m = f.MemMastrkh;
+    QCOMPARE(texts(m, "客户"), (QStringList{"O'Neil", "李四"}));
+    QCOMPARE(number(m, "O'Neil", "客户", "销售成本"), 40.0);
+    QCOMPARE(number(m, "O'Neil", "客户", "客户利润"), 20.0);
+    QCOMPARE(number(m, "李四", "客户", "客户利润"), 4.0);
+    // Titles and footers.
+    grid::GridColumns* cols = f.DGkhlr->columns();
+    QCOMPARE(cols->at(cols->indexOf("销售金额合计")).title, QStringLiteral("3月销售金额合计"));
+    QCOMPARE(cols->at(cols->indexOf("客户利润")).title, QStringLiteral("3月客户利润"));
+    QCOMPARE(f.DGkhlr->footerText(0), QStringLiteral("合计"));
+    QCOMPARE(f.DGkhlr->footerSum(2), 72.0);
+    QCOMPARE(cols->at(4).sortMarker, grid::SortMarker::Descending);
+    // The lines under the current party.
+    m.moveTo(0);
+    QCOMPARE(texts(f.MemMXkh, "商品编码"), QStringList{"A1"});
+    m.moveTo(1);
+    QCOMPARE(texts(f.MemMXkh, "商品编码"), QStringList{"C3"});
+    QCOMPARE(f.MemMXkh.field("利润").asFloat(), 4.0);
+    // Sorting the master table: its marker shows descending, so ascending comes next.
+    f.DGkhlrTitleClick(4);
+    QCOMPARE(m.sortSpec(), QStringLiteral("客户利润"));
+    QCOMPARE(texts(m, "客户"), (QStringList{"李四", "O'Neil"}));
+  }
+
+  // 全部 ignores the party boxes but names them in the caption; all time adds January.
+  void allParties() {
+    StockTab tab;
+    open(tab);
+    TFrm_shopmanage& f = *tab.frame;
+    f.MenuKHLRClick();
+    f.Com_KhKHLR->setEditText(QStringLiteral("O'Neil"));
+    f.BTQBKHLR->click();
+    QCOMPARE(f.RB_SeltimeTypeKHLR->itemIndex(), 4);
+    QCOMPARE(f.LabKHLR->text(), QStringLiteral("客户:O'Neil总仓库所有时间客户利润"));
+    QCOMPARE(texts(f.MemMastrkh, "客户"), (QStringList{"李四", "O'Neil"}));
+    QCOMPARE(number(f.MemMastrkh, "李四", "客户", "客户利润"), 34.0);
+    QCOMPARE(f.FCustProfitAllParties, 0);
+    QVERIFY(!FrmKCDD()->isVisible());
+    // The panel's own query honours the box, quote and all.
+    f.BTFindKHLRClick();
+    QVERIFY(f.PaneLfindKHLR->isVisible());
+    f.Com_KhKHLR->setEditText(QStringLiteral("'Ne"));
+    f.btnCXKHLR->click();
+    QVERIFY(!f.PaneLfindKHLR->isVisible());
+    QCOMPARE(texts(f.MemMastrkh, "客户"), QStringList{"O'Neil"});
+  }
+
+  // 本月 on a month already chosen keeps the month and year the user picked.
+  void monthKeptWhenAlreadyMonth() {
+    StockTab tab;
+    open(tab);
+    TFrm_shopmanage& f = *tab.frame;
+    f.MenuYGLRClick();
+    f.com_seltimeYGLR->setEditText(QStringLiteral("1"));
+    f.BTByYGlr->click();
+    QCOMPARE(f.LabYGLR->text(), QStringLiteral("总仓库1月员工销售业绩(利润)"));
+    QCOMPARE(texts(f.MemMastrYG, "员工"), QStringList{""});
+    QCOMPARE(number(f.MemMastrYG, "", "员工", "员工利润"), 30.0);
+  }
+
+  void staffView() {
+    StockTab tab;
+    open(tab);
+    TFrm_shopmanage& f = *tab.frame;
+    f.MenuYGLRClick();
+    QCOMPARE(texts(f.MemMastrYG, "员工"), (QStringList{"张三", ""}));
+    QCOMPARE(number(f.MemMastrYG, "张三", "员工", "员工利润"), 20.0);
+    QCOMPARE(f.DGYGLR->columns()->at(4).title, QStringLiteral("3月员工业绩(利润)"));
+    f.MemMastrYG.moveTo(1);
+    QCOMPARE(texts(f.MemMXYG, "客户"), QStringList{"李四"});
+  }
+
+  void keys() {
+    StockTab tab;
+    open(tab);
+    TFrm_shopmanage& f = *tab.frame;
+    f.MenuKHLRClick();
+    pressKey(f.DGkhlr, Qt::Key_F5);
+    QVERIFY(f.PaneLfindKHLR->isVisible());
+    pressKey(f.Com_KhKHLR, Qt::Key_Escape);
+    QVERIFY(!f.PaneLfindKHLR->isVisible());
+    pressKey(f.DGkhlr, Qt::Key_F6);
+    QCOMPARE(f.RB_SeltimeTypeKHLR->itemIndex(), 4);
+    pressKey(f.DGkhlr, Qt::Key_F4);
+    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.TabSheetYGLR);
+    pressKey(f.DGYGLR, Qt::Key_F3);
+    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.TabSheetKHLR);
+    pressKey(f.DGkhlr, Qt::Key_F2);
+    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet3);
+  }
+
+  void printout_data() {
+    QTest::addColumn<bool>("customer");
+    QTest::newRow("客户利润") << true;
+    QTest::newRow("员工销售业绩") << false;
+  }
+  void printout() {
+    QFETCH(bool, customer);
+    StockTab tab;
+    open(tab);
+    TIniSettings().write(setting::top1, QStringLiteral("小店"));
+    TFrm_shopmanage& f = *tab.frame;
+    customer ? f.MenuKHLRClick() : f.MenuYGLRClick();
+    QStringList pages;
+    report::Report::setPreviewHook([&](report::Report& r) { pages = r.pageTexts(); });
+    (customer ? f.BTPrintKHLR : f.BTPrintYGLR)->click();
+    const QString all = pages.join(u'\n');
+    QVERIFY2(all.contains(customer ? QStringLiteral("小店总仓库3月客户利润")
+                                   : QStringLiteral("小店总仓库3月员工销售业绩(利润)")),
+             qPrintable(all));
+    QVERIFY(all.contains(QStringLiteral("开单人：超级用户")));
+    // Both parties with their lines, and the sums.
+    QVERIFY(all.contains(customer ? QStringLiteral("O'Neil") : QStringLiteral("张三")));
+    QVERIFY(all.contains(QStringLiteral("A1")));
+    QVERIFY(all.contains(QStringLiteral("C3")));
+    QVERIFY(all.contains(QStringLiteral("72")));
+    // The grid still shows the current party's lines only.
+    QCOMPARE((customer ? f.MemMXkh : f.MemMXYG).recordCount(), 1);
+  }
+
+  void commissionLauncher() {
+    StockTab tab;
+    open(tab);
+    TFrm_shopmanage& f = *tab.frame;
+    f.FNoExportExcel = true;
+    int rows = -1;
+    bool noExport = false;
+    QTimer::singleShot(0, [&] {
+      TFrmYGTC* w = f.FrmYGTC;
+      QVERIFY(w && w->isVisible());
+      rows = w->ADOQ.recordCount();
+      noExport = w->FNoExportExcel;
+      w->BtcloseClick();
+    });
+    f.btspygTC->click();
+    QVERIFY(noExport);
+    QCOMPARE(rows, 2);
+    TFrmYGTC* first = f.FrmYGTC;
+    QTimer::singleShot(0, [&] { f.FrmYGTC->BtcloseClick(); });
+    f.menuItem(QStringLiteral("NYGTC"))->trigger();
+    QCOMPARE(f.FrmYGTC, first);
+  }
+};
+
+QTEST_MAIN(TestCustomerProfitTabs)
+#include "test_customer_profit_tabs.moc"
