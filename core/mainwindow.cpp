@@ -65,6 +65,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Frmabout->setWebAddress(webAddress_);
   FrmWLDW = new TFrmWLDW(conn, this);
   FrmGSSZ = new TFrmGSSZ(this);
+  createTransferWindow();
 
   buildPages();
   buildToolBar();
@@ -87,6 +88,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   connect(Timer1, &QTimer::timeout, this, &TFrm_shopmanage::Timer1Timer);
   buildStockSheet();
   buildWarehouseRegister();
+  buildTransferLauncher();
   buildPartnersSheet();
 
   readCurrentUser(loginUserText);

@@ -700,4 +700,18 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void buildRepaymentLauncher(QPushButton* payBack);
   void runRepayment(bool supplier);
   // ---- end of 还款 --------------------------------------------------------------------
+  // ---- 仓库调拨: stock transfers -------------------------------------------------------
+  // The transfer window, made when the window is made, and the toolbar button that shows
+  // it. Defined in stock/mainwindow_transfers.cpp; the window is stock/frmckdb.
+ public:
+  class TFrmCKDB* FrmCKDB = nullptr;
+
+ public slots:
+  void SBCKDBClick();
+
+ private:
+  // Makes FrmCKDB (and the shared warehouse dialog) when missing.
+  void createTransferWindow();
+  void buildTransferLauncher();
+  // ---- end of 仓库调拨 ----------------------------------------------------------------
 };
