@@ -399,7 +399,7 @@ void TFrmCKDB::ResetEntry() {
   try {
     QStringList users{kSuperUserName};
     db::Query q(&conn_);
-    q.open(QStringLiteral("select userName from userinfo order by ID"));
+    q.open(QStringLiteral("select userName from userinfo order by rowid"));
     for (q.first(); !q.eof(); q.next()) users << q.field(0).asString();
     setItems(szjsr, users, FUserName);
     szjsr->setEnabled(!FFixedHandler);
@@ -730,7 +730,7 @@ void TFrmCKDB::Button_findClick() {
     setItems(comdRckcx, branches + QStringList{kAll, kMain}, kAll);
     QStringList users{kSuperUserName};
     db::Query q(&conn_);
-    q.open(QStringLiteral("select userName from userinfo order by ID"));
+    q.open(QStringLiteral("select userName from userinfo order by rowid"));
     for (q.first(); !q.eof(); q.next()) users << q.field(0).asString();
     setItems(Comjsr, users, FOwnRecordsOnly ? FUserName : QString());
     Comjsr->setEnabled(!FOwnRecordsOnly);
