@@ -11,7 +11,13 @@
 
 void TFrm_shopmanage::createTransferWindow() {
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);
-  if (!FrmCKDB) FrmCKDB = new TFrmCKDB(conn_, Frmckgl, this);
+  if (FrmCKDB) return;
+  // Owned by the program, not by this window: its controls carry the same design names
+  // as controls of the tab sheets, and look-ups by name among this window's children
+  // must not find them. It goes with this window all the same.
+  FrmCKDB = new TFrmCKDB(conn_, Frmckgl, nullptr);
+  auto* keeper = new QObject(this);
+  connect(keeper, &QObject::destroyed, [window = FrmCKDB] { delete window; });
 }
 
 void TFrm_shopmanage::buildTransferLauncher() {
