@@ -192,6 +192,16 @@ class TestTransferWindow : public QObject {
     }
     QVERIFY(!t.w->BtnEditCK->isEnabled() && !t.w->cButton_del->isEnabled());
     QCOMPARE(t.count(), 2);
+
+    // A new transfer is dated today whatever the date box holds.
+    fillPanel(t, QStringLiteral("分店"), QStringLiteral("总仓库"), QStringLiteral("1"));
+    t.w->Datedb->setDate(QDate(2020, 1, 1));
+    {
+      ModalAnswer box;
+      t.w->cButton_in->click();
+      QCOMPARE(box.text(), QStringLiteral("调拨成功！"));
+    }
+    QCOMPARE(t.count(QStringLiteral("调拨日期='2024-03-15' and 经手人='张三'")), 1);
   }
 
   void deleteSelectedRows() {
