@@ -14,7 +14,6 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <set>
 
 #include "core/fpreview.h"
@@ -26,11 +25,11 @@
 #include "core/reporttemplates.h"
 #include "core/rights.h"
 #include "goods/cascades.h"
+#include "goods/frm_findcode.h"
 #include "goods/money.h"
 #include "goods/numericedit.h"
 #include "goods/recordlists.h"
 #include "goods/rules_stock.h"
-#include "goods/frm_findcode.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "platform/spreadsheet/oleexcel.h"
@@ -45,7 +44,8 @@ const QString kMain = QStringLiteral("总仓库");
 const QString kAll = QStringLiteral("所有仓库");
 const QString kImportKind = QStringLiteral("仓库调拨");
 const QString kImportTemplate = QStringLiteral(
-    "select id,调出仓库,调入仓库,调拨日期,调拨数量,调拨单价, 商品大类,商品名称,商品规格,商品编码,经手人,备注 from ckDB "
+    "select id,调出仓库,调入仓库,调拨日期,调拨数量,调拨单价, 商品大类,商品名称,商品规格,商品编码,经手人,备注 "
+    "from ckDB "
     "limit 1");
 
 TFrmCKDB::Importer& importer() {
@@ -122,14 +122,16 @@ TFrmCKDB::TFrmCKDB(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* par
   auto* listLayout = new QVBoxLayout(gpxs);
   listLayout->addWidget(DBGridEh2);
   connect(DBGridEh2, &QAbstractItemView::clicked, this, &TFrmCKDB::DBGridEh2CellClick);
-  connect(DBGridEh2, &grid::DBGridEh::titleClicked, this, [this](int column) { DBGridEh2->applyTitleSort(column); });
+  connect(DBGridEh2, &grid::DBGridEh::titleClicked, this,
+          [this](int column) { DBGridEh2->applyTitleSort(column); });
 
   buildFindPanel();
 
   auto* layout = new QVBoxLayout(this);
   auto* tools = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{cButton_in, BtnEditCK, cButton_del, Button_find, spSkinButton9,
-                                                    sbxschsjbb, But_findall, spSkinMenuButton1})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{cButton_in, BtnEditCK, cButton_del, Button_find, spSkinButton9,
+                                       sbxschsjbb, But_findall, spSkinMenuButton1})
     tools->addWidget(w);
   tools->addStretch();
   layout->addLayout(tools);
@@ -191,8 +193,10 @@ void TFrmCKDB::buildToolbar() {
   MenuDREXECEL->setObjectName(QStringLiteral("MenuDREXECEL"));
   spSkinMenuButton1->setMenu(PopEXCEL);
 
-  tipLabel = named(new QLabel(QStringLiteral("提示：若不允许员工在以下表格看到调拨单价和金额可在＂用户管理＂界面进行设置"), this),
-                   "tipLabel");
+  tipLabel = named(
+      new QLabel(QStringLiteral("提示：若不允许员工在以下表格看到调拨单价和金额可在＂用户管理＂界面进行设置"),
+                 this),
+      "tipLabel");
 
   connect(cButton_in, &QPushButton::clicked, this, &TFrmCKDB::cButton_inClick);
   connect(BtnEditCK, &QPushButton::clicked, this, &TFrmCKDB::BtnEditCKClick);
@@ -280,10 +284,11 @@ void TFrmCKDB::buildFindPanel() {
   new cascade::ProductCascade(conn_, {Com_productClass, Com_product, Com_model, Com_number},
                               {cascade::Style::SelectFirst, false, false}, this);
 
-  RB_SeltimeType1 = new RadioGroup(QStringLiteral("时间"),
-                                   {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                                    QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                                   5, PanelFind);
+  RB_SeltimeType1 =
+      new RadioGroup(QStringLiteral("时间"),
+                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
+                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
+                     5, PanelFind);
   RB_SeltimeType1->setObjectName(QStringLiteral("RB_SeltimeType1"));
   spSkinLabel15 = named(new QLabel(QStringLiteral("请选择(必填)"), PanelFind), "spSkinLabel15");
   com_selday1 = makeDate(PanelFind, "com_selday1");
@@ -326,7 +331,8 @@ void TFrmCKDB::buildFindPanel() {
   g->addWidget(cxbz, 1, 7);
   g->addWidget(RB_SeltimeType1, 2, 0, 1, 8);
   auto* pickers = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{spSkinLabel15, com_selday1, com_seltime1, cgpansely, PnlAsjdCxJH})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{spSkinLabel15, com_selday1, com_seltime1, cgpansely, PnlAsjdCxJH})
     pickers->addWidget(w);
   pickers->addStretch();
   pickers->addWidget(ButXstjFind);
@@ -503,8 +509,8 @@ void TFrmCKDB::showStock() {
 void TFrmCKDB::showPriceAndStock(bool price) {
   if (price) {
     try {
-      Edit_productmoney->setText(transfer::unitPrice(conn_, Com_dcck->currentText(), Edit_productNumber->text(),
-                                                     Edit_productmodul->currentText()));
+      Edit_productmoney->setText(transfer::unitPrice(
+          conn_, Com_dcck->currentText(), Edit_productNumber->text(), Edit_productmodul->currentText()));
     } catch (const db::Error& e) {
       msg::notice(this, e.message());
     }
@@ -790,10 +796,10 @@ void TFrmCKDB::ButXstjFindClick() {
   c.destination = text(comdRckcx);
   const auto kind = analysis::PeriodKind(RB_SeltimeType1->itemIndex());
   const bool yearPicker = kind == analysis::PeriodKind::Year;
-  c.period = analysis::Period::fromPickers(kind, com_selday1->date(),
-                                           yearPicker ? QString() : com_seltime1->currentText(),
-                                           yearPicker ? com_seltime1->currentText() : cgcbbcomyear->currentText(),
-                                           DateEditFromJH->date(), DateEditToJH->date());
+  c.period = analysis::Period::fromPickers(
+      kind, com_selday1->date(), yearPicker ? QString() : com_seltime1->currentText(),
+      yearPicker ? com_seltime1->currentText() : cgcbbcomyear->currentText(), DateEditFromJH->date(),
+      DateEditToJH->date());
   const transfer::SearchSql sql = transfer::searchSql(c, ownHandler());
   FLastFilter = sql.filter;
   openList(sql.list);
@@ -818,7 +824,9 @@ void TFrmCKDB::spSkinButton9Click() {
         const int position = ADOQck.positionOf(b);
         if (position >= 0) ids.insert(ADOQck.text(position, idCol).toLongLong());
       }
-      ADOQck.setFilter([ids](const db::RowView& row) { return ids.count(row.text(QStringLiteral("id")).toLongLong()) > 0; });
+      ADOQck.setFilter([ids](const db::RowView& row) {
+        return ids.count(row.text(QStringLiteral("id")).toLongLong()) > 0;
+      });
     }
     p->RMDBDataSet1.setDataSet(&ADOQck);
     p->RMDBDataSet2.setDataSet(nullptr);
@@ -913,8 +921,9 @@ void TFrmCKDB::AddWarehouse(QComboBox* target) {
     const QStringList list = warehouses::entryList(conn_);
     setItems(Com_dcck, list, text(Com_dcck));
     setItems(Com_drck, list, text(Com_drck));
-    const QString chosen =
-        ADOQckzj.isEmpty() || ADOQckzj.recNo() < 0 ? QString() : ADOQckzj.field(QStringLiteral("仓库名称")).asString();
+    const QString chosen = ADOQckzj.isEmpty() || ADOQckzj.recNo() < 0
+                               ? QString()
+                               : ADOQckzj.field(QStringLiteral("仓库名称")).asString();
     showText(target, chosen);
   } catch (const db::Error& e) {
     msg::notice(this, e.message());

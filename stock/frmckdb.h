@@ -5,15 +5,14 @@
 // to a spreadsheet and hands the import to the spreadsheet import window. The main window
 // makes it once and copies the user's rights into the public fields before every show.
 
+#include <QDialog>
+#include <functional>
+#include <optional>
+
 #include "core/settings.h"
 #include "goods/periodfilter.h"
 #include "platform/db/query.h"
 #include "stock/transfer_rules.h"
-
-#include <QDialog>
-
-#include <functional>
-#include <optional>
 
 class QAction;
 class QComboBox;
@@ -58,8 +57,8 @@ class TFrmCKDB : public QDialog {
   // The day the panel and the range commands count from; the system date unless set.
   void setClock(TodayClock today) { today_ = std::move(today); }
 
-  db::Query ADOQck;       // the list; the grid shows it
-  db::Query ADOQckzj;     // warehouse rows of 新添仓库
+  db::Query ADOQck;    // the list; the grid shows it
+  db::Query ADOQckzj;  // warehouse rows of 新添仓库
   TIniSettings FIniFile;
   TFrmckgl* Frmckgl;
 
@@ -97,8 +96,8 @@ class TFrmCKDB : public QDialog {
   QLabel* Edit_productClass;
   QLabel* Edit_product;
   QComboBox* Edit_productmodul;
-  QComboBox* szjsr;  // handler
-  QLineEdit* edbz;   // remark
+  QComboBox* szjsr;        // handler
+  QLineEdit* edbz;         // remark
   QPushButton* But_FCode;  // 查找商品
   QLabel* Labkc;           // stock of the product in the source
   QLabel* lbxgxsrq;        // the today-only note

@@ -39,8 +39,16 @@ Number numberOf(const QString& typed) {
 }
 
 db::Params rowValues(const TransferInput& in, const QVariant& quantity, const QVariant& price) {
-  return {in.source.trimmed(), in.destination.trimmed(), db::dateText(in.date), quantity, price,
-          in.code.trimmed(), in.productClass, in.name, in.spec.trimmed(), in.handler.trimmed(),
+  return {in.source.trimmed(),
+          in.destination.trimmed(),
+          db::dateText(in.date),
+          quantity,
+          price,
+          in.code.trimmed(),
+          in.productClass,
+          in.name,
+          in.spec.trimmed(),
+          in.handler.trimmed(),
           in.remark.trimmed()};
 }
 
@@ -77,8 +85,9 @@ QString rangeCaption(const period::RangeTexts& range) {
 }
 
 SearchSql searchSql(const SearchCriteria& c, const QString& ownHandler) {
-  Sql filter{QStringLiteral(" where 商品大类 like ?") + db::likeEscapeClause() + QStringLiteral(" and 商品名称 like ?") +
-                 db::likeEscapeClause() + QStringLiteral(" and 商品规格 like ?") + db::likeEscapeClause() +
+  Sql filter{QStringLiteral(" where 商品大类 like ?") + db::likeEscapeClause() +
+                 QStringLiteral(" and 商品名称 like ?") + db::likeEscapeClause() +
+                 QStringLiteral(" and 商品规格 like ?") + db::likeEscapeClause() +
                  QStringLiteral(" and 商品编码 like ?") + db::likeEscapeClause(),
              {db::likeContains(c.productClass.trimmed()), db::likeContains(c.name.trimmed()),
               db::likeContains(c.spec.trimmed()), db::likeContains(c.code.trimmed())}};
@@ -104,9 +113,11 @@ SearchSql searchSql(const SearchCriteria& c, const QString& ownHandler) {
 }
 
 Sql exportWithoutPriceSql(const std::optional<Sql>& lastFilter, const QString& ownHandler) {
-  Sql out{QStringLiteral("select id,调出仓库,调入仓库,调拨日期,调拨数量, 商品大类,商品名称,商品规格,商品编码,经手人,备注 "
-                         "from ckDB "),
-          {}};
+  Sql out{
+      QStringLiteral(
+          "select id,调出仓库,调入仓库,调拨日期,调拨数量, 商品大类,商品名称,商品规格,商品编码,经手人,备注 "
+          "from ckDB "),
+      {}};
   if (lastFilter) {
     out.text += lastFilter->text;
     out.params = lastFilter->params;
@@ -123,8 +134,9 @@ Sql exportWithoutPriceSql(const std::optional<Sql>& lastFilter, const QString& o
 
 QStringList purchaseYears(db::Connection& conn) {
   db::Query q(&conn);
-  q.open(QStringLiteral("select CAST(strftime('%Y', 入库日期) AS INTEGER) as syear from ypRk "
-                        "where 入库日期 is not null group by syear order by syear"));
+  q.open(
+      QStringLiteral("select CAST(strftime('%Y', 入库日期) AS INTEGER) as syear from ypRk "
+                     "where 入库日期 is not null group by syear order by syear"));
   QStringList years;
   for (q.first(); !q.eof(); q.next())
     if (q.field(0).asInteger() > 0) years << q.field(0).asString();
@@ -133,9 +145,10 @@ QStringList purchaseYears(db::Connection& conn) {
 
 std::optional<ProductOfCode> productOfCode(db::Connection& conn, const QString& code) {
   db::Query q(&conn);
-  q.open(QStringLiteral("select 商品大类,商品名称,商品规格 from (select 商品大类,商品名称,商品规格,商品编码 from yprk "
-                        "where 商品编码=? union select 商品大类,商品名称,商品规格,商品编码 from ckdb where 商品编码=?) "
-                        "as s group by 商品大类,商品名称,商品规格 order by 商品大类,商品名称,商品规格"),
+  q.open(QStringLiteral(
+             "select 商品大类,商品名称,商品规格 from (select 商品大类,商品名称,商品规格,商品编码 from yprk "
+             "where 商品编码=? union select 商品大类,商品名称,商品规格,商品编码 from ckdb where 商品编码=?) "
+             "as s group by 商品大类,商品名称,商品规格 order by 商品大类,商品名称,商品规格"),
          {code, code});
   if (q.isEmpty()) return std::nullopt;
   q.first();
@@ -145,20 +158,23 @@ std::optional<ProductOfCode> productOfCode(db::Connection& conn, const QString& 
 }
 
 QString unitPriceInWarehouse(db::Connection& conn, const QString& source, const QString& code) {
-  const QVariant v = conn.scalar(QStringLiteral("select 入库单价 from yprk where 仓库=? and 商品编码=? and 入库数量 >= 0 "
-                                                "order by 入库日期 desc, ID desc limit 1"),
-                                 {source, code});
+  const QVariant v =
+      conn.scalar(QStringLiteral("select 入库单价 from yprk where 仓库=? and 商品编码=? and 入库数量 >= 0 "
+                                 "order by 入库日期 desc, ID desc limit 1"),
+                  {source, code});
   return v.isNull() ? QString() : money::shown(v.toDouble());
 }
 
 QString unitPrice(db::Connection& conn, const QString& source, const QString& code, const QString& spec) {
-  QVariant v = conn.scalar(QStringLiteral("select 入库单价 from yprk where 仓库=? and 商品编码=? and 商品规格=? "
-                                          "and 入库数量 >= 0 order by 入库日期 desc, ID desc limit 1"),
-                           {source, code, spec});
+  QVariant v =
+      conn.scalar(QStringLiteral("select 入库单价 from yprk where 仓库=? and 商品编码=? and 商品规格=? "
+                                 "and 入库数量 >= 0 order by 入库日期 desc, ID desc limit 1"),
+                  {source, code, spec});
   if (v.isNull())
-    v = conn.scalar(QStringLiteral("select 入库单价 from yprk where 商品编码=? and 商品规格=? and 入库数量 >= 0 "
-                                   "order by 入库日期 desc, ID desc limit 1"),
-                    {code, spec});
+    v = conn.scalar(
+        QStringLiteral("select 入库单价 from yprk where 商品编码=? and 商品规格=? and 入库数量 >= 0 "
+                       "order by 入库日期 desc, ID desc limit 1"),
+        {code, spec});
   return v.isNull() ? QString() : money::shown(v.toDouble());
 }
 
@@ -176,7 +192,8 @@ std::optional<QString> addRefusal(const TransferInput& in, bool fixedHandler, co
 std::optional<QString> editStockRefusal(const QString& quantity, const QString& stock,
                                         std::optional<double> ownQuantity) {
   const QString refusal = QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
-  const std::optional<qint64> s = money::scaled(stock.trimmed().isEmpty() ? QStringLiteral("0") : stock.trimmed());
+  const std::optional<qint64> s =
+      money::scaled(stock.trimmed().isEmpty() ? QStringLiteral("0") : stock.trimmed());
   const std::optional<qint64> q = money::scaled(money::normaliseDecimalPoint(quantity.trimmed()));
   if (!s || !q) return refusal;
   qint64 allowed = *s;
@@ -200,9 +217,11 @@ WriteResult addTransfer(db::Connection& conn, const TransferInput& in, bool chec
           trade::StockCheckKind::Transfer);
       if (refusal) return failed(*refusal);
     }
-    conn.execute(QStringLiteral("insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品编码,商品大类,商品名称,"
-                                "商品规格,经手人,备注) values (?,?,?,?,?,?,?,?,?,?,?)"),
-                 rowValues(in, quantity.value, price.value));
+    conn.execute(
+        QStringLiteral(
+            "insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品编码,商品大类,商品名称,"
+            "商品规格,经手人,备注) values (?,?,?,?,?,?,?,?,?,?,?)"),
+        rowValues(in, quantity.value, price.value));
     const qint64 id = conn.lastInsertId();
     tx.commit();
     return {true, {}, id};
@@ -232,9 +251,10 @@ WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput&
     }
     db::Params values = rowValues(in, quantity.value, price.value);
     values << id;
-    conn.execute(QStringLiteral("update ckdb set 调出仓库=?,调入仓库=?,调拨日期=?,调拨数量=?,调拨单价=?,商品编码=?,"
-                                "商品大类=?,商品名称=?,商品规格=?,经手人=?,备注=? where ID=?"),
-                 values);
+    conn.execute(
+        QStringLiteral("update ckdb set 调出仓库=?,调入仓库=?,调拨日期=?,调拨数量=?,调拨单价=?,商品编码=?,"
+                       "商品大类=?,商品名称=?,商品规格=?,经手人=?,备注=? where ID=?"),
+        values);
     tx.commit();
     return {true, {}, id};
   } catch (const db::Error&) {

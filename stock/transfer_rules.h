@@ -5,16 +5,15 @@
 // it against the stock computed at that moment. A transfer moves stock only: its unit price
 // is informative and never enters a cost.
 
-#include "goods/periodfilter.h"
-#include "platform/db/connection.h"
-#include "stock/analysis_filters.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
+
+#include "goods/periodfilter.h"
+#include "platform/db/connection.h"
+#include "stock/analysis_filters.h"
 
 namespace transfer {
 

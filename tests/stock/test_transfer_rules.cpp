@@ -45,11 +45,14 @@ class TestTransferRules : public QObject {
     QTest::addColumn<bool>("check");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("never moved, covered") << true << "3" << "";
-    QTest::newRow("exactly the stock") << true << "4" << "";
+    QTest::newRow("never moved, covered") << true << "3"
+                                          << "";
+    QTest::newRow("exactly the stock") << true << "4"
+                                       << "";
     QTest::newRow("above the stock") << true << "4.5"
                                      << "您录入的出货数量4.5大于该商品现有库存数4，不能调拨";
-    QTest::newRow("switch off") << false << "40" << "";
+    QTest::newRow("switch off") << false << "40"
+                                << "";
   }
   // The source 分店 bought 10, sold 3, received 2 and sent 5 away: 4 in stock.
   void addChecksStockAtWrite() {
@@ -63,8 +66,8 @@ class TestTransferRules : public QObject {
     db.moved(QStringLiteral("A1"), {}, 2, QStringLiteral("总仓库"), QStringLiteral("分店"));
     db.moved(QStringLiteral("A1"), {}, 5, QStringLiteral("分店"), QStringLiteral("总仓库"));
     const int before = db.count();
-    const transfer::WriteResult r =
-        transfer::addTransfer(db.conn(), input(QStringLiteral("分店"), QStringLiteral("总仓库"), quantity), check);
+    const transfer::WriteResult r = transfer::addTransfer(
+        db.conn(), input(QStringLiteral("分店"), QStringLiteral("总仓库"), quantity), check);
     QCOMPARE(r.message, refusal);
     QCOMPARE(r.ok, refusal.isEmpty());
     QCOMPARE(db.count(), before + (r.ok ? 1 : 0));
@@ -73,14 +76,16 @@ class TestTransferRules : public QObject {
   void addRefusesWithoutStockInTheSource() {
     Transfers db;
     db.buy({.quantity = 10, .warehouse = QStringLiteral("总仓库")});
-    const auto r = transfer::addTransfer(db.conn(), input(QStringLiteral("分店"), QStringLiteral("总仓库"), "1"), true);
+    const auto r =
+        transfer::addTransfer(db.conn(), input(QStringLiteral("分店"), QStringLiteral("总仓库"), "1"), true);
     QCOMPARE(r.message, QStringLiteral("该商品库存数为0,不能调拨"));
     QCOMPARE(db.count(), 0);
   }
 
   void addStoresExactValues() {
     Transfers db;
-    transfer::TransferInput in = input(QStringLiteral("总仓库"), QStringLiteral("分店"), QStringLiteral("0.1"));
+    transfer::TransferInput in =
+        input(QStringLiteral("总仓库"), QStringLiteral("分店"), QStringLiteral("0.1"));
     in.price = QString();
     in.remark = QStringLiteral(" 它's 50% ");
     const auto r = transfer::addTransfer(db.conn(), in, false);
@@ -98,17 +103,25 @@ class TestTransferRules : public QObject {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("remark");
-    QTest::newRow("quantity no number") << "abc" << "1" << "";
-    QTest::newRow("quantity empty") << "" << "1" << "";
-    QTest::newRow("price no number") << "1" << "1,5" << "";
-    QTest::newRow("remark too long") << "1" << "1" << QString(51, u'x');
+    QTest::newRow("quantity no number") << "abc"
+                                        << "1"
+                                        << "";
+    QTest::newRow("quantity empty") << ""
+                                    << "1"
+                                    << "";
+    QTest::newRow("price no number") << "1"
+                                     << "1,5"
+                                     << "";
+    QTest::newRow("remark too long") << "1"
+                                     << "1" << QString(51, u'x');
   }
   void failedWritesLeaveNothing() {
     QFETCH(QString, quantity);
     QFETCH(QString, price);
     QFETCH(QString, remark);
     Transfers db;
-    const qint64 id = db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-01"));
+    const qint64 id =
+        db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-01"));
     transfer::TransferInput in = input(QStringLiteral("总仓库"), QStringLiteral("分店"), quantity);
     in.price = price;
     in.remark = remark;
@@ -127,11 +140,21 @@ class TestTransferRules : public QObject {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<bool>("ok");
     // 分店 holds 10 - 4 (this row) = 6 of A1; 总仓库 holds 3 + 4 = 7.
-    QTest::newRow("same source, stock plus own") << "分店" << "" << "10" << true;
-    QTest::newRow("same source, above") << "分店" << "" << "10.5" << false;
-    QTest::newRow("other source, its stock") << "总仓库" << "" << "7" << true;
-    QTest::newRow("other source, not own") << "总仓库" << "" << "8" << false;
-    QTest::newRow("other product, not own") << "分店" << "大" << "1" << false;
+    QTest::newRow("same source, stock plus own") << "分店"
+                                                 << ""
+                                                 << "10" << true;
+    QTest::newRow("same source, above") << "分店"
+                                        << ""
+                                        << "10.5" << false;
+    QTest::newRow("other source, its stock") << "总仓库"
+                                             << ""
+                                             << "7" << true;
+    QTest::newRow("other source, not own") << "总仓库"
+                                           << ""
+                                           << "8" << false;
+    QTest::newRow("other product, not own") << "分店"
+                                            << "大"
+                                            << "1" << false;
   }
   void editGivesBackTheRowsOwnQuantity() {
     QFETCH(QString, source);
@@ -142,7 +165,8 @@ class TestTransferRules : public QObject {
     db.buy({.quantity = 10, .warehouse = QStringLiteral("分店")});
     db.buy({.quantity = 3, .warehouse = QStringLiteral("总仓库")});
     db.buy({.spec = QStringLiteral("大"), .quantity = 0, .warehouse = QStringLiteral("分店")});
-    const qint64 id = db.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 4, QStringLiteral("2024-01-01"));
+    const qint64 id =
+        db.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 4, QStringLiteral("2024-01-01"));
     const QString to = source == QLatin1String("分店") ? QStringLiteral("总仓库") : QStringLiteral("分店");
     const auto r = transfer::changeTransfer(db.conn(), id, input(source, to, quantity, spec), true);
     QCOMPARE(r.ok, ok);
@@ -152,8 +176,10 @@ class TestTransferRules : public QObject {
 
   void deleteIsAllOrNothing() {
     Transfers db;
-    const qint64 a = db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-01"));
-    const qint64 b = db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 2, QStringLiteral("2024-01-01"));
+    const qint64 a =
+        db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-01"));
+    const qint64 b =
+        db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 2, QStringLiteral("2024-01-01"));
     db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 3, QStringLiteral("2024-01-01"));
     QVERIFY(transfer::deleteTransfers(db.conn(), {a, b}).ok);
     QCOMPARE(db.count(), 1);
@@ -165,12 +191,32 @@ class TestTransferRules : public QObject {
     QTest::addColumn<QString>("productClass");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("other handler first") << "李四" << "分店" << "" << "" 
+    QTest::newRow("other handler first")
+        << "李四"
+        << "分店"
+        << ""
+        << ""
         << "您已设置了\"不允许更改经手人的名称\"的权限，仅允许增加经手人为:张三的记录";
-    QTest::newRow("same warehouses") << "张三" << " 分店 " << "" << "" << "调出仓库和调入仓库不能相同";
-    QTest::newRow("unknown code") << "张三" << "总仓库" << "" << "X" << "您输入的商品编码不存在，请重新输入";
-    QTest::newRow("empty code") << "张三" << "总仓库" << "杯具" << " " << "调出商品编码不能为空";
-    QTest::newRow("passes") << "张三" << "总仓库" << "杯具" << "A1" << "";
+    QTest::newRow("same warehouses") << "张三"
+                                     << " 分店 "
+                                     << ""
+                                     << ""
+                                     << "调出仓库和调入仓库不能相同";
+    QTest::newRow("unknown code") << "张三"
+                                  << "总仓库"
+                                  << ""
+                                  << "X"
+                                  << "您输入的商品编码不存在，请重新输入";
+    QTest::newRow("empty code") << "张三"
+                                << "总仓库"
+                                << "杯具"
+                                << " "
+                                << "调出商品编码不能为空";
+    QTest::newRow("passes") << "张三"
+                            << "总仓库"
+                            << "杯具"
+                            << "A1"
+                            << "";
   }
   void addRefusalOrder() {
     QFETCH(QString, handler);
@@ -190,10 +236,14 @@ class TestTransferRules : public QObject {
     QTest::addColumn<QString>("period");
     QTest::addColumn<QStringList>("remarks");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("all") << "0" << "0" << QStringList{"d", "c", "b", "a"} << "全部调拨记录合计";
-    QTest::newRow("year") << "2024" << "0" << QStringList{"d", "c", "b"} << "2024年调拨记录合计";
-    QTest::newRow("month") << "2024" << "3" << QStringList{"d", "c"} << "2024年3月调拨记录合计";
-    QTest::newRow("day with time") << "2024" << "3-5" << QStringList{"d"} << "2024年3月5日调拨记录合计";
+    QTest::newRow("all") << "0"
+                         << "0" << QStringList{"d", "c", "b", "a"} << "全部调拨记录合计";
+    QTest::newRow("year") << "2024"
+                          << "0" << QStringList{"d", "c", "b"} << "2024年调拨记录合计";
+    QTest::newRow("month") << "2024"
+                           << "3" << QStringList{"d", "c"} << "2024年3月调拨记录合计";
+    QTest::newRow("day with time") << "2024"
+                                   << "3-5" << QStringList{"d"} << "2024年3月5日调拨记录合计";
   }
   void rangeLists() {
     QFETCH(QString, year);
@@ -204,7 +254,8 @@ class TestTransferRules : public QObject {
     db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2023-12-31"), "张三", "a");
     db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-31"), "张三", "b");
     db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-03-31"), "张三", "c");
-    db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-03-05 10:30:00"), "张三", "d");
+    db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-03-05 10:30:00"), "张三",
+           "d");
     db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-03-05"), "李四", "e");
     const transfer::Sql sql = transfer::rangeListSql({year, period}, QStringLiteral("张三"));
     db::Query q(&db.conn());
@@ -230,7 +281,8 @@ class TestTransferRules : public QObject {
     const qint64 quote = db.row("总仓库", "分店", 1, "2024-03-05", "张三", "O'Neil 5%");
     db.row("总仓库", "分店", 1, "2024-03-05", "张三", "O'Neil 50");
     const qint64 other = db.row("分店", "总仓库", 1, "2024-03-06", "李四", "x");
-    db.conn().execute(QStringLiteral("insert into ckdb (调出仓库, 调入仓库, 备注) values ('分店', '总仓库', 'x')"));
+    db.conn().execute(
+        QStringLiteral("insert into ckdb (调出仓库, 调入仓库, 备注) values ('分店', '总仓库', 'x')"));
 
     transfer::SearchCriteria c;
     c.remark = QStringLiteral(" O'Neil 5% ");
@@ -268,11 +320,23 @@ class TestTransferRules : public QObject {
 
   void productAndPrice() {
     Transfers db;
-    db.buy({.spec = QStringLiteral("小"), .warehouse = QStringLiteral("分店"), .price = 5, .date = "2024-01-01"});
-    db.buy({.spec = QStringLiteral("小"), .warehouse = QStringLiteral("分店"), .price = 6, .date = "2024-02-01"});
-    db.buy({.spec = QStringLiteral("小"), .quantity = -1, .warehouse = QStringLiteral("分店"), .price = 9,
+    db.buy({.spec = QStringLiteral("小"),
+            .warehouse = QStringLiteral("分店"),
+            .price = 5,
+            .date = "2024-01-01"});
+    db.buy({.spec = QStringLiteral("小"),
+            .warehouse = QStringLiteral("分店"),
+            .price = 6,
+            .date = "2024-02-01"});
+    db.buy({.spec = QStringLiteral("小"),
+            .quantity = -1,
+            .warehouse = QStringLiteral("分店"),
+            .price = 9,
             .date = "2024-03-01"});
-    db.buy({.spec = QStringLiteral("大"), .warehouse = QStringLiteral("总仓库"), .price = 7, .date = "2024-01-01"});
+    db.buy({.spec = QStringLiteral("大"),
+            .warehouse = QStringLiteral("总仓库"),
+            .price = 7,
+            .date = "2024-01-01"});
     db.moved(QStringLiteral("A1"), QStringLiteral("中"), 1, QStringLiteral("总仓库"), QStringLiteral("分店"));
 
     const auto p = transfer::productOfCode(db.conn(), QStringLiteral("A1"));

@@ -78,8 +78,9 @@ class TestTransferWindow : public QObject {
     QVERIFY(t.w->Labkc->styleSheet().contains(QStringLiteral("black")));
     t.pick(t.w->Com_dcck, QStringLiteral("分店"));
     t.w->Edit_productmodul->setCurrentIndex(0);
-    t.conn().execute(QStringLiteral("insert into ckdb (调出仓库, 调拨数量, 商品大类, 商品名称, 商品编码, 商品规格) "
-                                   "values ('分店', 2, '杯具', '茶杯', 'A1', '大')"));
+    t.conn().execute(
+        QStringLiteral("insert into ckdb (调出仓库, 调拨数量, 商品大类, 商品名称, 商品编码, 商品规格) "
+                       "values ('分店', 2, '杯具', '茶杯', 'A1', '大')"));
     t.w->Edit_productmodul->setCurrentIndex(1);
     t.w->Edit_productmodul->setCurrentIndex(0);
     QCOMPARE(t.w->Labkc->text(), QStringLiteral("分店库存数:   0"));
@@ -114,10 +115,11 @@ class TestTransferWindow : public QObject {
       t.w->cButton_in->click();
       QCOMPARE(box.text(), QStringLiteral("调拨成功！"));
     }
-    QCOMPARE(t.count(QStringLiteral("调出仓库='分店' and 调入仓库='总仓库' and 调拨数量=3 and 商品规格='小' and "
-                                     "调拨单价=3 and 调拨日期='2024-03-15' and 备注=?"),
-                     {QStringLiteral("它's")}),
-             1);
+    QCOMPARE(
+        t.count(QStringLiteral("调出仓库='分店' and 调入仓库='总仓库' and 调拨数量=3 and 商品规格='小' and "
+                               "调拨单价=3 and 调拨日期='2024-03-15' and 备注=?"),
+                {QStringLiteral("它's")}),
+        1);
     // The panel is reset and the list shows the new row; 修改 and 删除 wait for a row click.
     QCOMPARE(t.w->Edit_productNumber->text(), QString());
     QCOMPARE(t.w->DBSL->text(), QStringLiteral("1"));
@@ -129,8 +131,8 @@ class TestTransferWindow : public QObject {
     Window t;
     stockUp(t);
     t.setNoNegativeStock(true);
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 4, QStringLiteral("2024-03-01"), QStringLiteral("超级用户"),
-          QStringLiteral("r"), QStringLiteral("A1"), QStringLiteral("小"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 4, QStringLiteral("2024-03-01"),
+          QStringLiteral("超级用户"), QStringLiteral("r"), QStringLiteral("A1"), QStringLiteral("小"));
     t.open();
     t.clickRow(0);
     QCOMPARE(t.w->FSelectedId, QStringLiteral("1"));
@@ -163,8 +165,10 @@ class TestTransferWindow : public QObject {
   void restrictingRights() {
     Window t;
     stockUp(t);
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"), QStringLiteral("张三"));
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"), QStringLiteral("李四"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("张三"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("李四"));
     t.open([](TFrmCKDB& w) {
       w.FUserName = QStringLiteral("张三");
       w.FNoEdit = true;
@@ -246,10 +250,10 @@ class TestTransferWindow : public QObject {
 
   void searchPanel() {
     Window t;
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"), QStringLiteral("张三"),
-          QStringLiteral("50%"));
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2024-03-01"), QStringLiteral("张三"),
-          QStringLiteral("500"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("张三"), QStringLiteral("50%"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2024-03-01"),
+          QStringLiteral("张三"), QStringLiteral("500"));
     t.open();
     t.w->Button_find->click();
     QVERIFY(t.w->PanelFind->isVisible());
@@ -263,10 +267,10 @@ class TestTransferWindow : public QObject {
 
   void printsSelectedRowsWithHeader() {
     Window t;
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"), QStringLiteral("超级用户"),
-          QStringLiteral("第一"));
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2024-03-01"), QStringLiteral("超级用户"),
-          QStringLiteral("第二"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("超级用户"), QStringLiteral("第一"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2024-03-01"),
+          QStringLiteral("超级用户"), QStringLiteral("第二"));
     for (bool hidden : {false, true}) {
       t.open([hidden](TFrmCKDB& w) {
         w.FHideTransferPrice = hidden;
@@ -293,10 +297,10 @@ class TestTransferWindow : public QObject {
     QTemporaryDir dir;
     spreadsheet::TOLEExcel::setExportFolder(dir.path());
     spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"), QStringLiteral("张三"),
-          QStringLiteral("a"));
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2020-03-01"), QStringLiteral("张三"),
-          QStringLiteral("b"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("张三"), QStringLiteral("a"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2020-03-01"),
+          QStringLiteral("张三"), QStringLiteral("b"));
     TIniSettings().write(setting::DBJL, 3);  // 本年记录: only "a"
     t.open([](TFrmCKDB& w) { w.FHideTransferPrice = true; });
     QCOMPARE(shown(t, "备注"), QStringList{QStringLiteral("a")});
@@ -350,7 +354,8 @@ class TestTransferWindow : public QObject {
   void toolbarButtonOfTheMainWindow() {
     FrameFixture f;
     f.addUser(QStringLiteral("u1"), QStringLiteral("无权"));
-    f.addUser(QStringLiteral("u2"), QStringLiteral("调拨员"), {QStringLiteral("ckdbright"), QStringLiteral("dbright")});
+    f.addUser(QStringLiteral("u2"), QStringLiteral("调拨员"),
+              {QStringLiteral("ckdbright"), QStringLiteral("dbright")});
     {
       RecordingFrame frame(f.conn, QStringLiteral("u1"));
       QVERIFY(frame.FrmCKDB);  // made with the window

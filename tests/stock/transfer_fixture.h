@@ -2,15 +2,15 @@
 // A fresh database with goods lines and transfers for the transfer rules and the transfer
 // window FrmCKDB, opened with chosen rights on a fixed day.
 
+#include <QComboBox>
+#include <QtTest>
+#include <memory>
+
 #include "goods/test_rules_fixture.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
 #include "stock/frmckdb.h"
 #include "support/modal.h"
-
-#include <QComboBox>
-#include <QtTest>
-#include <memory>
 
 namespace transferfixture {
 
@@ -20,7 +20,8 @@ struct Transfers : fixture::RulesDatabase {
   // Lines bought, sold and moved; see fixture::buy / sell / transfer.
   void buy(const Line& l) { fixture::buy(conn(), l); }
   void sell(const Line& l) { fixture::sell(conn(), l); }
-  void moved(const QString& code, const QString& spec, double quantity, const QString& from, const QString& to) {
+  void moved(const QString& code, const QString& spec, double quantity, const QString& from,
+             const QString& to) {
     fixture::transfer(conn(), code, spec, quantity, from, to);
   }
   void setNoNegativeStock(bool on) {
@@ -34,9 +35,11 @@ struct Transfers : fixture::RulesDatabase {
   qint64 row(const QString& from, const QString& to, double quantity, const QString& date,
              const QString& handler = QStringLiteral("超级用户"), const QString& remark = {},
              const QString& code = QStringLiteral("A1"), const QString& spec = {}) {
-    conn().execute(QStringLiteral("insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品大类,商品名称,商品规格,"
-                                  "商品编码,经手人,备注) values (?,?,?,?,2,'杯具','茶杯',?,?,?,?)"),
-                   {from, to, date, quantity, spec, code, handler, remark});
+    conn().execute(
+        QStringLiteral(
+            "insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品大类,商品名称,商品规格,"
+            "商品编码,经手人,备注) values (?,?,?,?,2,'杯具','茶杯',?,?,?,?)"),
+        {from, to, date, quantity, spec, code, handler, remark});
     return conn().lastInsertId();
   }
 };
