@@ -65,6 +65,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Frmabout->setWebAddress(webAddress_);
   FrmWLDW = new TFrmWLDW(conn, this);
   FrmGSSZ = new TFrmGSSZ(this);
+  createTransferWindow();
 
   buildPages();
   buildToolBar();
@@ -90,6 +91,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildWarehouseStockSheet();
   buildProfitViews();
   buildWarehouseRegister();
+  buildTransferLauncher();
   buildPartnersSheet();
   buildBackupMenu();
   buildBranchExchange();

@@ -1186,4 +1186,18 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   ProfitViewControls* customerView_ = nullptr;  // children of the window
   ProfitViewControls* staffView_ = nullptr;
   // ---- end of 客户利润 and 员工销售业绩 ------------------------------------------------
+  // ---- 仓库调拨: stock transfers -------------------------------------------------------
+  // The transfer window, made when the window is made, and the toolbar button that shows
+  // it. Defined in stock/mainwindow_transfers.cpp; the window is stock/frmckdb.
+ public:
+  class TFrmCKDB* FrmCKDB = nullptr;
+
+ public slots:
+  void SBCKDBClick();
+
+ private:
+  // Makes FrmCKDB (and the shared warehouse dialog) when missing.
+  void createTransferWindow();
+  void buildTransferLauncher();
+  // ---- end of 仓库调拨 ----------------------------------------------------------------
 };

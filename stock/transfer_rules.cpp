@@ -1,0 +1,276 @@
+#include "stock/transfer_rules.h"
+
+#include "goods/money.h"
+#include "goods/rules_stock.h"
+#include "platform/db/dates.h"
+#include "platform/db/like.h"
+#include "platform/db/query.h"
+
+namespace transfer {
+
+const QString kWriteFailed = QStringLiteral("数据处理失败！");
+
+namespace {
+
+const QString kListColumns = QStringLiteral(
+    "select id,调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,round(调拨数量*调拨单价, 4) as 调拨合计金额, "
+    "商品大类,商品名称,商品规格,商品编码,经手人,备注 from ckDB");
+const QString kOrder = QStringLiteral(" order by id desc, 调拨日期 DESC");
+const QString kAll = QStringLiteral("所有仓库");
+
+QString withoutLeadingZero(const QString& number) {
+  bool ok = false;
+  const int n = number.trimmed().toInt(&ok);
+  return ok ? QString::number(n) : number.trimmed();
+}
+
+// A typed number as stored: exact to 4 decimals; nothing for an empty text.
+struct Number {
+  bool valid = true;
+  QVariant value;  // null when empty
+};
+
+Number numberOf(const QString& typed) {
+  const QString t = money::normaliseDecimalPoint(typed.trimmed());
+  if (t.isEmpty()) return {true, QVariant()};
+  const std::optional<qint64> s = money::scaled(t);
+  if (!s) return {false, {}};
+  return {true, double(*s) / double(money::kScale)};
+}
+
+db::Params rowValues(const TransferInput& in, const QVariant& quantity, const QVariant& price) {
+  return {in.source.trimmed(),
+          in.destination.trimmed(),
+          db::dateText(in.date),
+          quantity,
+          price,
+          in.code.trimmed(),
+          in.productClass,
+          in.name,
+          in.spec.trimmed(),
+          in.handler.trimmed(),
+          in.remark.trimmed()};
+}
+
+bool sameText(const QString& a, const QString& b) {
+  return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+WriteResult failed(const QString& message = kWriteFailed) { return {false, message, 0}; }
+
+}  // namespace
+
+Sql rangeListSql(const period::RangeTexts& range, const QString& ownHandler) {
+  Sql out{kListColumns + QStringLiteral(" where (1=1) "), {}};
+  if (!ownHandler.isEmpty()) {
+    out.text += QStringLiteral(" and 经手人=? ");
+    out.params << ownHandler;
+  }
+  const period::Condition c = period::condition(period::fromRangeTexts(range), QStringLiteral("调拨日期"));
+  out.text += c.sql;
+  out.params << c.params;
+  out.text += kOrder;
+  return out;
+}
+
+QString rangeCaption(const period::RangeTexts& range) {
+  const QString tail = QStringLiteral("调拨记录合计");
+  if (range.year == QLatin1String("0")) return QStringLiteral("全部") + tail;
+  const QString year = withoutLeadingZero(range.year) + QStringLiteral("年");
+  if (range.period == QLatin1String("0")) return year + tail;
+  const int dash = range.period.indexOf(u'-');
+  if (dash < 0) return year + withoutLeadingZero(range.period) + QStringLiteral("月") + tail;
+  return year + withoutLeadingZero(range.period.left(dash)) + QStringLiteral("月") +
+         withoutLeadingZero(range.period.mid(dash + 1)) + QStringLiteral("日") + tail;
+}
+
+SearchSql searchSql(const SearchCriteria& c, const QString& ownHandler) {
+  Sql filter{QStringLiteral(" where 商品大类 like ?") + db::likeEscapeClause() +
+                 QStringLiteral(" and 商品名称 like ?") + db::likeEscapeClause() +
+                 QStringLiteral(" and 商品规格 like ?") + db::likeEscapeClause() +
+                 QStringLiteral(" and 商品编码 like ?") + db::likeEscapeClause(),
+             {db::likeContains(c.productClass.trimmed()), db::likeContains(c.name.trimmed()),
+              db::likeContains(c.spec.trimmed()), db::likeContains(c.code.trimmed())}};
+  const analysis::SqlFragment period = analysis::PeriodFragment(
+      c.period, analysis::kTransferDate, analysis::PeriodScope::InPeriod, analysis::DateStyle::Indexed);
+  filter.text += period.text;
+  filter.params << period.params;
+  const auto contains = [&](const QString& column, const QString& typed, bool allMeansNone) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || (allMeansNone && t == kAll)) return;
+    db::appendLikeContains(filter.text, filter.params, column, t);
+  };
+  contains(QStringLiteral("经手人"), c.handler, false);
+  contains(QStringLiteral("备注"), c.remark, false);
+  contains(QStringLiteral("调出仓库"), c.source, true);
+  contains(QStringLiteral("调入仓库"), c.destination, true);
+  if (!ownHandler.isEmpty()) {
+    filter.text += QStringLiteral(" and 经手人=? ");
+    filter.params << ownHandler;
+  }
+  filter.text += kOrder;
+  return {{kListColumns + filter.text, filter.params}, filter};
+}
+
+Sql exportWithoutPriceSql(const std::optional<Sql>& lastFilter, const QString& ownHandler) {
+  Sql out{
+      QStringLiteral(
+          "select id,调出仓库,调入仓库,调拨日期,调拨数量, 商品大类,商品名称,商品规格,商品编码,经手人,备注 "
+          "from ckDB "),
+      {}};
+  if (lastFilter) {
+    out.text += lastFilter->text;
+    out.params = lastFilter->params;
+    return out;
+  }
+  // A user who sees only his own rows exports only those.
+  if (!ownHandler.isEmpty()) {
+    out.text += QStringLiteral(" where 经手人=? ");
+    out.params << ownHandler;
+  }
+  out.text += kOrder;
+  return out;
+}
+
+QStringList purchaseYears(db::Connection& conn) {
+  db::Query q(&conn);
+  q.open(
+      QStringLiteral("select CAST(strftime('%Y', 入库日期) AS INTEGER) as syear from ypRk "
+                     "where 入库日期 is not null group by syear order by syear"));
+  QStringList years;
+  for (q.first(); !q.eof(); q.next())
+    if (q.field(0).asInteger() > 0) years << q.field(0).asString();
+  return years;
+}
+
+std::optional<ProductOfCode> productOfCode(db::Connection& conn, const QString& code) {
+  db::Query q(&conn);
+  q.open(QStringLiteral(
+             "select 商品大类,商品名称,商品规格 from (select 商品大类,商品名称,商品规格,商品编码 from yprk "
+             "where 商品编码=? union select 商品大类,商品名称,商品规格,商品编码 from ckdb where 商品编码=?) "
+             "as s group by 商品大类,商品名称,商品规格 order by 商品大类,商品名称,商品规格"),
+         {code, code});
+  if (q.isEmpty()) return std::nullopt;
+  q.first();
+  ProductOfCode p{q.field(0).asString(), q.field(1).asString(), {}};
+  for (; !q.eof(); q.next()) p.specs << q.field(2).asString();
+  return p;
+}
+
+QString unitPriceInWarehouse(db::Connection& conn, const QString& source, const QString& code) {
+  const QVariant v =
+      conn.scalar(QStringLiteral("select 入库单价 from yprk where 仓库=? and 商品编码=? and 入库数量 >= 0 "
+                                 "order by 入库日期 desc, ID desc limit 1"),
+                  {source, code});
+  return v.isNull() ? QString() : money::shown(v.toDouble());
+}
+
+QString unitPrice(db::Connection& conn, const QString& source, const QString& code, const QString& spec) {
+  QVariant v =
+      conn.scalar(QStringLiteral("select 入库单价 from yprk where 仓库=? and 商品编码=? and 商品规格=? "
+                                 "and 入库数量 >= 0 order by 入库日期 desc, ID desc limit 1"),
+                  {source, code, spec});
+  if (v.isNull())
+    v = conn.scalar(
+        QStringLiteral("select 入库单价 from yprk where 商品编码=? and 商品规格=? and 入库数量 >= 0 "
+                       "order by 入库日期 desc, ID desc limit 1"),
+        {code, spec});
+  return v.isNull() ? QString() : money::shown(v.toDouble());
+}
+
+std::optional<QString> addRefusal(const TransferInput& in, bool fixedHandler, const QString& userName) {
+  if (fixedHandler && in.handler.trimmed() != userName)
+    return QStringLiteral("您已设置了\"不允许更改经手人的名称\"的权限，仅允许增加经手人为:") + userName +
+           QStringLiteral("的记录");
+  // The stock sums compare warehouse names without letter case, and so does this test.
+  if (sameText(in.source, in.destination)) return QStringLiteral("调出仓库和调入仓库不能相同");
+  if (in.productClass.isEmpty()) return QStringLiteral("您输入的商品编码不存在，请重新输入");
+  if (in.code.trimmed().isEmpty()) return QStringLiteral("调出商品编码不能为空");
+  return std::nullopt;
+}
+
+std::optional<QString> editStockRefusal(const QString& quantity, const QString& stock,
+                                        std::optional<double> ownQuantity) {
+  const QString refusal = QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
+  const std::optional<qint64> s =
+      money::scaled(stock.trimmed().isEmpty() ? QStringLiteral("0") : stock.trimmed());
+  const std::optional<qint64> q = money::scaled(money::normaliseDecimalPoint(quantity.trimmed()));
+  if (!s || !q) return refusal;
+  qint64 allowed = *s;
+  if (ownQuantity) {
+    const std::optional<qint64> own = money::scaled(money::shown(*ownQuantity));
+    allowed += own.value_or(0);
+  }
+  if (*q > allowed) return refusal;
+  return std::nullopt;
+}
+
+WriteResult addTransfer(db::Connection& conn, const TransferInput& in, bool checkStock) {
+  const Number quantity = numberOf(in.quantity);
+  const Number price = numberOf(in.price);
+  if (!quantity.valid || quantity.value.isNull() || !price.valid) return failed();
+  try {
+    db::Transaction tx(conn);
+    if (checkStock) {
+      const std::optional<QString> refusal = trade::NoNegativeStockCheckAtWrite(
+          conn, in.code, in.spec, in.source.trimmed(), money::normaliseDecimalPoint(in.quantity.trimmed()),
+          trade::StockCheckKind::Transfer);
+      if (refusal) return failed(*refusal);
+    }
+    conn.execute(
+        QStringLiteral(
+            "insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品编码,商品大类,商品名称,"
+            "商品规格,经手人,备注) values (?,?,?,?,?,?,?,?,?,?,?)"),
+        rowValues(in, quantity.value, price.value));
+    const qint64 id = conn.lastInsertId();
+    tx.commit();
+    return {true, {}, id};
+  } catch (const db::Error&) {
+    return failed();
+  }
+}
+
+WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput& in, bool checkStock) {
+  const Number quantity = numberOf(in.quantity);
+  const Number price = numberOf(in.price);
+  if (!quantity.valid || quantity.value.isNull() || !price.valid) return failed();
+  try {
+    db::Transaction tx(conn);
+    db::Query stored(&conn);
+    stored.open(QStringLiteral("select 调出仓库,调拨数量,商品编码,商品规格 from ckdb where ID=?"), {id});
+    if (stored.isEmpty()) return failed();
+    stored.first();
+    if (checkStock) {
+      const QString stock = trade::StockOnHand(conn, in.code, in.spec, in.source.trimmed());
+      // The row's own quantity comes back only when it left the same source for the same product.
+      std::optional<double> own;
+      if (sameText(stored.field(0).asString(), in.source) && sameText(stored.field(2).asString(), in.code) &&
+          sameText(stored.field(3).asString(), in.spec))
+        own = stored.field(1).asFloat();
+      if (const auto refusal = editStockRefusal(in.quantity, stock, own)) return failed(*refusal);
+    }
+    db::Params values = rowValues(in, quantity.value, price.value);
+    values << id;
+    conn.execute(
+        QStringLiteral("update ckdb set 调出仓库=?,调入仓库=?,调拨日期=?,调拨数量=?,调拨单价=?,商品编码=?,"
+                       "商品大类=?,商品名称=?,商品规格=?,经手人=?,备注=? where ID=?"),
+        values);
+    tx.commit();
+    return {true, {}, id};
+  } catch (const db::Error&) {
+    return failed();
+  }
+}
+
+WriteResult deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids) {
+  try {
+    db::Transaction tx(conn);
+    for (qint64 id : ids) conn.execute(QStringLiteral("delete from ckdb where ID=?"), {id});
+    tx.commit();
+    return {true, {}, 0};
+  } catch (const db::Error&) {
+    return failed();
+  }
+}
+
+}  // namespace transfer

@@ -1,0 +1,118 @@
+#pragma once
+// The rules of the transfer window (FrmCKDB): the list and search statements over ckdb, the
+// product found under a typed code with its proposed unit price, and the writes. Every add,
+// change and delete runs in one transaction; the no-negative-stock rule is tested inside
+// it against the stock computed at that moment. A transfer moves stock only: its unit price
+// is informative and never enters a cost.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "goods/periodfilter.h"
+#include "platform/db/connection.h"
+#include "stock/analysis_filters.h"
+
+namespace transfer {
+
+// SQL with the values of its '?' marks.
+struct Sql {
+  QString text;
+  db::Params params;
+};
+
+// ---------------------------------------------------------------------------
+// Lists
+
+// Range list: Y "0" all time; P "0" the year Y; P a month; P "month-day" one day.
+// `ownHandler` non-empty keeps only that handler's rows. Newest row first.
+Sql rangeListSql(const period::RangeTexts& range, const QString& ownHandler);
+
+// "全部调拨记录合计", "2024年调拨记录合计", "2024年3月调拨记录合计", "2024年3月5日调拨记录合计".
+QString rangeCaption(const period::RangeTexts& range);
+
+struct SearchCriteria {
+  QString productClass, name, spec, code;
+  QString handler;
+  QString remark;
+  QString source = QStringLiteral("所有仓库");
+  QString destination = QStringLiteral("所有仓库");
+  analysis::Period period;
+};
+
+// The combined search: the list columns and its conditions (`filter`: from " where" on,
+// kept for the export without prices). Every typed text is matched literally.
+struct SearchSql {
+  Sql list;
+  Sql filter;
+};
+SearchSql searchSql(const SearchCriteria& criteria, const QString& ownHandler);
+
+// The export without prices: the columns without 调拨单价 and 调拨合计金额, with the last
+// search's filter, or all rows (of the own handler) newest first when no search ran.
+Sql exportWithoutPriceSql(const std::optional<Sql>& lastFilter, const QString& ownHandler);
+
+// Years of the purchase lines, for the year picker of 按年查询.
+QStringList purchaseYears(db::Connection& conn);
+
+// ---------------------------------------------------------------------------
+// Product and price
+
+struct ProductOfCode {
+  QString productClass;
+  QString name;
+  QStringList specs;  // every spec found under the code, in order
+};
+
+// The class and name of the code as found in the purchase lines and transfers, with all
+// its specs; nothing when the code is unknown. The code is matched as typed.
+std::optional<ProductOfCode> productOfCode(db::Connection& conn, const QString& code);
+
+// The price of the newest purchase line (never a return) of the code and spec in the
+// source warehouse, else in any warehouse; empty when there is none.
+QString unitPrice(db::Connection& conn, const QString& source, const QString& code, const QString& spec);
+// The price of the newest purchase line of the code in the source warehouse, whatever its
+// spec; empty when there is none.
+QString unitPriceInWarehouse(db::Connection& conn, const QString& source, const QString& code);
+
+// ---------------------------------------------------------------------------
+// Writes
+
+// One transfer as the panel holds it.
+struct TransferInput {
+  QString source;
+  QString destination;
+  QDate date;
+  QString quantity;
+  QString price;
+  QString productClass, name, spec, code;
+  QString handler;
+  QString remark;
+};
+
+// The checks of 增加 before anything is read, in their order; the refusal's text.
+std::optional<QString> addRefusal(const TransferInput& input, bool fixedHandler, const QString& userName);
+
+// The edit rule: the new quantity against the stock of the panel's product in its source,
+// plus the row's own quantity when the row already moved that product out of that source.
+std::optional<QString> editStockRefusal(const QString& quantity, const QString& stock,
+                                        std::optional<double> ownQuantity);
+
+extern const QString kWriteFailed;  // "数据处理失败！"
+
+struct WriteResult {
+  bool ok = false;
+  QString message;  // the refusal or failure; empty on success
+  qint64 id = 0;    // the new row's id after an add
+};
+
+// 增加: the stock test (when `checkStock`) and the insert in one transaction.
+WriteResult addTransfer(db::Connection& conn, const TransferInput& input, bool checkStock);
+// 修改 of the row `id`: the edit rule (when `checkStock`) and the update in one transaction.
+WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput& input, bool checkStock);
+// 删除: all the rows or none.
+WriteResult deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids);
+
+}  // namespace transfer

@@ -1,0 +1,357 @@
+// The transfer rules: the no-negative-stock test of an add and of an edit made at the
+// moment of writing, writes that keep all or nothing, the range and search lists with
+// typed text bound, the export without prices, and the product and price look-ups.
+
+#include <QtTest>
+
+#include "stock/transfer_fixture.h"
+#include "stock/transfer_rules.h"
+
+using transferfixture::Line;
+using transferfixture::Transfers;
+
+namespace {
+
+transfer::TransferInput input(const QString& from, const QString& to, const QString& quantity,
+                              const QString& spec = {}) {
+  transfer::TransferInput in;
+  in.source = from;
+  in.destination = to;
+  in.date = QDate(2024, 3, 1);
+  in.quantity = quantity;
+  in.price = QStringLiteral("2.5");
+  in.productClass = QStringLiteral("杯具");
+  in.name = QStringLiteral("茶杯");
+  in.spec = spec;
+  in.code = QStringLiteral("A1");
+  in.handler = QStringLiteral("张三");
+  return in;
+}
+
+QStringList ids(db::Connection& conn, const transfer::Sql& sql) {
+  db::Query q(&conn);
+  q.open(sql.text, sql.params);
+  QStringList out;
+  for (q.first(); !q.eof(); q.next()) out << q.field(QStringLiteral("id")).asString();
+  return out;
+}
+
+}  // namespace
+
+class TestTransferRules : public QObject {
+  Q_OBJECT
+ private slots:
+  void addChecksStockAtWrite_data() {
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("never moved, covered") << true << "3"
+                                          << "";
+    QTest::newRow("exactly the stock") << true << "4"
+                                       << "";
+    QTest::newRow("above the stock") << true << "4.5"
+                                     << "您录入的出货数量4.5大于该商品现有库存数4，不能调拨";
+    QTest::newRow("switch off") << false << "40"
+                                << "";
+  }
+  // The source 分店 bought 10, sold 3, received 2 and sent 5 away: 4 in stock.
+  void addChecksStockAtWrite() {
+    QFETCH(bool, check);
+    QFETCH(QString, quantity);
+    QFETCH(QString, refusal);
+    Transfers db;
+    db.buy({.quantity = 10, .warehouse = QStringLiteral("分店")});
+    db.buy({.quantity = 50, .warehouse = QStringLiteral("总仓库")});
+    db.sell({.quantity = 3, .warehouse = QStringLiteral("分店")});
+    db.moved(QStringLiteral("A1"), {}, 2, QStringLiteral("总仓库"), QStringLiteral("分店"));
+    db.moved(QStringLiteral("A1"), {}, 5, QStringLiteral("分店"), QStringLiteral("总仓库"));
+    const int before = db.count();
+    const transfer::WriteResult r = transfer::addTransfer(
+        db.conn(), input(QStringLiteral("分店"), QStringLiteral("总仓库"), quantity), check);
+    QCOMPARE(r.message, refusal);
+    QCOMPARE(r.ok, refusal.isEmpty());
+    QCOMPARE(db.count(), before + (r.ok ? 1 : 0));
+  }
+
+  void addRefusesWithoutStockInTheSource() {
+    Transfers db;
+    db.buy({.quantity = 10, .warehouse = QStringLiteral("总仓库")});
+    const auto r =
+        transfer::addTransfer(db.conn(), input(QStringLiteral("分店"), QStringLiteral("总仓库"), "1"), true);
+    QCOMPARE(r.message, QStringLiteral("该商品库存数为0,不能调拨"));
+    QCOMPARE(db.count(), 0);
+  }
+
+  void addStoresExactValues() {
+    Transfers db;
+    transfer::TransferInput in =
+        input(QStringLiteral("总仓库"), QStringLiteral("分店"), QStringLiteral("0.1"));
+    in.price = QString();
+    in.remark = QStringLiteral(" 它's 50% ");
+    const auto r = transfer::addTransfer(db.conn(), in, false);
+    QVERIFY(r.ok);
+    db::Query q(&db.conn());
+    q.open(QStringLiteral("select * from ckdb where ID=?"), {r.id});
+    q.first();
+    QCOMPARE(q.field(QStringLiteral("调拨数量")).asString(), QStringLiteral("0.1"));
+    QVERIFY(q.field(QStringLiteral("调拨单价")).isNull());
+    QCOMPARE(q.field(QStringLiteral("调拨日期")).asString(), QStringLiteral("2024-03-01"));
+    QCOMPARE(q.field(QStringLiteral("备注")).asString(), QStringLiteral("它's 50%"));
+  }
+
+  void failedWritesLeaveNothing_data() {
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("remark");
+    QTest::newRow("quantity no number") << "abc"
+                                        << "1"
+                                        << "";
+    QTest::newRow("quantity empty") << ""
+                                    << "1"
+                                    << "";
+    QTest::newRow("price no number") << "1"
+                                     << "1,5"
+                                     << "";
+    QTest::newRow("remark too long") << "1"
+                                     << "1" << QString(51, u'x');
+  }
+  void failedWritesLeaveNothing() {
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, remark);
+    Transfers db;
+    const qint64 id =
+        db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-01"));
+    transfer::TransferInput in = input(QStringLiteral("总仓库"), QStringLiteral("分店"), quantity);
+    in.price = price;
+    in.remark = remark;
+    const auto added = transfer::addTransfer(db.conn(), in, false);
+    QVERIFY(!added.ok);
+    QCOMPARE(added.message, QStringLiteral("数据处理失败！"));
+    const auto changed = transfer::changeTransfer(db.conn(), id, in, false);
+    QCOMPARE(changed.message, QStringLiteral("数据处理失败！"));
+    QCOMPARE(db.count(), 1);
+    QCOMPARE(db.count(QStringLiteral("调拨数量=1 and 调入仓库='分店' and 调拨单价=2")), 1);
+  }
+
+  void editGivesBackTheRowsOwnQuantity_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<bool>("ok");
+    // 分店 holds 10 - 4 (this row) = 6 of A1; 总仓库 holds 3 + 4 = 7.
+    QTest::newRow("same source, stock plus own") << "分店"
+                                                 << ""
+                                                 << "10" << true;
+    QTest::newRow("same source, above") << "分店"
+                                        << ""
+                                        << "10.5" << false;
+    QTest::newRow("other source, its stock") << "总仓库"
+                                             << ""
+                                             << "7" << true;
+    QTest::newRow("other source, not own") << "总仓库"
+                                           << ""
+                                           << "8" << false;
+    QTest::newRow("other product, not own") << "分店"
+                                            << "大"
+                                            << "1" << false;
+  }
+  void editGivesBackTheRowsOwnQuantity() {
+    QFETCH(QString, source);
+    QFETCH(QString, spec);
+    QFETCH(QString, quantity);
+    QFETCH(bool, ok);
+    Transfers db;
+    db.buy({.quantity = 10, .warehouse = QStringLiteral("分店")});
+    db.buy({.quantity = 3, .warehouse = QStringLiteral("总仓库")});
+    db.buy({.spec = QStringLiteral("大"), .quantity = 0, .warehouse = QStringLiteral("分店")});
+    const qint64 id =
+        db.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 4, QStringLiteral("2024-01-01"));
+    const QString to = source == QLatin1String("分店") ? QStringLiteral("总仓库") : QStringLiteral("分店");
+    const auto r = transfer::changeTransfer(db.conn(), id, input(source, to, quantity, spec), true);
+    QCOMPARE(r.ok, ok);
+    if (!ok) QCOMPARE(r.message, QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
+    QCOMPARE(db.count(QStringLiteral("调拨数量=4")), ok ? 0 : 1);
+  }
+
+  void deleteIsAllOrNothing() {
+    Transfers db;
+    const qint64 a =
+        db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-01"));
+    const qint64 b =
+        db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 2, QStringLiteral("2024-01-01"));
+    db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 3, QStringLiteral("2024-01-01"));
+    QVERIFY(transfer::deleteTransfers(db.conn(), {a, b}).ok);
+    QCOMPARE(db.count(), 1);
+  }
+
+  void addRefusalOrder_data() {
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("productClass");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("other handler first")
+        << "李四"
+        << "分店"
+        << ""
+        << ""
+        << "您已设置了\"不允许更改经手人的名称\"的权限，仅允许增加经手人为:张三的记录";
+    QTest::newRow("same warehouses") << "张三"
+                                     << " 分店 "
+                                     << ""
+                                     << ""
+                                     << "调出仓库和调入仓库不能相同";
+    QTest::newRow("unknown code") << "张三"
+                                  << "总仓库"
+                                  << ""
+                                  << "X"
+                                  << "您输入的商品编码不存在，请重新输入";
+    QTest::newRow("empty code") << "张三"
+                                << "总仓库"
+                                << "杯具"
+                                << " "
+                                << "调出商品编码不能为空";
+    QTest::newRow("passes") << "张三"
+                            << "总仓库"
+                            << "杯具"
+                            << "A1"
+                            << "";
+  }
+  void addRefusalOrder() {
+    QFETCH(QString, handler);
+    QFETCH(QString, destination);
+    QFETCH(QString, productClass);
+    QFETCH(QString, code);
+    QFETCH(QString, refusal);
+    transfer::TransferInput in = input(QStringLiteral("分店"), destination, "1");
+    in.handler = handler;
+    in.productClass = productClass;
+    in.code = code;
+    QCOMPARE(transfer::addRefusal(in, true, QStringLiteral("张三")).value_or(QString()), refusal);
+  }
+
+  void rangeLists_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QStringList>("remarks");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("all") << "0"
+                         << "0" << QStringList{"d", "c", "b", "a"} << "全部调拨记录合计";
+    QTest::newRow("year") << "2024"
+                          << "0" << QStringList{"d", "c", "b"} << "2024年调拨记录合计";
+    QTest::newRow("month") << "2024"
+                           << "3" << QStringList{"d", "c"} << "2024年3月调拨记录合计";
+    QTest::newRow("day with time") << "2024"
+                                   << "3-5" << QStringList{"d"} << "2024年3月5日调拨记录合计";
+  }
+  void rangeLists() {
+    QFETCH(QString, year);
+    QFETCH(QString, period);
+    QFETCH(QStringList, remarks);
+    QFETCH(QString, caption);
+    Transfers db;
+    db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2023-12-31"), "张三", "a");
+    db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-31"), "张三", "b");
+    db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-03-31"), "张三", "c");
+    db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-03-05 10:30:00"), "张三",
+           "d");
+    db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-03-05"), "李四", "e");
+    const transfer::Sql sql = transfer::rangeListSql({year, period}, QStringLiteral("张三"));
+    db::Query q(&db.conn());
+    q.open(sql.text, sql.params);
+    QStringList got;
+    for (q.first(); !q.eof(); q.next()) got << q.field(QStringLiteral("备注")).asString();
+    QCOMPARE(got, remarks);
+    QCOMPARE(transfer::rangeCaption({year, period}), caption);
+  }
+
+  void listAmountIsExact() {
+    Transfers db;
+    db.conn().execute(QStringLiteral("insert into ckdb (调拨数量, 调拨单价) values (3, 0.1)"));
+    db::Query q(&db.conn());
+    const transfer::Sql sql = transfer::rangeListSql({"0", "0"}, {});
+    q.open(sql.text, sql.params);
+    q.first();
+    QCOMPARE(q.field(QStringLiteral("调拨合计金额")).asString(), QStringLiteral("0.3"));
+  }
+
+  void searchMatchesTypedTextLiterally() {
+    Transfers db;
+    const qint64 quote = db.row("总仓库", "分店", 1, "2024-03-05", "张三", "O'Neil 5%");
+    db.row("总仓库", "分店", 1, "2024-03-05", "张三", "O'Neil 50");
+    const qint64 other = db.row("分店", "总仓库", 1, "2024-03-06", "李四", "x");
+    db.conn().execute(
+        QStringLiteral("insert into ckdb (调出仓库, 调入仓库, 备注) values ('分店', '总仓库', 'x')"));
+
+    transfer::SearchCriteria c;
+    c.remark = QStringLiteral(" O'Neil 5% ");
+    QCOMPARE(ids(db.conn(), transfer::searchSql(c, {}).list), QStringList{QString::number(quote)});
+
+    transfer::SearchCriteria bySource;
+    bySource.source = QStringLiteral("分店");
+    // The row without a product never matches.
+    QCOMPARE(ids(db.conn(), transfer::searchSql(bySource, {}).list), QStringList{QString::number(other)});
+
+    transfer::SearchCriteria day;
+    day.period = analysis::Period{analysis::PeriodKind::Day, QDate(2024, 3, 6)};
+    QCOMPARE(ids(db.conn(), transfer::searchSql(day, {}).list), QStringList{QString::number(other)});
+    QCOMPARE(ids(db.conn(), transfer::searchSql(transfer::SearchCriteria{}, QStringLiteral("李四")).list),
+             QStringList{QString::number(other)});
+  }
+
+  void exportWithoutPrice() {
+    Transfers db;
+    const qint64 mine = db.row("总仓库", "分店", 1, "2024-03-05", "张三", "m");
+    const qint64 theirs = db.row("总仓库", "分店", 1, "2024-03-05", "李四", "t");
+    const transfer::Sql all = transfer::exportWithoutPriceSql(std::nullopt, {});
+    QCOMPARE(ids(db.conn(), all), (QStringList{QString::number(theirs), QString::number(mine)}));
+    db::Query q(&db.conn());
+    q.open(all.text, all.params);
+    QVERIFY(!q.hasField(QStringLiteral("调拨单价")) && !q.hasField(QStringLiteral("调拨合计金额")));
+    // A user who sees only his own rows never exports the others.
+    QCOMPARE(ids(db.conn(), transfer::exportWithoutPriceSql(std::nullopt, QStringLiteral("张三"))),
+             QStringList{QString::number(mine)});
+    transfer::SearchCriteria c;
+    c.remark = QStringLiteral("t");
+    QCOMPARE(ids(db.conn(), transfer::exportWithoutPriceSql(transfer::searchSql(c, {}).filter, {})),
+             QStringList{QString::number(theirs)});
+  }
+
+  void productAndPrice() {
+    Transfers db;
+    db.buy({.spec = QStringLiteral("小"),
+            .warehouse = QStringLiteral("分店"),
+            .price = 5,
+            .date = "2024-01-01"});
+    db.buy({.spec = QStringLiteral("小"),
+            .warehouse = QStringLiteral("分店"),
+            .price = 6,
+            .date = "2024-02-01"});
+    db.buy({.spec = QStringLiteral("小"),
+            .quantity = -1,
+            .warehouse = QStringLiteral("分店"),
+            .price = 9,
+            .date = "2024-03-01"});
+    db.buy({.spec = QStringLiteral("大"),
+            .warehouse = QStringLiteral("总仓库"),
+            .price = 7,
+            .date = "2024-01-01"});
+    db.moved(QStringLiteral("A1"), QStringLiteral("中"), 1, QStringLiteral("总仓库"), QStringLiteral("分店"));
+
+    const auto p = transfer::productOfCode(db.conn(), QStringLiteral("A1"));
+    QVERIFY(p);
+    QCOMPARE(p->name, QStringLiteral("茶杯"));
+    QCOMPARE(p->specs.size(), 3);
+    QVERIFY(!transfer::productOfCode(db.conn(), QStringLiteral("A1' or '1'='1")));
+
+    QCOMPARE(transfer::unitPrice(db.conn(), "分店", "A1", "小"), QStringLiteral("6"));
+    QCOMPARE(transfer::unitPrice(db.conn(), "分店", "A1", "大"), QStringLiteral("7"));  // any warehouse
+    QCOMPARE(transfer::unitPrice(db.conn(), "分店", "A1", "中"), QString());
+    QCOMPARE(transfer::unitPriceInWarehouse(db.conn(), "总仓库", "A1"), QStringLiteral("7"));
+    QCOMPARE(transfer::unitPriceInWarehouse(db.conn(), "仓库X", "A1"), QString());
+  }
+};
+
+QTEST_MAIN(TestTransferRules)
+#include "test_transfer_rules.moc"

@@ -1,0 +1,379 @@
+// The transfer window FrmCKDB driven by its controls: the product found under a typed
+// code with price and stock, add and edit with the stock test, the buttons a write leaves,
+// delete, the rights, the range menu, printing and the export without prices; and the main
+// window's toolbar button.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "core/mainwindow.h"
+#include "core/settings.h"
+#include "core/test_mainwindow_fixture.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/report/report.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "stock/transfer_fixture.h"
+
+using transferfixture::Window;
+
+namespace {
+
+// 分店 holds 10 of A1 (spec 小) and 2 of A1 (spec 大); 总仓库 holds 1 of A1 小.
+void stockUp(Window& t) {
+  t.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('分店')"));
+  t.buy({.spec = QStringLiteral("小"), .quantity = 10, .warehouse = QStringLiteral("分店"), .price = 3});
+  t.buy({.spec = QStringLiteral("大"), .quantity = 2, .warehouse = QStringLiteral("分店"), .price = 4});
+  t.buy({.spec = QStringLiteral("小"), .quantity = 1, .warehouse = QStringLiteral("总仓库"), .price = 5});
+}
+
+void fillPanel(Window& t, const QString& from, const QString& to, const QString& quantity) {
+  t.pick(t.w->Com_dcck, from);
+  t.pick(t.w->Com_drck, to);
+  t.w->Edit_productNumber->setText(QStringLiteral("A1"));
+  t.w->DBSL->setText(quantity);
+}
+
+QStringList shown(Window& t, const char* field) {
+  QStringList out;
+  const int col = t.w->ADOQck.fieldIndex(QString::fromUtf8(field));
+  for (int i = 0; i < t.w->ADOQck.recordCount(); ++i) out << t.w->ADOQck.text(i, col);
+  return out;
+}
+
+}  // namespace
+
+class TestTransferWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void codeFillsProductPriceAndStock() {
+    Window t;
+    stockUp(t);
+    t.open();
+    t.pick(t.w->Com_dcck, QStringLiteral("分店"));
+    t.w->Edit_productNumber->setText(QStringLiteral("A1"));
+    QCOMPARE(t.w->Edit_product->text(), QStringLiteral("茶杯"));
+    QCOMPARE(t.w->Edit_productmodul->count(), 2);
+    QCOMPARE(t.w->Edit_productmodul->currentText(), QStringLiteral("大"));
+    QCOMPARE(t.w->Edit_productmoney->text(), QStringLiteral("4"));
+    QCOMPARE(t.w->Labkc->text(), QStringLiteral("分店库存数:   2"));
+
+    // The spec and the source recompute the stock shown; the quantity does not.
+    t.w->Edit_productmodul->setCurrentIndex(1);
+    QCOMPARE(t.w->Labkc->text(), QStringLiteral("分店库存数:   10"));
+    QCOMPARE(t.w->Edit_productmoney->text(), QStringLiteral("3"));
+    t.pick(t.w->Com_dcck, QStringLiteral("总仓库"));
+    QCOMPARE(t.w->FCurrentStock, QStringLiteral("1"));
+    t.w->DBSL->setText(QStringLiteral("7"));
+    QCOMPARE(t.w->FCurrentStock, QStringLiteral("1"));
+    QVERIFY(t.w->Labkc->styleSheet().contains(QStringLiteral("black")));
+    t.pick(t.w->Com_dcck, QStringLiteral("分店"));
+    t.w->Edit_productmodul->setCurrentIndex(0);
+    t.conn().execute(
+        QStringLiteral("insert into ckdb (调出仓库, 调拨数量, 商品大类, 商品名称, 商品编码, 商品规格) "
+                       "values ('分店', 2, '杯具', '茶杯', 'A1', '大')"));
+    t.w->Edit_productmodul->setCurrentIndex(1);
+    t.w->Edit_productmodul->setCurrentIndex(0);
+    QCOMPARE(t.w->Labkc->text(), QStringLiteral("分店库存数:   0"));
+    QVERIFY(t.w->Labkc->styleSheet().contains(QStringLiteral("red")));
+
+    // The destination list never offers the source.
+    t.pick(t.w->Com_dcck, QStringLiteral("分店"));
+    QCOMPARE(t.w->Com_drck->findText(QStringLiteral("分店")), -1);
+    QVERIFY(t.w->Com_drck->findText(QStringLiteral("总仓库")) >= 0);
+  }
+
+  void addWithStockTest() {
+    Window t;
+    stockUp(t);
+    t.setNoNegativeStock(true);
+    t.open();
+    QVERIFY(t.w->FCheckStock);
+    fillPanel(t, QStringLiteral("分店"), QStringLiteral("总仓库"), QStringLiteral("3"));
+    t.w->Edit_productmodul->setCurrentIndex(0);  // 大: 2 in stock
+    {
+      ModalAnswer box;
+      t.w->cButton_in->click();
+      QCOMPARE(box.text(), QStringLiteral("您录入的出货数量3大于该商品现有库存数2，不能调拨"));
+    }
+    QCOMPARE(t.count(), 0);
+    QCOMPARE(t.w->DBSL->text(), QStringLiteral("3"));  // a refusal leaves the panel
+
+    t.w->Edit_productmodul->setCurrentIndex(1);  // 小: 10
+    t.w->edbz->setText(QStringLiteral("它's"));
+    {
+      ModalAnswer box;
+      t.w->cButton_in->click();
+      QCOMPARE(box.text(), QStringLiteral("调拨成功！"));
+    }
+    QCOMPARE(
+        t.count(QStringLiteral("调出仓库='分店' and 调入仓库='总仓库' and 调拨数量=3 and 商品规格='小' and "
+                               "调拨单价=3 and 调拨日期='2024-03-15' and 备注=?"),
+                {QStringLiteral("它's")}),
+        1);
+    // The panel is reset and the list shows the new row; 修改 and 删除 wait for a row click.
+    QCOMPARE(t.w->Edit_productNumber->text(), QString());
+    QCOMPARE(t.w->DBSL->text(), QStringLiteral("1"));
+    QCOMPARE(t.w->ADOQck.recordCount(), 1);
+    QVERIFY(!t.w->BtnEditCK->isEnabled() && !t.w->cButton_del->isEnabled());
+  }
+
+  void editThroughRowClick() {
+    Window t;
+    stockUp(t);
+    t.setNoNegativeStock(true);
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 4, QStringLiteral("2024-03-01"),
+          QStringLiteral("超级用户"), QStringLiteral("r"), QStringLiteral("A1"), QStringLiteral("小"));
+    t.open();
+    t.clickRow(0);
+    QCOMPARE(t.w->FSelectedId, QStringLiteral("1"));
+    QVERIFY(t.w->BtnEditCK->isEnabled());
+    QCOMPARE(t.w->Com_dcck->currentText(), QStringLiteral("分店"));
+    QCOMPARE(t.w->Edit_productmodul->currentText(), QStringLiteral("小"));
+    QCOMPARE(t.w->Datedb->date(), QDate(2024, 3, 1));
+    QCOMPARE(t.w->Labkc->text(), QStringLiteral("分店库存数:   6"));
+    // The panel proposes the newest purchase price, not the row's stored 2.
+    QCOMPARE(t.w->Edit_productmoney->text(), QStringLiteral("3"));
+
+    t.w->DBSL->setText(QStringLiteral("11"));  // 6 + 4 own = 10
+    {
+      ModalAnswer box;
+      t.w->BtnEditCK->click();
+      QCOMPARE(box.text(), QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
+    }
+    t.w->DBSL->setText(QStringLiteral("10"));
+    {
+      ModalAnswer box;
+      t.w->BtnEditCK->click();
+      QCOMPARE(box.text(), QStringLiteral("调拨修改成功！"));
+    }
+    QCOMPARE(t.count(QStringLiteral("调拨数量=10 and 调拨单价=3 and 备注='r'")), 1);
+    // The emptied panel can never be written into the row by a second click.
+    QVERIFY(!t.w->BtnEditCK->isEnabled());
+    QVERIFY(t.w->FSelectedId.isEmpty());
+  }
+
+  void restrictingRights() {
+    Window t;
+    stockUp(t);
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("张三"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("李四"));
+    t.open([](TFrmCKDB& w) {
+      w.FUserName = QStringLiteral("张三");
+      w.FNoEdit = true;
+      w.FOwnRecordsOnly = true;
+      w.FFixedHandler = true;
+      w.FTodayOnly = true;
+      w.FHideTransferPrice = true;
+      w.FCanManageWarehouses = false;
+    });
+    QCOMPARE(shown(t, "经手人"), QStringList{QStringLiteral("张三")});
+    QVERIFY(!t.w->szjsr->isEnabled());
+    QVERIFY(!t.w->Datedb->isEnabled());
+    QVERIFY(!t.w->ADDCK->isEnabled() && !t.w->Com_dcck->isEditable());
+    QCOMPARE(t.w->lbxgxsrq->text(), QStringLiteral("当前登陆用户: 张三 仅允许销售当天货物"));
+    const grid::GridColumns& columns = *t.w->DBGridEh2->columns();
+    QVERIFY(!columns.at(columns.indexOf(QStringLiteral("调拨单价"))).visible);
+    QVERIFY(!columns.at(columns.indexOf(QStringLiteral("调拨合计金额"))).visible);
+
+    t.clickRow(0);
+    {
+      ModalAnswer box;
+      t.w->BtnEditCK->click();
+      t.w->cButton_del->click();
+      QCOMPARE(box.texts(), (QStringList{QStringLiteral("您无此权限。"), QStringLiteral("您无此权限。")}));
+    }
+    QVERIFY(!t.w->BtnEditCK->isEnabled() && !t.w->cButton_del->isEnabled());
+    QCOMPARE(t.count(), 2);
+
+    // A new transfer is dated today whatever the date box holds.
+    fillPanel(t, QStringLiteral("分店"), QStringLiteral("总仓库"), QStringLiteral("1"));
+    t.w->Datedb->setDate(QDate(2020, 1, 1));
+    {
+      ModalAnswer box;
+      t.w->cButton_in->click();
+      QCOMPARE(box.text(), QStringLiteral("调拨成功！"));
+    }
+    QCOMPARE(t.count(QStringLiteral("调拨日期='2024-03-15' and 经手人='张三'")), 1);
+  }
+
+  void deleteSelectedRows() {
+    Window t;
+    for (int i = 1; i <= 3; ++i)
+      t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), i, QStringLiteral("2024-03-01"));
+    t.open();
+    {
+      ModalAnswer box;
+      t.w->cButton_del->setEnabled(true);
+      t.w->cButton_del->click();
+      QCOMPARE(box.text(), QStringLiteral("当前表记录为空。"));
+    }
+    t.clickRow(0);
+    t.clickRow(2, Qt::ControlModifier);
+    {
+      ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
+      t.w->cButton_del->click();
+      QCOMPARE(box.texts(), (QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！"),
+                                         QStringLiteral("删除记录成功！")}));
+    }
+    QCOMPARE(t.count(), 1);
+    QCOMPARE(t.count(QStringLiteral("调拨数量=2")), 1);
+    QVERIFY(!t.w->cButton_del->isEnabled());
+  }
+
+  void rangeMenuLastMonthInJanuary() {
+    Window t;
+    t.today = QDate(2024, 1, 10);
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2023-12-31"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2024-01-02"));
+    TIniSettings().write(setting::DBJL, 2);  // 本月记录
+    t.open();
+    QVERIFY(t.w->byxsjl->isChecked());
+    QCOMPARE(shown(t, "调拨数量"), QStringList{QStringLiteral("2")});
+    QCOMPARE(t.w->gpxs->title(), QStringLiteral("2024年1月调拨记录合计"));
+    t.w->syxsjl->trigger();
+    QCOMPARE(shown(t, "调拨数量"), QStringList{QStringLiteral("1")});
+    QCOMPARE(t.w->gpxs->title(), QStringLiteral("2023年12月调拨记录合计"));
+    QCOMPARE(t.w->DBGridEh2->footerText(1), QStringLiteral("2023年12月调拨记录合计"));
+  }
+
+  void searchPanel() {
+    Window t;
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("张三"), QStringLiteral("50%"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2024-03-01"),
+          QStringLiteral("张三"), QStringLiteral("500"));
+    t.open();
+    t.w->Button_find->click();
+    QVERIFY(t.w->PanelFind->isVisible());
+    QCOMPARE(t.w->comdcckcx->currentText(), QStringLiteral("所有仓库"));
+    t.w->cxbz->setText(QStringLiteral("0%"));
+    t.w->ButXstjFind->click();
+    QCOMPARE(shown(t, "调拨数量"), QStringList{QStringLiteral("1")});
+    QVERIFY(!t.w->PanelFind->isVisible());
+    QVERIFY(t.w->FLastFilter.has_value());
+  }
+
+  void printsSelectedRowsWithHeader() {
+    Window t;
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("超级用户"), QStringLiteral("第一"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2024-03-01"),
+          QStringLiteral("超级用户"), QStringLiteral("第二"));
+    for (bool hidden : {false, true}) {
+      t.open([hidden](TFrmCKDB& w) {
+        w.FHideTransferPrice = hidden;
+        w.FUserName = QStringLiteral("超级用户");
+      });
+      t.clickRow(0);  // the newest row: 第二
+      QStringList texts;
+      report::Report::setPreviewHook([&](report::Report& r) { texts = r.pageTexts(); });
+      t.w->spSkinButton9->click();
+      report::Report::setPreviewHook({});
+      const QString all = texts.join(u'\n');
+      QVERIFY2(all.contains(QStringLiteral("仓库调拨单")), qPrintable(all));
+      QVERIFY(all.contains(QStringLiteral("开单人：超级用户")));
+      QVERIFY(all.contains(QStringLiteral("第二")));
+      QVERIFY(!all.contains(QStringLiteral("第一")));
+      QCOMPARE(all.contains(QStringLiteral("调拨单价")), !hidden);
+      // Afterwards the whole list is back.
+      QCOMPARE(t.w->ADOQck.recordCount(), 2);
+    }
+  }
+
+  void exportWithoutPriceUsesLastSearch() {
+    Window t;
+    QTemporaryDir dir;
+    spreadsheet::TOLEExcel::setExportFolder(dir.path());
+    spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("张三"), QStringLiteral("a"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2020-03-01"),
+          QStringLiteral("张三"), QStringLiteral("b"));
+    TIniSettings().write(setting::DBJL, 3);  // 本年记录: only "a"
+    t.open([](TFrmCKDB& w) { w.FHideTransferPrice = true; });
+    QCOMPARE(shown(t, "备注"), QStringList{QStringLiteral("a")});
+    const auto exported = [&] {
+      const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+      t.w->MenuItem12->trigger();
+      QStringList files = QDir(dir.path()).entryList(QDir::Files);
+      for (const QString& f : before) files.removeAll(f);
+      if (files.size() != 1) return QString();
+      spreadsheet::XlsxReader reader;
+      if (!reader.open(dir.filePath(files.first()))) return QString();
+      QString text = QStringLiteral("|");
+      for (int r = 1; r <= reader.rowCount(); ++r)
+        for (int c = 1; c <= reader.columnCount(); ++c) text += reader.text(r, c) + u'|';
+      return text;
+    };
+    // No search yet: every row, without prices.
+    QString text = exported();
+    QVERIFY2(text.contains(QStringLiteral("|b|")) && text.contains(QStringLiteral("|a|")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("调拨单价")));
+    t.w->Button_find->click();
+    t.w->cxbz->setText(QStringLiteral("b"));
+    t.w->ButXstjFind->click();
+    t.w->qbxsjl->trigger();
+    text = exported();
+    QVERIFY(text.contains(QStringLiteral("|b|")) && !text.contains(QStringLiteral("|a|")));
+    spreadsheet::TOLEExcel::setOpener({});
+    spreadsheet::TOLEExcel::setExportFolder({});
+  }
+
+  void importNeedsItsRight() {
+    Window t;
+    int calls = 0;
+    TFrmCKDB::setImporter([&](QWidget*, const QString& kind, const QString& sql) {
+      ++calls;
+      return kind == QStringLiteral("仓库调拨") && sql.contains(QStringLiteral("from ckDB"));
+    });
+    t.open([](TFrmCKDB& w) { w.FNoImportExcel = true; });
+    {
+      ModalAnswer box;
+      t.w->MenuDREXECEL->trigger();
+      QCOMPARE(box.text(), QStringLiteral("对不起，您无此权限"));
+    }
+    QCOMPARE(calls, 0);
+    t.w->FNoImportExcel = false;
+    t.w->MenuDREXECEL->trigger();
+    QCOMPARE(calls, 1);
+    TFrmCKDB::setImporter({});
+  }
+
+  void toolbarButtonOfTheMainWindow() {
+    FrameFixture f;
+    f.addUser(QStringLiteral("u1"), QStringLiteral("无权"));
+    f.addUser(QStringLiteral("u2"), QStringLiteral("调拨员"),
+              {QStringLiteral("ckdbright"), QStringLiteral("dbright")});
+    {
+      RecordingFrame frame(f.conn, QStringLiteral("u1"));
+      QVERIFY(frame.FrmCKDB);  // made with the window
+      ModalAnswer box;
+      frame.SBCKDB->click();
+      QCOMPARE(box.text(), QStringLiteral("对不起，您无此权限"));
+    }
+    RecordingFrame frame(f.conn, QStringLiteral("u2"));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* w = qobject_cast<TFrmCKDB*>(QApplication::activeModalWidget());
+      seen = w && w->FHideTransferPrice && w->FUserName == QStringLiteral("调拨员") && !w->FNoEdit;
+      if (w) w->reject();
+    });
+    frame.SBCKDB->click();
+    QVERIFY(seen);
+  }
+};
+
+QTEST_MAIN(TestTransferWindow)
+#include "test_transfer_window.moc"
