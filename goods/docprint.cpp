@@ -1,16 +1,15 @@
 #include "goods/docprint.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <memory>
+
 #include "core/settings.h"
 #include "goods/money.h"
 #include "platform/decimal.h"
 #include "platform/report/report.h"
 #include "stock/stock_profit_query.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QSet>
-
-#include <memory>
 
 namespace docprint {
 
@@ -39,9 +38,9 @@ QVariant owedSum(db::Connection& conn, trade::Direction direction, const QString
   const trade::GoodsTable& t = trade::goodsTable(direction);
   db::Params params{partner};
   params << extraParams;
-  return conn.scalar(QStringLiteral("SELECT ROUND(SUM(欠款金额), 4) FROM %1 WHERE %2 = ?%3")
-                         .arg(t.table, t.partner, extra),
-                     params);
+  return conn.scalar(
+      QStringLiteral("SELECT ROUND(SUM(欠款金额), 4) FROM %1 WHERE %2 = ?%3").arg(t.table, t.partner, extra),
+      params);
 }
 
 void setText(report::Report& report, const QString& name, const QString& text) {
@@ -141,7 +140,8 @@ std::optional<TemplateChoice> DocumentTemplate(int salesMode, int purchaseMode) 
   if (salesMode == 1) return TemplateChoice{QStringLiteral("XSDJ.chm"), QStringLiteral("商品销售单")};
   if (salesMode == 2) return TemplateChoice{QStringLiteral("XSTHDJ.chm"), QStringLiteral("商品销售退货单")};
   if (purchaseMode == 1) return TemplateChoice{QStringLiteral("CGDJ.chm"), QStringLiteral("商品采购单")};
-  if (purchaseMode == 2) return TemplateChoice{QStringLiteral("CGTHDJ.chm"), QStringLiteral("商品采购退货单")};
+  if (purchaseMode == 2)
+    return TemplateChoice{QStringLiteral("CGTHDJ.chm"), QStringLiteral("商品采购退货单")};
   return std::nullopt;
 }
 
@@ -152,8 +152,10 @@ TemplateChoice ListReportTemplate(int salesMode, int purchaseMode, bool stockVie
   if (purchaseMode == 1) return {QStringLiteral("cgbb.chm"), QStringLiteral("采购进货报表")};
   if (purchaseMode == 2) return {QStringLiteral("cgthbb.chm"), QStringLiteral("采购退货报表")};
   if (stockView)
-    return {pastStock ? QStringLiteral("ckkcckwq.chm") : QStringLiteral("ckkcck.chm"), QStringLiteral("库存查看报表")};
-  return {salesCost ? QStringLiteral("cksplrcb.chm") : QStringLiteral("cksplr.chm"), QStringLiteral("商品利润报表")};
+    return {pastStock ? QStringLiteral("ckkcckwq.chm") : QStringLiteral("ckkcck.chm"),
+            QStringLiteral("库存查看报表")};
+  return {salesCost ? QStringLiteral("cksplrcb.chm") : QStringLiteral("cksplr.chm"),
+          QStringLiteral("商品利润报表")};
 }
 
 QString OwedOutsideLines(db::Connection& conn, trade::Direction direction, const QString& partner,
@@ -167,9 +169,9 @@ QString OwedOutsideLines(db::Connection& conn, trade::Direction direction, const
     if (ok) list.append(n);
   }
   const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-  return amountText(
-      owedSum(conn, direction, partner, QStringLiteral(" AND ID NOT IN (SELECT value FROM json_each(?))"), {json}),
-      places);
+  return amountText(owedSum(conn, direction, partner,
+                            QStringLiteral(" AND ID NOT IN (SELECT value FROM json_each(?))"), {json}),
+                    places);
 }
 
 QString OwedOutsideDocument(db::Connection& conn, trade::Direction direction, const QString& partner,
@@ -203,8 +205,8 @@ bool UpgradeDocumentTemplate(report::ReportTemplate& definition, const QString& 
        "[RMDBDataSet1.\"合计\"]"},
       {"XSDJ.chm", "hj", "[Sum(RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\")]", false,
        "[Sum(RMDBDataSet1.\"合计\")]"},
-      {"XSDJ.chm", "Memo32", "[CurrToBigNum(Sum(RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\"))]", false,
-       "[CurrToBigNum(Sum(RMDBDataSet1.\"合计\"))]"},
+      {"XSDJ.chm", "Memo32", "[CurrToBigNum(Sum(RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\"))]",
+       false, "[CurrToBigNum(Sum(RMDBDataSet1.\"合计\"))]"},
       {"XSDJ.chm", "Memo26", "[Sum(RMDBDataSet1.\"合计\",MasterData1)", true,
        "[Sum(RMDBDataSet1.\"已付金额\",MasterData1)]"},
       {"XSDJ.chm", "Memo48", "已付", true, "合计"},
@@ -256,15 +258,24 @@ void FillColumnFamilies(report::Report& report, const stockprofit::TitleWords& w
     const char* word;
   };
   static const Family kFamilies[] = {
-      {"ckjhs", "仓库进货数量", Warehouse, "进货数"},     {"ckjhje", "仓库进货金额", Warehouse, "进货金额"},
-      {"jhs", "进货数量", Period, "进货数"},              {"jhje", "进货金额", Period, "进货金额"},
-      {"ckchs", "仓库出货数量", Warehouse, "出货数"},     {"ckchje", "仓库出货金额", Warehouse, "出货金额"},
-      {"chs", "出货数量", PartyPeriod, "出货数"},         {"chje", "出货金额", PartyPeriod, "出货金额"},
-      {"ckdrs", "仓库调入数量", Warehouse, "累计调入数"}, {"drs", "调入数量", Period, "调入数"},
-      {"ckdcs", "仓库调出数量", Warehouse, "累计调出数"}, {"dcs", "调出数量", Period, "调出数"},
-      {"kcs", "仓库库存数", Warehouse, "库存数"},         {"wqkcs", "", WarehousePeriod, "库存数"},
-      {"kcje", "仓库库存金额", Warehouse, "库存金额"},    {"cklr", "仓库利润", Warehouse, "利润"},
-      {"lr", "利润", PartyPeriod, "利润"},                {"ckxscb", "仓库销售成本", Warehouse, "销售成本"},
+      {"ckjhs", "仓库进货数量", Warehouse, "进货数"},
+      {"ckjhje", "仓库进货金额", Warehouse, "进货金额"},
+      {"jhs", "进货数量", Period, "进货数"},
+      {"jhje", "进货金额", Period, "进货金额"},
+      {"ckchs", "仓库出货数量", Warehouse, "出货数"},
+      {"ckchje", "仓库出货金额", Warehouse, "出货金额"},
+      {"chs", "出货数量", PartyPeriod, "出货数"},
+      {"chje", "出货金额", PartyPeriod, "出货金额"},
+      {"ckdrs", "仓库调入数量", Warehouse, "累计调入数"},
+      {"drs", "调入数量", Period, "调入数"},
+      {"ckdcs", "仓库调出数量", Warehouse, "累计调出数"},
+      {"dcs", "调出数量", Period, "调出数"},
+      {"kcs", "仓库库存数", Warehouse, "库存数"},
+      {"wqkcs", "", WarehousePeriod, "库存数"},
+      {"kcje", "仓库库存金额", Warehouse, "库存金额"},
+      {"cklr", "仓库利润", Warehouse, "利润"},
+      {"lr", "利润", PartyPeriod, "利润"},
+      {"ckxscb", "仓库销售成本", Warehouse, "销售成本"},
       {"xscb", "销售成本", PartyPeriod, "销售成本"},
   };
   for (const Family& f : kFamilies) {

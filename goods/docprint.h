@@ -6,15 +6,14 @@
 // Rows are chosen with in-memory filters on the list query, never with SQL made from
 // their values.
 
-#include "goods/rules_product.h"
-#include "platform/db/query.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <initializer_list>
 #include <optional>
 #include <vector>
+
+#include "goods/rules_product.h"
+#include "platform/db/query.h"
 
 class TIniSettings;
 

@@ -3,6 +3,7 @@
 // document), the report designer on the same template, and PrintBill, which prints one
 // batch document after its check-out.
 
+
 #include "core/fpreview.h"
 #include "core/mainwindow.h"
 #include "core/reportheader.h"
@@ -10,8 +11,6 @@
 #include "goods/docprint.h"
 #include "goods/traderules.h"
 #include "platform/grid/dbgrideh.h"
-
-#include <QPushButton>
 
 using Window = TFrm_shopmanage;
 
@@ -45,7 +44,8 @@ bool Window::prepareDocument(bool forDesigner) {
   p->PurchaseDocKind = FPurchaseMode;
   p->SalesDocKind = FSalesMode;
   p->DocNumber.clear();
-  const std::optional<docprint::TemplateChoice> choice = docprint::DocumentTemplate(FSalesMode, FPurchaseMode);
+  const std::optional<docprint::TemplateChoice> choice =
+      docprint::DocumentTemplate(FSalesMode, FPurchaseMode);
   const std::optional<trade::Direction> direction = docprint::ListDirection(FSalesMode, FPurchaseMode);
   if (!choice || !direction) return false;
 
@@ -97,7 +97,7 @@ void Window::refreshAfterPrint() {
     else if (isMode(FPurchaseMode))
       cgsheetinit();
     else
-      SBbykc->click();
+      SBbykcClick();
   } catch (const db::Error&) {
     // The sheet shows what it could load.
   }
@@ -139,7 +139,8 @@ void Window::PrintBill(const QString& billNumber) {
   Tfpreview* p = fpreview();
   p->SalesDocKind = FSalesMode;
   p->PurchaseDocKind = FPurchaseMode;
-  const std::optional<docprint::TemplateChoice> choice = docprint::DocumentTemplate(FSalesMode, FPurchaseMode);
+  const std::optional<docprint::TemplateChoice> choice =
+      docprint::DocumentTemplate(FSalesMode, FPurchaseMode);
   const std::optional<trade::Direction> direction = docprint::ListDirection(FSalesMode, FPurchaseMode);
   if (!choice || !direction) return;
 
@@ -153,7 +154,8 @@ void Window::PrintBill(const QString& billNumber) {
 
   const QString partner = cell(ADOQ, 0, docprint::PartnerField(*direction));
   if (r.findObject(QStringLiteral("mwqqk")))
-    setText(r, QStringLiteral("mwqqk"), docprint::OwedOutsideDocument(conn_, *direction, partner, billNumber, 4));
+    setText(r, QStringLiteral("mwqqk"),
+            docprint::OwedOutsideDocument(conn_, *direction, partner, billNumber, 4));
   if (r.findObject(QStringLiteral("Mljqk")))
     setText(r, QStringLiteral("Mljqk"), docprint::OwedTotal(conn_, *direction, partner, 4));
   docprint::FillBillHeader(r, FIniFile);

@@ -3,6 +3,8 @@
 // the purchase and sales reports and with column titles that repeat the filter of the
 // stock and profit list.
 
+#include <QCheckBox>
+
 #include "core/fpreview.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
@@ -11,8 +13,6 @@
 #include "goods/docprint.h"
 #include "platform/grid/dbgrideh.h"
 #include "stock/stock_profit_query.h"
-
-#include <QCheckBox>
 
 void TFrm_shopmanage::cButton_spintClick() {
   Tfpreview* p = fpreview();
@@ -43,8 +43,8 @@ void TFrm_shopmanage::cButton_spintClick() {
           rows.setFilter(docprint::IdFilter(rows, ids));
         } else {
           QStringList codes, specs;
-          docprint::CollectSelectedPairs(rows, QStringLiteral("商品编码"), QStringLiteral("商品规格"), selected,
-                                         &codes, &specs);
+          docprint::CollectSelectedPairs(rows, QStringLiteral("商品编码"), QStringLiteral("商品规格"),
+                                         selected, &codes, &specs);
           rows.setFilter(docprint::ProductFilter(rows, codes, specs));
         }
         partnerRow = 0;
@@ -56,8 +56,9 @@ void TFrm_shopmanage::cButton_spintClick() {
       if (r.loadFromFile(ReportTemplateFile(choice.file))) {
         if (direction) {
           const int col = rows.fieldIndex(docprint::PartnerField(*direction));
-          const QString partner =
-              col >= 0 && partnerRow >= 0 && partnerRow < rows.recordCount() ? rows.text(partnerRow, col) : QString();
+          const QString partner = col >= 0 && partnerRow >= 0 && partnerRow < rows.recordCount()
+                                      ? rows.text(partnerRow, col)
+                                      : QString();
           if (report::ReportObject* o = r.findObject(QStringLiteral("mwqqk")))
             o->setText(docprint::OwedOutsideLines(conn_, *direction, partner, ids, 2));
           if (report::ReportObject* o = r.findObject(QStringLiteral("Mljqk")))

@@ -50,13 +50,26 @@ Printed capture(const std::function<void()>& act, const QString& pdf = {}) {
 void addSales(fixture::EntryTab& t) {
   t.addPartner(QStringLiteral("O'Neil"), QStringLiteral("1"));
   t.addPartner(QStringLiteral("李四"), QStringLiteral("1"));
-  fixture::sell(t.conn, {.code = "A1", .quantity = 2, .partner = "O'Neil", .price = 50, .total = 100, .paid = 40,
-                         .owed = 60, .name = "茶杯"});
-  fixture::sell(t.conn, {.code = "B2", .partner = "O'Neil", .price = 50, .total = 50, .paid = 40, .owed = 10,
-                         .name = "饭碗"});
-  fixture::sell(t.conn, {.code = "C3", .partner = "O'Neil", .price = 30.5, .total = 30.5, .owed = 30.5,
-                         .bill = "202401010001K", .name = "瓷盘"});
-  fixture::sell(t.conn, {.code = "D4", .partner = "李四", .price = 20, .total = 20, .owed = 20, .name = "汤勺"});
+  fixture::sell(t.conn, {.code = "A1",
+                         .quantity = 2,
+                         .partner = "O'Neil",
+                         .price = 50,
+                         .total = 100,
+                         .paid = 40,
+                         .owed = 60,
+                         .name = "茶杯"});
+  fixture::sell(
+      t.conn,
+      {.code = "B2", .partner = "O'Neil", .price = 50, .total = 50, .paid = 40, .owed = 10, .name = "饭碗"});
+  fixture::sell(t.conn, {.code = "C3",
+                         .partner = "O'Neil",
+                         .price = 30.5,
+                         .total = 30.5,
+                         .owed = 30.5,
+                         .bill = "202401010001K",
+                         .name = "瓷盘"});
+  fixture::sell(t.conn,
+                {.code = "D4", .partner = "李四", .price = 20, .total = 20, .owed = 20, .name = "汤勺"});
 }
 
 QString storedNumber(db::Connection& conn, int id) {
@@ -112,7 +125,8 @@ class TestDocPrint : public QObject {
     t.addPartner(QStringLiteral("供A"), QStringLiteral("2"));
     fixture::buy(t.conn, {.code = "A1", .partner = "供A", .total = 10, .owed = 4, .name = "茶杯"});
     fixture::buy(t.conn, {.code = "B2", .partner = "供A", .total = 10, .owed = 6, .name = "饭碗"});
-    fixture::buy(t.conn, {.code = "B2", .quantity = -1, .partner = "供A", .total = -2, .owed = -2, .name = "饭碗"});
+    fixture::buy(t.conn,
+                 {.code = "B2", .quantity = -1, .partner = "供A", .total = -2, .owed = -2, .name = "饭碗"});
     t.openPurchase();
     QCOMPARE(t.frame->ADOQ.recordCount(), 2);
     t.frame->ADOQ.first();
@@ -156,8 +170,10 @@ class TestDocPrint : public QObject {
     {
       report::Report old;
       old.loadFromFile(ReportTemplateFile(QStringLiteral("XSDJ.chm")));
-      old.findObject(QStringLiteral("Memo19"))->setText(QStringLiteral("[RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\"]"));
-      old.findObject(QStringLiteral("hj"))->setText(QStringLiteral("[Sum(RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\")]"));
+      old.findObject(QStringLiteral("Memo19"))
+          ->setText(QStringLiteral("[RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\"]"));
+      old.findObject(QStringLiteral("hj"))
+          ->setText(QStringLiteral("[Sum(RMDBDataSet1.\"出货单价\"*RMDBDataSet1.\"出货数量\")]"));
       old.findObject(QStringLiteral("Memo48"))->setText(QStringLiteral("已付款"));
       old.saveToFile();
     }
@@ -212,8 +228,9 @@ class TestDocPrint : public QObject {
     fixture::buy(t.conn, {.code = "A1", .partner = "供A", .total = 10, .owed = 3, .bill = n, .name = "茶杯"});
     fixture::buy(t.conn, {.code = "B2", .partner = "供A", .total = 20, .owed = 5, .bill = n, .name = "饭碗"});
     fixture::buy(t.conn, {.code = "C3", .partner = "供A", .total = 7, .owed = 7, .name = "瓷盘"});
-    fixture::buy(t.conn, {.code = "D4", .partner = "供B", .total = 9, .owed = 9, .bill = "202403150001B",
-                          .name = "汤勺"});
+    fixture::buy(
+        t.conn,
+        {.code = "D4", .partner = "供B", .total = 9, .owed = 9, .bill = "202403150001B", .name = "汤勺"});
     t.openPurchase();
     const Printed p = capture([&] { t.frame->PrintBill(n); });
     QCOMPARE(p.file, QStringLiteral("CGDJ.chm"));
@@ -230,7 +247,8 @@ class TestDocPrint : public QObject {
     QCOMPARE(t.frame->ADOQ.recordCount(), 4);
 
     // A failure reaches the caller, and the list is whole all the same.
-    report::Report::setPreviewHook([](report::Report&) { throw report::Error(QStringLiteral("打印机错误")); });
+    report::Report::setPreviewHook(
+        [](report::Report&) { throw report::Error(QStringLiteral("打印机错误")); });
     QVERIFY_THROWS_EXCEPTION(report::Error, t.frame->PrintBill(n));
     QCOMPARE(t.frame->ADOQ.recordCount(), 4);
   }
@@ -242,9 +260,21 @@ class TestDocPrint : public QObject {
     QTest::addColumn<QString>("top3");
     QTest::addColumn<QString>("expectedCaption");
     QTest::addColumn<QString>("expectedPhone");
-    QTest::newRow("sales title replaced") << "商品销售单" << "" << "东街1号" << "甲公司" << "电话：123 地址：东街1号";
-    QTest::newRow("own title kept") << "甲记发货单" << "联系我们" << "" << "甲记发货单" << "联系我们";
-    QTest::newRow("phone line refilled") << "" << "电话：旧" << "" << "甲公司" << "电话：123";
+    QTest::newRow("sales title replaced") << "商品销售单"
+                                          << ""
+                                          << "东街1号"
+                                          << "甲公司"
+                                          << "电话：123 地址：东街1号";
+    QTest::newRow("own title kept") << "甲记发货单"
+                                    << "联系我们"
+                                    << ""
+                                    << "甲记发货单"
+                                    << "联系我们";
+    QTest::newRow("phone line refilled") << ""
+                                         << "电话：旧"
+                                         << ""
+                                         << "甲公司"
+                                         << "电话：123";
   }
   void printBillHeaderKeepsOwnTexts() {
     QFETCH(QString, caption);
