@@ -140,6 +140,46 @@ class TestDocPrint : public QObject {
     QCOMPARE(t.frame->ADOQ.recordCount(), 2);
   }
 
+  // Return documents: the lines as the return list shows them (positive), the total as
+  // the stored amounts sum (negative), the amount in capitals.
+  void returnDocuments_data() {
+    QTest::addColumn<bool>("sales");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("sales return") << true << "XSTHDJ.chm"
+                                  << "商品销售退货单";
+    QTest::newRow("purchase return") << false << "CGTHDJ.chm"
+                                     << "商品采购退货单";
+  }
+  void returnDocuments() {
+    QFETCH(bool, sales);
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    fixture::EntryTab t;
+    const Line line{.code = "A1",
+                    .quantity = -2,
+                    .partner = "甲",
+                    .price = 15,
+                    .total = -30,
+                    .paid = -30,
+                    .name = "茶杯"};
+    fixture::addLine(t.conn, sales ? trade::Direction::Out : trade::Direction::In, line);
+    if (sales) {
+      t.openSales();
+      t.frame->MenuItem4Click();
+    } else {
+      t.openPurchase();
+      t.frame->MenuItem2Click();
+    }
+    QCOMPARE(t.frame->ADOQ.recordCount(), 1);
+    const Printed p = capture([&] { t.frame->MenuItem7Click(); });
+    QCOMPARE(p.file, file);
+    const QStringList lines = p.all().split(u'\n');
+    QCOMPARE(lines.first(), title);
+    for (const char* shown : {"茶杯", "2", "15", "30", "-30", "叁拾元整"})
+      QVERIFY2(lines.contains(QString::fromUtf8(shown)), shown);
+  }
+
   // A single-entry line prints under a new number of today; printing (not the preview)
   // stores it in that line, and a line with a number keeps its own.
   void printingStoresTheNewNumber() {
