@@ -1200,4 +1200,31 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void createTransferWindow();
   void buildTransferLauncher();
   // ---- end of 仓库调拨 ----------------------------------------------------------------
+  // ---- 打印 (采购进货, 销售出货, 库存利润): documents and list reports ------------------
+  // 单据打印 MenuItem7, 报表打印 N26 and 打印设计器 N27 of the print popup MenuSpckPrint;
+  // the 打印(F9) buttons sbcgdy, cButton_spint and spSkinButton9; 设计报表(F10) sbcgsjbb and
+  // sbxschsjbb. Defined in goods/mainwindow_docprint.cpp and stock/mainwindow_listprint.cpp;
+  // the rules are goods/docprint.
+ public:
+  // Prints the document with this 单据号 from the list on screen (ADOQ, reopened by the
+  // caller after a batch check-out) with the template of the current mode. Failures
+  // reach the caller; the list's filter is cleared on every path.
+  void PrintBill(const QString& billNumber);
+
+ public slots:
+  void MenuItem7Click();      // 单据打印
+  void N27Click();            // 打印设计器, 设计报表(F10)
+  void cButton_spintClick();  // 打印(F9), 报表打印
+
+ private:
+  // The list grid of the entry sheet in use: DBGridEh2 in a sales mode, else DBGridEh1 in
+  // a purchase mode, else null.
+  grid::DBGridEh* entryPrintGrid() const;
+  // The document of 单据打印 (withOwed) or of the designer: everything up to showing it.
+  // False when there is nothing to show.
+  bool prepareDocument(bool forDesigner);
+  // After a printout: the entry sheet of the mode initialised again, else the 库存利润
+  // list of all products this month.
+  void refreshAfterPrint();
+  // ---- end of 打印 ----------------------------------------------------------------------
 };

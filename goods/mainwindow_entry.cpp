@@ -558,6 +558,8 @@ void TFrm_shopmanage::buildEntrySheet(const EntrySheetDesign& d) {
   connect(find, &QPushButton::clicked, findPanel, &recordlists::TFindPanel::openPanel);
   connect(findAll, &QToolButton::clicked, this, [list] { list->runRangeCommand(recordlists::RangeCommand::All); });
   connect(saveColumns, &QToolButton::clicked, this, [list] { list->saveColumns(); });
+  connect(print, &QToolButton::clicked, this, &TFrm_shopmanage::cButton_spintClick);
+  connect(designReport, &QPushButton::clicked, this, &TFrm_shopmanage::N27Click);
   connect(listGrid, &QAbstractItemView::clicked, panel, &entry::EntryPanel::rowClicked);
   bindTitleSort(listGrid);
   connect(this->*d.toolButton, &QToolButton::clicked, this, d.open);
@@ -655,6 +657,16 @@ void TFrm_shopmanage::buildEntryShared() {
   // The print popup of both 打印(F9) buttons.
   MenuSpckPrint = new QMenu(this);
   MenuSpckPrint->setObjectName(QStringLiteral("MenuSpckPrint"));
+  QAction* documents = MenuSpckPrint->addAction(QStringLiteral("单据打印"));
+  documents->setObjectName(QStringLiteral("MenuItem7"));
+  connect(documents, &QAction::triggered, this, &TFrm_shopmanage::MenuItem7Click);
+  QAction* reports = MenuSpckPrint->addAction(QStringLiteral("报表打印（可以打印月报表，年报表，商品分类表等）"));
+  reports->setObjectName(QStringLiteral("N26"));
+  connect(reports, &QAction::triggered, this, &TFrm_shopmanage::cButton_spintClick);
+  QAction* designer =
+      MenuSpckPrint->addAction(QStringLiteral("打印设计器（根据自己的需求任意调整打印后的单据样式）"));
+  designer->setObjectName(QStringLiteral("N27"));
+  connect(designer, &QAction::triggered, this, &TFrm_shopmanage::N27Click);
   QAction* printSettings =
       MenuSpckPrint->addAction(QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）"));
   printSettings->setObjectName(QStringLiteral("N33"));

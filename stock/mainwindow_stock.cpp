@@ -130,6 +130,7 @@ void TFrm_shopmanage::buildStockSheet() {
   plkcbj->setEnabled(false);
   spSkinButton10 = named<QPushButton>(g, "spSkinButton10", QStringLiteral("导出EXCEL(F8)"));
   spSkinButton9 = named<QPushButton>(g, "spSkinButton9", QStringLiteral("打印(F9)"));
+  connect(spSkinButton9, &QPushButton::clicked, this, &TFrm_shopmanage::cButton_spintClick);
   for (QWidget* w : std::initializer_list<QWidget*>{RBXSCB, Rbkcbj, plkcbj}) second->addWidget(w);
   second->addStretch(1);
   second->addWidget(spSkinButton10);

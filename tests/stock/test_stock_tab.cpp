@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "stock_tab_fixture.h"
+#include "platform/report/report.h"
 
 using fixture::StockTab;
 
@@ -334,6 +335,8 @@ class TestStockTab : public QObject {
     QFETCH(QStringList, clicked);
     StockTab tab;
     tab.openView(stockView);
+    // F9 prints the list: the report goes nowhere.
+    report::Report::setPreviewHook([](report::Report&) {});
     tab.button("BtnFindXSTJ")->click();
     QList<QPushButton*> buttons = tab.frame->spSkinTabSheet3->findChildren<QPushButton*>();
     QList<std::shared_ptr<QSignalSpy>> spies;

@@ -1,0 +1,110 @@
+// Report printing of the 库存利润 list: the selected products or all, the column titles
+// repeating the query's filter, the template by view and switches, and the whole list
+// again afterwards.
+#include <QAction>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QtTest>
+
+#include "core/fpreview.h"
+#include "platform/report/report.h"
+#include "stock_tab_fixture.h"
+
+namespace {
+
+struct Printed {
+  QStringList pages;
+  QString file;
+  int rows = -1;
+  QHash<QString, QString> objects;  // texts of named objects as filled
+  QString all() const { return pages.join(u'\n'); }
+  QString after(const QString& label) const {
+    const QStringList lines = all().split(u'\n');
+    const qsizetype at = lines.indexOf(label);
+    return at >= 0 && at + 1 < lines.size() ? lines[at + 1] : QStringLiteral("<none>");
+  }
+};
+
+Printed capture(const std::function<void()>& act, const QStringList& objects = {}) {
+  Printed out;
+  report::Report::setPreviewHook([&](report::Report& r) {
+    out.pages = r.pageTexts();
+    out.file = QFileInfo(r.fileName()).fileName();
+    out.rows = fpreview()->RMDBDataSet1.dataSet()->recordCount();
+    for (const QString& name : objects)
+      if (report::ReportObject* o = r.findObject(name)) out.objects[name] = o->text();
+  });
+  act();
+  report::Report::setPreviewHook({});
+  return out;
+}
+
+void selectRows(grid::DBGridEh* grid, const QList<int>& rows) {
+  for (int row : rows)
+    grid->selectionModel()->select(grid->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+}  // namespace
+
+class TestListPrint : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { report::Report::setPreviewHook({}); }
+
+  // The stock list with two selected products prints those rows only, its column titles
+  // repeating the query's warehouse and period; afterwards the list is whole again.
+  void stockListSelectedProducts() {
+    fixture::StockTab tab;
+    tab.openView(true);
+    const QStringList listed = tab.rows();
+    QVERIFY(listed.contains(QStringLiteral("A1")) && listed.contains(QStringLiteral("C3")));
+    selectRows(tab.grid(), {tab.rowOf(QStringLiteral("A1")), tab.rowOf(QStringLiteral("C3"))});
+    const Printed p =
+        capture([&] { tab.frame->spSkinButton9->click(); }, {"ckjhs", "jhs", "chs", "vckjhs", "hjckjhs"});
+    QCOMPARE(p.file, QStringLiteral("ckkcck.chm"));
+    QCOMPARE(p.rows, 2);
+    for (const QString& code : listed)
+      QCOMPARE(p.all().contains(code), code == QLatin1String("A1") || code == QLatin1String("C3"));
+    QVERIFY(!tab.frame->FPeriodTitle.isEmpty());
+    QCOMPARE(p.objects.value("ckjhs"), tab.frame->FWarehouseCaption + QStringLiteral("进货数"));
+    QCOMPARE(p.objects.value("jhs"), tab.frame->FPeriodTitle + QStringLiteral("进货数"));
+    QCOMPARE(p.objects.value("chs"),
+             tab.frame->FPartyTitle + tab.frame->FSalesPeriodTitle + QStringLiteral("出货数"));
+    QCOMPARE(p.objects.value("vckjhs"), QStringLiteral("[RMDBDataSet1.\"仓库进货数量\"]"));
+    QCOMPARE(p.objects.value("hjckjhs"), QStringLiteral("[Sum(RMDBDataSet1.\"仓库进货数量\")]"));
+    QCOMPARE(tab.rows().size(), listed.size());
+  }
+
+  // The template of the 库存利润 list by view and switches.
+  void stockTemplates_data() {
+    QTest::addColumn<bool>("stockView");
+    QTest::addColumn<bool>("pastStock");
+    QTest::addColumn<bool>("salesCost");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("stock") << true << false << false << "ckkcck.chm";
+    QTest::newRow("stock, past stock") << true << true << false << "ckkcckwq.chm";
+    QTest::newRow("profit") << false << false << false << "cksplr.chm";
+    QTest::newRow("profit, sales cost") << false << false << true << "cksplrcb.chm";
+  }
+  void stockTemplates() {
+    QFETCH(bool, stockView);
+    QFETCH(bool, pastStock);
+    QFETCH(bool, salesCost);
+    QFETCH(QString, file);
+    fixture::StockTab tab;
+    tab.openView(stockView);
+    tab.frame->rgwqkc->setChecked(pastStock);
+    tab.frame->RBXSCB->setChecked(salesCost);
+    const int listed = tab.frame->ADOQkc.recordCount();
+    const Printed p = capture([&] { QTest::keyClick(tab.grid(), Qt::Key_F9); });
+    QCOMPARE(p.file, file);
+    QCOMPARE(p.rows, listed);
+    QVERIFY(p.all().contains(stockView ? QStringLiteral("库存查看报表") : QStringLiteral("商品利润报表")));
+  }
+};
+
+QTEST_MAIN(TestListPrint)
+#include "test_listprint.moc"
