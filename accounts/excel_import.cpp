@@ -167,6 +167,14 @@ std::optional<Template> parseTemplate(db::Connection& conn, const QString& sql) 
   return t;
 }
 
+QString sqliteTemplateSql(const QString& sql) {
+  static const QRegularExpression top(QStringLiteral(R"(^\s*select\s+top\s+(\d+)\s+)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  const auto m = top.match(sql);
+  if (!m.hasMatch()) return sql;
+  return QStringLiteral("SELECT ") + sql.mid(m.capturedEnd()).trimmed() + QStringLiteral(" LIMIT ") + m.captured(1);
+}
+
 QString purchaseTemplate(bool returns) {
   return returns ? QStringLiteral("select top 1  id,商品大类,商品名称,商品规格,商品编码,入库日期 as 退货日期,"
                                   "入库数量 as 退货数量,入库单价 as 退货单价, 合计 , 已付金额,欠款金额,供货商,仓库,"

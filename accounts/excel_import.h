@@ -42,6 +42,9 @@ struct Template {
 // the database does not have.
 std::optional<Template> parseTemplate(db::Connection& conn, const QString& sql);
 
+// The template statement as SQLite runs it ("select top n ..." -> "select ... LIMIT n").
+QString sqliteTemplateSql(const QString& sql);
+
 // The templates of the main window's lists.
 QString purchaseTemplate(bool returns);
 QString salesTemplate(bool returns);
