@@ -1,17 +1,17 @@
 #include "accounts/excel_import.h"
 
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
 #include "goods/entrystore.h"
 #include "goods/money.h"
 #include "platform/db/dates.h"
 #include "platform/db/error.h"
 #include "platform/db/storage_rules.h"
 #include "platform/spreadsheet/workbook.h"
-
-#include <QHash>
-#include <QRegularExpression>
-#include <QSet>
-
-#include <sqlite3.h>
 
 namespace excelimport {
 namespace {
@@ -41,7 +41,9 @@ bool bothContain(const QString& a, const QString& b, const QString& part) {
 QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + '"'; }
 
 // Amount texts as exact 4-decimal values.
-std::optional<qint64> amount(const QString& text) { return money::scaled(money::normaliseDecimalPoint(text)); }
+std::optional<qint64> amount(const QString& text) {
+  return money::scaled(money::normaliseDecimalPoint(text));
+}
 
 QString negatedIfPositive(const QString& value, bool totalBelowZero) {
   const auto v = amount(value);
@@ -62,8 +64,8 @@ ColumnKind kindOf(const QString& declaredType) {
   if (db::isBooleanDeclaredType(declaredType)) return ColumnKind::Boolean;
   if (db::isDateDeclaredType(declaredType)) return ColumnKind::Date;
   const QString t = declaredType.toUpper();
-  if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")) ||
-      t.contains(QLatin1String("INT")))
+  if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+      t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("INT")))
     return ColumnKind::Number;
   return ColumnKind::Text;
 }
@@ -80,7 +82,7 @@ QVariant storedValue(ColumnKind kind, const QString& text) {
       const QDateTime at = db::parseDateText(text);
       if (!at.isValid()) return {};
       return at.time() == QTime(0, 0) && !text.contains(QLatin1Char(':')) ? db::dateText(at.date())
-                                                                           : db::dateText(at);
+                                                                          : db::dateText(at);
     }
     case ColumnKind::Boolean: {
       const QString t = text.toLower();
@@ -105,8 +107,9 @@ struct Report {
 };
 
 void insertReport(db::Connection& conn, const QDateTime& now, const Report& r) {
-  conn.executeNative(QStringLiteral("INSERT INTO DRBG (导入日期,导入报告,未知详情,失败详情) VALUES (?,?,?,?)"),
-                     {db::dateText(now), r.summary.left(kReportLength), r.unknownDetail, r.failedDetail});
+  conn.executeNative(
+      QStringLiteral("INSERT INTO DRBG (导入日期,导入报告,未知详情,失败详情) VALUES (?,?,?,?)"),
+      {db::dateText(now), r.summary.left(kReportLength), r.unknownDetail, r.failedDetail});
 }
 
 // A report written on its own (the import itself wrote nothing); a failure here is not
@@ -172,25 +175,30 @@ QString sqliteTemplateSql(const QString& sql) {
                                       QRegularExpression::CaseInsensitiveOption);
   const auto m = top.match(sql);
   if (!m.hasMatch()) return sql;
-  return QStringLiteral("SELECT ") + sql.mid(m.capturedEnd()).trimmed() + QStringLiteral(" LIMIT ") + m.captured(1);
+  return QStringLiteral("SELECT ") + sql.mid(m.capturedEnd()).trimmed() + QStringLiteral(" LIMIT ") +
+         m.captured(1);
 }
 
 QString purchaseTemplate(bool returns) {
-  return returns ? QStringLiteral("select top 1  id,商品大类,商品名称,商品规格,商品编码,入库日期 as 退货日期,"
-                                  "入库数量 as 退货数量,入库单价 as 退货单价, 合计 , 已付金额,欠款金额,供货商,仓库,"
-                                  "入库人 as 退货人,单据号,备注  from yprk   where   入库数量<0")
-                 : QStringLiteral("select top 1  id,商品大类,商品名称,商品规格,商品编码,  入库日期 as 进货日期,"
-                                  "入库数量 as 进货数量,入库单价 as 进货单价, 合计, 已付金额,欠款金额,供货商,仓库,"
-                                  "入库人 as 进货人,单据号,备注  from yprk  where   入库数量>=0");
+  return returns ? QStringLiteral(
+                       "select top 1  id,商品大类,商品名称,商品规格,商品编码,入库日期 as 退货日期,"
+                       "入库数量 as 退货数量,入库单价 as 退货单价, 合计 , 已付金额,欠款金额,供货商,仓库,"
+                       "入库人 as 退货人,单据号,备注  from yprk   where   入库数量<0")
+                 : QStringLiteral(
+                       "select top 1  id,商品大类,商品名称,商品规格,商品编码,  入库日期 as 进货日期,"
+                       "入库数量 as 进货数量,入库单价 as 进货单价, 合计, 已付金额,欠款金额,供货商,仓库,"
+                       "入库人 as 进货人,单据号,备注  from yprk  where   入库数量>=0");
 }
 
 QString salesTemplate(bool returns) {
-  return returns ? QStringLiteral("SELECT top 1 id,商品大类,商品名称,商品规格,商品编码,   出库日期 as 退货日期,"
-                                  "出库数量 as 退货数量,出库单价 as 退货单价,合计 ,已付金额,欠款金额,客户,仓库,"
-                                  "出库人 as 退货人,单据号,备注  from ypck  where   出库数量< 0")
-                 : QStringLiteral("SELECT top 1 id,商品大类,商品名称,商品规格,商品编码,   出库日期 as 出货日期,"
-                                  "出库数量 as 出货数量,出库单价 as 出货单价,合计, 已付金额,欠款金额,客户,仓库,"
-                                  "出库人 as 出货人,单据号,备注  from ypck where     出库数量>= 0 ");
+  return returns ? QStringLiteral(
+                       "SELECT top 1 id,商品大类,商品名称,商品规格,商品编码,   出库日期 as 退货日期,"
+                       "出库数量 as 退货数量,出库单价 as 退货单价,合计 ,已付金额,欠款金额,客户,仓库,"
+                       "出库人 as 退货人,单据号,备注  from ypck  where   出库数量< 0")
+                 : QStringLiteral(
+                       "SELECT top 1 id,商品大类,商品名称,商品规格,商品编码,   出库日期 as 出货日期,"
+                       "出库数量 as 出货数量,出库单价 as 出货单价,合计, 已付金额,欠款金额,客户,仓库,"
+                       "出库人 as 出货人,单据号,备注  from ypck where     出库数量>= 0 ");
 }
 
 QString bookTemplate() { return QStringLiteral("SELECT top 1 *   from zjsz"); }
@@ -220,7 +228,8 @@ QString partnerWord(int partnerType) {
 bool isMarkedField(const QString& name) {
   return name == kClass || name == kName || name == kCode || name == QStringLiteral("商品规格") ||
          name.contains(kQuantity) || (name.contains(kUnitPrice) && name != QStringLiteral("会员单价")) ||
-         name.contains(kShortName) || name == QStringLiteral("会员卡号") || name == QStringLiteral("会员名称");
+         name.contains(kShortName) || name == QStringLiteral("会员卡号") ||
+         name == QStringLiteral("会员名称");
 }
 
 QString fieldListText(const Template& t) {
@@ -268,13 +277,15 @@ QString missingColumnMessage(const Template& t, const Header& h, const Options& 
     for (const QString& n : {kClass, kName, QStringLiteral("商品规格"), kCode})
       if (!recorded([&](const QString& f) { return f == n; })) return quotedMissing(n);
   }
-  if (t.fieldContaining(kShortName) >= 0 && !recorded([](const QString& f) { return f.contains(kShortName); }))
+  if (t.fieldContaining(kShortName) >= 0 &&
+      !recorded([](const QString& f) { return f.contains(kShortName); }))
     return QStringLiteral("EXCEL中缺少列名") + partnerWord(options.partnerType) + kShortName + tail;
   if (options.isTrade) {
     const int q = t.fieldContaining(kQuantity);
     if (q >= 0 && !recorded([](const QString& f) { return f.contains(kQuantity); }))
       return QStringLiteral("EXCEL中缺少列名") + t.fields[q].name + tail;
-    for (const QString p : {QStringLiteral("进货单价"), QStringLiteral("退货单价"), QStringLiteral("出货单价")}) {
+    for (const QString& p :
+         {QStringLiteral("进货单价"), QStringLiteral("退货单价"), QStringLiteral("出货单价")}) {
       if (t.fieldContaining(p) >= 0 && !recorded([&](const QString& f) { return f.contains(p); }))
         return quotedMissing(p);
     }
@@ -319,22 +330,24 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
 
   const Header header = findHeader(book, t);
   if (header.dataStart == 0)
-    return stopped(QStringLiteral("EXCEL中缺少要导入的表格对应的列名(标题行)，请先在EXCEL中增加列名(标题行)后，"
-                                  "再重新导入"),
-                   gaugeMaximum);
+    return stopped(
+        QStringLiteral("EXCEL中缺少要导入的表格对应的列名(标题行)，请先在EXCEL中增加列名(标题行)后，"
+                       "再重新导入"),
+        gaugeMaximum);
   step(header.exactMatches);
   if (const QString missing = missingColumnMessage(t, header, options); !missing.isEmpty())
     return stopped(missing, gaugeMaximum);
 
   QHash<QString, ColumnKind> kinds;
-  for (const db::ColumnInfo& c : conn.columns(t.table)) kinds.insert(c.name.toLower(), kindOf(c.declaredType));
+  for (const db::ColumnInfo& c : conn.columns(t.table))
+    kinds.insert(c.name.toLower(), kindOf(c.declaredType));
   auto kindOfField = [&](int f) { return kinds.value(t.fields[f].column.toLower(), ColumnKind::Text); };
 
   const QString today = db::dateText(now.date());
   const int quantityField = t.fieldContaining(kQuantity);
   int priceField = -1;
-  for (const QString p : {QStringLiteral("进货单价"), QStringLiteral("退货单价"), QStringLiteral("出货单价"),
-                          QStringLiteral("商品单价")})
+  for (const QString& p : {QStringLiteral("进货单价"), QStringLiteral("退货单价"), QStringLiteral("出货单价"),
+                           QStringLiteral("商品单价")})
     if (priceField < 0) priceField = t.fieldContaining(p);
   int lastDateField = -1;
   for (int f = 0; f < t.fields.size(); ++f)
@@ -343,7 +356,8 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
   int typeField = -1, contactField = -1;
   for (int f = 0; f < t.fields.size(); ++f) {
     if (t.fields[f].column.compare(QLatin1String("peotype"), Qt::CaseInsensitive) == 0) typeField = f;
-    if (t.fields[f].column.compare(QLatin1String("PeoContPeoname"), Qt::CaseInsensitive) == 0) contactField = f;
+    if (t.fields[f].column.compare(QLatin1String("PeoContPeoname"), Qt::CaseInsensitive) == 0)
+      contactField = f;
   }
   auto indexOf = [&](const QString& name) {
     for (int f = 0; f < t.fields.size(); ++f)
@@ -355,13 +369,12 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
 
   Outcome out;
   out.gaugeMaximum = gaugeMaximum;
-  auto cancel = [&](int row, const QString& message, const Report& report) {
+  auto cancel = [&](const QString& message, const Report& report) {
     writeReportAlone(conn, now, report);
     out.kind = Outcome::Kind::Cancelled;
     out.message = message;
     out.imported = 0;
     if (progress.step) progress.step(0, gaugeMaximum);
-    Q_UNUSED(row);
     return out;
   };
 
@@ -392,8 +405,7 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
       if (field.contains(kDate)) value = today;
       if (field == kClass || field == kName) value = kUnknown;
       if (field.contains(kShortName) || field.contains(kCode)) {
-        return cancel(y,
-                      QStringLiteral("检测到EXCEL第%1行记录").arg(y) + field +
+        return cancel(QStringLiteral("检测到EXCEL第%1行记录").arg(y) + field +
                           QStringLiteral("为空,导入取消,请在EXCEL中输入好后再导入;"),
                       {cancelReport(y, field), cancelDetail(y, field), {}});
       }
@@ -404,13 +416,15 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
       const QString shortName = shortNameField >= 0 ? values[shortNameField] : QString();
       QString contact;
       bool duplicate = false;
-      if (auto earlier = partnersOfThisImport.constFind(shortName.toLower()); earlier != partnersOfThisImport.cend()) {
+      if (auto earlier = partnersOfThisImport.constFind(shortName.toLower());
+          earlier != partnersOfThisImport.cend()) {
         duplicate = true;
         contact = *earlier;
       } else {
-        db::Statement st(conn,
-                         QStringLiteral("SELECT PeoContPeoname FROM KhGHS WHERE Peocode = ? AND Peotype = ? LIMIT 1"),
-                         {shortName, QString::number(options.partnerType)});
+        db::Statement st(
+            conn,
+            QStringLiteral("SELECT PeoContPeoname FROM KhGHS WHERE Peocode = ? AND Peotype = ? LIMIT 1"),
+            {shortName, QString::number(options.partnerType)});
         if (st.step()) {
           duplicate = true;
           const unsigned char* text = sqlite3_column_text(st.handle(), 0);
@@ -430,13 +444,15 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
 
     if (options.isTrade) {
       if (totalField >= 0 && values[totalField].isEmpty() && quantityField >= 0 && priceField >= 0) {
-        if (auto total = entry::lineTotal(values[priceField], values[quantityField])) values[totalField] = *total;
+        if (auto total = entry::lineTotal(values[priceField], values[quantityField]))
+          values[totalField] = *total;
       }
       const auto total = totalField >= 0 ? amount(values[totalField]) : std::nullopt;
       const bool totalBelowZero = total && *total < 0;
       if (paidField >= 0) {
         if (values[paidField].isEmpty() && totalField >= 0) {
-          const auto owed = owedField >= 0 && !values[owedField].isEmpty() ? amount(values[owedField]) : qint64(0);
+          const auto owed =
+              owedField >= 0 && !values[owedField].isEmpty() ? amount(values[owedField]) : qint64(0);
           if (total && owed) values[paidField] = money::scaledText(*total - *owed);
         }
         values[paidField] = negatedIfPositive(values[paidField], totalBelowZero);
@@ -450,10 +466,10 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
       }
       if (warehouseField >= 0) {
         const QString name = values[warehouseField].trimmed();
-        if (!name.isEmpty() && name != QStringLiteral("总仓库") && !knownWarehouses.contains(name.toLower())) {
+        if (!name.isEmpty() && name != QStringLiteral("总仓库") &&
+            !knownWarehouses.contains(name.toLower())) {
           knownWarehouses.insert(name.toLower());
-          const QVariant found =
-              conn.scalar(QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?"), {name});
+          const QVariant found = conn.scalar(QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?"), {name});
           if (!found.isValid()) newWarehouses << name;
         }
       }
@@ -469,9 +485,9 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
         const QString& field = t.fields[f].name;
         const QString detail = QStringLiteral(" EXCEL第%1行记录").arg(y) + field + QStringLiteral("的值\"") +
                                values[f] + QStringLiteral("\"无效,导入取消,请在EXCEL中改好后再导入;");
-        return cancel(y, QStringLiteral("检测到") + detail.trimmed(),
-                      {QStringLiteral("导入不成功,EXCEL第%1行的").arg(y) + field + QStringLiteral("无效"), detail,
-                       {}});
+        return cancel(
+            QStringLiteral("检测到") + detail.trimmed(),
+            {QStringLiteral("导入不成功,EXCEL第%1行的").arg(y) + field + QStringLiteral("无效"), detail, {}});
       }
       pending.columns << t.fields[f].column;
       pending.values << stored;
@@ -493,21 +509,23 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
         columns << quoted(c);
         marks << QStringLiteral("?");
       }
-      const QString sql = columns.isEmpty()
-                              ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(t.table))
-                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(quoted(t.table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+      const QString sql =
+          columns.isEmpty()
+              ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(t.table))
+              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(quoted(t.table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
       conn.executeNative(sql, row.values);
     }
     writingRow = 0;
-    insertReport(conn, now, {successReport(path, out.imported, out.skipped), {}, failedNotes.join(QString())});
+    insertReport(conn, now,
+                 {successReport(path, out.imported, out.skipped), {}, failedNotes.join(QString())});
     tx.commit();
   } catch (const db::Error& e) {
     const QString where = writingRow > 0 ? QStringLiteral("EXCEL第%1行记录写入失败").arg(writingRow)
                                          : QStringLiteral("导入报告写入失败");
     writeReportAlone(conn, now,
-                     {QStringLiteral("导入不成功,") + where, QLatin1Char(' ') + where + ':' + e.message() +
-                                                                 QStringLiteral(",导入取消;"),
+                     {QStringLiteral("导入不成功,") + where,
+                      QLatin1Char(' ') + where + ':' + e.message() + QStringLiteral(",导入取消;"),
                       {}});
     out.kind = Outcome::Kind::Failed;
     out.message = QStringLiteral("数据处理失败！") + where;

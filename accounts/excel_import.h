@@ -9,14 +9,14 @@
 // Every row is read and checked before anything is written; the rows, the new
 // warehouses and the report row in DRBG are then written in one transaction.
 
-#include "platform/db/connection.h"
-
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+#include "platform/db/connection.h"
 
 namespace spreadsheet {
 class Workbook;
@@ -91,8 +91,8 @@ struct Outcome {
     Imported,   // rows written with their report
   };
   Kind kind = Kind::Stopped;
-  QString message;                  // the message to show at the end
-  QStringList duplicateMessages;    // one per skipped partner, shown as they are met
+  QString message;                // the message to show at the end
+  QStringList duplicateMessages;  // one per skipped partner, shown as they are met
   int imported = 0;
   int skipped = 0;
   int gaugeMaximum = 0;

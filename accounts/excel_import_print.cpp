@@ -17,7 +17,7 @@ std::vector<PrintedText> reportTexts(const QString& memoText, const QString& dat
                                      const QString& unknownDetail, const QString& failedDetail) {
   QString flatMemo = memoText;
   flatMemo.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  const QString detail = !unknownDetail.isEmpty() ? QStringLiteral("导入不成功原因:") + unknownDetail
+  const QString detail = !unknownDetail.isEmpty()  ? QStringLiteral("导入不成功原因:") + unknownDetail
                          : !failedDetail.isEmpty() ? QStringLiteral("失败记录原因:") + failedDetail
                                                    : QString();
   return {{20, QStringLiteral("-----------导入报告------------------------")},

@@ -1,18 +1,18 @@
 #include "accounts/frmdrbg.h"
 
-#include "accounts/excel_import_print.h"
-#include "core/messages.h"
-#include "platform/db/error.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/grid/gridcolumns.h"
-#include "platform/widgets/named.h"
-
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include "accounts/excel_import_print.h"
+#include "core/messages.h"
+#include "platform/db/error.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/grid/gridcolumns.h"
+#include "platform/widgets/named.h"
 
 TFrmDRBG::TFrmDRBG(db::Connection& conn, QWidget* parent) : QDialog(parent), ADOQ(&conn) {
   setObjectName(QStringLiteral("FrmDRBG"));
@@ -55,10 +55,12 @@ void TFrmDRBG::FormShow() {
   Memo1->clear();
   ADOQ.close();
   // ID breaks the tie of two reports written in the same second: the newest comes first.
-  ADOQ.setSql(QStringLiteral("SELECT ID,导入日期,导入报告,未知详情,失败详情 FROM DRBG ORDER BY 导入日期 DESC, ID DESC"));
+  ADOQ.setSql(QStringLiteral(
+      "SELECT ID,导入日期,导入报告,未知详情,失败详情 FROM DRBG ORDER BY 导入日期 DESC, ID DESC"));
   ADOQ.open();
   grid::GridColumns* columns = DgDRBB->columns();
-  for (const QString& hidden : {QStringLiteral("ID"), QStringLiteral("未知详情"), QStringLiteral("失败详情")}) {
+  for (const QString& hidden :
+       {QStringLiteral("ID"), QStringLiteral("未知详情"), QStringLiteral("失败详情")}) {
     const int i = columns->indexOf(hidden);
     if (i >= 0) columns->setVisible(i, false);
   }
@@ -114,7 +116,9 @@ void TFrmDRBG::BtdelClick() {
 
 void TFrmDRBG::btxfprintClick() {
   const bool hasRow = ADOQ.isOpen() && ADOQ.recordCount() > 0;
-  auto field = [&](const char* name) { return hasRow ? ADOQ.field(QString::fromUtf8(name)).asString() : QString(); };
+  auto field = [&](const char* name) {
+    return hasRow ? ADOQ.field(QString::fromUtf8(name)).asString() : QString();
+  };
   const auto texts = importreport::reportTexts(Memo1->toPlainText(), field("导入日期"), field("导入报告"),
                                                field("未知详情"), field("失败详情"));
   if (!importreport::PrintTexts(texts)) {

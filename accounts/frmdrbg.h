@@ -3,9 +3,9 @@
 // DRBG), the details of the one clicked, its printout and the deletion of reports.
 // Made once with the import window and kept for the run.
 
-#include "platform/db/query.h"
-
 #include <QDialog>
+
+#include "platform/db/query.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -24,9 +24,9 @@ class TFrmDRBG : public QDialog {
 
   grid::DBGridEh* DgDRBB = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
-  QPushButton* btxfprint = nullptr;     // 打印
-  QPushButton* spSkinButton2 = nullptr; // 关闭
-  QPushButton* Btdel = nullptr;         // 删除记录
+  QPushButton* btxfprint = nullptr;      // 打印
+  QPushButton* spSkinButton2 = nullptr;  // 关闭
+  QPushButton* Btdel = nullptr;          // 删除记录
   db::Query ADOQ;
 
   QString selectedId() const { return FSelectedId; }

@@ -1,13 +1,5 @@
 #include "accounts/frmdrexecel.h"
 
-#include "accounts/excel_import.h"
-#include "accounts/frmdrbg.h"
-#include "core/messages.h"
-#include "platform/db/error.h"
-#include "platform/spreadsheet/oleexcel.h"
-#include "platform/spreadsheet/workbook.h"
-#include "platform/widgets/named.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -18,6 +10,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "accounts/excel_import.h"
+#include "accounts/frmdrbg.h"
+#include "core/messages.h"
+#include "platform/db/error.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/widgets/named.h"
 
 TFrmDREXECEL* FrmDREXECEL = nullptr;
 TFrmDRBG* FrmDRBG = nullptr;
@@ -104,7 +104,8 @@ void TFrmDREXECEL::FormShow() {
     ADOQACCESS.open();
   } catch (const db::Error&) {
   }
-  if (const auto t = excelimport::parseTemplate(conn_, FTemplateSQL)) DRMEMO->setPlainText(excelimport::fieldListText(*t));
+  if (const auto t = excelimport::parseTemplate(conn_, FTemplateSQL))
+    DRMEMO->setPlainText(excelimport::fieldListText(*t));
 }
 
 void TFrmDREXECEL::spSkinButton1Click() {
@@ -121,7 +122,8 @@ void TFrmDREXECEL::EXCELDEMOClick() {
   excel.StartExcel();
   excel.setVisible(true);
   excel.Title = {FImportKind};
-  if (!excel.ExportDataSet(ADOQACCESS)) msg::plain(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  if (!excel.ExportDataSet(ADOQACCESS))
+    msg::plain(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
 }
 
 void TFrmDREXECEL::BTDRBGClick() { FrmDRBG->showReports(true); }

@@ -11,11 +11,11 @@
 //   w->FIsTrade = w->FIsReturn = 0; w->FPartnerType = 0;
 //   if (w->exec() == QDialog::Accepted) ...reload the list...
 
-#include "platform/db/query.h"
-
 #include <QDialog>
 #include <functional>
 #include <memory>
+
+#include "platform/db/query.h"
 
 class QLabel;
 class QLineEdit;
@@ -38,14 +38,14 @@ class TFrmDREXECEL : public QDialog {
   quint8 FIsTrade = 0;
   quint8 FIsReturn = 0;
   int FPartnerType = 0;
-  quint8 FIsGoods = 0;   // kept for callers; nothing switches on them
+  quint8 FIsGoods = 0;  // kept for callers; nothing switches on them
   quint8 FIsMember = 0;
 
   db::Connection& connection() const { return conn_; }
 
   QPlainTextEdit* DRMEMO = nullptr;
   QLineEdit* EDDATAPATH = nullptr;
-  QPushButton* spSkinButton1 = nullptr;   // 选择
+  QPushButton* spSkinButton1 = nullptr;  // 选择
   QProgressBar* PBar = nullptr;
   QLabel* lbarts = nullptr;               // 导入进度:
   QPushButton* EXCELDEMO = nullptr;       // EXCEL参考样式

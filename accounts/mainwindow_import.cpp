@@ -2,19 +2,19 @@
 // opens the import window with the template of the active sheet's table; 导出EXCEL and a
 // click on the spreadsheet buttons export the sheet's list as it is shown.
 
-#include "accounts/excel_import.h"
-#include "accounts/frmdrexecel.h"
-#include "core/mainwindow.h"
-#include "core/messages.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
-
 #include <QAction>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include "accounts/excel_import.h"
+#include "accounts/frmdrexecel.h"
+#include "core/mainwindow.h"
+#include "core/messages.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/spreadsheet/oleexcel.h"
 
 namespace {
 
@@ -81,7 +81,8 @@ void TFrm_shopmanage::MenuDREXECELClick() {
   } else {
     return;
   }
-  if (RunExcelImport(conn_, target.templateSql, importKind, target.isTrade, target.isReturn, target.partnerType))
+  if (RunExcelImport(conn_, target.templateSql, importKind, target.isTrade, target.isReturn,
+                     target.partnerType))
     target.refresh();
 }
 

@@ -1,11 +1,11 @@
 #include "platform/spreadsheet/workbook.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include "platform/decimal.h"
 #include "platform/spreadsheet/xlsreader.h"
 #include "platform/spreadsheet/xlsxreader.h"
-
-#include <QFile>
-#include <QRegularExpression>
 
 namespace spreadsheet {
 namespace {

@@ -1,10 +1,10 @@
 #include "platform/spreadsheet/xlsreader.h"
 
-#include "platform/decimal.h"
+#include <freexl.h>
 
 #include <QFile>
 
-#include <freexl.h>
+#include "platform/decimal.h"
 
 namespace spreadsheet {
 namespace {

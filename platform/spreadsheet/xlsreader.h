@@ -2,11 +2,11 @@
 // Reads the first worksheet of a binary .xls workbook (BIFF, Excel 97-2003) through
 // libfreexl. Used through spreadsheet::Workbook.
 
-#include "platform/spreadsheet/workbook.h"
-
 #include <QString>
 #include <map>
 #include <utility>
+
+#include "platform/spreadsheet/workbook.h"
 
 namespace spreadsheet {
 

@@ -1,13 +1,14 @@
 // The import rules over an in-memory sheet: header search, required columns, the cell
 // and goods-line rules, partners, cancellation and the report rows.
 
+#include <sqlite3.h>
+
+#include <QtTest>
+#include <map>
+
 #include "accounts/excel_import.h"
 #include "platform/spreadsheet/workbook.h"
 #include "support/newdatabase.h"
-
-#include <QtTest>
-#include <sqlite3.h>
-#include <map>
 
 namespace {
 
@@ -39,16 +40,27 @@ class Sheet : public spreadsheet::Workbook {
 const QDateTime kNow(QDate(2024, 3, 5), QTime(10, 20, 30));
 const QString kPath = QStringLiteral("/tmp/进货.xlsx");
 
-const QStringList kGoodsHeader = {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-                                  QStringLiteral("商品编码"), QStringLiteral("进货数量"), QStringLiteral("进货单价"),
-                                  QStringLiteral("合计"),     QStringLiteral("已付金额"), QStringLiteral("欠款金额"),
-                                  QStringLiteral("仓库"),     QStringLiteral("供货商"),   QStringLiteral("进货日期")};
+const QStringList kGoodsHeader = {
+    QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+    QStringLiteral("商品编码"), QStringLiteral("进货数量"), QStringLiteral("进货单价"),
+    QStringLiteral("合计"),     QStringLiteral("已付金额"), QStringLiteral("欠款金额"),
+    QStringLiteral("仓库"),     QStringLiteral("供货商"),   QStringLiteral("进货日期")};
 
 QStringList goodsRow(const QString& code, const QString& qty, const QString& price, const QString& total = {},
                      const QString& paid = {}, const QString& owed = {}, const QString& warehouse = {},
                      const QString& date = QStringLiteral("2024-01-02")) {
-  return {QStringLiteral("食品"), QStringLiteral("饼干"), QStringLiteral("500g"), code, qty, price, total,
-          paid, owed, warehouse, QStringLiteral("老王"), date};
+  return {QStringLiteral("食品"),
+          QStringLiteral("饼干"),
+          QStringLiteral("500g"),
+          code,
+          qty,
+          price,
+          total,
+          paid,
+          owed,
+          warehouse,
+          QStringLiteral("老王"),
+          date};
 }
 
 excelimport::Outcome run(db::Connection& conn, const spreadsheet::Workbook& book, const QString& sql,
@@ -90,9 +102,11 @@ class TestExcelImport : public QObject {
     QCOMPARE(t->fields[6].name, QStringLiteral("进货数量"));
     QCOMPARE(t->fields[6].column, QStringLiteral("入库数量"));
     QCOMPARE(excelimport::fieldListText(*t),
-             QStringLiteral("商品大类(*),商品名称(*),商品规格(*),商品编码(*),进货日期,进货数量(*),进货单价(*),合计,"
-                            "已付金额,欠款金额,供货商,仓库,进货人,单据号,备注"));
-    const auto partners = excelimport::parseTemplate(d.conn(), excelimport::partnerTemplate(QStringLiteral("客户")));
+             QStringLiteral(
+                 "商品大类(*),商品名称(*),商品规格(*),商品编码(*),进货日期,进货数量(*),进货单价(*),合计,"
+                 "已付金额,欠款金额,供货商,仓库,进货人,单据号,备注"));
+    const auto partners =
+        excelimport::parseTemplate(d.conn(), excelimport::partnerTemplate(QStringLiteral("客户")));
     QVERIFY(partners);
     QVERIFY(excelimport::fieldListText(*partners).startsWith(QStringLiteral("客户简称(*),主联系人,")));
     const auto book = excelimport::parseTemplate(d.conn(), excelimport::bookTemplate());
@@ -114,13 +128,15 @@ class TestExcelImport : public QObject {
     const auto out = run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase);
     QCOMPARE(out.kind, excelimport::Outcome::Kind::Imported);
     QCOMPARE(out.imported, 2);
-    QCOMPARE(row(d.conn(), "SELECT 入库数量, 入库单价, 合计, 已付金额, 欠款金额, 入库日期, 供货商 FROM ypRk "
-                           "WHERE 商品编码 = 'A1'"),
+    QCOMPARE(row(d.conn(),
+                 "SELECT 入库数量, 入库单价, 合计, 已付金额, 欠款金额, 入库日期, 供货商 FROM ypRk "
+                 "WHERE 商品编码 = 'A1'"),
              (QStringList{"3.0", "2.5", "7.5", "7.5", "0.0", "2024-01-02", QStringLiteral("老王")}));
     QCOMPARE(row(d.conn(), "SELECT 合计, 已付金额, 欠款金额 FROM ypRk WHERE 商品编码 = 'O''B'"),
              (QStringList{"2.3", "2.0", "0.3"}));
     QCOMPARE(row(d.conn(), "SELECT 导入日期, 导入报告, 未知详情, 失败详情 FROM DRBG"),
-             (QStringList{"2024-03-05 10:20:30", QStringLiteral("导入/tmp/进货.xlsx文件,成功2条,失败0条."), "", ""}));
+             (QStringList{"2024-03-05 10:20:30", QStringLiteral("导入/tmp/进货.xlsx文件,成功2条,失败0条."),
+                          "", ""}));
   }
 
   void goodsAmounts_data() {
@@ -146,7 +162,8 @@ class TestExcelImport : public QObject {
     QStringList header = kGoodsHeader;
     if (isReturn) header[4] = QStringLiteral("退货数量"), header[5] = QStringLiteral("退货单价");
     Sheet sheet({header, goodsRow(QStringLiteral("C"), cells[0], cells[1], cells[2], cells[3], cells[4])});
-    const auto out = run(d.conn(), sheet, excelimport::purchaseTemplate(isReturn), isReturn ? kPurchaseReturn : kPurchase);
+    const auto out =
+        run(d.conn(), sheet, excelimport::purchaseTemplate(isReturn), isReturn ? kPurchaseReturn : kPurchase);
     QCOMPARE(out.kind, excelimport::Outcome::Kind::Imported);
     QCOMPARE(row(d.conn(), "SELECT 入库数量, 合计, 已付金额, 欠款金额 FROM ypRk"), stored);
   }
@@ -168,15 +185,17 @@ class TestExcelImport : public QObject {
     QTest::addColumn<QString>("message");
     QStringList priceOnly = kGoodsHeader;
     priceOnly[5] = QStringLiteral("单价");
-    QTest::newRow("单价 is not 进货单价") << priceOnly
-                                       << QStringLiteral("EXCEL中缺少列名\"进货单价\"，请先在EXCEL中增加此列名后，再重新导入");
+    QTest::newRow("单价 is not 进货单价")
+        << priceOnly << QStringLiteral("EXCEL中缺少列名\"进货单价\"，请先在EXCEL中增加此列名后，再重新导入");
     QStringList noSpec = kGoodsHeader;
     noSpec[2] = QStringLiteral("规格");
     QTest::newRow("product key") << noSpec
-                                 << QStringLiteral("EXCEL中缺少列名\"商品规格\"，请先在EXCEL中增加此列名后，再重新导入");
+                                 << QStringLiteral(
+                                        "EXCEL中缺少列名\"商品规格\"，请先在EXCEL中增加此列名后，再重新导入");
     QTest::newRow("no header row") << QStringList{"a", "b", "ID"}
-                                   << QStringLiteral("EXCEL中缺少要导入的表格对应的列名(标题行)，请先在EXCEL中增加"
-                                                     "列名(标题行)后，再重新导入");
+                                   << QStringLiteral(
+                                          "EXCEL中缺少要导入的表格对应的列名(标题行)，请先在EXCEL中增加"
+                                          "列名(标题行)后，再重新导入");
   }
   void stopsBeforeAnyRow() {
     QFETCH(QStringList, header);
@@ -196,11 +215,13 @@ class TestExcelImport : public QObject {
     Sheet sheet({kGoodsHeader, goodsRow("A", "1", "1"), QStringList{}, goodsRow("B", "1", "1")});
     const auto out = run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase);
     QCOMPARE(out.kind, excelimport::Outcome::Kind::Cancelled);
-    QCOMPARE(out.message, QStringLiteral("检测到EXCEL第3行记录商品编码为空,导入取消,请在EXCEL中输入好后再导入;"));
+    QCOMPARE(out.message,
+             QStringLiteral("检测到EXCEL第3行记录商品编码为空,导入取消,请在EXCEL中输入好后再导入;"));
     QCOMPARE(count(d.conn(), "ypRk"), 0);
-    QCOMPARE(row(d.conn(), "SELECT 导入报告, 未知详情, 失败详情 FROM DRBG"),
-             (QStringList{QStringLiteral("导入不成功,EXCEL第3行有空白的商品编码"),
-                          QStringLiteral(" EXCEL第3行记录商品编码为空,导入取消,请在EXCEL中输入好后再导入;"), ""}));
+    QCOMPARE(
+        row(d.conn(), "SELECT 导入报告, 未知详情, 失败详情 FROM DRBG"),
+        (QStringList{QStringLiteral("导入不成功,EXCEL第3行有空白的商品编码"),
+                     QStringLiteral(" EXCEL第3行记录商品编码为空,导入取消,请在EXCEL中输入好后再导入;"), ""}));
   }
 
   void invalidNumberCancels() {
@@ -232,12 +253,18 @@ class TestExcelImport : public QObject {
   void dateCells_data() {
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("slashes") << "2020/12/29" << "2020-12-29";
-    QTest::newRow("backslashes") << "2020\\12\\29" << "2020-12-29";
-    QTest::newRow("points") << "2020.12.29" << "2020-12-29";
-    QTest::newRow("short parts") << "2020/1/5" << "2020-01-05";
-    QTest::newRow("with time") << "2020-01-05 08:30:00" << "2020-01-05 08:30:00";
-    QTest::newRow("empty is today") << "" << "2024-03-05";
+    QTest::newRow("slashes") << "2020/12/29"
+                             << "2020-12-29";
+    QTest::newRow("backslashes") << "2020\\12\\29"
+                                 << "2020-12-29";
+    QTest::newRow("points") << "2020.12.29"
+                            << "2020-12-29";
+    QTest::newRow("short parts") << "2020/1/5"
+                                 << "2020-01-05";
+    QTest::newRow("with time") << "2020-01-05 08:30:00"
+                               << "2020-01-05 08:30:00";
+    QTest::newRow("empty is today") << ""
+                                    << "2024-03-05";
   }
   void dateCells() {
     QFETCH(QString, cell);
@@ -252,10 +279,11 @@ class TestExcelImport : public QObject {
   // The book has no required column; a blank row becomes a row dated today.
   void bookImport() {
     NewDatabase d;
-    Sheet sheet({{QStringLiteral("日期"), QStringLiteral("活动名称"), QStringLiteral("金额"), QStringLiteral("备注")},
-                 {"2024/2/1", QStringLiteral("房租"), "-1500.5", QStringLiteral("二月'")},
-                 {},
-                 {"", QStringLiteral("利息"), "12", ""}});
+    Sheet sheet(
+        {{QStringLiteral("日期"), QStringLiteral("活动名称"), QStringLiteral("金额"), QStringLiteral("备注")},
+         {"2024/2/1", QStringLiteral("房租"), "-1500.5", QStringLiteral("二月'")},
+         {},
+         {"", QStringLiteral("利息"), "12", ""}});
     const auto out = run(d.conn(), sheet, excelimport::bookTemplate(), {});
     QCOMPARE(out.kind, excelimport::Outcome::Kind::Imported);
     QCOMPARE(out.imported, 3);
@@ -285,8 +313,9 @@ class TestExcelImport : public QObject {
     QCOMPARE(d.conn().scalar("SELECT count(*) FROM KhGHS").toInt(), 2);
     const QStringList report = row(d.conn(), "SELECT 导入报告, 失败详情 FROM DRBG ORDER BY ID DESC");
     QCOMPARE(report[0], QStringLiteral("导入/tmp/进货.xlsx文件,成功0条,失败2条."));
-    QCOMPARE(report[1], QStringLiteral("EXCEL第2行记录,客户简称:\"甲公司\" 主联系人:\"张三\",此联系人已存在,不导入"
-                                       "EXCEL第3行记录,客户简称:\"乙'公司\" 主联系人:\"李四\",此联系人已存在,不导入"));
+    QCOMPARE(report[1],
+             QStringLiteral("EXCEL第2行记录,客户简称:\"甲公司\" 主联系人:\"张三\",此联系人已存在,不导入"
+                            "EXCEL第3行记录,客户简称:\"乙'公司\" 主联系人:\"李四\",此联系人已存在,不导入"));
     // The same name as a supplier is another partner.
     QCOMPARE(run(d.conn(), Sheet({{QStringLiteral("供货商简称")}, {QStringLiteral("甲公司")}}),
                  excelimport::partnerTemplate(QStringLiteral("供货商")), {false, false, 2})

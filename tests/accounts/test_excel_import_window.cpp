@@ -1,14 +1,7 @@
 // The import and report windows driven from the main window's spreadsheet menus, and the
 // list export of the same menus.
 
-#include "accounts/excel_import_print.h"
-#include "accounts/frmdrbg.h"
-#include "accounts/frmdrexecel.h"
-#include "goods/test_entry_fixture.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
-#include "platform/spreadsheet/xlsxreader.h"
-#include "support/modal.h"
+#include <xlsxwriter.h>
 
 #include <QAction>
 #include <QLineEdit>
@@ -18,7 +11,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <xlsxwriter.h>
+
+#include "accounts/excel_import_print.h"
+#include "accounts/frmdrbg.h"
+#include "accounts/frmdrexecel.h"
+#include "goods/test_entry_fixture.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "support/modal.h"
 
 using fixture::EntryTab;
 
@@ -44,12 +45,14 @@ QString writeBook(const QString& path, const QList<QStringList>& rows) {
   lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
   for (int r = 0; r < rows.size(); ++r)
     for (int c = 0; c < rows[r].size(); ++c)
-      if (!rows[r][c].isEmpty()) worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
+      if (!rows[r][c].isEmpty())
+        worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
   workbook_close(wb);
   return path;
 }
 
-const QStringList kReturnHeader = {"商品大类", "商品名称", "商品规格", "商品编码", "退货数量", "退货单价", "供货商"};
+const QStringList kReturnHeader = {"商品大类", "商品名称", "商品规格", "商品编码",
+                                   "退货数量", "退货单价", "供货商"};
 
 struct ImportRun {
   QString fieldList;
@@ -94,13 +97,15 @@ class TestExcelImportWindow : public QObject {
     f.frame->menuItem("MenuItem2")->trigger();
     QCOMPARE(f.frame->FPurchaseMode, 2);
     QVERIFY(f.frame->Btn_ExcelRK->menu() == f.frame->PopEXCEL);
-    const QString file = writeBook(f.folder.file("th.xlsx"), {kReturnHeader, {"食品", "饼干", "500g", "A1", "5", "10", "老王"}});
+    const QString file = writeBook(f.folder.file("th.xlsx"),
+                                   {kReturnHeader, {"食品", "饼干", "500g", "A1", "5", "10", "老王"}});
     const ImportRun run = runImport([&] { f.frame->menuItem("MenuDREXECEL")->trigger(); }, file);
     QVERIFY(run.fieldList.contains(QStringLiteral("退货数量(*),退货单价(*)")));
     QCOMPARE(run.boxes, QStringList{QStringLiteral("导入完成")});
     QVERIFY(!run.reportListVisible);
     QVERIFY(run.reportMemo.contains(QStringLiteral("文件,成功1条,失败0条.")));
-    QCOMPARE(f.conn.scalar("SELECT 入库数量 || '/' || 合计 || '/' || 已付金额 || '/' || 欠款金额 FROM ypRk").toString(),
+    QCOMPARE(f.conn.scalar("SELECT 入库数量 || '/' || 合计 || '/' || 已付金额 || '/' || 欠款金额 FROM ypRk")
+                 .toString(),
              QStringLiteral("-5.0/-50.0/-50.0/0.0"));
     // The list was reloaded.
     QCOMPARE(f.frame->ADOQ.recordCount(), 1);
@@ -109,16 +114,18 @@ class TestExcelImportWindow : public QObject {
   void cancelledImportKeepsWindowOpen() {
     EntryTab f;
     f.openPurchase();
-    const QString file =
-        writeBook(f.folder.file("bad.xlsx"), {{"商品大类", "商品名称", "商品规格", "商品编码", "进货数量", "进货单价"},
-                                              {"食品", "饼干", "500g", "A1", "5", "10"},
-                                              {"食品", "饼干", "500g", "", "5", "10"}});
+    const QString file = writeBook(f.folder.file("bad.xlsx"),
+                                   {{"商品大类", "商品名称", "商品规格", "商品编码", "进货数量", "进货单价"},
+                                    {"食品", "饼干", "500g", "A1", "5", "10"},
+                                    {"食品", "饼干", "500g", "", "5", "10"}});
     bool accepted = true;
     const ImportRun run = runImport([&] { f.frame->Btn_ExcelRK->menu()->actions().at(1)->trigger(); }, file);
     accepted = FrmDREXECEL->result() == QDialog::Accepted;
     QVERIFY(!accepted);
     QVERIFY(!run.importEnabledAfter);
-    QCOMPARE(run.boxes, QStringList{QStringLiteral("检测到EXCEL第3行记录商品编码为空,导入取消,请在EXCEL中输入好后再导入;")});
+    QCOMPARE(
+        run.boxes,
+        QStringList{QStringLiteral("检测到EXCEL第3行记录商品编码为空,导入取消,请在EXCEL中输入好后再导入;")});
     QVERIFY(run.reportMemo.contains(QStringLiteral("导入不成功原因: EXCEL第3行记录商品编码为空")));
     QCOMPARE(f.conn.scalar("SELECT count(*) FROM ypRk").toInt(), 0);
   }
@@ -131,15 +138,18 @@ class TestExcelImportWindow : public QObject {
     const QString file = writeBook(f.folder.file("kh.xlsx"), {{"客户简称", "主联系人"}, {"甲'公司", "张三"}});
     const ImportRun run = runImport([&] { f.frame->menuItem("KhglExcelImport")->trigger(); }, file);
     QCOMPARE(run.boxes, QStringList{QStringLiteral("导入完成")});
-    QCOMPARE(f.conn.scalar("SELECT Peocode || '/' || Peotype FROM KhGHS").toString(), QStringLiteral("甲'公司/1"));
+    QCOMPARE(f.conn.scalar("SELECT Peocode || '/' || Peotype FROM KhGHS").toString(),
+             QStringLiteral("甲'公司/1"));
     QCOMPARE(f.frame->ADOQ.recordCount(), 1);
   }
 
   void rightsRefuse_data() {
     QTest::addColumn<QString>("right");
     QTest::addColumn<QString>("item");
-    QTest::newRow("import") << "DRexcelright" << "MenuDREXECEL";
-    QTest::newRow("export") << "DCexcelright" << "MenuDCEXECEL";
+    QTest::newRow("import") << "DRexcelright"
+                            << "MenuDREXECEL";
+    QTest::newRow("export") << "DCexcelright"
+                            << "MenuDCEXECEL";
   }
   void rightsRefuse() {
     QFETCH(QString, right);
@@ -180,8 +190,9 @@ class TestExcelImportWindow : public QObject {
 
   void reportWindowDeletesAndPrints() {
     EntryTab f;
-    f.conn.execute("INSERT INTO DRBG (导入日期, 导入报告, 未知详情, 失败详情) VALUES "
-                   "('2024-01-01 08:00:00', '旧报告', '', ''), ('2024-02-01 08:00:00', '新报告', '', '详情')");
+    f.conn.execute(
+        "INSERT INTO DRBG (导入日期, 导入报告, 未知详情, 失败详情) VALUES "
+        "('2024-01-01 08:00:00', '旧报告', '', ''), ('2024-02-01 08:00:00', '新报告', '', '详情')");
     TFrmDRBG w(f.conn);
     w.FormShow();
     QCOMPARE(w.Memo1->toPlainText(),
@@ -203,7 +214,8 @@ class TestExcelImportWindow : public QObject {
 
     ModalAnswer answers(std::vector<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok});
     w.Btdel->click();
-    QCOMPARE(answers.texts(), (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
+    QCOMPARE(answers.texts(),
+             (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
     QCOMPARE(f.conn.scalar("SELECT 导入报告 FROM DRBG").toString(), QStringLiteral("旧报告"));
     QVERIFY(w.Memo1->toPlainText().contains(QStringLiteral("旧报告")));
   }

@@ -1,12 +1,13 @@
 // Reading the first worksheet of a workbook as cell texts: .xlsx files fully; .xls files
 // (which nothing here can write) on the paths that tell them apart and reject them.
 
-#include "platform/spreadsheet/workbook.h"
-#include "support/tempfolder.h"
+#include <xlsxwriter.h>
 
 #include <QFile>
 #include <QtTest>
-#include <xlsxwriter.h>
+
+#include "platform/spreadsheet/workbook.h"
+#include "support/tempfolder.h"
 
 class TestWorkbook : public QObject {
   Q_OBJECT
@@ -63,10 +64,11 @@ class TestWorkbook : public QObject {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("error");
-    QTest::newRow("text file") << QByteArray("a,b,c\n1,2,3\n") << "list.xlsx" << QStringLiteral("不是EXCEL文件");
+    QTest::newRow("text file") << QByteArray("a,b,c\n1,2,3\n") << "list.xlsx"
+                               << QStringLiteral("不是EXCEL文件");
     QTest::newRow("empty file") << QByteArray() << "empty.xls" << QStringLiteral("不是EXCEL文件");
-    QTest::newRow("broken .xls") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(500, '\0') << "old.xls"
-                                 << QStringLiteral("不是可以读取的EXCEL文件");
+    QTest::newRow("broken .xls") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(500, '\0')
+                                 << "old.xls" << QStringLiteral("不是可以读取的EXCEL文件");
     QTest::newRow("broken .xlsx") << QByteArray("PK\x03\x04garbage", 11) << "new.xlsx" << QString();
   }
   void unreadableFiles() {
