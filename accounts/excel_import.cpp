@@ -447,7 +447,8 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
         if (auto total = entry::lineTotal(values[priceField], values[quantityField]))
           values[totalField] = *total;
       }
-      const auto total = totalField >= 0 ? amount(values[totalField]) : std::nullopt;
+      std::optional<qint64> total;
+      if (totalField >= 0) total = amount(values[totalField]);
       const bool totalBelowZero = total && *total < 0;
       if (paidField >= 0) {
         if (values[paidField].isEmpty() && totalField >= 0) {
