@@ -12,12 +12,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "accounts/excel_import.h"
 #include "accounts/excel_import_print.h"
 #include "accounts/frmdrbg.h"
 #include "accounts/frmdrexecel.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/xlsxreader.h"
 #include "support/modal.h"
 
@@ -186,6 +188,34 @@ class TestExcelImportWindow : public QObject {
     QVERIFY(found);
     spreadsheet::TOLEExcel::setExportFolder({});
     spreadsheet::TOLEExcel::setOpener({});
+  }
+
+  // The sample sheet of 采购进货 is a sheet the import takes: its header row is found.
+  void sampleSheetIsAccepted() {
+    EntryTab f;
+    f.conn.execute(
+        "INSERT INTO ypRk (商品编码, 入库数量, 入库单价, 入库日期) VALUES ('S1', 2, 3, '2024-01-01')");
+    f.openPurchase();
+    QTemporaryDir exports;
+    spreadsheet::TOLEExcel::setExportFolder(exports.path());
+    spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
+    whenShown<TFrmDREXECEL>([](TFrmDREXECEL* w) {
+      w->EXCELDEMO->click();
+      w->spSkinButton11->click();
+    });
+    f.frame->menuItem("MenuDREXECEL")->trigger();
+    spreadsheet::TOLEExcel::setExportFolder({});
+    spreadsheet::TOLEExcel::setOpener({});
+    const QStringList files = QDir(exports.path()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    auto book = spreadsheet::Workbook::open(exports.filePath(files.first()));
+    QVERIFY(book);
+    QCOMPARE(book->text(1, 2), QStringLiteral("采购进货"));
+    const auto t = excelimport::parseTemplate(f.conn, excelimport::purchaseTemplate(false));
+    const excelimport::Header header = excelimport::findHeader(*book, *t);
+    QVERIFY(header.dataStart >= 3);
+    QCOMPARE(header.exactMatches, 15);
+    QCOMPARE(book->text(header.dataStart, 4), QStringLiteral("S1"));
   }
 
   void reportWindowDeletesAndPrints() {
