@@ -103,7 +103,7 @@ void TFrm_shopmanage::buildIncomeSheet() {
   szexcelbtn = new QToolButton(sheet);
   szexcelbtn->setObjectName(QStringLiteral("szexcelbtn"));
   szexcelbtn->setText(QStringLiteral("导入/出EXCEL(F7)"));
-  szexcelbtn->setPopupMode(QToolButton::InstantPopup);
+  szexcelbtn->setPopupMode(QToolButton::MenuButtonPopup);
   auto* excelMenu = new QMenu(szexcelbtn);
   excelMenu->setObjectName(QStringLiteral("PopEXCEL"));
   excelMenu->addAction(QStringLiteral("导出EXCEL"))->setObjectName(QStringLiteral("SZExcelExport"));

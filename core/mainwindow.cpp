@@ -99,6 +99,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildIncomeSheet();
   buildDebtStats();
   buildFinalEarnings();
+  buildExcelImport();
 
   readCurrentUser(loginUserText);
   Timer1->start();

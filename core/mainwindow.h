@@ -1227,4 +1227,18 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   // list of all products this month.
   void refreshAfterPrint();
   // ---- end of 打印 ----------------------------------------------------------------------
+  // ---- 导入/出EXCEL (采购进货, 销售出货, 客户管理, 收入支出): spreadsheet import and list export ----
+  // The drop-down PopEXCEL of the entry sheets' spreadsheet buttons (shared by Btn_ExcelRK
+  // and Btn_ExcelcK), the 导入EXCEL / 导出EXCEL items of the partner and book sheets, and
+  // the buttons' own clicks (export of the list). Defined in accounts/mainwindow_import.cpp.
+ public:
+  QMenu* PopEXCEL = nullptr;  // 导出EXCEL (MenuDCEXECEL), 导入EXCEL (MenuDREXECEL)
+
+ public slots:
+  void MenuDREXECELClick();  // 导入EXCEL of every sheet: the import window with the sheet's template
+  void MenuDCEXECELClick();  // 导出EXCEL and the buttons' clicks: the active sheet's list
+
+ private:
+  void buildExcelImport();
+  // ---- end of 导入/出EXCEL --------------------------------------------------------------
 };

@@ -1,0 +1,543 @@
+#include "accounts/excel_import.h"
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "goods/entrystore.h"
+#include "goods/money.h"
+#include "platform/db/dates.h"
+#include "platform/db/error.h"
+#include "platform/db/storage_rules.h"
+#include "platform/spreadsheet/workbook.h"
+
+namespace excelimport {
+namespace {
+
+const QString kQuantity = QStringLiteral("数量");
+const QString kUnitPrice = QStringLiteral("单价");
+const QString kDate = QStringLiteral("日期");
+const QString kShortName = QStringLiteral("简称");
+const QString kCode = QStringLiteral("商品编码");
+const QString kClass = QStringLiteral("商品大类");
+const QString kName = QStringLiteral("商品名称");
+const QString kTotal = QStringLiteral("合计");
+const QString kPaid = QStringLiteral("已付金额");
+const QString kOwed = QStringLiteral("欠款金额");
+const QString kWarehouse = QStringLiteral("仓库");
+const QString kUnknown = QStringLiteral("未知");
+const int kReportLength = 200;  // DRBG.导入报告 is varchar(200)
+
+bool neverMatched(const QString& name) {
+  return name == QLatin1String("ID") || name == QLatin1String("id") || name == QLatin1String("peoHYid");
+}
+
+bool bothContain(const QString& a, const QString& b, const QString& part) {
+  return a.contains(part) && b.contains(part);
+}
+
+QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + '"'; }
+
+// Amount texts as exact 4-decimal values.
+std::optional<qint64> amount(const QString& text) {
+  return money::scaled(money::normaliseDecimalPoint(text));
+}
+
+QString negatedIfPositive(const QString& value, bool totalBelowZero) {
+  const auto v = amount(value);
+  if (!totalBelowZero || !v || *v <= 0) return value;
+  return money::scaledText(-*v);
+}
+
+QString dateSeparatorsFixed(QString cell) {
+  for (QChar sep : {QChar('/'), QChar('\\'), QChar('.')}) {
+    if (cell.contains(sep)) return cell.replace(sep, QLatin1Char('-'));
+  }
+  return cell;
+}
+
+enum class ColumnKind { Text, Number, Date, Boolean };
+
+ColumnKind kindOf(const QString& declaredType) {
+  if (db::isBooleanDeclaredType(declaredType)) return ColumnKind::Boolean;
+  if (db::isDateDeclaredType(declaredType)) return ColumnKind::Date;
+  const QString t = declaredType.toUpper();
+  if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+      t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("INT")))
+    return ColumnKind::Number;
+  return ColumnKind::Text;
+}
+
+// The stored value of a non-empty text, or an invalid QVariant when it does not convert.
+QVariant storedValue(ColumnKind kind, const QString& text) {
+  switch (kind) {
+    case ColumnKind::Number: {
+      const auto v = amount(text);
+      if (!v) return {};
+      return double(*v) / double(money::kScale);
+    }
+    case ColumnKind::Date: {
+      const QDateTime at = db::parseDateText(text);
+      if (!at.isValid()) return {};
+      return at.time() == QTime(0, 0) && !text.contains(QLatin1Char(':')) ? db::dateText(at.date())
+                                                                          : db::dateText(at);
+    }
+    case ColumnKind::Boolean: {
+      const QString t = text.toLower();
+      if (t == QStringLiteral("是") || t == QLatin1String("true") || t == QLatin1String("1")) return 1;
+      if (t == QStringLiteral("否") || t == QLatin1String("false") || t == QLatin1String("0")) return 0;
+      return {};
+    }
+    case ColumnKind::Text:
+      return text;
+  }
+  return {};
+}
+
+struct PendingRow {
+  int sheetRow = 0;
+  QStringList columns;
+  db::Params values;
+};
+
+struct Report {
+  QString summary, unknownDetail, failedDetail;
+};
+
+void insertReport(db::Connection& conn, const QDateTime& now, const Report& r) {
+  conn.executeNative(
+      QStringLiteral("INSERT INTO DRBG (导入日期,导入报告,未知详情,失败详情) VALUES (?,?,?,?)"),
+      {db::dateText(now), r.summary.left(kReportLength), r.unknownDetail, r.failedDetail});
+}
+
+// A report written on its own (the import itself wrote nothing); a failure here is not
+// worth more than the message the user already gets.
+void writeReportAlone(db::Connection& conn, const QDateTime& now, const Report& r) {
+  try {
+    db::Transaction tx(conn);
+    insertReport(conn, now, r);
+    tx.commit();
+  } catch (const db::Error&) {
+  }
+}
+
+Outcome stopped(const QString& message, int gaugeMaximum) {
+  Outcome o;
+  o.kind = Outcome::Kind::Stopped;
+  o.message = message;
+  o.gaugeMaximum = gaugeMaximum;
+  return o;
+}
+
+}  // namespace
+
+bool Template::hasField(const QString& name) const {
+  return std::any_of(fields.begin(), fields.end(), [&](const TemplateField& f) { return f.name == name; });
+}
+
+int Template::fieldContaining(const QString& part, int from) const {
+  for (int i = from; i < fields.size(); ++i)
+    if (fields[i].name.contains(part)) return i;
+  return -1;
+}
+
+std::optional<Template> parseTemplate(db::Connection& conn, const QString& sql) {
+  static const QRegularExpression statement(
+      QStringLiteral(R"(^\s*select\s+(?:top\s+\d+\s+)?(.*?)\s+from\s+([A-Za-z_][A-Za-z0-9_]*))"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression alias(QStringLiteral(R"(^(\S+)\s+as\s+(\S+)$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  const auto m = statement.match(sql);
+  if (!m.hasMatch()) return std::nullopt;
+  Template t;
+  t.table = m.captured(2);
+  if (!conn.hasTable(t.table)) return std::nullopt;
+  for (const QString& raw : m.captured(1).split(QLatin1Char(','))) {
+    const QString item = raw.simplified();
+    if (item.isEmpty()) continue;
+    if (item == QLatin1String("*")) {
+      for (const db::ColumnInfo& c : conn.columns(t.table)) t.fields.append({c.name, c.name});
+      continue;
+    }
+    const auto a = alias.match(item);
+    if (a.hasMatch())
+      t.fields.append({a.captured(2), a.captured(1)});
+    else
+      t.fields.append({item, item});
+  }
+  return t;
+}
+
+QString sqliteTemplateSql(const QString& sql) {
+  static const QRegularExpression top(QStringLiteral(R"(^\s*select\s+top\s+(\d+)\s+)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  const auto m = top.match(sql);
+  if (!m.hasMatch()) return sql;
+  return QStringLiteral("SELECT ") + sql.mid(m.capturedEnd()).trimmed() + QStringLiteral(" LIMIT ") +
+         m.captured(1);
+}
+
+QString purchaseTemplate(bool returns) {
+  return returns ? QStringLiteral(
+                       "select top 1  id,商品大类,商品名称,商品规格,商品编码,入库日期 as 退货日期,"
+                       "入库数量 as 退货数量,入库单价 as 退货单价, 合计 , 已付金额,欠款金额,供货商,仓库,"
+                       "入库人 as 退货人,单据号,备注  from yprk   where   入库数量<0")
+                 : QStringLiteral(
+                       "select top 1  id,商品大类,商品名称,商品规格,商品编码,  入库日期 as 进货日期,"
+                       "入库数量 as 进货数量,入库单价 as 进货单价, 合计, 已付金额,欠款金额,供货商,仓库,"
+                       "入库人 as 进货人,单据号,备注  from yprk  where   入库数量>=0");
+}
+
+QString salesTemplate(bool returns) {
+  return returns ? QStringLiteral(
+                       "SELECT top 1 id,商品大类,商品名称,商品规格,商品编码,   出库日期 as 退货日期,"
+                       "出库数量 as 退货数量,出库单价 as 退货单价,合计 ,已付金额,欠款金额,客户,仓库,"
+                       "出库人 as 退货人,单据号,备注  from ypck  where   出库数量< 0")
+                 : QStringLiteral(
+                       "SELECT top 1 id,商品大类,商品名称,商品规格,商品编码,   出库日期 as 出货日期,"
+                       "出库数量 as 出货数量,出库单价 as 出货单价,合计, 已付金额,欠款金额,客户,仓库,"
+                       "出库人 as 出货人,单据号,备注  from ypck where     出库数量>= 0 ");
+}
+
+QString bookTemplate() { return QStringLiteral("SELECT top 1 *   from zjsz"); }
+
+QString partnerTemplate(const QString& partnerKind) {
+  return QStringLiteral("select top 1 Peocode as ") + partnerKind + QStringLiteral("简称,peotype,") +
+         QStringLiteral(" PeoContPeoname as 主联系人,PeoCompanyname as 公司名,") +
+         QStringLiteral(" PeoTel as 联系电话,Peomobil as 手机, PeoEmail as 电子邮箱, ") +
+         QStringLiteral(" Peofax as 传真,PeoAddr as 通讯地址 , Peopostcode as 邮编,") +
+         QStringLiteral(" Peosex as 性别,Peojob as 职务,PeoQQ as QQMSN,Peowww as 网址,") +
+         QStringLiteral(" Peoywy as 业务员, PeoMemo as 备注 from KhGHS ");
+}
+
+QString partnerWord(int partnerType) {
+  switch (partnerType) {
+    case 1:
+      return QStringLiteral("客户");
+    case 2:
+      return QStringLiteral("供货商");
+    case 3:
+      return QStringLiteral("往来单位");
+    default:
+      return {};
+  }
+}
+
+bool isMarkedField(const QString& name) {
+  return name == kClass || name == kName || name == kCode || name == QStringLiteral("商品规格") ||
+         name.contains(kQuantity) || (name.contains(kUnitPrice) && name != QStringLiteral("会员单价")) ||
+         name.contains(kShortName) || name == QStringLiteral("会员卡号") ||
+         name == QStringLiteral("会员名称");
+}
+
+QString fieldListText(const Template& t) {
+  QStringList names;
+  for (const TemplateField& f : t.fields) {
+    if (f.name.isEmpty() || f.name == QLatin1String("peotype") || neverMatched(f.name)) continue;
+    names << (isMarkedField(f.name) ? f.name + QStringLiteral("(*)") : f.name);
+  }
+  return names.join(QLatin1Char(','));
+}
+
+Header findHeader(const spreadsheet::Workbook& book, const Template& t) {
+  Header h;
+  const int columns = book.columnCount();
+  for (int row = 1; row <= 5 && h.dataStart == 0; ++row) {
+    for (int f = 0; f < t.fields.size(); ++f) {
+      const QString& field = t.fields[f].name;
+      if (field.isEmpty() || neverMatched(field)) continue;
+      for (int c = 1; c <= columns; ++c) {
+        const QString cell = book.text(row, c);
+        if (cell.isEmpty() || neverMatched(cell)) continue;
+        if (cell == field) {
+          h.matches.append({f, c});
+          ++h.exactMatches;
+          h.dataStart = row + 1;
+        } else if (bothContain(field, cell, kQuantity) || bothContain(field, cell, QStringLiteral("价格")) ||
+                   bothContain(field, cell, kDate)) {
+          h.matches.append({f, c});
+        }
+      }
+    }
+  }
+  if (h.dataStart == 0) h.matches.clear();
+  return h;
+}
+
+QString missingColumnMessage(const Template& t, const Header& h, const Options& options) {
+  auto recorded = [&](const std::function<bool(const QString&)>& test) {
+    return std::any_of(h.matches.begin(), h.matches.end(),
+                       [&](const ColumnMatch& m) { return test(t.fields[m.field].name); });
+  };
+  const QString tail = QStringLiteral("，请先在EXCEL中增加此列名后，再重新导入");
+  auto quotedMissing = [&](const QString& n) { return QStringLiteral("EXCEL中缺少列名\"") + n + '"' + tail; };
+  if (t.hasField(kClass)) {
+    for (const QString& n : {kClass, kName, QStringLiteral("商品规格"), kCode})
+      if (!recorded([&](const QString& f) { return f == n; })) return quotedMissing(n);
+  }
+  if (t.fieldContaining(kShortName) >= 0 &&
+      !recorded([](const QString& f) { return f.contains(kShortName); }))
+    return QStringLiteral("EXCEL中缺少列名") + partnerWord(options.partnerType) + kShortName + tail;
+  if (options.isTrade) {
+    const int q = t.fieldContaining(kQuantity);
+    if (q >= 0 && !recorded([](const QString& f) { return f.contains(kQuantity); }))
+      return QStringLiteral("EXCEL中缺少列名") + t.fields[q].name + tail;
+    for (const QString& p :
+         {QStringLiteral("进货单价"), QStringLiteral("退货单价"), QStringLiteral("出货单价")}) {
+      if (t.fieldContaining(p) >= 0 && !recorded([&](const QString& f) { return f.contains(p); }))
+        return quotedMissing(p);
+    }
+  }
+  return {};
+}
+
+QString successReport(const QString& path, int imported, int skipped) {
+  const QString head = QStringLiteral("导入");
+  const QString tail = QStringLiteral("文件,成功%1条,失败%2条.").arg(imported).arg(skipped);
+  QString shownPath = path;
+  const int room = kReportLength - head.size() - tail.size();
+  if (shownPath.size() > room) shownPath = QStringLiteral("…") + shownPath.right(std::max(0, room - 1));
+  return head + shownPath + tail;
+}
+
+QString cancelReport(int row, const QString& field) {
+  return QStringLiteral("导入不成功,EXCEL第%1行有空白的").arg(row) + field;
+}
+
+QString cancelDetail(int row, const QString& field) {
+  return QStringLiteral(" EXCEL第%1行记录").arg(row) + field +
+         QStringLiteral("为空,导入取消,请在EXCEL中输入好后再导入;");
+}
+
+QString duplicatePartnerNote(int row, int partnerType, const QString& shortName, const QString& contact) {
+  return QStringLiteral("EXCEL第%1行记录,").arg(row) + partnerWord(partnerType) + QStringLiteral("简称:\"") +
+         shortName + QStringLiteral("\" 主联系人:\"") + contact + QStringLiteral("\",此联系人已存在,不导入");
+}
+
+Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, const QString& path,
+                       const Template& t, const Options& options, const QDateTime& now,
+                       const Progress& progress) {
+  const int lastRow = book.rowCount();
+  const int gaugeMaximum = lastRow * 100 + int(t.fields.size());
+  int gauge = 0;
+  auto step = [&](int by) {
+    gauge += by;
+    if (progress.step) progress.step(gauge, gaugeMaximum);
+  };
+  step(0);
+
+  const Header header = findHeader(book, t);
+  if (header.dataStart == 0)
+    return stopped(
+        QStringLiteral("EXCEL中缺少要导入的表格对应的列名(标题行)，请先在EXCEL中增加列名(标题行)后，"
+                       "再重新导入"),
+        gaugeMaximum);
+  step(header.exactMatches);
+  if (const QString missing = missingColumnMessage(t, header, options); !missing.isEmpty())
+    return stopped(missing, gaugeMaximum);
+
+  QHash<QString, ColumnKind> kinds;
+  for (const db::ColumnInfo& c : conn.columns(t.table))
+    kinds.insert(c.name.toLower(), kindOf(c.declaredType));
+  auto kindOfField = [&](int f) { return kinds.value(t.fields[f].column.toLower(), ColumnKind::Text); };
+
+  const QString today = db::dateText(now.date());
+  const int quantityField = t.fieldContaining(kQuantity);
+  int priceField = -1;
+  for (const QString& p : {QStringLiteral("进货单价"), QStringLiteral("退货单价"), QStringLiteral("出货单价"),
+                           QStringLiteral("商品单价")})
+    if (priceField < 0) priceField = t.fieldContaining(p);
+  int lastDateField = -1;
+  for (int f = 0; f < t.fields.size(); ++f)
+    if (t.fields[f].name.contains(kDate)) lastDateField = f;
+  const int shortNameField = t.fieldContaining(kShortName);
+  int typeField = -1, contactField = -1;
+  for (int f = 0; f < t.fields.size(); ++f) {
+    if (t.fields[f].column.compare(QLatin1String("peotype"), Qt::CaseInsensitive) == 0) typeField = f;
+    if (t.fields[f].column.compare(QLatin1String("PeoContPeoname"), Qt::CaseInsensitive) == 0)
+      contactField = f;
+  }
+  auto indexOf = [&](const QString& name) {
+    for (int f = 0; f < t.fields.size(); ++f)
+      if (t.fields[f].name == name) return f;
+    return -1;
+  };
+  const int totalField = indexOf(kTotal), paidField = indexOf(kPaid), owedField = indexOf(kOwed);
+  const int warehouseField = indexOf(kWarehouse);
+
+  Outcome out;
+  out.gaugeMaximum = gaugeMaximum;
+  auto cancel = [&](const QString& message, const Report& report) {
+    writeReportAlone(conn, now, report);
+    out.kind = Outcome::Kind::Cancelled;
+    out.message = message;
+    out.imported = 0;
+    if (progress.step) progress.step(0, gaugeMaximum);
+    return out;
+  };
+
+  std::vector<PendingRow> rows;
+  QStringList newWarehouses;
+  QSet<QString> knownWarehouses;
+  QHash<QString, QString> partnersOfThisImport;  // lower-case short name -> contact
+  QStringList failedNotes;
+
+  for (int y = header.dataStart; y <= lastRow; ++y) {
+    QStringList values(t.fields.size());
+    for (const ColumnMatch& m : header.matches) {
+      const QString& field = t.fields[m.field].name;
+      const QString cell = book.text(y, m.column).trimmed();
+      QString& value = values[m.field];
+      if (!cell.isEmpty()) {
+        if (options.isReturn && (field.contains(kQuantity) || field.contains(kTotal)) &&
+            !cell.contains(QLatin1Char('-')))
+          value = QLatin1Char('-') + cell;
+        else if (field.contains(kDate))
+          value = dateSeparatorsFixed(cell);
+        else
+          value = cell;
+        continue;
+      }
+      value.clear();
+      if (field.contains(kQuantity) || field.contains(kUnitPrice)) value = QStringLiteral("0");
+      if (field.contains(kDate)) value = today;
+      if (field == kClass || field == kName) value = kUnknown;
+      if (field.contains(kShortName) || field.contains(kCode)) {
+        return cancel(QStringLiteral("检测到EXCEL第%1行记录").arg(y) + field +
+                          QStringLiteral("为空,导入取消,请在EXCEL中输入好后再导入;"),
+                      {cancelReport(y, field), cancelDetail(y, field), {}});
+      }
+    }
+
+    if (options.partnerType != 0) {
+      if (typeField >= 0) values[typeField] = QString::number(options.partnerType);
+      const QString shortName = shortNameField >= 0 ? values[shortNameField] : QString();
+      QString contact;
+      bool duplicate = false;
+      if (auto earlier = partnersOfThisImport.constFind(shortName.toLower());
+          earlier != partnersOfThisImport.cend()) {
+        duplicate = true;
+        contact = *earlier;
+      } else {
+        db::Statement st(
+            conn,
+            QStringLiteral("SELECT PeoContPeoname FROM KhGHS WHERE Peocode = ? AND Peotype = ? LIMIT 1"),
+            {shortName, QString::number(options.partnerType)});
+        if (st.step()) {
+          duplicate = true;
+          const unsigned char* text = sqlite3_column_text(st.handle(), 0);
+          contact = text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+        }
+      }
+      if (duplicate) {
+        const QString note = duplicatePartnerNote(y, options.partnerType, shortName, contact);
+        failedNotes << note;
+        out.duplicateMessages << note.mid(note.indexOf(QLatin1Char(',')) + 1);
+        ++out.skipped;
+        step(100);
+        continue;
+      }
+      partnersOfThisImport.insert(shortName.toLower(), contactField >= 0 ? values[contactField] : QString());
+    }
+
+    if (options.isTrade) {
+      if (totalField >= 0 && values[totalField].isEmpty() && quantityField >= 0 && priceField >= 0) {
+        if (auto total = entry::lineTotal(values[priceField], values[quantityField]))
+          values[totalField] = *total;
+      }
+      std::optional<qint64> total;
+      if (totalField >= 0) total = amount(values[totalField]);
+      const bool totalBelowZero = total && *total < 0;
+      if (paidField >= 0) {
+        if (values[paidField].isEmpty() && totalField >= 0) {
+          const auto owed =
+              owedField >= 0 && !values[owedField].isEmpty() ? amount(values[owedField]) : qint64(0);
+          if (total && owed) values[paidField] = money::scaledText(*total - *owed);
+        }
+        values[paidField] = negatedIfPositive(values[paidField], totalBelowZero);
+      }
+      if (owedField >= 0) {
+        if (values[owedField].isEmpty() && totalField >= 0) {
+          const auto paid = paidField >= 0 ? amount(values[paidField]) : qint64(0);
+          if (total && paid) values[owedField] = money::scaledText(*total - *paid);
+        }
+        values[owedField] = negatedIfPositive(values[owedField], totalBelowZero);
+      }
+      if (warehouseField >= 0) {
+        const QString name = values[warehouseField].trimmed();
+        if (!name.isEmpty() && name != QStringLiteral("总仓库") &&
+            !knownWarehouses.contains(name.toLower())) {
+          knownWarehouses.insert(name.toLower());
+          const QVariant found = conn.scalar(QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?"), {name});
+          if (!found.isValid()) newWarehouses << name;
+        }
+      }
+    }
+    if (lastDateField >= 0 && values[lastDateField].isEmpty()) values[lastDateField] = today;
+
+    PendingRow pending;
+    pending.sheetRow = y;
+    for (int f = 0; f < t.fields.size(); ++f) {
+      if (values[f].isEmpty() || neverMatched(t.fields[f].column)) continue;
+      const QVariant stored = storedValue(kindOfField(f), values[f]);
+      if (!stored.isValid()) {
+        const QString& field = t.fields[f].name;
+        const QString detail = QStringLiteral(" EXCEL第%1行记录").arg(y) + field + QStringLiteral("的值\"") +
+                               values[f] + QStringLiteral("\"无效,导入取消,请在EXCEL中改好后再导入;");
+        return cancel(
+            QStringLiteral("检测到") + detail.trimmed(),
+            {QStringLiteral("导入不成功,EXCEL第%1行的").arg(y) + field + QStringLiteral("无效"), detail, {}});
+      }
+      pending.columns << t.fields[f].column;
+      pending.values << stored;
+    }
+    rows.push_back(std::move(pending));
+    step(100);
+  }
+
+  out.imported = int(rows.size());
+  int writingRow = 0;
+  try {
+    db::Transaction tx(conn);
+    for (const QString& name : newWarehouses)
+      conn.executeNative(QStringLiteral("INSERT INTO ckxx (仓库名称) VALUES (?)"), {name});
+    for (const PendingRow& row : rows) {
+      writingRow = row.sheetRow;
+      QStringList columns, marks;
+      for (const QString& c : row.columns) {
+        columns << quoted(c);
+        marks << QStringLiteral("?");
+      }
+      const QString sql =
+          columns.isEmpty()
+              ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(t.table))
+              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(quoted(t.table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+      conn.executeNative(sql, row.values);
+    }
+    writingRow = 0;
+    insertReport(conn, now,
+                 {successReport(path, out.imported, out.skipped), {}, failedNotes.join(QString())});
+    tx.commit();
+  } catch (const db::Error& e) {
+    const QString where = writingRow > 0 ? QStringLiteral("EXCEL第%1行记录写入失败").arg(writingRow)
+                                         : QStringLiteral("导入报告写入失败");
+    writeReportAlone(conn, now,
+                     {QStringLiteral("导入不成功,") + where,
+                      QLatin1Char(' ') + where + ':' + e.message() + QStringLiteral(",导入取消;"),
+                      {}});
+    out.kind = Outcome::Kind::Failed;
+    out.message = QStringLiteral("数据处理失败！") + where;
+    out.imported = 0;
+    if (progress.step) progress.step(0, gaugeMaximum);
+    return out;
+  }
+  out.kind = Outcome::Kind::Imported;
+  out.message = QStringLiteral("导入完成");
+  if (progress.step) progress.step(gaugeMaximum, gaugeMaximum);
+  return out;
+}
+
+}  // namespace excelimport

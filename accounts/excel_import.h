@@ -1,0 +1,118 @@
+#pragma once
+// Appending the rows of a workbook's first worksheet to a table, as the import window
+// does it. The caller describes the target by a one-row template statement
+// ("select top 1 a, b as c, ... from t where ..."): its table is the target, its field
+// names (after aliases) are the column headers looked for in the sheet, and each value
+// lands in the base column behind its alias. A few switches add the rules of goods lines,
+// returns and partners.
+//
+// Every row is read and checked before anything is written; the rows, the new
+// warehouses and the report row in DRBG are then written in one transaction.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "platform/db/connection.h"
+
+namespace spreadsheet {
+class Workbook;
+}
+
+namespace excelimport {
+
+struct TemplateField {
+  QString name;    // the header expected in the sheet (the alias, or the column itself)
+  QString column;  // the table's column the value is written to
+};
+
+struct Template {
+  QString table;
+  QList<TemplateField> fields;
+  bool hasField(const QString& name) const;
+  // The first field whose name contains `part`, or -1.
+  int fieldContaining(const QString& part, int from = 0) const;
+};
+
+// Reads the table and the field list of a template statement; "*" stands for every
+// column of the table. Nothing when the statement has no "from <table>" or names a table
+// the database does not have.
+std::optional<Template> parseTemplate(db::Connection& conn, const QString& sql);
+
+// The template statement as SQLite runs it ("select top n ..." -> "select ... LIMIT n").
+QString sqliteTemplateSql(const QString& sql);
+
+// The templates of the main window's lists.
+QString purchaseTemplate(bool returns);
+QString salesTemplate(bool returns);
+QString bookTemplate();
+QString partnerTemplate(const QString& partnerKind);  // 客户, 供货商 or 往来单位
+
+struct Options {
+  bool isTrade = false;   // goods lines: required quantity and price, derived amounts, new warehouses
+  bool isReturn = false;  // quantities and totals negated
+  int partnerType = 0;    // 1 客户, 2 供货商, 3 往来单位: type written, duplicates skipped
+};
+
+// "客户", "供货商" or "往来单位" for a partner type; "" for 0.
+QString partnerWord(int partnerType);
+
+// Fields the import window marks "(*)".
+bool isMarkedField(const QString& name);
+// The window's field list: the names in order, the marked ones followed by "(*)",
+// separated by ","; empty names and peotype, id, ID and peoHYid left out.
+QString fieldListText(const Template& t);
+
+struct ColumnMatch {
+  int field;   // index into Template::fields
+  int column;  // sheet column, from 1
+};
+
+struct Header {
+  int dataStart = 0;  // first data row; 0 when no header row was found in rows 1 to 5
+  QList<ColumnMatch> matches;
+  int exactMatches = 0;
+};
+
+// The header search over rows 1 to 5 of the sheet.
+Header findHeader(const spreadsheet::Workbook& book, const Template& t);
+
+// The message of the first required column the sheet lacks, or "" when none is missing.
+QString missingColumnMessage(const Template& t, const Header& h, const Options& options);
+
+struct Outcome {
+  enum class Kind {
+    Stopped,    // nothing written, not even a report: `message` says why
+    Cancelled,  // a row could not be taken: nothing imported, the report says which row
+    Failed,     // the database refused the write: nothing imported, the report says so
+    Imported,   // rows written with their report
+  };
+  Kind kind = Kind::Stopped;
+  QString message;                // the message to show at the end
+  QStringList duplicateMessages;  // one per skipped partner, shown as they are met
+  int imported = 0;
+  int skipped = 0;
+  int gaugeMaximum = 0;
+};
+
+struct Progress {
+  // Gauge position and maximum as the rows are read; also the place to keep the window
+  // responsive.
+  std::function<void(int value, int maximum)> step;
+};
+
+// Runs the whole import of the workbook file at `path` (read through `book`).
+Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, const QString& path,
+                       const Template& t, const Options& options, const QDateTime& now,
+                       const Progress& progress = {});
+
+// The report rows: texts as stored in DRBG.
+QString successReport(const QString& path, int imported, int skipped);
+QString cancelReport(int row, const QString& field);
+QString cancelDetail(int row, const QString& field);
+QString duplicatePartnerNote(int row, int partnerType, const QString& shortName, const QString& contact);
+
+}  // namespace excelimport

@@ -1,0 +1,131 @@
+#include "accounts/frmdrbg.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "accounts/excel_import_print.h"
+#include "core/messages.h"
+#include "platform/db/error.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/grid/gridcolumns.h"
+#include "platform/widgets/named.h"
+
+TFrmDRBG::TFrmDRBG(db::Connection& conn, QWidget* parent) : QDialog(parent), ADOQ(&conn) {
+  setObjectName(QStringLiteral("FrmDRBG"));
+  setWindowTitle(QStringLiteral("导入报告"));
+  resize(640, 460);
+  auto* layout = new QVBoxLayout(this);
+  DgDRBB = new grid::DBGridEh(this);
+  DgDRBB->setObjectName(QStringLiteral("DgDRBB"));
+  DgDRBB->setQuery(&ADOQ);
+  DgDRBB->setMultiSelect(true);
+  layout->addWidget(DgDRBB, 2);
+  Memo1 = named<QPlainTextEdit>(this, "Memo1");
+  Memo1->setReadOnly(true);
+  layout->addWidget(Memo1, 1);
+  auto* buttons = new QHBoxLayout;
+  btxfprint = named<QPushButton>(this, "btxfprint", QStringLiteral("打印"));
+  Btdel = named<QPushButton>(this, "Btdel", QStringLiteral("删除记录"));
+  spSkinButton2 = named<QPushButton>(this, "spSkinButton2", QStringLiteral("关闭"));
+  buttons->addStretch(1);
+  for (QPushButton* b : {btxfprint, Btdel, spSkinButton2}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  layout->addLayout(buttons);
+
+  connect(DgDRBB, &QAbstractItemView::clicked, this, &TFrmDRBG::DgDRBBCellClick);
+  connect(Btdel, &QPushButton::clicked, this, &TFrmDRBG::BtdelClick);
+  connect(btxfprint, &QPushButton::clicked, this, &TFrmDRBG::btxfprintClick);
+  connect(spSkinButton2, &QPushButton::clicked, this, &TFrmDRBG::spSkinButton2Click);
+}
+
+void TFrmDRBG::showReports(bool withList) {
+  DgDRBB->setVisible(withList);
+  Btdel->setVisible(withList);
+  FormShow();
+  exec();
+}
+
+void TFrmDRBG::FormShow() {
+  Memo1->clear();
+  ADOQ.close();
+  // ID breaks the tie of two reports written in the same second: the newest comes first.
+  ADOQ.setSql(QStringLiteral(
+      "SELECT ID,导入日期,导入报告,未知详情,失败详情 FROM DRBG ORDER BY 导入日期 DESC, ID DESC"));
+  ADOQ.open();
+  grid::GridColumns* columns = DgDRBB->columns();
+  for (const QString& hidden :
+       {QStringLiteral("ID"), QStringLiteral("未知详情"), QStringLiteral("失败详情")}) {
+    const int i = columns->indexOf(hidden);
+    if (i >= 0) columns->setVisible(i, false);
+  }
+  if (const int i = columns->indexOf(QStringLiteral("导入日期")); i >= 0) columns->setWidth(i, 200);
+  ADOQ.first();
+  DgDRBBCellClick();
+}
+
+void TFrmDRBG::DgDRBBCellClick() {
+  if (!ADOQ.isOpen() || ADOQ.recordCount() == 0) {
+    FSelectedId.clear();
+    Memo1->clear();
+    return;
+  }
+  FSelectedId = ADOQ.field(QStringLiteral("ID")).asString();
+  const QString date = ADOQ.field(QStringLiteral("导入日期")).asString();
+  const QString report = ADOQ.field(QStringLiteral("导入报告")).asString();
+  if (date.isEmpty() && report.isEmpty()) {
+    Memo1->clear();
+    return;
+  }
+  QStringList lines{QStringLiteral("导入时间:") + date, report, QString()};
+  if (const QString unknown = ADOQ.field(QStringLiteral("未知详情")).asString(); !unknown.isEmpty())
+    lines << QStringLiteral("导入不成功原因:") + unknown;
+  lines << QString();
+  if (const QString failed = ADOQ.field(QStringLiteral("失败详情")).asString(); !failed.isEmpty())
+    lines << QStringLiteral("失败记录原因:") + failed;
+  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TFrmDRBG::BtdelClick() {
+  if (FSelectedId.isEmpty() || !ADOQ.isOpen() || ADOQ.recordCount() == 0) {
+    msg::notice(this, QStringLiteral("当前表记录为空。"));
+    return;
+  }
+  std::vector<db::Query::Bookmark> rows = DgDRBB->selectedBookmarks();
+  if (rows.empty()) rows.push_back(ADOQ.bookmark());
+  const QString question = rows.size() > 1
+                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
+                               : QStringLiteral("您确定要删除这条记录吗？！");
+  if (!msg::ask(this, question)) return;
+  try {
+    ADOQ.deleteRows(rows);
+  } catch (const db::Error&) {
+    msg::notice(this, QStringLiteral("数据处理失败！"));
+    ADOQ.refresh();
+    DgDRBBCellClick();
+    return;
+  }
+  msg::notice(this, QStringLiteral("删除记录成功！"));
+  DgDRBBCellClick();
+}
+
+void TFrmDRBG::btxfprintClick() {
+  const bool hasRow = ADOQ.isOpen() && ADOQ.recordCount() > 0;
+  auto field = [&](const char* name) {
+    return hasRow ? ADOQ.field(QString::fromUtf8(name)).asString() : QString();
+  };
+  const auto texts = importreport::reportTexts(Memo1->toPlainText(), field("导入日期"), field("导入报告"),
+                                               field("未知详情"), field("失败详情"));
+  if (!importreport::PrintTexts(texts)) {
+    QMessageBox box(QMessageBox::Critical, windowTitle(), QStringLiteral("打印失败，请检查打印机！"),
+                    QMessageBox::Ok, this);
+    box.exec();
+  }
+}
+
+void TFrmDRBG::spSkinButton2Click() { reject(); }

@@ -1,0 +1,334 @@
+// The import rules over an in-memory sheet: header search, required columns, the cell
+// and goods-line rules, partners, cancellation and the report rows.
+
+#include <sqlite3.h>
+
+#include <QtTest>
+#include <map>
+
+#include "accounts/excel_import.h"
+#include "platform/spreadsheet/workbook.h"
+#include "support/newdatabase.h"
+
+namespace {
+
+class Sheet : public spreadsheet::Workbook {
+ public:
+  // Rows of cells from row `firstRow`, column 1.
+  explicit Sheet(const QList<QStringList>& rows, int firstRow = 1) {
+    for (int r = 0; r < rows.size(); ++r)
+      for (int c = 0; c < rows[r].size(); ++c) set(firstRow + r, c + 1, rows[r][c]);
+  }
+  void set(int row, int column, const QString& text) {
+    cells_[{row, column}] = text;
+    rows_ = std::max(rows_, row);
+    columns_ = std::max(columns_, column);
+  }
+  int rowCount() const override { return rows_; }
+  int columnCount() const override { return columns_; }
+  QString text(int row, int column) const override {
+    const auto it = cells_.find({row, column});
+    return it == cells_.end() ? QString() : it->second;
+  }
+
+ private:
+  std::map<std::pair<int, int>, QString> cells_;
+  int rows_ = 0;
+  int columns_ = 0;
+};
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(10, 20, 30));
+const QString kPath = QStringLiteral("/tmp/进货.xlsx");
+
+const QStringList kGoodsHeader = {
+    QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+    QStringLiteral("商品编码"), QStringLiteral("进货数量"), QStringLiteral("进货单价"),
+    QStringLiteral("合计"),     QStringLiteral("已付金额"), QStringLiteral("欠款金额"),
+    QStringLiteral("仓库"),     QStringLiteral("供货商"),   QStringLiteral("进货日期")};
+
+QStringList goodsRow(const QString& code, const QString& qty, const QString& price, const QString& total = {},
+                     const QString& paid = {}, const QString& owed = {}, const QString& warehouse = {},
+                     const QString& date = QStringLiteral("2024-01-02")) {
+  return {QStringLiteral("食品"),
+          QStringLiteral("饼干"),
+          QStringLiteral("500g"),
+          code,
+          qty,
+          price,
+          total,
+          paid,
+          owed,
+          warehouse,
+          QStringLiteral("老王"),
+          date};
+}
+
+excelimport::Outcome run(db::Connection& conn, const spreadsheet::Workbook& book, const QString& sql,
+                         const excelimport::Options& options) {
+  const auto t = excelimport::parseTemplate(conn, sql);
+  if (!t) qFatal("template not parsed");
+  return excelimport::importWorkbook(conn, book, kPath, *t, options, kNow);
+}
+
+int count(db::Connection& conn, const QString& table) {
+  return conn.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
+}
+
+QStringList row(db::Connection& conn, const QString& sql) {
+  db::Statement st(conn, sql);
+  QStringList out;
+  if (!st.step()) return out;
+  for (int i = 0; i < sqlite3_column_count(st.handle()); ++i) {
+    const auto* t = sqlite3_column_text(st.handle(), i);
+    out << (t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString());
+  }
+  return out;
+}
+
+const excelimport::Options kPurchase{true, false, 0};
+const excelimport::Options kPurchaseReturn{true, true, 0};
+
+}  // namespace
+
+class TestExcelImport : public QObject {
+  Q_OBJECT
+ private slots:
+  void templateFieldsAndList() {
+    NewDatabase d;
+    const auto t = excelimport::parseTemplate(d.conn(), excelimport::purchaseTemplate(false));
+    QVERIFY(t);
+    QCOMPARE(t->table, QStringLiteral("yprk"));
+    QCOMPARE(t->fields.size(), 16);
+    QCOMPARE(t->fields[6].name, QStringLiteral("进货数量"));
+    QCOMPARE(t->fields[6].column, QStringLiteral("入库数量"));
+    QCOMPARE(excelimport::fieldListText(*t),
+             QStringLiteral(
+                 "商品大类(*),商品名称(*),商品规格(*),商品编码(*),进货日期,进货数量(*),进货单价(*),合计,"
+                 "已付金额,欠款金额,供货商,仓库,进货人,单据号,备注"));
+    const auto partners =
+        excelimport::parseTemplate(d.conn(), excelimport::partnerTemplate(QStringLiteral("客户")));
+    QVERIFY(partners);
+    QVERIFY(excelimport::fieldListText(*partners).startsWith(QStringLiteral("客户简称(*),主联系人,")));
+    const auto book = excelimport::parseTemplate(d.conn(), excelimport::bookTemplate());
+    QVERIFY(book);
+    QCOMPARE(book->fields.first().name, QStringLiteral("ID"));
+    QVERIFY(!excelimport::parseTemplate(d.conn(), QStringLiteral("select top 1 a from nosuchtable")));
+  }
+
+  // A sample sheet: title in row 1, headers in row 2, the quantity headed only "数量".
+  void purchaseFromSampleSheet() {
+    NewDatabase d;
+    QStringList header = kGoodsHeader;
+    header[4] = QStringLiteral("数量");
+    Sheet sheet({{QString(), QStringLiteral("采购进货")},
+                 header,
+                 goodsRow(QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("2.5")),
+                 goodsRow(QStringLiteral("O'B"), QStringLiteral("2"), QStringLiteral("1.15"), {}, {},
+                          QStringLiteral("0.3"))});
+    const auto out = run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase);
+    QCOMPARE(out.kind, excelimport::Outcome::Kind::Imported);
+    QCOMPARE(out.imported, 2);
+    QCOMPARE(row(d.conn(),
+                 "SELECT 入库数量, 入库单价, 合计, 已付金额, 欠款金额, 入库日期, 供货商 FROM ypRk "
+                 "WHERE 商品编码 = 'A1'"),
+             (QStringList{"3.0", "2.5", "7.5", "7.5", "0.0", "2024-01-02", QStringLiteral("老王")}));
+    QCOMPARE(row(d.conn(), "SELECT 合计, 已付金额, 欠款金额 FROM ypRk WHERE 商品编码 = 'O''B'"),
+             (QStringList{"2.3", "2.0", "0.3"}));
+    QCOMPARE(row(d.conn(), "SELECT 导入日期, 导入报告, 未知详情, 失败详情 FROM DRBG"),
+             (QStringList{"2024-03-05 10:20:30", QStringLiteral("导入/tmp/进货.xlsx文件,成功2条,失败0条."),
+                          "", ""}));
+  }
+
+  void goodsAmounts_data() {
+    QTest::addColumn<bool>("isReturn");
+    QTest::addColumn<QStringList>("cells");  // quantity, price, total, paid, owed
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("return negated and derived")
+        << true << QStringList{"5", "10", "", "", ""} << QStringList{"-5.0", "-50.0", "-50.0", "0.0"};
+    QTest::newRow("paid from total and owed")
+        << false << QStringList{"1", "100", "100", "", "30"} << QStringList{"1.0", "100.0", "70.0", "30.0"};
+    QTest::newRow("owed from total and paid")
+        << false << QStringList{"3", "0.1", "", "0.1", ""} << QStringList{"3.0", "0.3", "0.1", "0.2"};
+    QTest::newRow("return with given positive paid negated")
+        << true << QStringList{"2", "5", "", "4", ""} << QStringList{"-2.0", "-10.0", "-4.0", "-6.0"};
+    QTest::newRow("halves to even") << false << QStringList{"0.5", "0.00005", "", "", ""}
+                                    << QStringList{"0.5", "0.0", "0.0", "0.0"};
+  }
+  void goodsAmounts() {
+    QFETCH(bool, isReturn);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, stored);
+    NewDatabase d;
+    QStringList header = kGoodsHeader;
+    if (isReturn) header[4] = QStringLiteral("退货数量"), header[5] = QStringLiteral("退货单价");
+    Sheet sheet({header, goodsRow(QStringLiteral("C"), cells[0], cells[1], cells[2], cells[3], cells[4])});
+    const auto out =
+        run(d.conn(), sheet, excelimport::purchaseTemplate(isReturn), isReturn ? kPurchaseReturn : kPurchase);
+    QCOMPARE(out.kind, excelimport::Outcome::Kind::Imported);
+    QCOMPARE(row(d.conn(), "SELECT 入库数量, 合计, 已付金额, 欠款金额 FROM ypRk"), stored);
+  }
+
+  void newWarehouses() {
+    NewDatabase d;
+    const int before = count(d.conn(), "ckxx");
+    Sheet sheet({kGoodsHeader, goodsRow("A", "1", "1", {}, {}, {}, QStringLiteral("东仓")),
+                 goodsRow("B", "1", "1", {}, {}, {}, QStringLiteral("东仓")),
+                 goodsRow("C", "1", "1", {}, {}, {}, QStringLiteral("总仓库")), goodsRow("D", "1", "1")});
+    QCOMPARE(run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase).imported, 4);
+    QCOMPARE(count(d.conn(), "ckxx"), before + 1);
+    QCOMPARE(d.conn().scalar("SELECT count(*) FROM ckxx WHERE 仓库名称 = '东仓'").toInt(), 1);
+    QCOMPARE(d.conn().scalar("SELECT count(*) FROM ypRk WHERE 仓库 IS NULL").toInt(), 1);
+  }
+
+  void stopsBeforeAnyRow_data() {
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QString>("message");
+    QStringList priceOnly = kGoodsHeader;
+    priceOnly[5] = QStringLiteral("单价");
+    QTest::newRow("单价 is not 进货单价")
+        << priceOnly << QStringLiteral("EXCEL中缺少列名\"进货单价\"，请先在EXCEL中增加此列名后，再重新导入");
+    QStringList noSpec = kGoodsHeader;
+    noSpec[2] = QStringLiteral("规格");
+    QTest::newRow("product key") << noSpec
+                                 << QStringLiteral(
+                                        "EXCEL中缺少列名\"商品规格\"，请先在EXCEL中增加此列名后，再重新导入");
+    QTest::newRow("no header row") << QStringList{"a", "b", "ID"}
+                                   << QStringLiteral(
+                                          "EXCEL中缺少要导入的表格对应的列名(标题行)，请先在EXCEL中增加"
+                                          "列名(标题行)后，再重新导入");
+  }
+  void stopsBeforeAnyRow() {
+    QFETCH(QStringList, header);
+    QFETCH(QString, message);
+    NewDatabase d;
+    Sheet sheet({header, goodsRow("A", "1", "1")});
+    const auto out = run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase);
+    QCOMPARE(out.kind, excelimport::Outcome::Kind::Stopped);
+    QCOMPARE(out.message, message);
+    QCOMPARE(count(d.conn(), "ypRk"), 0);
+    QCOMPARE(count(d.conn(), "DRBG"), 0);
+  }
+
+  // A blank row in the used range cancels a goods import: nothing of it stays.
+  void blankRowCancelsGoodsImport() {
+    NewDatabase d;
+    Sheet sheet({kGoodsHeader, goodsRow("A", "1", "1"), QStringList{}, goodsRow("B", "1", "1")});
+    const auto out = run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase);
+    QCOMPARE(out.kind, excelimport::Outcome::Kind::Cancelled);
+    QCOMPARE(out.message,
+             QStringLiteral("检测到EXCEL第3行记录商品编码为空,导入取消,请在EXCEL中输入好后再导入;"));
+    QCOMPARE(count(d.conn(), "ypRk"), 0);
+    QCOMPARE(
+        row(d.conn(), "SELECT 导入报告, 未知详情, 失败详情 FROM DRBG"),
+        (QStringList{QStringLiteral("导入不成功,EXCEL第3行有空白的商品编码"),
+                     QStringLiteral(" EXCEL第3行记录商品编码为空,导入取消,请在EXCEL中输入好后再导入;"), ""}));
+  }
+
+  void invalidNumberCancels() {
+    NewDatabase d;
+    Sheet sheet({kGoodsHeader, goodsRow("A", "1", "1"), goodsRow("B", QStringLiteral("三"), "1")});
+    const auto out = run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase);
+    QCOMPARE(out.kind, excelimport::Outcome::Kind::Cancelled);
+    QVERIFY(out.message.contains(QStringLiteral("第3行记录进货数量的值\"三\"无效")));
+    QCOMPARE(count(d.conn(), "ypRk"), 0);
+    QCOMPARE(count(d.conn(), "DRBG"), 1);
+  }
+
+  // A value the table refuses (a supplier name over 20 characters) undoes the whole import.
+  void refusedWriteLeavesNothing() {
+    NewDatabase d;
+    QStringList tooLong = goodsRow("B", "1", "1");
+    tooLong[10] = QString(21, QChar(u'长'));
+    Sheet sheet({kGoodsHeader, goodsRow("A", "1", "1", {}, {}, {}, QStringLiteral("新仓")), tooLong});
+    const int warehouses = count(d.conn(), "ckxx");
+    const auto out = run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase);
+    QCOMPARE(out.kind, excelimport::Outcome::Kind::Failed);
+    QVERIFY(out.message.startsWith(QStringLiteral("数据处理失败！")));
+    QCOMPARE(count(d.conn(), "ypRk"), 0);
+    QCOMPARE(count(d.conn(), "ckxx"), warehouses);
+    QCOMPARE(d.conn().scalar("SELECT 导入报告 FROM DRBG").toString(),
+             QStringLiteral("导入不成功,EXCEL第3行记录写入失败"));
+  }
+
+  void dateCells_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("slashes") << "2020/12/29"
+                             << "2020-12-29";
+    QTest::newRow("backslashes") << "2020\\12\\29"
+                                 << "2020-12-29";
+    QTest::newRow("points") << "2020.12.29"
+                            << "2020-12-29";
+    QTest::newRow("short parts") << "2020/1/5"
+                                 << "2020-01-05";
+    QTest::newRow("with time") << "2020-01-05 08:30:00"
+                               << "2020-01-05 08:30:00";
+    QTest::newRow("empty is today") << ""
+                                    << "2024-03-05";
+  }
+  void dateCells() {
+    QFETCH(QString, cell);
+    QFETCH(QString, stored);
+    NewDatabase d;
+    Sheet sheet({kGoodsHeader, goodsRow("A", "1", "1", {}, {}, {}, {}, cell)});
+    QCOMPARE(run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase).kind,
+             excelimport::Outcome::Kind::Imported);
+    QCOMPARE(d.conn().scalar("SELECT 入库日期 FROM ypRk").toString(), stored);
+  }
+
+  // The book has no required column; a blank row becomes a row dated today.
+  void bookImport() {
+    NewDatabase d;
+    Sheet sheet(
+        {{QStringLiteral("日期"), QStringLiteral("活动名称"), QStringLiteral("金额"), QStringLiteral("备注")},
+         {"2024/2/1", QStringLiteral("房租"), "-1500.5", QStringLiteral("二月'")},
+         {},
+         {"", QStringLiteral("利息"), "12", ""}});
+    const auto out = run(d.conn(), sheet, excelimport::bookTemplate(), {});
+    QCOMPARE(out.kind, excelimport::Outcome::Kind::Imported);
+    QCOMPARE(out.imported, 3);
+    QCOMPARE(row(d.conn(), "SELECT 日期, 活动名称, 金额, 备注 FROM zjsz ORDER BY ID LIMIT 1"),
+             (QStringList{"2024-02-01", QStringLiteral("房租"), "-1500.5", QStringLiteral("二月'")}));
+    QCOMPARE(row(d.conn(), "SELECT 日期, 活动名称, 金额 FROM zjsz WHERE ID = (SELECT min(ID) + 1 FROM zjsz)"),
+             (QStringList{"2024-03-05", "", ""}));
+  }
+
+  // Importing the same partner list twice appends nothing the second time.
+  void partnersTwice() {
+    NewDatabase d;
+    Sheet sheet({{QStringLiteral("客户简称"), QStringLiteral("主联系人"), QStringLiteral("手机")},
+                 {QStringLiteral("甲公司"), QStringLiteral("张三"), "139"},
+                 {QStringLiteral("乙'公司"), QStringLiteral("李四"), ""}});
+    const QString sql = excelimport::partnerTemplate(QStringLiteral("客户"));
+    const excelimport::Options customers{false, false, 1};
+    auto first = run(d.conn(), sheet, sql, customers);
+    QCOMPARE(first.imported, 2);
+    QCOMPARE(d.conn().scalar("SELECT count(*) FROM KhGHS WHERE Peotype = '1'").toInt(), 2);
+    auto second = run(d.conn(), sheet, sql, customers);
+    QCOMPARE(second.kind, excelimport::Outcome::Kind::Imported);
+    QCOMPARE(second.imported, 0);
+    QCOMPARE(second.skipped, 2);
+    QCOMPARE(second.duplicateMessages.first(),
+             QStringLiteral("客户简称:\"甲公司\" 主联系人:\"张三\",此联系人已存在,不导入"));
+    QCOMPARE(d.conn().scalar("SELECT count(*) FROM KhGHS").toInt(), 2);
+    const QStringList report = row(d.conn(), "SELECT 导入报告, 失败详情 FROM DRBG ORDER BY ID DESC");
+    QCOMPARE(report[0], QStringLiteral("导入/tmp/进货.xlsx文件,成功0条,失败2条."));
+    QCOMPARE(report[1],
+             QStringLiteral("EXCEL第2行记录,客户简称:\"甲公司\" 主联系人:\"张三\",此联系人已存在,不导入"
+                            "EXCEL第3行记录,客户简称:\"乙'公司\" 主联系人:\"李四\",此联系人已存在,不导入"));
+    // The same name as a supplier is another partner.
+    QCOMPARE(run(d.conn(), Sheet({{QStringLiteral("供货商简称")}, {QStringLiteral("甲公司")}}),
+                 excelimport::partnerTemplate(QStringLiteral("供货商")), {false, false, 2})
+                 .imported,
+             1);
+  }
+
+  void longPathReportFits() {
+    const QString report = excelimport::successReport(QString(300, QChar('x')), 1, 0);
+    QCOMPARE(report.size(), 200);
+    QVERIFY(report.endsWith(QStringLiteral("xx文件,成功1条,失败0条.")));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestExcelImport)
+#include "test_excel_import.moc"

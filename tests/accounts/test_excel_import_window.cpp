@@ -1,0 +1,255 @@
+// The import and report windows driven from the main window's spreadsheet menus, and the
+// list export of the same menus.
+
+#include <xlsxwriter.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "accounts/excel_import.h"
+#include "accounts/excel_import_print.h"
+#include "accounts/frmdrbg.h"
+#include "accounts/frmdrexecel.h"
+#include "goods/test_entry_fixture.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/spreadsheet/xlsxreader.h"
+#include "support/modal.h"
+
+using fixture::EntryTab;
+
+namespace {
+
+template <typename D>
+void whenShown(std::function<void(D*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(dialog);
+  });
+  timer->start();
+}
+
+// A workbook whose first sheet holds these rows from row 1.
+QString writeBook(const QString& path, const QList<QStringList>& rows) {
+  lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+  lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < rows[r].size(); ++c)
+      if (!rows[r][c].isEmpty())
+        worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
+  workbook_close(wb);
+  return path;
+}
+
+const QStringList kReturnHeader = {"商品大类", "商品名称", "商品规格", "商品编码",
+                                   "退货数量", "退货单价", "供货商"};
+
+struct ImportRun {
+  QString fieldList;
+  QString reportMemo;
+  bool reportListVisible = true;
+  bool importEnabledAfter = true;
+  QStringList boxes;
+};
+
+// Opens the import window through `trigger`, chooses `file` and imports it; the window is
+// closed with 关闭 when the import leaves it open.
+ImportRun runImport(const std::function<void()>& trigger, const QString& file) {
+  ImportRun run;
+  TFrmDREXECEL::setFileChooser([file](QWidget*) { return file; });
+  whenShown<TFrmDRBG>([&run](TFrmDRBG* w) {
+    run.reportMemo = w->Memo1->toPlainText();
+    run.reportListVisible = w->DgDRBB->isVisible();
+    w->spSkinButton2->click();
+  });
+  whenShown<TFrmDREXECEL>([&run](TFrmDREXECEL* w) {
+    run.fieldList = w->DRMEMO->toPlainText();
+    w->spSkinButton1->click();
+    w->BtDRExc->click();
+    run.importEnabledAfter = w->BtDRExc->isEnabled();
+    if (w->isVisible()) w->spSkinButton11->click();
+  });
+  ModalAnswer boxes(QMessageBox::Ok);
+  trigger();
+  run.boxes = boxes.texts();
+  TFrmDREXECEL::setFileChooser({});
+  return run;
+}
+
+}  // namespace
+
+class TestExcelImportWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void purchaseReturnThroughMenu() {
+    EntryTab f;
+    f.start();
+    f.frame->menuItem("MenuItem2")->trigger();
+    QCOMPARE(f.frame->FPurchaseMode, 2);
+    QVERIFY(f.frame->Btn_ExcelRK->menu() == f.frame->PopEXCEL);
+    const QString file = writeBook(f.folder.file("th.xlsx"),
+                                   {kReturnHeader, {"食品", "饼干", "500g", "A1", "5", "10", "老王"}});
+    const ImportRun run = runImport([&] { f.frame->menuItem("MenuDREXECEL")->trigger(); }, file);
+    QVERIFY(run.fieldList.contains(QStringLiteral("退货数量(*),退货单价(*)")));
+    QCOMPARE(run.boxes, QStringList{QStringLiteral("导入完成")});
+    QVERIFY(!run.reportListVisible);
+    QVERIFY(run.reportMemo.contains(QStringLiteral("文件,成功1条,失败0条.")));
+    QCOMPARE(f.conn.scalar("SELECT 入库数量 || '/' || 合计 || '/' || 已付金额 || '/' || 欠款金额 FROM ypRk")
+                 .toString(),
+             QStringLiteral("-5.0/-50.0/-50.0/0.0"));
+    // The list was reloaded.
+    QCOMPARE(f.frame->ADOQ.recordCount(), 1);
+  }
+
+  void cancelledImportKeepsWindowOpen() {
+    EntryTab f;
+    f.openPurchase();
+    const QString file = writeBook(f.folder.file("bad.xlsx"),
+                                   {{"商品大类", "商品名称", "商品规格", "商品编码", "进货数量", "进货单价"},
+                                    {"食品", "饼干", "500g", "A1", "5", "10"},
+                                    {"食品", "饼干", "500g", "", "5", "10"}});
+    bool accepted = true;
+    const ImportRun run = runImport([&] { f.frame->Btn_ExcelRK->menu()->actions().at(1)->trigger(); }, file);
+    accepted = FrmDREXECEL->result() == QDialog::Accepted;
+    QVERIFY(!accepted);
+    QVERIFY(!run.importEnabledAfter);
+    QCOMPARE(
+        run.boxes,
+        QStringList{QStringLiteral("检测到EXCEL第3行记录商品编码为空,导入取消,请在EXCEL中输入好后再导入;")});
+    QVERIFY(run.reportMemo.contains(QStringLiteral("导入不成功原因: EXCEL第3行记录商品编码为空")));
+    QCOMPARE(f.conn.scalar("SELECT count(*) FROM ypRk").toInt(), 0);
+  }
+
+  void partnersImportedAndListed() {
+    EntryTab f;
+    f.start();
+    f.frame->SBKhgl->click();
+    QCOMPARE(f.frame->pagecontrol_xz->currentWidget(), f.frame->spSkinTabSheet7);
+    const QString file = writeBook(f.folder.file("kh.xlsx"), {{"客户简称", "主联系人"}, {"甲'公司", "张三"}});
+    const ImportRun run = runImport([&] { f.frame->menuItem("KhglExcelImport")->trigger(); }, file);
+    QCOMPARE(run.boxes, QStringList{QStringLiteral("导入完成")});
+    QCOMPARE(f.conn.scalar("SELECT Peocode || '/' || Peotype FROM KhGHS").toString(),
+             QStringLiteral("甲'公司/1"));
+    QCOMPARE(f.frame->ADOQ.recordCount(), 1);
+  }
+
+  void rightsRefuse_data() {
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("import") << "DRexcelright"
+                            << "MenuDREXECEL";
+    QTest::newRow("export") << "DCexcelright"
+                            << "MenuDCEXECEL";
+  }
+  void rightsRefuse() {
+    QFETCH(QString, right);
+    QFETCH(QString, item);
+    EntryTab f;
+    f.addUser("li", QStringLiteral("李四"), {"rkright", right});
+    f.openPurchase("li");
+    QTemporaryDir exports;
+    spreadsheet::TOLEExcel::setExportFolder(exports.path());
+    ModalAnswer box(QMessageBox::Ok);
+    f.frame->menuItem(item)->trigger();
+    QCOMPARE(box.texts(), QStringList{QStringLiteral("对不起，您无此权限")});
+    QCOMPARE(box.captions(), QStringList{QStringLiteral("提示")});
+    QVERIFY(QDir(exports.path()).entryList(QDir::Files).isEmpty());
+    spreadsheet::TOLEExcel::setExportFolder({});
+  }
+
+  void buttonClickExportsTheList() {
+    EntryTab f;
+    f.conn.execute("INSERT INTO ypRk (商品编码, 入库数量, 入库日期) VALUES ('X9', 2, date('now'))");
+    f.openPurchase();
+    QTemporaryDir exports;
+    spreadsheet::TOLEExcel::setExportFolder(exports.path());
+    spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
+    f.frame->Btn_ExcelRK->click();
+    const QStringList files = QDir(exports.path()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    spreadsheet::XlsxReader book;
+    QVERIFY(book.open(exports.filePath(files.first())));
+    QCOMPARE(book.text(1, 2), f.frame->GPCG->title());
+    bool found = false;
+    for (int r = 1; r <= book.rowCount(); ++r)
+      for (int c = 1; c <= book.columnCount(); ++c) found = found || book.text(r, c) == QLatin1String("X9");
+    QVERIFY(found);
+    spreadsheet::TOLEExcel::setExportFolder({});
+    spreadsheet::TOLEExcel::setOpener({});
+  }
+
+  // The sample sheet of 采购进货 is a sheet the import takes: its header row is found.
+  void sampleSheetIsAccepted() {
+    EntryTab f;
+    f.conn.execute(
+        "INSERT INTO ypRk (商品编码, 入库数量, 入库单价, 入库日期) VALUES ('S1', 2, 3, '2024-01-01')");
+    f.openPurchase();
+    QTemporaryDir exports;
+    spreadsheet::TOLEExcel::setExportFolder(exports.path());
+    spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
+    whenShown<TFrmDREXECEL>([](TFrmDREXECEL* w) {
+      w->EXCELDEMO->click();
+      w->spSkinButton11->click();
+    });
+    f.frame->menuItem("MenuDREXECEL")->trigger();
+    spreadsheet::TOLEExcel::setExportFolder({});
+    spreadsheet::TOLEExcel::setOpener({});
+    const QStringList files = QDir(exports.path()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    auto book = spreadsheet::Workbook::open(exports.filePath(files.first()));
+    QVERIFY(book);
+    QCOMPARE(book->text(1, 2), QStringLiteral("采购进货"));
+    const auto t = excelimport::parseTemplate(f.conn, excelimport::purchaseTemplate(false));
+    const excelimport::Header header = excelimport::findHeader(*book, *t);
+    QVERIFY(header.dataStart >= 3);
+    QCOMPARE(header.exactMatches, 15);
+    QCOMPARE(book->text(header.dataStart, 4), QStringLiteral("S1"));
+  }
+
+  void reportWindowDeletesAndPrints() {
+    EntryTab f;
+    f.conn.execute(
+        "INSERT INTO DRBG (导入日期, 导入报告, 未知详情, 失败详情) VALUES "
+        "('2024-01-01 08:00:00', '旧报告', '', ''), ('2024-02-01 08:00:00', '新报告', '', '详情')");
+    TFrmDRBG w(f.conn);
+    w.FormShow();
+    QCOMPARE(w.Memo1->toPlainText(),
+             QStringLiteral("导入时间:2024-02-01 08:00:00\n新报告\n\n\n失败记录原因:详情"));
+    std::vector<importreport::PrintedText> printed;
+    importreport::setPrintHook([&](const std::vector<importreport::PrintedText>& t) {
+      printed = t;
+      return false;
+    });
+    {
+      ModalAnswer failure(QMessageBox::Ok);
+      w.btxfprint->click();
+      importreport::setPrintHook({});
+      QCOMPARE(failure.texts(), QStringList{QStringLiteral("打印失败，请检查打印机！")});
+    }
+    QCOMPARE(printed.size(), size_t(5));
+    QCOMPARE(printed[4].text, QStringLiteral("失败记录原因:详情"));
+    QCOMPARE(printed[2].y, 80);
+
+    ModalAnswer answers(std::vector<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok});
+    w.Btdel->click();
+    QCOMPARE(answers.texts(),
+             (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
+    QCOMPARE(f.conn.scalar("SELECT 导入报告 FROM DRBG").toString(), QStringLiteral("旧报告"));
+    QVERIFY(w.Memo1->toPlainText().contains(QStringLiteral("旧报告")));
+  }
+};
+
+QTEST_MAIN(TestExcelImportWindow)
+#include "test_excel_import_window.moc"
