@@ -1,5 +1,7 @@
 #include "stock/frmckdb.h"
 
+#include "accounts/frmdrexecel.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -891,8 +893,9 @@ void TFrmCKDB::MenuDREXECELClick() {
     msg::notice(this, kNoRight);
     return;
   }
-  if (!importer()) return;
-  if (importer()(this, kImportKind, kImportTemplate)) But_findallClick();
+  const bool imported = importer() ? importer()(this, kImportKind, kImportTemplate)
+                                   : RunExcelImport(conn_, kImportTemplate, kImportKind);
+  if (imported) But_findallClick();
 }
 
 // ---------------------------------------------------------------------------

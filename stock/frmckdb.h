@@ -48,9 +48,9 @@ class TFrmCKDB : public QDialog {
   bool FTodayOnly = false;
   QString FUserName;
 
-  // The spreadsheet import window: given the kind "仓库调拨" and the one-row template
-  // statement, it imports and answers true when rows were taken (its modal result 1).
-  // Without one, 导入EXCEL does nothing beyond its right test.
+  // What 导入EXCEL runs once the right is tested: given the kind "仓库调拨" and the
+  // one-row template statement, it imports and answers true when rows were taken. Unset
+  // (the program), the spreadsheet import window; tests may put their own.
   using Importer = std::function<bool(QWidget* parent, const QString& kind, const QString& templateSql)>;
   static void setImporter(Importer importer);
 

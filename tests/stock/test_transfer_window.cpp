@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "accounts/frmdrexecel.h"
 #include "core/mainwindow.h"
 #include "core/settings.h"
 #include "core/test_mainwindow_fixture.h"
@@ -349,6 +350,22 @@ class TestTransferWindow : public QObject {
     t.w->MenuDREXECEL->trigger();
     QCOMPARE(calls, 1);
     TFrmCKDB::setImporter({});
+
+    // The program's own importer: the spreadsheet import window, for transfers.
+    QString kind, templateSql;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* window = qobject_cast<TFrmDREXECEL*>(QApplication::activeModalWidget());
+      if (!window || !window->isVisible()) return;
+      poll.stop();
+      kind = window->FImportKind;
+      templateSql = window->FTemplateSQL;
+      window->reject();
+    });
+    poll.start(10);
+    t.w->MenuDREXECEL->trigger();
+    QCOMPARE(kind, QStringLiteral("仓库调拨"));
+    QVERIFY2(templateSql.contains(QStringLiteral("from ckDB")), qPrintable(templateSql));
   }
 
   void toolbarButtonOfTheMainWindow() {
