@@ -96,6 +96,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildIncomeSheet();
   buildDebtStats();
   buildFinalEarnings();
+  buildBatchSave();
 
   readCurrentUser(loginUserText);
   Timer1->start();
