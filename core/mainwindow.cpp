@@ -100,6 +100,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildDebtStats();
   buildFinalEarnings();
   buildExcelImport();
+  buildBatchSave();
 
   readCurrentUser(loginUserText);
   Timer1->start();

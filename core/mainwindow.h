@@ -399,7 +399,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QToolButton* btnsavecgcolumn = nullptr;  // 保存列宽, its arrow SPSAVECOLUMN
   QPushButton* Button_find = nullptr;      // 查询(F5)
   QToolButton* Btn_ExcelRK = nullptr;      // 导入/出 EXCEL(F8)
-  QPushButton* BCGPL = nullptr;            // 批量增加/修改
+  QToolButton* BCGPL = nullptr;            // 批量增加/修改, its arrow CGAddPopmenu
   QPushButton* btncghk = nullptr;          // 还供货商款(F7)
   QToolButton* sbcgdy = nullptr;           // 打印(F9), its arrow the print popup MenuSpckPrint
   QPushButton* sbcgsjbb = nullptr;         // 设计报表(F10)
@@ -451,7 +451,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QToolButton* btnsavexscolumn = nullptr;
   QPushButton* cButton_find = nullptr;
   QToolButton* Btn_ExcelcK = nullptr;
-  QPushButton* BXSPL = nullptr;
+  QToolButton* BXSPL = nullptr;  // its arrow XSAddPopmenu
   QPushButton* btnhyhk = nullptr;        // 客户还款(F7)
   QToolButton* cButton_spint = nullptr;  // 打印(F9), its arrow MenuSpckPrint
   QPushButton* sbxschsjbb = nullptr;     // 设计报表(F10)
@@ -1241,4 +1241,35 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
  private:
   void buildExcelImport();
   // ---- end of 导入/出EXCEL --------------------------------------------------------------
+  // ---- 批量增加/修改 (spSkinTabSheet1, spSkinTabSheet2): batch documents opened and saved --
+  // The menu button 批量增加/修改 of each entry sheet opens the batch window (goods/batchsales.h,
+  // goods/batchpurchase.h) for a new document or for the document of the selected list row,
+  // and saves what it staged through goods/batchcheckout. Defined in
+  // goods/mainwindow_batchsave.cpp.
+ public:
+  QMenu* XSAddPopmenu = nullptr;  // 批量增加 / 批量修改 of BXSPL
+  QMenu* CGAddPopmenu = nullptr;  // of BCGPL
+  QAction* XSADDPLMenu = nullptr;
+  QAction* XSEDITPLMenu = nullptr;
+  QAction* CGADDPLMenu = nullptr;
+  QAction* CGEDITPLMenu = nullptr;
+  QString FBillNumber;       // the number of the document last opened
+  int FBatchNumberMade = 0;  // 1: 批量修改 gave the selected row a new number
+  // Shows a batch window modally and returns its result; tests replace it to drive the
+  // window without waiting on it. Empty: QDialog::exec.
+  static std::function<int(class TBatchDocument&)>& batchWindowRunner();
+ public slots:
+  void XSADDPLMenuClick();
+  void XSEDITPLMenuClick();
+  void CGADDPLMenuClick();
+  void CGEDITPLMenuClick();
+  void BtnXSPLADDClick();
+
+ private:
+  void buildBatchSave();
+  void addBatchDocument(bool sales);
+  void changeBatchDocument(bool sales);
+  // The check-out of a window closed with 结帐; false (after telling the user) on failure.
+  bool saveBatchDocument(TBatchDocument& window, bool replacing);
+  // ---- end of 批量增加/修改 -------------------------------------------------------------
 };

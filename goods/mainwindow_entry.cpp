@@ -106,7 +106,9 @@ struct TFrm_shopmanage::EntrySheetDesign {
 
   Part<QPushButton> add, remove, change, find, payBack;
   Part<QToolButton> print;
-  Part<QPushButton> designReport, batch, partners;
+  Part<QPushButton> designReport;
+  Part<QToolButton> batch;  // 批量增加/修改; its menu and click belong to the batch block
+  Part<QPushButton> partners;
   Part<QToolButton> findAll, excel;
   QString findAllText, payBackText, excelText;
 
@@ -436,7 +438,8 @@ void TFrm_shopmanage::buildEntrySheet(const EntrySheetDesign& d) {
   print->setMenu(MenuSpckPrint);
   print->setPopupMode(QToolButton::MenuButtonPopup);
   QPushButton* designReport = placeButton(*this, d.designReport, group, QStringLiteral("设计报表(F10)"));
-  QPushButton* batch = placeButton(*this, d.batch, group, QStringLiteral("批量增加/修改"));
+  QToolButton* batch = place(*this, d.batch, new QToolButton(group));
+  batch->setText(QStringLiteral("批量增加/修改"));
   QPushButton* partners = placeButton(*this, d.partners, group, w.partnerKind + QStringLiteral("管理"));
   auto* buttons = new QHBoxLayout;
   for (QWidget* b : std::initializer_list<QWidget*>{add, remove, change, find, findAll, payBack, excel, print,

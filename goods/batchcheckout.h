@@ -1,0 +1,57 @@
+#pragma once
+// Saving a batch document once its window closed with 结帐: the paid amount spread over
+// the staged lines, the lines copied into the stored table (a changed document's stored
+// lines replaced), a new partner added, and the staged lines of the number cleared, all
+// in one transaction.
+
+#include <QString>
+#include <vector>
+
+#include "goods/rules_product.h"
+#include "platform/db/connection.h"
+
+namespace batch {
+
+// A staged line as the allocation reads it: 合计 and 已付金额 (negative on a return).
+struct PaidLine {
+  qint64 id = 0;
+  double total = 0;
+  double paid = 0;
+};
+
+// What a line is written with.
+struct LinePayment {
+  qint64 id = 0;
+  double paid = 0;
+  double owed = 0;
+};
+
+// AllocatePaidOverLines: `paidAmount` (on a return the amount paid back, positive) is
+// spent on the lines in their order while it lasts; the first line it does not cover
+// takes the rest as paid amount and owes the remainder, every later line owes its whole
+// total. Without a debt every line owes nothing. `replacing` (a changed document) first
+// sets each line's paid amount to its total; a new document keeps the staged paid amount.
+// Worked in 4-decimal units, half to even, so no cent is lost between the lines.
+std::vector<LinePayment> AllocatePaidOverLines(const std::vector<PaidLine>& lines, double paidAmount,
+                                               bool hasDebt, bool isReturn, bool replacing);
+
+struct DocumentCheckOut {
+  trade::Direction direction = trade::Direction::Out;
+  QString number;  // 单据号
+  bool isReturn = false;
+  bool replacing = false;  // 批量修改: the stored lines of the number are replaced
+  double paidAmount = 0;   // Edhjje
+  bool hasDebt = false;
+  QString partner;  // the partner box, written on every line and added when new
+  QString memo;     // memo_ck
+  QString warehouse;
+};
+
+// The whole save in one transaction; throws db::Error and leaves everything as it was
+// when any step fails.
+void CheckOutDocument(db::Connection& conn, const DocumentCheckOut& doc);
+
+// The staged lines of the number, dropped (a cancelled new sales document frees its number).
+void dropStagedDocument(db::Connection& conn, trade::Direction direction, const QString& number);
+
+}  // namespace batch
