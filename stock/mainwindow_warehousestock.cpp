@@ -23,6 +23,8 @@
 #include "goods/cascades.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "stock/alarmsettings.h"
+#include "stock/gridexport.h"
 #include "stock/keymap.h"
 #include "stock/lowstockalarm.h"
 #include "stock/warehouse_stock.h"
@@ -32,7 +34,6 @@ namespace {
 
 const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kTitle = QStringLiteral("各仓库库存");
-const QString kBadAlarmQuantity = QStringLiteral("库存报警数量输入有误,应为数字！");
 const int kTickColumns = 10;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
@@ -109,7 +110,7 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   DGCK->setQuery(&ADOCKTJ);
   DGCK->setMultiSelect(true);
   DGCK->setFooterVisible(true);
-  warehouseAlarm_ = new warehousestock::LowStockDelegate(DGCK);
+  warehouseAlarm_ = new warehousestock::LowStockDelegate(DGCK, warehousestock::alarmColumns());
   DGCK->setItemDelegate(warehouseAlarm_);
   bindTitleSort(DGCK);
   layout->addWidget(DGCK, 1);
@@ -357,24 +358,14 @@ void TFrm_shopmanage::refreshWarehouseAlarm() {
 void TFrm_shopmanage::RbCKkcbjClick() {
   const bool on = RbCKkcbj->isChecked();
   plGCKkcbj->setEnabled(on);
-  if (!FIniFile.fileExists() || FIniFile.read(setting::GCKkcbj) != on)
-    FIniFile.storeSwitch(setting::GCKkcbj, on);
+  stocktab::keepSwitch(FIniFile, setting::GCKkcbj, on);
   refreshWarehouseAlarm();
 }
 
 void TFrm_shopmanage::EDGCKKCSLChange() {
-  const QString text = EDGCKKCSL->text();
-  if (text.isEmpty()) return;
-  const std::optional<double> quantity = stocktab::alarmQuantity(text);
-  if (!quantity) {
-    msg::notice(this, kBadAlarmQuantity);
-    return;
-  }
-  QString value = text.trimmed();
-  if (value.size() == 1 && *quantity == 0 && !value[0].isDigit()) value = QStringLiteral("0");
-  if (!FIniFile.fileExists() || FIniFile.read(setting::GCKkcsl) != value)
-    FIniFile.storeSwitch(setting::GCKkcsl, value);
-  if (RbCKkcbj->isChecked()) refreshWarehouseAlarm();
+  if (stocktab::keepAlarmQuantity(this, FIniFile, setting::GCKkcsl, EDGCKKCSL->text()) &&
+      RbCKkcbj->isChecked())
+    refreshWarehouseAlarm();
 }
 
 void TFrm_shopmanage::EDGCKKCSLExit() {
@@ -394,13 +385,5 @@ void TFrm_shopmanage::BtprintGCKKCClick() {
 }
 
 void TFrm_shopmanage::btGckkcexcelClick() {
-  if (FNoExportExcel) {
-    msg::notice(this, kNoRight);
-    return;
-  }
-  spreadsheet::TOLEExcel excel;
-  excel.StartExcel();
-  excel.setVisible(true);
-  excel.Title = {kTitle};
-  if (!excel.ExportGrid(*DGCK)) msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  stocktab::exportGrid(this, FNoExportExcel, *DGCK, {kTitle}, QStringLiteral("导出EXCEL失败！\n"));
 }
