@@ -24,6 +24,7 @@
 #include "core/partners.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
+#include "platform/widgets/named.h"
 #include "stock/branch_exchange.h"
 
 namespace {
@@ -35,20 +36,13 @@ const QString kOpenFailed = QStringLiteral("数据库打开出错!");
 const QString kName = QStringLiteral("仓库名称");
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
+  auto* b = named<QPushButton>(parent, name, caption);
   b->setAutoDefault(false);
   return b;
 }
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
-
 QGroupBox* checkGroup(QWidget* parent, const char* name, const QStringList& items, QCheckBox** boxes) {
-  auto* group = named(new QGroupBox(parent), name);
+  auto* group = named<QGroupBox>(parent, name);
   auto* layout = new QGridLayout(group);
   for (int i = 0; i < items.size(); ++i) {
     boxes[i] = new QCheckBox(items[i], group);
@@ -82,7 +76,7 @@ TfFGSSJDC::TfFGSSJDC(db::Connection& main, db::Connection& file, QWidget* parent
   setObjectName(QStringLiteral("fFGSSJDC"));
   setWindowTitle(QStringLiteral("导出分仓库数据"));
   auto* caption = new QLabel(QStringLiteral("请选择要导出数据的仓库名称"), this);
-  Com_CK = named(new QComboBox(this), "Com_CK");
+  Com_CK = named<QComboBox>(this, "Com_CK");
   RGALLXZ = new RadioGroup(QString(),
                            {QStringLiteral("导出仓库所有数据"), QStringLiteral("导出仓库部分数据")}, 2, this);
   RGALLXZ->setObjectName(QStringLiteral("RGALLXZ"));
@@ -178,11 +172,11 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
   if (!Frmckgl) Frmckgl = new TFrmckgl(main_, this);
 
   auto* caption = new QLabel(QStringLiteral("请选择要导入数据的仓库名称"), this);
-  Com_CK = named(new QComboBox(this), "Com_CK");
-  Labts = named(new QLabel(this), "Labts");
+  Com_CK = named<QComboBox>(this, "Com_CK");
+  Labts = named<QLabel>(this, "Labts");
   Labts->setWordWrap(true);
-  LabFile = named(new QLabel(this), "LabFile");
-  EDDATAPATH = named(new QLineEdit(this), "EDDATAPATH");
+  LabFile = named<QLabel>(this, "LabFile");
+  EDDATAPATH = named<QLineEdit>(this, "EDDATAPATH");
   EDDATAPATH->setReadOnly(true);
   spSkinButton1 = makeButton(this, "spSkinButton1", QStringLiteral("选择"));
 
@@ -192,21 +186,21 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
                       QStringLiteral("选择时间段"), QStringLiteral("所有时间")},
                      5, this);
   RB_SeltimeType1->setObjectName(QStringLiteral("RB_SeltimeType1"));
-  com_selday1 = named(new QDateEdit(this), "com_selday1");
+  com_selday1 = named<QDateEdit>(this, "com_selday1");
   com_selday1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   com_selday1->setCalendarPopup(true);
-  cgpansely = named(new QWidget(this), "cgpansely");
-  com_seltime1 = named(new QComboBox(cgpansely), "com_seltime1");
+  cgpansely = named<QWidget>(this, "cgpansely");
+  com_seltime1 = named<QComboBox>(cgpansely, "com_seltime1");
   com_seltime1->setEditable(true);
-  cgcbbcomyear = named(new QComboBox(cgpansely), "cgcbbcomyear");
+  cgcbbcomyear = named<QComboBox>(cgpansely, "cgcbbcomyear");
   cgcbbcomyear->setEditable(true);
   auto* monthRow = new QHBoxLayout(cgpansely);
   monthRow->setContentsMargins(0, 0, 0, 0);
   monthRow->addWidget(cgcbbcomyear);
   monthRow->addWidget(com_seltime1);
-  PnlAsjdCxJH = named(new QWidget(this), "PnlAsjdCxJH");
-  DateEditFromJH = named(new QDateEdit(PnlAsjdCxJH), "DateEditFromJH");
-  DateEditToJH = named(new QDateEdit(PnlAsjdCxJH), "DateEditToJH");
+  PnlAsjdCxJH = named<QWidget>(this, "PnlAsjdCxJH");
+  DateEditFromJH = named<QDateEdit>(PnlAsjdCxJH, "DateEditFromJH");
+  DateEditToJH = named<QDateEdit>(PnlAsjdCxJH, "DateEditToJH");
   for (QDateEdit* d : {DateEditFromJH, DateEditToJH}) {
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
@@ -218,7 +212,7 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
   rangeRow->addWidget(DateEditFromJH);
   rangeRow->addWidget(new QLabel(QStringLiteral("到"), PnlAsjdCxJH));
   rangeRow->addWidget(DateEditToJH);
-  LabRequired = named(new QLabel(QStringLiteral("请选择(必填)"), this), "LabRequired");
+  LabRequired = named<QLabel>(this, "LabRequired", QStringLiteral("请选择(必填)"));
 
   RGALLXZ = new RadioGroup(
       QString(), {QStringLiteral("导入分仓库所有数据"), QStringLiteral("导入分仓库部分数据")}, 2, this);
@@ -227,8 +221,8 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
                         {QStringLiteral("导入分仓库采购数据"), QStringLiteral("导入分仓库销售数据"),
                          QStringLiteral("导入分仓库经营收益数据")},
                         RGDRSJXZItem);
-  PBar = named(new QProgressBar(this), "PBar");
-  lbarts = named(new QLabel(QStringLiteral("导入进度:"), this), "lbarts");
+  PBar = named<QProgressBar>(this, "PBar");
+  lbarts = named<QLabel>(this, "lbarts", QStringLiteral("导入进度:"));
   ButXstjFind = makeButton(this, "ButXstjFind", QStringLiteral("导入"));
   spSkinButton11 = makeButton(this, "spSkinButton11", QStringLiteral("关闭"));
 

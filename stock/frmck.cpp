@@ -14,6 +14,7 @@
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "platform/widgets/named.h"
 
 namespace {
 
@@ -25,10 +26,19 @@ const QString kName = QStringLiteral("仓库名称");
 const QString kDefault = QStringLiteral("默认仓库");
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
+  auto* b = named<QPushButton>(parent, name, caption);
   b->setAutoDefault(false);
   return b;
+}
+
+// The fields of the current row of an appended or edited warehouse.
+void setWarehouseFields(db::Query& q, const warehouses::WarehouseRecord& r, bool isDefault) {
+  q.setValue(kName, r.name);
+  q.setValue(QStringLiteral("负责人"), r.manager);
+  q.setValue(QStringLiteral("联系电话"), r.phone);
+  q.setValue(QStringLiteral("仓库地址"), r.address);
+  q.setValue(QStringLiteral("备注"), r.remark);
+  q.setValue(kDefault, isDefault);
 }
 
 }  // namespace
@@ -53,16 +63,12 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
     tools->addWidget(b);
   tools->addStretch();
 
-  PalKhgl = new QWidget(this);
-  PalKhgl->setObjectName(QStringLiteral("PalKhgl"));
-  PalKhglGroup = new QGroupBox(PalKhgl);
-  PalKhglGroup->setObjectName(QStringLiteral("PalKhglGroup"));
-  PalKhglHint = new QPlainTextEdit(PalKhglGroup);
-  PalKhglHint->setObjectName(QStringLiteral("PalKhglHint"));
+  PalKhgl = named<QWidget>(this, "PalKhgl");
+  PalKhglGroup = named<QGroupBox>(PalKhgl, "PalKhglGroup");
+  PalKhglHint = named<QPlainTextEdit>(PalKhglGroup, "PalKhglHint");
   PalKhglHint->setReadOnly(true);
   PalKhglHint->setMaximumHeight(48);
-  EdfindKh = new QLineEdit(PalKhglGroup);
-  EdfindKh->setObjectName(QStringLiteral("EdfindKh"));
+  EdfindKh = named<QLineEdit>(PalKhglGroup, "EdfindKh");
   EdfindKh->setPlaceholderText(QStringLiteral("请输入查询内容"));
   EdfindKh->setToolTip(QStringLiteral("可以是人名或公司简称"));
   SBFindKH = makeButton(PalKhglGroup, "SBFindKH", QStringLiteral("查询"));
@@ -81,8 +87,7 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   panelLayout->addWidget(PalKhglGroup);
   PalKhgl->hide();
 
-  DBGridEh2 = new grid::DBGridEh(this);
-  DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+  DBGridEh2 = named<grid::DBGridEh>(this, "DBGridEh2");
   DBGridEh2->setMultiSelect(true);
   DBGridEh2->setQuery(&ADOQck);
 
@@ -151,12 +156,7 @@ void TFrmCK::cButton_inClick() {
     const bool isDefault = Frmckgl->isDefault();
     try {
       ADOQck.append();
-      ADOQck.setValue(kName, r.name);
-      ADOQck.setValue(QStringLiteral("负责人"), r.manager);
-      ADOQck.setValue(QStringLiteral("联系电话"), r.phone);
-      ADOQck.setValue(QStringLiteral("仓库地址"), r.address);
-      ADOQck.setValue(QStringLiteral("备注"), r.remark);
-      ADOQck.setValue(kDefault, isDefault);
+      setWarehouseFields(ADOQck, r, isDefault);
       ADOQck.post();
       syncDefaultSetting(r.name, isDefault, {});
     } catch (const db::Error&) {
@@ -186,12 +186,7 @@ void TFrmCK::BtnEditCKClick() {
   const bool isDefault = Frmckgl->isDefault();
   try {
     ADOQck.edit();
-    ADOQck.setValue(kName, r.name);
-    ADOQck.setValue(QStringLiteral("负责人"), r.manager);
-    ADOQck.setValue(QStringLiteral("联系电话"), r.phone);
-    ADOQck.setValue(QStringLiteral("仓库地址"), r.address);
-    ADOQck.setValue(QStringLiteral("备注"), r.remark);
-    ADOQck.setValue(kDefault, isDefault);
+    setWarehouseFields(ADOQck, r, isDefault);
     ADOQck.post();
   } catch (const db::Error&) {
     ADOQck.cancel();
