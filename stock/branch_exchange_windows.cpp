@@ -26,6 +26,7 @@
 #include "platform/radiogroup.h"
 #include "platform/widgets/named.h"
 #include "stock/branch_exchange.h"
+#include "stock/recorddialog.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ const QString kListSql = QStringLiteral("SELECT *  from ckxx  ");
 const QString kFailed = QStringLiteral("数据处理失败！");
 const QString kOpenFailed = QStringLiteral("数据库打开出错!");
 const QString kName = QStringLiteral("仓库名称");
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = named<QPushButton>(parent, name, caption);
-  b->setAutoDefault(false);
-  return b;
-}
 
 QGroupBox* checkGroup(QWidget* parent, const char* name, const QStringList& items, QCheckBox** boxes) {
   auto* group = named<QGroupBox>(parent, name);
@@ -86,8 +81,8 @@ TfFGSSJDC::TfFGSSJDC(db::Connection& main, db::Connection& file, QWidget* parent
                         RGDRSJXZItem);
   RGDRSJXZItem[0]->setChecked(true);
   RGDRSJXZItem[1]->setChecked(true);
-  ButXstjFind = makeButton(this, "ButXstjFind", QStringLiteral("导出"));
-  spSkinButton11 = makeButton(this, "spSkinButton11", QStringLiteral("关闭"));
+  ButXstjFind = recorddialog::button(this, "ButXstjFind", QStringLiteral("导出"));
+  spSkinButton11 = recorddialog::button(this, "spSkinButton11", QStringLiteral("关闭"));
 
   auto* warehouseRow = new QHBoxLayout;
   warehouseRow->addWidget(new QLabel(QStringLiteral("仓库名"), this));
@@ -178,7 +173,7 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
   LabFile = named<QLabel>(this, "LabFile");
   EDDATAPATH = named<QLineEdit>(this, "EDDATAPATH");
   EDDATAPATH->setReadOnly(true);
-  spSkinButton1 = makeButton(this, "spSkinButton1", QStringLiteral("选择"));
+  spSkinButton1 = recorddialog::button(this, "spSkinButton1", QStringLiteral("选择"));
 
   RB_SeltimeType1 =
       new RadioGroup(QString(),
@@ -223,16 +218,16 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
                         RGDRSJXZItem);
   PBar = named<QProgressBar>(this, "PBar");
   lbarts = named<QLabel>(this, "lbarts", QStringLiteral("导入进度:"));
-  ButXstjFind = makeButton(this, "ButXstjFind", QStringLiteral("导入"));
-  spSkinButton11 = makeButton(this, "spSkinButton11", QStringLiteral("关闭"));
+  ButXstjFind = recorddialog::button(this, "ButXstjFind", QStringLiteral("导入"));
+  spSkinButton11 = recorddialog::button(this, "spSkinButton11", QStringLiteral("关闭"));
 
   DBGridEh2 = new grid::DBGridEh(this);
   DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
   DBGridEh2->setQuery(&ADOQck);
   DBGridEh2->setMultiSelect(true);
-  cButton_in = makeButton(this, "cButton_in", QStringLiteral("增加分仓库"));
-  BtnEditCK = makeButton(this, "BtnEditCK", QStringLiteral("修改分仓库"));
-  cButton_del = makeButton(this, "cButton_del", QStringLiteral("删除分仓库"));
+  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加分仓库"));
+  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改分仓库"));
+  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除分仓库"));
 
   auto* branchRow = new QHBoxLayout;
   branchRow->addWidget(new QLabel(QStringLiteral("分仓库名"), this));
@@ -479,16 +474,9 @@ void TfFGSSJDR::BtnEditCKClick() {
 }
 
 void TfFGSSJDR::cButton_delClick() {
-  if (FSelectedId.isEmpty() || ADOQck.isEmpty()) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
-    return;
-  }
-  std::vector<db::Query::Bookmark> rows = DBGridEh2->selectedBookmarks();
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  if (rows.empty()) rows = {ADOQck.bookmark()};
+  const std::vector<db::Query::Bookmark> rows =
+      recorddialog::rowsToDelete(this, FSelectedId, ADOQck, *DBGridEh2);
+  if (rows.empty()) return;
   try {
     ADOQck.deleteRows(rows);
   } catch (const db::Error&) {

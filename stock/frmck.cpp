@@ -15,6 +15,7 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/widgets/named.h"
+#include "stock/recorddialog.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ const QString kWriteFailed = QStringLiteral("数据处理失败！");
 const QString kTitle = QStringLiteral("仓库清单");
 const QString kName = QStringLiteral("仓库名称");
 const QString kDefault = QStringLiteral("默认仓库");
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = named<QPushButton>(parent, name, caption);
-  b->setAutoDefault(false);
-  return b;
-}
 
 // The fields of the current row of an appended or edited warehouse.
 void setWarehouseFields(db::Query& q, const warehouses::WarehouseRecord& r, bool isDefault) {
@@ -50,13 +45,13 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   resize(860, 480);
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);
 
-  cButton_in = makeButton(this, "cButton_in", QStringLiteral("增加分仓库"));
-  BtnEditCK = makeButton(this, "BtnEditCK", QStringLiteral("修改分仓库"));
-  cButton_del = makeButton(this, "cButton_del", QStringLiteral("删除分仓库"));
-  SBKHGLQuery = makeButton(this, "SBKHGLQuery", QStringLiteral("查询"));
-  SBKHGLExcel = makeButton(this, "SBKHGLExcel", QStringLiteral("导出EXCEL"));
-  SBKHGLPrint = makeButton(this, "SBKHGLPrint", QStringLiteral("打印"));
-  spSkinButton1 = makeButton(this, "spSkinButton1", QStringLiteral("全部记录"));
+  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加分仓库"));
+  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改分仓库"));
+  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除分仓库"));
+  SBKHGLQuery = recorddialog::button(this, "SBKHGLQuery", QStringLiteral("查询"));
+  SBKHGLExcel = recorddialog::button(this, "SBKHGLExcel", QStringLiteral("导出EXCEL"));
+  SBKHGLPrint = recorddialog::button(this, "SBKHGLPrint", QStringLiteral("打印"));
+  spSkinButton1 = recorddialog::button(this, "spSkinButton1", QStringLiteral("全部记录"));
   auto* tools = new QHBoxLayout;
   for (QPushButton* b :
        {cButton_in, BtnEditCK, cButton_del, SBKHGLQuery, SBKHGLExcel, SBKHGLPrint, spSkinButton1})
@@ -71,9 +66,9 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   EdfindKh = named<QLineEdit>(PalKhglGroup, "EdfindKh");
   EdfindKh->setPlaceholderText(QStringLiteral("请输入查询内容"));
   EdfindKh->setToolTip(QStringLiteral("可以是人名或公司简称"));
-  SBFindKH = makeButton(PalKhglGroup, "SBFindKH", QStringLiteral("查询"));
-  SBFINDKhglALL = makeButton(PalKhglGroup, "SBFINDKhglALL", QStringLiteral("全部记录"));
-  SBCANCELFIND = makeButton(PalKhglGroup, "SBCANCELFIND", QStringLiteral("取消"));
+  SBFindKH = recorddialog::button(PalKhglGroup, "SBFindKH", QStringLiteral("查询"));
+  SBFINDKhglALL = recorddialog::button(PalKhglGroup, "SBFINDKhglALL", QStringLiteral("全部记录"));
+  SBCANCELFIND = recorddialog::button(PalKhglGroup, "SBCANCELFIND", QStringLiteral("取消"));
   auto* findRow = new QHBoxLayout;
   findRow->addWidget(EdfindKh, 1);
   findRow->addWidget(SBFindKH);
@@ -199,16 +194,9 @@ void TFrmCK::BtnEditCKClick() {
 }
 
 void TFrmCK::cButton_delClick() {
-  if (FSelectedId.isEmpty() || ADOQck.isEmpty()) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
-    return;
-  }
-  std::vector<db::Query::Bookmark> rows = DBGridEh2->selectedBookmarks();
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  if (rows.empty()) rows = {ADOQck.bookmark()};
+  const std::vector<db::Query::Bookmark> rows =
+      recorddialog::rowsToDelete(this, FSelectedId, ADOQck, *DBGridEh2);
+  if (rows.empty()) return;
 
   QStringList names;
   const int nameCol = ADOQck.fieldIndex(kName);

@@ -36,6 +36,7 @@
 #include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
 #include "stock/pickers.h"
+#include "stock/recorddialog.h"
 
 using pickers::setItems;
 
@@ -56,12 +57,6 @@ const QString kImportTemplate = QStringLiteral(
 TFrmCKDB::Importer& importer() {
   static TFrmCKDB::Importer instance;
   return instance;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = named<QPushButton>(parent, name, caption);
-  b->setAutoDefault(false);
-  return b;
 }
 
 QComboBox* makeCombo(QWidget* parent, const char* name, bool editable) {
@@ -132,12 +127,12 @@ TFrmCKDB::TFrmCKDB(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* par
 TFrmCKDB::~TFrmCKDB() = default;
 
 void TFrmCKDB::buildToolbar() {
-  cButton_in = makeButton(this, "cButton_in", QStringLiteral("增加"));
-  BtnEditCK = makeButton(this, "BtnEditCK", QStringLiteral("修改"));
-  cButton_del = makeButton(this, "cButton_del", QStringLiteral("删除"));
-  Button_find = makeButton(this, "Button_find", QStringLiteral("查询"));
-  spSkinButton9 = makeButton(this, "spSkinButton9", QStringLiteral("打印"));
-  sbxschsjbb = makeButton(this, "sbxschsjbb", QStringLiteral("设计报表(F9)"));
+  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加"));
+  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改"));
+  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除"));
+  Button_find = recorddialog::button(this, "Button_find", QStringLiteral("查询"));
+  spSkinButton9 = recorddialog::button(this, "spSkinButton9", QStringLiteral("打印"));
+  sbxschsjbb = recorddialog::button(this, "sbxschsjbb", QStringLiteral("设计报表(F9)"));
 
   But_findall = named<QToolButton>(this, "But_findall");
   But_findall->setText(QStringLiteral("全部记录"));
@@ -195,8 +190,8 @@ void TFrmCKDB::buildEntryPanel() {
   auto* panel = named<QGroupBox>(this, "spSkinGroupBox1", QStringLiteral("调拨登记"));
   Com_dcck = makeCombo(panel, "Com_dcck", false);
   Com_drck = makeCombo(panel, "Com_drck", false);
-  ADDCK = makeButton(panel, "ADDCK", QStringLiteral("新添仓库"));
-  ADDCK1 = makeButton(panel, "ADDCK1", QStringLiteral("新添仓库"));
+  ADDCK = recorddialog::button(panel, "ADDCK", QStringLiteral("新添仓库"));
+  ADDCK1 = recorddialog::button(panel, "ADDCK1", QStringLiteral("新添仓库"));
   Datedb = namedDateEdit(panel, "Datedb");
   DBSL = named<QLineEdit>(panel, "DBSL");
   entry::applyNumericRule(DBSL);
@@ -207,7 +202,7 @@ void TFrmCKDB::buildEntryPanel() {
   Edit_productmodul = makeCombo(panel, "Edit_productmodul", false);
   szjsr = makeCombo(panel, "szjsr", true);
   edbz = named<QLineEdit>(panel, "edbz");
-  But_FCode = makeButton(panel, "But_FCode", QStringLiteral("查找商品"));
+  But_FCode = recorddialog::button(panel, "But_FCode", QStringLiteral("查找商品"));
   Labkc = named<QLabel>(panel, "Labkc", kStockHint);
   lbxgxsrq = named<QLabel>(panel, "lbxgxsrq");
 
@@ -288,9 +283,9 @@ void TFrmCKDB::buildFindPanel() {
   rangeRow->addWidget(DateEditFromJH);
   rangeRow->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCxJH));
   rangeRow->addWidget(DateEditToJH);
-  ButXstjFind = makeButton(PanelFind, "ButXstjFind", QStringLiteral("查询"));
+  ButXstjFind = recorddialog::button(PanelFind, "ButXstjFind", QStringLiteral("查询"));
   ButXstjFind->setToolTip(QStringLiteral("按以上输入的内容进行组合查询"));
-  spSkinButton11 = makeButton(PanelFind, "spSkinButton11", QStringLiteral("取消"));
+  spSkinButton11 = recorddialog::button(PanelFind, "spSkinButton11", QStringLiteral("取消"));
 
   auto* g = new QGridLayout(PanelFind);
   const auto caption = [this](const QString& t) { return new QLabel(t, PanelFind); };
@@ -679,16 +674,9 @@ void TFrmCKDB::cButton_delClick() {
     msg::notice(this, kNoEditRight);
     return;
   }
-  if (FSelectedId.isEmpty() || ADOQck.isEmpty()) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
-    return;
-  }
-  std::vector<db::Query::Bookmark> rows = DBGridEh2->selectedBookmarks();
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  if (rows.empty()) rows = {ADOQck.bookmark()};
+  const std::vector<db::Query::Bookmark> rows =
+      recorddialog::rowsToDelete(this, FSelectedId, ADOQck, *DBGridEh2);
+  if (rows.empty()) return;
   std::vector<qint64> ids;
   const int idCol = ADOQck.fieldIndex(QStringLiteral("id"));
   for (db::Query::Bookmark b : rows) {
