@@ -23,6 +23,7 @@
 #include "goods/cascades.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "platform/widgets/named.h"
 #include "stock/alarmsettings.h"
 #include "stock/gridexport.h"
 #include "stock/keymap.h"
@@ -36,19 +37,19 @@ const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kTitle = QStringLiteral("各仓库库存");
 const int kTickColumns = 10;
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
 QComboBox* makeBox(QWidget* parent, const char* name) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
+  auto* box = namedTypingCombo(parent, name);
   box->setMinimumWidth(160);
   return box;
+}
+
+// Two buttons at the right of a row.
+QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(first);
+  row->addWidget(second);
+  return row;
 }
 
 QString waitText(int warehouses) {
@@ -72,13 +73,13 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   auto* barLayout = new QVBoxLayout(bar);
   barLayout->addLayout(first);
   barLayout->addLayout(second);
-  BTCXGCKkc = makeButton(bar, "BTCXGCKkc", QStringLiteral("查询(F5)"));
-  BTALLCKKC = makeButton(bar, "BTALLCKKC", QStringLiteral("显示所有仓库库存(F6)"));
-  BTSYSPKC = makeButton(bar, "BTSYSPKC", QStringLiteral("显示所有商品库存(F7)"));
-  btGckkcexcel = makeButton(bar, "btGckkcexcel", QStringLiteral("导出EXCEL(F8)"));
-  BtprintGCKKC = makeButton(bar, "BtprintGCKKC", QStringLiteral("打印(F9)"));
-  bGCKkc = makeButton(bar, "bGCKkc", QStringLiteral("各仓库库存(F2)"));
-  bGspkc = makeButton(bar, "bGspkc", QStringLiteral("商品库存(F11)"));
+  BTCXGCKkc = named<QPushButton>(bar, "BTCXGCKkc", QStringLiteral("查询(F5)"));
+  BTALLCKKC = named<QPushButton>(bar, "BTALLCKKC", QStringLiteral("显示所有仓库库存(F6)"));
+  BTSYSPKC = named<QPushButton>(bar, "BTSYSPKC", QStringLiteral("显示所有商品库存(F7)"));
+  btGckkcexcel = named<QPushButton>(bar, "btGckkcexcel", QStringLiteral("导出EXCEL(F8)"));
+  BtprintGCKKC = named<QPushButton>(bar, "BtprintGCKKC", QStringLiteral("打印(F9)"));
+  bGCKkc = named<QPushButton>(bar, "bGCKkc", QStringLiteral("各仓库库存(F2)"));
+  bGspkc = named<QPushButton>(bar, "bGspkc", QStringLiteral("商品库存(F11)"));
   for (QWidget* w :
        std::initializer_list<QWidget*>{BTCXGCKkc, BTALLCKKC, BTSYSPKC, btGckkcexcel, BtprintGCKKC})
     first->addWidget(w);
@@ -86,12 +87,9 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   first->addWidget(bGCKkc);
   first->addWidget(bGspkc);
 
-  RbCKkcbj = new QCheckBox(QStringLiteral("是否设置库存报警数量"), bar);
-  RbCKkcbj->setObjectName(QStringLiteral("RbCKkcbj"));
-  plGCKkcbj = new QWidget(bar);
-  plGCKkcbj->setObjectName(QStringLiteral("plGCKkcbj"));
-  EDGCKKCSL = new QLineEdit(QStringLiteral("1"), plGCKkcbj);
-  EDGCKKCSL->setObjectName(QStringLiteral("EDGCKKCSL"));
+  RbCKkcbj = named<QCheckBox>(bar, "RbCKkcbj", QStringLiteral("是否设置库存报警数量"));
+  plGCKkcbj = named<QWidget>(bar, "plGCKkcbj");
+  EDGCKKCSL = named<QLineEdit>(plGCKkcbj, "EDGCKKCSL", QStringLiteral("1"));
   EDGCKKCSL->setMaxLength(10);
   EDGCKKCSL->setMaximumWidth(60);
   auto* alarm = new QHBoxLayout(plGCKkcbj);
@@ -105,8 +103,7 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   second->addStretch(1);
   layout->addWidget(bar);
 
-  DGCK = new grid::DBGridEh(sheet);
-  DGCK->setObjectName(QStringLiteral("DGCK"));
+  DGCK = named<grid::DBGridEh>(sheet, "DGCK");
   DGCK->setQuery(&ADOCKTJ);
   DGCK->setMultiSelect(true);
   DGCK->setFooterVisible(true);
@@ -121,8 +118,7 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   panel->setFrameShape(QFrame::StyledPanel);
   panel->setAutoFillBackground(true);
   PaneLfindck = panel;
-  RGSPXXCX = new QGroupBox(QStringLiteral("按商品内容查询"), panel);
-  RGSPXXCX->setObjectName(QStringLiteral("RGSPXXCX"));
+  RGSPXXCX = named<QGroupBox>(panel, "RGSPXXCX", QStringLiteral("按商品内容查询"));
   Com_productClassGckkc = makeBox(RGSPXXCX, "Com_productClassGckkc");
   Com_productGCKKC = makeBox(RGSPXXCX, "Com_productGCKKC");
   Com_modelGCKKC = makeBox(RGSPXXCX, "Com_modelGCKKC");
@@ -141,31 +137,21 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
       conn_, {Com_productClassGckkc, Com_productGCKKC, Com_modelGCKKC, Com_numberGCKKC},
       {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
 
-  RGACKCX = new QGroupBox(QStringLiteral("按仓库查询"), panel);
-  RGACKCX->setObjectName(QStringLiteral("RGACKCX"));
-  RCGcklb = new QWidget(RGACKCX);
-  RCGcklb->setObjectName(QStringLiteral("RCGcklb"));
+  RGACKCX = named<QGroupBox>(panel, "RGACKCX", QStringLiteral("按仓库查询"));
+  RCGcklb = named<QWidget>(RGACKCX, "RCGcklb");
   new QGridLayout(RCGcklb);
-  DCKQBxz = makeButton(RGACKCX, "DCKQBxz", QStringLiteral("选中全部仓库(F2)"));
-  DCKQBbx = makeButton(RGACKCX, "DCKQBbx", QStringLiteral("取消全部仓库(F3)"));
-  auto* tickButtons = new QHBoxLayout;
-  tickButtons->addStretch(1);
-  tickButtons->addWidget(DCKQBxz);
-  tickButtons->addWidget(DCKQBbx);
+  DCKQBxz = named<QPushButton>(RGACKCX, "DCKQBxz", QStringLiteral("选中全部仓库(F2)"));
+  DCKQBbx = named<QPushButton>(RGACKCX, "DCKQBbx", QStringLiteral("取消全部仓库(F3)"));
   auto* warehouseLayout = new QVBoxLayout(RGACKCX);
   warehouseLayout->addWidget(RCGcklb, 1);
-  warehouseLayout->addLayout(tickButtons);
+  warehouseLayout->addLayout(buttonRow(DCKQBxz, DCKQBbx));
 
-  btfindckkc = makeButton(panel, "btfindckkc", QStringLiteral("查询(F5)"));
-  BtnESCCKKC = makeButton(panel, "BtnESCCKKC", QStringLiteral("取消(ESC)"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btfindckkc);
-  buttons->addWidget(BtnESCCKKC);
+  btfindckkc = named<QPushButton>(panel, "btfindckkc", QStringLiteral("查询(F5)"));
+  BtnESCCKKC = named<QPushButton>(panel, "BtnESCCKKC", QStringLiteral("取消(ESC)"));
   auto* panelLayout = new QVBoxLayout(panel);
   panelLayout->addWidget(RGSPXXCX);
   panelLayout->addWidget(RGACKCX);
-  panelLayout->addLayout(buttons);
+  panelLayout->addLayout(buttonRow(btfindckkc, BtnESCCKKC));
   panel->hide();
 
   connect(BGGCKKC, &QPushButton::clicked, this, &TFrm_shopmanage::BGGCKKCClick);
