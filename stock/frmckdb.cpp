@@ -605,12 +605,16 @@ void TFrmCKDB::cButton_inClick() {
     return;
   }
   if (FTodayOnly) in.date = today();
-  const transfer::WriteResult r = transfer::addTransfer(conn_, in, FCheckStock);
+  finishWrite(transfer::addTransfer(conn_, in, FCheckStock), QStringLiteral("调拨成功！"));
+}
+
+void TFrmCKDB::finishWrite(const transfer::WriteResult& r, const QString& done) {
   if (!r.ok) {
     msg::notice(this, r.message);
     return;
   }
-  msg::notice(this, QStringLiteral("调拨成功！"));
+  msg::notice(this, done);
+  // The panel is emptied now; a second 修改 must not write it into the row.
   FSelectedId.clear();
   ResetEntry();
   setRowButtons(false);
@@ -655,17 +659,8 @@ void TFrmCKDB::BtnEditCKClick() {
     return;
   }
   if (FSelectedId.isEmpty()) return;
-  const transfer::WriteResult r =
-      transfer::changeTransfer(conn_, FSelectedId.toLongLong(), panelInput(), FCheckStock);
-  if (!r.ok) {
-    msg::notice(this, r.message);
-    return;
-  }
-  msg::notice(this, QStringLiteral("调拨修改成功！"));
-  // The panel is emptied now; a second 修改 must not write it into the row.
-  FSelectedId.clear();
-  ResetEntry();
-  setRowButtons(false);
+  finishWrite(transfer::changeTransfer(conn_, FSelectedId.toLongLong(), panelInput(), FCheckStock),
+              QStringLiteral("调拨修改成功！"));
 }
 
 void TFrmCKDB::cButton_delClick() {
