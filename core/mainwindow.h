@@ -74,9 +74,6 @@ class LowStockDelegate;
 // Used by the sales statistics and 各仓库库存 blocks.
 class QChartView;
 class QBarSet;
-namespace warehousestock {
-class LowStockDelegate;
-}
 
 class TFrm_shopmanage : public QMainWindow, public UserRights {
   Q_OBJECT
@@ -966,7 +963,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QPushButton* BtnESCCKKC = nullptr;    // 取消(ESC)
 
   QList<QCheckBox*> warehouseTicks() const;
-  warehousestock::LowStockDelegate* warehouseStockAlarm() const { return warehouseAlarm_; }
+  stocktab::LowStockDelegate* warehouseStockAlarm() const { return warehouseAlarm_; }
 
  public slots:
   void BGGCKKCClick();
@@ -989,7 +986,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void fillWarehouseTicks(const QStringList& names);
   void formatWarehouseStockGrid(bool chosenTotal);
   void refreshWarehouseAlarm();
-  warehousestock::LowStockDelegate* warehouseAlarm_ = nullptr;
+  stocktab::LowStockDelegate* warehouseAlarm_ = nullptr;
   cascade::ProductCascade* warehouseCascade_ = nullptr;
   // ---- end of 各仓库库存 --------------------------------------------------------------
   // ---- 欠款还款统计: debt and repayment statistics ---------------------------------------

@@ -24,7 +24,9 @@
 #include "core/partners.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
+#include "platform/widgets/named.h"
 #include "stock/branch_exchange.h"
+#include "stock/recorddialog.h"
 
 namespace {
 
@@ -34,21 +36,8 @@ const QString kFailed = QStringLiteral("数据处理失败！");
 const QString kOpenFailed = QStringLiteral("数据库打开出错!");
 const QString kName = QStringLiteral("仓库名称");
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
-
 QGroupBox* checkGroup(QWidget* parent, const char* name, const QStringList& items, QCheckBox** boxes) {
-  auto* group = named(new QGroupBox(parent), name);
+  auto* group = named<QGroupBox>(parent, name);
   auto* layout = new QGridLayout(group);
   for (int i = 0; i < items.size(); ++i) {
     boxes[i] = new QCheckBox(items[i], group);
@@ -82,7 +71,7 @@ TfFGSSJDC::TfFGSSJDC(db::Connection& main, db::Connection& file, QWidget* parent
   setObjectName(QStringLiteral("fFGSSJDC"));
   setWindowTitle(QStringLiteral("导出分仓库数据"));
   auto* caption = new QLabel(QStringLiteral("请选择要导出数据的仓库名称"), this);
-  Com_CK = named(new QComboBox(this), "Com_CK");
+  Com_CK = named<QComboBox>(this, "Com_CK");
   RGALLXZ = new RadioGroup(QString(),
                            {QStringLiteral("导出仓库所有数据"), QStringLiteral("导出仓库部分数据")}, 2, this);
   RGALLXZ->setObjectName(QStringLiteral("RGALLXZ"));
@@ -92,8 +81,8 @@ TfFGSSJDC::TfFGSSJDC(db::Connection& main, db::Connection& file, QWidget* parent
                         RGDRSJXZItem);
   RGDRSJXZItem[0]->setChecked(true);
   RGDRSJXZItem[1]->setChecked(true);
-  ButXstjFind = makeButton(this, "ButXstjFind", QStringLiteral("导出"));
-  spSkinButton11 = makeButton(this, "spSkinButton11", QStringLiteral("关闭"));
+  ButXstjFind = recorddialog::button(this, "ButXstjFind", QStringLiteral("导出"));
+  spSkinButton11 = recorddialog::button(this, "spSkinButton11", QStringLiteral("关闭"));
 
   auto* warehouseRow = new QHBoxLayout;
   warehouseRow->addWidget(new QLabel(QStringLiteral("仓库名"), this));
@@ -178,13 +167,13 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
   if (!Frmckgl) Frmckgl = new TFrmckgl(main_, this);
 
   auto* caption = new QLabel(QStringLiteral("请选择要导入数据的仓库名称"), this);
-  Com_CK = named(new QComboBox(this), "Com_CK");
-  Labts = named(new QLabel(this), "Labts");
+  Com_CK = named<QComboBox>(this, "Com_CK");
+  Labts = named<QLabel>(this, "Labts");
   Labts->setWordWrap(true);
-  LabFile = named(new QLabel(this), "LabFile");
-  EDDATAPATH = named(new QLineEdit(this), "EDDATAPATH");
+  LabFile = named<QLabel>(this, "LabFile");
+  EDDATAPATH = named<QLineEdit>(this, "EDDATAPATH");
   EDDATAPATH->setReadOnly(true);
-  spSkinButton1 = makeButton(this, "spSkinButton1", QStringLiteral("选择"));
+  spSkinButton1 = recorddialog::button(this, "spSkinButton1", QStringLiteral("选择"));
 
   RB_SeltimeType1 =
       new RadioGroup(QString(),
@@ -192,21 +181,21 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
                       QStringLiteral("选择时间段"), QStringLiteral("所有时间")},
                      5, this);
   RB_SeltimeType1->setObjectName(QStringLiteral("RB_SeltimeType1"));
-  com_selday1 = named(new QDateEdit(this), "com_selday1");
+  com_selday1 = named<QDateEdit>(this, "com_selday1");
   com_selday1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   com_selday1->setCalendarPopup(true);
-  cgpansely = named(new QWidget(this), "cgpansely");
-  com_seltime1 = named(new QComboBox(cgpansely), "com_seltime1");
+  cgpansely = named<QWidget>(this, "cgpansely");
+  com_seltime1 = named<QComboBox>(cgpansely, "com_seltime1");
   com_seltime1->setEditable(true);
-  cgcbbcomyear = named(new QComboBox(cgpansely), "cgcbbcomyear");
+  cgcbbcomyear = named<QComboBox>(cgpansely, "cgcbbcomyear");
   cgcbbcomyear->setEditable(true);
   auto* monthRow = new QHBoxLayout(cgpansely);
   monthRow->setContentsMargins(0, 0, 0, 0);
   monthRow->addWidget(cgcbbcomyear);
   monthRow->addWidget(com_seltime1);
-  PnlAsjdCxJH = named(new QWidget(this), "PnlAsjdCxJH");
-  DateEditFromJH = named(new QDateEdit(PnlAsjdCxJH), "DateEditFromJH");
-  DateEditToJH = named(new QDateEdit(PnlAsjdCxJH), "DateEditToJH");
+  PnlAsjdCxJH = named<QWidget>(this, "PnlAsjdCxJH");
+  DateEditFromJH = named<QDateEdit>(PnlAsjdCxJH, "DateEditFromJH");
+  DateEditToJH = named<QDateEdit>(PnlAsjdCxJH, "DateEditToJH");
   for (QDateEdit* d : {DateEditFromJH, DateEditToJH}) {
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
@@ -218,7 +207,7 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
   rangeRow->addWidget(DateEditFromJH);
   rangeRow->addWidget(new QLabel(QStringLiteral("到"), PnlAsjdCxJH));
   rangeRow->addWidget(DateEditToJH);
-  LabRequired = named(new QLabel(QStringLiteral("请选择(必填)"), this), "LabRequired");
+  LabRequired = named<QLabel>(this, "LabRequired", QStringLiteral("请选择(必填)"));
 
   RGALLXZ = new RadioGroup(
       QString(), {QStringLiteral("导入分仓库所有数据"), QStringLiteral("导入分仓库部分数据")}, 2, this);
@@ -227,18 +216,18 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
                         {QStringLiteral("导入分仓库采购数据"), QStringLiteral("导入分仓库销售数据"),
                          QStringLiteral("导入分仓库经营收益数据")},
                         RGDRSJXZItem);
-  PBar = named(new QProgressBar(this), "PBar");
-  lbarts = named(new QLabel(QStringLiteral("导入进度:"), this), "lbarts");
-  ButXstjFind = makeButton(this, "ButXstjFind", QStringLiteral("导入"));
-  spSkinButton11 = makeButton(this, "spSkinButton11", QStringLiteral("关闭"));
+  PBar = named<QProgressBar>(this, "PBar");
+  lbarts = named<QLabel>(this, "lbarts", QStringLiteral("导入进度:"));
+  ButXstjFind = recorddialog::button(this, "ButXstjFind", QStringLiteral("导入"));
+  spSkinButton11 = recorddialog::button(this, "spSkinButton11", QStringLiteral("关闭"));
 
   DBGridEh2 = new grid::DBGridEh(this);
   DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
   DBGridEh2->setQuery(&ADOQck);
   DBGridEh2->setMultiSelect(true);
-  cButton_in = makeButton(this, "cButton_in", QStringLiteral("增加分仓库"));
-  BtnEditCK = makeButton(this, "BtnEditCK", QStringLiteral("修改分仓库"));
-  cButton_del = makeButton(this, "cButton_del", QStringLiteral("删除分仓库"));
+  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加分仓库"));
+  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改分仓库"));
+  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除分仓库"));
 
   auto* branchRow = new QHBoxLayout;
   branchRow->addWidget(new QLabel(QStringLiteral("分仓库名"), this));
@@ -485,16 +474,9 @@ void TfFGSSJDR::BtnEditCKClick() {
 }
 
 void TfFGSSJDR::cButton_delClick() {
-  if (FSelectedId.isEmpty() || ADOQck.isEmpty()) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
-    return;
-  }
-  std::vector<db::Query::Bookmark> rows = DBGridEh2->selectedBookmarks();
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  if (rows.empty()) rows = {ADOQck.bookmark()};
+  const std::vector<db::Query::Bookmark> rows =
+      recorddialog::rowsToDelete(this, FSelectedId, ADOQck, *DBGridEh2);
+  if (rows.empty()) return;
   try {
     ADOQck.deleteRows(rows);
   } catch (const db::Error&) {

@@ -14,6 +14,8 @@
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "platform/widgets/named.h"
+#include "stock/recorddialog.h"
 
 namespace {
 
@@ -24,11 +26,14 @@ const QString kTitle = QStringLiteral("仓库清单");
 const QString kName = QStringLiteral("仓库名称");
 const QString kDefault = QStringLiteral("默认仓库");
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
+// The fields of the current row of an appended or edited warehouse.
+void setWarehouseFields(db::Query& q, const warehouses::WarehouseRecord& r, bool isDefault) {
+  q.setValue(kName, r.name);
+  q.setValue(QStringLiteral("负责人"), r.manager);
+  q.setValue(QStringLiteral("联系电话"), r.phone);
+  q.setValue(QStringLiteral("仓库地址"), r.address);
+  q.setValue(QStringLiteral("备注"), r.remark);
+  q.setValue(kDefault, isDefault);
 }
 
 }  // namespace
@@ -40,34 +45,30 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   resize(860, 480);
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);
 
-  cButton_in = makeButton(this, "cButton_in", QStringLiteral("增加分仓库"));
-  BtnEditCK = makeButton(this, "BtnEditCK", QStringLiteral("修改分仓库"));
-  cButton_del = makeButton(this, "cButton_del", QStringLiteral("删除分仓库"));
-  SBKHGLQuery = makeButton(this, "SBKHGLQuery", QStringLiteral("查询"));
-  SBKHGLExcel = makeButton(this, "SBKHGLExcel", QStringLiteral("导出EXCEL"));
-  SBKHGLPrint = makeButton(this, "SBKHGLPrint", QStringLiteral("打印"));
-  spSkinButton1 = makeButton(this, "spSkinButton1", QStringLiteral("全部记录"));
+  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加分仓库"));
+  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改分仓库"));
+  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除分仓库"));
+  SBKHGLQuery = recorddialog::button(this, "SBKHGLQuery", QStringLiteral("查询"));
+  SBKHGLExcel = recorddialog::button(this, "SBKHGLExcel", QStringLiteral("导出EXCEL"));
+  SBKHGLPrint = recorddialog::button(this, "SBKHGLPrint", QStringLiteral("打印"));
+  spSkinButton1 = recorddialog::button(this, "spSkinButton1", QStringLiteral("全部记录"));
   auto* tools = new QHBoxLayout;
   for (QPushButton* b :
        {cButton_in, BtnEditCK, cButton_del, SBKHGLQuery, SBKHGLExcel, SBKHGLPrint, spSkinButton1})
     tools->addWidget(b);
   tools->addStretch();
 
-  PalKhgl = new QWidget(this);
-  PalKhgl->setObjectName(QStringLiteral("PalKhgl"));
-  PalKhglGroup = new QGroupBox(PalKhgl);
-  PalKhglGroup->setObjectName(QStringLiteral("PalKhglGroup"));
-  PalKhglHint = new QPlainTextEdit(PalKhglGroup);
-  PalKhglHint->setObjectName(QStringLiteral("PalKhglHint"));
+  PalKhgl = named<QWidget>(this, "PalKhgl");
+  PalKhglGroup = named<QGroupBox>(PalKhgl, "PalKhglGroup");
+  PalKhglHint = named<QPlainTextEdit>(PalKhglGroup, "PalKhglHint");
   PalKhglHint->setReadOnly(true);
   PalKhglHint->setMaximumHeight(48);
-  EdfindKh = new QLineEdit(PalKhglGroup);
-  EdfindKh->setObjectName(QStringLiteral("EdfindKh"));
+  EdfindKh = named<QLineEdit>(PalKhglGroup, "EdfindKh");
   EdfindKh->setPlaceholderText(QStringLiteral("请输入查询内容"));
   EdfindKh->setToolTip(QStringLiteral("可以是人名或公司简称"));
-  SBFindKH = makeButton(PalKhglGroup, "SBFindKH", QStringLiteral("查询"));
-  SBFINDKhglALL = makeButton(PalKhglGroup, "SBFINDKhglALL", QStringLiteral("全部记录"));
-  SBCANCELFIND = makeButton(PalKhglGroup, "SBCANCELFIND", QStringLiteral("取消"));
+  SBFindKH = recorddialog::button(PalKhglGroup, "SBFindKH", QStringLiteral("查询"));
+  SBFINDKhglALL = recorddialog::button(PalKhglGroup, "SBFINDKhglALL", QStringLiteral("全部记录"));
+  SBCANCELFIND = recorddialog::button(PalKhglGroup, "SBCANCELFIND", QStringLiteral("取消"));
   auto* findRow = new QHBoxLayout;
   findRow->addWidget(EdfindKh, 1);
   findRow->addWidget(SBFindKH);
@@ -81,8 +82,7 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   panelLayout->addWidget(PalKhglGroup);
   PalKhgl->hide();
 
-  DBGridEh2 = new grid::DBGridEh(this);
-  DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+  DBGridEh2 = named<grid::DBGridEh>(this, "DBGridEh2");
   DBGridEh2->setMultiSelect(true);
   DBGridEh2->setQuery(&ADOQck);
 
@@ -151,12 +151,7 @@ void TFrmCK::cButton_inClick() {
     const bool isDefault = Frmckgl->isDefault();
     try {
       ADOQck.append();
-      ADOQck.setValue(kName, r.name);
-      ADOQck.setValue(QStringLiteral("负责人"), r.manager);
-      ADOQck.setValue(QStringLiteral("联系电话"), r.phone);
-      ADOQck.setValue(QStringLiteral("仓库地址"), r.address);
-      ADOQck.setValue(QStringLiteral("备注"), r.remark);
-      ADOQck.setValue(kDefault, isDefault);
+      setWarehouseFields(ADOQck, r, isDefault);
       ADOQck.post();
       syncDefaultSetting(r.name, isDefault, {});
     } catch (const db::Error&) {
@@ -186,12 +181,7 @@ void TFrmCK::BtnEditCKClick() {
   const bool isDefault = Frmckgl->isDefault();
   try {
     ADOQck.edit();
-    ADOQck.setValue(kName, r.name);
-    ADOQck.setValue(QStringLiteral("负责人"), r.manager);
-    ADOQck.setValue(QStringLiteral("联系电话"), r.phone);
-    ADOQck.setValue(QStringLiteral("仓库地址"), r.address);
-    ADOQck.setValue(QStringLiteral("备注"), r.remark);
-    ADOQck.setValue(kDefault, isDefault);
+    setWarehouseFields(ADOQck, r, isDefault);
     ADOQck.post();
   } catch (const db::Error&) {
     ADOQck.cancel();
@@ -204,16 +194,9 @@ void TFrmCK::BtnEditCKClick() {
 }
 
 void TFrmCK::cButton_delClick() {
-  if (FSelectedId.isEmpty() || ADOQck.isEmpty()) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
-    return;
-  }
-  std::vector<db::Query::Bookmark> rows = DBGridEh2->selectedBookmarks();
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  if (rows.empty()) rows = {ADOQck.bookmark()};
+  const std::vector<db::Query::Bookmark> rows =
+      recorddialog::rowsToDelete(this, FSelectedId, ADOQck, *DBGridEh2);
+  if (rows.empty()) return;
 
   QStringList names;
   const int nameCol = ADOQck.fieldIndex(kName);

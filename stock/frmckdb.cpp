@@ -35,6 +35,12 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "platform/widgets/named.h"
+#include "stock/analysis_filters.h"
+#include "stock/pickers.h"
+#include "stock/recorddialog.h"
+
+using pickers::setItems;
 
 namespace {
 
@@ -55,39 +61,10 @@ TFrmCKDB::Importer& importer() {
   return instance;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
 QComboBox* makeCombo(QWidget* parent, const char* name, bool editable) {
-  auto* box = named(new QComboBox(parent), name);
+  auto* box = named<QComboBox>(parent, name);
   box->setEditable(editable);
   return box;
-}
-
-QDateEdit* makeDate(QWidget* parent, const char* name) {
-  auto* d = named(new QDateEdit(parent), name);
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  return d;
-}
-
-// Replaces a box's entries and shows `text`, without running its handlers.
-void setItems(QComboBox* box, const QStringList& items, const QString& text) {
-  const QSignalBlocker block(box);
-  box->clear();
-  box->addItems(items);
-  box->setCurrentIndex(box->findText(text));
-  if (box->isEditable()) box->setEditText(text);
 }
 
 // Shows `text` (the matching entry when there is one); the box's change handler runs.
@@ -116,8 +93,8 @@ TFrmCKDB::TFrmCKDB(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* par
   buildToolbar();
   buildEntryPanel();
 
-  gpxs = named(new QGroupBox(this), "gpxs");
-  DBGridEh2 = named(new grid::DBGridEh(gpxs), "DBGridEh2");
+  gpxs = named<QGroupBox>(this, "gpxs");
+  DBGridEh2 = named<grid::DBGridEh>(gpxs, "DBGridEh2");
   DBGridEh2->setMultiSelect(true);
   DBGridEh2->setFooterVisible(true);
   DBGridEh2->setQuery(&ADOQck);
@@ -152,17 +129,17 @@ TFrmCKDB::TFrmCKDB(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* par
 TFrmCKDB::~TFrmCKDB() = default;
 
 void TFrmCKDB::buildToolbar() {
-  cButton_in = makeButton(this, "cButton_in", QStringLiteral("增加"));
-  BtnEditCK = makeButton(this, "BtnEditCK", QStringLiteral("修改"));
-  cButton_del = makeButton(this, "cButton_del", QStringLiteral("删除"));
-  Button_find = makeButton(this, "Button_find", QStringLiteral("查询"));
-  spSkinButton9 = makeButton(this, "spSkinButton9", QStringLiteral("打印"));
-  sbxschsjbb = makeButton(this, "sbxschsjbb", QStringLiteral("设计报表(F9)"));
+  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加"));
+  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改"));
+  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除"));
+  Button_find = recorddialog::button(this, "Button_find", QStringLiteral("查询"));
+  spSkinButton9 = recorddialog::button(this, "spSkinButton9", QStringLiteral("打印"));
+  sbxschsjbb = recorddialog::button(this, "sbxschsjbb", QStringLiteral("设计报表(F9)"));
 
-  But_findall = named(new QToolButton(this), "But_findall");
+  But_findall = named<QToolButton>(this, "But_findall");
   But_findall->setText(QStringLiteral("全部记录"));
   But_findall->setPopupMode(QToolButton::MenuButtonPopup);
-  POPXSJL = named(new QMenu(this), "POPXSJL");
+  POPXSJL = named<QMenu>(this, "POPXSJL");
   const std::pair<const char*, QString> ranges[] = {
       {"qbxsjl", QStringLiteral("全部记录")}, {"jrxsjl", QStringLiteral("今日记录")},
       {"byxsjl", QStringLiteral("本月记录")}, {"bnxsjl", QStringLiteral("本年记录")},
@@ -185,20 +162,19 @@ void TFrmCKDB::buildToolbar() {
   connect(xsmrfw, &QAction::triggered, this, &TFrmCKDB::xsmrfwClick);
   But_findall->setMenu(POPXSJL);
 
-  spSkinMenuButton1 = named(new QToolButton(this), "spSkinMenuButton1");
+  spSkinMenuButton1 = named<QToolButton>(this, "spSkinMenuButton1");
   spSkinMenuButton1->setText(QStringLiteral("导入/出EXCEL(F8)"));
   spSkinMenuButton1->setPopupMode(QToolButton::MenuButtonPopup);
-  PopEXCEL = named(new QMenu(this), "PopEXCEL");
+  PopEXCEL = named<QMenu>(this, "PopEXCEL");
   MenuItem12 = PopEXCEL->addAction(QStringLiteral("导出EXCEL"));
   MenuItem12->setObjectName(QStringLiteral("MenuItem12"));
   MenuDREXECEL = PopEXCEL->addAction(QStringLiteral("导入EXCEL"));
   MenuDREXECEL->setObjectName(QStringLiteral("MenuDREXECEL"));
   spSkinMenuButton1->setMenu(PopEXCEL);
 
-  tipLabel = named(
-      new QLabel(QStringLiteral("提示：若不允许员工在以下表格看到调拨单价和金额可在＂用户管理＂界面进行设置"),
-                 this),
-      "tipLabel");
+  tipLabel = named<QLabel>(
+      this, "tipLabel",
+      QStringLiteral("提示：若不允许员工在以下表格看到调拨单价和金额可在＂用户管理＂界面进行设置"));
 
   connect(cButton_in, &QPushButton::clicked, this, &TFrmCKDB::cButton_inClick);
   connect(BtnEditCK, &QPushButton::clicked, this, &TFrmCKDB::BtnEditCKClick);
@@ -213,24 +189,24 @@ void TFrmCKDB::buildToolbar() {
 }
 
 void TFrmCKDB::buildEntryPanel() {
-  auto* panel = named(new QGroupBox(QStringLiteral("调拨登记"), this), "spSkinGroupBox1");
+  auto* panel = named<QGroupBox>(this, "spSkinGroupBox1", QStringLiteral("调拨登记"));
   Com_dcck = makeCombo(panel, "Com_dcck", false);
   Com_drck = makeCombo(panel, "Com_drck", false);
-  ADDCK = makeButton(panel, "ADDCK", QStringLiteral("新添仓库"));
-  ADDCK1 = makeButton(panel, "ADDCK1", QStringLiteral("新添仓库"));
-  Datedb = makeDate(panel, "Datedb");
-  DBSL = named(new QLineEdit(panel), "DBSL");
+  ADDCK = recorddialog::button(panel, "ADDCK", QStringLiteral("新添仓库"));
+  ADDCK1 = recorddialog::button(panel, "ADDCK1", QStringLiteral("新添仓库"));
+  Datedb = namedDateEdit(panel, "Datedb");
+  DBSL = named<QLineEdit>(panel, "DBSL");
   entry::applyNumericRule(DBSL);
-  Edit_productmoney = named(new QLineEdit(panel), "Edit_productmoney");
-  Edit_productNumber = named(new QLineEdit(panel), "Edit_productNumber");
-  Edit_productClass = named(new QLabel(panel), "Edit_productClass");
-  Edit_product = named(new QLabel(panel), "Edit_product");
+  Edit_productmoney = named<QLineEdit>(panel, "Edit_productmoney");
+  Edit_productNumber = named<QLineEdit>(panel, "Edit_productNumber");
+  Edit_productClass = named<QLabel>(panel, "Edit_productClass");
+  Edit_product = named<QLabel>(panel, "Edit_product");
   Edit_productmodul = makeCombo(panel, "Edit_productmodul", false);
   szjsr = makeCombo(panel, "szjsr", true);
-  edbz = named(new QLineEdit(panel), "edbz");
-  But_FCode = makeButton(panel, "But_FCode", QStringLiteral("查找商品"));
-  Labkc = named(new QLabel(kStockHint, panel), "Labkc");
-  lbxgxsrq = named(new QLabel(panel), "lbxgxsrq");
+  edbz = named<QLineEdit>(panel, "edbz");
+  But_FCode = recorddialog::button(panel, "But_FCode", QStringLiteral("查找商品"));
+  Labkc = named<QLabel>(panel, "Labkc", kStockHint);
+  lbxgxsrq = named<QLabel>(panel, "lbxgxsrq");
 
   auto* g = new QGridLayout(panel);
   const auto caption = [panel](const QString& t) { return new QLabel(t, panel); };
@@ -274,11 +250,11 @@ void TFrmCKDB::buildEntryPanel() {
 }
 
 void TFrmCKDB::buildFindPanel() {
-  PanelFind = named(new QGroupBox(QStringLiteral("组合查询"), this), "PanelFind");
+  PanelFind = named<QGroupBox>(this, "PanelFind", QStringLiteral("组合查询"));
   comdcckcx = makeCombo(PanelFind, "comdcckcx", true);
   comdRckcx = makeCombo(PanelFind, "comdRckcx", true);
   Comjsr = makeCombo(PanelFind, "Comjsr", true);
-  cxbz = named(new QLineEdit(PanelFind), "cxbz");
+  cxbz = named<QLineEdit>(PanelFind, "cxbz");
   Com_productClass = makeCombo(PanelFind, "Com_productClass", true);
   Com_product = makeCombo(PanelFind, "Com_product", true);
   Com_model = makeCombo(PanelFind, "Com_model", true);
@@ -292,26 +268,26 @@ void TFrmCKDB::buildFindPanel() {
                       QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
                      5, PanelFind);
   RB_SeltimeType1->setObjectName(QStringLiteral("RB_SeltimeType1"));
-  spSkinLabel15 = named(new QLabel(QStringLiteral("请选择(必填)"), PanelFind), "spSkinLabel15");
-  com_selday1 = makeDate(PanelFind, "com_selday1");
+  spSkinLabel15 = named<QLabel>(PanelFind, "spSkinLabel15", QStringLiteral("请选择(必填)"));
+  com_selday1 = namedDateEdit(PanelFind, "com_selday1");
   com_seltime1 = makeCombo(PanelFind, "com_seltime1", false);
-  cgpansely = named(new QWidget(PanelFind), "cgpansely");
+  cgpansely = named<QWidget>(PanelFind, "cgpansely");
   cgcbbcomyear = makeCombo(cgpansely, "cgcbbcomyear", false);
   auto* yearRow = new QHBoxLayout(cgpansely);
   yearRow->setContentsMargins(0, 0, 0, 0);
   yearRow->addWidget(new QLabel(QStringLiteral("年份"), cgpansely));
   yearRow->addWidget(cgcbbcomyear);
-  PnlAsjdCxJH = named(new QWidget(PanelFind), "PnlAsjdCxJH");
-  DateEditFromJH = makeDate(PnlAsjdCxJH, "DateEditFromJH");
-  DateEditToJH = makeDate(PnlAsjdCxJH, "DateEditToJH");
+  PnlAsjdCxJH = named<QWidget>(PanelFind, "PnlAsjdCxJH");
+  DateEditFromJH = namedDateEdit(PnlAsjdCxJH, "DateEditFromJH");
+  DateEditToJH = namedDateEdit(PnlAsjdCxJH, "DateEditToJH");
   auto* rangeRow = new QHBoxLayout(PnlAsjdCxJH);
   rangeRow->setContentsMargins(0, 0, 0, 0);
   rangeRow->addWidget(DateEditFromJH);
   rangeRow->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCxJH));
   rangeRow->addWidget(DateEditToJH);
-  ButXstjFind = makeButton(PanelFind, "ButXstjFind", QStringLiteral("查询"));
+  ButXstjFind = recorddialog::button(PanelFind, "ButXstjFind", QStringLiteral("查询"));
   ButXstjFind->setToolTip(QStringLiteral("按以上输入的内容进行组合查询"));
-  spSkinButton11 = makeButton(PanelFind, "spSkinButton11", QStringLiteral("取消"));
+  spSkinButton11 = recorddialog::button(PanelFind, "spSkinButton11", QStringLiteral("取消"));
 
   auto* g = new QGridLayout(PanelFind);
   const auto caption = [this](const QString& t) { return new QLabel(t, PanelFind); };
@@ -631,12 +607,16 @@ void TFrmCKDB::cButton_inClick() {
     return;
   }
   if (FTodayOnly) in.date = today();
-  const transfer::WriteResult r = transfer::addTransfer(conn_, in, FCheckStock);
+  finishWrite(transfer::addTransfer(conn_, in, FCheckStock), QStringLiteral("调拨成功！"));
+}
+
+void TFrmCKDB::finishWrite(const transfer::WriteResult& r, const QString& done) {
   if (!r.ok) {
     msg::notice(this, r.message);
     return;
   }
-  msg::notice(this, QStringLiteral("调拨成功！"));
+  msg::notice(this, done);
+  // The panel is emptied now; a second 修改 must not write it into the row.
   FSelectedId.clear();
   ResetEntry();
   setRowButtons(false);
@@ -681,17 +661,8 @@ void TFrmCKDB::BtnEditCKClick() {
     return;
   }
   if (FSelectedId.isEmpty()) return;
-  const transfer::WriteResult r =
-      transfer::changeTransfer(conn_, FSelectedId.toLongLong(), panelInput(), FCheckStock);
-  if (!r.ok) {
-    msg::notice(this, r.message);
-    return;
-  }
-  msg::notice(this, QStringLiteral("调拨修改成功！"));
-  // The panel is emptied now; a second 修改 must not write it into the row.
-  FSelectedId.clear();
-  ResetEntry();
-  setRowButtons(false);
+  finishWrite(transfer::changeTransfer(conn_, FSelectedId.toLongLong(), panelInput(), FCheckStock),
+              QStringLiteral("调拨修改成功！"));
 }
 
 void TFrmCKDB::cButton_delClick() {
@@ -700,16 +671,9 @@ void TFrmCKDB::cButton_delClick() {
     msg::notice(this, kNoEditRight);
     return;
   }
-  if (FSelectedId.isEmpty() || ADOQck.isEmpty()) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
-    return;
-  }
-  std::vector<db::Query::Bookmark> rows = DBGridEh2->selectedBookmarks();
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  if (rows.empty()) rows = {ADOQck.bookmark()};
+  const std::vector<db::Query::Bookmark> rows =
+      recorddialog::rowsToDelete(this, FSelectedId, ADOQck, *DBGridEh2);
+  if (rows.empty()) return;
   std::vector<qint64> ids;
   const int idCol = ADOQck.fieldIndex(QStringLiteral("id"));
   for (db::Query::Bookmark b : rows) {
@@ -755,32 +719,11 @@ void TFrmCKDB::RB_SeltimeType1Click() {
   using K = analysis::PeriodKind;
   const auto kind = K(RB_SeltimeType1->itemIndex());
   const analysis::Period p = analysis::PresetPeriod(kind, today());
-  spSkinLabel15->setVisible(kind != K::AllTime);
-  com_selday1->setVisible(kind == K::Day);
-  com_seltime1->setVisible(kind == K::Month || kind == K::Year);
-  cgpansely->setVisible(kind == K::Month);
-  PnlAsjdCxJH->setVisible(kind == K::Range);
   try {
-    switch (kind) {
-      case K::Day:
-        com_selday1->setDate(p.day);
-        break;
-      case K::Month: {
-        QStringList months;
-        for (int m = 1; m <= 12; ++m) months << QString::number(m);
-        setItems(com_seltime1, months, QString::number(p.month));
-        setItems(cgcbbcomyear, analysis::PeriodYears(conn_), QString::number(p.year));
-        break;
-      }
-      case K::Year:
-        setItems(com_seltime1, transfer::purchaseYears(conn_), QString::number(p.year));
-        break;
-      case K::Range:
-        DateEditFromJH->setDate(p.from);
-        break;
-      case K::AllTime:
-        break;
-    }
+    pickers::showPeriod(
+        {spSkinLabel15, com_selday1, com_seltime1, cgpansely, cgcbbcomyear, PnlAsjdCxJH, DateEditFromJH},
+        kind, p, [this] { return analysis::PeriodYears(conn_); },
+        [this] { return transfer::purchaseYears(conn_); });
   } catch (const db::Error& e) {
     msg::notice(this, e.message());
   }

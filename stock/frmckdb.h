@@ -174,6 +174,8 @@ class TFrmCKDB : public QDialog {
   void formatGrid();
   void openList(const transfer::Sql& sql);
   void setRowButtons(bool enabled);
+  // Shows the outcome of an add or change; a written row empties the panel.
+  void finishWrite(const transfer::WriteResult& r, const QString& done);
   void showPriceAndStock(bool price);
   void showStock();
   void AddWarehouse(QComboBox* target);

@@ -17,40 +17,27 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
 #include "stock/commission.h"
+#include "stock/gridexport.h"
 #include "stock/keymap.h"
+#include "stock/pickers.h"
+
+using pickers::setItems;
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
 QComboBox* makeBox(QWidget* parent, const char* name) {
-  auto* box = named(new QComboBox(parent), name);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
+  auto* box = namedTypingCombo(parent, name);
   box->setMinimumWidth(90);
   return box;
 }
 
 QDateEdit* makeDate(QWidget* parent, const char* name, const QDate& date) {
-  auto* edit = named(new QDateEdit(parent), name);
-  edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  edit->setCalendarPopup(true);
+  auto* edit = namedDateEdit(parent, name);
   edit->setDate(date);
   return edit;
-}
-
-void setItems(QComboBox* box, const QStringList& items, const QString& text) {
-  const QSignalBlocker block(box);
-  box->clear();
-  box->addItems(items);
-  box->setCurrentIndex(box->findText(text));
-  box->setEditText(text);
 }
 
 // Delphi's conversion error, the text the default error box shows.
@@ -67,15 +54,14 @@ TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
 
   layout->addWidget(new QLabel(QStringLiteral("选择员工提成方式："), this));
-  RBYGTC = named(new RadioGroup(QString(),
-                                {QStringLiteral("按销售金额提成"), QStringLiteral("按已付金额提成"),
-                                 QStringLiteral("按销售利润提成"), QStringLiteral("按销售数量提成"),
-                                 QStringLiteral("按还款金额提成")},
-                                5, this),
-                 "RBYGTC");
+  RBYGTC = named<RadioGroup>(this, "RBYGTC", QString(),
+                             QStringList{QStringLiteral("按销售金额提成"), QStringLiteral("按已付金额提成"),
+                                         QStringLiteral("按销售利润提成"), QStringLiteral("按销售数量提成"),
+                                         QStringLiteral("按还款金额提成")},
+                             5);
   layout->addWidget(RBYGTC);
   auto* rateRow = new QHBoxLayout;
-  EdYGTCBL = named(new QLineEdit(QStringLiteral("0.05"), this), "EdYGTCBL");
+  EdYGTCBL = named<QLineEdit>(this, "EdYGTCBL", QStringLiteral("0.05"));
   EdYGTCBL->setMaxLength(10);
   EdYGTCBL->setMaximumWidth(80);
   rateRow->addWidget(new QLabel(QStringLiteral("提成比例"), this));
@@ -85,26 +71,25 @@ TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
   layout->addLayout(rateRow);
 
   layout->addWidget(new QLabel(QStringLiteral("选择要统计提成的时间段："), this));
-  RBYGTCSJD = named(
-      new RadioGroup(QString(),
-                     {QStringLiteral("按日提成"), QStringLiteral("按月提成"), QStringLiteral("按年提成"),
-                      QStringLiteral("按时间段提成"), QStringLiteral("所有时间提成")},
-                     5, this),
-      "RBYGTCSJD");
+  RBYGTCSJD = named<RadioGroup>(
+      this, "RBYGTCSJD", QString(),
+      QStringList{QStringLiteral("按日提成"), QStringLiteral("按月提成"), QStringLiteral("按年提成"),
+                  QStringLiteral("按时间段提成"), QStringLiteral("所有时间提成")},
+      5);
   layout->addWidget(RBYGTCSJD);
   auto* pickers = new QHBoxLayout;
   const QDate today = today_();
-  LABQXZYGLR = named(new QLabel(QStringLiteral("    请选择"), this), "LABQXZYGLR");
+  LABQXZYGLR = named<QLabel>(this, "LABQXZYGLR", QStringLiteral("    请选择"));
   com_seldayYGLR = makeDate(this, "com_seldayYGLR", today);
   com_seltimeYGLR = makeBox(this, "com_seltimeYGLR");
-  xspanYGlr = named(new QWidget(this), "xspanYGlr");
+  xspanYGlr = named<QWidget>(this, "xspanYGlr");
   cbbcomyearYGLR = makeBox(xspanYGlr, "cbbcomyearYGLR");
   auto* yearLayout = new QHBoxLayout(xspanYGlr);
   yearLayout->setContentsMargins(0, 0, 0, 0);
   yearLayout->addWidget(new QLabel(QStringLiteral("月"), xspanYGlr));
   yearLayout->addWidget(cbbcomyearYGLR);
   yearLayout->addWidget(new QLabel(QStringLiteral("年"), xspanYGlr));
-  PnlAsjdYGlr = named(new QWidget(this), "PnlAsjdYGlr");
+  PnlAsjdYGlr = named<QWidget>(this, "PnlAsjdYGlr");
   DateEditFromYGLR = makeDate(PnlAsjdYGlr, "DateEditFromYGLR", today);
   DateEditToYGLR = makeDate(PnlAsjdYGlr, "DateEditToYGLR", today);
   auto* rangeLayout = new QHBoxLayout(PnlAsjdYGlr);
@@ -123,19 +108,19 @@ TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
   pickers->addStretch(1);
   layout->addLayout(pickers);
 
-  GBTCB = named(new QGroupBox(QStringLiteral("员工销售业绩提成表"), this), "GBTCB");
+  GBTCB = named<QGroupBox>(this, "GBTCB", QStringLiteral("员工销售业绩提成表"));
   auto* tableLayout = new QVBoxLayout(GBTCB);
-  DBYGTC = named(new grid::DBGridEh(GBTCB), "DBYGTC");
+  DBYGTC = named<grid::DBGridEh>(GBTCB, "DBYGTC");
   DBYGTC->setQuery(&ADOQ);
   DBYGTC->setFooterVisible(true);
   tableLayout->addWidget(DBYGTC);
   layout->addWidget(GBTCB, 1);
 
   auto* buttons = new QHBoxLayout;
-  BTCSTC = named(new QPushButton(QStringLiteral("产生提成(Enter)"), this), "BTCSTC");
-  EXCYGlr = named(new QPushButton(QStringLiteral("导出EXCEL(F8)"), this), "EXCYGlr");
-  BTPrintYGLR = named(new QPushButton(QStringLiteral("打印(F9)"), this), "BTPrintYGLR");
-  spSkinButton2 = named(new QPushButton(QStringLiteral("关闭(ESC)"), this), "spSkinButton2");
+  BTCSTC = named<QPushButton>(this, "BTCSTC", QStringLiteral("产生提成(Enter)"));
+  EXCYGlr = named<QPushButton>(this, "EXCYGlr", QStringLiteral("导出EXCEL(F8)"));
+  BTPrintYGLR = named<QPushButton>(this, "BTPrintYGLR", QStringLiteral("打印(F9)"));
+  spSkinButton2 = named<QPushButton>(this, "spSkinButton2", QStringLiteral("关闭(ESC)"));
   buttons->addStretch(1);
   for (QPushButton* b : {BTCSTC, EXCYGlr, BTPrintYGLR, spSkinButton2}) {
     b->setAutoDefault(false);
@@ -191,31 +176,10 @@ void TFrmYGTC::RBYGTCSJDClick() {
   using K = analysis::PeriodKind;
   const auto kind = K(RBYGTCSJD->itemIndex());
   const analysis::Period p = analysis::PresetPeriod(kind, today_());
-  LABQXZYGLR->setVisible(kind != K::AllTime);
-  com_seldayYGLR->setVisible(kind == K::Day);
-  com_seltimeYGLR->setVisible(kind == K::Month || kind == K::Year);
-  xspanYGlr->setVisible(kind == K::Month);
-  PnlAsjdYGlr->setVisible(kind == K::Range);
-  switch (kind) {
-    case K::Day:
-      com_seldayYGLR->setDate(p.day);
-      break;
-    case K::Month: {
-      QStringList months;
-      for (int m = 1; m <= 12; ++m) months << QString::number(m);
-      setItems(com_seltimeYGLR, months, QString::number(p.month));
-      setItems(cbbcomyearYGLR, analysis::PeriodYears(conn_), QString::number(p.year));
-      break;
-    }
-    case K::Year:
-      setItems(com_seltimeYGLR, analysis::PeriodYears(conn_), QString::number(p.year));
-      break;
-    case K::Range:
-      DateEditFromYGLR->setDate(p.from);
-      break;
-    case K::AllTime:
-      break;
-  }
+  pickers::showPeriod(
+      {LABQXZYGLR, com_seldayYGLR, com_seltimeYGLR, xspanYGlr, cbbcomyearYGLR, PnlAsjdYGlr, DateEditFromYGLR},
+      kind, p, [this] { return analysis::PeriodYears(conn_); },
+      [this] { return analysis::PeriodYears(conn_); });
 }
 
 void TFrmYGTC::RBYGTCClick() { EdYGTCBL->setFocus(); }
@@ -285,17 +249,7 @@ void TFrmYGTC::applyColumns(int basis, const QString& periodTitle) {
 
 void TFrmYGTC::DBYGTCTitleClick(int column) { DBYGTC->applyTitleSort(column); }
 
-void TFrmYGTC::EXCYGlrClick() {
-  if (FNoExportExcel) {
-    msg::notice(this, QStringLiteral("对不起，您无此权限"));
-    return;
-  }
-  spreadsheet::TOLEExcel excel;
-  excel.StartExcel();
-  excel.setVisible(true);
-  excel.Title = QStringList{GBTCB->title()};
-  if (!excel.ExportGrid(*DBYGTC)) msg::notice(this, excel.errorString());
-}
+void TFrmYGTC::EXCYGlrClick() { stocktab::exportGrid(this, FNoExportExcel, *DBYGTC, {GBTCB->title()}); }
 
 void TFrmYGTC::BTPrintYGLRClick() {
   PrintDBGridEh1.DBGridEh = DBYGTC;

@@ -4,23 +4,12 @@
 
 namespace stocktab {
 
-namespace {
-
-const QString kWarehouseStock = QStringLiteral("仓库库存数");
-
-bool isColouredField(const QString& field) {
-  static const QString kFields[] = {QStringLiteral("商品大类"),
-                                    QStringLiteral("商品名称"),
-                                    QStringLiteral("商品规格"),
-                                    QStringLiteral("商品编码"),
-                                    kWarehouseStock,
-                                    QStringLiteral("所有仓库累计库存数")};
-  for (const QString& f : kFields)
-    if (field.compare(f, Qt::CaseInsensitive) == 0) return true;
-  return false;
+AlarmColumns stockProfitAlarmColumns() {
+  const QString warehouseStock = QStringLiteral("仓库库存数");
+  return {warehouseStock,
+          {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+           QStringLiteral("商品编码"), warehouseStock, QStringLiteral("所有仓库累计库存数")}};
 }
-
-}  // namespace
 
 std::optional<double> alarmQuantity(const QString& text) {
   QString t = text.trimmed();
@@ -35,7 +24,8 @@ std::optional<double> alarmQuantity(const QString& text) {
 
 bool isLowStock(double quantity, double warehouseStock) { return quantity > warehouseStock; }
 
-LowStockDelegate::LowStockDelegate(grid::DBGridEh* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+LowStockDelegate::LowStockDelegate(grid::DBGridEh* grid, AlarmColumns columns)
+    : QStyledItemDelegate(grid), grid_(grid), columns_(std::move(columns)) {}
 
 void LowStockDelegate::setAlarm(bool on, std::optional<double> quantity) {
   on_ = on;
@@ -46,9 +36,10 @@ bool LowStockDelegate::isAlarmed(const QModelIndex& index) const {
   if (!isOn() || !index.isValid()) return false;
   db::Query* q = grid_->query();
   if (!q || !q->isOpen() || index.row() >= q->recordCount()) return false;
-  const int stock = q->fieldIndex(kWarehouseStock);
+  const int stock = q->fieldIndex(columns_.stockField);
   if (stock < 0 || index.column() >= grid_->columns()->count()) return false;
-  if (!isColouredField(grid_->columns()->at(index.column()).field)) return false;
+  if (!columns_.colouredFields.contains(grid_->columns()->at(index.column()).field, Qt::CaseInsensitive))
+    return false;
   return isLowStock(*quantity_, q->number(index.row(), stock));
 }
 

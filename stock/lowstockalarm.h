@@ -1,9 +1,11 @@
 #pragma once
-// The low-stock alarm of the 库存利润 list: with the alarm on, the product key and the two
-// stock columns of a row turn red when the alarm quantity is greater than the row's stock
-// in the chosen warehouse (仓库库存数, also for the all-warehouse column). The quantity is
-// taken from the settings when a query ends or the quantity changes, never per cell.
+// The low-stock alarm of a stock list: with the alarm on, chosen columns of a row turn red
+// when the alarm quantity is greater than the row's stock in one column. In the 库存利润
+// list these are the product key and the two stock columns, against the stock in the chosen
+// warehouse (仓库库存数, also for the all-warehouse column). The quantity is taken from the
+// settings when a query ends or the quantity changes, never per cell.
 
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <optional>
 
@@ -20,10 +22,20 @@ std::optional<double> alarmQuantity(const QString& text);
 // A row is low when the quantity is greater than its warehouse stock.
 bool isLowStock(double alarmQuantity, double warehouseStock);
 
+// The columns an alarm reads and paints, by field name (in any case): the stock compared
+// with the quantity, and the fields turned red.
+struct AlarmColumns {
+  QString stockField;
+  QStringList colouredFields;
+};
+
+// The 库存利润 list's.
+AlarmColumns stockProfitAlarmColumns();
+
 class LowStockDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
-  explicit LowStockDelegate(grid::DBGridEh* grid);
+  explicit LowStockDelegate(grid::DBGridEh* grid, AlarmColumns columns = stockProfitAlarmColumns());
 
   // Off, or on with the quantity read once from the settings; a stored text that is no
   // number colours nothing.
@@ -39,6 +51,7 @@ class LowStockDelegate : public QStyledItemDelegate {
 
  private:
   grid::DBGridEh* grid_;
+  AlarmColumns columns_;
   bool on_ = false;
   std::optional<double> quantity_;
 };

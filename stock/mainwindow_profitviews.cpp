@@ -36,22 +36,18 @@
 #include "stock/analysis_filters.h"
 #include "stock/customer_profit.h"
 #include "stock/frmygtc.h"
+#include "stock/gridexport.h"
 #include "stock/keymap.h"
+#include "stock/pickers.h"
 
 using profitviews::View;
+
+using pickers::setItems;
 
 namespace {
 
 const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kTwoDecimals = QStringLiteral("#0.##");
-
-void setItems(QComboBox* box, const QStringList& items, const QString& text) {
-  const QSignalBlocker block(box);
-  box->clear();
-  box->addItems(items);
-  box->setCurrentIndex(box->findText(text));
-  box->setEditText(text);
-}
 
 void clearText(QComboBox* box) {
   box->setCurrentIndex(-1);
@@ -559,31 +555,9 @@ void TFrm_shopmanage::presetProfitPeriod(ProfitViewControls& v) {
   using K = analysis::PeriodKind;
   const auto kind = K(v.period->itemIndex());
   const analysis::Period p = analysis::PresetPeriod(kind, profitToday_());
-  v.choose->setVisible(kind != K::AllTime);
-  v.day->setVisible(kind == K::Day);
-  v.monthOrYear->setVisible(kind == K::Month || kind == K::Year);
-  v.yearPanel->setVisible(kind == K::Month);
-  v.rangePanel->setVisible(kind == K::Range);
-  switch (kind) {
-    case K::Day:
-      v.day->setDate(p.day);
-      break;
-    case K::Month: {
-      QStringList months;
-      for (int m = 1; m <= 12; ++m) months << QString::number(m);
-      setItems(v.monthOrYear, months, QString::number(p.month));
-      setItems(v.year, analysis::PeriodYears(conn_), QString::number(p.year));
-      break;
-    }
-    case K::Year:
-      setItems(v.monthOrYear, analysis::PeriodYears(conn_), QString::number(p.year));
-      break;
-    case K::Range:
-      v.from->setDate(p.from);
-      break;
-    case K::AllTime:
-      break;
-  }
+  pickers::showPeriod(
+      {v.choose, v.day, v.monthOrYear, v.yearPanel, v.year, v.rangePanel, v.from}, kind, p,
+      [this] { return analysis::PeriodYears(conn_); }, [this] { return analysis::PeriodYears(conn_); });
 }
 
 // ---- the query -------------------------------------------------------------------------
@@ -766,15 +740,7 @@ void TFrm_shopmanage::EXCkhlrClick() { exportProfitView(*customerView_); }
 void TFrm_shopmanage::EXCYGlrClick() { exportProfitView(*staffView_); }
 
 void TFrm_shopmanage::exportProfitView(ProfitViewControls& v) {
-  if (FNoExportExcel) {
-    msg::notice(this, kNoRight);
-    return;
-  }
-  spreadsheet::TOLEExcel excel;
-  excel.StartExcel();
-  excel.setVisible(true);
-  excel.Title = QStringList{v.caption->text()};
-  if (!excel.ExportGrid(*v.master)) msg::notice(this, excel.errorString());
+  stocktab::exportGrid(this, FNoExportExcel, *v.master, {v.caption->text()});
 }
 
 // ---- the commission window ------------------------------------------------------------------

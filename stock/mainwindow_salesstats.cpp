@@ -32,7 +32,11 @@
 #include "platform/radiogroup.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/widgets/named.h"
+#include "stock/gridexport.h"
+#include "stock/pickers.h"
 #include "stock/sales_stats.h"
+
+using pickers::setItems;
 
 namespace {
 
@@ -43,19 +47,39 @@ const QColor kContentColours[3] = {Qt::blue, Qt::yellow, Qt::red};
 const QString kUnknownCustomer = QStringLiteral("未知客户");
 
 QComboBox* makeBox(QWidget* parent, const char* name) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
+  auto* box = namedTypingCombo(parent, name);
   box->setMinimumWidth(90);
   return box;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
+// A member a sheet's builder fills, with the design name of its control.
+template <class W>
+struct Slot {
+  W** member = nullptr;
+  const char* name = nullptr;
+};
+
+struct StatsPicker {
+  QComboBox** box;
+  const char* name;
+  const char* caption;
+};
+
+// What sets one statistics sheet apart: the names of its controls and its handlers. A sheet
+// without a display choice or content choice leaves that slot empty.
+struct StatsSheetSpec {
+  QWidget* sheet;
+  std::vector<StatsPicker> pickers;
+  Slot<RadioGroup> kind;
+  QString secondKind;
+  Slot<QGroupBox> content;
+  Slot<QPushButton> exportButton;
+  Slot<QPushButton> printButton;
+  Slot<grid::DBGridEh> grid;
+  Slot<QChartView> chart;
+  void (TFrm_shopmanage::*onPrint)();
+  void (TFrm_shopmanage::*onKind)();
+};
 
 grid::DBGridEh* makeGrid(QWidget* parent, const char* name, db::Query* query) {
   auto* g = new grid::DBGridEh(parent);
@@ -90,15 +114,6 @@ QCheckBox* contentItem(QGroupBox* group, int index) {
   return group->findChild<QCheckBox*>(QStringLiteral("%1_%2").arg(group->objectName()).arg(index));
 }
 
-// Replaces a box's entries and shows `text`, without running its handlers.
-void setItems(QComboBox* box, const QStringList& items, const QString& text) {
-  const QSignalBlocker block(box);
-  box->clear();
-  box->addItems(items);
-  box->setCurrentIndex(box->findText(text));
-  box->setEditText(text);
-}
-
 QStringList salesYears(db::Connection& conn) {
   return conn.textColumn(
       QStringLiteral(
@@ -126,6 +141,73 @@ QBarSeries* barSeries(QChartView* view) {
 
 QLineSeries* lineSeries(QChartView* view, int content) {
   return qobject_cast<QLineSeries*>(view->chart()->series().value(content + 1));
+}
+
+// The pickers of the clerk and customer sheets, on this year and month.
+void fillPartyPickers(db::Connection& conn, const QDate& today, QComboBox* year, QComboBox* month,
+                      QComboBox* warehouse) {
+  setItems(year, salesYears(conn) << salesstats::kAllYears, QString::number(today.year()));
+  setItems(month, monthNumbers() << salesstats::kAllMonths, QString::number(today.month()));
+  fillWarehouses(conn, warehouse);
+}
+
+// The settings that keep a chart's display choice and its three ticked contents.
+struct ChartChoiceKeys {
+  const setting::IntegerKey* kind;
+  std::array<const setting::BoolKey*, 3> contents;
+};
+const ChartChoiceKeys kMonthlyChoices{&setting::XSFS, {&setting::XSNR1, &setting::XSNR2, &setting::XSNR3}};
+const ChartChoiceKeys kDailyChoices{&setting::DAYXSFS,
+                                    {&setting::DAYXSNR1, &setting::DAYXSNR2, &setting::DAYXSNR3}};
+
+// At least the first content stays ticked.
+void loadChartChoices(const ChartChoiceKeys& keys, RadioGroup* kind, QGroupBox* content) {
+  TIniSettings settings;  // read afresh: another window may have written the file
+  kind->setItemIndex(settings.read(*keys.kind));
+  for (int i = 0; i < 3; ++i) contentItem(content, i)->setChecked(settings.read(*keys.contents[size_t(i)]));
+  if (!contentItem(content, 0)->isChecked() && !contentItem(content, 1)->isChecked() &&
+      !contentItem(content, 2)->isChecked())
+    contentItem(content, 0)->setChecked(true);
+}
+
+// Writes only what changed.
+void saveChartChoices(const ChartChoiceKeys& keys, RadioGroup* kind, QGroupBox* content) {
+  TIniSettings settings;  // read afresh: another window may have written the file
+  if (settings.read(*keys.kind) != kind->itemIndex()) settings.write(*keys.kind, kind->itemIndex());
+  for (int i = 0; i < 3; ++i) {
+    const bool on = contentItem(content, i)->isChecked();
+    if (settings.read(*keys.contents[size_t(i)]) != on) settings.write(*keys.contents[size_t(i)], on);
+  }
+}
+
+// Opens a statistics statement on the list query; an engine error is shown and gives false.
+bool openStatement(QWidget* owner, db::Query& query, const salesstats::Statement& st) {
+  try {
+    query.close();
+    query.open(st.sql, st.params);
+  } catch (const db::Error& e) {
+    msg::plain(owner, e.message());
+    return false;
+  }
+  return true;
+}
+
+// The columns of the monthly and daily lists: the period, then three amounts summed in the
+// footer; `format` shows the amounts and their sums.
+std::vector<grid::ColumnSpec> amountColumns(const QStringList& fields, bool rows, const QString& format) {
+  std::vector<grid::ColumnSpec> columns;
+  const int widths[] = {40, 80, 80, 80};
+  for (int i = 0; i < fields.size(); ++i) {
+    grid::ColumnSpec c;
+    c.field = fields[i];
+    c.width = widths[i];
+    if (rows && i > 0) c.displayFormat = format;
+    if (rows)
+      c.footer = i == 0 ? grid::FooterSpec{grid::FooterKind::Text, QStringLiteral("合计"), {}}
+                        : grid::FooterSpec{grid::FooterKind::Sum, {}, format};
+    columns.push_back(c);
+  }
+  return columns;
 }
 
 void clearAxes(QChart* chart) {
@@ -215,113 +297,107 @@ void TFrm_shopmanage::buildSalesStatsSheets() {
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   };
 
+  // The parts every sheet has, made from its names; its chart series and the handlers of its
+  // pickers follow at each sheet.
+  const auto sheetParts = [&](const StatsSheetSpec& spec) {
+    QWidget* s = spec.sheet;
+    const Parts p = frame(s);
+    for (const StatsPicker& picker : spec.pickers) *picker.box = makeBox(s, picker.name);
+    for (const StatsPicker& picker : spec.pickers) label(p.pickers, s, picker.caption, *picker.box);
+    if (spec.kind.member) {
+      *spec.kind.member = displayKind(s, spec.kind.name, spec.secondKind);
+      p.pickers->addWidget(*spec.kind.member);
+      connect(*spec.kind.member, &RadioGroup::clicked, this, spec.onKind);
+    }
+    if (spec.content.member) {
+      *spec.content.member = makeContentGroup(s, spec.content.name);
+      p.pickers->addWidget(*spec.content.member);
+      for (int i = 0; i < 3; ++i)
+        connect(contentItem(*spec.content.member, i), &QCheckBox::clicked, this, spec.onKind);
+    }
+    *spec.exportButton.member = named<QPushButton>(s, spec.exportButton.name, QStringLiteral("导出EXCEL"));
+    *spec.printButton.member = named<QPushButton>(s, spec.printButton.name, QStringLiteral("打印"));
+    p.pickers->addWidget(*spec.exportButton.member);
+    p.pickers->addWidget(*spec.printButton.member);
+    p.pickers->addStretch(1);
+    grid::DBGridEh* list = *spec.grid.member = makeGrid(s, spec.grid.name, &ADOQ);
+    bindTitleSort(list);
+    QChartView* chart = *spec.chart.member = makeChart(s, spec.chart.name);
+    p.body->addWidget(list, 1);
+    p.body->addWidget(chart, 2);
+    connect(*spec.printButton.member, &QPushButton::clicked, this, spec.onPrint);
+    connect(*spec.exportButton.member, &QPushButton::clicked, this,
+            [this, list, chart] { exportStats(list, chart); });
+  };
+
   // 月销售统计
-  {
-    QWidget* s = spSkinTabSheet6;
-    const Parts p = frame(s);
-    Com_year = makeBox(s, "Com_year");
-    comcktj = makeBox(s, "comcktj");
-    label(p.pickers, s, "选择年度:", Com_year);
-    label(p.pickers, s, "仓库:", comcktj);
-    RBXSFS = displayKind(s, "RBXSFS", QStringLiteral("曲线显示"));
-    CGXSNR = makeContentGroup(s, "CGXSNR");
-    spSkinButton2 = makeButton(s, "spSkinButton2", QStringLiteral("导出EXCEL"));
-    spSkinButton12 = makeButton(s, "spSkinButton12", QStringLiteral("打印"));
-    for (QWidget* w : std::initializer_list<QWidget*>{RBXSFS, CGXSNR, spSkinButton2, spSkinButton12})
-      p.pickers->addWidget(w);
-    p.pickers->addStretch(1);
-    DBGridEh9 = makeGrid(s, "DBGridEh9", &ADOQ);
-    bindTitleSort(DBGridEh9);
-    Chart1 = makeChart(s, "Chart1");
-    amountsChart(Chart1, monthBars_);
-    p.body->addWidget(DBGridEh9, 1);
-    p.body->addWidget(Chart1, 2);
-    connect(Com_year, &QComboBox::currentTextChanged, this, &TFrm_shopmanage::Com_yearChange);
-    connect(comcktj, &QComboBox::currentTextChanged, this, &TFrm_shopmanage::Com_yearChange);
-    connect(RBXSFS, &RadioGroup::clicked, this, &TFrm_shopmanage::RBXSFSClick);
-    for (int i = 0; i < 3; ++i)
-      connect(contentItem(CGXSNR, i), &QCheckBox::clicked, this, &TFrm_shopmanage::RBXSFSClick);
-    connect(spSkinButton12, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton12Click);
-    connect(spSkinButton2, &QPushButton::clicked, this, [this] { exportStats(DBGridEh9, Chart1); });
-  }
+  sheetParts({spSkinTabSheet6,
+              {{&Com_year, "Com_year", "选择年度:"}, {&comcktj, "comcktj", "仓库:"}},
+              {&RBXSFS, "RBXSFS"},
+              QStringLiteral("曲线显示"),
+              {&CGXSNR, "CGXSNR"},
+              {&spSkinButton2, "spSkinButton2"},
+              {&spSkinButton12, "spSkinButton12"},
+              {&DBGridEh9, "DBGridEh9"},
+              {&Chart1, "Chart1"},
+              &TFrm_shopmanage::spSkinButton12Click,
+              &TFrm_shopmanage::RBXSFSClick});
+  amountsChart(Chart1, monthBars_);
+  for (QComboBox* box : {Com_year, comcktj})
+    connect(box, &QComboBox::currentTextChanged, this, &TFrm_shopmanage::Com_yearChange);
+
   // 日销售统计
-  {
-    QWidget* s = spSkinTabSheet10;
-    const Parts p = frame(s);
-    comdayyear = makeBox(s, "comdayyear");
-    comdaymonth = makeBox(s, "comdaymonth");
-    comdaymonth->addItems(monthNumbers());
-    comdaycktj = makeBox(s, "comdaycktj");
-    label(p.pickers, s, "选择年度:", comdayyear);
-    label(p.pickers, s, "选择月:", comdaymonth);
-    label(p.pickers, s, "选择仓库:", comdaycktj);
-    RBDAYXSFS = displayKind(s, "RBDAYXSFS", QStringLiteral("曲线显示"));
-    CGDAYXSNR = makeContentGroup(s, "CGDAYXSNR");
-    spSkinButton42 = makeButton(s, "spSkinButton42", QStringLiteral("导出EXCEL"));
-    BTDAYTJPRINT = makeButton(s, "BTDAYTJPRINT", QStringLiteral("打印"));
-    for (QWidget* w : std::initializer_list<QWidget*>{RBDAYXSFS, CGDAYXSNR, spSkinButton42, BTDAYTJPRINT})
-      p.pickers->addWidget(w);
-    p.pickers->addStretch(1);
-    DBGridEh11 = makeGrid(s, "DBGridEh11", &ADOQ);
-    bindTitleSort(DBGridEh11);
-    Chart4 = makeChart(s, "Chart4");
-    amountsChart(Chart4, dayBars_);
-    p.body->addWidget(DBGridEh11, 1);
-    p.body->addWidget(Chart4, 2);
-    for (QComboBox* box : {comdayyear, comdaymonth, comdaycktj})
-      connect(box, &QComboBox::activated, this, &TFrm_shopmanage::comdayyearClick);
-    connect(RBDAYXSFS, &RadioGroup::clicked, this, &TFrm_shopmanage::RBDAYXSFSClick);
-    for (int i = 0; i < 3; ++i)
-      connect(contentItem(CGDAYXSNR, i), &QCheckBox::clicked, this, &TFrm_shopmanage::RBDAYXSFSClick);
-    connect(BTDAYTJPRINT, &QPushButton::clicked, this, &TFrm_shopmanage::BTDAYTJPRINTClick);
-    connect(spSkinButton42, &QPushButton::clicked, this, [this] { exportStats(DBGridEh11, Chart4); });
-  }
+  sheetParts({spSkinTabSheet10,
+              {{&comdayyear, "comdayyear", "选择年度:"},
+               {&comdaymonth, "comdaymonth", "选择月:"},
+               {&comdaycktj, "comdaycktj", "选择仓库:"}},
+              {&RBDAYXSFS, "RBDAYXSFS"},
+              QStringLiteral("曲线显示"),
+              {&CGDAYXSNR, "CGDAYXSNR"},
+              {&spSkinButton42, "spSkinButton42"},
+              {&BTDAYTJPRINT, "BTDAYTJPRINT"},
+              {&DBGridEh11, "DBGridEh11"},
+              {&Chart4, "Chart4"},
+              &TFrm_shopmanage::BTDAYTJPRINTClick,
+              &TFrm_shopmanage::RBDAYXSFSClick});
+  comdaymonth->addItems(monthNumbers());
+  amountsChart(Chart4, dayBars_);
+  for (QComboBox* box : {comdayyear, comdaymonth, comdaycktj})
+    connect(box, &QComboBox::activated, this, &TFrm_shopmanage::comdayyearClick);
+
   // 员工销售统计
-  {
-    QWidget* s = spSkinTabSheet5;
-    const Parts p = frame(s);
-    Com_peryear = makeBox(s, "Com_peryear");
-    Com_permonth = makeBox(s, "Com_permonth");
-    COMCKYGTJ = makeBox(s, "COMCKYGTJ");
-    label(p.pickers, s, "选择年度:", Com_peryear);
-    label(p.pickers, s, "选择月份:", Com_permonth);
-    label(p.pickers, s, "仓库:", COMCKYGTJ);
-    spSkinButton3 = makeButton(s, "spSkinButton3", QStringLiteral("导出EXCEL"));
-    spSkinButton6 = makeButton(s, "spSkinButton6", QStringLiteral("打印"));
-    p.pickers->addWidget(spSkinButton3);
-    p.pickers->addWidget(spSkinButton6);
-    p.pickers->addStretch(1);
-    DBGridEh8 = makeGrid(s, "DBGridEh8", &ADOQ);
-    bindTitleSort(DBGridEh8);
-    Chart2 = makeChart(s, "Chart2");
-    auto* pie = new QPieSeries(Chart2);
-    Chart2->chart()->addSeries(pie);
-    p.body->addWidget(DBGridEh8, 1);
-    p.body->addWidget(Chart2, 2);
-    for (QComboBox* box : {Com_peryear, Com_permonth, COMCKYGTJ})
-      connect(box, &QComboBox::currentTextChanged, this, &TFrm_shopmanage::Com_peryearChange);
-    connect(spSkinButton6, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton6Click);
-    connect(spSkinButton3, &QPushButton::clicked, this, [this] { exportStats(DBGridEh8, Chart2); });
-  }
+  sheetParts({spSkinTabSheet5,
+              {{&Com_peryear, "Com_peryear", "选择年度:"},
+               {&Com_permonth, "Com_permonth", "选择月份:"},
+               {&COMCKYGTJ, "COMCKYGTJ", "仓库:"}},
+              {},
+              {},
+              {},
+              {&spSkinButton3, "spSkinButton3"},
+              {&spSkinButton6, "spSkinButton6"},
+              {&DBGridEh8, "DBGridEh8"},
+              {&Chart2, "Chart2"},
+              &TFrm_shopmanage::spSkinButton6Click,
+              nullptr});
+  Chart2->chart()->addSeries(new QPieSeries(Chart2));
+  for (QComboBox* box : {Com_peryear, Com_permonth, COMCKYGTJ})
+    connect(box, &QComboBox::currentTextChanged, this, &TFrm_shopmanage::Com_peryearChange);
+
   // 客户销售统计
+  sheetParts({spSkinTabSheet9,
+              {{&comkhtjyear, "comkhtjyear", "选择年度:"},
+               {&comkhtjmonth, "comkhtjmonth", "选择月份:"},
+               {&comckkhtj, "comckkhtj", "仓库:"}},
+              {&SBKhxstjxsfs, "SBKhxstjxsfs"},
+              QStringLiteral("饼状显示"),
+              {},
+              {&spSkinButton18, "spSkinButton18"},
+              {&spSkinButton19, "spSkinButton19"},
+              {&DBGridEh10, "DBGridEh10"},
+              {&Chart3, "Chart3"},
+              &TFrm_shopmanage::spSkinButton19Click,
+              &TFrm_shopmanage::SBKhxstjxsfsClick});
   {
-    QWidget* s = spSkinTabSheet9;
-    const Parts p = frame(s);
-    comkhtjyear = makeBox(s, "comkhtjyear");
-    comkhtjmonth = makeBox(s, "comkhtjmonth");
-    comckkhtj = makeBox(s, "comckkhtj");
-    label(p.pickers, s, "选择年度:", comkhtjyear);
-    label(p.pickers, s, "选择月份:", comkhtjmonth);
-    label(p.pickers, s, "仓库:", comckkhtj);
-    SBKhxstjxsfs = displayKind(s, "SBKhxstjxsfs", QStringLiteral("饼状显示"));
-    spSkinButton18 = makeButton(s, "spSkinButton18", QStringLiteral("导出EXCEL"));
-    spSkinButton19 = makeButton(s, "spSkinButton19", QStringLiteral("打印"));
-    for (QWidget* w : std::initializer_list<QWidget*>{SBKhxstjxsfs, spSkinButton18, spSkinButton19})
-      p.pickers->addWidget(w);
-    p.pickers->addStretch(1);
-    DBGridEh10 = makeGrid(s, "DBGridEh10", &ADOQ);
-    bindTitleSort(DBGridEh10);
-    Chart3 = makeChart(s, "Chart3");
     auto* pie = new QPieSeries(Chart3);
     pie->setName(QStringLiteral("SPie"));
     Chart3->chart()->addSeries(pie);
@@ -330,14 +406,9 @@ void TFrm_shopmanage::buildSalesStatsSheets() {
     bars->setLabelsVisible(true);
     bars->setLabelsPrecision(15);
     Chart3->chart()->addSeries(bars);
-    p.body->addWidget(DBGridEh10, 1);
-    p.body->addWidget(Chart3, 2);
-    for (QComboBox* box : {comkhtjyear, comkhtjmonth, comckkhtj})
-      connect(box, &QComboBox::currentTextChanged, this, &TFrm_shopmanage::comkhtjyearChange);
-    connect(SBKhxstjxsfs, &RadioGroup::clicked, this, &TFrm_shopmanage::SBKhxstjxsfsClick);
-    connect(spSkinButton19, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton19Click);
-    connect(spSkinButton18, &QPushButton::clicked, this, [this] { exportStats(DBGridEh10, Chart3); });
   }
+  for (QComboBox* box : {comkhtjyear, comkhtjmonth, comckkhtj})
+    connect(box, &QComboBox::currentTextChanged, this, &TFrm_shopmanage::comkhtjyearChange);
 
   connect(SBXSTJ, &QToolButton::clicked, this, &TFrm_shopmanage::N1Click);
   const std::pair<const char*, void (TFrm_shopmanage::*)()> items[] = {
@@ -381,39 +452,15 @@ void TFrm_shopmanage::spSkinTabSheet6Show() {
   clearcolumns();
   setItems(Com_year, salesYears(conn_), QString::number(statsToday_().year()));
   fillWarehouses(conn_, comcktj);
-  TIniSettings settings;  // read afresh: another window may have written the file
-  RBXSFS->setItemIndex(settings.read(setting::XSFS));
-  const setting::BoolKey* keys[] = {&setting::XSNR1, &setting::XSNR2, &setting::XSNR3};
-  for (int i = 0; i < 3; ++i) contentItem(CGXSNR, i)->setChecked(settings.read(*keys[i]));
-  if (!contentItem(CGXSNR, 0)->isChecked() && !contentItem(CGXSNR, 1)->isChecked() &&
-      !contentItem(CGXSNR, 2)->isChecked())
-    contentItem(CGXSNR, 0)->setChecked(true);
+  loadChartChoices(kMonthlyChoices, RBXSFS, CGXSNR);
   Com_yearChange();
 }
 
 void TFrm_shopmanage::Com_yearChange() {
   const salesstats::Statement st =
       salesstats::MonthlyStatement(Com_year->currentText(), comcktj->currentText());
-  try {
-    ADOQ.close();
-    ADOQ.open(st.sql, st.params);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-    return;
-  }
-  std::vector<grid::ColumnSpec> columns;
-  const int widths[] = {40, 80, 80, 80};
-  const QStringList fields = ADOQ.fieldNames();
-  for (int i = 0; i < fields.size(); ++i) {
-    grid::ColumnSpec c;
-    c.field = fields[i];
-    c.width = widths[i];
-    if (ADOQ.recordCount() > 0)
-      c.footer = i == 0 ? grid::FooterSpec{grid::FooterKind::Text, QStringLiteral("合计"), {}}
-                        : grid::FooterSpec{grid::FooterKind::Sum, {}, {}};
-    columns.push_back(c);
-  }
-  DBGridEh9->columns()->assign(columns);
+  if (!openStatement(this, ADOQ, st)) return;
+  DBGridEh9->columns()->assign(amountColumns(ADOQ.fieldNames(), ADOQ.recordCount() > 0, {}));
   showAmountsChart(Chart1, monthBars_, salesstats::MonthlyTitle(Com_year->currentText()),
                    QStringLiteral("月"));
   if (ADOQ.recordCount() > 0) RBXSFSClick();
@@ -486,15 +533,7 @@ void TFrm_shopmanage::RBXSFSClick() { showChosenSeries(Chart1, monthBars_, RBXSF
 
 void TFrm_shopmanage::RBDAYXSFSClick() { showChosenSeries(Chart4, dayBars_, RBDAYXSFS, CGDAYXSNR); }
 
-void TFrm_shopmanage::spSkinTabSheet6Exit() {
-  TIniSettings settings;  // read afresh: another window may have written the file
-  if (settings.read(setting::XSFS) != RBXSFS->itemIndex()) settings.write(setting::XSFS, RBXSFS->itemIndex());
-  const setting::BoolKey* keys[] = {&setting::XSNR1, &setting::XSNR2, &setting::XSNR3};
-  for (int i = 0; i < 3; ++i) {
-    const bool on = contentItem(CGXSNR, i)->isChecked();
-    if (settings.read(*keys[i]) != on) settings.write(*keys[i], on);
-  }
-}
+void TFrm_shopmanage::spSkinTabSheet6Exit() { saveChartChoices(kMonthlyChoices, RBXSFS, CGXSNR); }
 
 // ---- daily -------------------------------------------------------------------------------
 
@@ -504,13 +543,7 @@ void TFrm_shopmanage::spSkinTabSheet10Show() {
   setItems(comdayyear, salesYears(conn_), QString::number(today.year()));
   setItems(comdaymonth, monthNumbers(), QString::number(today.month()));
   fillWarehouses(conn_, comdaycktj);
-  TIniSettings settings;  // read afresh: another window may have written the file
-  RBDAYXSFS->setItemIndex(settings.read(setting::DAYXSFS));
-  const setting::BoolKey* keys[] = {&setting::DAYXSNR1, &setting::DAYXSNR2, &setting::DAYXSNR3};
-  for (int i = 0; i < 3; ++i) contentItem(CGDAYXSNR, i)->setChecked(settings.read(*keys[i]));
-  if (!contentItem(CGDAYXSNR, 0)->isChecked() && !contentItem(CGDAYXSNR, 1)->isChecked() &&
-      !contentItem(CGDAYXSNR, 2)->isChecked())
-    contentItem(CGDAYXSNR, 0)->setChecked(true);
+  loadChartChoices(kDailyChoices, RBDAYXSFS, CGDAYXSNR);
   comdayyearClick();
 }
 
@@ -519,60 +552,26 @@ void TFrm_shopmanage::comdayyearClick() {
   const QString month = comdaymonth->currentText();
   if (year.isEmpty() || month.isEmpty()) return;
   const salesstats::Statement st = salesstats::DailyStatement(year, month, comdaycktj->currentText());
-  try {
-    ADOQ.close();
-    ADOQ.open(st.sql, st.params);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-    return;
-  }
-  std::vector<grid::ColumnSpec> columns;
-  const int widths[] = {40, 80, 80, 80};
-  const QStringList fields = ADOQ.fieldNames();
+  if (!openStatement(this, ADOQ, st)) return;
   const bool rows = ADOQ.recordCount() > 0;
-  for (int i = 0; i < fields.size(); ++i) {
-    grid::ColumnSpec c;
-    c.field = fields[i];
-    c.width = widths[i];
-    if (rows && i > 0) c.displayFormat = QStringLiteral("#0.##");
-    if (rows)
-      c.footer = i == 0 ? grid::FooterSpec{grid::FooterKind::Text, QStringLiteral("合计"), {}}
-                        : grid::FooterSpec{grid::FooterKind::Sum, {}, QStringLiteral("#0.##")};
-    columns.push_back(c);
-  }
-  DBGridEh11->columns()->assign(columns);
+  DBGridEh11->columns()->assign(amountColumns(ADOQ.fieldNames(), rows, QStringLiteral("#0.##")));
   showAmountsChart(Chart4, dayBars_, salesstats::DailyTitle(year, month), QStringLiteral("日"));
   if (rows) RBDAYXSFSClick();
 }
 
-void TFrm_shopmanage::spSkinTabSheet10Exit() {
-  TIniSettings settings;  // read afresh: another window may have written the file
-  if (settings.read(setting::DAYXSFS) != RBDAYXSFS->itemIndex())
-    settings.write(setting::DAYXSFS, RBDAYXSFS->itemIndex());
-  const setting::BoolKey* keys[] = {&setting::DAYXSNR1, &setting::DAYXSNR2, &setting::DAYXSNR3};
-  for (int i = 0; i < 3; ++i) {
-    const bool on = contentItem(CGDAYXSNR, i)->isChecked();
-    if (settings.read(*keys[i]) != on) settings.write(*keys[i], on);
-  }
-}
+void TFrm_shopmanage::spSkinTabSheet10Exit() { saveChartChoices(kDailyChoices, RBDAYXSFS, CGDAYXSNR); }
 
 // ---- employees and customers -------------------------------------------------------------
 
 void TFrm_shopmanage::spSkinTabSheet5Show() {
   clearcolumns();
-  const QDate today = statsToday_();
-  setItems(Com_peryear, salesYears(conn_) << salesstats::kAllYears, QString::number(today.year()));
-  setItems(Com_permonth, monthNumbers() << salesstats::kAllMonths, QString::number(today.month()));
-  fillWarehouses(conn_, COMCKYGTJ);
+  fillPartyPickers(conn_, statsToday_(), Com_peryear, Com_permonth, COMCKYGTJ);
   Com_peryearChange();
 }
 
 void TFrm_shopmanage::spSkinTabSheet9Show() {
   clearcolumns();
-  const QDate today = statsToday_();
-  setItems(comkhtjyear, salesYears(conn_) << salesstats::kAllYears, QString::number(today.year()));
-  setItems(comkhtjmonth, monthNumbers() << salesstats::kAllMonths, QString::number(today.month()));
-  fillWarehouses(conn_, comckkhtj);
+  fillPartyPickers(conn_, statsToday_(), comkhtjyear, comkhtjmonth, comckkhtj);
   comkhtjyearChange();
 }
 
@@ -596,13 +595,7 @@ void TFrm_shopmanage::partyStatistics(bool employee) {
   }
   const salesstats::Statement st =
       salesstats::PartyStatement(party, year->currentText(), month->currentText(), warehouse->currentText());
-  try {
-    ADOQ.close();
-    ADOQ.open(st.sql, st.params);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-    return;
-  }
+  if (!openStatement(this, ADOQ, st)) return;
   const bool rows = ADOQ.recordCount() > 0;
   std::vector<grid::ColumnSpec> columns;
   const int widths[] = {80, 80, 100};
@@ -687,15 +680,8 @@ void TFrm_shopmanage::spSkinButton19Click() {
 }
 
 void TFrm_shopmanage::exportStats(grid::DBGridEh* list, QChartView* chart) {
-  if (FNoExportExcel) {
-    msg::notice(this, kNoRight);
-    return;
-  }
-  spreadsheet::TOLEExcel excel;
-  excel.StartExcel();
-  excel.setVisible(true);
-  excel.Title = {chart->chart()->title()};
-  if (!excel.ExportGrid(*list)) msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  stocktab::exportGrid(this, FNoExportExcel, *list, {chart->chart()->title()},
+                       QStringLiteral("导出EXCEL失败！\n"));
 }
 
 QStringList TFrm_shopmanage::statsChartShown(QChartView* view) const {

@@ -28,11 +28,15 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "platform/widgets/named.h"
+#include "stock/alarmsettings.h"
 #include "stock/analysis_filters.h"
 #include "stock/keymap.h"
 #include "stock/lowstockalarm.h"
+#include "stock/pickers.h"
 #include "stock/stock_profit_query.h"
 #include "stock/stocktab_layout.h"
+
+using pickers::setItems;
 
 namespace {
 
@@ -40,17 +44,7 @@ const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kWaitPastStock =
     QStringLiteral("您选择了查往期库存,计算时间较长,中途请不要做其他操作,耐心等待.......");
 const QString kWait = QStringLiteral("正在计算中,中途请不要做其他操作,耐心等待.......");
-const QString kBadAlarmQuantity = QStringLiteral("库存报警数量输入有误,应为数字！");
 const QString kTwoDecimals = QStringLiteral("#0.##");
-
-// Replaces a box's entries and shows `text`, without running its handlers.
-void setItems(QComboBox* box, const QStringList& items, const QString& text) {
-  const QSignalBlocker block(box);
-  box->clear();
-  box->addItems(items);
-  box->setCurrentIndex(box->findText(text));
-  box->setEditText(text);
-}
 
 // Shows `text` (the matching entry when there is one) without running the box's handlers.
 void showText(QComboBox* box, const QString& text) {
@@ -450,32 +444,9 @@ void TFrm_shopmanage::spSkinButton11Click() { PanelFind->hide(); }
 void TFrm_shopmanage::RB_SeltimeTypeXstjClick() {
   const auto kind = analysis::PeriodKind(RB_SeltimeTypeXstj->itemIndex());
   const analysis::Period p = analysis::PresetPeriod(kind, stockToday_());
-  using K = analysis::PeriodKind;
-  spSkinLabel15->setVisible(kind != K::AllTime);
-  com_seldayXSTJ->setVisible(kind == K::Day);
-  com_seltimeXSTJ->setVisible(kind == K::Month || kind == K::Year);
-  pansely->setVisible(kind == K::Month);
-  PnlAsjdCx->setVisible(kind == K::Range);
-  switch (kind) {
-    case K::Day:
-      com_seldayXSTJ->setDate(p.day);
-      break;
-    case K::Month: {
-      QStringList months;
-      for (int m = 1; m <= 12; ++m) months << QString::number(m);
-      setItems(com_seltimeXSTJ, months, QString::number(p.month));
-      setItems(cbbcomyear, analysis::PeriodYears(conn_), QString::number(p.year));
-      break;
-    }
-    case K::Year:
-      setItems(com_seltimeXSTJ, analysis::PeriodYears(conn_), QString::number(p.year));
-      break;
-    case K::Range:
-      DateEditFrom->setDate(p.from);
-      break;
-    case K::AllTime:
-      break;
-  }
+  pickers::showPeriod(
+      {spSkinLabel15, com_seldayXSTJ, com_seltimeXSTJ, pansely, cbbcomyear, PnlAsjdCx, DateEditFrom}, kind, p,
+      [this] { return analysis::PeriodYears(conn_); }, [this] { return analysis::PeriodYears(conn_); });
 }
 
 void TFrm_shopmanage::AKCCXClick() {
@@ -577,24 +548,14 @@ void TFrm_shopmanage::refreshLowStockAlarm() {
 void TFrm_shopmanage::RbkcbjClick() {
   const bool on = Rbkcbj->isChecked();
   plkcbj->setEnabled(on);
-  if (!FIniFile.fileExists() || FIniFile.read(setting::kcbj) != on) FIniFile.storeSwitch(setting::kcbj, on);
+  stocktab::keepSwitch(FIniFile, setting::kcbj, on);
   lowStockAlarm_->setOn(on);
   DBGridEh3->viewport()->update();
 }
 
 void TFrm_shopmanage::EDKCSLChange() {
-  const QString text = EDKCSL->text();
-  if (text.isEmpty()) return;
-  const std::optional<double> quantity = stocktab::alarmQuantity(text);
-  if (!quantity) {
-    msg::notice(this, kBadAlarmQuantity);
-    return;
-  }
-  QString value = text.trimmed();
-  if (value.size() == 1 && *quantity == 0 && !value[0].isDigit()) value = QStringLiteral("0");
-  if (!FIniFile.fileExists() || FIniFile.read(setting::kcsl) != value)
-    FIniFile.storeSwitch(setting::kcsl, value);
-  if (Rbkcbj->isChecked()) refreshLowStockAlarm();
+  if (stocktab::keepAlarmQuantity(this, FIniFile, setting::kcsl, EDKCSL->text()) && Rbkcbj->isChecked())
+    refreshLowStockAlarm();
 }
 
 void TFrm_shopmanage::EDKCSLExit() {
@@ -603,7 +564,7 @@ void TFrm_shopmanage::EDKCSLExit() {
 
 void TFrm_shopmanage::RBXSCBClick() {
   const bool on = RBXSCB->isChecked();
-  if (!FIniFile.fileExists() || FIniFile.read(setting::XSCB) != on) FIniFile.storeSwitch(setting::XSCB, on);
+  stocktab::keepSwitch(FIniFile, setting::XSCB, on);
   if (FStockViewMode || DBGridEh3->columns()->count() < stocktab::kColumnCount) return;
   const stocktab::LayoutSwitches switches{RGCKIFALL->itemIndex() == 1, rgwqkc->isChecked(), on};
   grid::GridColumns* columns = DBGridEh3->columns();

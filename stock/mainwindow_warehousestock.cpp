@@ -23,6 +23,9 @@
 #include "goods/cascades.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "platform/widgets/named.h"
+#include "stock/alarmsettings.h"
+#include "stock/gridexport.h"
 #include "stock/keymap.h"
 #include "stock/lowstockalarm.h"
 #include "stock/warehouse_stock.h"
@@ -32,22 +35,21 @@ namespace {
 
 const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kTitle = QStringLiteral("各仓库库存");
-const QString kBadAlarmQuantity = QStringLiteral("库存报警数量输入有误,应为数字！");
 const int kTickColumns = 10;
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
 QComboBox* makeBox(QWidget* parent, const char* name) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
+  auto* box = namedTypingCombo(parent, name);
   box->setMinimumWidth(160);
   return box;
+}
+
+// Two buttons at the right of a row.
+QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(first);
+  row->addWidget(second);
+  return row;
 }
 
 QString waitText(int warehouses) {
@@ -71,13 +73,13 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   auto* barLayout = new QVBoxLayout(bar);
   barLayout->addLayout(first);
   barLayout->addLayout(second);
-  BTCXGCKkc = makeButton(bar, "BTCXGCKkc", QStringLiteral("查询(F5)"));
-  BTALLCKKC = makeButton(bar, "BTALLCKKC", QStringLiteral("显示所有仓库库存(F6)"));
-  BTSYSPKC = makeButton(bar, "BTSYSPKC", QStringLiteral("显示所有商品库存(F7)"));
-  btGckkcexcel = makeButton(bar, "btGckkcexcel", QStringLiteral("导出EXCEL(F8)"));
-  BtprintGCKKC = makeButton(bar, "BtprintGCKKC", QStringLiteral("打印(F9)"));
-  bGCKkc = makeButton(bar, "bGCKkc", QStringLiteral("各仓库库存(F2)"));
-  bGspkc = makeButton(bar, "bGspkc", QStringLiteral("商品库存(F11)"));
+  BTCXGCKkc = named<QPushButton>(bar, "BTCXGCKkc", QStringLiteral("查询(F5)"));
+  BTALLCKKC = named<QPushButton>(bar, "BTALLCKKC", QStringLiteral("显示所有仓库库存(F6)"));
+  BTSYSPKC = named<QPushButton>(bar, "BTSYSPKC", QStringLiteral("显示所有商品库存(F7)"));
+  btGckkcexcel = named<QPushButton>(bar, "btGckkcexcel", QStringLiteral("导出EXCEL(F8)"));
+  BtprintGCKKC = named<QPushButton>(bar, "BtprintGCKKC", QStringLiteral("打印(F9)"));
+  bGCKkc = named<QPushButton>(bar, "bGCKkc", QStringLiteral("各仓库库存(F2)"));
+  bGspkc = named<QPushButton>(bar, "bGspkc", QStringLiteral("商品库存(F11)"));
   for (QWidget* w :
        std::initializer_list<QWidget*>{BTCXGCKkc, BTALLCKKC, BTSYSPKC, btGckkcexcel, BtprintGCKKC})
     first->addWidget(w);
@@ -85,12 +87,9 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   first->addWidget(bGCKkc);
   first->addWidget(bGspkc);
 
-  RbCKkcbj = new QCheckBox(QStringLiteral("是否设置库存报警数量"), bar);
-  RbCKkcbj->setObjectName(QStringLiteral("RbCKkcbj"));
-  plGCKkcbj = new QWidget(bar);
-  plGCKkcbj->setObjectName(QStringLiteral("plGCKkcbj"));
-  EDGCKKCSL = new QLineEdit(QStringLiteral("1"), plGCKkcbj);
-  EDGCKKCSL->setObjectName(QStringLiteral("EDGCKKCSL"));
+  RbCKkcbj = named<QCheckBox>(bar, "RbCKkcbj", QStringLiteral("是否设置库存报警数量"));
+  plGCKkcbj = named<QWidget>(bar, "plGCKkcbj");
+  EDGCKKCSL = named<QLineEdit>(plGCKkcbj, "EDGCKKCSL", QStringLiteral("1"));
   EDGCKKCSL->setMaxLength(10);
   EDGCKKCSL->setMaximumWidth(60);
   auto* alarm = new QHBoxLayout(plGCKkcbj);
@@ -104,12 +103,11 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   second->addStretch(1);
   layout->addWidget(bar);
 
-  DGCK = new grid::DBGridEh(sheet);
-  DGCK->setObjectName(QStringLiteral("DGCK"));
+  DGCK = named<grid::DBGridEh>(sheet, "DGCK");
   DGCK->setQuery(&ADOCKTJ);
   DGCK->setMultiSelect(true);
   DGCK->setFooterVisible(true);
-  warehouseAlarm_ = new warehousestock::LowStockDelegate(DGCK);
+  warehouseAlarm_ = new warehousestock::LowStockDelegate(DGCK, warehousestock::alarmColumns());
   DGCK->setItemDelegate(warehouseAlarm_);
   bindTitleSort(DGCK);
   layout->addWidget(DGCK, 1);
@@ -120,8 +118,7 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   panel->setFrameShape(QFrame::StyledPanel);
   panel->setAutoFillBackground(true);
   PaneLfindck = panel;
-  RGSPXXCX = new QGroupBox(QStringLiteral("按商品内容查询"), panel);
-  RGSPXXCX->setObjectName(QStringLiteral("RGSPXXCX"));
+  RGSPXXCX = named<QGroupBox>(panel, "RGSPXXCX", QStringLiteral("按商品内容查询"));
   Com_productClassGckkc = makeBox(RGSPXXCX, "Com_productClassGckkc");
   Com_productGCKKC = makeBox(RGSPXXCX, "Com_productGCKKC");
   Com_modelGCKKC = makeBox(RGSPXXCX, "Com_modelGCKKC");
@@ -140,31 +137,21 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
       conn_, {Com_productClassGckkc, Com_productGCKKC, Com_modelGCKKC, Com_numberGCKKC},
       {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
 
-  RGACKCX = new QGroupBox(QStringLiteral("按仓库查询"), panel);
-  RGACKCX->setObjectName(QStringLiteral("RGACKCX"));
-  RCGcklb = new QWidget(RGACKCX);
-  RCGcklb->setObjectName(QStringLiteral("RCGcklb"));
+  RGACKCX = named<QGroupBox>(panel, "RGACKCX", QStringLiteral("按仓库查询"));
+  RCGcklb = named<QWidget>(RGACKCX, "RCGcklb");
   new QGridLayout(RCGcklb);
-  DCKQBxz = makeButton(RGACKCX, "DCKQBxz", QStringLiteral("选中全部仓库(F2)"));
-  DCKQBbx = makeButton(RGACKCX, "DCKQBbx", QStringLiteral("取消全部仓库(F3)"));
-  auto* tickButtons = new QHBoxLayout;
-  tickButtons->addStretch(1);
-  tickButtons->addWidget(DCKQBxz);
-  tickButtons->addWidget(DCKQBbx);
+  DCKQBxz = named<QPushButton>(RGACKCX, "DCKQBxz", QStringLiteral("选中全部仓库(F2)"));
+  DCKQBbx = named<QPushButton>(RGACKCX, "DCKQBbx", QStringLiteral("取消全部仓库(F3)"));
   auto* warehouseLayout = new QVBoxLayout(RGACKCX);
   warehouseLayout->addWidget(RCGcklb, 1);
-  warehouseLayout->addLayout(tickButtons);
+  warehouseLayout->addLayout(buttonRow(DCKQBxz, DCKQBbx));
 
-  btfindckkc = makeButton(panel, "btfindckkc", QStringLiteral("查询(F5)"));
-  BtnESCCKKC = makeButton(panel, "BtnESCCKKC", QStringLiteral("取消(ESC)"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btfindckkc);
-  buttons->addWidget(BtnESCCKKC);
+  btfindckkc = named<QPushButton>(panel, "btfindckkc", QStringLiteral("查询(F5)"));
+  BtnESCCKKC = named<QPushButton>(panel, "BtnESCCKKC", QStringLiteral("取消(ESC)"));
   auto* panelLayout = new QVBoxLayout(panel);
   panelLayout->addWidget(RGSPXXCX);
   panelLayout->addWidget(RGACKCX);
-  panelLayout->addLayout(buttons);
+  panelLayout->addLayout(buttonRow(btfindckkc, BtnESCCKKC));
   panel->hide();
 
   connect(BGGCKKC, &QPushButton::clicked, this, &TFrm_shopmanage::BGGCKKCClick);
@@ -357,24 +344,14 @@ void TFrm_shopmanage::refreshWarehouseAlarm() {
 void TFrm_shopmanage::RbCKkcbjClick() {
   const bool on = RbCKkcbj->isChecked();
   plGCKkcbj->setEnabled(on);
-  if (!FIniFile.fileExists() || FIniFile.read(setting::GCKkcbj) != on)
-    FIniFile.storeSwitch(setting::GCKkcbj, on);
+  stocktab::keepSwitch(FIniFile, setting::GCKkcbj, on);
   refreshWarehouseAlarm();
 }
 
 void TFrm_shopmanage::EDGCKKCSLChange() {
-  const QString text = EDGCKKCSL->text();
-  if (text.isEmpty()) return;
-  const std::optional<double> quantity = stocktab::alarmQuantity(text);
-  if (!quantity) {
-    msg::notice(this, kBadAlarmQuantity);
-    return;
-  }
-  QString value = text.trimmed();
-  if (value.size() == 1 && *quantity == 0 && !value[0].isDigit()) value = QStringLiteral("0");
-  if (!FIniFile.fileExists() || FIniFile.read(setting::GCKkcsl) != value)
-    FIniFile.storeSwitch(setting::GCKkcsl, value);
-  if (RbCKkcbj->isChecked()) refreshWarehouseAlarm();
+  if (stocktab::keepAlarmQuantity(this, FIniFile, setting::GCKkcsl, EDGCKKCSL->text()) &&
+      RbCKkcbj->isChecked())
+    refreshWarehouseAlarm();
 }
 
 void TFrm_shopmanage::EDGCKKCSLExit() {
@@ -394,13 +371,5 @@ void TFrm_shopmanage::BtprintGCKKCClick() {
 }
 
 void TFrm_shopmanage::btGckkcexcelClick() {
-  if (FNoExportExcel) {
-    msg::notice(this, kNoRight);
-    return;
-  }
-  spreadsheet::TOLEExcel excel;
-  excel.StartExcel();
-  excel.setVisible(true);
-  excel.Title = {kTitle};
-  if (!excel.ExportGrid(*DGCK)) msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  stocktab::exportGrid(this, FNoExportExcel, *DGCK, {kTitle}, QStringLiteral("导出EXCEL失败！\n"));
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Exporting a stock or statistics list to a spreadsheet the user sees.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+namespace grid {
+class DBGridEh;
+}
+
+namespace stocktab {
+
+// Refuses with a notice when the user may not export (`mayNotExport`); otherwise writes the
+// grid under `title` and shows a failure as `failurePrefix` and the exporter's error.
+void exportGrid(QWidget* owner, bool mayNotExport, grid::DBGridEh& grid, const QStringList& title,
+                const QString& failurePrefix = QString());
+
+}  // namespace stocktab

@@ -1,0 +1,25 @@
+#pragma once
+// Pieces the stock record dialogs (warehouse register, transfers, branch exchange) share.
+
+#include <QString>
+#include <vector>
+
+#include "platform/db/query.h"
+
+class QPushButton;
+class QWidget;
+namespace grid {
+class DBGridEh;
+}
+
+namespace recorddialog {
+
+// A dialog button that Enter pressed in an edit does not click.
+QPushButton* button(QWidget* parent, const char* name, const QString& caption);
+
+// The rows a delete works on, once the user agreed: the selected rows of `list`, else its
+// current row. Empty when there is no row (after a notice) or the user said no.
+std::vector<db::Query::Bookmark> rowsToDelete(QWidget* owner, const QString& selectedId, db::Query& rows,
+                                              grid::DBGridEh& list);
+
+}  // namespace recorddialog
