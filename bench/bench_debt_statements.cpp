@@ -32,10 +32,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   try {
     QTemporaryDir scratch;
-    const QString file = benchgen::databaseFileIn(benchgen::openOrGenerate(app.arguments().value(1), scratch));
     db::Connection conn;
-    conn.setDatabasePath(file);
-    analysis::EnsureAnalysisIndexes(conn);
+    benchgen::openWithIndexes(conn, benchgen::openOrGenerate(app.arguments().value(1), scratch));
     const int year = conn.scalar(QStringLiteral("select max(substr(出库日期,1,4)) from ypck")).toInt();
 
     const auto statement = [&](analysis::PeriodKind kind, const QString& warehouse) {

@@ -52,10 +52,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   try {
     QTemporaryDir scratch;
-    const QString file = benchgen::databaseFileIn(benchgen::openOrGenerate(app.arguments().value(1), scratch));
     db::Connection conn;
-    conn.setDatabasePath(file);
-    analysis::EnsureAnalysisIndexes(conn);
+    benchgen::openWithIndexes(conn, benchgen::openOrGenerate(app.arguments().value(1), scratch));
     conn.executeNative(QStringLiteral("DROP INDEX IF EXISTS ix_ypRk_partner"));
     conn.executeNative(QStringLiteral("DROP INDEX IF EXISTS ix_ypck_partner"));
 

@@ -32,8 +32,8 @@ using benchgen::millisecondsOf;
 
 void report(const char* what, const std::vector<double>& ms) {
   const benchgen::Timings t = benchgen::summarize(ms);
-  std::printf("%-48s median %8.2f ms   min %8.2f ms   max %8.2f ms   (%zu runs)\n", what, t.median, t.min, t.max,
-              t.count);
+  std::printf("%-48s median %8.2f ms   min %8.2f ms   max %8.2f ms   (%zu runs)\n", what, t.median, t.min,
+              t.max, t.count);
 }
 
 void prepareIn(const QString& folder) {

@@ -42,10 +42,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   try {
     QTemporaryDir scratch;
-    const QString file = benchgen::databaseFileIn(benchgen::openOrGenerate(app.arguments().value(1), scratch));
     db::Connection conn;
-    conn.setDatabasePath(file);
-    analysis::EnsureAnalysisIndexes(conn);
+    benchgen::openWithIndexes(conn, benchgen::openOrGenerate(app.arguments().value(1), scratch));
 
     db::Query keys(&conn);
     keys.open(QStringLiteral("SELECT DISTINCT 商品编码, 商品规格 FROM ypRk"));

@@ -2,6 +2,7 @@
 
 #include "gen/generator.h"
 #include "platform/db/connection.h"
+#include "stock/indexes.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -46,6 +47,11 @@ void fillGoodsIn(db::Connection& conn, int lines, const QString& productName) {
       "(x % 9 + 1) * (x % 500) / 4.0, 0, '供货商' || (x % 100), '员工' || (x % 10), '仓库' || (x % 10), "
       "'2019010100' || (x % 1000), '', x % 2 FROM n"),
                      {lines, productName});
+}
+
+void openWithIndexes(db::Connection& conn, const QString& folder) {
+  conn.setDatabasePath(databaseFileIn(folder));
+  analysis::EnsureAnalysisIndexes(conn);
 }
 
 double millisecondsOf(const std::function<void()>& step) {

@@ -24,6 +24,9 @@ QString databaseFileIn(const QString& folder);
 // product's name.
 void fillGoodsIn(db::Connection& conn, int lines, const QString& productName = QStringLiteral("商品"));
 
+// `conn` on the dbOffice.db in `folder`, with the analysis indexes made.
+void openWithIndexes(db::Connection& conn, const QString& folder);
+
 double millisecondsOf(const std::function<void()>& step);
 
 struct Timings {
