@@ -5,7 +5,8 @@
 
 #include <QTest>
 
-void insertUser(db::Connection& conn, const QString& id, const QString& name, const QStringList& trueColumns) {
+void insertUser(db::Connection& conn, const QString& id, const QString& name,
+                const QStringList& trueColumns) {
   QString columns = QStringLiteral("userId, userPass, userName");
   QString values = QStringLiteral("?, '', ?");
   for (const QString& c : trueColumns) {

@@ -14,7 +14,8 @@
 #include <memory>
 
 // A user row whose listed right columns are true and all others false.
-void insertUser(db::Connection& conn, const QString& id, const QString& name, const QStringList& trueColumns = {});
+void insertUser(db::Connection& conn, const QString& id, const QString& name,
+                const QStringList& trueColumns = {});
 
 // The child of `root` with this objectName; a missing one ends the test run.
 template <class T>
