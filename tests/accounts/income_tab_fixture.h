@@ -73,18 +73,6 @@ class IncomeTab : public FrameFixture {
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, grid()->visualRect(index).center());
   }
 
-  QStringList click(QAbstractButton* button,
-                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
-    ModalAnswer boxes(std::move(answers));
-    button->click();
-    return boxes.texts();
-  }
-  QStringList press(QWidget* control, int key,
-                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
-    ModalAnswer boxes(std::move(answers));
-    QTest::keyClick(control, Qt::Key(key));
-    return boxes.texts();
-  }
   QStringList stored(const QString& sql) { return fixture::rows(conn, sql); }
 };
 

@@ -108,21 +108,6 @@ class PartnerTab : public FrameFixture {
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, grid()->visualRect(index).center());
     QCOMPARE(list().recNo(), row);
   }
-
-  // Clicks a button (or presses a key on a control) and returns the texts of the boxes
-  // it showed, answered in turn with `answers` (the last one repeats).
-  QStringList click(QAbstractButton* button,
-                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
-    ModalAnswer boxes(std::move(answers));
-    button->click();
-    return boxes.texts();
-  }
-  QStringList press(QWidget* control, int key,
-                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
-    ModalAnswer boxes(std::move(answers));
-    QTest::keyClick(control, Qt::Key(key));
-    return boxes.texts();
-  }
 };
 
 }  // namespace fixture

@@ -33,3 +33,15 @@ void FrameFixture::start(const QString& login, const std::function<void(TFrm_sho
   frame->show();
   QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
 }
+
+QStringList FrameFixture::click(QAbstractButton* button, std::vector<QMessageBox::StandardButton> answers) {
+  ModalAnswer boxes(std::move(answers));
+  button->click();
+  return boxes.texts();
+}
+
+QStringList FrameFixture::press(QWidget* control, int key, std::vector<QMessageBox::StandardButton> answers) {
+  ModalAnswer boxes(std::move(answers));
+  QTest::keyClick(control, Qt::Key(key));
+  return boxes.texts();
+}

@@ -5,13 +5,16 @@
 
 #include "core/mainwindow.h"
 #include "platform/db/connection.h"
+#include "support/modal.h"
 #include "support/tempfolder.h"
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A user row whose listed right columns are true and all others false.
 void insertUser(db::Connection& conn, const QString& id, const QString& name,
@@ -45,6 +48,13 @@ struct FrameFixture {
   // The main window of `login`, shown and exposed; `beforeShow` runs on it first.
   void start(const QString& login = QStringLiteral("超级用户"),
              const std::function<void(TFrm_shopmanage&)>& beforeShow = {});
+
+  // Clicks a button (or presses a key on a control) and returns the texts of the boxes
+  // it showed, answered in turn with `answers` (the last one repeats).
+  static QStringList click(QAbstractButton* button,
+                           std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok});
+  static QStringList press(QWidget* control, int key,
+                           std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok});
 
   // A control of the main window by its objectName.
   template <class T>
