@@ -5,14 +5,12 @@
 // million purchase and one million sales lines is generated into a temporary folder.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <exception>
 #include <functional>
 
-#include "gen/generator.h"
+#include "gen/benchutil.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "stock/commission.h"
@@ -22,10 +20,9 @@
 namespace {
 
 void timeIt(const char* what, const std::function<int()>& run) {
-  QElapsedTimer clock;
-  clock.start();
-  const int rows = run();
-  std::printf("%-48s %8.0f ms   %8d rows\n", what, double(clock.nsecsElapsed()) / 1e6, rows);
+  int rows = 0;
+  const double ms = benchgen::millisecondsOf([&] { rows = run(); });
+  std::printf("%-48s %8.0f ms   %8d rows\n", what, ms, rows);
   std::fflush(stdout);
 }
 
@@ -35,18 +32,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   try {
     QTemporaryDir scratch;
-    QString folder = app.arguments().value(1);
-    if (folder.isEmpty()) {
-      folder = scratch.path();
-      std::printf("generating 1,000,000 purchase + 1,000,000 sales lines in %s ...\n", qPrintable(folder));
-      std::fflush(stdout);
-      benchgen::generate(folder, benchgen::Options{});
-    }
-    const QString file = QFileInfo(folder + QStringLiteral("/dbOffice.db")).absoluteFilePath();
-    if (!QFileInfo::exists(file)) throw std::runtime_error("no dbOffice.db in the folder");
     db::Connection conn;
-    conn.setDatabasePath(file);
-    analysis::EnsureAnalysisIndexes(conn);
+    benchgen::openWithIndexes(conn, benchgen::openOrGenerate(app.arguments().value(1), scratch));
     if (qEnvironmentVariableIsSet("PROFIT_PLAN")) {
       profitviews::Filters f;
       f.warehouse = QStringLiteral("总仓库");

@@ -5,14 +5,12 @@
 
 #include "accounts/debt_stats.h"
 #include "accounts/final_earnings.h"
-#include "gen/generator.h"
+#include "gen/benchutil.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "stock/indexes.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -22,10 +20,9 @@
 namespace {
 
 void time(const char* label, const std::function<QString()>& run) {
-  QElapsedTimer clock;
-  clock.start();
-  const QString what = run();
-  std::printf("%-44s %8.1f ms   %s\n", label, double(clock.nsecsElapsed()) / 1e6, qPrintable(what));
+  QString what;
+  const double ms = benchgen::millisecondsOf([&] { what = run(); });
+  std::printf("%-44s %8.1f ms   %s\n", label, ms, qPrintable(what));
   std::fflush(stdout);
 }
 
@@ -35,18 +32,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   try {
     QTemporaryDir scratch;
-    QString folder = app.arguments().value(1);
-    if (folder.isEmpty()) {
-      folder = scratch.path();
-      std::printf("generating 1,000,000 purchase + 1,000,000 sales lines in %s ...\n", qPrintable(folder));
-      std::fflush(stdout);
-      benchgen::generate(folder, benchgen::Options{});
-    }
-    const QString file = QFileInfo(folder + QStringLiteral("/dbOffice.db")).absoluteFilePath();
-    if (!QFileInfo::exists(file)) throw std::runtime_error("no dbOffice.db in the folder");
     db::Connection conn;
-    conn.setDatabasePath(file);
-    analysis::EnsureAnalysisIndexes(conn);
+    benchgen::openWithIndexes(conn, benchgen::openOrGenerate(app.arguments().value(1), scratch));
     const int year = conn.scalar(QStringLiteral("select max(substr(出库日期,1,4)) from ypck")).toInt();
 
     const auto statement = [&](analysis::PeriodKind kind, const QString& warehouse) {

@@ -4,6 +4,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_bench_grid [LINES]
 
+#include "gen/benchutil.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
@@ -43,21 +44,9 @@ int main(int argc, char** argv) {
   QFile(path).open(QIODevice::WriteOnly);
   db::Connection conn;
   conn.setDatabasePath(path);
-  conn.execute(QStringLiteral("create table ypRk (id counter, 商品大类 varchar(50), 商品名称 varchar(50), "
-                              "商品规格 varchar(50), 商品编码 varchar(50), 入库日期 datetime, 入库数量 FLOAT, "
-                              "入库单价 FLOAT, 合计 FLOAT, 已付金额 FLOAT, 欠款金额 FLOAT, 供货商 varchar(50), "
-                              "入库人 varchar(50), 仓库 varchar(50), 单据号 varchar(50), 备注 memo, 是否还款 bit)"));
   QElapsedTimer t;
   t.start();
-  conn.executeNative(QStringLiteral(
-      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT ?) "
-      "INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库日期, 入库数量, 入库单价, 合计, 已付金额, 欠款金额, "
-      "供货商, 入库人, 仓库, 单据号, 备注, 是否还款) "
-      "SELECT '类别' || (x % 40), '商品' || (x % 5000), '规格' || (x % 7), 'C' || (x % 5000), "
-      "date('2019-01-01', '+' || (x % 1800) || ' days'), x % 9 + 1, (x % 500) / 4.0, (x % 9 + 1) * (x % 500) / 4.0, "
-      "(x % 9 + 1) * (x % 500) / 4.0, 0, '供货商' || (x % 100), '员工' || (x % 10), '仓库' || (x % 10), "
-      "'2019010100' || (x % 1000), '', x % 2 FROM n"),
-                     {lines});
+  benchgen::fillGoodsIn(conn, lines);
   report("generate table", ms(t));
 
   const QString sql = QStringLiteral(

@@ -5,7 +5,7 @@
 // and made again); without it a file with one million purchase and one million sales
 // lines is generated into a temporary folder.
 
-#include "gen/generator.h"
+#include "gen/benchutil.h"
 #include "goods/rules_debt.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -30,15 +29,11 @@ struct Partner {
 
 void timeDebts(db::Connection& conn, const std::vector<Partner>& partners, const char* label) {
   std::vector<double> ms;
-  for (const Partner& p : partners) {
-    QElapsedTimer clock;
-    clock.start();
-    trade::PartnerDebt(conn, p.direction, p.name);
-    ms.push_back(double(clock.nsecsElapsed()) / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
+  for (const Partner& p : partners)
+    ms.push_back(benchgen::millisecondsOf([&] { trade::PartnerDebt(conn, p.direction, p.name); }));
+  const benchgen::Timings t = benchgen::summarize(ms);
   std::printf("partner debt, %-16s median %8.3f ms   p95 %8.3f ms   max %8.3f ms   (%zu partners)\n", label,
-              ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), ms.size());
+              t.median, t.p95, t.max, t.count);
 }
 
 void timeDebtorList(db::Connection& conn, const char* label) {
@@ -57,18 +52,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   try {
     QTemporaryDir scratch;
-    QString folder = app.arguments().value(1);
-    if (folder.isEmpty()) {
-      folder = scratch.path();
-      std::printf("generating 1,000,000 purchase + 1,000,000 sales lines in %s ...\n", qPrintable(folder));
-      std::fflush(stdout);
-      benchgen::generate(folder, benchgen::Options{});
-    }
-    const QString file = QFileInfo(folder + QStringLiteral("/dbOffice.db")).absoluteFilePath();
-    if (!QFileInfo::exists(file)) throw std::runtime_error("no dbOffice.db in the folder");
     db::Connection conn;
-    conn.setDatabasePath(file);
-    analysis::EnsureAnalysisIndexes(conn);
+    benchgen::openWithIndexes(conn, benchgen::openOrGenerate(app.arguments().value(1), scratch));
     conn.executeNative(QStringLiteral("DROP INDEX IF EXISTS ix_ypRk_partner"));
     conn.executeNative(QStringLiteral("DROP INDEX IF EXISTS ix_ypck_partner"));
 

@@ -10,7 +10,7 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "gen/generator.h"
+#include "gen/benchutil.h"
 #include "goods/recordlists.h"
 #include "platform/grid/dbgrideh.h"
 
@@ -31,17 +31,11 @@ namespace {
 
 constexpr int kRuns = 5;
 
-double millisecondsOf(const std::function<void()>& step) {
-  QElapsedTimer clock;
-  clock.start();
-  step();
-  return double(clock.nsecsElapsed()) / 1e6;
-}
+using benchgen::millisecondsOf;
 
-void report(const char* what, std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  std::printf("%-52s median %8.1f ms   min %8.1f ms   max %8.1f ms\n", what, ms[ms.size() / 2], ms.front(),
-              ms.back());
+void report(const char* what, const std::vector<double>& ms) {
+  const benchgen::Timings t = benchgen::summarize(ms);
+  std::printf("%-52s median %8.1f ms   min %8.1f ms   max %8.1f ms\n", what, t.median, t.min, t.max);
 }
 
 // The statement stepped with the plain sqlite3 interface, each cell read as the layer
@@ -92,14 +86,7 @@ int main(int argc, char* argv[]) {
   qputenv("TALLYWICK_AUTO_ANSWER", "yes");
   try {
     QTemporaryDir scratch;
-    QString folder = app.arguments().value(1);
-    if (folder.isEmpty()) {
-      folder = scratch.path();
-      std::printf("generating 1,000,000 purchase + 1,000,000 sales lines in %s ...\n", qPrintable(folder));
-      std::fflush(stdout);
-      benchgen::generate(folder, benchgen::Options{});
-    }
-    folder = QFileInfo(folder).absoluteFilePath();
+    const QString folder = benchgen::openOrGenerate(app.arguments().value(1), scratch);
     qputenv("TALLYWICK_HOME", folder.toUtf8());
     resetFrmdataconn();
     PrepareDatabase();

@@ -9,7 +9,7 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "gen/generator.h"
+#include "gen/benchutil.h"
 #include "platform/db/error.h"
 
 #include <QCoreApplication>
@@ -28,17 +28,12 @@ namespace {
 
 constexpr int kRuns = 7;
 
-double millisecondsOf(const std::function<void()>& step) {
-  QElapsedTimer clock;
-  clock.start();
-  step();
-  return double(clock.nsecsElapsed()) / 1e6;
-}
+using benchgen::millisecondsOf;
 
-void report(const char* what, std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  std::printf("%-48s median %8.2f ms   min %8.2f ms   max %8.2f ms   (%zu runs)\n", what, ms[ms.size() / 2],
-              ms.front(), ms.back(), ms.size());
+void report(const char* what, const std::vector<double>& ms) {
+  const benchgen::Timings t = benchgen::summarize(ms);
+  std::printf("%-48s median %8.2f ms   min %8.2f ms   max %8.2f ms   (%zu runs)\n", what, t.median, t.min,
+              t.max, t.count);
 }
 
 void prepareIn(const QString& folder) {
@@ -67,16 +62,8 @@ int main(int argc, char* argv[]) {
 
     // 2. A large existing file: signature check and upgrade of a current file.
     QTemporaryDir scratch;
-    QString folder = app.arguments().value(1);
-    if (folder.isEmpty()) {
-      folder = scratch.path();
-      std::printf("generating 1,000,000 purchase + 1,000,000 sales lines in %s ...\n", qPrintable(folder));
-      std::fflush(stdout);
-      const benchgen::Summary s = benchgen::generate(folder, benchgen::Options{});
-      std::printf("generated in %.1f s\n", s.seconds);
-    }
-    const QString file = QFileInfo(folder + QStringLiteral("/dbOffice.db")).absoluteFilePath();
-    if (!QFileInfo::exists(file)) throw std::runtime_error("no dbOffice.db in the folder");
+    const QString folder = benchgen::openOrGenerate(app.arguments().value(1), scratch);
+    const QString file = benchgen::databaseFileIn(folder);
     const QDateTime modified = QFileInfo(file).lastModified();
 
     std::vector<double> large;

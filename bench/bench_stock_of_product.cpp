@@ -4,7 +4,7 @@
 // FOLDER holds a dbOffice.db made by bench_generate_db; without it a file with one
 // million purchase and one million sales lines is generated into a temporary folder.
 
-#include "gen/generator.h"
+#include "gen/benchutil.h"
 #include "goods/rules_stock.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -30,15 +29,11 @@ struct Product {
 // Median and 95th percentile, in milliseconds, of one look-up per product.
 void timeLookups(db::Connection& conn, const std::vector<Product>& products, const QString& warehouse) {
   std::vector<double> ms;
-  for (const Product& p : products) {
-    QElapsedTimer clock;
-    clock.start();
-    trade::StockOnHand(conn, p.code, p.spec, warehouse);
-    ms.push_back(double(clock.nsecsElapsed()) / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
+  for (const Product& p : products)
+    ms.push_back(benchgen::millisecondsOf([&] { trade::StockOnHand(conn, p.code, p.spec, warehouse); }));
+  const benchgen::Timings t = benchgen::summarize(ms);
   std::printf("stock of one product in %-10s median %7.3f ms   p95 %7.3f ms   max %7.3f ms   (%zu products)\n",
-              qPrintable(warehouse), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), ms.size());
+              qPrintable(warehouse), t.median, t.p95, t.max, t.count);
 }
 
 }  // namespace
@@ -47,18 +42,8 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   try {
     QTemporaryDir scratch;
-    QString folder = app.arguments().value(1);
-    if (folder.isEmpty()) {
-      folder = scratch.path();
-      std::printf("generating 1,000,000 purchase + 1,000,000 sales lines in %s ...\n", qPrintable(folder));
-      std::fflush(stdout);
-      benchgen::generate(folder, benchgen::Options{});
-    }
-    const QString file = QFileInfo(folder + QStringLiteral("/dbOffice.db")).absoluteFilePath();
-    if (!QFileInfo::exists(file)) throw std::runtime_error("no dbOffice.db in the folder");
     db::Connection conn;
-    conn.setDatabasePath(file);
-    analysis::EnsureAnalysisIndexes(conn);
+    benchgen::openWithIndexes(conn, benchgen::openOrGenerate(app.arguments().value(1), scratch));
 
     db::Query keys(&conn);
     keys.open(QStringLiteral("SELECT DISTINCT 商品编码, 商品规格 FROM ypRk"));

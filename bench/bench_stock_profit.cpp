@@ -9,7 +9,7 @@
 // without it a file with one million purchase and one million sales lines is generated
 // into a temporary folder.
 
-#include "gen/generator.h"
+#include "gen/benchutil.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -32,17 +32,9 @@ namespace {
 
 constexpr int kRuns = 7;
 
-double millisecondsOf(const std::function<void()>& step) {
-  QElapsedTimer clock;
-  clock.start();
-  step();
-  return double(clock.nsecsElapsed()) / 1e6;
-}
+using benchgen::millisecondsOf;
 
-double median(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
+double median(const std::vector<double>& ms) { return benchgen::summarize(ms).median; }
 
 struct Case {
   const char* name;
@@ -89,16 +81,7 @@ int main(int argc, char* argv[]) {
   const bool reference = !args.removeAll(QStringLiteral("--no-reference"));
   try {
     QTemporaryDir scratch;
-    QString folder = args.value(0);
-    if (folder.isEmpty()) {
-      folder = scratch.path();
-      std::printf("generating 1,000,000 purchase + 1,000,000 sales lines in %s ...\n", qPrintable(folder));
-      std::fflush(stdout);
-      const benchgen::Summary s = benchgen::generate(folder, benchgen::Options{});
-      std::printf("generated in %.1f s\n", s.seconds);
-    }
-    const QString file = QFileInfo(folder + QStringLiteral("/dbOffice.db")).absoluteFilePath();
-    if (!QFileInfo::exists(file)) throw std::runtime_error("no dbOffice.db in the folder");
+    const QString file = benchgen::databaseFileIn(benchgen::openOrGenerate(args.value(0), scratch));
     db::Connection conn;
     conn.setDatabasePath(file);
     std::printf("file: %s\n", qPrintable(file));

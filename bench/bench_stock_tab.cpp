@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/database.h"
+#include "gen/benchutil.h"
 #include "core/dataconn.h"
 #include "core/mainwindow.h"
 #include "platform/radiogroup.h"
@@ -28,19 +29,12 @@ namespace {
 
 constexpr int kRuns = 5;
 
-double millisecondsOf(const std::function<void()>& step) {
-  QElapsedTimer clock;
-  clock.start();
-  step();
-  return double(clock.nsecsElapsed()) / 1e6;
-}
+using benchgen::millisecondsOf;
 
 void report(const char* name, const std::function<void()>& step, TFrm_shopmanage& w) {
-  std::vector<double> ms;
-  for (int i = 0; i < kRuns; ++i) ms.push_back(millisecondsOf(step));
-  std::sort(ms.begin(), ms.end());
-  std::printf("%-52s median %7.1f ms  min %7.1f  max %7.1f  (%d rows)\n", name, ms[ms.size() / 2], ms.front(),
-              ms.back(), w.ADOQkc.recordCount());
+  const benchgen::Timings t = benchgen::summarize(benchgen::repeat(kRuns, step));
+  std::printf("%-52s median %7.1f ms  min %7.1f  max %7.1f  (%d rows)\n", name, t.median, t.min, t.max,
+              w.ADOQkc.recordCount());
 }
 
 }  // namespace

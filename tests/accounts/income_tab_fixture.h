@@ -28,30 +28,12 @@ namespace incomefixture {
 const QString kSuper = QStringLiteral("超级用户");
 const QDate kToday(2024, 12, 20);
 
-// Runs `act` on the first modal dialog of type D once it is shown.
-template <typename D>
-void whenDialogShows(std::function<void(D*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(dialog);
-  });
-  timer->start();
-}
+using ::whenDialogShows;
 
 class IncomeTab : public FrameFixture {
  public:
-  std::unique_ptr<TFrm_shopmanage> frame;
-
   void start(const QString& login = kSuper) {
-    frame = std::make_unique<TFrm_shopmanage>(conn, login);
-    frame->setIncomeClock([] { return kToday; });
-    frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+    FrameFixture::start(login, [](TFrm_shopmanage& f) { f.setIncomeClock([] { return kToday; }); });
   }
   // Opens the tab sheet through the toolbar button; returns the boxes shown.
   QStringList open(const QString& login = kSuper) {
@@ -59,12 +41,6 @@ class IncomeTab : public FrameFixture {
     return click(frame->SBSZ);
   }
 
-  template <class T>
-  T* w(const QString& name) const {
-    T* widget = frame->findChild<T*>(name);
-    if (!widget) qFatal("no widget %s", qPrintable(name));
-    return widget;
-  }
   db::Query& list() const { return frame->ADOQ; }
   grid::DBGridEh* grid() const { return frame->DBGridEh6; }
 
@@ -97,18 +73,6 @@ class IncomeTab : public FrameFixture {
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, grid()->visualRect(index).center());
   }
 
-  QStringList click(QAbstractButton* button,
-                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
-    ModalAnswer boxes(std::move(answers));
-    button->click();
-    return boxes.texts();
-  }
-  QStringList press(QWidget* control, int key,
-                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
-    ModalAnswer boxes(std::move(answers));
-    QTest::keyClick(control, Qt::Key(key));
-    return boxes.texts();
-  }
   QStringList stored(const QString& sql) { return fixture::rows(conn, sql); }
 };
 

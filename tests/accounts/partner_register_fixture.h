@@ -29,20 +29,7 @@ namespace fixture {
 
 const QString kSuper = QStringLiteral("超级用户");
 
-// Runs `act` on the first modal dialog of type D once it is shown.
-template <typename D>
-void whenDialogShows(std::function<void(D*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(dialog);
-  });
-  timer->start();
-}
+using ::whenDialogShows;
 
 // The panel's texts as a user types them.
 struct PartnerEntry {
@@ -52,13 +39,6 @@ struct PartnerEntry {
 
 class PartnerTab : public FrameFixture {
  public:
-  std::unique_ptr<TFrm_shopmanage> frame;
-
-  void start(const QString& login = kSuper) {
-    frame = std::make_unique<TFrm_shopmanage>(conn, login);
-    frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
-  }
   // The window of `login` with the tab sheet opened by this launcher (a toolbar button,
   // a tab button or a menu item, by objectName); the boxes it shows, answered with OK.
   QStringList open(const QString& launcher, const QString& login = kSuper) {
@@ -76,12 +56,6 @@ class PartnerTab : public FrameFixture {
   void openCustomers(const QString& login = kSuper) { open(QStringLiteral("SBKhgl"), login); }
   void openSuppliers(const QString& login = kSuper) { open(QStringLiteral("MenuItem6"), login); }
 
-  template <class T>
-  T* w(const QString& name) const {
-    T* widget = frame->findChild<T*>(name);
-    if (!widget) qFatal("no widget %s", qPrintable(name));
-    return widget;
-  }
   grid::DBGridEh* grid() const { return frame->DBGridEh5; }
   db::Query& list() const { return frame->ADOQ; }
 
@@ -133,21 +107,6 @@ class PartnerTab : public FrameFixture {
     grid()->scrollTo(index);
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, grid()->visualRect(index).center());
     QCOMPARE(list().recNo(), row);
-  }
-
-  // Clicks a button (or presses a key on a control) and returns the texts of the boxes
-  // it showed, answered in turn with `answers` (the last one repeats).
-  QStringList click(QAbstractButton* button,
-                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
-    ModalAnswer boxes(std::move(answers));
-    button->click();
-    return boxes.texts();
-  }
-  QStringList press(QWidget* control, int key,
-                    std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok}) {
-    ModalAnswer boxes(std::move(answers));
-    QTest::keyClick(control, Qt::Key(key));
-    return boxes.texts();
   }
 };
 

@@ -23,20 +23,7 @@
 
 namespace fixture {
 
-// Runs `act` on the first modal dialog of type D once it is shown.
-template <typename D>
-void whenDialogShows(std::function<void(D*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(dialog);
-  });
-  timer->start();
-}
+using ::whenDialogShows;
 
 class SmsWindow {
  public:

@@ -60,20 +60,6 @@ QString partnerRow(db::Connection& conn, const QString& name, const QString& typ
 
 int partnerCount(db::Connection& conn) { return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM KhGHS")).toInt(); }
 
-// Runs `act` on the warehouse dialog as soon as it is shown modally.
-void whenWarehouseDialogShows(std::function<void(TFrmckgl*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* dialog = qobject_cast<TFrmckgl*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(dialog);
-  });
-  timer->start();
-}
-
 }  // namespace
 
 class TestFrmWLDW : public QObject {
@@ -208,7 +194,7 @@ void TestFrmWLDW::addWarehouse() {
   TFrmWLDW dialog(data.conn());
   prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("超级用户"));
   ModalAnswer box;
-  whenWarehouseDialogShows([](TFrmckgl* warehouse) {
+  whenDialogShows<TFrmckgl>([](TFrmckgl* warehouse) {
     warehouse->edckmc->setText(QStringLiteral(" 南仓 "));
     warehouse->edfzr->setText(QStringLiteral("李四"));
     warehouse->btnsave->click();
@@ -226,7 +212,7 @@ void TestFrmWLDW::addWarehouseCancelled() {
   data.conn().execute(QStringLiteral("INSERT INTO ckxx (仓库名称) VALUES ('西仓')"));
   TFrmWLDW dialog(data.conn());
   prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("超级用户"));
-  whenWarehouseDialogShows([](TFrmckgl* warehouse) {
+  whenDialogShows<TFrmckgl>([](TFrmckgl* warehouse) {
     warehouse->edckmc->setText(QStringLiteral("南仓"));
     warehouse->BtnCancel->click();
   });
@@ -242,7 +228,7 @@ void TestFrmWLDW::addWarehouseWriteFails() {
   TFrmWLDW dialog(data.conn());
   prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("超级用户"));
   ModalAnswer box;
-  whenWarehouseDialogShows([](TFrmckgl* warehouse) {
+  whenDialogShows<TFrmckgl>([](TFrmckgl* warehouse) {
     warehouse->edckmc->setText(QStringLiteral("南仓"));
     warehouse->btnsave->click();
   });

@@ -13,6 +13,19 @@
 
 #include <memory>
 
+namespace {
+
+// Starts the program and waits until it holds its lock in the runtime folder.
+void startHoldingTheLock(QProcess& process, const QString& exe, const QProcessEnvironment& env,
+                         const QTemporaryDir& runtime) {
+  process.setProcessEnvironment(env);
+  process.start(exe);
+  QVERIFY(process.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(QStringLiteral("Brimwell.lock"))), 10000);
+}
+
+}  // namespace
+
 class LoginTest : public QObject {
   Q_OBJECT
 
@@ -144,10 +157,8 @@ class LoginTest : public QObject {
     resetFrmdataconn();
 
     QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(exe);
-    QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(QStringLiteral("Brimwell.lock"))), 10000);
+    startHoldingTheLock(first, exe, env, runtime);
+    if (QTest::currentTestFailed()) return;
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -170,10 +181,8 @@ class LoginTest : public QObject {
     resetFrmdataconn();
 
     QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(exe);
-    QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(QStringLiteral("Brimwell.lock"))), 10000);
+    startHoldingTheLock(first, exe, env, runtime);
+    if (QTest::currentTestFailed()) return;
 
     env.insert(QStringLiteral("TALLYWICK_RESTARTED"), QStringLiteral("1"));
     QProcess restarted;

@@ -21,22 +21,12 @@ const QString kSuper = QStringLiteral("超级用户");
 // A new database with a few users, and the main window on the 员工管理 tab.
 class UsersTab : public FrameFixture {
  public:
-  std::unique_ptr<TFrm_shopmanage> frame;
-
   void open(const QString& login = QStringLiteral("超级用户")) {
-    frame = std::make_unique<TFrm_shopmanage>(conn, login);
-    frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+    start(login);
     frame->spSkinSpeedButton2->click();
     QCOMPARE(frame->pagecontrol_xz->currentWidget(), frame->spSkinTabSheet4);
   }
 
-  template <class T>
-  T* w(const QString& name) const {
-    T* widget = frame->findChild<T*>(name);
-    if (!widget) qFatal("no widget %s", qPrintable(name));
-    return widget;
-  }
   QPushButton* button(const QString& name) const { return w<QPushButton>(name); }
   QLineEdit* edit(const QString& name) const { return w<QLineEdit>(name); }
   QCheckBox* box(const QString& name) const { return w<QCheckBox>(name); }

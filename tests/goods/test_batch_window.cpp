@@ -26,6 +26,17 @@ void stockUp(db::Connection& conn) {
   buy(conn, {.code = QStringLiteral("C3"), .quantity = 10, .price = 6, .name = QStringLiteral("碗")});
 }
 
+// A goods document of one A1 at 100, one B2 at 50 and one C3 at 30, in that order.
+TFplch& openWithThreeLines(BatchWindow<TFplch>& f) {
+  stockUp(f.conn());
+  TFplch& w = f.open(kGoodsDocument);
+  for (const auto& [code, price] : {std::pair{"A1", "100"}, std::pair{"B2", "50"}, std::pair{"C3", "30"}}) {
+    w.Edit_productNumber->setText(QString::fromLatin1(code));
+    addLine(w, QStringLiteral("1"), QString::fromLatin1(price));
+  }
+  return w;
+}
+
 }  // namespace
 
 class BatchWindowTest : public QObject {
@@ -82,12 +93,7 @@ void BatchWindowTest::salesLinesAreStagedWithThePlaceholderLast() {
 
 void BatchWindowTest::checkOutSpreadsTheDiscount() {
   BatchWindow<TFplch> f;
-  stockUp(f.conn());
-  TFplch& w = f.open(kGoodsDocument);
-  for (const auto& [code, price] : {std::pair{"A1", "100"}, std::pair{"B2", "50"}, std::pair{"C3", "30"}}) {
-    w.Edit_productNumber->setText(QString::fromLatin1(code));
-    addLine(w, QStringLiteral("1"), QString::fromLatin1(price));
-  }
+  TFplch& w = openWithThreeLines(f);
   QCOMPARE(w.EDZJE->text(), QStringLiteral("180"));
   w.EDZJE->setText(QStringLiteral("120"));
   QCOMPARE(w.Edhjje->text(), QStringLiteral("120"));
@@ -100,12 +106,7 @@ void BatchWindowTest::checkOutSpreadsTheDiscount() {
 
 void BatchWindowTest::spreadFollowsTheGridOrder() {
   BatchWindow<TFplch> f;
-  stockUp(f.conn());
-  TFplch& w = f.open(kGoodsDocument);
-  for (const auto& [code, price] : {std::pair{"A1", "100"}, std::pair{"B2", "50"}, std::pair{"C3", "30"}}) {
-    w.Edit_productNumber->setText(QString::fromLatin1(code));
-    addLine(w, QStringLiteral("1"), QString::fromLatin1(price));
-  }
+  TFplch& w = openWithThreeLines(f);
   const int total = w.DBGridEh2->columns()->indexOf(QStringLiteral("合计"));
   w.DBGridEh2->applyTitleSort(total);  // ascending: 30, 50, 100
   w.EDZJE->setText(QStringLiteral("120"));

@@ -36,31 +36,10 @@
 
 namespace fixture {
 
-// Runs `act` on the first modal dialog of type D once it is shown.
-template <typename D>
-void whenDialogShows(std::function<void(D*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(dialog);
-  });
-  timer->start();
-}
+using ::whenDialogShows;
 
 class EntryTab : public FrameFixture {
  public:
-  std::unique_ptr<TFrm_shopmanage> frame;
-
-  // The window of `login`, shown; it opens on the first sheet its rights allow.
-  void start(const QString& login = QStringLiteral("超级用户")) {
-    frame = std::make_unique<TFrm_shopmanage>(conn, login);
-    frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
-  }
   void openPurchase(const QString& login = QStringLiteral("超级用户")) {
     open(login, &TFrm_shopmanage::SBCgjh, &TFrm_shopmanage::spSkinTabSheet1);
   }

@@ -21,6 +21,19 @@ void makeEmptyFile(const QString& path) {
   QVERIFY(f.open(QIODevice::WriteOnly));
 }
 
+// A program folder whose dbOffice.db is open on `conn` and filled.
+struct FilledSource {
+  TempProgramFolder folder;
+  QString source = folder.file(QStringLiteral("dbOffice.db"));
+  db::Connection conn;
+
+  FilledSource() {
+    makeEmptyFile(source);
+    conn.setDatabasePath(source);
+    fill(conn);
+  }
+};
+
 }  // namespace
 
 class TestDbBackup : public QObject {
@@ -28,12 +41,8 @@ class TestDbBackup : public QObject {
 
  private slots:
   void copyHoldsEveryRowExactlyWhileTheSourceStaysOpen() {
-    TempProgramFolder folder;
-    const QString source = folder.file(QStringLiteral("dbOffice.db"));
-    makeEmptyFile(source);
-    db::Connection conn;
-    conn.setDatabasePath(source);
-    fill(conn);
+    FilledSource s;
+    auto& [folder, source, conn] = s;
     const QString target = folder.file(QStringLiteral("copy.db"));
     conn.backupTo(target);
 
@@ -60,12 +69,8 @@ class TestDbBackup : public QObject {
   }
   void existingFileAtTheTargetIsReplaced() {
     QFETCH(QByteArray, oldContent);
-    TempProgramFolder folder;
-    const QString source = folder.file(QStringLiteral("dbOffice.db"));
-    makeEmptyFile(source);
-    db::Connection conn;
-    conn.setDatabasePath(source);
-    fill(conn);
+    FilledSource s;
+    auto& [folder, source, conn] = s;
     const QString target = folder.file(QStringLiteral("old.db"));
     {
       QFile f(target);
@@ -79,12 +84,8 @@ class TestDbBackup : public QObject {
   }
 
   void refusedInsideATransactionAndOnAMissingFolder() {
-    TempProgramFolder folder;
-    const QString source = folder.file(QStringLiteral("dbOffice.db"));
-    makeEmptyFile(source);
-    db::Connection conn;
-    conn.setDatabasePath(source);
-    fill(conn);
+    FilledSource s;
+    auto& [folder, source, conn] = s;
     {
       db::Transaction tx(conn);
       conn.execute(QStringLiteral("delete from t"));

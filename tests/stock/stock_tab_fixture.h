@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
+#include "support/framefixture.h"
 
 namespace fixture {
 
@@ -42,13 +43,7 @@ inline void addShop(db::Connection& conn) {
 }
 
 inline void addUser(db::Connection& conn, const QString& id, const QStringList& trueColumns) {
-  QString columns = QStringLiteral("userId, userPass, userName");
-  QString values = QStringLiteral("?, '', ?");
-  for (const QString& c : trueColumns) {
-    columns += QStringLiteral(", ") + c;
-    values += QStringLiteral(", 1");
-  }
-  conn.execute(QStringLiteral("insert into userinfo (%1) values (%2)").arg(columns, values), {id, id});
+  insertUser(conn, id, id, trueColumns);
 }
 
 class StockTab {
@@ -77,9 +72,7 @@ class StockTab {
 
   template <class T>
   T* w(const QString& name) const {
-    T* widget = frame->findChild<T*>(name);
-    if (!widget) qFatal("no widget %s", qPrintable(name));
-    return widget;
+    return childNamed<T>(frame.get(), name);
   }
   QPushButton* button(const QString& name) const { return w<QPushButton>(name); }
   QComboBox* box(const QString& name) const { return w<QComboBox>(name); }

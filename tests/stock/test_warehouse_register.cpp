@@ -31,25 +31,11 @@
 
 namespace {
 
-// Runs `act` on the next modal dialog of type D once it is shown.
-template <typename D>
-void whenModal(std::function<void(D*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(dialog);
-  });
-  timer->start();
-}
 
 // Fills the warehouse dialog and saves; the dialog's own success box is answered.
 // Without `answerBox` the caller answers it.
 void saveInDialog(const QString& name, std::optional<bool> isDefault = std::nullopt, bool answerBox = true) {
-  whenModal<TFrmckgl>([=](TFrmckgl* d) {
+  whenDialogShows<TFrmckgl>([=](TFrmckgl* d) {
     d->edckmc->setText(name);
     if (isDefault) d->RBMrck->setChecked(*isDefault);
     std::unique_ptr<ModalAnswer> ok;
@@ -173,7 +159,7 @@ class TestWarehouseRegister : public QObject {
     r.open();
     r.clickRow(QStringLiteral("东仓"));
     QStringList seen;
-    whenModal<TFrmckgl>([&](TFrmckgl* d) {
+    whenDialogShows<TFrmckgl>([&](TFrmckgl* d) {
       seen << QString::number(d->FEditMode) << d->FOldName << QString::number(d->FOldDefault)
            << d->edckmc->text() << d->edfzr->text() << d->edlxdh->text() << d->edbz->text()
            << QString::number(d->RBMrck->isChecked());
@@ -412,7 +398,7 @@ class TestWarehouseRegister : public QObject {
     const QString entryText = frame.com_ck->currentText();
 
     // A warehouse added while the register is open (as another window would).
-    whenModal<TFrmCK>([&](TFrmCK* w) {
+    whenDialogShows<TFrmCK>([&](TFrmCK* w) {
       f.conn.execute(QStringLiteral("insert into ckxx (仓库名称) values ('西仓')"));
       w->reject();
     });
@@ -428,7 +414,7 @@ class TestWarehouseRegister : public QObject {
 
     // The menu item opens the same window again.
     TFrmCK* first = frame.FrmCK;
-    whenModal<TFrmCK>([](TFrmCK* w) { w->reject(); });
+    whenDialogShows<TFrmCK>([](TFrmCK* w) { w->reject(); });
     frame.menuItem(QStringLiteral("N29"))->trigger();
     QCOMPARE(frame.FrmCK, first);
   }

@@ -3,8 +3,10 @@
 //   ModalAnswer box(QMessageBox::Yes);
 //   window.doSomething();            // opens a box; it is answered at once
 //   QCOMPARE(box.text(), "...");
-// Several boxes in a row are answered in turn with the listed buttons.
+// Several boxes in a row are answered in turn with the listed buttons. Other modal
+// dialogs: whenDialogShows below.
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QObject>
 #include <QStringList>
@@ -33,3 +35,19 @@ class ModalAnswer : public QObject {
   std::function<void()> look_;
   QTimer timer_;
 };
+
+// Runs `act` on the first modal dialog of type D once it is shown.
+//   whenDialogShows<TFrmckgl>([](TFrmckgl* d) { d->BtnCancel->click(); });
+template <typename D>
+void whenDialogShows(std::function<void(D*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(dialog);
+  });
+  timer->start();
+}

@@ -1,0 +1,76 @@
+#include "gen/benchutil.h"
+
+#include "gen/generator.h"
+#include "platform/db/connection.h"
+#include "stock/indexes.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace benchgen {
+
+QString openOrGenerate(const QString& given, const QTemporaryDir& scratch) {
+  QString folder = given;
+  if (folder.isEmpty()) {
+    folder = scratch.path();
+    std::printf("generating 1,000,000 purchase + 1,000,000 sales lines in %s ...\n", qPrintable(folder));
+    std::fflush(stdout);
+    const Summary s = generate(folder, Options{});
+    std::printf("generated in %.1f s\n", s.seconds);
+    std::fflush(stdout);
+  }
+  return QFileInfo(folder).absoluteFilePath();
+}
+
+QString databaseFileIn(const QString& folder) {
+  const QString file = QFileInfo(folder + QStringLiteral("/dbOffice.db")).absoluteFilePath();
+  if (!QFileInfo::exists(file)) throw std::runtime_error("no dbOffice.db in the folder");
+  return file;
+}
+
+void fillGoodsIn(db::Connection& conn, int lines, const QString& productName) {
+  conn.execute(QStringLiteral("create table ypRk (id counter, 商品大类 varchar(50), 商品名称 varchar(50), "
+                              "商品规格 varchar(50), 商品编码 varchar(50), 入库日期 datetime, 入库数量 FLOAT, "
+                              "入库单价 FLOAT, 合计 FLOAT, 已付金额 FLOAT, 欠款金额 FLOAT, 供货商 varchar(50), "
+                              "入库人 varchar(50), 仓库 varchar(50), 单据号 varchar(50), 备注 memo, 是否还款 bit)"));
+  conn.executeNative(QStringLiteral(
+      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT ?) "
+      "INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库日期, 入库数量, 入库单价, 合计, 已付金额, 欠款金额, "
+      "供货商, 入库人, 仓库, 单据号, 备注, 是否还款) "
+      "SELECT '类别' || (x % 40), ? || (x % 5000), '规格' || (x % 7), 'C' || (x % 5000), "
+      "date('2019-01-01', '+' || (x % 1800) || ' days'), x % 9 + 1, (x % 500) / 4.0, (x % 9 + 1) * (x % 500) / 4.0, "
+      "(x % 9 + 1) * (x % 500) / 4.0, 0, '供货商' || (x % 100), '员工' || (x % 10), '仓库' || (x % 10), "
+      "'2019010100' || (x % 1000), '', x % 2 FROM n"),
+                     {lines, productName});
+}
+
+void openWithIndexes(db::Connection& conn, const QString& folder) {
+  conn.setDatabasePath(databaseFileIn(folder));
+  analysis::EnsureAnalysisIndexes(conn);
+}
+
+double millisecondsOf(const std::function<void()>& step) {
+  QElapsedTimer clock;
+  clock.start();
+  step();
+  return double(clock.nsecsElapsed()) / 1e6;
+}
+
+Timings summarize(std::vector<double> ms) {
+  if (ms.empty()) return {};
+  std::sort(ms.begin(), ms.end());
+  return {ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.front(), ms.back(), ms.size()};
+}
+
+std::vector<double> repeat(int runs, const std::function<void()>& step) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) ms.push_back(millisecondsOf(step));
+  return ms;
+}
+
+}  // namespace benchgen

@@ -1,0 +1,41 @@
+#pragma once
+// What the benchmarks share: the folder of the large file they run on, a scratch file
+// filled with goods-in lines, timing one step and summing up repeated timings.
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QTemporaryDir;
+namespace db {
+class Connection;
+}
+
+namespace benchgen {
+
+// The folder `given` on the command line, or, when it is empty, `scratch` filled with one
+// million purchase and one million sales lines. The absolute path.
+QString openOrGenerate(const QString& given, const QTemporaryDir& scratch);
+// The absolute path of the dbOffice.db in `folder`; throws std::runtime_error when missing.
+QString databaseFileIn(const QString& folder);
+
+// A goods-in table ypRk of `lines` generated rows in `conn`; `productName` starts each
+// product's name.
+void fillGoodsIn(db::Connection& conn, int lines, const QString& productName = QStringLiteral("商品"));
+
+// `conn` on the dbOffice.db in `folder`, with the analysis indexes made.
+void openWithIndexes(db::Connection& conn, const QString& folder);
+
+double millisecondsOf(const std::function<void()>& step);
+
+struct Timings {
+  double median = 0, p95 = 0, min = 0, max = 0;
+  size_t count = 0;
+};
+// The summary of repeated timings (at least one).
+Timings summarize(std::vector<double> ms);
+// The times of `step` run `runs` times.
+std::vector<double> repeat(int runs, const std::function<void()>& step);
+
+}  // namespace benchgen
