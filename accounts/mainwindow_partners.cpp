@@ -20,6 +20,7 @@
 #include "core/frmckgl.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
+#include "core/rowdeletion.h"
 #include "core/partners.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
@@ -490,18 +491,7 @@ void TFrm_shopmanage::SBKHGLDelClick() {
     msg::notice(this, QStringLiteral("当前表记录为空。"));
     return;
   }
-  std::vector<db::Query::Bookmark> rows = DBGridEh5->selectedBookmarks();
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  if (rows.empty()) rows = {ADOQ.bookmark()};
-  try {
-    ADOQ.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(this, kWriteFailed);
-    return;
-  }
+  if (rowdeletion::askAndDelete(this, ADOQ, DBGridEh5) != rowdeletion::Outcome::Deleted) return;
   msg::notice(this, QStringLiteral("删除记录成功！"));
   try {
     ADOQ.refresh();
