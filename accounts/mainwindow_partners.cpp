@@ -413,6 +413,22 @@ QString clashText(const QString& kind) {
          QStringLiteral("简称");
 }
 
+// Tells the user how a write of a `kind` ended; true when it was written.
+bool reportWrite(QWidget* parent, WriteOutcome outcome, const QString& kind, const QString& written) {
+  switch (outcome) {
+    case WriteOutcome::Clash:
+      msg::plain(parent, clashText(kind));
+      return false;
+    case WriteOutcome::Failed:
+      msg::notice(parent, kWriteFailed);
+      return false;
+    case WriteOutcome::Written:
+      msg::notice(parent, written);
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TFrm_shopmanage::SBKHGLAddClick() {
@@ -430,18 +446,7 @@ void TFrm_shopmanage::SBKHGLAddClick() {
     posted = true;
     return true;
   });
-  switch (outcome) {
-    case WriteOutcome::Clash:
-      msg::plain(this, clashText(FPartnerKind));
-      return;
-    case WriteOutcome::Failed:
-      msg::notice(this, kWriteFailed);
-      return;
-    case WriteOutcome::Written:
-      msg::notice(this, FPartnerKind + QStringLiteral("增加成功"));
-      SBKHGLAllClick();
-      return;
-  }
+  if (reportWrite(this, outcome, FPartnerKind, FPartnerKind + QStringLiteral("增加成功"))) SBKHGLAllClick();
 }
 
 void TFrm_shopmanage::SBKHGLEditClick() {
@@ -468,17 +473,7 @@ void TFrm_shopmanage::SBKHGLEditClick() {
     posted = true;
     return true;
   });
-  switch (outcome) {
-    case WriteOutcome::Clash:
-      msg::plain(this, clashText(FPartnerKind));
-      return;
-    case WriteOutcome::Failed:
-      msg::notice(this, kWriteFailed);
-      return;
-    case WriteOutcome::Written:
-      msg::notice(this, FPartnerKind + QStringLiteral("修改成功！"));
-      return;
-  }
+  reportWrite(this, outcome, FPartnerKind, FPartnerKind + QStringLiteral("修改成功！"));
 }
 
 void TFrm_shopmanage::SBKHGLDelClick() {
