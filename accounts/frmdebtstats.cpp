@@ -2,14 +2,15 @@
 
 #include "core/fpreview.h"
 #include "core/messages.h"
-#include "core/rowdeletion.h"
+#include "core/periodchoice.h"
 #include "core/reportheader.h"
 #include "core/reporttemplates.h"
+#include "core/rowdeletion.h"
 #include "platform/db/dates.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/widgets/named.h"
 #include "platform/radiogroup.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "platform/widgets/named.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -27,9 +28,6 @@ using analysis::PeriodKind;
 using trade::Direction;
 
 namespace {
-
-const QStringList kPeriodItems = {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                                  QStringLiteral("按时间段查询"), QStringLiteral("所有时间")};
 
 // The years of the purchase lines, ascending.
 QStringList purchaseYears(db::Connection& conn) {
@@ -75,7 +73,7 @@ TFrmDebtStats::TFrmDebtStats(Direction direction, db::Connection& conn, QWidget*
 
 TFrmDebtStats::PeriodPickers TFrmDebtStats::buildPeriodPickers(QWidget* parent, const QString& suffix) {
   PeriodPickers p;
-  p.kind = named<RadioGroup>(parent, QStringLiteral("RB_SeltimeType") + suffix, QString(), kPeriodItems, 5);
+  p.kind = named<RadioGroup>(parent, QStringLiteral("RB_SeltimeType") + suffix, QString(), periodChoiceItems(), 5);
   p.kind->setItemIndex(int(PeriodKind::AllTime));
   p.hint = named<QLabel>(parent, QStringLiteral("labselect") + suffix, QStringLiteral("请选择"));
   p.day = named<QDateEdit>(parent, QStringLiteral("com_Selday") + suffix);

@@ -26,6 +26,7 @@
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/partners.h"
+#include "core/periodchoice.h"
 #include "core/printheader.h"
 #include "core/rowdeletion.h"
 #include "goods/entrycombo.h"
@@ -132,12 +133,11 @@ void TFrm_shopmanage::buildIncomeSheet() {
 }
 
 void TFrm_shopmanage::buildIncomeEntryPanel(QWidget* sheet) {
-  GroupIncomeBook = new QGroupBox(
+  GroupIncomeBook = named<QGroupBox>(
+      sheet, "GroupIncomeBook",
       QStringLiteral(
           "其他经营收支管理（此管理为除去商品采购进货和销售出货之外的其他其他经营收入和支出的管理，"
-          "如员工工资，房租，税费等的管理）"),
-      sheet);
-  GroupIncomeBook->setObjectName(QStringLiteral("GroupIncomeBook"));
+          "如员工工资，房租，税费等的管理）"));
   QWidget* box = GroupIncomeBook;
   auto* grid = new QGridLayout(box);
 
@@ -188,12 +188,7 @@ void TFrm_shopmanage::buildIncomeSearchPanel(QWidget* sheet) {
   auto* outer = new QHBoxLayout(Panelsz);
   outer->setContentsMargins(0, 0, 0, 0);
 
-  RB_SeltimeTypesz =
-      new RadioGroup(QString(),
-                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                     1, Panelsz);
-  RB_SeltimeTypesz->setObjectName(QStringLiteral("RB_SeltimeTypesz"));
+  RB_SeltimeTypesz = named<RadioGroup>(Panelsz, "RB_SeltimeTypesz", QString(), periodChoiceItems(), 1);
   outer->addWidget(RB_SeltimeTypesz);
 
   auto* pickers = new QWidget(Panelsz);
