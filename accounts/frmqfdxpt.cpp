@@ -24,8 +24,8 @@
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/widgets/named.h"
 #include "platform/radiogroup.h"
+#include "platform/widgets/named.h"
 
 namespace {
 
