@@ -20,8 +20,9 @@
 #include "core/frmckgl.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
-#include "core/rowdeletion.h"
 #include "core/partners.h"
+#include "core/rowdeletion.h"
+#include "core/warehouse_quickadd.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 
@@ -525,18 +526,8 @@ void TFrm_shopmanage::SBKHGLPrintClick() {
 
 void TFrm_shopmanage::addkhglckClick() {
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);
-  Frmckgl->FEditMode = 0;
   // After a cancel or a failed write the warehouse chosen before stays chosen.
-  QString chosen = comck->currentText();
-  try {
-    if (Frmckgl->exec() == 1) {
-      const warehouses::WarehouseRecord record = Frmckgl->record();
-      warehouses::appendWarehouse(conn_, record);
-      chosen = record.name;
-    }
-  } catch (const db::Error&) {
-    msg::notice(this, kWriteFailed);
-  }
+  const QString chosen = addWarehouseThroughDialog(*Frmckgl, conn_, this, comck->currentText());
   try {
     fillPartnerWarehouses(chosen);
   } catch (const db::Error& e) {
