@@ -11,20 +11,15 @@
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
 #include "core/messages.h"
+#include "core/rowdeletion.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 
 namespace {
 
 const QString kEmpty = QStringLiteral("短信内容不能为空！");
 const QString kNoRow = QStringLiteral("您尚未选中记录。");
 const QString kFailed = QStringLiteral("数据处理失败！");
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
 
 }  // namespace
 
@@ -44,11 +39,11 @@ TFrmCYDX::TFrmCYDX(db::Connection& conn, QWidget* parent) : QDialog(parent), ADO
   edDX = new QLineEdit(this);
   edDX->setObjectName(QStringLiteral("edDX"));
   edDX->setMaxLength(sms::kMaxContentChars);
-  btnadd = button(this, "btnadd", QStringLiteral("增加"));
-  btnedit = button(this, "btnedit", QStringLiteral("修改"));
-  btndel = button(this, "btndel", QStringLiteral("删除"));
-  btnselect = button(this, "btnselect", QStringLiteral("选中"));
-  btnclose = button(this, "btnclose", QStringLiteral("关闭"));
+  btnadd = namedButton(this, "btnadd", QStringLiteral("增加"));
+  btnedit = namedButton(this, "btnedit", QStringLiteral("修改"));
+  btndel = namedButton(this, "btndel", QStringLiteral("删除"));
+  btnselect = namedButton(this, "btnselect", QStringLiteral("选中"));
+  btnclose = namedButton(this, "btnclose", QStringLiteral("关闭"));
   btnedit->setEnabled(false);
   btndel->setEnabled(false);
 
@@ -154,18 +149,14 @@ void TFrmCYDX::btndelClick() {
     msg::notice(this, kNoRow);
     return;
   }
-  std::vector<db::Query::Bookmark> rows = DBGridEh1->selectedBookmarks();
-  if (rows.empty()) rows.push_back(ADOQ.bookmark());
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  try {
-    ADOQ.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(this, kFailed);
-    openTexts();
-    return;
+  switch (rowdeletion::askAndDelete(this, ADOQ, DBGridEh1)) {
+    case rowdeletion::Outcome::Declined:
+      return;
+    case rowdeletion::Outcome::Failed:
+      openTexts();
+      return;
+    case rowdeletion::Outcome::Deleted:
+      break;
   }
   // The clicked text may be gone: nothing counts as clicked any more.
   FSelectedId = 0;

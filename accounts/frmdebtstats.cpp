@@ -2,12 +2,15 @@
 
 #include "core/fpreview.h"
 #include "core/messages.h"
+#include "core/periodchoice.h"
 #include "core/reportheader.h"
 #include "core/reporttemplates.h"
+#include "core/rowdeletion.h"
 #include "platform/db/dates.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "platform/widgets/named.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,19 +28,6 @@ using analysis::PeriodKind;
 using trade::Direction;
 
 namespace {
-
-const QStringList kPeriodItems = {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                                  QStringLiteral("按时间段查询"), QStringLiteral("所有时间")};
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  return named(new QPushButton(caption, parent), QString::fromLatin1(name));
-}
 
 // The years of the purchase lines, ascending.
 QStringList purchaseYears(db::Connection& conn) {
@@ -68,7 +58,7 @@ TFrmDebtStats::TFrmDebtStats(Direction direction, db::Connection& conn, QWidget*
   resize(980, 620);
 
   auto* layout = new QVBoxLayout(this);
-  PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"));
+  PageControl1 = named<QTabWidget>(this, "PageControl1");
   layout->addWidget(PageControl1);
   TabQK = buildDebtPage();
   TabHK = buildJournalPage();
@@ -83,26 +73,26 @@ TFrmDebtStats::TFrmDebtStats(Direction direction, db::Connection& conn, QWidget*
 
 TFrmDebtStats::PeriodPickers TFrmDebtStats::buildPeriodPickers(QWidget* parent, const QString& suffix) {
   PeriodPickers p;
-  p.kind = named(new RadioGroup(QString(), kPeriodItems, 5, parent), QStringLiteral("RB_SeltimeType") + suffix);
+  p.kind = named<RadioGroup>(parent, QStringLiteral("RB_SeltimeType") + suffix, QString(), periodChoiceItems(), 5);
   p.kind->setItemIndex(int(PeriodKind::AllTime));
-  p.hint = named(new QLabel(QStringLiteral("请选择"), parent), QStringLiteral("labselect") + suffix);
-  p.day = named(new QDateEdit(parent), QStringLiteral("com_Selday") + suffix);
+  p.hint = named<QLabel>(parent, QStringLiteral("labselect") + suffix, QStringLiteral("请选择"));
+  p.day = named<QDateEdit>(parent, QStringLiteral("com_Selday") + suffix);
   p.day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   p.day->setCalendarPopup(true);
-  p.monthOrYear = named(new QComboBox(parent), QStringLiteral("com_seltime") + suffix);
+  p.monthOrYear = named<QComboBox>(parent, QStringLiteral("com_seltime") + suffix);
   p.monthOrYear->setEditable(true);
-  p.yearPanel = named(new QWidget(parent), QStringLiteral("pansely") + suffix);
+  p.yearPanel = named<QWidget>(parent, QStringLiteral("pansely") + suffix);
   auto* yearLayout = new QHBoxLayout(p.yearPanel);
   yearLayout->setContentsMargins(0, 0, 0, 0);
-  p.year = named(new QComboBox(p.yearPanel), QStringLiteral("comyear") + suffix);
+  p.year = named<QComboBox>(p.yearPanel, QStringLiteral("comyear") + suffix);
   p.year->setEditable(true);
   yearLayout->addWidget(p.year);
   yearLayout->addWidget(new QLabel(QStringLiteral("年"), p.yearPanel));
-  p.rangePanel = named(new QWidget(parent), QStringLiteral("PnlAsjdCx") + suffix);
+  p.rangePanel = named<QWidget>(parent, QStringLiteral("PnlAsjdCx") + suffix);
   auto* rangeLayout = new QHBoxLayout(p.rangePanel);
   rangeLayout->setContentsMargins(0, 0, 0, 0);
-  p.from = named(new QDateEdit(p.rangePanel), QStringLiteral("DateEditFrom") + suffix);
-  p.to = named(new QDateEdit(p.rangePanel), QStringLiteral("DateEditTo") + suffix);
+  p.from = named<QDateEdit>(p.rangePanel, QStringLiteral("DateEditFrom") + suffix);
+  p.to = named<QDateEdit>(p.rangePanel, QStringLiteral("DateEditTo") + suffix);
   for (QDateEdit* e : {p.from, p.to}) {
     e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     e->setCalendarPopup(true);
@@ -117,29 +107,26 @@ TFrmDebtStats::PeriodPickers TFrmDebtStats::buildPeriodPickers(QWidget* parent, 
 
 QWidget* TFrmDebtStats::buildDebtPage() {
   const debtstats::Side& side = debtstats::sideOf(direction_);
-  auto* page = named(new QWidget(this), QStringLiteral("TabQK"));
+  auto* page = named<QWidget>(this, "TabQK");
   auto* layout = new QVBoxLayout(page);
-  labhint = named(new QLabel(QStringLiteral("操作提示：点以下行开头的加号“+”可看到欠款明细记录"), page),
-                  QStringLiteral("labhint"));
+  labhint = named<QLabel>(page, "labhint", QStringLiteral("操作提示：点以下行开头的加号“+”可看到欠款明细记录"));
   layout->addWidget(labhint);
   auto* buttons = new QHBoxLayout;
-  btqbhyqk = button(page, "btqbhyqk", QStringLiteral("全部欠款记录"));
-  spSkinButton10 = button(page, "spSkinButton10", QStringLiteral("查询"));
-  spSkinButton8 = button(page, "spSkinButton8", QStringLiteral("打印"));
-  spSkinButton6 = button(page, "spSkinButton6", QStringLiteral("导出EXCEL"));
-  spSkinButton9 = button(page, "spSkinButton9", QStringLiteral("关闭(ESC)"));
-  for (QPushButton* b : {btqbhyqk, spSkinButton10, spSkinButton8, spSkinButton6, spSkinButton9}) {
-    b->setAutoDefault(false);
+  btqbhyqk = namedButton(page, "btqbhyqk", QStringLiteral("全部欠款记录"));
+  spSkinButton10 = namedButton(page, "spSkinButton10", QStringLiteral("查询"));
+  spSkinButton8 = namedButton(page, "spSkinButton8", QStringLiteral("打印"));
+  spSkinButton6 = namedButton(page, "spSkinButton6", QStringLiteral("导出EXCEL"));
+  spSkinButton9 = namedButton(page, "spSkinButton9", QStringLiteral("关闭(ESC)"));
+  for (QPushButton* b : {btqbhyqk, spSkinButton10, spSkinButton8, spSkinButton6, spSkinButton9})
     buttons->addWidget(b);
-  }
   buttons->addStretch();
   layout->addLayout(buttons);
 
-  plqkcx = named(new QWidget(page), QStringLiteral("plqkcx"));
+  plqkcx = named<QWidget>(page, "plqkcx");
   auto* panel = new QVBoxLayout(plqkcx);
   auto* partnerRow = new QHBoxLayout;
-  labqkdx = named(new QLabel(side.partner, plqkcx), QStringLiteral("labqkdx"));
-  Com_Kh1 = named(new QComboBox(plqkcx), QStringLiteral("Com_Kh1"));
+  labqkdx = named<QLabel>(plqkcx, "labqkdx", side.partner);
+  Com_Kh1 = named<QComboBox>(plqkcx, "Com_Kh1");
   Com_Kh1->setEditable(true);
   Com_Kh1->setMinimumWidth(180);
   partnerRow->addWidget(labqkdx);
@@ -155,24 +142,21 @@ QWidget* TFrmDebtStats::buildDebtPage() {
   pickers->addStretch();
   panel->addLayout(pickers);
   auto* panelButtons = new QHBoxLayout;
-  But_find1 = button(plqkcx, "But_find1", QStringLiteral("查询"));
-  spSkinButton4 = button(plqkcx, "spSkinButton4", QStringLiteral("全部欠款记录"));
-  spSkinButton1 = button(plqkcx, "spSkinButton1", QStringLiteral("取消"));
-  for (QPushButton* b : {But_find1, spSkinButton4, spSkinButton1}) {
-    b->setAutoDefault(false);
-    panelButtons->addWidget(b);
-  }
+  But_find1 = namedButton(plqkcx, "But_find1", QStringLiteral("查询"));
+  spSkinButton4 = namedButton(plqkcx, "spSkinButton4", QStringLiteral("全部欠款记录"));
+  spSkinButton1 = namedButton(plqkcx, "spSkinButton1", QStringLiteral("取消"));
+  for (QPushButton* b : {But_find1, spSkinButton4, spSkinButton1}) panelButtons->addWidget(b);
   panelButtons->addStretch();
   panel->addLayout(panelButtons);
   plqkcx->hide();
   layout->addWidget(plqkcx);
 
-  DBGridEh1 = named(new grid::DBGridEh(page), QStringLiteral("DBGridEh1"));
+  DBGridEh1 = named<grid::DBGridEh>(page, "DBGridEh1");
   layout->addWidget(DBGridEh1, 2);
-  RowDetailPanel = named(new QWidget(page), QStringLiteral("RowDetailPanel"));
+  RowDetailPanel = named<QWidget>(page, "RowDetailPanel");
   auto* detail = new QVBoxLayout(RowDetailPanel);
   detail->setContentsMargins(24, 0, 0, 0);
-  DBGridEh2 = named(new grid::DBGridEh(RowDetailPanel), QStringLiteral("DBGridEh2"));
+  DBGridEh2 = named<grid::DBGridEh>(RowDetailPanel, "DBGridEh2");
   detail->addWidget(DBGridEh2);
   RowDetailPanel->setFixedHeight(128);
   RowDetailPanel->hide();
@@ -195,31 +179,29 @@ QWidget* TFrmDebtStats::buildDebtPage() {
 
 QWidget* TFrmDebtStats::buildJournalPage() {
   const debtstats::Side& side = debtstats::sideOf(direction_);
-  auto* page = named(new QWidget(this), QStringLiteral("TabHK"));
+  auto* page = named<QWidget>(this, "TabHK");
   auto* layout = new QVBoxLayout(page);
   auto* buttons = new QHBoxLayout;
-  BTNXFALL = button(page, "BTNXFALL", QStringLiteral("全部还款记录"));
-  spSkinButton3 = button(page, "spSkinButton3", QStringLiteral("查询"));
-  btxfprint = button(page, "btxfprint", QStringLiteral("打印"));
-  btxfexcel = button(page, "btxfexcel", QStringLiteral("导出EXCEL"));
-  BTNSCHKJL = button(page, "BTNSCHKJL", QStringLiteral("删除历史还款记录"));
-  spSkinButton2 = button(page, "spSkinButton2", QStringLiteral("关闭(ESC)"));
-  for (QPushButton* b : {BTNXFALL, spSkinButton3, btxfprint, btxfexcel, BTNSCHKJL, spSkinButton2}) {
-    b->setAutoDefault(false);
+  BTNXFALL = namedButton(page, "BTNXFALL", QStringLiteral("全部还款记录"));
+  spSkinButton3 = namedButton(page, "spSkinButton3", QStringLiteral("查询"));
+  btxfprint = namedButton(page, "btxfprint", QStringLiteral("打印"));
+  btxfexcel = namedButton(page, "btxfexcel", QStringLiteral("导出EXCEL"));
+  BTNSCHKJL = namedButton(page, "BTNSCHKJL", QStringLiteral("删除历史还款记录"));
+  spSkinButton2 = namedButton(page, "spSkinButton2", QStringLiteral("关闭(ESC)"));
+  for (QPushButton* b : {BTNXFALL, spSkinButton3, btxfprint, btxfexcel, BTNSCHKJL, spSkinButton2})
     buttons->addWidget(b);
-  }
   buttons->addStretch();
   layout->addLayout(buttons);
 
-  plhkjl = named(new QWidget(page), QStringLiteral("plhkjl"));
+  plhkjl = named<QWidget>(page, "plhkjl");
   auto* panel = new QVBoxLayout(plhkjl);
   auto* texts = new QHBoxLayout;
-  lhkdx = named(new QLabel(QStringLiteral("    ") + side.partner, plhkjl), QStringLiteral("lhkdx"));
-  Com_Kh = named(new QComboBox(plhkjl), QStringLiteral("Com_Kh"));
+  lhkdx = named<QLabel>(plhkjl, "lhkdx", QStringLiteral("    ") + side.partner);
+  Com_Kh = named<QComboBox>(plhkjl, "Com_Kh");
   Com_Kh->setEditable(true);
   Com_Kh->setMinimumWidth(160);
-  EDDJH = named(new QLineEdit(plhkjl), QStringLiteral("EDDJH"));
-  edbz = named(new QLineEdit(plhkjl), QStringLiteral("edbz"));
+  EDDJH = named<QLineEdit>(plhkjl, "EDDJH");
+  edbz = named<QLineEdit>(plhkjl, "edbz");
   texts->addWidget(lhkdx);
   texts->addWidget(Com_Kh);
   texts->addWidget(new QLabel(QStringLiteral("  单  据  号"), plhkjl));
@@ -236,19 +218,16 @@ QWidget* TFrmDebtStats::buildJournalPage() {
   pickers->addStretch();
   panel->addLayout(pickers);
   auto* panelButtons = new QHBoxLayout;
-  btnczcx = button(plhkjl, "btnczcx", QStringLiteral("查询"));
-  BtnCZALLCX = button(plhkjl, "BtnCZALLCX", QStringLiteral("全部还款记录"));
-  blhkcxqx = button(plhkjl, "blhkcxqx", QStringLiteral("取消"));
-  for (QPushButton* b : {btnczcx, BtnCZALLCX, blhkcxqx}) {
-    b->setAutoDefault(false);
-    panelButtons->addWidget(b);
-  }
+  btnczcx = namedButton(plhkjl, "btnczcx", QStringLiteral("查询"));
+  BtnCZALLCX = namedButton(plhkjl, "BtnCZALLCX", QStringLiteral("全部还款记录"));
+  blhkcxqx = namedButton(plhkjl, "blhkcxqx", QStringLiteral("取消"));
+  for (QPushButton* b : {btnczcx, BtnCZALLCX, blhkcxqx}) panelButtons->addWidget(b);
   panelButtons->addStretch();
   panel->addLayout(panelButtons);
   plhkjl->hide();
   layout->addWidget(plhkjl);
 
-  DBhkjl = named(new grid::DBGridEh(page), QStringLiteral("DBhkjl"));
+  DBhkjl = named<grid::DBGridEh>(page, "DBhkjl");
   DBhkjl->setMultiSelect(true);
   layout->addWidget(DBhkjl, 1);
   connect(DBhkjl, &grid::DBGridEh::titleClicked, DBhkjl, &grid::DBGridEh::applyTitleSort);
@@ -517,9 +496,7 @@ void TFrmDebtStats::BTNSCHKJLClick() {
   }
   // Nothing selected (the list was reloaded): the row last clicked, as the question says.
   if (ids.empty()) ids.push_back(FSelectedId.toLongLong());
-  const QString question = ids.size() > 1 ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(ids.size())
-                                          : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
+  if (!msg::ask(this, rowdeletion::question(ids.size()))) return;
   try {
     debtstats::DeleteJournalRows(conn_, ids);
   } catch (const db::Error&) {

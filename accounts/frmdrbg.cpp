@@ -9,6 +9,7 @@
 
 #include "accounts/excel_import_print.h"
 #include "core/messages.h"
+#include "core/rowdeletion.h"
 #include "platform/db/error.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridcolumns.h"
@@ -28,14 +29,11 @@ TFrmDRBG::TFrmDRBG(db::Connection& conn, QWidget* parent) : QDialog(parent), ADO
   Memo1->setReadOnly(true);
   layout->addWidget(Memo1, 1);
   auto* buttons = new QHBoxLayout;
-  btxfprint = named<QPushButton>(this, "btxfprint", QStringLiteral("打印"));
-  Btdel = named<QPushButton>(this, "Btdel", QStringLiteral("删除记录"));
-  spSkinButton2 = named<QPushButton>(this, "spSkinButton2", QStringLiteral("关闭"));
+  btxfprint = namedButton(this, "btxfprint", QStringLiteral("打印"));
+  Btdel = namedButton(this, "Btdel", QStringLiteral("删除记录"));
+  spSkinButton2 = namedButton(this, "spSkinButton2", QStringLiteral("关闭"));
   buttons->addStretch(1);
-  for (QPushButton* b : {btxfprint, Btdel, spSkinButton2}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  for (QPushButton* b : {btxfprint, Btdel, spSkinButton2}) buttons->addWidget(b);
   layout->addLayout(buttons);
 
   connect(DgDRBB, &QAbstractItemView::clicked, this, &TFrmDRBG::DgDRBBCellClick);
@@ -96,19 +94,15 @@ void TFrmDRBG::BtdelClick() {
     msg::notice(this, QStringLiteral("当前表记录为空。"));
     return;
   }
-  std::vector<db::Query::Bookmark> rows = DgDRBB->selectedBookmarks();
-  if (rows.empty()) rows.push_back(ADOQ.bookmark());
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  try {
-    ADOQ.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
-    ADOQ.refresh();
-    DgDRBBCellClick();
-    return;
+  switch (rowdeletion::askAndDelete(this, ADOQ, DgDRBB)) {
+    case rowdeletion::Outcome::Declined:
+      return;
+    case rowdeletion::Outcome::Failed:
+      ADOQ.refresh();
+      DgDRBBCellClick();
+      return;
+    case rowdeletion::Outcome::Deleted:
+      break;
   }
   msg::notice(this, QStringLiteral("删除记录成功！"));
   DgDRBBCellClick();

@@ -66,14 +66,11 @@ TFrmDREXECEL::TFrmDREXECEL(db::Connection& conn, QWidget* parent)
   gauge->addWidget(PBar, 1);
   layout->addLayout(gauge);
   auto* buttons = new QHBoxLayout;
-  EXCELDEMO = named<QPushButton>(this, "EXCELDEMO", QStringLiteral("EXCEL参考样式"));
-  BTDRBG = named<QPushButton>(this, "BTDRBG", QStringLiteral("导入报告"));
-  BtDRExc = named<QPushButton>(this, "BtDRExc", QStringLiteral("导入"));
-  spSkinButton11 = named<QPushButton>(this, "spSkinButton11", QStringLiteral("关闭"));
-  for (QPushButton* b : {EXCELDEMO, BTDRBG, BtDRExc, spSkinButton11}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  EXCELDEMO = namedButton(this, "EXCELDEMO", QStringLiteral("EXCEL参考样式"));
+  BTDRBG = namedButton(this, "BTDRBG", QStringLiteral("导入报告"));
+  BtDRExc = namedButton(this, "BtDRExc", QStringLiteral("导入"));
+  spSkinButton11 = namedButton(this, "spSkinButton11", QStringLiteral("关闭"));
+  for (QPushButton* b : {EXCELDEMO, BTDRBG, BtDRExc, spSkinButton11}) buttons->addWidget(b);
   layout->addLayout(buttons);
   BtDRExc->setEnabled(false);
 

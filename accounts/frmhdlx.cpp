@@ -12,6 +12,7 @@
 
 #include "accounts/income_book.h"
 #include "core/messages.h"
+#include "core/rowdeletion.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
 
@@ -323,17 +324,6 @@ void TFrmHdlx::BtnDelClick() {
     msg::notice(this, QStringLiteral("当前表记录为空。"));
     return;
   }
-  std::vector<db::Query::Bookmark> rows = DBGridEh1->selectedBookmarks();
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  if (rows.empty()) rows = {q.bookmark()};
-  try {
-    q.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
-    return;
-  }
+  if (rowdeletion::askAndDelete(this, q, DBGridEh1) != rowdeletion::Outcome::Deleted) return;
   msg::notice(this, QStringLiteral("删除记录成功！"));
 }

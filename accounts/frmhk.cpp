@@ -6,6 +6,7 @@
 #include "platform/db/dates.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -33,18 +34,6 @@ const QString kUnpayAll = QStringLiteral("取消全部还清");
 // Debts within this of 0 count as none when the debtors are listed.
 const QString kDebtorCondition = QStringLiteral("欠款金额1>0.0000001 or 欠款金额1<0");
 
-template <typename W>
-W* named(W* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = named(new QPushButton(caption, parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
-
 QString helpAnswer(bool supplier) {
   const QString who = supplier ? QStringLiteral("欠款供货商") : QStringLiteral("欠款客户");
   const QString what = supplier ? QStringLiteral("供货商") : QStringLiteral("客户");
@@ -64,40 +53,40 @@ TFrmHK::TFrmHK(db::Connection& conn, QWidget* parent) : QDialog(parent), ADOQqkh
   setWindowTitle(QStringLiteral("客户还款"));
   resize(980, 640);
 
-  LQKKH = named(new QLabel(QStringLiteral("    欠款客户"), this), "LQKKH");
-  hykh = named(new QComboBox(this), "hykh");
+  LQKKH = named<QLabel>(this, "LQKKH", QStringLiteral("    欠款客户"));
+  hykh = named<QComboBox>(this, "hykh");
   hykh->setEditable(true);
   hykh->setInsertPolicy(QComboBox::NoInsert);
   hykh->setCompleter(nullptr);  // the typed text is the partner, as typed
   hykh->setMinimumWidth(160);
-  btmhcxkh = button(this, "btmhcxkh", QStringLiteral("模糊查询"));
-  labbz = named(new QLabel(QStringLiteral("销售出货备注"), this), "labbz");
-  edbz = named(new QLineEdit(this), "edbz");
-  btmhcx = button(this, "btmhcx", QStringLiteral("模糊查询"));
-  LABTHDXQK = named(new QLabel(this), "LABTHDXQK");
+  btmhcxkh = namedButton(this, "btmhcxkh", QStringLiteral("模糊查询"));
+  labbz = named<QLabel>(this, "labbz", QStringLiteral("销售出货备注"));
+  edbz = named<QLineEdit>(this, "edbz");
+  btmhcx = namedButton(this, "btmhcx", QStringLiteral("模糊查询"));
+  LABTHDXQK = named<QLabel>(this, "LABTHDXQK");
   LABTHDXQK->setStyleSheet(QStringLiteral("color: red"));
-  Labfb = named(new QLabel(QStringLiteral("请在下表中勾上需要还款的记录"), this), "Labfb");
-  LKHHJQK = named(new QLabel(this), "LKHHJQK");
+  Labfb = named<QLabel>(this, "Labfb", QStringLiteral("请在下表中勾上需要还款的记录"));
+  LKHHJQK = named<QLabel>(this, "LKHHJQK");
 
-  DBqkhk = named(new grid::DBGridEh(this), "DBqkhk");
+  DBqkhk = named<grid::DBGridEh>(this, "DBqkhk");
   DBqkhk->setQuery(&ADOQqkhk);
   DBqkhk->setFooterVisible(true);
 
-  hkje = named(new QLineEdit(this), "hkje");
+  hkje = named<QLineEdit>(this, "hkje");
   hkje->installEventFilter(this);
-  HKRQ = named(new QDateEdit(this), "HKRQ");
+  HKRQ = named<QDateEdit>(this, "HKRQ");
   HKRQ->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   HKRQ->setCalendarPopup(true);
-  SZJSR = named(new QComboBox(this), "SZJSR");
+  SZJSR = named<QComboBox>(this, "SZJSR");
   SZJSR->setEditable(true);
   SZJSR->setInsertPolicy(QComboBox::NoInsert);
-  BZ = named(new QLineEdit(this), "BZ");
-  btnqbhq = button(this, "btnqbhq", kPayAll);
-  btnbc = button(this, "btnbc", QStringLiteral("还款"));
-  But_findcancel = button(this, "But_findcancel", QStringLiteral("关闭"));
+  BZ = named<QLineEdit>(this, "BZ");
+  btnqbhq = namedButton(this, "btnqbhq", kPayAll);
+  btnbc = namedButton(this, "btnbc", QStringLiteral("还款"));
+  But_findcancel = namedButton(this, "But_findcancel", QStringLiteral("关闭"));
 
-  auto* help = named(new QGroupBox(QStringLiteral("操作提示"), this), "spSkinGroupBox1");
-  spSkinMemo1 = named(new QPlainTextEdit(help), "spSkinMemo1");
+  auto* help = named<QGroupBox>(this, "spSkinGroupBox1", QStringLiteral("操作提示"));
+  spSkinMemo1 = named<QPlainTextEdit>(help, "spSkinMemo1");
   spSkinMemo1->setReadOnly(true);
   spSkinMemo1->setMaximumHeight(90);
   auto* helpLayout = new QVBoxLayout(help);

@@ -25,6 +25,7 @@
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
+#include "platform/widgets/named.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ const QString kTick = QStringLiteral("选中");
 const QString kMobile = QStringLiteral("手机");
 const QString kNetwork = QStringLiteral("请检查网络连接！");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
-
-template <typename W>
-W* named(W* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = named(new QPushButton(caption, parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
 
 QLabel* note(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -73,13 +62,11 @@ TFrmQFDXPT::TFrmQFDXPT(db::Connection& conn, QWidget* parent) : QDialog(parent),
   resize(1000, 700);
 
   auto* left = new QWidget(this);
-  RBGLHY = named(
-      new RadioGroup(QStringLiteral("请过滤选择会员"),
-                     {QStringLiteral("按客户"), QStringLiteral("按供货商"), QStringLiteral("按往来单位")}, 3,
-                     left),
-      "RBGLHY");
-  btnqbhq = button(left, "btnqbhq", kSelectAll);
-  DBKH = named(new grid::DBGridEh(left), "DBKH");
+  RBGLHY = named<RadioGroup>(
+      left, "RBGLHY", QStringLiteral("请过滤选择会员"),
+      QStringList{QStringLiteral("按客户"), QStringLiteral("按供货商"), QStringLiteral("按往来单位")}, 3);
+  btnqbhq = namedButton(left, "btnqbhq", kSelectAll);
+  DBKH = named<grid::DBGridEh>(left, "DBKH");
   DBKH->setQuery(&ADOQkh);
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->addWidget(RBGLHY);
@@ -96,9 +83,9 @@ TFrmQFDXPT::TFrmQFDXPT(db::Connection& conn, QWidget* parent) : QDialog(parent),
   top->addWidget(left, 1);
   top->addWidget(right, 1);
 
-  logPages = named(new QTabWidget(this), "logPages");
+  logPages = named<QTabWidget>(this, "logPages");
   auto* logPage = new QWidget(logPages);
-  ListBox_SendSms_Msg = named(new QListWidget(logPage), "ListBox_SendSms_Msg");
+  ListBox_SendSms_Msg = named<QListWidget>(logPage, "ListBox_SendSms_Msg");
   auto* logLayout = new QVBoxLayout(logPage);
   logLayout->addWidget(ListBox_SendSms_Msg);
   logPages->addTab(logPage, QStringLiteral("发送的短信记录 "));
@@ -155,27 +142,27 @@ TFrmQFDXPT::~TFrmQFDXPT() = default;
 
 void TFrmQFDXPT::buildSendPage(QWidget* page) {
   auto* phones = new QGroupBox(QStringLiteral("手机号码"), page);
-  Edt_Sms_Phone = named(new QPlainTextEdit(phones), "Edt_Sms_Phone");
+  Edt_Sms_Phone = named<QPlainTextEdit>(phones, "Edt_Sms_Phone");
   Edt_Sms_Phone->setContextMenuPolicy(Qt::PreventContextMenu);
   Edt_Sms_Phone->installEventFilter(this);
-  EDCF = named(new QLineEdit(phones), "EDCF");
+  EDCF = named<QLineEdit>(phones, "EDCF");
   EDCF->hide();
   auto* phoneLayout = new QVBoxLayout(phones);
   phoneLayout->addWidget(Edt_Sms_Phone);
   phoneLayout->addWidget(note(QStringLiteral("若有多个手机号,手机号码之间用逗号分隔。"), phones));
 
   auto* content = new QGroupBox(QStringLiteral("短信内容"), page);
-  Edt_Sms_Cont = named(new QPlainTextEdit(content), "Edt_Sms_Cont");
+  Edt_Sms_Cont = named<QPlainTextEdit>(content, "Edt_Sms_Cont");
   connect(Edt_Sms_Cont, &QPlainTextEdit::textChanged, this, [this] {
     const QString text = Edt_Sms_Cont->toPlainText();
     if (text.size() <= sms::kMaxContentChars) return;
     Edt_Sms_Cont->setPlainText(text.left(sms::kMaxContentChars));
     Edt_Sms_Cont->moveCursor(QTextCursor::End);
   });
-  Edqm = named(new QLineEdit(content), "Edqm");
-  BtnEditCK = button(content, "BtnEditCK", QStringLiteral("常用短信"));
-  cButton_in = button(content, "cButton_in", QStringLiteral("加入常用短信"));
-  sbcancel = button(page, "sbcancel", QStringLiteral("关闭"));
+  Edqm = named<QLineEdit>(content, "Edqm");
+  BtnEditCK = namedButton(content, "BtnEditCK", QStringLiteral("常用短信"));
+  cButton_in = namedButton(content, "cButton_in", QStringLiteral("加入常用短信"));
+  sbcancel = namedButton(page, "sbcancel", QStringLiteral("关闭"));
   auto* contentLayout = new QVBoxLayout(content);
   contentLayout->addWidget(Edt_Sms_Cont, 1);
   auto* sign = new QHBoxLayout;
@@ -186,13 +173,13 @@ void TFrmQFDXPT::buildSendPage(QWidget* page) {
   contentLayout->addLayout(sign);
 
   RGIFgsfs =
-      named(new RadioGroup(QString(), {QStringLiteral("即时发送"), QStringLiteral("定时发送")}, 2, page),
-            "RGIFgsfs");
-  PLDSFSDX = named(new QWidget(page), "PLDSFSDX");
-  TDate = named(new QDateEdit(PLDSFSDX), "TDate");
+      named<RadioGroup>(page, "RGIFgsfs", QString(),
+                         QStringList{QStringLiteral("即时发送"), QStringLiteral("定时发送")}, 2);
+  PLDSFSDX = named<QWidget>(page, "PLDSFSDX");
+  TDate = named<QDateEdit>(PLDSFSDX, "TDate");
   TDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   TDate->setCalendarPopup(true);
-  TTIME = named(new QTimeEdit(PLDSFSDX), "TTIME");
+  TTIME = named<QTimeEdit>(PLDSFSDX, "TTIME");
   TTIME->setDisplayFormat(kTimeFormat);
   auto* when = new QHBoxLayout(PLDSFSDX);
   when->setContentsMargins(0, 0, 0, 0);
@@ -201,9 +188,9 @@ void TFrmQFDXPT::buildSendPage(QWidget* page) {
   when->addWidget(TTIME);
   when->addStretch(1);
 
-  Btn_Send_Sms = button(page, "Btn_Send_Sms", QStringLiteral("发送短信"));
-  Btn_Balance = button(page, "Btn_Balance", QStringLiteral("查询余额"));
-  Lzt = named(new QLabel(page), "Lzt");
+  Btn_Send_Sms = namedButton(page, "Btn_Send_Sms", QStringLiteral("发送短信"));
+  Btn_Balance = namedButton(page, "Btn_Balance", QStringLiteral("查询余额"));
+  Lzt = named<QLabel>(page, "Lzt");
   Lzt->setStyleSheet(QStringLiteral("color: red"));
   auto* send = new QHBoxLayout;
   send->addWidget(Btn_Send_Sms);
@@ -222,11 +209,11 @@ void TFrmQFDXPT::buildSendPage(QWidget* page) {
 }
 
 void TFrmQFDXPT::buildAccountPage(QWidget* page) {
-  Edt_SN = named(new QLineEdit(page), "Edt_SN");
-  Edt_SN_PWD = named(new QLineEdit(page), "Edt_SN_PWD");
+  Edt_SN = named<QLineEdit>(page, "Edt_SN");
+  Edt_SN_PWD = named<QLineEdit>(page, "Edt_SN_PWD");
   Edt_SN_PWD->setEchoMode(QLineEdit::Password);
-  btzc = button(page, "btzc", QStringLiteral("注册"));
-  btzx = button(page, "btzx", QStringLiteral("注销"));
+  btzc = namedButton(page, "btzc", QStringLiteral("注册"));
+  btzx = namedButton(page, "btzx", QStringLiteral("注销"));
   auto* card = new QHBoxLayout;
   card->addWidget(new QLabel(QStringLiteral("卡号:"), page));
   card->addWidget(Edt_SN, 1);
@@ -235,8 +222,8 @@ void TFrmQFDXPT::buildAccountPage(QWidget* page) {
   card->addWidget(btzc);
   card->addWidget(btzx);
 
-  plxx = named(new QGroupBox(QStringLiteral("请输入您的信息"), page), "plxx");
-  const auto edit = [this](const char* name) { return named(new QLineEdit(plxx), name); };
+  plxx = named<QGroupBox>(page, "plxx", QStringLiteral("请输入您的信息"));
+  const auto edit = [this](const char* name) { return named<QLineEdit>(plxx, name); };
   Edt_EntName = edit("Edt_EntName");
   Edt_LinkName = edit("Edt_LinkName");
   Edt_LinkPhone = edit("Edt_LinkPhone");
@@ -244,8 +231,8 @@ void TFrmQFDXPT::buildAccountPage(QWidget* page) {
   Edt_Email = edit("Edt_Email");
   Edt_PostCode = edit("Edt_PostCode");
   Edt_Address = edit("Edt_Address");
-  Btn_Reg = button(plxx, "Btn_Reg", QStringLiteral("注册"));
-  BTCANCEL = button(plxx, "BTCANCEL", QStringLiteral("取消"));
+  Btn_Reg = namedButton(plxx, "Btn_Reg", QStringLiteral("注册"));
+  BTCANCEL = namedButton(plxx, "BTCANCEL", QStringLiteral("取消"));
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("企业名称"), Edt_EntName);
   form->addRow(QStringLiteral("联系人"), Edt_LinkName);

@@ -18,10 +18,12 @@
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/partners.h"
+#include "core/periodchoice.h"
 #include "platform/db/dates.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
 
 using analysis::PeriodKind;
@@ -100,21 +102,15 @@ void TFrm_shopmanage::showDebtStats(bool supplier, bool withDeletion) {
 void TFrm_shopmanage::buildFinalEarnings() {
   ADOQLR.setConnection(&conn_);
   QWidget* sheet = spSkinTabSheet8;
-  GroupZZSY = new QGroupBox(
+  GroupZZSY = named<QGroupBox>(
+      sheet, "GroupZZSY",
       QStringLiteral(
           "最终收益（商品利润为所售商品的毛利润，与商品利润统计相同；经营利润为商品利润加经营收入减经营支出，"
-          "如减去员工工资、房租等；日常收支和银行存取不参与计算）"),
-      sheet);
-  GroupZZSY->setObjectName(QStringLiteral("GroupZZSY"));
+          "如减去员工工资、房租等；日常收支和银行存取不参与计算）"));
   auto* layout = new QVBoxLayout(GroupZZSY);
 
   auto* choices = new QHBoxLayout;
-  RB_SeltimeTypeLR =
-      new RadioGroup(QString(),
-                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                     5, GroupZZSY);
-  RB_SeltimeTypeLR->setObjectName(QStringLiteral("RB_SeltimeTypeLR"));
+  RB_SeltimeTypeLR = named<RadioGroup>(GroupZZSY, "RB_SeltimeTypeLR", QString(), periodChoiceItems(), 5);
   RB_SeltimeTypeLR->setItemIndex(int(PeriodKind::Month));
   choices->addWidget(RB_SeltimeTypeLR);
   spSkinLabel76 = new QLabel(QStringLiteral("请选择(必填)"), GroupZZSY);

@@ -26,12 +26,15 @@
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/partners.h"
+#include "core/periodchoice.h"
 #include "core/printheader.h"
+#include "core/rowdeletion.h"
 #include "goods/entrycombo.h"
 #include "goods/numericedit.h"
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
+#include "platform/widgets/named.h"
 
 namespace {
 
@@ -40,36 +43,6 @@ const QString kNoRight = QStringLiteral("您无此权限。");
 const QString kWriteFailed = QStringLiteral("数据处理失败！");
 const QString kNoRow = QStringLiteral("当前表记录为空。");
 const QString kActivityHint = QStringLiteral("新增或选择活动名点右边放大镜");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
-// Edit-style: a row click may put any stored text into the box.
-QComboBox* makeCombo(QWidget* parent, const char* name) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  return box;
-}
-
-QDateEdit* makeDate(QWidget* parent, const char* name) {
-  auto* edit = new QDateEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setDisplayFormat(kDateFormat);
-  edit->setCalendarPopup(true);
-  return edit;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
 
 // Replaces the items and shows `text`, without running change handlers.
 void refill(QComboBox* box, const QStringList& items, const QString& text) {
@@ -95,11 +68,11 @@ void TFrm_shopmanage::buildIncomeSheet() {
   layout->addWidget(GroupIncomeBook);
 
   auto* tools = new QHBoxLayout;
-  szADDbtn = makeButton(sheet, "szADDbtn", QStringLiteral("增加(F2)"));
-  szdelbtn = makeButton(sheet, "szdelbtn", QStringLiteral("删除(F3)"));
-  szeditbtn = makeButton(sheet, "szeditbtn", QStringLiteral("修改(F4)"));
-  szallbtn = makeButton(sheet, "szallbtn", QStringLiteral("全部记录(F5)"));
-  szfindbtn = makeButton(sheet, "szfindbtn", QStringLiteral("查询(F6)"));
+  szADDbtn = named<QPushButton>(sheet, "szADDbtn", QStringLiteral("增加(F2)"));
+  szdelbtn = named<QPushButton>(sheet, "szdelbtn", QStringLiteral("删除(F3)"));
+  szeditbtn = named<QPushButton>(sheet, "szeditbtn", QStringLiteral("修改(F4)"));
+  szallbtn = named<QPushButton>(sheet, "szallbtn", QStringLiteral("全部记录(F5)"));
+  szfindbtn = named<QPushButton>(sheet, "szfindbtn", QStringLiteral("查询(F6)"));
   szexcelbtn = new QToolButton(sheet);
   szexcelbtn->setObjectName(QStringLiteral("szexcelbtn"));
   szexcelbtn->setText(QStringLiteral("导入/出EXCEL(F7)"));
@@ -109,7 +82,7 @@ void TFrm_shopmanage::buildIncomeSheet() {
   excelMenu->addAction(QStringLiteral("导出EXCEL"))->setObjectName(QStringLiteral("SZExcelExport"));
   excelMenu->addAction(QStringLiteral("导入EXCEL"))->setObjectName(QStringLiteral("SZExcelImport"));
   szexcelbtn->setMenu(excelMenu);
-  szprintbtn = makeButton(sheet, "szprintbtn", QStringLiteral("打印(F8)"));
+  szprintbtn = named<QPushButton>(sheet, "szprintbtn", QStringLiteral("打印(F8)"));
   for (QWidget* b : std::initializer_list<QWidget*>{szADDbtn, szdelbtn, szeditbtn, szallbtn, szfindbtn,
                                                     szexcelbtn, szprintbtn})
     tools->addWidget(b);
@@ -160,27 +133,26 @@ void TFrm_shopmanage::buildIncomeSheet() {
 }
 
 void TFrm_shopmanage::buildIncomeEntryPanel(QWidget* sheet) {
-  GroupIncomeBook = new QGroupBox(
+  GroupIncomeBook = named<QGroupBox>(
+      sheet, "GroupIncomeBook",
       QStringLiteral(
           "其他经营收支管理（此管理为除去商品采购进货和销售出货之外的其他其他经营收入和支出的管理，"
-          "如员工工资，房租，税费等的管理）"),
-      sheet);
-  GroupIncomeBook->setObjectName(QStringLiteral("GroupIncomeBook"));
+          "如员工工资，房租，税费等的管理）"));
   QWidget* box = GroupIncomeBook;
   auto* grid = new QGridLayout(box);
 
-  ComHdmc = makeCombo(box, "ComHdmc");
-  spSkinSpeedButton3 = makeButton(box, "spSkinSpeedButton3", QStringLiteral("新增活动名称"));
+  ComHdmc = namedTypingCombo(box, "ComHdmc");
+  spSkinSpeedButton3 = named<QPushButton>(box, "spSkinSpeedButton3", QStringLiteral("新增活动名称"));
   comwldw = new EntryCombo(box);
   comwldw->setObjectName(QStringLiteral("comwldw"));
-  BTADDWLDW = makeButton(box, "BTADDWLDW", QStringLiteral("新添往来单位"));
-  WLDWGL = makeButton(box, "WLDWGL", QStringLiteral("往来单位管理"));
+  BTADDWLDW = named<QPushButton>(box, "BTADDWLDW", QStringLiteral("新添往来单位"));
+  WLDWGL = named<QPushButton>(box, "WLDWGL", QStringLiteral("往来单位管理"));
   SZje = new QLineEdit(QStringLiteral("0"), box);
   SZje->setObjectName(QStringLiteral("SZje"));
   entry::applyNumericRule(SZje);
-  szjsr = makeCombo(box, "szjsr");
-  Com_zjck = makeCombo(box, "Com_zjck");
-  SZDate = makeDate(box, "SZDate");
+  szjsr = namedTypingCombo(box, "szjsr");
+  Com_zjck = namedTypingCombo(box, "Com_zjck");
+  SZDate = namedDateEdit(box, "SZDate");
   SZDate->setDate(incomeToday());
   szmm = new QPlainTextEdit(box);
   szmm->setObjectName(QStringLiteral("szmm"));
@@ -216,32 +188,27 @@ void TFrm_shopmanage::buildIncomeSearchPanel(QWidget* sheet) {
   auto* outer = new QHBoxLayout(Panelsz);
   outer->setContentsMargins(0, 0, 0, 0);
 
-  RB_SeltimeTypesz =
-      new RadioGroup(QString(),
-                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                     1, Panelsz);
-  RB_SeltimeTypesz->setObjectName(QStringLiteral("RB_SeltimeTypesz"));
+  RB_SeltimeTypesz = named<RadioGroup>(Panelsz, "RB_SeltimeTypesz", QString(), periodChoiceItems(), 1);
   outer->addWidget(RB_SeltimeTypesz);
 
   auto* pickers = new QWidget(Panelsz);
   auto* pickerLines = new QVBoxLayout(pickers);
-  LabSeltimesz = makeLabel(pickers, "LabSeltimesz", QStringLiteral("请选择(必填)"));
-  com_Seldaysz = makeDate(pickers, "com_Seldaysz");
-  com_seltimesz = makeCombo(pickers, "com_seltimesz");
+  LabSeltimesz = named<QLabel>(pickers, "LabSeltimesz", QStringLiteral("请选择(必填)"));
+  com_Seldaysz = namedDateEdit(pickers, "com_Seldaysz");
+  com_seltimesz = namedTypingCombo(pickers, "com_seltimesz");
   jypansely = new QWidget(pickers);
   jypansely->setObjectName(QStringLiteral("jypansely"));
   auto* yearLine = new QHBoxLayout(jypansely);
   yearLine->setContentsMargins(0, 0, 0, 0);
-  jycomyear = makeCombo(jypansely, "jycomyear");
+  jycomyear = namedTypingCombo(jypansely, "jycomyear");
   yearLine->addWidget(new QLabel(QStringLiteral("年"), jypansely));
   yearLine->addWidget(jycomyear, 1);
   PnlAsjdCxSZ = new QWidget(pickers);
   PnlAsjdCxSZ->setObjectName(QStringLiteral("PnlAsjdCxSZ"));
   auto* rangeLine = new QHBoxLayout(PnlAsjdCxSZ);
   rangeLine->setContentsMargins(0, 0, 0, 0);
-  DateEditFromsz = makeDate(PnlAsjdCxSZ, "DateEditFromsz");
-  DateEditTosz = makeDate(PnlAsjdCxSZ, "DateEditTosz");
+  DateEditFromsz = namedDateEdit(PnlAsjdCxSZ, "DateEditFromsz");
+  DateEditTosz = namedDateEdit(PnlAsjdCxSZ, "DateEditTosz");
   rangeLine->addWidget(DateEditFromsz);
   rangeLine->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCxSZ));
   rangeLine->addWidget(DateEditTosz);
@@ -264,13 +231,13 @@ void TFrm_shopmanage::buildIncomeSearchPanel(QWidget* sheet) {
 
   auto* boxes = new QWidget(Panelsz);
   auto* form = new QGridLayout(boxes);
-  labHdmc = makeLabel(boxes, "labHdmc", QStringLiteral("活动名称"));
-  Comcxhdmc = makeCombo(boxes, "Comcxhdmc");
-  LABhdlb = makeLabel(boxes, "LABhdlb", QStringLiteral("活动类别"));
-  Comhdlb = makeCombo(boxes, "Comhdlb");
-  Comwldw1 = makeCombo(boxes, "Comwldw1");
-  Comjsr1 = makeCombo(boxes, "Comjsr1");
-  Com_zjck1 = makeCombo(boxes, "Com_zjck1");
+  labHdmc = named<QLabel>(boxes, "labHdmc", QStringLiteral("活动名称"));
+  Comcxhdmc = namedTypingCombo(boxes, "Comcxhdmc");
+  LABhdlb = named<QLabel>(boxes, "LABhdlb", QStringLiteral("活动类别"));
+  Comhdlb = namedTypingCombo(boxes, "Comhdlb");
+  Comwldw1 = namedTypingCombo(boxes, "Comwldw1");
+  Comjsr1 = namedTypingCombo(boxes, "Comjsr1");
+  Com_zjck1 = namedTypingCombo(boxes, "Com_zjck1");
   form->addWidget(labHdmc, 0, 0);
   form->addWidget(Comcxhdmc, 0, 1);
   form->addWidget(LABhdlb, 1, 0);
@@ -284,9 +251,9 @@ void TFrm_shopmanage::buildIncomeSearchPanel(QWidget* sheet) {
   outer->addWidget(boxes, 1);
 
   auto* buttons = new QVBoxLayout;
-  spSkinButton8 = makeButton(Panelsz, "spSkinButton8", QStringLiteral("查询(F6)"));
-  spSkinButton4 = makeButton(Panelsz, "spSkinButton4", QStringLiteral("取消(ESC)"));
-  spSkinButton14 = makeButton(Panelsz, "spSkinButton14", QStringLiteral("全部记录(F5)"));
+  spSkinButton8 = named<QPushButton>(Panelsz, "spSkinButton8", QStringLiteral("查询(F6)"));
+  spSkinButton4 = named<QPushButton>(Panelsz, "spSkinButton4", QStringLiteral("取消(ESC)"));
+  spSkinButton14 = named<QPushButton>(Panelsz, "spSkinButton14", QStringLiteral("全部记录(F5)"));
   buttons->addWidget(spSkinButton8);
   buttons->addWidget(spSkinButton4);
   buttons->addWidget(spSkinButton14);
@@ -544,18 +511,7 @@ void TFrm_shopmanage::szdelbtnClick() {
     msg::notice(this, kNoRow);
     return;
   }
-  std::vector<db::Query::Bookmark> rows = DBGridEh6->selectedBookmarks();
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  if (rows.empty()) rows = {ADOQ.bookmark()};
-  try {
-    ADOQ.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(this, kWriteFailed);
-    return;
-  }
+  if (rowdeletion::askAndDelete(this, ADOQ, DBGridEh6) != rowdeletion::Outcome::Deleted) return;
   msg::notice(this, QStringLiteral("删除记录成功！"));
   try {
     ADOQ.refresh();

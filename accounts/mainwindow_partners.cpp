@@ -21,6 +21,8 @@
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/partners.h"
+#include "core/rowdeletion.h"
+#include "core/warehouse_quickadd.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 
@@ -412,6 +414,22 @@ QString clashText(const QString& kind) {
          QStringLiteral("简称");
 }
 
+// Tells the user how a write of a `kind` ended; true when it was written.
+bool reportWrite(QWidget* parent, WriteOutcome outcome, const QString& kind, const QString& written) {
+  switch (outcome) {
+    case WriteOutcome::Clash:
+      msg::plain(parent, clashText(kind));
+      return false;
+    case WriteOutcome::Failed:
+      msg::notice(parent, kWriteFailed);
+      return false;
+    case WriteOutcome::Written:
+      msg::notice(parent, written);
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TFrm_shopmanage::SBKHGLAddClick() {
@@ -429,18 +447,7 @@ void TFrm_shopmanage::SBKHGLAddClick() {
     posted = true;
     return true;
   });
-  switch (outcome) {
-    case WriteOutcome::Clash:
-      msg::plain(this, clashText(FPartnerKind));
-      return;
-    case WriteOutcome::Failed:
-      msg::notice(this, kWriteFailed);
-      return;
-    case WriteOutcome::Written:
-      msg::notice(this, FPartnerKind + QStringLiteral("增加成功"));
-      SBKHGLAllClick();
-      return;
-  }
+  if (reportWrite(this, outcome, FPartnerKind, FPartnerKind + QStringLiteral("增加成功"))) SBKHGLAllClick();
 }
 
 void TFrm_shopmanage::SBKHGLEditClick() {
@@ -467,17 +474,7 @@ void TFrm_shopmanage::SBKHGLEditClick() {
     posted = true;
     return true;
   });
-  switch (outcome) {
-    case WriteOutcome::Clash:
-      msg::plain(this, clashText(FPartnerKind));
-      return;
-    case WriteOutcome::Failed:
-      msg::notice(this, kWriteFailed);
-      return;
-    case WriteOutcome::Written:
-      msg::notice(this, FPartnerKind + QStringLiteral("修改成功！"));
-      return;
-  }
+  reportWrite(this, outcome, FPartnerKind, FPartnerKind + QStringLiteral("修改成功！"));
 }
 
 void TFrm_shopmanage::SBKHGLDelClick() {
@@ -490,18 +487,7 @@ void TFrm_shopmanage::SBKHGLDelClick() {
     msg::notice(this, QStringLiteral("当前表记录为空。"));
     return;
   }
-  std::vector<db::Query::Bookmark> rows = DBGridEh5->selectedBookmarks();
-  const QString question = rows.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(this, question)) return;
-  if (rows.empty()) rows = {ADOQ.bookmark()};
-  try {
-    ADOQ.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(this, kWriteFailed);
-    return;
-  }
+  if (rowdeletion::askAndDelete(this, ADOQ, DBGridEh5) != rowdeletion::Outcome::Deleted) return;
   msg::notice(this, QStringLiteral("删除记录成功！"));
   try {
     ADOQ.refresh();
@@ -540,18 +526,8 @@ void TFrm_shopmanage::SBKHGLPrintClick() {
 
 void TFrm_shopmanage::addkhglckClick() {
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);
-  Frmckgl->FEditMode = 0;
   // After a cancel or a failed write the warehouse chosen before stays chosen.
-  QString chosen = comck->currentText();
-  try {
-    if (Frmckgl->exec() == 1) {
-      const warehouses::WarehouseRecord record = Frmckgl->record();
-      warehouses::appendWarehouse(conn_, record);
-      chosen = record.name;
-    }
-  } catch (const db::Error&) {
-    msg::notice(this, kWriteFailed);
-  }
+  const QString chosen = addWarehouseThroughDialog(*Frmckgl, conn_, this, comck->currentText());
   try {
     fillPartnerWarehouses(chosen);
   } catch (const db::Error& e) {

@@ -1,17 +1,12 @@
 #pragma once
-#include <QString>
-#include <stdexcept>
+#include "platform/messageerror.h"
 
 namespace db {
 
 // An engine error, carrying the engine's own message.
-class Error : public std::runtime_error {
+class Error : public MessageError {
  public:
-  explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using MessageError::MessageError;
 };
 
 }  // namespace db

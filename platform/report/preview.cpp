@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/report/report.h"
+#include "platform/widgets/named.h"
 
 namespace report {
 
@@ -20,9 +21,7 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
 
   auto* buttons = new QHBoxLayout;
   const auto button = [&](const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    QPushButton* b = namedButton(this, name, caption);
     buttons->addWidget(b);
     return b;
   };

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/db/query.h"
+#include "platform/messageerror.h"
 #include "platform/report/template.h"
 
 class QPainter;
@@ -37,13 +38,9 @@ class QWidget;
 namespace report {
 
 // A template file that cannot be read or written, or is no template.
-class Error : public std::runtime_error {
+class Error : public MessageError {
  public:
-  explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using MessageError::MessageError;
 };
 
 // A report data source: the name templates use, and the query behind it.

@@ -284,6 +284,15 @@ void TOLEExcel::openWorkbook() {
   openWithDesktop(QUrl::fromLocalFile(path_));
 }
 
+TOLEExcel::Sheet& TOLEExcel::beginExport() {
+  exported_ = true;
+  Sheet& sheet = *sheet_;
+  sheet.cellFont = &CellFont;
+  sheet.titleFont = &TitleFont;
+  sheet.ignoreFont = IgnoreFont;
+  return sheet;
+}
+
 bool TOLEExcel::finish() {
   const bool ok = sheet_->close();
   if (!ok) {
@@ -298,11 +307,7 @@ bool TOLEExcel::finish() {
 
 bool TOLEExcel::ExportDataSet(db::Query& data) {
   if (!started_ || exported_ || !data.isOpen()) return true;
-  exported_ = true;
-  Sheet& sheet = *sheet_;
-  sheet.cellFont = &CellFont;
-  sheet.titleFont = &TitleFont;
-  sheet.ignoreFont = IgnoreFont;
+  Sheet& sheet = beginExport();
 
   int row = sheet.top(Title, PageHeader);
 
@@ -362,11 +367,7 @@ bool TOLEExcel::ExportDataSet(db::Query& data) {
 bool TOLEExcel::ExportGrid(grid::DBGridEh& grid) {
   db::Query* data = grid.query();
   if (!started_ || exported_ || !data || !data->isOpen()) return true;
-  exported_ = true;
-  Sheet& sheet = *sheet_;
-  sheet.cellFont = &CellFont;
-  sheet.titleFont = &TitleFont;
-  sheet.ignoreFont = IgnoreFont;
+  Sheet& sheet = beginExport();
 
   int row = sheet.top(Title, PageHeader);
 
@@ -415,11 +416,7 @@ bool TOLEExcel::ExportGrid(grid::DBGridEh& grid) {
 
 bool TOLEExcel::ExportTables(const std::vector<std::vector<QStringList>>& pages, int pagesPerSheet) {
   if (!started_ || exported_) return true;
-  exported_ = true;
-  Sheet& sheet = *sheet_;
-  sheet.cellFont = &CellFont;
-  sheet.titleFont = &TitleFont;
-  sheet.ignoreFont = IgnoreFont;
+  Sheet& sheet = beginExport();
   static const QRegularExpression plainNumber(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
 
   int row = sheet.top(Title, PageHeader);

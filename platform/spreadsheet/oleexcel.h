@@ -108,6 +108,8 @@ class TOLEExcel {
 
  private:
   class Sheet;
+  // Marks the one export as done and gives the sheet with the fonts set.
+  Sheet& beginExport();
   bool finish();
   void openWorkbook();
 

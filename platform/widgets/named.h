@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLatin1String>
+#include <QPushButton>
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 
@@ -17,6 +19,21 @@ W* named(QWidget* parent, const char* name, Args&&... args) {
   W* widget = new W(std::forward<Args>(args)..., parent);
   widget->setObjectName(QLatin1String(name));
   return widget;
+}
+
+// The same for a name put together at run time (one panel built twice with a suffix).
+template <class W, class... Args>
+W* named(QWidget* parent, const QString& name, Args&&... args) {
+  W* widget = new W(std::forward<Args>(args)..., parent);
+  widget->setObjectName(name);
+  return widget;
+}
+
+// A dialog button that never becomes the default one: Return stays with the box typed into.
+inline QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = named<QPushButton>(parent, name, caption);
+  button->setAutoDefault(false);
+  return button;
 }
 
 // A combo box the user may type into; typed text is not added to its list.

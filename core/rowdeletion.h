@@ -1,0 +1,28 @@
+#pragma once
+// Deleting the rows a user chose in a list: the question, then every chosen row at once.
+
+#include <QString>
+
+#include <cstddef>
+
+class QWidget;
+namespace db {
+class Query;
+}
+namespace grid {
+class DBGridEh;
+}
+
+namespace rowdeletion {
+
+// "您确定要删除选中的这N条记录吗？！" for more than one row, "您确定要删除这条记录吗？！" otherwise.
+QString question(std::size_t rows);
+
+enum class Outcome { Declined, Failed, Deleted };
+
+// Asks, then deletes the rows selected in `grid` (the query's current row when none is
+// selected) from `query`. A failed write is reported ("数据处理失败！") and leaves the rows;
+// the caller says "删除记录成功！" after its own clean-up, and refreshes where it needs to.
+Outcome askAndDelete(QWidget* parent, db::Query& query, grid::DBGridEh* grid);
+
+}  // namespace rowdeletion
