@@ -11,10 +11,10 @@
 
 #include "accounts/excel_import.h"
 #include "accounts/frmdrexecel.h"
+#include "core/gridexport.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
 
 namespace {
 
@@ -107,10 +107,5 @@ void TFrm_shopmanage::MenuDCEXECELClick() {
   } else if (sheet == spSkinTabSheet8) {
     list = DBGridEh6;
   }
-  if (!list) return;
-  spreadsheet::TOLEExcel excel;
-  excel.StartExcel();
-  excel.setVisible(true);
-  excel.Title = {title};
-  if (!excel.ExportGrid(*list)) msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  if (list) ExportGridToSpreadsheet(this, false, *list, {title}, QStringLiteral("导出EXCEL失败！\n"));
 }

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/gridexport.h"
 #include "core/messages.h"
 #include "core/partners.h"
 #include "goods/periodfilter.h"
@@ -20,7 +21,6 @@
 #include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
 #include "stock/commission.h"
-#include "stock/gridexport.h"
 #include "stock/keymap.h"
 #include "stock/pickers.h"
 
@@ -249,7 +249,7 @@ void TFrmYGTC::applyColumns(int basis, const QString& periodTitle) {
 
 void TFrmYGTC::DBYGTCTitleClick(int column) { DBYGTC->applyTitleSort(column); }
 
-void TFrmYGTC::EXCYGlrClick() { stocktab::exportGrid(this, FNoExportExcel, *DBYGTC, {GBTCB->title()}); }
+void TFrmYGTC::EXCYGlrClick() { ExportGridToSpreadsheet(this, FNoExportExcel, *DBYGTC, {GBTCB->title()}); }
 
 void TFrmYGTC::BTPrintYGLRClick() {
   PrintDBGridEh1.DBGridEh = DBYGTC;

@@ -23,6 +23,7 @@
 
 #include "core/fpreview.h"
 #include "core/frmkcdd.h"
+#include "core/gridexport.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/partners.h"
@@ -36,7 +37,6 @@
 #include "stock/analysis_filters.h"
 #include "stock/customer_profit.h"
 #include "stock/frmygtc.h"
-#include "stock/gridexport.h"
 #include "stock/keymap.h"
 #include "stock/pickers.h"
 
@@ -740,7 +740,7 @@ void TFrm_shopmanage::EXCkhlrClick() { exportProfitView(*customerView_); }
 void TFrm_shopmanage::EXCYGlrClick() { exportProfitView(*staffView_); }
 
 void TFrm_shopmanage::exportProfitView(ProfitViewControls& v) {
-  stocktab::exportGrid(this, FNoExportExcel, *v.master, {v.caption->text()});
+  ExportGridToSpreadsheet(this, FNoExportExcel, *v.master, {v.caption->text()});
 }
 
 // ---- the commission window ------------------------------------------------------------------

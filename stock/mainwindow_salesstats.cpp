@@ -25,6 +25,7 @@
 #include <QValueAxis>
 #include <array>
 
+#include "core/gridexport.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/partners.h"
@@ -32,7 +33,6 @@
 #include "platform/radiogroup.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/widgets/named.h"
-#include "stock/gridexport.h"
 #include "stock/pickers.h"
 #include "stock/sales_stats.h"
 
@@ -680,8 +680,8 @@ void TFrm_shopmanage::spSkinButton19Click() {
 }
 
 void TFrm_shopmanage::exportStats(grid::DBGridEh* list, QChartView* chart) {
-  stocktab::exportGrid(this, FNoExportExcel, *list, {chart->chart()->title()},
-                       QStringLiteral("导出EXCEL失败！\n"));
+  ExportGridToSpreadsheet(this, FNoExportExcel, *list, {chart->chart()->title()},
+                          QStringLiteral("导出EXCEL失败！\n"));
 }
 
 QStringList TFrm_shopmanage::statsChartShown(QChartView* view) const {

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/frmkcdd.h"
+#include "core/gridexport.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "goods/cascades.h"
@@ -25,7 +26,6 @@
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/widgets/named.h"
 #include "stock/alarmsettings.h"
-#include "stock/gridexport.h"
 #include "stock/keymap.h"
 #include "stock/lowstockalarm.h"
 #include "stock/warehouse_stock.h"
@@ -371,5 +371,5 @@ void TFrm_shopmanage::BtprintGCKKCClick() {
 }
 
 void TFrm_shopmanage::btGckkcexcelClick() {
-  stocktab::exportGrid(this, FNoExportExcel, *DGCK, {kTitle}, QStringLiteral("导出EXCEL失败！\n"));
+  ExportGridToSpreadsheet(this, FNoExportExcel, *DGCK, {kTitle}, QStringLiteral("导出EXCEL失败！\n"));
 }

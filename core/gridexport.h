@@ -1,5 +1,5 @@
 #pragma once
-// Exporting a stock or statistics list to a spreadsheet the user sees.
+// Exporting a list, as its grid shows it, to a spreadsheet the user sees.
 
 #include <QString>
 #include <QStringList>
@@ -9,11 +9,7 @@ namespace grid {
 class DBGridEh;
 }
 
-namespace stocktab {
-
 // Refuses with a notice when the user may not export (`mayNotExport`); otherwise writes the
 // grid under `title` and shows a failure as `failurePrefix` and the exporter's error.
-void exportGrid(QWidget* owner, bool mayNotExport, grid::DBGridEh& grid, const QStringList& title,
-                const QString& failurePrefix = QString());
-
-}  // namespace stocktab
+void ExportGridToSpreadsheet(QWidget* owner, bool mayNotExport, grid::DBGridEh& grid,
+                             const QStringList& title, const QString& failurePrefix = QString());

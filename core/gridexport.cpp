@@ -1,13 +1,11 @@
-#include "stock/gridexport.h"
+#include "core/gridexport.h"
 
 #include "core/messages.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/spreadsheet/oleexcel.h"
 
-namespace stocktab {
-
-void exportGrid(QWidget* owner, bool mayNotExport, grid::DBGridEh& grid, const QStringList& title,
-                const QString& failurePrefix) {
+void ExportGridToSpreadsheet(QWidget* owner, bool mayNotExport, grid::DBGridEh& grid,
+                             const QStringList& title, const QString& failurePrefix) {
   if (mayNotExport) {
     msg::notice(owner, QStringLiteral("对不起，您无此权限"));
     return;
@@ -18,5 +16,3 @@ void exportGrid(QWidget* owner, bool mayNotExport, grid::DBGridEh& grid, const Q
   excel.Title = title;
   if (!excel.ExportGrid(grid)) msg::notice(owner, failurePrefix + excel.errorString());
 }
-
-}  // namespace stocktab
