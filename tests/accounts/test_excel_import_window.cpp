@@ -27,20 +27,6 @@ using fixture::EntryTab;
 
 namespace {
 
-template <typename D>
-void whenShown(std::function<void(D*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(dialog);
-  });
-  timer->start();
-}
-
 // A workbook whose first sheet holds these rows from row 1.
 QString writeBook(const QString& path, const QList<QStringList>& rows) {
   lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
@@ -69,12 +55,12 @@ struct ImportRun {
 ImportRun runImport(const std::function<void()>& trigger, const QString& file) {
   ImportRun run;
   TFrmDREXECEL::setFileChooser([file](QWidget*) { return file; });
-  whenShown<TFrmDRBG>([&run](TFrmDRBG* w) {
+  whenDialogShows<TFrmDRBG>([&run](TFrmDRBG* w) {
     run.reportMemo = w->Memo1->toPlainText();
     run.reportListVisible = w->DgDRBB->isVisible();
     w->spSkinButton2->click();
   });
-  whenShown<TFrmDREXECEL>([&run](TFrmDREXECEL* w) {
+  whenDialogShows<TFrmDREXECEL>([&run](TFrmDREXECEL* w) {
     run.fieldList = w->DRMEMO->toPlainText();
     w->spSkinButton1->click();
     w->BtDRExc->click();
@@ -199,7 +185,7 @@ class TestExcelImportWindow : public QObject {
     QTemporaryDir exports;
     spreadsheet::TOLEExcel::setExportFolder(exports.path());
     spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
-    whenShown<TFrmDREXECEL>([](TFrmDREXECEL* w) {
+    whenDialogShows<TFrmDREXECEL>([](TFrmDREXECEL* w) {
       w->EXCELDEMO->click();
       w->spSkinButton11->click();
     });

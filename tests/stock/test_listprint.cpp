@@ -10,35 +10,9 @@
 #include "core/fpreview.h"
 #include "platform/report/report.h"
 #include "stock_tab_fixture.h"
+#include "support/printcapture.h"
 
 namespace {
-
-struct Printed {
-  QStringList pages;
-  QString file;
-  int rows = -1;
-  QHash<QString, QString> objects;  // texts of named objects as filled
-  QString all() const { return pages.join(u'\n'); }
-  QString after(const QString& label) const {
-    const QStringList lines = all().split(u'\n');
-    const qsizetype at = lines.indexOf(label);
-    return at >= 0 && at + 1 < lines.size() ? lines[at + 1] : QStringLiteral("<none>");
-  }
-};
-
-Printed capture(const std::function<void()>& act, const QStringList& objects = {}) {
-  Printed out;
-  report::Report::setPreviewHook([&](report::Report& r) {
-    out.pages = r.pageTexts();
-    out.file = QFileInfo(r.fileName()).fileName();
-    out.rows = fpreview()->RMDBDataSet1.dataSet()->recordCount();
-    for (const QString& name : objects)
-      if (report::ReportObject* o = r.findObject(name)) out.objects[name] = o->text();
-  });
-  act();
-  report::Report::setPreviewHook({});
-  return out;
-}
 
 void selectRows(grid::DBGridEh* grid, const QList<int>& rows) {
   for (int row : rows)
@@ -62,8 +36,8 @@ class TestListPrint : public QObject {
     const QStringList listed = tab.rows();
     QVERIFY(listed.contains(QStringLiteral("A1")) && listed.contains(QStringLiteral("C3")));
     selectRows(tab.grid(), {tab.rowOf(QStringLiteral("A1")), tab.rowOf(QStringLiteral("C3"))});
-    const Printed p =
-        capture([&] { tab.frame->spSkinButton9->click(); }, {"ckjhs", "jhs", "chs", "vckjhs", "hjckjhs"});
+    const Printed p = capturePrinted([&] { tab.frame->spSkinButton9->click(); },
+                                     {"ckjhs", "jhs", "chs", "vckjhs", "hjckjhs"});
     QCOMPARE(p.file, QStringLiteral("ckkcck.chm"));
     QCOMPARE(p.rows, 2);
     for (const QString& code : listed)
@@ -99,7 +73,7 @@ class TestListPrint : public QObject {
     tab.frame->rgwqkc->setChecked(pastStock);
     tab.frame->RBXSCB->setChecked(salesCost);
     const int listed = tab.frame->ADOQkc.recordCount();
-    const Printed p = capture([&] { QTest::keyClick(tab.grid(), Qt::Key_F9); });
+    const Printed p = capturePrinted([&] { QTest::keyClick(tab.grid(), Qt::Key_F9); });
     QCOMPARE(p.file, file);
     QCOMPARE(p.rows, listed);
     QVERIFY(p.all().contains(stockView ? QStringLiteral("库存查看报表") : QStringLiteral("商品利润报表")));

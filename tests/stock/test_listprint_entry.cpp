@@ -8,37 +8,9 @@
 #include "core/fpreview.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/report/report.h"
+#include "support/printcapture.h"
 
-namespace {
-
-struct Printed {
-  QStringList pages;
-  QString file;
-  int rows = -1;
-  QHash<QString, QString> objects;  // texts of named objects as filled
-  QString all() const { return pages.join(u'\n'); }
-  QString after(const QString& label) const {
-    const QStringList lines = all().split(u'\n');
-    const qsizetype at = lines.indexOf(label);
-    return at >= 0 && at + 1 < lines.size() ? lines[at + 1] : QStringLiteral("<none>");
-  }
-};
-
-Printed capture(const std::function<void()>& act, const QStringList& objects = {}) {
-  Printed out;
-  report::Report::setPreviewHook([&](report::Report& r) {
-    out.pages = r.pageTexts();
-    out.file = QFileInfo(r.fileName()).fileName();
-    out.rows = fpreview()->RMDBDataSet1.dataSet()->recordCount();
-    for (const QString& name : objects)
-      if (report::ReportObject* o = r.findObject(name)) out.objects[name] = o->text();
-  });
-  act();
-  report::Report::setPreviewHook({});
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class TestListPrintEntry : public QObject {
   Q_OBJECT
@@ -62,7 +34,7 @@ class TestListPrintEntry : public QObject {
     t.clickLine(t.frame->DBGridEh2, 1);
     t.clickLine(t.frame->DBGridEh2, 2, Qt::ControlModifier);
     t.clickLine(t.frame->DBGridEh2, 3, Qt::ControlModifier);
-    const Printed p = capture([&] { QTest::keyClick(t.frame->DBGridEh2, Qt::Key_F9); });
+    const Printed p = capturePrinted([&] { QTest::keyClick(t.frame->DBGridEh2, Qt::Key_F9); });
     QCOMPARE(p.file, QStringLiteral("xsbb.chm"));
     QCOMPARE(p.rows, 3);
     QVERIFY(p.all().contains(QStringLiteral("品A1")));
@@ -83,7 +55,7 @@ class TestListPrintEntry : public QObject {
     t.openPurchase();
     QAction* reports = t.frame->MenuSpckPrint->findChild<QAction*>(QStringLiteral("N26"));
     QVERIFY(reports);
-    const Printed p = capture([&] { reports->trigger(); });
+    const Printed p = capturePrinted([&] { reports->trigger(); });
     QCOMPARE(p.file, QStringLiteral("cgbb.chm"));
     QCOMPARE(p.rows, 2);
     QVERIFY(p.all().contains(QStringLiteral("供货商：供A")));
