@@ -10,7 +10,6 @@
 #include "platform/report/report.h"
 #include "support/printcapture.h"
 
-
 class TestListPrintEntry : public QObject {
   Q_OBJECT
 
