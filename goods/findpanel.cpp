@@ -11,15 +11,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 #include "core/partners.h"
 #include "core/periodchoice.h"
 #include "core/rights.h"
 #include "platform/db/query.h"
 #include "platform/radiogroup.h"
+#include "platform/widgets/comboitems.h"
 
 namespace recordlists {
+
+using comboitems::setItems;
 
 namespace {
 
@@ -35,14 +37,6 @@ QComboBox* editableBox(QWidget* parent, const char* p, const char* s, bool purch
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   return box;
-}
-
-void setItems(QComboBox* box, const QStringList& items, const QString& text) {
-  const QSignalBlocker block(box);
-  box->clear();
-  box->addItems(items);
-  box->setCurrentIndex(box->findText(text));
-  box->setEditText(text);
 }
 
 }  // namespace
