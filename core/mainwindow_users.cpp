@@ -16,6 +16,7 @@
 
 #include "core/mainwindow.h"
 #include "core/messages.h"
+#include "core/rowdeletion.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 
@@ -336,7 +337,7 @@ void TFrm_shopmanage::Button_deleClick() {
     if (!msg::ask(this, question)) return;
     rows = {ADOQ.bookmark()};
   } else {
-    if (!msg::ask(this, QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows.size()))) return;
+    if (!msg::ask(this, rowdeletion::question(rows.size()))) return;
   }
   try {
     ADOQ.deleteRows(rows);

@@ -11,6 +11,7 @@
 #include "core/frmckgl.h"
 #include "core/frmwldw.h"
 #include "core/messages.h"
+#include "core/rowdeletion.h"
 #include "goods/batchwindow.h"
 #include "goods/entrycombo.h"
 #include "goods/entrystore.h"
@@ -147,7 +148,7 @@ void TBatchDocument::cButton_delClick() {
     }
     if (!msg::ask(this, QStringLiteral("您确定要删除这条记录吗？！"))) return;
     ids = {ADOQ.value(ADOQ.recNo(), Id).toLongLong()};
-  } else if (!msg::ask(this, entry::deleteQuestion(int(ids.size())))) {
+  } else if (!msg::ask(this, rowdeletion::question(ids.size()))) {
     return;
   }
   try {

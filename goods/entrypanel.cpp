@@ -1,9 +1,10 @@
 #include "goods/entrypanel.h"
 
-#include "core/frmckgl.h"
 #include "core/frmwldw.h"
 #include "core/messages.h"
+#include "core/rowdeletion.h"
 #include "core/settings.h"
+#include "core/warehouse_quickadd.h"
 #include "goods/entrycombo.h"
 #include "goods/recordlists.h"
 #include "goods/traderules.h"
@@ -575,15 +576,7 @@ void EntryPanel::remove() {
     msg::notice(x_.window, kNoRow);
     return;
   }
-  std::vector<db::Query::Bookmark> rows = c_.grid->selectedBookmarks();
-  if (!msg::ask(x_.window, deleteQuestion(int(rows.size())))) return;
-  if (rows.empty()) rows = {q->bookmark()};
-  try {
-    q->deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(x_.window, kWriteFailed);
-    return;
-  }
+  if (rowdeletion::askAndDelete(x_.window, *q, c_.grid) != rowdeletion::Outcome::Deleted) return;
   msg::notice(x_.window, words_.deleteDone);
   c_.debtLabel->clear();
   // The panel still shows a line that is gone: nothing may be changed or deleted through
@@ -675,19 +668,8 @@ void EntryPanel::addPartner() {
 }
 
 void EntryPanel::addWarehouse() {
-  TFrmckgl* dialog = x_.warehouseDialog();
-  dialog->FEditMode = 0;
-  QString chosen = c_.warehouse->currentText();
-  try {
-    if (dialog->exec() == 1) {
-      const warehouses::WarehouseRecord record = dialog->record();
-      warehouses::appendWarehouse(x_.conn, record);
-      chosen = record.name;
-    }
-  } catch (const db::Error&) {
-    msg::notice(x_.window, kWriteFailed);
-  }
-  fillWarehouses(chosen);
+  fillWarehouses(addWarehouseThroughDialog(*x_.warehouseDialog(), x_.conn, x_.window,
+                                           c_.warehouse->currentText()));
   computeStock();
 }
 

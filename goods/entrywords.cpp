@@ -13,11 +13,6 @@ const QString kCodeUnknown = QStringLiteral("您输入的商品编码不存在�
 const QString kOffset = QStringLiteral("抵扣欠款");
 const QString kNoOffset = QStringLiteral("不抵扣欠款");
 
-QString deleteQuestion(int selectedRows) {
-  if (selectedRows > 1) return QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(selectedRows);
-  return QStringLiteral("您确定要删除这条记录吗？！");
-}
-
 QString EntryWords::fixedClerkMessage(const QString& userName) const {
   return QStringLiteral("您已设置了\"") + fixedClerkRight + QStringLiteral("\"的权限，仅允许增加") +
          goodsWord + QStringLiteral("人为:") + userName + QStringLiteral("的记录");

@@ -112,6 +112,5 @@ extern const QString kCodeClash;
 extern const QString kCodeUnknown;  // sales: "您输入的商品编码不存在，请重新输入"
 extern const QString kOffset;       // "抵扣欠款"
 extern const QString kNoOffset;     // "不抵扣欠款"
-QString deleteQuestion(int selectedRows);
 
 }  // namespace entry

@@ -11,14 +11,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 #include "core/partners.h"
+#include "core/periodchoice.h"
 #include "core/rights.h"
 #include "platform/db/query.h"
 #include "platform/radiogroup.h"
+#include "platform/widgets/comboitems.h"
 
 namespace recordlists {
+
+using comboitems::setItems;
 
 namespace {
 
@@ -34,14 +37,6 @@ QComboBox* editableBox(QWidget* parent, const char* p, const char* s, bool purch
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   return box;
-}
-
-void setItems(QComboBox* box, const QStringList& items, const QString& text) {
-  const QSignalBlocker block(box);
-  box->clear();
-  box->addItems(items);
-  box->setCurrentIndex(box->findText(text));
-  box->setEditText(text);
 }
 
 }  // namespace
@@ -101,11 +96,7 @@ void TFindPanel::build() {
   fields->addWidget(owedOnly, r, 0, 1, 2);
 
   auto* timeGroup = new QGroupBox(QStringLiteral("按时间查询"), this);
-  timeChoice =
-      new RadioGroup(QString(),
-                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                     5, timeGroup);
+  timeChoice = new RadioGroup(QString(), periodChoiceItems(), 5, timeGroup);
   timeChoice->setObjectName(p ? QStringLiteral("RB_SeltimeType1") : QStringLiteral("RB_SeltimeType"));
   requiredLabel = new QLabel(p ? QStringLiteral("请选择(必填)") : QStringLiteral("请选择"), timeGroup);
   day = named<QDateEdit>(timeGroup, "com_selday1", "com_selday", p);

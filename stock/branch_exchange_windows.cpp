@@ -22,6 +22,7 @@
 #include "core/frmkcdd.h"
 #include "core/messages.h"
 #include "core/partners.h"
+#include "core/rowdeletion.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "platform/widgets/named.h"
@@ -474,15 +475,15 @@ void TfFGSSJDR::BtnEditCKClick() {
 }
 
 void TfFGSSJDR::cButton_delClick() {
-  const std::vector<db::Query::Bookmark> rows =
-      recorddialog::rowsToDelete(this, FSelectedId, ADOQck, *DBGridEh2);
-  if (rows.empty()) return;
-  try {
-    ADOQck.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(this, kFailed);
-    LoadWarehouses();
-    return;
+  if (!recorddialog::hasRowToDelete(this, FSelectedId, ADOQck)) return;
+  switch (rowdeletion::askAndDelete(this, ADOQck, DBGridEh2)) {
+    case rowdeletion::Outcome::Declined:
+      return;
+    case rowdeletion::Outcome::Failed:
+      LoadWarehouses();
+      return;
+    case rowdeletion::Outcome::Deleted:
+      break;
   }
   msg::notice(this, QStringLiteral("删除出库记录成功！"));
   FSelectedId.clear();

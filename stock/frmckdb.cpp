@@ -23,6 +23,7 @@
 #include "core/frmjmcssz.h"
 #include "core/messages.h"
 #include "core/partners.h"
+#include "core/periodchoice.h"
 #include "core/reportheader.h"
 #include "core/reporttemplates.h"
 #include "core/rights.h"
@@ -262,11 +263,7 @@ void TFrmCKDB::buildFindPanel() {
   new cascade::ProductCascade(conn_, {Com_productClass, Com_product, Com_model, Com_number},
                               {cascade::Style::SelectFirst, false, false}, this);
 
-  RB_SeltimeType1 =
-      new RadioGroup(QStringLiteral("时间"),
-                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                     5, PanelFind);
+  RB_SeltimeType1 = new RadioGroup(QStringLiteral("时间"), periodChoiceItems(), 5, PanelFind);
   RB_SeltimeType1->setObjectName(QStringLiteral("RB_SeltimeType1"));
   spSkinLabel15 = named<QLabel>(PanelFind, "spSkinLabel15", QStringLiteral("请选择(必填)"));
   com_selday1 = namedDateEdit(PanelFind, "com_selday1");

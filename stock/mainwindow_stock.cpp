@@ -23,6 +23,7 @@
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/partners.h"
+#include "core/periodchoice.h"
 #include "goods/cascades.h"
 #include "goods/periodfilter.h"
 #include "platform/grid/dbgrideh.h"
@@ -229,11 +230,7 @@ void TFrm_shopmanage::buildStockFindPanel() {
   }
 
   auto* timeGroup = new QGroupBox(QStringLiteral("按时间查询"), panel);
-  RB_SeltimeTypeXstj =
-      new RadioGroup(QString(),
-                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                     5, timeGroup);
+  RB_SeltimeTypeXstj = new RadioGroup(QString(), periodChoiceItems(), 5, timeGroup);
   RB_SeltimeTypeXstj->setObjectName(QStringLiteral("RB_SeltimeTypeXstj"));
   spSkinLabel15 = new QLabel(QStringLiteral("请选择(必填)"), timeGroup);
   spSkinLabel15->setObjectName(QStringLiteral("spSkinLabel15"));

@@ -2,17 +2,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QSignalBlocker>
 
 namespace pickers {
-
-void setItems(QComboBox* box, const QStringList& items, const QString& text) {
-  const QSignalBlocker block(box);
-  box->clear();
-  box->addItems(items);
-  box->setCurrentIndex(box->findText(text));
-  box->setEditText(text);
-}
 
 void showPeriod(const PeriodControls& c, analysis::PeriodKind kind, const analysis::Period& p,
                 const std::function<QStringList()>& monthYears,

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/widgets/comboitems.h"
 #include "stock/analysis_filters.h"
 
 class QComboBox;
@@ -14,8 +15,7 @@ class QWidget;
 
 namespace pickers {
 
-// Replaces a box's entries and shows `text`, without running its handlers.
-void setItems(QComboBox* box, const QStringList& items, const QString& text);
+using comboitems::setItems;
 
 // The controls of one period choice.
 struct PeriodControls {

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "core/messages.h"
+#include "core/rowdeletion.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 
@@ -14,17 +15,17 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
   return b;
 }
 
+bool hasRowToDelete(QWidget* owner, const QString& selectedId, db::Query& rows) {
+  if (!selectedId.isEmpty() && !rows.isEmpty()) return true;
+  msg::notice(owner, QStringLiteral("当前表记录为空。"));
+  return false;
+}
+
 std::vector<db::Query::Bookmark> rowsToDelete(QWidget* owner, const QString& selectedId, db::Query& rows,
                                               grid::DBGridEh& list) {
-  if (selectedId.isEmpty() || rows.isEmpty()) {
-    msg::notice(owner, QStringLiteral("当前表记录为空。"));
-    return {};
-  }
+  if (!hasRowToDelete(owner, selectedId, rows)) return {};
   std::vector<db::Query::Bookmark> chosen = list.selectedBookmarks();
-  const QString question = chosen.size() > 1
-                               ? QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(chosen.size())
-                               : QStringLiteral("您确定要删除这条记录吗？！");
-  if (!msg::ask(owner, question)) return {};
+  if (!msg::ask(owner, rowdeletion::question(chosen.size()))) return {};
   if (chosen.empty()) chosen = {rows.bookmark()};
   return chosen;
 }

@@ -17,6 +17,9 @@ namespace recorddialog {
 // A dialog button that Enter pressed in an edit does not click.
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);
 
+// False, after a notice, when the list has no chosen row to delete.
+bool hasRowToDelete(QWidget* owner, const QString& selectedId, db::Query& rows);
+
 // The rows a delete works on, once the user agreed: the selected rows of `list`, else its
 // current row. Empty when there is no row (after a notice) or the user said no.
 std::vector<db::Query::Bookmark> rowsToDelete(QWidget* owner, const QString& selectedId, db::Query& rows,
