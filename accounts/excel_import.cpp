@@ -76,7 +76,7 @@ QVariant storedValue(ColumnKind kind, const QString& text) {
     case ColumnKind::Number: {
       const auto v = amount(text);
       if (!v) return {};
-      return double(*v) / double(money::kScale);
+      return money::fromUnits(*v);
     }
     case ColumnKind::Date: {
       const QDateTime at = db::parseDateText(text);

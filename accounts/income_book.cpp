@@ -64,7 +64,7 @@ double shownAmount(double stored, const QString& activity) { return isExpense(ac
 std::optional<double> parseAmount(const QString& text) {
   const std::optional<qint64> scaled = money::scaled(money::normaliseDecimalPoint(text.trimmed()));
   if (!scaled) return std::nullopt;
-  return double(*scaled) / double(money::kScale);
+  return money::fromUnits(*scaled);
 }
 
 EntryProblem check(const Entry& entry) {

@@ -14,12 +14,6 @@ namespace batch {
 
 namespace {
 
-qint64 units(double x) {
-  return std::llround(decimal::roundHalfEven(x, money::kPlaces) * double(money::kScale));
-}
-
-double fromUnits(qint64 u) { return u == 0 ? 0.0 : double(u) / double(money::kScale); }
-
 std::vector<PaidLine> stagedLines(db::Connection& conn, trade::Direction direction, const QString& number,
                                   bool isReturn) {
   // The lines the window showed, in its order (linesSql without a placeholder).
@@ -38,10 +32,10 @@ std::vector<LinePayment> AllocatePaidOverLines(const std::vector<PaidLine>& line
                                                bool hasDebt, bool isReturn, bool replacing) {
   std::vector<LinePayment> out;
   out.reserve(lines.size());
-  qint64 rest = units(paidAmount);
+  qint64 rest = money::unitsOf(paidAmount);
   for (const PaidLine& l : lines) {
-    const qint64 total = units(l.total);
-    qint64 paid = replacing ? total : units(l.paid);
+    const qint64 total = money::unitsOf(l.total);
+    qint64 paid = replacing ? total : money::unitsOf(l.paid);
     qint64 owed = 0;
     if (hasDebt) {
       const qint64 covered = isReturn ? std::llabs(total) : total;
@@ -53,37 +47,40 @@ std::vector<LinePayment> AllocatePaidOverLines(const std::vector<PaidLine>& line
         rest = 0;
       }
     }
-    out.push_back({l.id, fromUnits(paid), fromUnits(owed)});
+    out.push_back({l.id, money::fromUnits(paid), money::fromUnits(owed)});
   }
   return out;
 }
 
 void CheckOutDocument(db::Connection& conn, const DocumentCheckOut& doc) {
   const trade::GoodsTable& t = trade::goodsTable(doc.direction);
-  const QString columns = QStringLiteral(
-                              "商品大类,商品名称,商品规格,商品编码,%1,%2,%3,合计,已付金额,欠款金额,%4,%5,仓库,"
-                              "单据号,备注")
-                              .arg(t.date, t.quantity, t.unitPrice, t.partner, t.clerk);
+  const QString columns =
+      QStringLiteral(
+          "商品大类,商品名称,商品规格,商品编码,%1,%2,%3,合计,已付金额,欠款金额,%4,%5,仓库,"
+          "单据号,备注")
+          .arg(t.date, t.quantity, t.unitPrice, t.partner, t.clerk);
   const QString partner = doc.partner.trimmed();
   const QString memo = doc.memo.trimmed();
 
   db::Transaction tx(conn);
-  const std::vector<LinePayment> payments = AllocatePaidOverLines(
-      stagedLines(conn, doc.direction, doc.number, doc.isReturn), doc.paidAmount, doc.hasDebt, doc.isReturn,
-      doc.replacing);
+  const std::vector<LinePayment> payments =
+      AllocatePaidOverLines(stagedLines(conn, doc.direction, doc.number, doc.isReturn), doc.paidAmount,
+                            doc.hasDebt, doc.isReturn, doc.replacing);
   const QString update =
-      QStringLiteral("UPDATE %1 SET %2 = ?, 备注 = ?, 已付金额 = ?, 欠款金额 = ? WHERE id = ?").arg(t.staging, t.partner);
+      QStringLiteral("UPDATE %1 SET %2 = ?, 备注 = ?, 已付金额 = ?, 欠款金额 = ? WHERE id = ?")
+          .arg(t.staging, t.partner);
   for (const LinePayment& p : payments) conn.execute(update, {partner, memo, p.paid, p.owed, p.id});
 
   if (doc.replacing)
     conn.execute(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(t.table), {doc.number});
-  conn.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE 单据号 = ? AND 商品大类 <> ? ORDER BY id")
-                   .arg(t.table, columns, t.staging),
-               {doc.number, kPlaceholder});
+  conn.execute(
+      QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE 单据号 = ? AND 商品大类 <> ? ORDER BY id")
+          .arg(t.table, columns, t.staging),
+      {doc.number, kPlaceholder});
   conn.execute(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(t.staging), {doc.number});
 
   const partners::PartnerType type = doc.direction == trade::Direction::Out ? partners::PartnerType::Customer
-                                                                           : partners::PartnerType::Supplier;
+                                                                            : partners::PartnerType::Supplier;
   partners::AppendPartnerIfNew(conn, partner, type, doc.warehouse);
   tx.commit();
 }

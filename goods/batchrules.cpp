@@ -11,8 +11,6 @@ namespace batch {
 
 namespace {
 
-qint64 scaled4(double x) { return qRound64(decimal::roundHalfEven(x, 4) * money::kScale); }
-
 std::optional<qint64> scaledText(const QString& text) {
   return money::scaled(money::normaliseDecimalPoint(text.trimmed()));
 }
@@ -60,7 +58,7 @@ std::optional<QString> changeRefusal(const BatchWords& w, const LineCheckContext
     const std::optional<qint64> quantity = scaledText(in.quantity);
     // An unreadable quantity or stock never passes the rule.
     qint64 limit = stock.value_or(0);
-    if (lineWarehouse.trimmed() == warehouse.trimmed()) limit += std::llabs(scaled4(storedQuantity));
+    if (lineWarehouse.trimmed() == warehouse.trimmed()) limit += std::llabs(money::unitsOf(storedQuantity));
     if (!stock || !quantity || *quantity > limit)
       return QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
   }
@@ -71,7 +69,7 @@ SpreadPlan SpreadDiscountOverLines(const QString& documentTotal, const std::vect
                                    bool isReturn) {
   SpreadPlan plan;
   qint64 sum = 0;
-  for (const LineTotal& l : lines) sum += scaled4(l.total);
+  for (const LineTotal& l : lines) sum += money::unitsOf(l.total);
   const qint64 g = std::llabs(sum);
   const std::optional<qint64> e = scaledText(documentTotal);
   if (!e) {
@@ -87,7 +85,7 @@ SpreadPlan SpreadDiscountOverLines(const QString& documentTotal, const std::vect
     return plan;
   }
   for (const LineTotal& l : lines) {
-    const qint64 t = scaled4(l.total);
+    const qint64 t = money::unitsOf(l.total);
     const qint64 magnitude = std::llabs(t);
     if (h > magnitude) {
       if (t != 0) plan.changes.push_back({l.id, 0});
@@ -95,7 +93,7 @@ SpreadPlan SpreadDiscountOverLines(const QString& documentTotal, const std::vect
       continue;
     }
     const qint64 rest = isReturn ? t + h : t - h;
-    plan.changes.push_back({l.id, double(rest) / money::kScale});
+    plan.changes.push_back({l.id, money::fromUnits(rest)});
     break;
   }
   return plan;

@@ -1,7 +1,8 @@
 #include "goods/money.h"
 
-#include "platform/decimal.h"
+#include <cmath>
 
+#include "platform/decimal.h"
 
 namespace money {
 
@@ -31,6 +32,13 @@ QString scaledText(qint64 scaledAmount) {
 }
 
 QString shown(double x) { return decimal::shortest(x); }
+
+qint64 unitsOf(double x) {
+  if (const std::optional<qint64> s = scaled(decimal::shortest(x))) return *s;
+  return qint64(std::llround(decimal::roundHalfEven(x, kPlaces) * double(kScale)));
+}
+
+double fromUnits(qint64 units) { return double(units) / double(kScale); }
 
 double round4(double x) { return decimal::roundHalfEven(x, 4); }
 double round6(double x) { return decimal::roundHalfEven(x, 6); }

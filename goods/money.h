@@ -5,7 +5,6 @@
 // decimal form.
 
 #include <QString>
-
 #include <optional>
 
 namespace money {
@@ -26,6 +25,11 @@ QString scaledText(qint64 scaledAmount);
 
 // A double written in the shortest decimal form.
 QString shown(double x);
+
+// A stored amount as whole 0.0001 units, read through its shortest decimal text (so
+// 0.1 is 1000 exactly), and back. Sums of units are exact.
+qint64 unitsOf(double x);
+double fromUnits(qint64 units);
 
 double round4(double x);
 double round6(double x);

@@ -1,9 +1,9 @@
 #include "goods/rules_repayment.h"
 
+#include <cmath>
+
 #include "goods/money.h"
 #include "platform/decimal.h"
-
-#include <cmath>
 
 namespace trade {
 
@@ -11,12 +11,6 @@ namespace {
 
 constexpr qint64 kMicrosPerScaled = 100;  // 6 decimals over 4
 constexpr qint64 kTolerance = 1;          // 0.000001: a rest this close to the owed amount pays it in full
-
-// A stored amount as a 4-decimal money value, read through its shortest decimal text.
-qint64 scaled4(double x) {
-  if (const std::optional<qint64> s = money::scaled(decimal::shortest(x))) return *s;
-  return qint64(std::llround(money::round4(x) * double(money::kScale)));
-}
 
 // A 6-decimal amount rounded to 4 decimals, halves to even.
 qint64 microsToScaled(qint64 micros) {
@@ -34,8 +28,8 @@ QString partnerWord(Direction direction) {
 
 }  // namespace
 
-double LinePayment::paid() const { return double(paidScaled) / double(money::kScale); }
-double LinePayment::owed() const { return double(owedScaled) / double(money::kScale); }
+double LinePayment::paid() const { return money::fromUnits(paidScaled); }
+double LinePayment::owed() const { return money::fromUnits(owedScaled); }
 QString LinePayment::appliedText() const { return microsText(appliedMicros); }
 
 QString microsText(qint64 micros) {
@@ -76,7 +70,7 @@ RepaymentPlan PlanRepayment(Direction direction, bool debtorsListed, const std::
   qint64 tickedTotal = 0;
   qint64 listedTotal = 0;
   for (const RepaymentLine& l : lines) {
-    const qint64 owed = scaled4(l.owed);
+    const qint64 owed = money::unitsOf(l.owed);
     listedTotal += owed;
     if (l.ticked) tickedTotal += owed;
   }
@@ -85,8 +79,8 @@ RepaymentPlan PlanRepayment(Direction direction, bool debtorsListed, const std::
     return plan;
   }
   if (amount > listedTotal * kMicrosPerScaled) {
-    plan.refusal = QStringLiteral("您输入的还款金额大于该客户的累计欠款金额") + money::scaledText(listedTotal) +
-                   QStringLiteral(",请重新输入还款金额");
+    plan.refusal = QStringLiteral("您输入的还款金额大于该客户的累计欠款金额") +
+                   money::scaledText(listedTotal) + QStringLiteral(",请重新输入还款金额");
     return plan;
   }
   if (amount > tickedTotal * kMicrosPerScaled) {
@@ -98,9 +92,9 @@ RepaymentPlan PlanRepayment(Direction direction, bool debtorsListed, const std::
   qint64 rest = amount;
   for (const RepaymentLine& l : lines) {
     if (rest == 0 || !l.ticked) continue;
-    const qint64 owed4 = scaled4(l.owed);
+    const qint64 owed4 = money::unitsOf(l.owed);
     if (owed4 < 0) continue;  // a return line stays as it is
-    const qint64 paid4 = scaled4(l.paid);
+    const qint64 paid4 = money::unitsOf(l.paid);
     const qint64 owed = owed4 * kMicrosPerScaled;
     LinePayment p;
     p.id = l.id;

@@ -35,7 +35,7 @@ Number numberOf(const QString& typed) {
   if (t.isEmpty()) return {true, QVariant()};
   const std::optional<qint64> s = money::scaled(t);
   if (!s) return {false, {}};
-  return {true, double(*s) / double(money::kScale)};
+  return {true, money::fromUnits(*s)};
 }
 
 db::Params rowValues(const TransferInput& in, const QVariant& quantity, const QVariant& price) {
