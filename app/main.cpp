@@ -1,6 +1,7 @@
 #include "core/dataconn.h"
 #include "core/frmjxclogin.h"
 #include "core/frmkcdd.h"
+#include "core/mainwindow.h"
 #include "core/messages.h"
 #include "platform/singleinstance.h"
 #include "stock/indexes.h"

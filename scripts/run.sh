@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+bash scripts/build.sh tallywick
 export TALLYWICK_HOME="${TALLYWICK_HOME:-$PWD/build/home}"
 mkdir -p "$TALLYWICK_HOME"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -33,8 +33,8 @@ struct Period {
   QDate day;       // 按日查询
   int month = 0;   // 按月查询: 1 to 12
   int year = 0;    // 按月查询 and 按年查询
-  QDate from;      // 按时间段查询
-  QDate to;
+  QDate from{};    // 按时间段查询
+  QDate to{};
 
   // The pickers' texts: the month combo ("1" to "12") and the year combo. A text that is
   // no number leaves 0, and a period with a month or year out of range matches no row.
@@ -101,10 +101,10 @@ class WarehouseFilter {
 };
 
 struct ProductText {
-  QString productClass;  // 商品大类
-  QString name;          // 商品名称
-  QString spec;          // 商品规格
-  QString code;          // 商品编码
+  QString productClass{};  // 商品大类
+  QString name{};          // 商品名称
+  QString spec{};          // 商品规格
+  QString code{};          // 商品编码
 };
 
 // LIKE '%text%' on class, name, (spec only when typed) and code, each text trimmed. The

@@ -28,13 +28,13 @@ enum class CheckBoxes { ByKind, Yes, No };
 
 struct ColumnSpec {
   QString field;
-  QString title;  // empty: the field name
+  QString title{};  // empty: the field name
   int width = 100;
   bool visible = true;
-  Qt::Alignment alignment;  // horizontal; empty: by the field's kind (numbers right, the rest left)
-  QString displayFormat;    // for numbers (numberformat.h)
+  Qt::Alignment alignment{};  // horizontal; empty: by the field's kind (numbers right, the rest left)
+  QString displayFormat{};  // for numbers (numberformat.h)
   CheckBoxes checkBoxes = CheckBoxes::ByKind;
-  FooterSpec footer;
+  FooterSpec footer{};
   SortMarker sortMarker = SortMarker::None;  // shown in the title; not part of a layout
 
   QString shownTitle() const { return title.isEmpty() ? field : title; }

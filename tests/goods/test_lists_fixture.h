@@ -15,7 +15,7 @@ struct ListLine {
   QString date = QStringLiteral("2021-03-07");
   QString productClass = QStringLiteral("杯具");
   QString name = QStringLiteral("茶杯");
-  QString spec;
+  QString spec{};
   QString code = QStringLiteral("A1");
   double quantity = 1;
   double price = 2;
@@ -25,8 +25,8 @@ struct ListLine {
   QString partner = QStringLiteral("甲");
   QString clerk = QStringLiteral("张三");
   QString warehouse = QStringLiteral("总仓库");
-  QString bill;
-  QString note;
+  QString bill{};
+  QString note{};
 };
 
 // Inserts the line and returns its id.

@@ -17,16 +17,16 @@ using RulesDatabase = NewDatabase;
 // One goods line; every field has a default so a case names only what it is about.
 struct Line {
   QString code = QStringLiteral("A1");
-  QString spec;
+  QString spec{};
   double quantity = 1;
   QString warehouse = QStringLiteral("总仓库");
-  QString partner;
+  QString partner{};
   double price = 1;
   double total = 0;
   double paid = 0;
   double owed = 0;
   QString date = QStringLiteral("2024-01-01");
-  QString bill;  // 单据号; empty stores NULL
+  QString bill{};  // 单据号; empty stores NULL
   QString productClass = QStringLiteral("杯具");
   QString name = QStringLiteral("茶杯");
 };

@@ -36,8 +36,8 @@ struct Line {
   QString date = QStringLiteral("2024-03-10");
   QString warehouse = QStringLiteral("总仓库");
   QString spec = QStringLiteral("");
-  QString party;  // customer of a sale
-  QString clerk;  // clerk of a sale
+  QString party{};  // customer of a sale
+  QString clerk{};  // clerk of a sale
   QString productClass = QStringLiteral("杯具");
   QString name = QStringLiteral("茶杯");
 };
