@@ -1,0 +1,86 @@
+#pragma once
+// What a tab sheet of the main window sees of the frame (SheetContext), and what the frame
+// sees of a tab sheet (Sheet). A sheet owns its widgets, queries, handlers and state; it
+// never includes another sheet's header. What one sheet's write means for the others
+// travels through the context's signals, which the frame relays to every sheet.
+
+#include "core/rights.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class TIniSettings;
+class TFrmWLDW;
+namespace db {
+class Connection;
+}
+namespace grid {
+class DBGridEh;
+}
+namespace print {
+class PrintDBGridEh;
+}
+
+class SheetContext : public QObject {
+  Q_OBJECT
+ public:
+  struct Parts {
+    db::Connection& connection;
+    const UserRights& rights;
+    TIniSettings& settings;
+    print::PrintDBGridEh& gridPrinter;
+    QWidget* window;                          // the main window: parent of dialogs
+    std::function<TFrmWLDW*()> partnerDialog;  // the partner dialog kept for the run
+    std::function<QString()> userId;           // trimmed id typed at the login
+    std::function<QString()> userName;         // the user's userName, or "超级用户"
+    // Runs a frame command (a toolbar button or menu item) by its objectName.
+    std::function<void(const QString&)> runCommand;
+  };
+  explicit SheetContext(Parts parts, QObject* parent = nullptr) : QObject(parent), parts_(std::move(parts)) {}
+
+  db::Connection& connection() const { return parts_.connection; }
+  const UserRights& rights() const { return parts_.rights; }
+  TIniSettings& settings() const { return parts_.settings; }
+  print::PrintDBGridEh& gridPrinter() const { return parts_.gridPrinter; }
+  QWidget* window() const { return parts_.window; }
+  TFrmWLDW* partnerDialog() const { return parts_.partnerDialog(); }
+  QString userId() const { return parts_.userId(); }
+  QString userName() const { return parts_.userName(); }
+  void runCommand(const QString& objectName) const {
+    if (parts_.runCommand) parts_.runCommand(objectName);
+  }
+
+ signals:
+  // Emitted by a sheet or dialog after it wrote goods lines (purchase, sales, transfers,
+  // repayments, imports), partners, or warehouses; sheets showing such figures reload
+  // at their next show.
+  void goodsLinesChanged();
+  void partnersChanged();
+  void warehousesChanged();
+
+ private:
+  Parts parts_;
+};
+
+// A page of the frame's page control.
+class Sheet : public QWidget {
+  Q_OBJECT
+ public:
+  Sheet(SheetContext& context, const QString& objectName, QWidget* parent = nullptr);
+
+  SheetContext& context() const { return context_; }
+
+  // Empties the column sets of the lists whose columns come from layout files, so that
+  // they do not keep another sheet's columns. The frame calls it on every sheet before
+  // a sheet reopens its list.
+  virtual void clearColumns() {}
+
+  // Title clicks on this list sort its query: ascending first, then each further click
+  // on the same column reverses the order.
+  static void bindTitleSort(grid::DBGridEh* grid);
+
+ private:
+  SheetContext& context_;
+};
