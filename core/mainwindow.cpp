@@ -102,6 +102,15 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildExcelImport();
   buildBatchSave();
 
+  // ---- sheets of goods/ ----
+  // ---- end of sheets of goods/ ----
+  // ---- sheets of stock/ ----
+  // ---- end of sheets of stock/ ----
+  // ---- sheets of accounts/ ----
+  // ---- end of sheets of accounts/ ----
+  // ---- sheets of core/ ----
+  // ---- end of sheets of core/ ----
+
   readCurrentUser(loginUserText);
   Timer1->start();
 }

@@ -161,6 +161,16 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QToolButton* SBKhgl = nullptr;
   QToolButton* spSkinSpeedButton2 = nullptr;
 
+  // The tab sheets, one class each (made by the constructor).
+  // ---- sheets of goods/ ----
+  // ---- end of sheets of goods/ ----
+  // ---- sheets of stock/ ----
+  // ---- end of sheets of stock/ ----
+  // ---- sheets of accounts/ ----
+  // ---- end of sheets of accounts/ ----
+  // ---- sheets of core/ ----
+  // ---- end of sheets of core/ ----
+
   QMenuBar* Menu1 = nullptr;
   QStatusBar* StatusBar = nullptr;
   QTimer* Timer1 = nullptr;
