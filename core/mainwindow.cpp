@@ -10,6 +10,7 @@
 #include "core/frmxtsz.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
+#include "core/sheet.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -65,6 +67,24 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Frmabout->setWebAddress(webAddress_);
   FrmWLDW = new TFrmWLDW(conn, this);
   FrmGSSZ = new TFrmGSSZ(this);
+  sheetContext_ = new SheetContext(
+      {.connection = conn,
+       .rights = rights(),
+       .settings = FIniFile,
+       .gridPrinter = PrintDBGridEh1,
+       .window = this,
+       .partnerDialog = [this] { return FrmWLDW; },
+       .userId = [this] { return FUserId; },
+       .userName = [this] { return FUserName; },
+       .runCommand =
+           [this](const QString& name) {
+             if (QAction* item = menuItem(name)) {
+               item->trigger();
+             } else if (auto* button = findChild<QToolButton*>(name)) {
+               button->click();
+             }
+           }},
+      this);
   createTransferWindow();
 
   buildPages();
@@ -142,6 +162,12 @@ void TFrm_shopmanage::buildPages() {
   TabSheetGCKKC = addSheet("TabSheetGCKKC", QStringLiteral("各仓库库存"));
   pagecontrol_xz->setCurrentWidget(spSkinTabSheet1);
   setCentralWidget(pagecontrol_xz);
+}
+
+void TFrm_shopmanage::fillPage(QWidget* page, QWidget* sheet) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(sheet);
 }
 
 QToolButton* TFrm_shopmanage::addToolButton(const char* name, const QString& caption) {

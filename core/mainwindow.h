@@ -43,6 +43,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class SheetContext;
 class TFrmabout;
 class TFrmGSSZ;
 class TFrmWLDW;
@@ -161,7 +162,10 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QToolButton* SBKhgl = nullptr;
   QToolButton* spSkinSpeedButton2 = nullptr;
 
-  // The tab sheets, one class each (made by the constructor).
+  // What every tab sheet sees of the window.
+  SheetContext& sheetContext() const { return *sheetContext_; }
+
+  // The tab sheets, one class each (made by the constructor), each filling its page.
   // ---- sheets of goods/ ----
   // ---- end of sheets of goods/ ----
   // ---- sheets of stock/ ----
@@ -583,6 +587,8 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
 
  private:
   void buildPages();
+  // Lays `sheet` out to fill `page` (a page of pagecontrol_xz).
+  static void fillPage(QWidget* page, QWidget* sheet);
   void buildToolBar();
   void buildMenus();
   void readCurrentUser(const QString& loginUserText);
@@ -598,6 +604,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QNetworkAccessManager* network_ = nullptr;
   QString webAddress_;
   QLabel* statusLabel_ = nullptr;
+  SheetContext* sheetContext_ = nullptr;
   bool shown_ = false;
   std::vector<std::function<void()>> clearColumnsHooks_;
 
