@@ -4,6 +4,7 @@
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "platform/singleinstance.h"
+#include "platform/translations.h"
 #include "stock/indexes.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
   std::setlocale(LC_NUMERIC, "C");  // numbers in files and SQL always use "."
   QApplication::setApplicationName(QStringLiteral("Brimwell"));
   QApplication::setQuitOnLastWindowClosed(false);
+  installQtChineseTranslations(app);
 
   SingleInstance instance(QStringLiteral("Brimwell"));
   // A restarted copy is started while the old one is still closing.

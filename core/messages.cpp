@@ -1,7 +1,10 @@
 #include "core/messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <cstdio>
 
@@ -20,12 +23,23 @@ bool autoAnswer(const QString& caption, const QString& text, bool* answer) {
   return true;
 }
 
+// A short text makes a narrow box whose title bar elides the caption: widen the box so
+// that the caption, with room for the title bar's buttons, is shown whole.
+void keepCaptionWhole(QMessageBox& box, const QString& caption) {
+  const int captionWidth = QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 160;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(qMax(captionWidth, 240), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                  const QString& text, QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton) {
   QMessageBox box(icon, caption, text, buttons, parent);
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setDefaultButton(defaultButton);
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  keepCaptionWhole(box, caption);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
