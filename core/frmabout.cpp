@@ -44,7 +44,8 @@ TFrmabout::TFrmabout(QWidget* parent) : QDialog(parent) {
   grid->addWidget(ImgLogo, 0, 0, 3, 1);
   grid->addWidget(Labrjmc, 0, 1, 1, 2);
   grid->addWidget(Labbbh, 1, 1, 1, 2);
-  grid->addWidget(named<QLabel>(this, "LabGSWZ", QStringLiteral("公司网站：")), 2, 1);
+  LabGSWZ_ = named<QLabel>(this, "LabGSWZ", QStringLiteral("公司网站："));
+  grid->addWidget(LabGSWZ_, 2, 1);
   grid->addWidget(URLGSWZ, 2, 2);
   grid->addWidget(IGZH, 3, 1);
   grid->addWidget(LGZH, 3, 2);
@@ -66,6 +67,9 @@ void TFrmabout::showEvent(QShowEvent* event) {
   imgzsb->setVisible(false);
   const QString shown = webAddress_.toHtmlEscaped();
   URLGSWZ->setText(webAddress_.isEmpty() ? QString() : QStringLiteral("<a href=\"%1\">%1</a>").arg(shown));
+  // Without an address the caption would stand alone before an empty space.
+  LabGSWZ_->setVisible(!webAddress_.isEmpty());
+  URLGSWZ->setVisible(!webAddress_.isEmpty());
   if (QScreen* screen = this->screen()) {
     adjustSize();
     move(screen->availableGeometry().center() - rect().center());

@@ -27,5 +27,6 @@ class TFrmabout : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  QLabel* LabGSWZ_;
   QString webAddress_;
 };

@@ -164,6 +164,16 @@ class TestMainWindowTools : public QObject {
     QVERIFY(picture);
   }
 
+  void aboutBoxWithoutAddressShowsNoWebCaption() {
+    TFrmabout about;
+    about.show();
+    QVERIFY(!about.findChild<QLabel*>(QStringLiteral("LabGSWZ"))->isVisible());
+    about.setWebAddress(QStringLiteral("https://shop.example/"));
+    about.hide();
+    about.show();
+    QVERIFY(about.findChild<QLabel*>(QStringLiteral("LabGSWZ"))->isVisible());
+  }
+
   void waitNoticeClosesOnEveryPath() {
     FrameFixture fx;
     RecordingFrame frame(fx.conn, QStringLiteral("超级用户"));
