@@ -7,6 +7,7 @@
 #include "platform/grid/numberformat.h"
 #include "platform/grid/titlesort.h"
 
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -148,6 +149,7 @@ void DBGridEh::applyTitleSort(int column) {
 // ---- columns and header --------------------------------------------------
 
 void DBGridEh::onModelReset() {
+  fitColumns();
   applyHeader();
   selectionOrder_.clear();
   syncCurrentFromQuery();
@@ -164,7 +166,7 @@ void DBGridEh::applyHeader() {
   for (int i = 0; i < columns_->count() && i < header->count(); ++i) {
     const ColumnSpec& c = columns_->at(i);
     setColumnHidden(i, false);
-    if (header->sectionSize(i) != c.width) header->resizeSection(i, c.width);
+    if (header->sectionSize(i) != shownWidth(i)) header->resizeSection(i, shownWidth(i));
     setColumnHidden(i, !c.visible);
   }
   applyingHeader_ = false;
@@ -174,11 +176,13 @@ void DBGridEh::applyHeader() {
 void DBGridEh::onColumnChanged(int column) {
   QHeaderView* header = horizontalHeader();
   if (column >= header->count()) return;
+  fitColumns();
   const ColumnSpec& c = columns_->at(column);
   applyingHeader_ = true;
+  showWidths();
   if (c.visible) {
     setColumnHidden(column, false);
-    if (header->sectionSize(column) != c.width) header->resizeSection(column, c.width);
+    if (header->sectionSize(column) != shownWidth(column)) header->resizeSection(column, shownWidth(column));
   } else {
     setColumnHidden(column, true);
   }
@@ -197,8 +201,104 @@ void DBGridEh::onSectionMoved(int, int oldVisual, int newVisual) {
 
 void DBGridEh::onSectionResized(int logical, int, int newSize) {
   if (applyingHeader_ || horizontalHeader()->isSectionHidden(logical) || logical >= columns_->count()) return;
-  columns_->setWidth(logical, newSize);
+  columns_->setUserWidth(logical, newSize);
   footer_->update();
+}
+
+// ---- fitted widths -------------------------------------------------------
+
+namespace {
+constexpr int kSampleRows = 1000;    // rows measured of a long list: its start and an even spread
+constexpr int kCellPadding = 14;
+constexpr int kTitlePadding = 26;    // room for the sort marker
+constexpr int kMaxTextWidth = 360;   // a long remark is elided rather than take the row
+}  // namespace
+
+bool DBGridEh::isTextColumn(int column) const {
+  const int field = model_->fieldOf(column);
+  if (field < 0 || !query_ || !query_->isOpen()) return true;
+  const db::ColumnKind kind = query_->fieldKind(field);
+  return kind != db::ColumnKind::Number && kind != db::ColumnKind::Date && kind != db::ColumnKind::Boolean;
+}
+
+int DBGridEh::contentWidth(int column) const {
+  const ColumnSpec& c = columns_->at(column);
+  const QFontMetrics titleMetrics = horizontalHeader()->fontMetrics();
+  int width = 0;
+  for (const QString& line : GridHeader::titleLines(c.shownTitle()))
+    width = std::max(width, titleMetrics.horizontalAdvance(line) + kTitlePadding);
+  const QFontMetrics fm = fontMetrics();
+  const int rows = model_->rowCount();
+  const auto measure = [&](int row) {
+    const QString text = model_->data(model_->index(row, column), Qt::DisplayRole).toString();
+    if (!text.isEmpty()) width = std::max(width, fm.horizontalAdvance(text) + kCellPadding);
+  };
+  if (rows <= kSampleRows) {
+    for (int r = 0; r < rows; ++r) measure(r);
+  } else {
+    for (int r = 0; r < kSampleRows / 2; ++r) measure(r);
+    const int step = (rows - kSampleRows / 2) / (kSampleRows / 2);
+    for (int r = kSampleRows / 2; r < rows; r += std::max(1, step)) measure(r);
+    measure(rows - 1);
+  }
+  if (footerVisible_) {
+    const QString foot = footerText(column);
+    if (!foot.isEmpty()) width = std::max(width, fm.horizontalAdvance(foot) + kCellPadding);
+  }
+  if (isTextColumn(column)) width = std::min(width, std::max(kMaxTextWidth, titleMetrics.horizontalAdvance(c.shownTitle())));
+  return std::max(width, 24);
+}
+
+void DBGridEh::fitColumns() {
+  const int n = columns_->count();
+  fitted_.assign(size_t(n), 0);
+  for (int i = 0; i < n; ++i) {
+    const ColumnSpec& c = columns_->at(i);
+    fitted_[size_t(i)] = c.userWidth || !c.visible ? c.width : contentWidth(i);
+  }
+  shareSpareWidth();
+}
+
+// The room the columns leave in the visible width goes to the fitted text columns.
+void DBGridEh::shareSpareWidth() {
+  shown_ = fitted_;
+  const int n = std::min(columns_->count(), int(shown_.size()));
+  int used = 0;
+  std::vector<int> takers;
+  for (int i = 0; i < n; ++i) {
+    const ColumnSpec& c = columns_->at(i);
+    if (!c.visible) continue;
+    used += shown_[size_t(i)];
+    if (!c.userWidth && isTextColumn(i)) takers.push_back(i);
+  }
+  const int spare = viewport()->width() - used - 2;
+  if (spare <= 0 || takers.empty()) return;
+  const int share = spare / int(takers.size());
+  for (int i : takers) shown_[size_t(i)] += share;
+  shown_[size_t(takers.back())] += spare - share * int(takers.size());
+}
+
+int DBGridEh::shownWidth(int column) const {
+  if (column < 0 || column >= columns_->count()) return 0;
+  if (column < int(shown_.size())) return shown_[size_t(column)];
+  return columns_->at(column).width;
+}
+
+void DBGridEh::showWidths() {
+  QHeaderView* header = horizontalHeader();
+  const bool was = applyingHeader_;
+  applyingHeader_ = true;
+  for (int i = 0; i < columns_->count() && i < header->count(); ++i)
+    if (!header->isSectionHidden(i) && header->sectionSize(i) != shownWidth(i)) header->resizeSection(i, shownWidth(i));
+  applyingHeader_ = was;
+  footer_->update();
+}
+
+void DBGridEh::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  if (int(fitted_.size()) != columns_->count()) return;
+  shareSpareWidth();
+  showWidths();
 }
 
 // ---- footer --------------------------------------------------------------
@@ -206,6 +306,10 @@ void DBGridEh::onSectionResized(int logical, int, int newSize) {
 void DBGridEh::setFooterVisible(bool visible) {
   if (footerVisible_ == visible) return;
   footerVisible_ = visible;
+  if (int(fitted_.size()) == columns_->count()) {
+    fitColumns();
+    showWidths();
+  }
   if (!visible) {
     const QMargins m = viewportMargins();
     setViewportMargins(m.left(), m.top(), m.right(), 0);
@@ -217,6 +321,20 @@ void DBGridEh::setFooterVisible(bool visible) {
 void DBGridEh::invalidateFooter() {
   footerDirty_ = true;
   footer_->update();
+  // A footer's sum or text may be wider than the column's values. Several footers are
+  // usually set one after another: the columns are fitted once, after them.
+  if (footerVisible_ && !refitQueued_) {
+    refitQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          refitQueued_ = false;
+          if (int(fitted_.size()) != columns_->count()) return;
+          fitColumns();
+          showWidths();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void DBGridEh::computeFooter() const {

@@ -62,6 +62,11 @@ class DBGridEh : public QTableView {
   void setReadOnly(bool on);
   bool isReadOnly() const;
 
+  // The width a column is shown with: the user's width, or the width that fits its
+  // title, its values (a bounded sample of the rows) and its footer, the text columns
+  // sharing the room the others leave.
+  int shownWidth(int column) const;
+
   // False when the file cannot be written; the old file then stays as it was.
   bool saveLayout(const QString& path) const;
   // False, with the grid unchanged, when the file is missing or cannot be read.
@@ -73,6 +78,7 @@ class DBGridEh : public QTableView {
 
  protected:
   void updateGeometries() override;
+  void resizeEvent(QResizeEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void scrollContentsBy(int dx, int dy) override;
 
@@ -92,6 +98,11 @@ class DBGridEh : public QTableView {
   void syncCurrentFromQuery();
   void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
   std::vector<ColumnSpec> automaticColumns() const;
+  int contentWidth(int column) const;
+  bool isTextColumn(int column) const;
+  void fitColumns();
+  void shareSpareWidth();
+  void showWidths();
 
   GridColumns* columns_;
   GridModel* model_;
@@ -104,6 +115,10 @@ class DBGridEh : public QTableView {
   bool syncing_ = false;
   bool syncQueued_ = false;
   bool inGeometry_ = false;
+  bool refitQueued_ = false;
+
+  std::vector<int> fitted_;  // content width of each column; the user's width where chosen
+  std::vector<int> shown_;   // fitted_ with the spare room shared among the text columns
 
   mutable bool footerDirty_ = true;
   mutable std::vector<QString> footerTexts_;

@@ -44,8 +44,18 @@ void GridColumns::move(int from, int to) {
 }
 
 void GridColumns::setWidth(int index, int width) {
-  if (at(index).width == width) return;
-  edit(index).width = width;
+  if (at(index).width == width && !at(index).userWidth) return;
+  ColumnSpec& c = edit(index);
+  c.width = width;
+  c.userWidth = false;
+  emit changed(index);
+}
+
+void GridColumns::setUserWidth(int index, int width) {
+  if (at(index).width == width && at(index).userWidth) return;
+  ColumnSpec& c = edit(index);
+  c.width = width;
+  c.userWidth = true;
   emit changed(index);
 }
 

@@ -30,6 +30,10 @@ struct ColumnSpec {
   QString field;
   QString title{};  // empty: the field name
   int width = 100;
+  // A width the user chose (dragged, or kept in a saved layout) is shown as it is; any
+  // other width is the program's starting point, and the grid fits the column to its
+  // title and values instead.
+  bool userWidth = false;
   bool visible = true;
   Qt::Alignment alignment{};  // horizontal; empty: by the field's kind (numbers right, the rest left)
   QString displayFormat{};  // for numbers (numberformat.h)
@@ -59,7 +63,9 @@ class GridColumns : public QObject {
   void add(const ColumnSpec& column);
   void assign(const std::vector<ColumnSpec>& columns);
   void move(int from, int to);
+  // The program's width (the column stays fitted to its content); setUserWidth: the user's.
   void setWidth(int index, int width);
+  void setUserWidth(int index, int width);
   void setVisible(int index, bool visible);
   void setTitle(int index, const QString& title);
   void setAlignment(int index, Qt::Alignment alignment);

@@ -12,7 +12,11 @@ class GridHeader : public QHeaderView {
  public:
   GridHeader(GridColumns* columns, QWidget* parent = nullptr);
 
+  // A title "group|name" shows on two lines.
+  static QStringList titleLines(const QString& title);
+
  protected:
+  QSize sectionSizeFromContents(int logicalIndex) const override;
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
  private:

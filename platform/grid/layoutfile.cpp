@@ -104,6 +104,9 @@ bool apply(ColumnSpec& c, const QString& key, const QString& value, bool& hasFie
   } else if (key == QLatin1String("width")) {
     c.width = value.toInt(&ok);
     return ok && c.width >= 0 && c.width <= 100000;
+  } else if (key == QLatin1String("sizing")) {
+    if (value != QLatin1String("user") && value != QLatin1String("fit")) return false;
+    c.userWidth = value == QLatin1String("user");
   } else if (key == QLatin1String("align")) {
     const auto a = alignmentOf(value);
     if (!a) return false;
@@ -136,6 +139,7 @@ QByteArray layoutText(const std::vector<ColumnSpec>& columns) {
     out += QLatin1String("title=") + escaped(c.title) + u'\n';
     out += QLatin1String("visible=") + QLatin1String(c.visible ? "1" : "0") + u'\n';
     out += QLatin1String("width=") + QString::number(c.width) + u'\n';
+    out += QLatin1String("sizing=") + QLatin1String(c.userWidth ? "user" : "fit") + u'\n';
     out += QLatin1String("align=") + alignmentName(c.alignment) + u'\n';
     out += QLatin1String("format=") + escaped(c.displayFormat) + u'\n';
     out += QLatin1String("checkbox=") + checkBoxName(c.checkBoxes) + u'\n';
@@ -165,7 +169,7 @@ std::optional<std::vector<ColumnSpec>> parseLayout(const QByteArray& bytes) {
     }
     if (line == QLatin1String("[column]")) {
       if (!hasField) return std::nullopt;
-      columns.emplace_back();
+      columns.emplace_back().userWidth = true;
       hasField = false;
       continue;
     }

@@ -8,6 +8,8 @@
 //   title=合计
 //   visible=1
 //   width=55
+//   sizing=user           (user: shown as saved; fit: fitted to the content. A file
+//                          without the key was saved before fitting: user)
 //   align=auto            (auto, left, right or center)
 //   format=#0.##
 //   checkbox=auto         (auto, yes or no)

@@ -217,7 +217,7 @@ void TestGrid::footerFollowsColumns() {
   header->resizeSection(3, 160);
   QCOMPARE(f.grid.columns()->at(3).width, 160);
   QCOMPARE(f.grid.columns()->state(), GridColumns::State::Custom);
-  f.grid.columns()->setWidth(2, 90);
+  f.grid.columns()->setUserWidth(2, 90);
   QCOMPARE(header->sectionSize(2), 90);
 }
 
@@ -342,7 +342,7 @@ void TestGrid::layoutRoundTrip() {
   setListFooters(f.grid, QStringLiteral("查询结果合计"));
   GridColumns* c = f.grid.columns();
   c->move(f.col(QStringLiteral("合计")), 1);
-  c->setWidth(f.col(QStringLiteral("合计")), 77);
+  c->setUserWidth(f.col(QStringLiteral("合计")), 77);
   c->setTitle(f.col(QStringLiteral("商品名称")), QStringLiteral("品名"));
   c->setDisplayFormat(f.col(QStringLiteral("合计")), QStringLiteral("#,##0.00"));
   c->setCheckBoxes(f.col(QStringLiteral("是否还款")), CheckBoxes::No);
@@ -495,7 +495,7 @@ void TestGrid::hiddenColumnNotShown() {
   QVERIFY(f.grid.isColumnHidden(id));
   c->setVisible(id, true);
   QVERIFY(!f.grid.isColumnHidden(id));
-  QCOMPARE(f.grid.columnWidth(id), c->at(id).width);
+  QCOMPARE(f.grid.columnWidth(id), f.grid.shownWidth(id));
 }
 
 void TestGrid::cellFormatAndAlignment() {
