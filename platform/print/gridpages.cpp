@@ -2,6 +2,7 @@
 
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridmodel.h"
+#include "platform/print/pdftext.h"
 
 #include <QDate>
 #include <QFontDatabase>
@@ -34,15 +35,11 @@ qreal lineHeight(const QFont& font, const QPaintDevice& device) {
 
 QStringList GridPages::fontFamilies() {
   static const QStringList families = [] {
-    const QStringList wanted = {QStringLiteral("宋体-方正超大字符集"), QStringLiteral("SimSun"),
-                                QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-                                QStringLiteral("WenQuanYi Micro Hei")};
     const QStringList installed = QFontDatabase::families();
     QStringList out;
-    for (const QString& family : wanted)
-      if (installed.contains(family, Qt::CaseInsensitive)) out << family;
-    // Nothing of the list installed: the default face, whatever it covers.
-    if (out.isEmpty()) out << QFont().defaultFamily();
+    for (const char* family : {"宋体-方正超大字符集", "SimSun"})
+      if (installed.contains(QString::fromUtf8(family), Qt::CaseInsensitive)) out << QString::fromUtf8(family);
+    out << chineseFaces();
     return out;
   }();
   return families;

@@ -2,6 +2,7 @@
 
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridpages.h"
+#include "platform/print/pdftext.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -89,9 +90,11 @@ void PrintDBGridEh::Print(QPrinter& printer) {
   if (!painter.isActive()) return;
   const GridPages pages(*this, printer, printableSize(printer));
   for (int p = 0; p < pages.pageCount(); ++p) {
-    if (p > 0 && !printer.newPage()) return;
+    if (p > 0 && !printer.newPage()) break;
     for (const PrintedLine& line : pages.lines(p)) paintLine(painter, pages, line);
   }
+  painter.end();
+  repairPdfTextLayer(printer);
 }
 
 int PrintDBGridEh::pageCount(QPrinter& printer) const {

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/report/designer.h"
 #include "platform/report/expression.h"
+#include "platform/print/pdftext.h"
 #include "platform/report/preview.h"
 
 namespace report {
@@ -358,11 +359,12 @@ void Report::paintPage(QPainter& painter, const Page& page, double dotsPerMm) {
     if (item.frame.right) painter.drawLine(r.topRight(), r.bottomRight());
     if (item.frame.bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
     if (item.text.isEmpty()) continue;
-    QFont font(item.fontFamily);
+    QFont font;
+    font.setFamilies(print::chineseFaces(item.fontFamily));
     font.setPointSizeF(item.fontSize > 0 ? item.fontSize : 10);
     font.setBold(item.bold);
     painter.setFont(font);
-    const double pad = 0.5 * dotsPerMm;
+    const double pad = 1.0 * dotsPerMm;
     painter.drawText(r.adjusted(pad, 0, -pad, 0), int(item.alignment) | Qt::TextWordWrap, item.text);
   }
 }
@@ -376,6 +378,7 @@ void Report::paintPages(QPrinter& printer) const {
     paintPage(painter, pages_[i], dotsPerMm);
   }
   painter.end();
+  print::repairPdfTextLayer(printer);
 }
 
 void Report::print(QPrinter& printer) {

@@ -1,0 +1,83 @@
+// PDFs give back the characters printed: a Simplified Chinese face is embedded, and the
+// text layer maps glyphs shared with radicals back to the ideographs.
+
+#include "platform/print/pdftext.h"
+#include "support/tempfolder.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+const QString kLine = QStringLiteral("王小明 已付金额 累计欠款 0.5mm 550ml×24 日人大金老用黑文水");
+
+// Runs a poppler tool on the file; empty when the tool isn't installed.
+QString poppler(const QString& tool, const QString& pdf) {
+  QProcess p;
+  p.start(tool, tool == QLatin1String("pdffonts") ? QStringList{pdf} : QStringList{pdf, QStringLiteral("-")});
+  if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+class TestPdfText : public QObject {
+  Q_OBJECT
+ private slots:
+  void radicalsAndTabsMapBack_data() {
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<uint>("expected");
+    QTest::newRow("小 from KANGXI RADICAL SMALL") << 0x2F29u << 0x5C0Fu;
+    QTest::newRow("金 from KANGXI RADICAL GOLD") << 0x2FA6u << 0x91D1u;
+    QTest::newRow("日 from KANGXI RADICAL SUN") << 0x2F47u << 0x65E5u;
+    QTest::newRow("tab is a space") << 0x09u << 0x20u;
+    QTest::newRow("an ideograph stays") << 0x738Bu << 0x738Bu;
+    QTest::newRow("a digit stays") << 0x35u << 0x35u;
+  }
+  void radicalsAndTabsMapBack() {
+    QFETCH(uint, code);
+    QFETCH(uint, expected);
+    QCOMPARE(uint(print::textLayerCharacter(char32_t(code))), expected);
+  }
+
+  void onlyDestinationsAreRewritten() {
+    const QByteArray cmap =
+        "begincmap\n2 beginbfrange\n<2F29> <2F29> <2F29>\n<0001> <0003> [<738B> <2F29>\n<0009>]\nendbfrange\n"
+        "1 beginbfchar\n<2F47> <2F47>\nendbfchar\nendcmap\n";
+    const QByteArray fixed = print::repairedPdfText(cmap);
+    QCOMPARE(fixed, QByteArray("begincmap\n2 beginbfrange\n<2F29> <2F29> <5C0F>\n<0001> <0003> [<738B> <5C0F>\n<0020>]\n"
+                               "endbfrange\n1 beginbfchar\n<2F47> <65E5>\nendbfchar\nendcmap\n"));
+  }
+
+  void printedPdfSearchesAsPrinted() {
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK SC")))
+      QSKIP("fonts-noto-cjk is not installed");
+    TempProgramFolder folder;
+    const QString pdf = folder.file(QStringLiteral("out.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QPainter painter(&printer);
+    QFont font;
+    font.setFamilies(print::chineseFaces(QStringLiteral("宋体")));
+    font.setPointSize(10);
+    painter.setFont(font);
+    painter.drawText(QRectF(0, 0, printer.width(), printer.height() / 4), Qt::TextWordWrap, kLine);
+    painter.end();
+    QVERIFY(print::repairPdfTextLayer(printer));
+
+    const QString fonts = poppler(QStringLiteral("pdffonts"), pdf);
+    if (fonts.isEmpty()) QSKIP("poppler-utils is not installed");
+    QVERIFY2(fonts.contains(QStringLiteral("CJKsc")), qPrintable(fonts));
+    QVERIFY2(!fonts.contains(QStringLiteral("CJKjp")), qPrintable(fonts));
+    const QString text = poppler(QStringLiteral("pdftotext"), pdf).simplified();
+    for (const char* word : {"王小明", "已付金额", "累计欠款", "0.5mm", "550ml×24", "日人大金老用黑文水"})
+      QVERIFY2(text.contains(QString::fromUtf8(word)), qPrintable(text));
+  }
+};
+
+QTEST_MAIN(TestPdfText)
+#include "test_pdf_text.moc"
