@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "platform/report/designerpage.h"
 #include "platform/report/report.h"
 #include "platform/widgets/named.h"
 
@@ -43,6 +44,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
 
   objects_ = new QListWidget(this);
   objects_->setObjectName(QStringLiteral("ObjectList"));
+  page_ = new DesignerPage(report_.definition(), this);
   bands_ = new QComboBox(this);
   bands_->setObjectName(QStringLiteral("BandList"));
   for (const auto& band : report_.definition().bands) bands_->addItem(band->name);
@@ -88,6 +90,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
           &ReportDesigner::addMemo);
   connect(button("ButtonDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
           &ReportDesigner::deleteSelected);
+  connect(button("ButtonPreview", QStringLiteral("预览")), &QPushButton::clicked, this, &ReportDesigner::preview);
   connect(button("ButtonSave", QStringLiteral("保存")), &QPushButton::clicked, this, &ReportDesigner::save);
   connect(button("ButtonClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::accept);
 
@@ -95,13 +98,20 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   left->addWidget(objects_, 1);
   left->addWidget(bands_);
   auto* top = new QHBoxLayout;
-  top->addLayout(left, 1);
-  top->addLayout(form, 2);
+  top->addLayout(left, 2);
+  top->addWidget(page_, 6);
+  top->addLayout(form, 3);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top, 1);
   layout->addLayout(buttons);
 
   connect(objects_, &QListWidget::currentRowChanged, this, &ReportDesigner::showSelected);
+  connect(page_, &DesignerPage::chosen, this, [this](ReportObject* o) {
+    if (o && o != selectedObject()) selectObject(o->name);
+  });
+  connect(page_, &DesignerPage::changed, this, [this](ReportObject* o) {
+    if (o == shown_) showGeometry(o);
+  });
   reloadList();
 }
 
@@ -134,6 +144,7 @@ void ReportDesigner::reloadList(const ReportObject* keep) {
       if (o.get() == keep) keepRow = objects_->count() - 1;
     }
   objects_->setCurrentRow(keepRow);
+  page_->rebuild();
   showSelected();
 }
 
@@ -144,13 +155,18 @@ void ReportDesigner::showSelected() {
   if (const Band* band = o ? report_.definition().bandOf(o) : nullptr) bands_->setCurrentText(band->name);
   name_->setText(o ? o->name : QString());
   text_->setPlainText(o ? o->text() : QString());
+  showGeometry(o);
+  page_->select(o);
+  fontName_->setText(o ? o->fontFamily : QString());
+  fontSize_->setValue(o ? o->fontSize : 10);
+  bold_->setChecked(o && o->bold);
+}
+
+void ReportDesigner::showGeometry(const ReportObject* o) {
   left_->setValue(o ? o->rect.x() : 0);
   top_->setValue(o ? o->rect.y() : 0);
   width_->setValue(o ? o->rect.width() : 0);
   height_->setValue(o ? o->rect.height() : 0);
-  fontName_->setText(o ? o->fontFamily : QString());
-  fontSize_->setValue(o ? o->fontSize : 10);
-  bold_->setChecked(o && o->bold);
 }
 
 void ReportDesigner::applyChanges() {
@@ -161,6 +177,12 @@ void ReportDesigner::applyChanges() {
   if (!fontName_->text().trimmed().isEmpty()) o->fontFamily = fontName_->text().trimmed();
   o->fontSize = fontSize_->value();
   o->bold = bold_->isChecked();
+  page_->refresh(o);
+}
+
+void ReportDesigner::preview() {
+  applyChanges();
+  report_.showReport(this);
 }
 
 void ReportDesigner::addMemo() {
@@ -199,7 +221,7 @@ void Designer::Design(Report& report, QWidget* parent) {
     designerHook()(designer);
     return;
   }
-  designer.resize(760, 520);
+  designer.resize(1180, 660);  // fits a 1366×768 screen with its panel
   designer.exec();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// A small designer for report templates: list the objects band by band, change the
-// selected memo's text, position, size and font, add and delete memos, save the template
-// to its file. Edits go into the object when another one is chosen, on 应用 and on 保存.
-// Widgets keep their object names for tests.
+// A small designer for report templates: the page as it prints, with its objects chosen,
+// moved and resized on it (designerpage.h), the objects listed band by band, the chosen
+// memo's text, position, size and font, adding and deleting memos, a preview, saving the
+// template to its file. Edits in the fields go into the object when another one is
+// chosen, on 应用, 预览 and 保存. Widgets keep their object names for tests.
 
 #include <QDialog>
 #include <functional>
@@ -16,6 +17,7 @@ class QPlainTextEdit;
 
 namespace report {
 
+class DesignerPage;
 class Report;
 struct ReportObject;
 
@@ -33,14 +35,17 @@ class ReportDesigner : public QDialog {
   void addMemo();
   void deleteSelected();
   bool save();
+  void preview();
 
  private:
   void reloadList(const ReportObject* keep = nullptr);
   void showSelected();
+  void showGeometry(const ReportObject* o);
 
   Report& report_;
   ReportObject* shown_ = nullptr;  // the object the edits show
   QListWidget* objects_;
+  DesignerPage* page_;
   QComboBox* bands_;
   QLineEdit* name_;
   QPlainTextEdit* text_;
