@@ -25,21 +25,16 @@ QString withoutLeadingZero(const QString& number) {
   return ok ? QString::number(n) : number.trimmed();
 }
 
-// A typed number as stored: exact to 4 decimals; nothing for an empty text.
-struct Number {
-  bool valid = true;
-  QVariant value;  // null when empty
-};
-
-Number numberOf(const QString& typed) {
-  if (typed.trimmed().isEmpty()) return {true, QVariant()};
+// A typed number as stored: exact to 4 decimals; null for an empty text (entryRefusal
+// has refused anything that is no number).
+QVariant storedNumber(const QString& typed) {
   const std::optional<double> v = fieldrules::number(typed);
-  if (!v) return {false, {}};
-  return {true, money::fromUnits(money::unitsOf(*v))};
+  if (!v) return QVariant();
+  return money::fromUnits(money::unitsOf(*v));
 }
 
 // The typed quantity as the stock rules read it: half-width, to 4 decimals.
-QString quantityText(const Number& quantity) { return money::shown(quantity.value.toDouble()); }
+QString quantityText(const QVariant& quantity) { return money::shown(quantity.toDouble()); }
 
 db::Params rowValues(const TransferInput& in, const QVariant& quantity, const QVariant& price) {
   return {in.source.trimmed(),
@@ -239,8 +234,8 @@ WriteResult addTransfer(db::Connection& conn, const TransferInput& in, bool chec
   try {
     db::Transaction tx(conn);
     if (const auto refusal = entryRefusal(conn, in)) return failed(*refusal);
-    const Number quantity = numberOf(in.quantity);
-    const Number price = numberOf(in.price);
+    const QVariant quantity = storedNumber(in.quantity);
+    const QVariant price = storedNumber(in.price);
     if (checkStock) {
       const std::optional<QString> refusal =
           trade::NoNegativeStockCheckAtWrite(conn, in.code, in.spec, in.source.trimmed(), quantityText(quantity),
@@ -251,7 +246,7 @@ WriteResult addTransfer(db::Connection& conn, const TransferInput& in, bool chec
         QStringLiteral(
             "insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品编码,商品大类,商品名称,"
             "商品规格,经手人,备注) values (?,?,?,?,?,?,?,?,?,?,?)"),
-        rowValues(in, quantity.value, price.value));
+        rowValues(in, quantity, price));
     const qint64 id = conn.lastInsertId();
     tx.commit();
     return {true, {}, id};
@@ -264,8 +259,8 @@ WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput&
   try {
     db::Transaction tx(conn);
     if (const auto refusal = entryRefusal(conn, in)) return failed(*refusal);
-    const Number quantity = numberOf(in.quantity);
-    const Number price = numberOf(in.price);
+    const QVariant quantity = storedNumber(in.quantity);
+    const QVariant price = storedNumber(in.price);
     db::Query stored(&conn);
     stored.open(QStringLiteral("select 调出仓库,调拨数量,商品编码,商品规格 from ckdb where ID=?"), {id});
     if (stored.isEmpty()) return failed();
@@ -279,7 +274,7 @@ WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput&
         own = stored.field(1).asFloat();
       if (const auto refusal = editStockRefusal(quantityText(quantity), stock, own)) return failed(*refusal);
     }
-    db::Params values = rowValues(in, quantity.value, price.value);
+    db::Params values = rowValues(in, quantity, price);
     values << id;
     conn.execute(
         QStringLiteral("update ckdb set 调出仓库=?,调入仓库=?,调拨日期=?,调拨数量=?,调拨单价=?,商品编码=?,"
