@@ -1,5 +1,7 @@
 #include "accounts/frmhk.h"
 
+#include "core/fieldrules.h"
+#include "core/fieldwidgets.h"
 #include "core/messages.h"
 #include "goods/money.h"
 #include "goods/rules_repayment.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -78,6 +81,8 @@ TFrmHK::TFrmHK(db::Connection& conn, QWidget* parent) : QDialog(parent), ADOQqkh
   SZJSR->setEditable(true);
   SZJSR->setInsertPolicy(QComboBox::NoInsert);
   BZ = named<QLineEdit>(this, "BZ");
+  fieldrules::limitToColumn(SZJSR, conn_, QStringLiteral("hkjl"), QStringLiteral("JSR"));
+  fieldrules::limitToColumn(BZ, conn_, QStringLiteral("hkjl"), QStringLiteral("bz"));
   btnqbhq = namedButton(this, "btnqbhq", kPayAll);
   btnbc = namedButton(this, "btnbc", QStringLiteral("还款"));
   But_findcancel = namedButton(this, "But_findcancel", QStringLiteral("关闭"));
@@ -447,6 +452,16 @@ void TFrmHK::btnbcClick() {
   const QString day = db::dateText(HKRQ->date());
   const QString handler = SZJSR->currentText().trimmed();
   const QString remark = BZ->text().trimmed();
+  // Both go into every journal row: refused here, before any line is paid.
+  for (const auto& [column, field, text] :
+       {std::tuple{"JSR", "经手人员", handler}, std::tuple{"bz", "还款备注", remark}}) {
+    const QString m = fieldrules::lengthError(conn_, QStringLiteral("hkjl"), QString::fromUtf8(column),
+                                              QString::fromUtf8(field), text);
+    if (!m.isEmpty()) {
+      msg::notice(this, m);
+      return;
+    }
+  }
   const auto value = [this](int row, const QString& field) {
     return ADOQqkhk.value(row, ADOQqkhk.fieldIndex(field));
   };

@@ -529,6 +529,10 @@ void TFrmQFDXPT::cButton_inClick() {
     msg::notice(this, QStringLiteral("短信内容不能为空！"));
     return;
   }
+  if (const QString m = sms::stockTextLengthError(conn_, content); !m.isEmpty()) {
+    msg::notice(this, m);
+    return;
+  }
   try {
     sms::addStockText(conn_, content);
   } catch (const db::Error&) {

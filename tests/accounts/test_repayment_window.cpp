@@ -33,6 +33,7 @@ class TestRepaymentWindow : public QObject {
   void titleClickSortsAndChangesTheOrderPaid();
   void floatNoiseOwesNothing();
   void staleTicksAreClearedOnShow();
+  void boxesKeepTheJournalsLengths();
 };
 
 void TestRepaymentWindow::showStartsEmpty() {
@@ -432,6 +433,27 @@ void TestRepaymentWindow::staleTicksAreClearedOnShow() {
   const QStringList before = w.goodsLines();
   f.hkje->setText(QStringLiteral("100"));
   QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("请勾取需要还款的记录")});
+  QCOMPARE(w.goodsLines(), before);
+  QVERIFY(w.journal().isEmpty());
+}
+
+// The handler and the remark go into every journal row: their boxes hold no more than the
+// journal's columns, and the check refuses before any line is paid.
+void TestRepaymentWindow::boxesKeepTheJournalsLengths() {
+  RepaymentWindow w;
+  TFrmHK& f = *w.window;
+  QCOMPARE(f.SZJSR->lineEdit()->maxLength(), 20);
+  QCOMPARE(f.BZ->maxLength(), 50);
+  f.BZ->setText(QString(60, u'备'));
+  QCOMPARE(f.BZ->text().size(), 50);
+  // A box whose limit was lifted (or a file with a narrower column) is still checked.
+  f.BZ->setMaxLength(100);
+  f.BZ->setText(QString(51, u'备'));
+  w.choose(QStringLiteral("甲"));
+  w.clickLine(Sale3);
+  const QStringList before = w.goodsLines();
+  f.hkje->setText(QStringLiteral("40"));
+  QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("还款备注不能超过50个字符")});
   QCOMPARE(w.goodsLines(), before);
   QVERIFY(w.journal().isEmpty());
 }

@@ -331,9 +331,9 @@ void TestSmsWindow::addStockText() {
   f.Edt_Sms_Cont->setPlainText(QStringLiteral(" 周末特价 "));
   QCOMPARE(w.boxes([&] { f.cButton_in->click(); }), QStringList{QStringLiteral("增加成功！")});
   QCOMPARE(texts().last(), QStringLiteral("周末特价"));
-  // Longer than the column holds: refused, and said so.
-  f.Edt_Sms_Cont->setPlainText(QString(300, QLatin1Char('x')));
-  QCOMPARE(w.boxes([&] { f.cButton_in->click(); }), QStringList{QStringLiteral("数据处理失败！")});
+  // Longer than the column holds: refused with the field and its limit.
+  f.Edt_Sms_Cont->setPlainText(QString(256, QLatin1Char('x')));
+  QCOMPARE(w.boxes([&] { f.cButton_in->click(); }), QStringList{QStringLiteral("短信内容不能超过255个字符")});
   QCOMPARE(int(texts().size()), before + 1);
   // The content holds at most 500 characters.
   f.Edt_Sms_Cont->setPlainText(QString(600, QLatin1Char('y')));
