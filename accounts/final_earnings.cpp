@@ -1,7 +1,10 @@
 #include "accounts/final_earnings.h"
 
+#include "core/fieldrules.h"
+
 #include <QVariant>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -206,6 +209,34 @@ void Open(db::Query& query, const Statement& statement) {
   }
   query.close();
   query.open(QStringLiteral("select ") + columns.join(QStringLiteral(", ")), values);
+}
+
+namespace {
+
+// A whole number within [low, high] as typed; nothing otherwise ("3.5", "abc", "").
+std::optional<int> wholeNumber(const QString& text, int low, int high) {
+  const std::optional<double> v = fieldrules::number(text);
+  if (!v || *v != std::floor(*v) || *v < low || *v > high) return std::nullopt;
+  return int(*v);
+}
+
+}  // namespace
+
+std::optional<QString> PeriodRefusal(analysis::PeriodKind kind, const QString& monthOrYear,
+                                     const QString& yearOfMonth) {
+  const QString badMonth = QStringLiteral("月份输入有误,应为1到12的数字！");
+  const QString badYear = QStringLiteral("年份输入有误,应为四位数字！");
+  switch (kind) {
+    case analysis::PeriodKind::Month:
+      if (!wholeNumber(monthOrYear, 1, 12)) return badMonth;
+      if (!wholeNumber(yearOfMonth, 1000, 9999)) return badYear;
+      return std::nullopt;
+    case analysis::PeriodKind::Year:
+      if (!wholeNumber(monthOrYear, 1000, 9999)) return badYear;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace finalearnings

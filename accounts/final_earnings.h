@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace finalearnings {
 
 struct Filter {
@@ -43,6 +45,15 @@ struct Statement {
 
 // Throws db::Error.
 Statement Compute(db::Connection& conn, const Filter& filter);
+
+// The period boxes can be typed in: a month or year that isn't one is refused before the
+// statement is computed (the statement of "13" would be zeros). `monthOrYear` is the
+// text of the box that holds the month (按月查询) or the year (按年查询), `yearOfMonth`
+// the year box of 按月查询. The refusal's text, or nothing; other kinds pass.
+// A month is a whole number 1 to 12 ("月份输入有误,应为1到12的数字！"); a year a whole
+// number 1000 to 9999 ("年份输入有误,应为四位数字！"). Full-width digits are read as digits.
+std::optional<QString> PeriodRefusal(analysis::PeriodKind kind, const QString& monthOrYear,
+                                     const QString& yearOfMonth);
 
 // 经营收入, 经营支出, 采购进货, 采购退货, 销售出货, 销售退货, 商品利润, 经营利润, 累计收入,
 // 累计支出, 最终收益.

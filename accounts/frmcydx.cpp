@@ -10,6 +10,7 @@
 
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
+#include "core/fieldwidgets.h"
 #include "core/messages.h"
 #include "core/rowdeletion.h"
 #include "platform/grid/dbgrideh.h"
@@ -39,6 +40,8 @@ TFrmCYDX::TFrmCYDX(db::Connection& conn, QWidget* parent) : QDialog(parent), ADO
   edDX = new QLineEdit(this);
   edDX->setObjectName(QStringLiteral("edDX"));
   edDX->setMaxLength(sms::kMaxContentChars);
+  // A stock text is kept in cydx: the box holds what the column holds.
+  fieldrules::limitToColumn(edDX, conn_, QStringLiteral("cydx"), QStringLiteral("短信内容"));
   btnadd = namedButton(this, "btnadd", QStringLiteral("增加"));
   btnedit = namedButton(this, "btnedit", QStringLiteral("修改"));
   btndel = namedButton(this, "btndel", QStringLiteral("删除"));
@@ -114,6 +117,10 @@ void TFrmCYDX::btnaddClick() {
     msg::notice(this, kEmpty);
     return;
   }
+  if (const QString m = sms::stockTextLengthError(conn_, text); !m.isEmpty()) {
+    msg::notice(this, m);
+    return;
+  }
   try {
     sms::addStockText(conn_, text);
   } catch (const db::Error&) {
@@ -132,6 +139,10 @@ void TFrmCYDX::btneditClick() {
   const QString text = edDX->text().trimmed();
   if (text.isEmpty()) {
     msg::notice(this, kEmpty);
+    return;
+  }
+  if (const QString m = sms::stockTextLengthError(conn_, text); !m.isEmpty()) {
+    msg::notice(this, m);
     return;
   }
   try {

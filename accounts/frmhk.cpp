@@ -1,5 +1,7 @@
 #include "accounts/frmhk.h"
 
+#include "core/fieldrules.h"
+#include "core/fieldwidgets.h"
 #include "core/messages.h"
 #include "goods/money.h"
 #include "goods/rules_repayment.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -30,9 +33,6 @@ const QString kOwed = QStringLiteral("欠款金额");
 const QString kPaid = QStringLiteral("已付金额");
 const QString kPayAll = QStringLiteral("全部还清");
 const QString kUnpayAll = QStringLiteral("取消全部还清");
-
-// Debts within this of 0 count as none when the debtors are listed.
-const QString kDebtorCondition = QStringLiteral("欠款金额1>0.0000001 or 欠款金额1<0");
 
 QString helpAnswer(bool supplier) {
   const QString who = supplier ? QStringLiteral("欠款供货商") : QStringLiteral("欠款客户");
@@ -81,6 +81,8 @@ TFrmHK::TFrmHK(db::Connection& conn, QWidget* parent) : QDialog(parent), ADOQqkh
   SZJSR->setEditable(true);
   SZJSR->setInsertPolicy(QComboBox::NoInsert);
   BZ = named<QLineEdit>(this, "BZ");
+  fieldrules::limitToColumn(SZJSR, conn_, QStringLiteral("hkjl"), QStringLiteral("JSR"));
+  fieldrules::limitToColumn(BZ, conn_, QStringLiteral("hkjl"), QStringLiteral("bz"));
   btnqbhq = namedButton(this, "btnqbhq", kPayAll);
   btnbc = namedButton(this, "btnbc", QStringLiteral("还款"));
   But_findcancel = namedButton(this, "But_findcancel", QStringLiteral("关闭"));
@@ -162,6 +164,9 @@ void TFrmHK::FormShow() {
   HKRQ->setDate(QDate::currentDate());
   btnbc->setEnabled(true);
   try {
+    // A tick means chosen in this window now: ticks left from an earlier showing (a crash
+    // before the window closed) must not be paid by a typed amount.
+    conn_.execute(QStringLiteral("update %1 set 是否还款 = 0 where 是否还款 = 1").arg(trade::goodsTable(direction()).table));
     fillForDirection();
   } catch (const db::Error& e) {
     msg::notice(this, e.message());
@@ -183,10 +188,7 @@ void TFrmHK::fillForDirection() {
     hykh->clear();
     hykh->clearEditText();
     edbz->clear();
-    hykh->addItems(conn_.textColumn(QStringLiteral("select a.%1 from (select sum(欠款金额) as 欠款金额1, %1 from %2 "
-                                                   "group by %1) as a where %3")
-                                        .arg(t.partner, t.table, kDebtorCondition),
-                                    {}, db::Connection::Blanks::Skip));
+    hykh->addItems(trade::Debtors(conn_, direction()));
     hykh->setCurrentIndex(-1);
     hykh->clearEditText();
   }
@@ -260,13 +262,12 @@ void TFrmHK::choosePartner(bool fromList) {
   const QString p = hykh->currentText();
   try {
     if (!p.isEmpty()) {
-      const QVariant debt = conn_.scalar(
-          QStringLiteral("select sum(欠款金额) from %1 where %2 = ? group by %2").arg(t.table, t.partner), {p});
-      if (debt.isValid() && money::round6(debt.toDouble()) == 0) {
+      const std::optional<qint64> debt = trade::PartnerDebtUnits(conn_, direction(), p);
+      if (debt && *debt == 0) {
         msg::notice(this, QStringLiteral("此客户无欠款，不需要进行还款操作"));
         return;
       }
-      if (!debt.isValid() && !fromList) return;
+      if (!debt && !fromList) return;
     }
     ShowOffsetHint();
     loadLines(t.partner + QStringLiteral(" = ?"), {p});
@@ -287,13 +288,12 @@ void TFrmHK::btmhcxkhClick() {
   }
   try {
     db::Query debts(&conn_);
-    debts.open(QStringLiteral("select %1, sum(欠款金额) as 欠款金额 from %2 where %3 group by %1")
-                   .arg(t.partner, t.table, db::likeCondition(t.partner)),
+    debts.open(QStringLiteral("select %1, %4 as 欠款单位 from %2 where %3 group by %1")
+                   .arg(t.partner, t.table, db::likeCondition(t.partner), trade::DebtUnitsSql()),
                {db::likeContains(p)});
     if (debts.isEmpty()) return;
     if (debts.recordCount() == 1) {
-      const double owed = debts.field(kOwed).asFloat();
-      if (owed >= -0.0000001 && owed <= 0.0000001) {
+      if (debts.field(QStringLiteral("欠款单位")).asInteger() == 0) {
         msg::notice(this, p + QStringLiteral("无欠款，不需要进行还款操作"));
         btnbc->setEnabled(false);
         return;
@@ -301,9 +301,7 @@ void TFrmHK::btmhcxkhClick() {
     }
     ShowOffsetHint();
     loadLines(db::likeCondition(t.partner) +
-                  QStringLiteral(" and %1 in (select a.%1 from (select sum(欠款金额) as 欠款金额1, %1 from %2 "
-                                 "group by %1) as a where %3)")
-                      .arg(t.partner, t.table, kDebtorCondition),
+                  QStringLiteral(" and ") + trade::OwesSomethingCondition(direction()),
               {db::likeContains(p)});
   } catch (const db::Error& e) {
     msg::notice(this, e.message());
@@ -320,9 +318,7 @@ void TFrmHK::btmhcxClick() {
     ShowOffsetHint();
     loadLines(db::likeCondition(t.partner) + QStringLiteral(" and ") +
                   db::likeCondition(QStringLiteral("备注")) +
-                  QStringLiteral(" and %1 in (select a.%1 from (select sum(欠款金额) as 欠款金额1, %1 from %2 "
-                                 "group by %1) as a where %3)")
-                      .arg(t.partner, t.table, kDebtorCondition),
+                  QStringLiteral(" and ") + trade::OwesSomethingCondition(direction()),
               {db::likeContains(p), db::likeContains(edbz->text())});
   } catch (const db::Error& e) {
     msg::notice(this, e.message());
@@ -456,6 +452,16 @@ void TFrmHK::btnbcClick() {
   const QString day = db::dateText(HKRQ->date());
   const QString handler = SZJSR->currentText().trimmed();
   const QString remark = BZ->text().trimmed();
+  // Both go into every journal row: refused here, before any line is paid.
+  for (const auto& [column, field, text] :
+       {std::tuple{"JSR", "经手人员", handler}, std::tuple{"bz", "还款备注", remark}}) {
+    const QString m = fieldrules::lengthError(conn_, QStringLiteral("hkjl"), QString::fromUtf8(column),
+                                              QString::fromUtf8(field), text);
+    if (!m.isEmpty()) {
+      msg::notice(this, m);
+      return;
+    }
+  }
   const auto value = [this](int row, const QString& field) {
     return ADOQqkhk.value(row, ADOQqkhk.fieldIndex(field));
   };

@@ -439,11 +439,17 @@ void TFrmQFDXPT::SendSmsBatches() {
     msg::plain(this, QStringLiteral("请输入签名(公司名称)!"));
     return;
   }
-  const QStringList numbers = sms::recipientNumbers(Edt_Sms_Phone->toPlainText());
-  if (numbers.isEmpty()) {
+  const sms::Recipients recipients = sms::recipients(Edt_Sms_Phone->toPlainText());
+  if (recipients.numbers.isEmpty() && recipients.refused.isEmpty()) {
     msg::plain(this, QStringLiteral("请输入要发送短信的手机号!"));
     return;
   }
+  // Every number is checked before the first batch goes out: nothing is sent half.
+  if (!recipients.refused.isEmpty()) {
+    msg::plain(this, sms::refusedNumbersMessage(recipients.refused));
+    return;
+  }
+  const QStringList& numbers = recipients.numbers;
   if (!sms::messageFits(content, Edqm->text())) {
     msg::plain(this, QStringLiteral("短信长度(内容+签名)不能超过500字!"));
     return;
@@ -521,6 +527,10 @@ void TFrmQFDXPT::cButton_inClick() {
   const QString content = Edt_Sms_Cont->toPlainText().trimmed();
   if (content.isEmpty()) {
     msg::notice(this, QStringLiteral("短信内容不能为空！"));
+    return;
+  }
+  if (const QString m = sms::stockTextLengthError(conn_, content); !m.isEmpty()) {
+    msg::notice(this, m);
     return;
   }
   try {

@@ -244,6 +244,8 @@ void TFrm_shopmanage::RB_SeltimeTypeLRClick() {
 
 void TFrm_shopmanage::btncxszClick() {
   const PeriodKind kind = PeriodKind(std::clamp(RB_SeltimeTypeLR->itemIndex(), 0, 4));
+  if (auto m = finalearnings::PeriodRefusal(kind, com_seltimeLR->currentText(), lrcomyear->currentText()))
+    return msg::notice(this, *m);
   finalearnings::Filter f;
   f.period = analysis::Period::fromPickers(
       kind, com_SeldayLR->date(), kind == PeriodKind::Month ? com_seltimeLR->currentText() : QString(),

@@ -5,7 +5,7 @@
 
 #include "accounts/frmhk.h"
 #include "core/messages.h"
-#include "goods/rules_product.h"
+#include "goods/rules_repayment.h"
 
 #include <QBoxLayout>
 #include <QMenu>
@@ -61,14 +61,8 @@ void TFrm_shopmanage::runRepayment(bool supplier) {
   FrmHK->FUserName = FUserName;
   FrmHK->FFixedHandler = FFixedHandler;
 
-  const trade::GoodsTable& t = trade::goodsTable(supplier ? trade::Direction::In : trade::Direction::Out);
   try {
-    const qint64 debtors =
-        conn_.scalar(QStringLiteral("select count(*) from (select sum(欠款金额) as 欠款金额1 from %1 group by %2) "
-                                    "where 欠款金额1 <> 0")
-                         .arg(t.table, t.partner))
-            .toLongLong();
-    if (debtors == 0) {
+    if (!trade::HasDebtors(conn_, supplier ? trade::Direction::In : trade::Direction::Out)) {
       msg::notice(this, supplier ? QStringLiteral("没有需要还款的供货商") : QStringLiteral("没有需要还款的客户"));
       return;
     }

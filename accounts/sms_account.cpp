@@ -1,5 +1,6 @@
 #include "accounts/sms_account.h"
 
+#include "core/fieldrules.h"
 #include "platform/db/query.h"
 
 namespace sms {
@@ -49,6 +50,11 @@ QStringList listedMobiles(db::Connection& conn, int partnerType) {
 
 void addStockText(db::Connection& conn, const QString& text) {
   conn.execute(QStringLiteral("insert into cydx (短信内容) values (?)"), {text});
+}
+
+QString stockTextLengthError(db::Connection& conn, const QString& text) {
+  return fieldrules::lengthError(conn, QStringLiteral("cydx"), QStringLiteral("短信内容"), QStringLiteral("短信内容"),
+                                 text);
 }
 
 }  // namespace sms

@@ -34,5 +34,7 @@ QString recipientListSql();
 QStringList listedMobiles(db::Connection& conn, int partnerType);
 
 void addStockText(db::Connection& conn, const QString& text);
+// Empty when the stock text fits its column; else "短信内容不能超过255个字符".
+QString stockTextLengthError(db::Connection& conn, const QString& text);
 
 }  // namespace sms

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "platform/sms/gateway.h"
 
 namespace sms {
@@ -63,9 +65,75 @@ QString collectMobiles(const QStringList& mobiles, QString* duplicates) {
   return collected;
 }
 
-QStringList recipientNumbers(const QString& text) {
-  static const QRegularExpression separators(QStringLiteral("[,，\\s]+"));
-  return text.split(separators, Qt::SkipEmptyParts);
+namespace {
+
+// Half-width digits, without blanks and dashes; what is left is checked by the caller.
+QString cleanedNumber(const QString& typed) {
+  QString out;
+  for (const QChar c : typed) {
+    const char16_t u = c.unicode();
+    if (c.isSpace() || u == u'-' || u == 0xFF0D || u == 0x2010 || u == 0x2012 || u == 0x2013 || u == 0x2014 ||
+        u == 0x2212)
+      continue;
+    if (u >= 0xFF10 && u <= 0xFF19)
+      out += QChar(u'0' + (u - 0xFF10));
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Words between blanks of any kind (the full-width blank of an input method included).
+QStringList blankSeparated(const QString& text) {
+  QStringList words;
+  QString word;
+  for (const QChar c : text) {
+    if (!c.isSpace()) {
+      word += c;
+    } else if (!word.isEmpty()) {
+      words << word;
+      word.clear();
+    }
+  }
+  if (!word.isEmpty()) words << word;
+  return words;
+}
+
+bool isNumber(const QString& cleaned) {
+  static const QRegularExpression elevenDigits(QStringLiteral("^[0-9]{11}$"));
+  return elevenDigits.match(cleaned).hasMatch();
+}
+
+}  // namespace
+
+Recipients recipients(const QString& text) {
+  static const QRegularExpression separators(QStringLiteral("[,，;；\\r\\n]"));
+  Recipients r;
+  const auto take = [&r](const QString& number) {
+    if (!r.numbers.contains(number)) r.numbers << number;
+  };
+  for (const QString& piece : text.split(separators)) {
+    const QString typed = piece.trimmed();
+    if (typed.isEmpty()) continue;
+    const QStringList words = blankSeparated(typed);
+    // Blank-separated words, each a whole number: several numbers (the blank separates).
+    if (words.size() > 1 && std::all_of(words.cbegin(), words.cend(),
+                                        [](const QString& w) { return isNumber(cleanedNumber(w)); })) {
+      for (const QString& w : words) take(cleanedNumber(w));
+      continue;
+    }
+    // Otherwise one number written in groups ("139 0000 0001").
+    const QString number = cleanedNumber(typed);
+    if (isNumber(number))
+      take(number);
+    else if (!r.refused.contains(typed))
+      r.refused << typed;
+  }
+  return r;
+}
+
+QString refusedNumbersMessage(const QStringList& refused) {
+  return QStringLiteral("手机号码") + refused.join(QStringLiteral("，")) + QStringLiteral("输入有误,应为11位数字！");
 }
 
 QStringList batches(const QStringList& numbers, int size) {

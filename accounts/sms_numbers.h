@@ -33,9 +33,19 @@ void untickMobile(NumberTexts& texts, const QString& mobile);
 // duplicates.
 QString collectMobiles(const QStringList& mobiles, QString* duplicates);
 
-// The numbers of the recipient text: separated by ",", "，" or any blank; empty pieces
-// are left out.
-QStringList recipientNumbers(const QString& text);
+// The recipient text cleaned for sending. Numbers are separated by ",", "，", ";", "；" or
+// line breaks; inside a number blanks and dashes are removed and full-width digits made
+// half-width ("139 0000-0001", "１３９００００００01"). Pieces separated only by blanks
+// stay separate numbers when each is a whole number on its own. A number is 11 digits;
+// anything else is refused, shown as typed. Each number is sent once, in the order first
+// typed; empty pieces are left out.
+struct Recipients {
+  QStringList numbers;  // cleaned, each once
+  QStringList refused;  // as typed (trimmed)
+};
+Recipients recipients(const QString& text);
+// "手机号码<refused, joined by "，">输入有误,应为11位数字！"
+QString refusedNumbersMessage(const QStringList& refused);
 // The numbers in batches of at most `size`, each joined with ",".
 QStringList batches(const QStringList& numbers, int size = kBatchSize);
 

@@ -60,9 +60,9 @@ RepaymentPlan PlanRepayment(Direction direction, bool debtorsListed, const std::
     plan.refusal = QStringLiteral("还款金额输入有误,应为数字！");
     return plan;
   }
-  // A zero amount would pay nothing and still report success; a negative one would move
-  // the amounts the wrong way.
-  if (amount <= 0) {
+  // A zero amount would pay nothing and still report success, and so would one below the
+  // money unit, which no line can take; a negative one would move the amounts the wrong way.
+  if (amount < kMicrosPerScaled) {
     plan.refusal = QStringLiteral("还款金额应大于0！");
     return plan;
   }
@@ -114,6 +114,39 @@ RepaymentPlan PlanRepayment(Direction direction, bool debtorsListed, const std::
     plan.payments.push_back(p);
   }
   return plan;
+}
+
+QString DebtUnitsSql() {
+  // round(x, 4) halves to even on the decimal digits, as money::unitsOf does; the outer
+  // round makes the scaled value a whole number before it is taken as an integer.
+  return QStringLiteral("sum(cast(round(round(欠款金额, 4) * 10000, 0) as integer))");
+}
+
+QString OwesSomethingCondition(Direction direction) {
+  const GoodsTable& t = goodsTable(direction);
+  return QStringLiteral("%1 in (select %1 from %2 group by %1 having %3 <> 0)").arg(t.partner, t.table, DebtUnitsSql());
+}
+
+QStringList Debtors(db::Connection& conn, Direction direction) {
+  const GoodsTable& t = goodsTable(direction);
+  return conn.textColumn(
+      QStringLiteral("select %1 from %2 group by %1 having %3 <> 0").arg(t.partner, t.table, DebtUnitsSql()), {},
+      db::Connection::Blanks::Skip);
+}
+
+bool HasDebtors(db::Connection& conn, Direction direction) {
+  const GoodsTable& t = goodsTable(direction);
+  return conn
+      .scalar(QStringLiteral("select 1 from %1 group by %2 having %3 <> 0 limit 1").arg(t.table, t.partner, DebtUnitsSql()))
+      .isValid();
+}
+
+std::optional<qint64> PartnerDebtUnits(db::Connection& conn, Direction direction, const QString& partner) {
+  const GoodsTable& t = goodsTable(direction);
+  const QVariant units = conn.scalar(
+      QStringLiteral("select %3 from %1 where %2 = ? group by %2").arg(t.table, t.partner, DebtUnitsSql()), {partner});
+  if (!units.isValid()) return std::nullopt;
+  return units.isNull() ? 0 : units.toLongLong();
 }
 
 }  // namespace trade

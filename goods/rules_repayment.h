@@ -1,13 +1,16 @@
 #pragma once
 // Paying back a partner's debt over the lines ticked in the repayment window: the checks
 // of the typed amount and the walk that decides, line by line in the order listed, what
-// each ticked line is paid. Nothing here touches the database; the window writes the
-// result in one transaction.
+// each ticked line is paid (no database here; the window writes the result in one
+// transaction); and who owes anything at all, debts compared in whole money units.
 
 #include "goods/rules_product.h"
+#include "platform/db/connection.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace trade {
@@ -41,11 +44,29 @@ struct RepaymentPlan {
 
 // RepayPartnerDebt's checks and walk. `debtorsListed` is whether the window offers any
 // partner at all; `lines` are the listed lines in the grid's order; `amountText` the typed
-// amount. An amount not above 0 is refused before the walk.
+// amount. An amount below the money unit 0.0001 (0 and negative ones included) is refused
+// before the walk.
 RepaymentPlan PlanRepayment(Direction direction, bool debtorsListed, const std::vector<RepaymentLine>& lines,
                             const QString& amountText);
 
 // A 6-decimal scaled amount written with six decimals ("-0.000001", "200.000000").
 QString microsText(qint64 micros);
+
+// ---- who owes anything ----------------------------------------------------------------
+// A partner's debt is summed in whole money units: each line's 欠款金额 counts at 4
+// decimals, so lines that cancel out (0.3 − 0.1 − 0.2) owe exactly nothing, and a partner
+// owes something exactly when that sum is not 0 (a credit from returns counts).
+
+// SQL: the debt in units of 0.0001 of the lines of one group (one partner).
+QString DebtUnitsSql();
+// SQL condition on the direction's partner column: the partner owes or is owed something.
+QString OwesSomethingCondition(Direction direction);
+// The partners of the direction that owe or are owed something, blank names left out.
+QStringList Debtors(db::Connection& conn, Direction direction);
+// Whether any partner of the direction owes or is owed something: the launcher's test
+// ("没有需要还款的客户" / "没有需要还款的供货商" when not).
+bool HasDebtors(db::Connection& conn, Direction direction);
+// The debt of one partner in units of 0.0001; nothing when it has no lines.
+std::optional<qint64> PartnerDebtUnits(db::Connection& conn, Direction direction, const QString& partner);
 
 }  // namespace trade

@@ -1,5 +1,7 @@
 #include "stock/commission.h"
 
+#include "core/fieldrules.h"
+
 #include "goods/money.h"
 #include "stock/customer_profit.h"
 
@@ -31,12 +33,9 @@ QString basisExpression(Basis basis) {
 
 }  // namespace
 
-std::optional<double> ParseRate(const QString& text) {
-  bool ok = false;
-  const double rate = money::normaliseDecimalPoint(text.trimmed()).toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return rate;
-}
+std::optional<double> ParseRate(const QString& text) { return fieldrules::number(text); }
+
+QString RateRefusal() { return fieldrules::numberMessage(QStringLiteral("提成比例")); }
 
 SqlFragment Statement(const Filters& f) {
   const analysis::WarehouseFilter warehouse(f.warehouse);

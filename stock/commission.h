@@ -24,8 +24,11 @@ struct Filters {
 };
 
 // The rate as typed ("0.05" means 5 per cent), with the full-width point a Chinese
-// input method types taken as ".". Nothing for a text that is no number.
+// input method types taken as ".". Nothing for a text that is no number ("abc", "0,05",
+// "1e5").
 std::optional<double> ParseRate(const QString& text);
+// The message for a rate that is no number: "提成比例输入有误,应为数字！".
+QString RateRefusal();
 
 // Columns: 员工, 员工名, 销售数量合计, 销售金额合计, 已付金额合计, 员工利润, 还款金额, 提成金额.
 // 提成金额 = ROUND(basis × rate, 5), empty where the clerk has no figure of the basis.

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "core/fieldwidgets.h"
 #include "core/fpreview.h"
 #include "core/frmckgl.h"
 #include "core/frmjmcssz.h"
@@ -48,6 +49,7 @@ namespace {
 const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kNoEditRight = QStringLiteral("您无此权限。");
 const QString kStockHint = QStringLiteral("输入商品编码自动显示库存数");
+const QString kNoRowChosen = QStringLiteral("当前表记录为空。");
 const QString kTitle = QStringLiteral("仓库调拨单");
 const QString kMain = QStringLiteral("总仓库");
 const QString kAll = QStringLiteral("所有仓库");
@@ -239,6 +241,11 @@ void TFrmCKDB::buildEntryPanel() {
   g->addWidget(edbz, 3, 4, 1, 3);
   g->addWidget(lbxgxsrq, 3, 7, 1, 2);
 
+  const QString table = QStringLiteral("ckdb");
+  fieldrules::limitToColumn(Edit_productNumber, conn_, table, QStringLiteral("商品编码"));
+  fieldrules::limitToColumn(szjsr, conn_, table, QStringLiteral("经手人"));
+  fieldrules::limitToColumn(edbz, conn_, table, QStringLiteral("备注"));
+
   connect(Edit_productNumber, &QLineEdit::textChanged, this, &TFrmCKDB::Edit_productNumberChange);
   connect(Edit_productmodul, &QComboBox::currentIndexChanged, this, &TFrmCKDB::Edit_productmodulChange);
   connect(Com_dcck, &QComboBox::currentTextChanged, this, &TFrmCKDB::Com_dcckChange);
@@ -351,6 +358,8 @@ void TFrmCKDB::ResetEntry() {
   ADDCK1->setEnabled(FCanManageWarehouses);
   Com_dcck->setEditable(FCanManageWarehouses);
   Com_drck->setEditable(FCanManageWarehouses);
+  fieldrules::limitToColumn(Com_dcck, conn_, QStringLiteral("ckdb"), QStringLiteral("调出仓库"));
+  fieldrules::limitToColumn(Com_drck, conn_, QStringLiteral("ckdb"), QStringLiteral("调入仓库"));
 
   if (FTodayOnly) {
     lbxgxsrq->setText(QStringLiteral("当前登陆用户: ") + FUserName + QStringLiteral(" 仅允许销售当天货物"));
@@ -398,6 +407,9 @@ void TFrmCKDB::ResetEntry() {
 }
 
 void TFrmCKDB::openList(const transfer::Sql& sql) {
+  // The rows shown next were not chosen by the user.
+  FSelectedId.forget();
+  setRowButtons(false);
   DBGridEh2->clearColumns();
   ADOQck.close();
   try {
@@ -599,7 +611,13 @@ transfer::TransferInput TFrmCKDB::panelInput() const {
 
 void TFrmCKDB::cButton_inClick() {
   transfer::TransferInput in = panelInput();
-  if (const auto refusal = transfer::addRefusal(in, FFixedHandler, FUserName)) {
+  std::optional<QString> refusal;
+  try {
+    refusal = transfer::addRefusal(conn_, in, FFixedHandler, FUserName);
+  } catch (const db::Error&) {
+    refusal = transfer::kWriteFailed;
+  }
+  if (refusal) {
     msg::notice(this, *refusal);
     return;
   }
@@ -613,10 +631,8 @@ void TFrmCKDB::finishWrite(const transfer::WriteResult& r, const QString& done) 
     return;
   }
   msg::notice(this, done);
-  // The panel is emptied now; a second 修改 must not write it into the row.
-  FSelectedId.clear();
+  // The panel is emptied and the list reloaded: a second 修改 must not write it into the row.
   ResetEntry();
-  setRowButtons(false);
 }
 
 void TFrmCKDB::DBGridEh2CellClick() {
@@ -630,6 +646,7 @@ void TFrmCKDB::DBGridEh2CellClick() {
   const QString handler = field("经手人");
   const QString remark = field("备注");
   const QString quantity = field("调拨数量");
+  const QString price = field("调拨单价");
   const QDate date = ADOQck.field(QStringLiteral("调拨日期")).asDate();
   showText(Com_dcck, field("调出仓库"));
   showText(Com_drck, field("调入仓库"));
@@ -647,8 +664,11 @@ void TFrmCKDB::DBGridEh2CellClick() {
     Edit_productmodul->setCurrentIndex(i);
   showText(szjsr, handler);
   edbz->setText(remark);
-  FSelectedId = id;
-  if (!FSelectedId.isEmpty()) setRowButtons(true);
+  // The code and spec above proposed the newest purchase price; the row keeps its own
+  // unless the user changes it.
+  Edit_productmoney->setText(price);
+  FSelectedId.choose(ADOQck);
+  setRowButtons(FSelectedId.isChosen());
 }
 
 void TFrmCKDB::BtnEditCKClick() {
@@ -657,8 +677,11 @@ void TFrmCKDB::BtnEditCKClick() {
     msg::notice(this, kNoEditRight);
     return;
   }
-  if (FSelectedId.isEmpty()) return;
-  finishWrite(transfer::changeTransfer(conn_, FSelectedId.toLongLong(), panelInput(), FCheckStock),
+  if (!FSelectedId.locateIn(ADOQck)) {
+    msg::notice(this, kNoRowChosen);
+    return;
+  }
+  finishWrite(transfer::changeTransfer(conn_, FSelectedId.key().toLongLong(), panelInput(), FCheckStock),
               QStringLiteral("调拨修改成功！"));
 }
 
@@ -668,8 +691,12 @@ void TFrmCKDB::cButton_delClick() {
     msg::notice(this, kNoEditRight);
     return;
   }
+  if (!FSelectedId.locateIn(ADOQck)) {
+    msg::notice(this, kNoRowChosen);
+    return;
+  }
   const std::vector<db::Query::Bookmark> rows =
-      recorddialog::rowsToDelete(this, FSelectedId, ADOQck, *DBGridEh2);
+      recorddialog::rowsToDelete(this, FSelectedId.keyText(), ADOQck, *DBGridEh2);
   if (rows.empty()) return;
   std::vector<qint64> ids;
   const int idCol = ADOQck.fieldIndex(QStringLiteral("id"));
@@ -679,10 +706,7 @@ void TFrmCKDB::cButton_delClick() {
   }
   const transfer::WriteResult r = transfer::deleteTransfers(conn_, ids);
   msg::notice(this, r.ok ? QStringLiteral("删除记录成功！") : r.message);
-  // The rows shown next were not chosen by the user.
-  FSelectedId.clear();
   ResetEntry();
-  setRowButtons(false);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/chosenrow.h"
 #include "core/settings.h"
 #include "goods/periodfilter.h"
 #include "platform/db/query.h"
@@ -131,7 +132,7 @@ class TFrmCKDB : public QDialog {
   // State.
   bool FCheckStock = false;
   QString FCurrentStock;
-  QString FSelectedId;
+  ChosenRow FSelectedId{QStringLiteral("id")};  // the list row 修改 and 删除 act on
   std::optional<transfer::Sql> FLastFilter;
 
   // Resets the entry panel and shows the default range.

@@ -41,10 +41,6 @@ QDateEdit* makeDate(QWidget* parent, const char* name, const QDate& date) {
 }
 
 // Delphi's conversion error, the text the default error box shows.
-QString notANumber(const QString& text) {
-  return QStringLiteral("'%1' is not a valid floating point value").arg(text);
-}
-
 }  // namespace
 
 TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
@@ -166,7 +162,10 @@ void TFrmYGTC::FormShow() {
     RBYGTC->setItemIndex(settings_->read(setting::RBYGTC));
     RBYGTCSJD->setItemIndex(settings_->read(setting::RBYGTCSJD));
   }
-  EdYGTCBL->setText(settings_->read(setting::EdYGTCBL));
+  // A stored rate that is no number (a file edited by hand) gives way to the default, so
+  // that the window does not open on a refusal every time.
+  const QString rate = settings_->read(setting::EdYGTCBL);
+  EdYGTCBL->setText(commission::ParseRate(rate) ? rate : QString::fromUtf8(setting::EdYGTCBL.fallback));
   RBYGTCSJDClick();
   BtsureClick();
 }
@@ -189,15 +188,18 @@ void TFrmYGTC::BtsureClick() {
   TIniSettings& ini = *settings_;
   const int basisIndex = RBYGTC->itemIndex();
   const int periodIndex = RBYGTCSJD->itemIndex();
+  // The rate is checked before anything is saved: a refused rate leaves the stored one.
+  const std::optional<double> rate = commission::ParseRate(EdYGTCBL->text());
+  if (!rate) {
+    msg::plain(this, commission::RateRefusal());
+    EdYGTCBL->setFocus();
+    EdYGTCBL->selectAll();
+    return;
+  }
   if (ini.read(setting::RBYGTC) != basisIndex) ini.write(setting::RBYGTC, basisIndex);
   if (ini.read(setting::EdYGTCBL) != EdYGTCBL->text()) ini.write(setting::EdYGTCBL, EdYGTCBL->text());
   if (ini.read(setting::RBYGTCSJD) != periodIndex) ini.write(setting::RBYGTCSJD, periodIndex);
 
-  const std::optional<double> rate = commission::ParseRate(EdYGTCBL->text());
-  if (!rate) {
-    msg::plain(this, notANumber(EdYGTCBL->text()));
-    return;
-  }
   commission::Filters f;
   f.basis = commission::Basis(std::clamp(basisIndex, 0, 4));
   f.rate = *rate;

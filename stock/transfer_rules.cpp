@@ -1,5 +1,6 @@
 #include "stock/transfer_rules.h"
 
+#include "core/fieldrules.h"
 #include "goods/money.h"
 #include "goods/rules_stock.h"
 #include "platform/db/dates.h"
@@ -24,19 +25,16 @@ QString withoutLeadingZero(const QString& number) {
   return ok ? QString::number(n) : number.trimmed();
 }
 
-// A typed number as stored: exact to 4 decimals; nothing for an empty text.
-struct Number {
-  bool valid = true;
-  QVariant value;  // null when empty
-};
-
-Number numberOf(const QString& typed) {
-  const QString t = money::normaliseDecimalPoint(typed.trimmed());
-  if (t.isEmpty()) return {true, QVariant()};
-  const std::optional<qint64> s = money::scaled(t);
-  if (!s) return {false, {}};
-  return {true, money::fromUnits(*s)};
+// A typed number as stored: exact to 4 decimals; null for an empty text (entryRefusal
+// has refused anything that is no number).
+QVariant storedNumber(const QString& typed) {
+  const std::optional<double> v = fieldrules::number(typed);
+  if (!v) return QVariant();
+  return money::fromUnits(money::unitsOf(*v));
 }
+
+// The typed quantity as the stock rules read it: half-width, to 4 decimals.
+QString quantityText(const QVariant& quantity) { return money::shown(quantity.toDouble()); }
 
 db::Params rowValues(const TransferInput& in, const QVariant& quantity, const QVariant& price) {
   return {in.source.trimmed(),
@@ -178,15 +176,42 @@ QString unitPrice(db::Connection& conn, const QString& source, const QString& co
   return v.isNull() ? QString() : money::shown(v.toDouble());
 }
 
-std::optional<QString> addRefusal(const TransferInput& in, bool fixedHandler, const QString& userName) {
+std::optional<QString> entryRefusal(db::Connection& conn, const TransferInput& in) {
+  if (in.source.trimmed().isEmpty()) return QStringLiteral("调出仓库不能为空！");
+  if (in.destination.trimmed().isEmpty()) return QStringLiteral("调入仓库不能为空！");
+  // The stock sums compare warehouse names without letter case, and so does this test.
+  if (sameText(in.source, in.destination)) return QStringLiteral("调出仓库和调入仓库不能相同");
+  const QString unknownCode = QStringLiteral("您输入的商品编码不存在，请重新输入");
+  if (in.productClass.isEmpty()) return unknownCode;
+  if (in.code.trimmed().isEmpty()) return QStringLiteral("调出商品编码不能为空");
+  if (!productOfCode(conn, in.code.trimmed())) return unknownCode;
+
+  const std::optional<double> quantity = fieldrules::number(in.quantity);
+  if (!quantity) return fieldrules::numberMessage(QStringLiteral("调拨数量"));
+  if (money::unitsOf(*quantity) <= 0) return QStringLiteral("调拨数量应大于0！");
+  if (!in.price.trimmed().isEmpty()) {
+    const std::optional<double> price = fieldrules::number(in.price);
+    if (!price) return fieldrules::numberMessage(QStringLiteral("调拨单价"));
+    if (*price < 0) return QStringLiteral("调拨单价不能小于0！");
+  }
+
+  const std::pair<const char*, QString> texts[] = {
+      {"调出仓库", in.source.trimmed()}, {"调入仓库", in.destination.trimmed()}, {"商品编码", in.code.trimmed()},
+      {"商品规格", in.spec.trimmed()},   {"经手人", in.handler.trimmed()},       {"备注", in.remark.trimmed()}};
+  for (const auto& [column, text] : texts) {
+    const QString name = QString::fromUtf8(column);
+    const QString m = fieldrules::lengthError(conn, QStringLiteral("ckdb"), name, name, text);
+    if (!m.isEmpty()) return m;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> addRefusal(db::Connection& conn, const TransferInput& in, bool fixedHandler,
+                                  const QString& userName) {
   if (fixedHandler && in.handler.trimmed() != userName)
     return QStringLiteral("您已设置了\"不允许更改经手人的名称\"的权限，仅允许增加经手人为:") + userName +
            QStringLiteral("的记录");
-  // The stock sums compare warehouse names without letter case, and so does this test.
-  if (sameText(in.source, in.destination)) return QStringLiteral("调出仓库和调入仓库不能相同");
-  if (in.productClass.isEmpty()) return QStringLiteral("您输入的商品编码不存在，请重新输入");
-  if (in.code.trimmed().isEmpty()) return QStringLiteral("调出商品编码不能为空");
-  return std::nullopt;
+  return entryRefusal(conn, in);
 }
 
 std::optional<QString> editStockRefusal(const QString& quantity, const QString& stock,
@@ -206,22 +231,22 @@ std::optional<QString> editStockRefusal(const QString& quantity, const QString& 
 }
 
 WriteResult addTransfer(db::Connection& conn, const TransferInput& in, bool checkStock) {
-  const Number quantity = numberOf(in.quantity);
-  const Number price = numberOf(in.price);
-  if (!quantity.valid || quantity.value.isNull() || !price.valid) return failed();
   try {
     db::Transaction tx(conn);
+    if (const auto refusal = entryRefusal(conn, in)) return failed(*refusal);
+    const QVariant quantity = storedNumber(in.quantity);
+    const QVariant price = storedNumber(in.price);
     if (checkStock) {
-      const std::optional<QString> refusal = trade::NoNegativeStockCheckAtWrite(
-          conn, in.code, in.spec, in.source.trimmed(), money::normaliseDecimalPoint(in.quantity.trimmed()),
-          trade::StockCheckKind::Transfer);
+      const std::optional<QString> refusal =
+          trade::NoNegativeStockCheckAtWrite(conn, in.code, in.spec, in.source.trimmed(), quantityText(quantity),
+                                             trade::StockCheckKind::Transfer);
       if (refusal) return failed(*refusal);
     }
     conn.execute(
         QStringLiteral(
             "insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品编码,商品大类,商品名称,"
             "商品规格,经手人,备注) values (?,?,?,?,?,?,?,?,?,?,?)"),
-        rowValues(in, quantity.value, price.value));
+        rowValues(in, quantity, price));
     const qint64 id = conn.lastInsertId();
     tx.commit();
     return {true, {}, id};
@@ -231,11 +256,11 @@ WriteResult addTransfer(db::Connection& conn, const TransferInput& in, bool chec
 }
 
 WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput& in, bool checkStock) {
-  const Number quantity = numberOf(in.quantity);
-  const Number price = numberOf(in.price);
-  if (!quantity.valid || quantity.value.isNull() || !price.valid) return failed();
   try {
     db::Transaction tx(conn);
+    if (const auto refusal = entryRefusal(conn, in)) return failed(*refusal);
+    const QVariant quantity = storedNumber(in.quantity);
+    const QVariant price = storedNumber(in.price);
     db::Query stored(&conn);
     stored.open(QStringLiteral("select 调出仓库,调拨数量,商品编码,商品规格 from ckdb where ID=?"), {id});
     if (stored.isEmpty()) return failed();
@@ -247,9 +272,9 @@ WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput&
       if (sameText(stored.field(0).asString(), in.source) && sameText(stored.field(2).asString(), in.code) &&
           sameText(stored.field(3).asString(), in.spec))
         own = stored.field(1).asFloat();
-      if (const auto refusal = editStockRefusal(in.quantity, stock, own)) return failed(*refusal);
+      if (const auto refusal = editStockRefusal(quantityText(quantity), stock, own)) return failed(*refusal);
     }
-    db::Params values = rowValues(in, quantity.value, price.value);
+    db::Params values = rowValues(in, quantity, price);
     values << id;
     conn.execute(
         QStringLiteral("update ckdb set 调出仓库=?,调入仓库=?,调拨日期=?,调拨数量=?,调拨单价=?,商品编码=?,"

@@ -92,8 +92,15 @@ struct TransferInput {
   QString remark;
 };
 
-// The checks of 增加 before anything is read, in their order; the refusal's text.
-std::optional<QString> addRefusal(const TransferInput& input, bool fixedHandler, const QString& userName);
+// The checks 增加 and 修改 share, in their order: source and destination given and not
+// the same; a product found under the code (class shown), the code given and known; the
+// quantity a number above 0; the price empty or a number not below 0; every text within
+// its column. The refusal's text names the field.
+std::optional<QString> entryRefusal(db::Connection& conn, const TransferInput& input);
+
+// The checks of 增加: the handler (when it is fixed to the user), then entryRefusal's.
+std::optional<QString> addRefusal(db::Connection& conn, const TransferInput& input, bool fixedHandler,
+                                  const QString& userName);
 
 // The edit rule: the new quantity against the stock of the panel's product in its source,
 // plus the row's own quantity when the row already moved that product out of that source.
@@ -108,9 +115,10 @@ struct WriteResult {
   qint64 id = 0;    // the new row's id after an add
 };
 
-// 增加: the stock test (when `checkStock`) and the insert in one transaction.
+// 增加: entryRefusal, then the stock test (when `checkStock`) and the insert in one transaction.
 WriteResult addTransfer(db::Connection& conn, const TransferInput& input, bool checkStock);
-// 修改 of the row `id`: the edit rule (when `checkStock`) and the update in one transaction.
+// 修改 of the row `id`: entryRefusal, then the edit rule (when `checkStock`) and the update
+// in one transaction.
 WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput& input, bool checkStock);
 // 删除: all the rows or none.
 WriteResult deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids);

@@ -91,6 +91,8 @@ class TestFinalEarnings : public QObject {
   void productProfit();
   void costFallsToPurchasesUpToTheEndOfDecember();
   void openedQueryHasOneRow();
+  void typedPeriod_data();
+  void typedPeriod();
 };
 
 void TestFinalEarnings::statement_data() {
@@ -215,6 +217,44 @@ void TestFinalEarnings::openedQueryHasOneRow() {
   QCOMPARE(q.fieldNames(), finalearnings::ColumnNames());
   QCOMPARE(q.field(QStringLiteral("经营利润")).asString(), QStringLiteral("100.03"));
   QCOMPARE(q.field(QStringLiteral("最终收益")).asString(), QStringLiteral("100.4"));
+}
+
+// A month or year typed into the period boxes that isn't one is refused.
+void TestFinalEarnings::typedPeriod_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("monthOrYear");
+  QTest::addColumn<QString>("yearOfMonth");
+  QTest::addColumn<QString>("refusal");
+  const int month = int(analysis::PeriodKind::Month);
+  const int year = int(analysis::PeriodKind::Year);
+  const QString badMonth = QStringLiteral("月份输入有误,应为1到12的数字！");
+  const QString badYear = QStringLiteral("年份输入有误,应为四位数字！");
+  QTest::newRow("month") << month << "3" << "2024" << "";
+  QTest::newRow("December") << month << "12" << "2024" << "";
+  QTest::newRow("full-width digits") << month << "１２" << "２０２４" << "";
+  QTest::newRow("month 13") << month << "13" << "2024" << badMonth;
+  QTest::newRow("month 0") << month << "0" << "2024" << badMonth;
+  QTest::newRow("month negative") << month << "-1" << "2024" << badMonth;
+  QTest::newRow("month empty") << month << "" << "2024" << badMonth;
+  QTest::newRow("month point") << month << "." << "2024" << badMonth;
+  QTest::newRow("month not whole") << month << "3.5" << "2024" << badMonth;
+  QTest::newRow("month letters") << month << "abc" << "2024" << badMonth;
+  QTest::newRow("year of the month letters") << month << "3" << "abc" << badYear;
+  QTest::newRow("year") << year << "2024" << "" << "";
+  QTest::newRow("year letters") << year << "abc" << "" << badYear;
+  QTest::newRow("year empty") << year << "" << "" << badYear;
+  QTest::newRow("year too short") << year << "24" << "" << badYear;
+  QTest::newRow("year too long") << year << "20245" << "" << badYear;
+  QTest::newRow("other kinds pass") << int(analysis::PeriodKind::AllTime) << "abc" << "abc" << "";
+}
+
+void TestFinalEarnings::typedPeriod() {
+  QFETCH(int, kind);
+  QFETCH(QString, monthOrYear);
+  QFETCH(QString, yearOfMonth);
+  QFETCH(QString, refusal);
+  QCOMPARE(finalearnings::PeriodRefusal(analysis::PeriodKind(kind), monthOrYear, yearOfMonth).value_or(QString()),
+           refusal);
 }
 
 QTEST_GUILESS_MAIN(TestFinalEarnings)

@@ -26,6 +26,10 @@ void TestRepaymentLaunchers::nobodyOwes() {
   fixture::sell(tab.conn, {.partner = QStringLiteral("甲"), .total = 10, .paid = 10});
   fixture::sell(tab.conn, {.partner = QStringLiteral("零"), .total = 10, .owed = 10});
   fixture::sell(tab.conn, {.quantity = -1, .partner = QStringLiteral("零"), .total = -10, .owed = -10});
+  // Lines that cancel out but for floating-point noise (0.3 − 0.1 − 0.2) owe nothing either.
+  fixture::sell(tab.conn, {.partner = QStringLiteral("噪"), .total = 0.3, .owed = 0.3});
+  fixture::sell(tab.conn, {.quantity = -1, .partner = QStringLiteral("噪"), .total = -0.1, .owed = -0.1});
+  fixture::sell(tab.conn, {.quantity = -1, .partner = QStringLiteral("噪"), .total = -0.2, .owed = -0.2});
   tab.openSales();
   TFrm_shopmanage& f = *tab.frame;
   QCOMPARE(EntryTab::boxes([&] { f.btnhyhk->click(); }), QStringList{QStringLiteral("没有需要还款的客户")});

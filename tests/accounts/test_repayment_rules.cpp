@@ -90,6 +90,11 @@ void TestRepaymentRules::plan_data() {
   QTest::newRow("zero") << customer << true << "1 x 10 0" << "0" << "还款金额应大于0！" << "";
   QTest::newRow("below 0.0000005 is zero") << customer << true << "1 x 10 0" << "0.0000004"
                                            << "还款金额应大于0！" << "";
+  QTest::newRow("below the money unit") << customer << true << "1 x 10 0" << "0.00004" << "还款金额应大于0！" << "";
+  QTest::newRow("just below the money unit")
+      << customer << true << "1 x 10 0" << "0.000099" << "还款金额应大于0！" << "";
+  QTest::newRow("one money unit") << customer << true << "1 x 10 0" << "0.0001" << ""
+                                  << "1:0.0001:9.9999:0.000100";
   QTest::newRow("negative (returns ticked alone)")
       << customer << true << "1 - 100 0; 2 x -30 -30" << "-30" << "还款金额应大于0！" << "";
   QTest::newRow("nothing ticked") << customer << true << "1 - 10 0" << "5" << "请勾取需要还款的记录" << "";

@@ -2,6 +2,7 @@
 // keys, paying everything, the repayment itself with its journal, and closing.
 
 #include "goods/rules_debt.h"
+#include "goods/rules_repayment.h"
 #include "platform/grid/dbgrideh.h"
 #include "test_repayment_fixture.h"
 
@@ -30,6 +31,9 @@ class TestRepaymentWindow : public QObject {
   void failedWriteLeavesNothingChanged();
   void closingClearsTicks();
   void titleClickSortsAndChangesTheOrderPaid();
+  void floatNoiseOwesNothing();
+  void staleTicksAreClearedOnShow();
+  void boxesKeepTheJournalsLengths();
 };
 
 void TestRepaymentWindow::showStartsEmpty() {
@@ -321,7 +325,7 @@ void TestRepaymentWindow::refusalsWriteNothing() {
   const QStringList before = w.goodsLines();
   QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("请输入还款金额")});
   w.clickLine(Sale3);
-  for (const QString& amount : {QStringLiteral("0"), QStringLiteral("-5")}) {
+  for (const QString& amount : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("0.00004")}) {
     f.hkje->setText(amount);
     QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("还款金额应大于0！")});
   }
@@ -390,6 +394,68 @@ void TestRepaymentWindow::titleClickSortsAndChangesTheOrderPaid() {
   QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("还款成功")});
   QCOMPARE(w.line(Sale3), QStringLiteral("40|0|0"));
   QCOMPARE(w.line(Sale1), QStringLiteral("10|990|0"));
+}
+
+// Lines whose owed amounts cancel out but for floating-point noise (0.3 − 0.1 − 0.2) owe
+// nothing: the partner is not offered, and choosing it says so.
+void TestRepaymentWindow::floatNoiseOwesNothing() {
+  RepaymentWindow w;
+  TFrmHK& f = *w.window;
+  const QString noise = QStringLiteral("噪");
+  fixture::sell(w.conn, {.partner = noise, .total = 0.3, .owed = 0.3});
+  fixture::sell(w.conn, {.quantity = -1, .partner = noise, .total = -0.1, .owed = -0.1});
+  fixture::sell(w.conn, {.quantity = -1, .partner = noise, .total = -0.2, .owed = -0.2});
+  QVERIFY(w.conn.scalar(QStringLiteral("select sum(欠款金额) from ypck where 客户 = ?"), {noise}).toDouble() != 0);
+  f.hide();
+  f.show();
+  QCOMPARE(f.hykh->findText(noise), -1);
+  QVERIFY(f.hykh->findText(QStringLiteral("甲")) >= 0);
+  QCOMPARE(w.choose(noise), QStringList{QStringLiteral("此客户无欠款，不需要进行还款操作")});
+  QCOMPARE(RepaymentWindow::boxes([&] { f.btmhcxkh->click(); }), QStringList{noise + QStringLiteral("无欠款，不需要进行还款操作")});
+  QVERIFY(trade::HasDebtors(w.conn, trade::Direction::Out));
+  QCOMPARE(trade::PartnerDebtUnits(w.conn, trade::Direction::Out, noise), std::optional<qint64>(0));
+  QCOMPARE(trade::PartnerDebtUnits(w.conn, trade::Direction::Out, QStringLiteral("甲")), std::optional<qint64>(10400000));
+  QCOMPARE(trade::PartnerDebtUnits(w.conn, trade::Direction::Out, QStringLiteral("无名")), std::nullopt);
+}
+
+// Ticks left in the goods lines (a crash before the window closed) are cleared when the
+// window shows: a typed amount pays only what the user ticks now.
+void TestRepaymentWindow::staleTicksAreClearedOnShow() {
+  RepaymentWindow w;
+  TFrmHK& f = *w.window;
+  f.hide();
+  w.conn.execute(QStringLiteral("update ypck set 是否还款 = 1 where ID in (?, ?)"), {qint64(Sale1), qint64(Sale3)});
+  w.conn.execute(QStringLiteral("update ypRk set 是否还款 = 1"));
+  f.show();
+  QVERIFY(w.ticked().isEmpty());
+  QCOMPARE(w.ticked(QStringLiteral("ypRk")), QStringList{QStringLiteral("1")});  // the other direction
+  w.choose(QStringLiteral("甲"));
+  const QStringList before = w.goodsLines();
+  f.hkje->setText(QStringLiteral("100"));
+  QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("请勾取需要还款的记录")});
+  QCOMPARE(w.goodsLines(), before);
+  QVERIFY(w.journal().isEmpty());
+}
+
+// The handler and the remark go into every journal row: their boxes hold no more than the
+// journal's columns, and the check refuses before any line is paid.
+void TestRepaymentWindow::boxesKeepTheJournalsLengths() {
+  RepaymentWindow w;
+  TFrmHK& f = *w.window;
+  QCOMPARE(f.SZJSR->lineEdit()->maxLength(), 20);
+  QCOMPARE(f.BZ->maxLength(), 50);
+  f.BZ->setText(QString(60, u'备'));
+  QCOMPARE(f.BZ->text().size(), 50);
+  // A box whose limit was lifted (or a file with a narrower column) is still checked.
+  f.BZ->setMaxLength(100);
+  f.BZ->setText(QString(51, u'备'));
+  w.choose(QStringLiteral("甲"));
+  w.clickLine(Sale3);
+  const QStringList before = w.goodsLines();
+  f.hkje->setText(QStringLiteral("40"));
+  QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("还款备注不能超过50个字符")});
+  QCOMPARE(w.goodsLines(), before);
+  QVERIFY(w.journal().isEmpty());
 }
 
 QTEST_MAIN(TestRepaymentWindow)

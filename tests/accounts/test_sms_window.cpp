@@ -27,6 +27,7 @@ class TestSmsWindow : public QObject {
   void tickingPartners();
   void selectAllAndBack();
   void sendsInBatches();
+  void numbersCleanedAndSentOnce();
   void scheduledSending();
   void sendChecks_data();
   void sendChecks();
@@ -163,6 +164,19 @@ void TestSmsWindow::sendsInBatches() {
   QCOMPARE(w.conn.textColumn(QStringLiteral("select 签名 from dxzc")), QStringList{QStringLiteral("小店")});
 }
 
+// Numbers are cleaned before sending, and a number typed several times is sent (and
+// charged) once; the log shows exactly what went out.
+void TestSmsWindow::numbersCleanedAndSentOnce() {
+  SmsWindow w;
+  w.show();
+  w.fillMessage(QStringLiteral("139 0000 0001, 13900000001，１３９－００００－０００１\n") + A + " " + A);
+  QCOMPARE(w.send(), QStringList{QStringLiteral("成功!")});
+  QCOMPARE(w.gatewayCalls(), QStringList{"SendSMS|SN-1|13900000001," + A + "|【小店】新春愉快|5"});
+  const QStringList log = w.log();
+  QCOMPARE(log.size(), 1);
+  QVERIFY(log.first().startsWith(QStringLiteral("发送成功 :  13900000001,") + A + " :  "));
+}
+
 void TestSmsWindow::scheduledSending() {
   SmsWindow w;
   w.show();
@@ -199,6 +213,12 @@ void TestSmsWindow::sendChecks_data() {
                                    << "你好"
                                    << "小店"
                                    << "请输入要发送短信的手机号!";
+  QTest::newRow("a number with letters") << A + ",139abc00001" << "你好"
+                                        << "小店"
+                                        << "手机号码139abc00001输入有误,应为11位数字！";
+  QTest::newRow("numbers too short and too long") << "1380000000，" + A + ",138000000011" << "你好"
+                                                  << "小店"
+                                                  << "手机号码1380000000，138000000011输入有误,应为11位数字！";
   QTest::newRow("999 bytes") << A << QString(497, QChar(0x597D)) + "a"
                              << "小店"
                              << "短信长度(内容+签名)不能超过500字!";
@@ -311,9 +331,9 @@ void TestSmsWindow::addStockText() {
   f.Edt_Sms_Cont->setPlainText(QStringLiteral(" 周末特价 "));
   QCOMPARE(w.boxes([&] { f.cButton_in->click(); }), QStringList{QStringLiteral("增加成功！")});
   QCOMPARE(texts().last(), QStringLiteral("周末特价"));
-  // Longer than the column holds: refused, and said so.
-  f.Edt_Sms_Cont->setPlainText(QString(300, QLatin1Char('x')));
-  QCOMPARE(w.boxes([&] { f.cButton_in->click(); }), QStringList{QStringLiteral("数据处理失败！")});
+  // Longer than the column holds: refused with the field and its limit.
+  f.Edt_Sms_Cont->setPlainText(QString(256, QLatin1Char('x')));
+  QCOMPARE(w.boxes([&] { f.cButton_in->click(); }), QStringList{QStringLiteral("短信内容不能超过255个字符")});
   QCOMPARE(int(texts().size()), before + 1);
   // The content holds at most 500 characters.
   f.Edt_Sms_Cont->setPlainText(QString(600, QLatin1Char('y')));

@@ -183,6 +183,11 @@ class TestCommission : public QObject {
     QTest::newRow("quote") << "0.05'" << false << 0.0;
     QTest::newRow("decimal comma") << "0,05" << false << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("letters") << "abc" << false << 0.0;
+    QTest::newRow("point") << "." << false << 0.0;
+    QTest::newRow("not a number") << "nan" << false << 0.0;
+    QTest::newRow("infinite") << "inf" << false << 0.0;
+    QTest::newRow("full-width digits") << "０.０５" << true << 0.05;
   }
   void rateText() {
     QFETCH(QString, text);

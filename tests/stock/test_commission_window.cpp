@@ -106,25 +106,62 @@ class TestCommissionWindow : public QObject {
     QCOMPARE(ini.read(setting::EdYGTCBL), QStringLiteral("0.5"));
   }
 
-  // The rate is saved as typed, then refused; the table keeps what it showed. A quote in
-  // it never reaches SQL.
+  // A rate that is no number is refused before anything is saved: the stored rate and
+  // the table stay as they were. A quote in it never reaches SQL.
   void badRate_data() {
     QTest::addColumn<QString>("rate");
     QTest::newRow("letters") << "abc";
+    QTest::newRow("empty") << "";
+    QTest::newRow("point") << ".";
     QTest::newRow("quote") << "0.05'";
     QTest::newRow("decimal comma") << "0,05";
+    QTest::newRow("exponent") << "5e-2";
   }
   void badRate() {
     QFETCH(QString, rate);
     Window x;
     x.w.FormShow();
     x.w.EdYGTCBL->setText(rate);
+    x.w.RBYGTC->setItemIndex(2);
     ModalAnswer box;
     x.w.BTCSTC->click();
-    QCOMPARE(box.count(), 1);
-    QVERIFY(box.text().contains(rate));
-    QCOMPARE(TIniSettings().read(setting::EdYGTCBL), rate);
+    QCOMPARE(box.texts(), QStringList{QStringLiteral("提成比例输入有误,应为数字！")});
+    QCOMPARE(TIniSettings().read(setting::EdYGTCBL), QStringLiteral("0.05"));
+    QCOMPARE(TIniSettings().read(setting::RBYGTC), 0);
     QCOMPARE(x.cell("张三", "提成金额"), 61.72835);
+  }
+
+  // Numbers the user may type besides plain digits are taken as what they mean.
+  void rateAsTyped_data() {
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<double>("commission");
+    QTest::newRow("full-width digits") << "０.１" << 123.4567;
+    QTest::newRow("full-width point") << "0。1" << 123.4567;
+    QTest::newRow("zero") << "0" << 0.0;
+  }
+  void rateAsTyped() {
+    QFETCH(QString, rate);
+    QFETCH(double, commission);
+    Window x;
+    x.w.FormShow();
+    x.w.EdYGTCBL->setText(rate);
+    x.w.RBYGTCSJD->setItemIndex(1);
+    x.w.BTCSTC->click();
+    QCOMPARE(x.cell("张三", "提成金额"), commission);
+    QCOMPARE(TIniSettings().read(setting::EdYGTCBL), rate);
+  }
+
+  // A stored rate that is no number does not greet every opening with a refusal: the
+  // window opens on the default rate.
+  void badStoredRate() {
+    Window x;
+    TIniSettings().write(setting::EdYGTCBL, QStringLiteral("abc"));
+    ModalAnswer box;
+    x.w.FormShow();
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(x.w.EdYGTCBL->text(), QStringLiteral("0.05"));
+    QCOMPARE(x.cell("张三", "提成金额"), 61.72835);
+    QCOMPARE(TIniSettings().read(setting::EdYGTCBL), QStringLiteral("0.05"));
   }
 
   void exportToSpreadsheet() {

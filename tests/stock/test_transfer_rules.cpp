@@ -84,6 +84,7 @@ class TestTransferRules : public QObject {
 
   void addStoresExactValues() {
     Transfers db;
+    db.buy({.quantity = 10});
     transfer::TransferInput in =
         input(QStringLiteral("总仓库"), QStringLiteral("分店"), QStringLiteral("0.1"));
     in.price = QString();
@@ -99,39 +100,74 @@ class TestTransferRules : public QObject {
     QCOMPARE(q.field(QStringLiteral("备注")).asString(), QStringLiteral("它's 50%"));
   }
 
-  void failedWritesLeaveNothing_data() {
-    QTest::addColumn<QString>("quantity");
-    QTest::addColumn<QString>("price");
-    QTest::addColumn<QString>("remark");
-    QTest::newRow("quantity no number") << "abc"
-                                        << "1"
-                                        << "";
-    QTest::newRow("quantity empty") << ""
-                                    << "1"
-                                    << "";
-    QTest::newRow("price no number") << "1"
-                                     << "1,5"
-                                     << "";
-    QTest::newRow("remark too long") << "1"
-                                     << "1" << QString(51, u'x');
+  // Bad input is refused with a message naming the field, by 增加 and 修改 alike, before
+  // anything is written.
+  void badInputIsRefusedBeforeWriting_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("quantity empty") << "quantity" << "" << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity point") << "quantity" << "." << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity letters") << "quantity" << "abc" << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity 0") << "quantity" << "0" << "调拨数量应大于0！";
+    QTest::newRow("quantity below the unit") << "quantity" << "0.00004" << "调拨数量应大于0！";
+    QTest::newRow("quantity negative") << "quantity" << "-2" << "调拨数量应大于0！";
+    QTest::newRow("price point") << "price" << "." << "调拨单价输入有误,应为数字！";
+    QTest::newRow("price letters") << "price" << "abc" << "调拨单价输入有误,应为数字！";
+    QTest::newRow("price decimal comma") << "price" << "1,5" << "调拨单价输入有误,应为数字！";
+    QTest::newRow("price negative") << "price" << "-1" << "调拨单价不能小于0！";
+    QTest::newRow("source empty") << "source" << " " << "调出仓库不能为空！";
+    QTest::newRow("destination empty") << "destination" << "" << "调入仓库不能为空！";
+    QTest::newRow("same warehouses") << "destination" << "总仓库" << "调出仓库和调入仓库不能相同";
+    QTest::newRow("same warehouses, blanks") << "source" << " 分店 " << "调出仓库和调入仓库不能相同";
+    QTest::newRow("unknown code") << "code" << "NOPE" << "您输入的商品编码不存在，请重新输入";
+    QTest::newRow("destination too long") << "destination" << QString(21, u'仓') << "调入仓库不能超过20个字符";
+    QTest::newRow("handler too long") << "handler" << QString(51, u'人') << "经手人不能超过50个字符";
+    QTest::newRow("remark too long") << "remark" << QString(51, u'x') << "备注不能超过50个字符";
   }
-  void failedWritesLeaveNothing() {
-    QFETCH(QString, quantity);
-    QFETCH(QString, price);
-    QFETCH(QString, remark);
+  void badInputIsRefusedBeforeWriting() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, refusal);
     Transfers db;
-    const qint64 id =
-        db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-01"));
-    transfer::TransferInput in = input(QStringLiteral("总仓库"), QStringLiteral("分店"), quantity);
-    in.price = price;
-    in.remark = remark;
+    db.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('分店')"));
+    db.buy({.quantity = 10});
+    const qint64 id = db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-01"));
+    transfer::TransferInput in = input(QStringLiteral("总仓库"), QStringLiteral("分店"), QStringLiteral("1"));
+    if (field == QLatin1String("quantity")) in.quantity = value;
+    if (field == QLatin1String("price")) in.price = value;
+    if (field == QLatin1String("source")) in.source = value;
+    if (field == QLatin1String("destination")) in.destination = value;
+    if (field == QLatin1String("handler")) in.handler = value;
+    if (field == QLatin1String("remark")) in.remark = value;
+    if (field == QLatin1String("code")) in.code = value;  // the class a stale panel still shows
+
+    QCOMPARE(transfer::entryRefusal(db.conn(), in).value_or(QString()), refusal);
+    QCOMPARE(transfer::addRefusal(db.conn(), in, false, {}).value_or(QString()), refusal);
     const auto added = transfer::addTransfer(db.conn(), in, false);
     QVERIFY(!added.ok);
-    QCOMPARE(added.message, QStringLiteral("数据处理失败！"));
+    QCOMPARE(added.message, refusal);
     const auto changed = transfer::changeTransfer(db.conn(), id, in, false);
-    QCOMPARE(changed.message, QStringLiteral("数据处理失败！"));
+    QVERIFY(!changed.ok);
+    QCOMPARE(changed.message, refusal);
     QCOMPARE(db.count(), 1);
-    QCOMPARE(db.count(QStringLiteral("调拨数量=1 and 调入仓库='分店' and 调拨单价=2")), 1);
+    QCOMPARE(db.count(QStringLiteral("调拨数量=1 and 调出仓库='总仓库' and 调入仓库='分店' and 调拨单价=2")), 1);
+  }
+
+  // What the user may type besides plain digits is stored as the number it means.
+  void typedNumbersAreStoredAsMeant() {
+    Transfers db;
+    db.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('分店')"));
+    db.buy({.quantity = 20});
+    transfer::TransferInput in = input(QStringLiteral("总仓库"), QStringLiteral("分店"), QStringLiteral("１２"));
+    in.price = QStringLiteral("2。5");
+    const auto r = transfer::addTransfer(db.conn(), in, false);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(db.count(QStringLiteral("调拨数量=12 and 调拨单价=2.5")), 1);
+    // With the stock check on, full-width digits are tested as the quantity they are.
+    in.quantity = QStringLiteral("９");
+    QCOMPARE(transfer::addTransfer(db.conn(), in, true).message,
+             QStringLiteral("您录入的出货数量9大于该商品现有库存数8，不能调拨"));
   }
 
   void editGivesBackTheRowsOwnQuantity_data() {
@@ -167,7 +203,7 @@ class TestTransferRules : public QObject {
     db.buy({.spec = QStringLiteral("大"), .quantity = 0, .warehouse = QStringLiteral("分店")});
     const qint64 id =
         db.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 4, QStringLiteral("2024-01-01"));
-    const QString to = source == QLatin1String("分店") ? QStringLiteral("总仓库") : QStringLiteral("分店");
+    const QString to = source == QStringLiteral("分店") ? QStringLiteral("总仓库") : QStringLiteral("分店");
     const auto r = transfer::changeTransfer(db.conn(), id, input(source, to, quantity, spec), true);
     QCOMPARE(r.ok, ok);
     if (!ok) QCOMPARE(r.message, QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
@@ -224,11 +260,13 @@ class TestTransferRules : public QObject {
     QFETCH(QString, productClass);
     QFETCH(QString, code);
     QFETCH(QString, refusal);
+    Transfers db;
+    db.buy({.quantity = 10});
     transfer::TransferInput in = input(QStringLiteral("分店"), destination, "1");
     in.handler = handler;
     in.productClass = productClass;
     in.code = code;
-    QCOMPARE(transfer::addRefusal(in, true, QStringLiteral("张三")).value_or(QString()), refusal);
+    QCOMPARE(transfer::addRefusal(db.conn(), in, true, QStringLiteral("张三")).value_or(QString()), refusal);
   }
 
   void rangeLists_data() {

@@ -136,14 +136,14 @@ class TestTransferWindow : public QObject {
           QStringLiteral("超级用户"), QStringLiteral("r"), QStringLiteral("A1"), QStringLiteral("小"));
     t.open();
     t.clickRow(0);
-    QCOMPARE(t.w->FSelectedId, QStringLiteral("1"));
+    QCOMPARE(t.w->FSelectedId.keyText(), QStringLiteral("1"));
     QVERIFY(t.w->BtnEditCK->isEnabled());
     QCOMPARE(t.w->Com_dcck->currentText(), QStringLiteral("分店"));
     QCOMPARE(t.w->Edit_productmodul->currentText(), QStringLiteral("小"));
     QCOMPARE(t.w->Datedb->date(), QDate(2024, 3, 1));
     QCOMPARE(t.w->Labkc->text(), QStringLiteral("分店库存数:   6"));
-    // The panel proposes the newest purchase price, not the row's stored 2.
-    QCOMPARE(t.w->Edit_productmoney->text(), QStringLiteral("3"));
+    // The row's own price, not the newest purchase price 3.
+    QCOMPARE(t.w->Edit_productmoney->text(), QStringLiteral("2"));
 
     t.w->DBSL->setText(QStringLiteral("11"));  // 6 + 4 own = 10
     {
@@ -157,10 +157,145 @@ class TestTransferWindow : public QObject {
       t.w->BtnEditCK->click();
       QCOMPARE(box.text(), QStringLiteral("调拨修改成功！"));
     }
-    QCOMPARE(t.count(QStringLiteral("调拨数量=10 and 调拨单价=3 and 备注='r'")), 1);
+    QCOMPARE(t.count(QStringLiteral("调拨数量=10 and 调拨单价=2 and 备注='r'")), 1);
     // The emptied panel can never be written into the row by a second click.
     QVERIFY(!t.w->BtnEditCK->isEnabled());
-    QVERIFY(t.w->FSelectedId.isEmpty());
+    QVERIFY(!t.w->FSelectedId.isChosen());
+  }
+
+  // A row of 5 × 11: changing only the remark keeps its price and its amount of 55.
+  void editKeepsTheStoredPrice() {
+    Window t;
+    stockUp(t);
+    t.conn().execute(
+        QStringLiteral("insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品大类,商品名称,商品规格,"
+                       "商品编码,经手人,备注) values ('分店','总仓库','2024-03-01',5,11,'杯具','茶杯','小','A1',"
+                       "'超级用户','')"));
+    t.open();
+    t.clickRow(0);
+    QCOMPARE(t.w->Edit_productmoney->text(), QStringLiteral("11"));
+    t.w->edbz->setText(QStringLiteral("补记"));
+    {
+      ModalAnswer box;
+      t.w->BtnEditCK->click();
+      QCOMPARE(box.text(), QStringLiteral("调拨修改成功！"));
+    }
+    QCOMPARE(t.conn().scalar(QStringLiteral("select 调拨数量*调拨单价 from ckdb where 备注='补记'")).toDouble(), 55.0);
+    QCOMPARE(shown(t, "调拨合计金额"), QStringList{QStringLiteral("55")});
+
+    // A price the user types is what the row gets.
+    t.clickRow(0);
+    t.w->Edit_productmoney->setText(QStringLiteral("12"));
+    {
+      ModalAnswer box;
+      t.w->BtnEditCK->click();
+    }
+    QCOMPARE(t.count(QStringLiteral("调拨单价=12 and 调拨数量=5")), 1);
+  }
+
+  // Bad input in the panel's boxes gets a message naming the field, on 增加 and on 修改
+  // alike, and nothing is written.
+  void badInputInThePanel_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("quantity empty") << "DBSL" << "" << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity point") << "DBSL" << "." << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity letters") << "DBSL" << "abc" << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity 0") << "DBSL" << "0" << "调拨数量应大于0！";
+    QTest::newRow("quantity negative") << "DBSL" << "-1" << "调拨数量应大于0！";
+    QTest::newRow("price point") << "Edit_productmoney" << "." << "调拨单价输入有误,应为数字！";
+    QTest::newRow("price letters") << "Edit_productmoney" << "abc" << "调拨单价输入有误,应为数字！";
+    QTest::newRow("price negative") << "Edit_productmoney" << "-3" << "调拨单价不能小于0！";
+    QTest::newRow("unknown code") << "Edit_productNumber" << "NOPE" << "您输入的商品编码不存在，请重新输入";
+    QTest::newRow("no destination") << "Com_drck" << "" << "调入仓库不能为空！";
+    QTest::newRow("same warehouses") << "Com_drck" << "分店" << "调出仓库和调入仓库不能相同";
+  }
+  void badInputInThePanel() {
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    Window t;
+    stockUp(t);
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("超级用户"), QStringLiteral("r"), QStringLiteral("A1"), QStringLiteral("小"));
+    t.open();
+    const auto spoil = [&] {
+      if (box == QLatin1String("Com_drck"))
+        t.w->Com_drck->setEditText(value);
+      else
+        t.w->findChild<QLineEdit*>(box)->setText(value);
+    };
+    for (const bool edit : {false, true}) {
+      if (edit) {
+        t.clickRow(0);
+      } else {
+        fillPanel(t, QStringLiteral("分店"), QStringLiteral("总仓库"), QStringLiteral("1"));
+      }
+      spoil();
+      ModalAnswer answer;
+      (edit ? t.w->BtnEditCK : t.w->cButton_in)->click();
+      QCOMPARE(answer.texts(), QStringList{message});
+      QCOMPARE(t.count(), 1);
+      QCOMPARE(t.count(QStringLiteral("调拨数量=1 and 调入仓库='总仓库' and 调拨单价=2 and 商品编码='A1'")), 1);
+    }
+  }
+
+  // Every text box holds no more than its column does.
+  void boxesKeepTheirColumnsLength() {
+    Window t;
+    t.open();
+    QCOMPARE(t.w->edbz->maxLength(), 50);
+    QCOMPARE(t.w->Edit_productNumber->maxLength(), 30);
+    QCOMPARE(t.w->szjsr->lineEdit()->maxLength(), 50);
+    QCOMPARE(t.w->Com_dcck->lineEdit()->maxLength(), 20);
+    QCOMPARE(t.w->Com_drck->lineEdit()->maxLength(), 20);
+    t.w->edbz->setText(QString(60, u'备'));
+    QCOMPARE(t.w->edbz->text().size(), 50);
+  }
+
+  // 修改 and 删除 act only on a row chosen in the list that it still shows.
+  void chosenRowOnly() {
+    Window t;
+    stockUp(t);
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2024-03-02"));
+    t.open();
+    // Nothing chosen yet: neither acts (a key or a stale enable reaches the handlers).
+    for (QPushButton* b : {t.w->BtnEditCK, t.w->cButton_del}) {
+      QVERIFY(!b->isEnabled());
+      b->setEnabled(true);
+      ModalAnswer box;
+      b->click();
+      QCOMPARE(box.texts(), QStringList{QStringLiteral("当前表记录为空。")});
+    }
+    t.clickRow(0);
+    QVERIFY(t.w->BtnEditCK->isEnabled() && t.w->cButton_del->isEnabled());
+    // Reloading the list forgets the row and disables both.
+    t.w->jrxsjl->trigger();
+    QVERIFY(!t.w->FSelectedId.isChosen());
+    QVERIFY(!t.w->BtnEditCK->isEnabled() && !t.w->cButton_del->isEnabled());
+    {
+      ModalAnswer box;
+      t.w->BtnEditCKClick();
+      QCOMPARE(box.text(), QStringLiteral("当前表记录为空。"));
+    }
+    t.w->But_findallClick();
+    t.clickRow(0);
+    t.w->ButXstjFindClick();
+    QVERIFY(!t.w->FSelectedId.isChosen());
+    // A chosen row the list no longer shows is not acted on.
+    t.clickRow(1);
+    t.w->ADOQck.moveTo(1);
+    t.w->ADOQck.deleteCurrent();
+    {
+      ModalAnswer box;
+      t.w->BtnEditCKClick();
+      t.w->cButton_delClick();
+      QCOMPARE(box.texts(), (QStringList{QStringLiteral("当前表记录为空。"), QStringLiteral("当前表记录为空。")}));
+    }
+    QCOMPARE(t.count(), 1);
+    QCOMPARE(t.count(QStringLiteral("调拨数量=2 and 调拨单价=2")), 1);
   }
 
   void restrictingRights() {

@@ -1,0 +1,50 @@
+#pragma once
+// Field rules: the one place that knows how long a text column may be and whether a typed
+// number is one, and words the refusal the way the program's other messages do. Every
+// check that runs before a write uses these, so the user hears which field is wrong
+// instead of "数据处理失败！" from the engine. UI-free; the widget side is
+// core/fieldwidgets.h.
+//
+// Typical use before a write:
+//   if (QString m = fieldrules::lengthError(conn, "KhGHS", "PeoContPeoname", "客户姓名", name); !m.isEmpty())
+//     return refuse(m);                                  // "客户姓名不能超过10个字符"
+//   const auto qty = fieldrules::number(text);
+//   if (!qty) return refuse(fieldrules::numberMessage("调拨数量"));  // "调拨数量输入有误,应为数字！"
+
+#include <QString>
+
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+namespace fieldrules {
+
+// The length limit (characters) of a text column as a new file defines it; 0 for a
+// column without one (numbers, dates, memo) or a column the schema does not know.
+// Table and column names ignore letter case.
+int maxLength(const QString& table, const QString& column);
+
+// The same limit as the open file has it: a file brought up from an older release may
+// hold a column narrower than a new file's (KhGHS.Peomobil is varchar(20) there). Falls
+// back to the schema's limit when the file does not say.
+int maxLength(db::Connection& conn, const QString& table, const QString& column);
+
+// "<field>不能超过<limit>个字符".
+QString tooLongMessage(const QString& field, int limit);
+
+// Empty when `text` fits the column (or the column has no limit); otherwise the message
+// naming `field`. `text` is measured as it will be stored (the caller trims first).
+QString lengthError(db::Connection& conn, const QString& table, const QString& column, const QString& field,
+                    const QString& text);
+
+// A typed number: surrounding blanks ignored, full-width digits and the full-width points
+// an input method types ("。", "．") read as their half-width forms, one optional leading
+// sign. Empty for anything else: "", ".", "abc", "1.2.3", "1e5".
+std::optional<double> number(const QString& text);
+
+// "<field>输入有误,应为数字！".
+QString numberMessage(const QString& field);
+
+}  // namespace fieldrules

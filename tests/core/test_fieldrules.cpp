@@ -1,0 +1,166 @@
+// Field rules: column length limits from the schema and from the open file, the messages
+// that name the field, the number check, and the limit given to input boxes.
+
+#include "core/fieldrules.h"
+#include "core/fieldwidgets.h"
+#include "support/newdatabase.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+class TestFieldRules : public QObject {
+  Q_OBJECT
+ private slots:
+  void schemaLengths_data();
+  void schemaLengths();
+  void fileLimitsWin();
+  void lengthErrors_data();
+  void lengthErrors();
+  void numbers_data();
+  void numbers();
+  void inputBoxes();
+};
+
+void TestFieldRules::schemaLengths_data() {
+  QTest::addColumn<QString>("table");
+  QTest::addColumn<QString>("column");
+  QTest::addColumn<int>("limit");
+  QTest::newRow("main contact") << "KhGHS" << "PeoContPeoname" << 10;
+  QTest::newRow("short name") << "KhGHS" << "Peocode" << 20;
+  QTest::newRow("letter case ignored") << "khghs" << "PEOCODE" << 20;
+  QTest::newRow("product name") << "ypck" << "商品名称" << 30;
+  QTest::newRow("customer") << "ypcktemp" << "客户" << 20;
+  QTest::newRow("transfer remark") << "ckdb" << "备注" << 50;
+  QTest::newRow("transfer handler") << "ckdb" << "经手人" << 50;
+  QTest::newRow("book remark") << "zjsz" << "备注" << 35;
+  QTest::newRow("message text") << "cydx" << "短信内容" << 255;
+  QTest::newRow("number column") << "ckdb" << "调拨数量" << 0;
+  QTest::newRow("date column") << "ckdb" << "调拨日期" << 0;
+  QTest::newRow("memo column") << "DRBG" << "未知详情" << 0;
+  QTest::newRow("unknown column") << "ckdb" << "nope" << 0;
+  QTest::newRow("unknown table") << "nope" << "备注" << 0;
+}
+
+void TestFieldRules::schemaLengths() {
+  QFETCH(QString, table);
+  QFETCH(QString, column);
+  QFETCH(int, limit);
+  QCOMPARE(fieldrules::maxLength(table, column), limit);
+  NewDatabase data;  // a new file has exactly the schema's limits
+  QCOMPARE(fieldrules::maxLength(data.conn(), table, column), limit);
+}
+
+// A file brought up from an older release got KhGHS.Peomobil as varchar(20); the limit
+// the user meets is the file's, not the new schema's 60.
+void TestFieldRules::fileLimitsWin() {
+  NewDatabase data;
+  db::Connection& conn = data.conn();
+  conn.execute(QStringLiteral("drop table KhGHS"));
+  conn.execute(QStringLiteral("create table KhGHS (PeoId counter primary key, Peocode varchar(20), Peotype varchar(2))"));
+  conn.execute(QStringLiteral("alter table KhGHS add Peomobil varchar(20)"));
+  QCOMPARE(fieldrules::maxLength(QStringLiteral("KhGHS"), QStringLiteral("Peomobil")), 60);
+  QCOMPARE(fieldrules::maxLength(conn, QStringLiteral("KhGHS"), QStringLiteral("Peomobil")), 20);
+  // A column the old file lacks falls back to the schema.
+  QCOMPARE(fieldrules::maxLength(conn, QStringLiteral("KhGHS"), QStringLiteral("PeoContPeoname")), 10);
+  // The check agrees with what the engine accepts.
+  const QString twenty(20, u'1');
+  QVERIFY(fieldrules::lengthError(conn, "KhGHS", "Peomobil", "手机", twenty).isEmpty());
+  conn.execute(QStringLiteral("insert into KhGHS (Peomobil) values (?)"), {twenty});
+  QCOMPARE(fieldrules::lengthError(conn, "KhGHS", "Peomobil", "手机", twenty + u'1'),
+           QStringLiteral("手机不能超过20个字符"));
+  QVERIFY_THROWS_EXCEPTION(db::Error, conn.execute(QStringLiteral("insert into KhGHS (Peomobil) values (?)"),
+                                                   {twenty + u'1'}));
+}
+
+void TestFieldRules::lengthErrors_data() {
+  QTest::addColumn<QString>("table");
+  QTest::addColumn<QString>("column");
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");
+  const QString ten = QStringLiteral("张三李四王五赵六钱七");
+  QTest::newRow("at the limit") << "KhGHS" << "PeoContPeoname" << "客户姓名" << ten << "";
+  QTest::newRow("one over") << "KhGHS" << "PeoContPeoname" << "客户姓名" << ten + u'八' << "客户姓名不能超过10个字符";
+  QTest::newRow("phone number in the name box")
+      << "KhGHS" << "PeoContPeoname" << "客户姓名" << "13900000001" << "客户姓名不能超过10个字符";
+  QTest::newRow("remark 51") << "ypRk" << "备注" << "备注" << QString(51, u'备') << "备注不能超过50个字符";
+  QTest::newRow("empty fits") << "ckdb" << "备注" << "备注" << "" << "";
+  // One character outside the BMP is one character for the engine too.
+  QTest::newRow("wide characters") << "KhGHS" << "PeoContPeoname" << "客户姓名"
+                                   << QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
+                                                        U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600")
+                                   << "";
+  QTest::newRow("no limit on numbers") << "ckdb" << "调拨数量" << "调拨数量" << QString(400, u'1') << "";
+}
+
+void TestFieldRules::lengthErrors() {
+  QFETCH(QString, table);
+  QFETCH(QString, column);
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(QString, message);
+  NewDatabase data;
+  QCOMPARE(fieldrules::lengthError(data.conn(), table, column, field, text), message);
+  if (message.isEmpty() && column != QLatin1String("调拨数量")) {
+    // What the check lets through, the engine stores.
+    data.conn().execute(QStringLiteral("insert into %1 (%2) values (?)").arg(table, column), {text});
+  }
+}
+
+void TestFieldRules::numbers_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("ok");
+  QTest::addColumn<double>("value");
+  QTest::newRow("whole") << "5" << true << 5.0;
+  QTest::newRow("decimal") << " 12.50 " << true << 12.5;
+  QTest::newRow("leading point") << ".5" << true << 0.5;
+  QTest::newRow("trailing point") << "5." << true << 5.0;
+  QTest::newRow("zero") << "0" << true << 0.0;
+  QTest::newRow("negative") << "-3" << true << -3.0;
+  QTest::newRow("full-width digits") << "１２" << true << 12.0;
+  QTest::newRow("full-width point") << "1。5" << true << 1.5;
+  QTest::newRow("empty") << "" << false << 0.0;
+  QTest::newRow("blank") << "   " << false << 0.0;
+  QTest::newRow("point") << "." << false << 0.0;
+  QTest::newRow("letters") << "abc" << false << 0.0;
+  QTest::newRow("two points") << "1.2.3" << false << 0.0;
+  QTest::newRow("exponent") << "1e5" << false << 0.0;
+  QTest::newRow("decimal comma") << "1,5" << false << 0.0;
+  QTest::newRow("sign only") << "-" << false << 0.0;
+  QTest::newRow("inner blank") << "1 000" << false << 0.0;
+}
+
+void TestFieldRules::numbers() {
+  QFETCH(QString, text);
+  QFETCH(bool, ok);
+  QFETCH(double, value);
+  const std::optional<double> n = fieldrules::number(text);
+  QCOMPARE(n.has_value(), ok);
+  if (ok) QCOMPARE(*n, value);
+  QCOMPARE(fieldrules::numberMessage(QStringLiteral("已付金额")), QStringLiteral("已付金额输入有误,应为数字！"));
+}
+
+void TestFieldRules::inputBoxes() {
+  NewDatabase data;
+  QLineEdit edit;
+  fieldrules::limitToColumn(&edit, data.conn(), QStringLiteral("KhGHS"), QStringLiteral("PeoContPeoname"));
+  QCOMPARE(edit.maxLength(), 10);
+  QTest::keyClicks(&edit, QStringLiteral("13900000001"));
+  QCOMPARE(edit.text(), QStringLiteral("1390000000"));
+
+  QLineEdit number;
+  const int unlimited = number.maxLength();
+  fieldrules::limitToColumn(&number, data.conn(), QStringLiteral("ckdb"), QStringLiteral("调拨数量"));
+  QCOMPARE(number.maxLength(), unlimited);
+
+  QComboBox editable;
+  editable.setEditable(true);
+  fieldrules::limitToColumn(&editable, data.conn(), QStringLiteral("ckdb"), QStringLiteral("调出仓库"));
+  QCOMPARE(editable.lineEdit()->maxLength(), 20);
+  QComboBox pickOnly;
+  fieldrules::limitToColumn(&pickOnly, data.conn(), QStringLiteral("ckdb"), QStringLiteral("调出仓库"));  // no crash
+}
+
+QTEST_MAIN(TestFieldRules)
+#include "test_fieldrules.moc"
