@@ -121,12 +121,6 @@ db::Query::Filter ProductFilter(const db::Query& rows, const QStringList& codes,
   };
 }
 
-db::Query::Filter DocumentFilter(const db::Query& rows, const QString& number) {
-  const int col = rows.fieldIndex(kNumber);
-  if (col < 0) return noRows();
-  return [col, number](const db::RowView& row) { return row.text(col) == number; };
-}
-
 std::optional<trade::Direction> ListDirection(int salesMode, int purchaseMode) {
   if (isMode(salesMode)) return trade::Direction::Out;
   if (isMode(purchaseMode)) return trade::Direction::In;

@@ -2,7 +2,8 @@
 // Printing the goods and stock lists: the template and title a list prints with, the
 // rows chosen in a list (the selected ones or all), the partner's owed amounts around
 // the printed rows, the old total expressions rewritten in the document templates, the
-// header of a batch document and the column titles of the stock and profit reports.
+// header of a batch document, the numbers of unnumbered rows, a batch document printed
+// from its own lines (PrintBill) and the column titles of the stock and profit reports.
 // Rows are chosen with in-memory filters on the list query, never with SQL made from
 // their values.
 
@@ -46,8 +47,6 @@ QStringList AllValues(const db::Query& rows, const QString& field);
 db::Query::Filter IdFilter(const db::Query& rows, const QStringList& ids);
 // Rows whose 商品编码 and 商品规格 are one of these pairs (codes[i], specs[i]).
 db::Query::Filter ProductFilter(const db::Query& rows, const QStringList& codes, const QStringList& specs);
-// Rows of one document: 单据号 equal to the number.
-db::Query::Filter DocumentFilter(const db::Query& rows, const QString& number);
 
 // Clears the filters of these queries when it goes out of scope, however the printing
 // ends: a list never stays cut down to the printed rows.
