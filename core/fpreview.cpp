@@ -76,18 +76,23 @@ QString Tfpreview::masterText(const QString& field) const {
   return q->field(field).asString();
 }
 
+QString Tfpreview::partnerField() const {
+  if (isKind(SalesDocKind)) return QStringLiteral("客户");
+  if (isKind(PurchaseDocKind)) return QStringLiteral("供货商");
+  return {};
+}
+
+QString Tfpreview::numberForPartner(const QString& partner) const {
+  return PartnerDocNumbers.value(partner, DocNumber);
+}
+
 // The partner rows of the current master row's partner; compared as data, never as SQL.
 void Tfpreview::filterPartnerRows() {
-  QString partnerField;
-  if (isKind(SalesDocKind))
-    partnerField = QStringLiteral("客户");
-  else if (isKind(PurchaseDocKind))
-    partnerField = QStringLiteral("供货商");
-  else
-    return;
+  const QString field = partnerField();
+  if (field.isEmpty()) return;
   db::Query* partners = RMDBDataSet2.dataSet();
   if (!partners || !partners->isOpen() || !partners->hasField(QStringLiteral("peocode"))) return;
-  const QString partner = masterText(partnerField);
+  const QString partner = masterText(field);
   partners->setFilter([partner](const db::RowView& row) {
     return row.text(QStringLiteral("peocode")).compare(partner, Qt::CaseInsensitive) == 0;
   });
@@ -99,7 +104,7 @@ void Tfpreview::RMReport1BeginPage() {
     QString number;
     if (documentKindSet()) {
       number = masterText(kNumberField);
-      if (number.isEmpty()) number = DocNumber;
+      if (number.isEmpty()) number = numberForPartner(masterText(partnerField()));
       for (const char* name : {"MMDJH", "mmdjh"})
         if (auto* o = RMReport1.findObject(QLatin1String(name)))
           o->setText(QStringLiteral("单据号:") + number);
@@ -125,7 +130,10 @@ void Tfpreview::RMReport1BeginBand(const report::Band& band) {
 void Tfpreview::RMReport1PrintReportEvent() {
   if (!RMReport1.findObject(QStringLiteral("MMDJH")) && !RMReport1.findObject(QStringLiteral("MDJH"))) return;
   db::Query* q = RMDBDataSet1.dataSet();
-  if (!q || !q->isOpen() || !q->hasField(kNumberField) || DocNumber.trimmed().isEmpty()) return;
+  if (!q || !q->isOpen() || !q->hasField(kNumberField)) return;
+  const QString partner = partnerField();
+  const bool byPartner = !PartnerDocNumbers.isEmpty() && q->hasField(partner);
+  if (!byPartner && DocNumber.trimmed().isEmpty()) return;
   const bool hadRow = q->recNo() >= 0;
   const db::Query::Bookmark current = hadRow ? q->bookmark() : 0;
   db::Connection* conn = q->tableName().isEmpty() ? nullptr : q->connection();
@@ -135,8 +143,10 @@ void Tfpreview::RMReport1PrintReportEvent() {
     for (int pos = 0; pos < q->recordCount(); ++pos) {
       q->moveTo(pos);
       if (!q->field(kNumberField).asString().trimmed().isEmpty()) continue;
+      const QString number = byPartner ? numberForPartner(q->field(partner).asString()) : DocNumber;
+      if (number.trimmed().isEmpty()) continue;
       q->edit();
-      q->setValue(kNumberField, DocNumber);
+      q->setValue(kNumberField, number);
       q->post();
     }
     if (transaction) transaction->commit();

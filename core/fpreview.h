@@ -13,6 +13,7 @@
 //   p->RMReport1.showReport();              // or p->RMReport1.designReport()
 //   ADOQ.clearFilter();
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -47,6 +48,9 @@ class Tfpreview : public QObject {
   int SalesDocKind = 0;     // 0 none, 1 sales, 2 sales return
   int PurchaseDocKind = 0;  // 0 none, 1 purchase, 2 purchase return
   QString DocNumber;        // printed (and, when printing, stored) for rows without a number
+  // In place of DocNumber, by the row's partner: rows of several partners printed at once
+  // each get their partner's own document number.
+  QHash<QString, QString> PartnerDocNumbers;
   bool FilterPartnerPerBand = false;
 
   // The report's events.
@@ -60,6 +64,9 @@ class Tfpreview : public QObject {
   bool isDocumentTemplate() const;
   bool isListTemplate() const;
   QString masterText(const QString& field) const;
+  QString partnerField() const;
+  // The number a row without one is printed and stored under.
+  QString numberForPartner(const QString& partner) const;
   void filterPartnerRows();
 };
 

@@ -61,28 +61,42 @@ void CheckOutDocument(db::Connection& conn, const DocumentCheckOut& doc) {
           .arg(t.date, t.quantity, t.unitPrice, t.partner, t.clerk);
   const QString partner = doc.partner.trimmed();
   const QString memo = doc.memo.trimmed();
+  const bool sales = doc.direction == trade::Direction::Out;
 
-  db::Transaction tx(conn);
-  const std::vector<LinePayment> payments =
-      AllocatePaidOverLines(stagedLines(conn, doc.direction, doc.number, doc.isReturn), doc.paidAmount,
-                            doc.hasDebt, doc.isReturn, doc.replacing);
-  const QString update =
-      QStringLiteral("UPDATE %1 SET %2 = ?, 备注 = ?, 已付金额 = ?, 欠款金额 = ? WHERE id = ?")
-          .arg(t.staging, t.partner);
-  for (const LinePayment& p : payments) conn.execute(update, {partner, memo, p.paid, p.owed, p.id});
+  // Each step names itself, so that a failure can say what could not be done.
+  QString step;
+  try {
+    db::Transaction tx(conn);
+    step = QStringLiteral("分摊已付金额");
+    const std::vector<LinePayment> payments =
+        AllocatePaidOverLines(stagedLines(conn, doc.direction, doc.number, doc.isReturn), doc.paidAmount,
+                              doc.hasDebt, doc.isReturn, doc.replacing);
+    const QString update =
+        QStringLiteral("UPDATE %1 SET %2 = ?, 备注 = ?, 已付金额 = ?, 欠款金额 = ? WHERE id = ?")
+            .arg(t.staging, t.partner);
+    for (const LinePayment& p : payments) conn.execute(update, {partner, memo, p.paid, p.owed, p.id});
 
-  if (doc.replacing)
-    conn.execute(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(t.table), {doc.number});
-  conn.execute(
-      QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE 单据号 = ? AND 商品大类 <> ? ORDER BY id")
-          .arg(t.table, columns, t.staging),
-      {doc.number, kPlaceholder});
-  conn.execute(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(t.staging), {doc.number});
+    if (doc.replacing) {
+      step = QStringLiteral("删除原单据的记录");
+      conn.execute(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(t.table), {doc.number});
+    }
+    step = sales ? QStringLiteral("写入销售记录") : QStringLiteral("写入采购记录");
+    conn.execute(
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE 单据号 = ? AND 商品大类 <> ? ORDER BY id")
+            .arg(t.table, columns, t.staging),
+        {doc.number, kPlaceholder});
+    conn.execute(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(t.staging), {doc.number});
 
-  const partners::PartnerType type = doc.direction == trade::Direction::Out ? partners::PartnerType::Customer
-                                                                            : partners::PartnerType::Supplier;
-  partners::AppendPartnerIfNew(conn, partner, type, doc.warehouse);
-  tx.commit();
+    step = sales ? QStringLiteral("添加新客户") : QStringLiteral("添加新供货商");
+    const partners::PartnerType type = sales ? partners::PartnerType::Customer : partners::PartnerType::Supplier;
+    partners::AppendPartnerIfNew(conn, partner, type, doc.warehouse);
+    step = QStringLiteral("提交");
+    tx.commit();
+  } catch (const db::Error& e) {
+    throw db::Error(QStringLiteral("单据") + doc.number + QStringLiteral("保存失败：") + step +
+                    QStringLiteral("时出错（") + e.message() +
+                    QStringLiteral("），数据未作任何改动。单据仍保留在窗口中，可以再次结帐。"));
+  }
 }
 
 void dropStagedDocument(db::Connection& conn, trade::Direction direction, const QString& number) {

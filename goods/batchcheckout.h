@@ -48,7 +48,8 @@ struct DocumentCheckOut {
 };
 
 // The whole save in one transaction; throws db::Error and leaves everything as it was
-// when any step fails.
+// when any step fails, its message naming the document, the step that failed and the
+// engine's reason.
 void CheckOutDocument(db::Connection& conn, const DocumentCheckOut& doc);
 
 // The staged lines of the number, dropped (a cancelled new sales document frees its number).

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <cmath>
+#include <tuple>
 
 #include "core/frmckgl.h"
 #include "core/frmwldw.h"
@@ -33,7 +34,10 @@ using namespace batch::line;
 // ---- lines -----------------------------------------------------------------------------
 
 batch::LineInput TBatchDocument::lineInput() const {
-  return {product().code,
+  const trade::ProductKey key = product();
+  return {key.code,
+          key.productClass,
+          key.name,
           cEdit_Date->date().isValid() ? db::dateText(cEdit_Date->date()) : QString(),
           CEdit_productcount->text(),
           CEdit_productmoney->text(),
@@ -68,6 +72,30 @@ void TBatchDocument::reportWriteFailure() {
   }
 }
 
+// The texts a line carries checked against their columns: a refusal names the field.
+std::optional<QString> TBatchDocument::lineLengthRefusal() {
+  const trade::GoodsTable& t = trade::goodsTable(words_.direction);
+  if (auto r = batch::lengthRefusal(conn_, t.table, t.clerk, words_.captions(DocKind).clerk, clerkBox->currentText()))
+    return r;
+  return batch::lengthRefusal(conn_, t.table, QStringLiteral("仓库"), QStringLiteral("仓库"),
+                              warehouseBox->currentText());
+}
+
+// What the save writes besides the lines: the partner (on the lines and as a new
+// partner), the remark and the warehouse of a new partner.
+std::optional<QString> TBatchDocument::documentLengthRefusal() {
+  const trade::GoodsTable& t = trade::goodsTable(words_.direction);
+  const QString partner = partnerBox->currentText();
+  const QString warehouse = warehouseBox->currentText();
+  for (const auto& [table, column, field, text] :
+       {std::tuple{t.table, t.partner, words_.partnerKind, partner},
+        std::tuple{QStringLiteral("KhGHS"), QStringLiteral("Peocode"), words_.partnerKind, partner},
+        std::tuple{t.table, QStringLiteral("备注"), QStringLiteral("备注"), memo_ck->toPlainText()},
+        std::tuple{QStringLiteral("KhGHS"), QStringLiteral("仓库"), QStringLiteral("仓库"), warehouse}})
+    if (auto r = batch::lengthRefusal(conn_, table, column, field, text)) return r;
+  return std::nullopt;
+}
+
 void TBatchDocument::ADDJLClick() {
   batch::LineInput in = lineInput();
   if (auto refusal = batch::addRefusal(words_, checkContext(), in)) {
@@ -75,6 +103,10 @@ void TBatchDocument::ADDJLClick() {
     return;
   }
   try {
+    if (auto tooLong = lineLengthRefusal()) {
+      msg::notice(this, *tooLong);
+      return;
+    }
     if (auto clash = productRefusal(std::nullopt)) {
       msg::plain(this, *clash);
       return;
@@ -109,6 +141,10 @@ void TBatchDocument::BtnEditCKClick() {
     return;
   }
   try {
+    if (auto tooLong = lineLengthRefusal()) {
+      msg::notice(this, *tooLong);
+      return;
+    }
     if (auto clash = productRefusal(id)) {
       msg::plain(this, *clash);
       return;
@@ -275,6 +311,15 @@ void TBatchDocument::SBSureClick() {
     msg::notice(this, QStringLiteral("您尚未选择商品,请重新录入"));
     return;
   }
+  try {
+    if (auto tooLong = documentLengthRefusal()) {
+      msg::notice(this, *tooLong);
+      return;
+    }
+  } catch (const db::Error&) {
+    reportWriteFailure();
+    return;
+  }
   const std::optional<qint64> total = money::scaled(money::normaliseDecimalPoint(EDZJE->text().trimmed()));
   const std::optional<qint64> paid = money::scaled(money::normaliseDecimalPoint(Edhjje->text().trimmed()));
   if (!total) {
@@ -285,13 +330,19 @@ void TBatchDocument::SBSureClick() {
     msg::notice(this, words_.captions(DocKind).paid.chopped(1) + QStringLiteral("输入有误,应为数字！"));
     return;
   }
+  if (*paid < 0) {
+    msg::notice(this, words_.captions(DocKind).paid.chopped(1) + QStringLiteral("不能小于0,请重新录入"));
+    return;
+  }
   if (*paid > *total) {
     msg::notice(this, QStringLiteral("您录入的已付金额") + Edhjje->text().trimmed() +
                           QStringLiteral("大于总金额") + EDZJE->text().trimmed() +
                           QStringLiteral(",请重新录入"));
     return;
   }
-  if (isReturn() && !edqkje->text().trimmed().isEmpty()) {
+  // A partner in credit (debt not above 0) has no debt to set the return against: the
+  // question would make the amount paid back exceed the total.
+  if (isReturn() && !edqkje->text().trimmed().isEmpty() && money::compare6(PartnerPastDebt, 0) > 0) {
     const double owed = batch::amount(edqkje->text()).value_or(0);
     if (money::compare6(owed, PartnerPastDebt) > 0) {
       if (msg::ask(this, words_.offsetQuestion(edqkje->text().trimmed(), money::shown(PartnerPastDebt))))
@@ -383,7 +434,7 @@ void TBatchDocument::gridCellEdited(int row, int field, const QString& text) {
         if (field == Quantity) quantity = isReturn() ? -std::fabs(*typed) : *typed;
         if (field == Price) price = *typed;
         const double v =
-            batch::amount(entry::lineTotal(money::shown(std::fabs(price)), money::shown(std::fabs(quantity)))
+            batch::amount(money::lineTotal(money::shown(std::fabs(price)), money::shown(std::fabs(quantity)))
                               .value_or(QStringLiteral("0")))
                 .value_or(0);
         total = isReturn() ? -v : decimal::roundHalfEven(v, 2);

@@ -18,6 +18,14 @@ std::optional<qint64> scaledText(const QString& text) {
 // Checks 2 to 9 of the add, shared by the change.
 std::optional<QString> fieldRefusal(const BatchWords& w, int kind, LineInput& in) {
   if (in.code.trimmed().isEmpty()) return QStringLiteral("商品编码不能为空！");
+  // A line is never staged without its product: the sales side finds class and name by
+  // the code, the purchase side has them typed.
+  if (w.direction == trade::Direction::Out) {
+    if (in.productClass.trimmed().isEmpty()) return QStringLiteral("您输入的商品编码不存在，请重新输入");
+  } else {
+    if (in.productClass.trimmed().isEmpty()) return QStringLiteral("商品大类不能为空！");
+    if (in.name.trimmed().isEmpty()) return QStringLiteral("商品名称不能为空！");
+  }
   if (in.date.trimmed().isEmpty()) return w.required(kind, QStringLiteral("日期"));
   if (in.quantity.trimmed().isEmpty()) return w.required(kind, QStringLiteral("数量"));
   if (in.price.trimmed().isEmpty()) return w.required(kind, QStringLiteral("单价"));
@@ -26,7 +34,7 @@ std::optional<QString> fieldRefusal(const BatchWords& w, int kind, LineInput& in
   const std::optional<double> quantity = amount(in.quantity);
   if (!quantity) return w.notANumber(kind, QStringLiteral("数量"));
   if (in.total.trimmed().isEmpty()) {
-    in.total = entry::lineTotal(in.price, in.quantity).value_or(QString());
+    in.total = money::lineTotal(in.price, in.quantity).value_or(QString());
   }
   if (!amount(in.total)) return QStringLiteral("合计输入有误,应为数字！");
   return std::nullopt;

@@ -14,6 +14,8 @@ namespace batch {
 // The line fields as typed.
 struct LineInput {
   QString code;
+  QString productClass;  // as the window shows it: on the sales side filled only for a known code
+  QString name;
   QString date;
   QString quantity;
   QString price;

@@ -3,6 +3,8 @@
 #include "goods/batchwords.h"
 #include "platform/db/dates.h"
 
+#include <QRegularExpression>
+
 namespace batch {
 
 namespace {
@@ -143,6 +145,31 @@ void writeLineClerk(db::Connection& conn, trade::Direction direction, qint64 id,
   const trade::GoodsTable& t = table(direction);
   conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(t.staging, t.clerk),
                {clerk.trimmed(), id});
+}
+
+}  // namespace batch
+
+namespace batch {
+
+std::optional<int> columnLength(db::Connection& conn, const QString& table, const QString& column) {
+  // The storage layer keeps a varchar(n) as a text column checked against n characters.
+  const QString definition =
+      conn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {table})
+          .toString();
+  const QRegularExpression check(QStringLiteral(R"(CHECK\s*\(\s*length\s*\(\s*"?%1"?\s*\)\s*<=\s*(\d+)\s*\))")
+                                     .arg(QRegularExpression::escape(column)),
+                                 QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = check.match(definition);
+  if (!m.hasMatch()) return std::nullopt;
+  return m.captured(1).toInt();
+}
+
+std::optional<QString> lengthRefusal(db::Connection& conn, const QString& table, const QString& column,
+                                     const QString& field, const QString& text) {
+  const std::optional<int> limit = columnLength(conn, table, column);
+  if (!limit || text.trimmed().toUcs4().size() <= *limit) return std::nullopt;
+  return field + QStringLiteral("不能超过%1个字符").arg(*limit);
 }
 
 }  // namespace batch

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "goods/rules_product.h"
@@ -82,6 +83,15 @@ void writeTotals(db::Connection& conn, trade::Direction direction, const std::ve
 // lines.
 double partnerDebtWithoutDocument(db::Connection& conn, trade::Direction direction, const QString& partner,
                                   const QString& number);
+
+// The most characters a text column of the table takes, read from the column's
+// definition; nothing when it has no limit.
+std::optional<int> columnLength(db::Connection& conn, const QString& table, const QString& column);
+
+// "<field>不能超过<n>个字符" when the text, trimmed as it is written, is longer than the
+// column takes.
+std::optional<QString> lengthRefusal(db::Connection& conn, const QString& table, const QString& column,
+                                     const QString& field, const QString& text);
 
 }  // namespace batch
 

@@ -263,7 +263,27 @@ void TBatchDocument::keyPressEvent(QKeyEvent* event) {
 
 void TBatchDocument::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (event->spontaneous()) return;
+  if (!Resume) {
+    FormShow();
+    return;
+  }
+  Resume = false;
+  try {
+    openLines();
+  } catch (const db::Error&) {
+    reportWriteFailure();
+  }
+}
+
+int RunUntilSaved(TBatchDocument& window, const std::function<int(TBatchDocument&)>& run,
+                  const std::function<bool()>& save) {
+  while (run(window) == QDialog::Accepted) {
+    if (save()) return QDialog::Accepted;
+    window.Resume = true;
+  }
+  window.Resume = false;
+  return QDialog::Rejected;
 }
 
 void TBatchDocument::setText(QLineEdit* edit, const QString& text) {
@@ -474,7 +494,7 @@ void TBatchDocument::quantityOrPriceChanged() {
     CEdit_productcount->setFocus();
     return;
   }
-  if (!q.isEmpty() && !p.isEmpty()) cEdit_sum->setText(entry::lineTotal(p, q).value_or(QString()));
+  if (!q.isEmpty() && !p.isEmpty()) cEdit_sum->setText(money::lineTotal(p, q).value_or(QString()));
 }
 
 void TBatchDocument::warehouseChanged() {
@@ -536,7 +556,9 @@ void TBatchDocument::ShowPartnerDebt() {
 }
 
 void TBatchDocument::ApplyDebtOffset(double debt) {
-  const trade::OffsetAmounts a = trade::DebtOffset(EDZJE->text(), debt);
+  const trade::OffsetAmounts a = words_.direction == trade::Direction::In
+                                     ? trade::PurchaseDocumentDebtOffset(EDZJE->text(), debt)
+                                     : trade::DebtOffset(EDZJE->text(), debt);
   const bool was = Loading;
   Loading = true;  // the offset writes paid and owed itself
   setText(EDZJE, a.total);

@@ -16,6 +16,7 @@
 // ADOQ is open on the lines with the placeholder line last.
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 #include "core/settings.h"
@@ -63,6 +64,9 @@ class TBatchDocument : public QDialog {
   QString SelectedLineId;
   bool PartnerTyping = false;
   bool PartnerListFiltered = false;
+  // The next show keeps the document as it stands (its save failed): the lines are
+  // listed again, nothing is reset.
+  bool Resume = false;
 
   // The settings reader of filename.ini in the program folder.
   TIniSettings settings;
@@ -195,6 +199,8 @@ class TBatchDocument : public QDialog {
   batch::LineCheckContext checkContext() const;
   batch::StagedLine stagedLine(const batch::LineInput& input) const;
   bool currentIsPlaceholder();
+  std::optional<QString> lineLengthRefusal();
+  std::optional<QString> documentLengthRefusal();
   void reportWriteFailure();
   void setText(QLineEdit* edit, const QString& text);
   bool gridKey(QKeyEvent* key);
@@ -204,3 +210,10 @@ class TBatchDocument : public QDialog {
   TFrmWLDW* partnerDialog_ = nullptr;
   TFrmckgl* warehouseDialog_ = nullptr;
 };
+
+// Runs the window (through `run`) until `save` keeps its document or the user closes it
+// without 结帐: after a failed save (which says why) the window shows the same document
+// under the same number again. QDialog::Accepted only once saved.
+int RunUntilSaved(TBatchDocument& window, const std::function<int(TBatchDocument&)>& run,
+                  const std::function<bool()>& save);
+

@@ -5,7 +5,11 @@
 #include <QSet>
 #include <memory>
 
+#include "core/fpreview.h"
+#include "core/reporttemplates.h"
 #include "core/settings.h"
+#include "goods/recordlists.h"
+#include "goods/rules_billnumber.h"
 #include "goods/money.h"
 #include "platform/decimal.h"
 #include "platform/report/report.h"
@@ -115,12 +119,6 @@ db::Query::Filter ProductFilter(const db::Query& rows, const QStringList& codes,
   return [code, spec, wanted](const db::RowView& row) {
     return wanted->contains({row.text(code), row.text(spec)});
   };
-}
-
-db::Query::Filter DocumentFilter(const db::Query& rows, const QString& number) {
-  const int col = rows.fieldIndex(kNumber);
-  if (col < 0) return noRows();
-  return [col, number](const db::RowView& row) { return row.text(col) == number; };
 }
 
 std::optional<trade::Direction> ListDirection(int salesMode, int purchaseMode) {
@@ -247,6 +245,65 @@ void FillBillHeader(report::Report& report, const TIniSettings& settings) {
     phone->setText(QStringLiteral("电话：") + top2);
   else if (!blank(top3))
     phone->setText(QStringLiteral("地址：") + top3);
+}
+
+QHash<QString, QString> NumbersByPartner(db::Connection& conn, trade::Direction direction, const db::Query& rows) {
+  const int number = rows.fieldIndex(kNumber);
+  const int partner = rows.fieldIndex(PartnerField(direction));
+  QStringList partners;
+  if (number < 0) return {};
+  for (int position = 0; position < rows.recordCount(); ++position) {
+    if (!rows.text(position, number).trimmed().isEmpty()) continue;
+    const QString p = partner < 0 ? QString() : rows.text(position, partner);
+    if (!partners.contains(p)) partners << p;
+  }
+  QHash<QString, QString> out;
+  if (partners.isEmpty()) return out;
+  const QStringList numbers = trade::NewBillNumbers(conn, direction, int(partners.size()));
+  for (qsizetype i = 0; i < partners.size() && i < numbers.size(); ++i) out.insert(partners[i], numbers[i]);
+  return out;
+}
+
+void PrintBill(const PrintPlace& place, Tfpreview& p, db::Query& partnerRows, int salesMode, int purchaseMode,
+               const QString& number) {
+  p.SalesDocKind = salesMode;
+  p.PurchaseDocKind = purchaseMode;
+  p.PartnerDocNumbers.clear();
+  const std::optional<TemplateChoice> choice = DocumentTemplate(salesMode, purchaseMode);
+  const std::optional<trade::Direction> direction = ListDirection(salesMode, purchaseMode);
+  if (!choice || !direction) return;
+
+  const recordlists::ListKind kind{
+      *direction == trade::Direction::Out ? recordlists::Side::Sales : recordlists::Side::Purchase,
+      *direction == trade::Direction::Out ? salesMode : purchaseMode, false};
+  const recordlists::ListSql sql = recordlists::documentSql(kind, number);
+  db::Query lines(&place.conn);
+  lines.open(sql.sql, sql.params);
+  ClearFiltersAtEnd clear{&partnerRows};
+  p.RMDBDataSet1.setDataSet(&lines);
+  partnerRows.open(PartnerRowsSql(*direction));
+  p.RMDBDataSet2.setDataSet(&partnerRows);
+  report::Report& r = p.RMReport1;
+  if (!r.loadFromFile(ReportTemplateFile(choice->file))) return;
+
+  const int partnerColumn = lines.fieldIndex(PartnerField(*direction));
+  const QString partner = lines.isEmpty() || partnerColumn < 0 ? QString() : lines.text(0, partnerColumn);
+  if (r.findObject(QStringLiteral("mwqqk")))
+    setText(r, QStringLiteral("mwqqk"), OwedOutsideDocument(place.conn, *direction, partner, number, 4));
+  if (r.findObject(QStringLiteral("Mljqk")))
+    setText(r, QStringLiteral("Mljqk"), OwedTotal(place.conn, *direction, partner, 4));
+  FillBillHeader(r, place.settings);
+  setText(r, QStringLiteral("mkdr"), QStringLiteral("开单人：") + place.userName);
+  p.DocNumber = number;
+  r.showReport(place.parent);
+}
+
+QString PrintFailureMessage(const std::exception& failure) {
+  if (const auto* e = dynamic_cast<const MessageError*>(&failure)) {
+    if (dynamic_cast<const db::Error*>(e)) return QStringLiteral("数据处理失败！") + e->message();
+    return e->message();
+  }
+  return QStringLiteral("单据打印失败！");
 }
 
 void FillColumnFamilies(report::Report& report, const stockprofit::TitleWords& words) {

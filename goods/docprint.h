@@ -2,10 +2,12 @@
 // Printing the goods and stock lists: the template and title a list prints with, the
 // rows chosen in a list (the selected ones or all), the partner's owed amounts around
 // the printed rows, the old total expressions rewritten in the document templates, the
-// header of a batch document and the column titles of the stock and profit reports.
+// header of a batch document, the numbers of unnumbered rows, a batch document printed
+// from its own lines (PrintBill) and the column titles of the stock and profit reports.
 // Rows are chosen with in-memory filters on the list query, never with SQL made from
 // their values.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -15,7 +17,9 @@
 #include "goods/rules_product.h"
 #include "platform/db/query.h"
 
+class QWidget;
 class TIniSettings;
+class Tfpreview;
 
 namespace report {
 class Report;
@@ -43,8 +47,6 @@ QStringList AllValues(const db::Query& rows, const QString& field);
 db::Query::Filter IdFilter(const db::Query& rows, const QStringList& ids);
 // Rows whose 商品编码 and 商品规格 are one of these pairs (codes[i], specs[i]).
 db::Query::Filter ProductFilter(const db::Query& rows, const QStringList& codes, const QStringList& specs);
-// Rows of one document: 单据号 equal to the number.
-db::Query::Filter DocumentFilter(const db::Query& rows, const QString& number);
 
 // Clears the filters of these queries when it goes out of scope, however the printing
 // ends: a list never stays cut down to the printed rows.
@@ -101,6 +103,29 @@ bool UpgradeDocumentTemplate(report::ReportTemplate& definition, const QString& 
 // the template: mcaption becomes top1 only over an empty text or "商品销售单"; mcaption1
 // takes the telephone and address only over an empty text or one naming "电话".
 void FillBillHeader(report::Report& report, const TIniSettings& settings);
+
+// New document numbers for the rows shown that have none, one per partner in the order
+// the partners first appear, so that printing stores each partner's rows under a number
+// of their own. Empty when every row has a number.
+QHash<QString, QString> NumbersByPartner(db::Connection& conn, trade::Direction direction, const db::Query& rows);
+
+// What printing a document needs from the window that asks for it.
+struct PrintPlace {
+  db::Connection& conn;
+  const TIniSettings& settings;
+  QString userName;
+  QWidget* parent = nullptr;
+};
+
+// PrintBill: the document `number` printed with the template of the mode, from its own
+// lines read by its number (whatever range the list on screen shows), with `partnerRows`
+// opened on the partners of its kind. Failures (a template that cannot be used, a query
+// that fails) are thrown to the caller; nothing is printed then.
+void PrintBill(const PrintPlace& place, Tfpreview& container, db::Query& partnerRows, int salesMode,
+               int purchaseMode, const QString& number);
+
+// The message for a document print or design that could not go on.
+QString PrintFailureMessage(const std::exception& failure);
 
 // The title, value and sum objects of the stock and profit reports' columns.
 void FillColumnFamilies(report::Report& report, const stockprofit::TitleWords& words);

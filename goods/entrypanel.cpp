@@ -126,7 +126,7 @@ void EntryPanel::quantityOrPriceChanged(QLineEdit* changed) {
     return;
   }
   if (c_.quantity->text().trimmed().isEmpty() || c_.price->text().trimmed().isEmpty()) return;
-  const std::optional<QString> total = lineTotal(c_.price->text(), c_.quantity->text());
+  const std::optional<QString> total = money::lineTotal(c_.price->text(), c_.quantity->text());
   if (!total) return;
   c_.total->setText(*total);
   if (!isReturnMode()) c_.paid->setText(c_.total->text());
@@ -134,7 +134,7 @@ void EntryPanel::quantityOrPriceChanged(QLineEdit* changed) {
 
 void EntryPanel::quantityOrPriceLeft() {
   if (quiet()) return;
-  if (const std::optional<QString> total = lineTotal(c_.price->text(), c_.quantity->text()))
+  if (const std::optional<QString> total = money::lineTotal(c_.price->text(), c_.quantity->text()))
     c_.total->setText(*total);
 }
 
@@ -430,7 +430,7 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
     }
     case Check::FillTotal: {
       if (c_.total->text().trimmed().isEmpty())
-        if (const std::optional<QString> t = lineTotal(c_.price->text(), c_.quantity->text()))
+        if (const std::optional<QString> t = money::lineTotal(c_.price->text(), c_.quantity->text()))
           c_.total->setText(*t);
       return true;
     }

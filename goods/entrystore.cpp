@@ -158,19 +158,7 @@ bool shopForbidsNegativeStock(db::Connection& conn) {
 }
 
 std::optional<QString> lineTotal(const QString& price, const QString& quantity) {
-  const std::optional<qint64> p = money::scaled(money::normaliseDecimalPoint(price));
-  const std::optional<qint64> q = money::scaled(money::normaliseDecimalPoint(quantity));
-  if (!p || !q) return std::nullopt;
-  // Both carry 4 decimals: the product carries 8; back to 4, halves to even.
-  const __int128 product = static_cast<__int128>(*p) * *q;
-  const __int128 scale = money::kScale;
-  __int128 whole = product / scale;
-  const __int128 rest = product % scale;
-  const __int128 twice = (rest < 0 ? -rest : rest) * 2;
-  if (twice > scale || (twice == scale && (whole % 2) != 0)) whole += product < 0 ? -1 : 1;
-  if (whole > std::numeric_limits<qint64>::max() || whole < std::numeric_limits<qint64>::min())
-    return std::nullopt;
-  return money::scaledText(static_cast<qint64>(whole));
+  return money::lineTotal(price, quantity);
 }
 
 }  // namespace entry

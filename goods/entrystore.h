@@ -86,8 +86,7 @@ QStringList clerkNames(db::Connection& conn);
 // cjyhpwd.fkc "不允许负库存出货"; false on an empty table.
 bool shopForbidsNegativeStock(db::Connection& conn);
 
-// price x quantity to 4 decimals (halves to even) in the shortest form; nothing when
-// either is not a number.
+// The line total rule, money::lineTotal, for the callers that know it by this name.
 std::optional<QString> lineTotal(const QString& price, const QString& quantity);
 
 }  // namespace entry

@@ -123,7 +123,7 @@ void Window::addBatchDocument(bool sales) {
   w->posdjh->setText(FBillNumber);
   w->ckdkqk->setVisible(mode == recordlists::kReturnMode);
 
-  if (runModal(*w) != QDialog::Accepted) {
+  if (RunUntilSaved(*w, runModal, [&] { return saveBatchDocument(*w, false); }) != QDialog::Accepted) {
     // A cancelled sales document frees its number; a purchase document keeps it taken by
     // its staged lines.
     if (sales) {
@@ -135,7 +135,6 @@ void Window::addBatchDocument(bool sales) {
     }
     return;
   }
-  if (!saveBatchDocument(*w, false)) return;
   if (recordlists::RecordList* list = sales ? salesList_.get() : purchaseList_.get()) list->reopen();
   if (FIniFile.read(w->words().printSetting)) PrintBill(FBillNumber);
 }
@@ -195,10 +194,8 @@ void Window::changeBatchDocument(bool sales) {
   w->EditDate = ADOQ.field(dateColumn).asString();
   w->ckdkqk->setVisible(w->DocKind == batch::kReturnDocument);
 
-  if (runModal(*w) == QDialog::Accepted) {
-    if (saveBatchDocument(*w, true)) {
-      if (recordlists::RecordList* list = sales ? salesList_.get() : purchaseList_.get()) list->reopen();
-    }
+  if (RunUntilSaved(*w, runModal, [&] { return saveBatchDocument(*w, true); }) == QDialog::Accepted) {
+    if (recordlists::RecordList* list = sales ? salesList_.get() : purchaseList_.get()) list->reopen();
   } else if (FBatchNumberMade == 1) {
     try {
       conn_.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table),
@@ -227,8 +224,8 @@ bool Window::saveBatchDocument(TBatchDocument& w, bool replacing) {
   FPartnerType = sales ? 1 : 2;
   try {
     batch::CheckOutDocument(conn_, doc);
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+  } catch (const db::Error& e) {
+    msg::notice(this, e.message());
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 
 #include "core/fpreview.h"
 #include "core/mainwindow.h"
+#include "core/messages.h"
 #include "core/reportheader.h"
 #include "core/reporttemplates.h"
 #include "goods/docprint.h"
@@ -44,6 +45,7 @@ bool Window::prepareDocument(bool forDesigner) {
   p->PurchaseDocKind = FPurchaseMode;
   p->SalesDocKind = FSalesMode;
   p->DocNumber.clear();
+  p->PartnerDocNumbers.clear();
   const std::optional<docprint::TemplateChoice> choice =
       docprint::DocumentTemplate(FSalesMode, FPurchaseMode);
   const std::optional<trade::Direction> direction = docprint::ListDirection(FSalesMode, FPurchaseMode);
@@ -68,7 +70,7 @@ bool Window::prepareDocument(bool forDesigner) {
   ADOQfz.open(docprint::PartnerRowsSql(*direction));
   p->RMDBDataSet2.setDataSet(&ADOQfz);
   report::Report& r = p->RMReport1;
-  if (!r.loadFromFile(ReportTemplateFile(choice->file))) return false;
+  if (!r.loadFromFile(ReportTemplateFile(choice->file), !forDesigner)) return false;
 
   if (forDesigner) {
     FillReportHeader(r, choice->title, FIniFile, FUserName);
@@ -86,7 +88,7 @@ bool Window::prepareDocument(bool forDesigner) {
   setText(r, QStringLiteral("kdr"), FUserName);
   // Lines without a number of their own print under a new one; printing stores it there.
   if (r.findObject(QStringLiteral("MMDJH")) || r.findObject(QStringLiteral("MDJH")))
-    p->DocNumber = trade::NewBillNumber(conn_, *direction).number;
+    p->PartnerDocNumbers = docprint::NumbersByPartner(conn_, *direction, ADOQ);
   return true;
 }
 
@@ -112,8 +114,8 @@ void Window::MenuItem7Click() {
         fpreview()->RMReport1.showReport(this);
         shown = true;
       }
-    } catch (...) {
-      // 单据打印 has no message of its own: a failure ends it.
+    } catch (const std::exception& e) {
+      msg::notice(this, docprint::PrintFailureMessage(e));
     }
   }
   if (shown) refreshAfterPrint();
@@ -128,38 +130,14 @@ void Window::N27Click() {
         fpreview()->RMReport1.designReport(this);
         shown = true;
       }
-    } catch (...) {
-      // As 单据打印: no message of its own.
+    } catch (const std::exception& e) {
+      msg::notice(this, docprint::PrintFailureMessage(e));
     }
   }
   if (shown) refreshAfterPrint();
 }
 
 void Window::PrintBill(const QString& billNumber) {
-  Tfpreview* p = fpreview();
-  p->SalesDocKind = FSalesMode;
-  p->PurchaseDocKind = FPurchaseMode;
-  const std::optional<docprint::TemplateChoice> choice =
-      docprint::DocumentTemplate(FSalesMode, FPurchaseMode);
-  const std::optional<trade::Direction> direction = docprint::ListDirection(FSalesMode, FPurchaseMode);
-  if (!choice || !direction) return;
-
-  docprint::ClearFiltersAtEnd clear{&ADOQ, &ADOQfz};
-  ADOQ.setFilter(docprint::DocumentFilter(ADOQ, billNumber));
-  p->RMDBDataSet1.setDataSet(&ADOQ);
-  ADOQfz.open(docprint::PartnerRowsSql(*direction));
-  p->RMDBDataSet2.setDataSet(&ADOQfz);
-  report::Report& r = p->RMReport1;
-  if (!r.loadFromFile(ReportTemplateFile(choice->file))) return;
-
-  const QString partner = cell(ADOQ, 0, docprint::PartnerField(*direction));
-  if (r.findObject(QStringLiteral("mwqqk")))
-    setText(r, QStringLiteral("mwqqk"),
-            docprint::OwedOutsideDocument(conn_, *direction, partner, billNumber, 4));
-  if (r.findObject(QStringLiteral("Mljqk")))
-    setText(r, QStringLiteral("Mljqk"), docprint::OwedTotal(conn_, *direction, partner, 4));
-  docprint::FillBillHeader(r, FIniFile);
-  setText(r, QStringLiteral("mkdr"), QStringLiteral("开单人：") + FUserName);
-  p->DocNumber = billNumber;
-  r.showReport(this);
+  docprint::PrintBill({conn_, FIniFile, FUserName, this}, *fpreview(), ADOQfz, FSalesMode, FPurchaseMode,
+                      billNumber);
 }

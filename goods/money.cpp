@@ -1,6 +1,7 @@
 #include "goods/money.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/decimal.h"
 
@@ -55,6 +56,45 @@ std::optional<double> value(const QString& text) {
   // Read the full text, not the scaled value: callers that round to 6 decimals need
   // the digits beyond the fourth. QString reads '.' whatever the process locale says.
   return text.trimmed().toDouble();
+}
+
+namespace {
+
+// A plain decimal text as an exact integer and its number of decimals.
+struct Exact {
+  __int128 digits = 0;
+  int places = 0;
+};
+
+std::optional<Exact> exact(const QString& text) {
+  const QString t = normaliseDecimalPoint(text).trimmed();
+  const qsizetype point = t.indexOf(u'.');
+  const int places = point < 0 ? 0 : int(t.size() - point - 1);
+  bool ok = false;
+  const qint64 v = decimal::scaledFromText(t, places, &ok);
+  if (!ok) return std::nullopt;
+  return Exact{v, places};
+}
+
+}  // namespace
+
+std::optional<QString> lineTotal(const QString& price, const QString& quantity) {
+  const std::optional<Exact> p = exact(price);
+  const std::optional<Exact> q = exact(quantity);
+  if (!p || !q) return std::nullopt;
+  const __int128 product = p->digits * q->digits;
+  const int places = p->places + q->places;
+  __int128 magnitude = product < 0 ? -product : product;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (int(digits.size()) <= places) digits.insert(0, size_t(places + 1 - int(digits.size())), '0');
+  if (places > 0) digits.insert(digits.size() - size_t(places), 1, '.');
+  if (product < 0) digits.insert(digits.begin(), '-');
+  // The shortest form keeps 15 significant digits, as every amount shown.
+  return decimal::shortest(decimal::parse(digits));
 }
 
 }  // namespace money

@@ -40,4 +40,10 @@ int compare6(double a, double b);
 // The value of an amount text, or nothing when it is not a number.
 std::optional<double> value(const QString& text);
 
+// A line total: price x quantity exactly as typed (neither is taken to 4 decimals
+// first), in the shortest decimal form: "0.33333" x "3" gives "0.99999", "0.0125" x "0.5"
+// gives "0.00625". Full-width points count as the point. Nothing when either text is not
+// a plain decimal number.
+std::optional<QString> lineTotal(const QString& price, const QString& quantity);
+
 }  // namespace money

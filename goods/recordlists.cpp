@@ -151,6 +151,14 @@ ListSql listSql(const ListKind& kind, const QString& ownClerk, const period::Ran
   return out;
 }
 
+ListSql documentSql(const ListKind& kind, const QString& number) {
+  ListSql out;
+  out.sql = QStringLiteral("SELECT %1 FROM %2 WHERE 单据号 = ?").arg(columnList(kind), names(kind.side).table) +
+            kindCondition(kind) + orderBy(kind.side);
+  out.params << number;
+  return out;
+}
+
 ListSql searchSql(const ListKind& kind, const QString& ownClerk, const SearchCriteria& c) {
   const SideNames& n = names(kind.side);
   ListSql out;

@@ -86,6 +86,10 @@ struct SearchCriteria {
 
 ListSql searchSql(const ListKind& kind, const QString& ownClerk, const SearchCriteria& criteria);
 
+// The lines of one document (单据号 equal to the number) with the list's columns, in the
+// list's order, whatever range the list shows.
+ListSql documentSql(const ListKind& kind, const QString& number);
+
 extern const QString kSearchCaption;  // "查询结果合计"
 
 // The controls a load touches besides the grid; any may be null.

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,5 +37,10 @@ QString billNumberText(const QDate& date, int sequence, QChar letter);
 // stray value cannot block numbering; past 9999 no number is made.
 BillNumberResult NewBillNumber(db::Connection& conn, Direction kind,
                                const BillNumberSource& source = BillNumberSource::system());
+
+// `count` numbers that follow one another, for documents made at once before any is
+// stored; fewer when the day's sequence runs out.
+QStringList NewBillNumbers(db::Connection& conn, Direction kind, int count,
+                           const BillNumberSource& source = BillNumberSource::system());
 
 }  // namespace trade

@@ -1,6 +1,7 @@
 #include "goods/rules_debt.h"
 
 #include "goods/money.h"
+#include "platform/decimal.h"
 
 #include <cmath>
 
@@ -61,6 +62,16 @@ OffsetAmounts DebtOffset(const QString& total, double debt) {
     a.paid = a.total;
   }
   a.owed = money::shown(money::round6(t - paid));
+  return a;
+}
+
+OffsetAmounts PurchaseDocumentDebtOffset(const QString& total, double debt) {
+  OffsetAmounts a = DebtOffset(total, debt);
+  const double t = money::round6(valueOrZero(a.total));
+  if (debt <= 0 || money::compare6(t, debt) <= 0) return a;
+  const double refund = money::round6(decimal::roundHalfAway(t, 2) - debt);
+  a.paid = money::shown(refund);
+  a.owed = money::shown(money::round6(t - refund));
   return a;
 }
 

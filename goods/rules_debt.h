@@ -33,6 +33,11 @@ struct OffsetAmounts {
 // it goes: paid := total - d when the total exceeds d, else "0"; paid := total when d is
 // not above 0. A blank total reads "0".
 OffsetAmounts DebtOffset(const QString& total, double debt);
+// The batch purchase window's own form of the offset: when d is above 0 and the total
+// exceeds it, the refund is the total taken to 2 decimals (as the format "0.00" shows it,
+// halves away from zero) minus d, so debt 50.004 against a return of 80.456 gives the
+// refund 30.456 and the offset 50; otherwise as DebtOffset.
+OffsetAmounts PurchaseDocumentDebtOffset(const QString& total, double debt);
 // No offset: everything is paid back.
 OffsetAmounts NoDebtOffset(const QString& total);
 

@@ -195,6 +195,20 @@ Value evaluate(const Expr& expr, EvalContext& context) {
   return {};
 }
 
+std::vector<std::unique_ptr<Expr>> expressionsIn(const QString& text) {
+  std::vector<std::unique_ptr<Expr>> out;
+  qsizetype pos = 0;
+  while (pos < text.size()) {
+    const qsizetype open = text.indexOf(u'[', pos);
+    if (open < 0) break;
+    const qsizetype close = closingBracket(text, open);
+    if (close < 0) break;
+    if (auto expr = parseExpression(text.mid(open + 1, close - open - 1))) out.push_back(std::move(expr));
+    pos = close + 1;
+  }
+  return out;
+}
+
 QString expandText(const QString& text, EvalContext& context) {
   QString out;
   qsizetype pos = 0;

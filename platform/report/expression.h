@@ -58,6 +58,9 @@ class EvalContext {
 
 Value evaluate(const Expr& expr, EvalContext& context);
 
+// The expressions of a memo text, in order; brackets that hold none are left out.
+std::vector<std::unique_ptr<Expr>> expressionsIn(const QString& text);
+
 // The memo text with every bracketed expression replaced by its value.
 QString expandText(const QString& text, EvalContext& context);
 

@@ -283,13 +283,61 @@ std::vector<Page> Runner::run() {
 Report::Report(QObject* parent) : QObject(parent) {}
 Report::~Report() = default;
 
-bool Report::loadFromFile(const QString& path) {
+namespace {
+
+// A reference of one expression the report cannot fill, or empty.
+QString unknownIn(const Expr& e, const Report& report, const ReportTemplate& definition,
+                  const std::vector<DBDataSet*>& dataSets) {
+  if (e.type == Expr::Type::Field) {
+    const auto known = std::find_if(dataSets.begin(), dataSets.end(), [&](const DBDataSet* ds) {
+      return ds->name().compare(e.dataSet, Qt::CaseInsensitive) == 0;
+    });
+    if (known == dataSets.end()) return QStringLiteral("数据集%1不存在").arg(e.dataSet);
+    const db::Query* q = report.queryOf(e.dataSet);
+    if (q && q->isOpen() && q->fieldIndex(e.field) < 0)
+      return QStringLiteral("字段%1.\"%2\"不存在").arg(e.dataSet, e.field);
+  }
+  if (e.type == Expr::Type::Sum && !e.band.isEmpty() && !definition.findBand(e.band))
+    return QStringLiteral("栏%1不存在").arg(e.band);
+  for (const auto& a : e.args)
+    if (QString why = unknownIn(*a, report, definition, dataSets); !why.isEmpty()) return why;
+  return {};
+}
+
+}  // namespace
+
+QString Report::unknownReference(const ReportTemplate& definition) const {
+  const auto knownSet = [this](const QString& name) {
+    return std::any_of(dataSets_.begin(), dataSets_.end(),
+                       [&](const DBDataSet* ds) { return ds->name().compare(name, Qt::CaseInsensitive) == 0; });
+  };
+  for (const auto& band : definition.bands) {
+    if (!band->dataSet.isEmpty() && !knownSet(band->dataSet))
+      return QStringLiteral("栏%1的数据集%2不存在").arg(band->name, band->dataSet);
+    for (const auto& o : band->objects) {
+      if (o->kind != ObjectKind::Memo) continue;
+      for (const auto& e : expressionsIn(o->text()))
+        if (QString why = unknownIn(*e, *this, definition, dataSets_); !why.isEmpty())
+          return QStringLiteral("对象%1中的").arg(o->name) + why;
+    }
+  }
+  return {};
+}
+
+bool Report::loadFromFile(const QString& path, bool checkReferences) {
   QFile file(path);
   if (!file.exists()) return false;
   if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("无法读取报表文件: ") + path);
   QString why;
-  if (!template_.fromJson(file.readAll(), &why))
-    throw Error(QStringLiteral("报表文件无效: ") + path + u' ' + why);
+  ReportTemplate loaded;
+  if (!loaded.fromJson(file.readAll(), &why)) throw Error(QStringLiteral("报表文件无效: ") + path + u' ' + why);
+  // A report without data sets only reads and writes templates: there is nothing to fill.
+  if (checkReferences && !dataSets_.empty()) {
+    if (const QString unknown = unknownReference(loaded); !unknown.isEmpty())
+      throw Error(QStringLiteral("报表文件不能使用: ") + path + u' ' + unknown);
+  }
+  template_.page = loaded.page;
+  template_.bands = std::move(loaded.bands);
   fileName_ = path;
   pages_.clear();
   return true;

@@ -84,9 +84,17 @@ class Report : public QObject {
   ~Report() override;
 
   // Loads the template at this full path. A file that does not exist is no error: the
-  // report keeps what it held, and the result is false. A file that cannot be read or is
-  // no template throws Error, the report unchanged.
-  bool loadFromFile(const QString& path);
+  // report keeps what it held, and the result is false. A file that cannot be read, is
+  // no template or has parts of the wrong form throws Error naming the file, the report
+  // unchanged. With `checkReferences` (for printing) so does a template whose texts or
+  // bands name a data set the report does not have, a field the bound query lacks or a
+  // band the template lacks: such a template would print blanks or wrong sums. The
+  // designer loads without it, so the user can mend the template there; so does a report
+  // that has no data sets (it only reads and writes templates).
+  bool loadFromFile(const QString& path, bool checkReferences = true);
+  // The first reference of the template that the report cannot fill, described; empty
+  // when there is none. Data sets bound to no open query are not looked into.
+  QString unknownReference(const ReportTemplate& definition) const;
   // Writes the template to the path given, or to the file it was loaded from. Throws Error.
   void saveToFile(const QString& path = {});
   QString fileName() const { return fileName_; }

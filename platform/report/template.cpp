@@ -208,6 +208,62 @@ QByteArray ReportTemplate::toJson() const {
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+namespace {
+
+// The parts of the file that must have a given JSON type; what is wrong, or empty.
+QString kindProblem(const QJsonObject& o, const char* key, QJsonValue::Type type, const QString& where) {
+  const QJsonValue v = o[QLatin1String(key)];
+  if (v.isUndefined() || v.type() == type) return {};
+  const char* wanted = type == QJsonValue::Array    ? "列表"
+                       : type == QJsonValue::Object ? "对象"
+                       : type == QJsonValue::Double ? "数字"
+                       : type == QJsonValue::Bool   ? "是或否"
+                                                    : "文字";
+  return where + u'"' + QLatin1String(key) + QStringLiteral("\"应为") + QString::fromUtf8(wanted);
+}
+
+QString objectProblem(const QJsonObject& o, const QString& where) {
+  for (const char* key : {"x", "y", "width", "height", "lineWidth"})
+    if (QString p = kindProblem(o, key, QJsonValue::Double, where); !p.isEmpty()) return p;
+  for (const char* key : {"kind", "name", "text", "align", "valign", "frame"})
+    if (QString p = kindProblem(o, key, QJsonValue::String, where); !p.isEmpty()) return p;
+  return kindProblem(o, "font", QJsonValue::Object, where);
+}
+
+QString bandProblem(const QJsonObject& b, const QString& where) {
+  for (const char* key : {"name", "type", "dataSet", "masterField", "detailField"})
+    if (QString p = kindProblem(b, key, QJsonValue::String, where); !p.isEmpty()) return p;
+  if (QString p = kindProblem(b, "height", QJsonValue::Double, where); !p.isEmpty()) return p;
+  if (QString p = kindProblem(b, "objects", QJsonValue::Array, where); !p.isEmpty()) return p;
+  const QJsonArray objects = b[QStringLiteral("objects")].toArray();
+  for (qsizetype i = 0; i < objects.size(); ++i) {
+    const QString at = where + QStringLiteral("第%1个对象的").arg(i + 1);
+    if (!objects[i].isObject()) return where + QStringLiteral("第%1个对象应为对象").arg(i + 1);
+    if (QString p = objectProblem(objects[i].toObject(), at); !p.isEmpty()) return p;
+  }
+  return {};
+}
+
+// A file whose parts have the wrong form is refused as a whole, never read in part.
+QString structureProblem(const QJsonObject& root) {
+  if (QString p = kindProblem(root, "page", QJsonValue::Object, {}); !p.isEmpty()) return p;
+  const QJsonObject page = root[QStringLiteral("page")].toObject();
+  for (const char* key : {"width", "height"})
+    if (QString p = kindProblem(page, key, QJsonValue::Double, QStringLiteral("page的")); !p.isEmpty()) return p;
+  if (QString p = kindProblem(page, "margins", QJsonValue::Object, QStringLiteral("page的")); !p.isEmpty())
+    return p;
+  if (!root[QStringLiteral("bands")].isArray()) return QStringLiteral("\"bands\"应为列表");
+  const QJsonArray bands = root[QStringLiteral("bands")].toArray();
+  for (qsizetype i = 0; i < bands.size(); ++i) {
+    if (!bands[i].isObject()) return QStringLiteral("第%1栏应为对象").arg(i + 1);
+    if (QString p = bandProblem(bands[i].toObject(), QStringLiteral("第%1栏的").arg(i + 1)); !p.isEmpty())
+      return p;
+  }
+  return {};
+}
+
+}  // namespace
+
 bool ReportTemplate::fromJson(const QByteArray& json, QString* error) {
   QJsonParseError parseError;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
@@ -215,10 +271,13 @@ bool ReportTemplate::fromJson(const QByteArray& json, QString* error) {
     if (error) *error = why;
     return false;
   };
-  if (doc.isNull()) return fail(parseError.errorString());
+  if (doc.isNull()) return fail(QStringLiteral("文件内容已损坏（第%1个字符处）").arg(parseError.offset));
+  if (!doc.isObject()) return fail(QStringLiteral("不是报表模板文件"));
   const QJsonObject root = doc.object();
   if (root[QStringLiteral("format")].toString() != QLatin1String(kFormat))
     return fail(QStringLiteral("不是报表模板文件"));
+  if (const QString problem = structureProblem(root); !problem.isEmpty())
+    return fail(QStringLiteral("结构有误：") + problem);
 
   ReportTemplate t;
   const QJsonObject p = root[QStringLiteral("page")].toObject();

@@ -114,7 +114,7 @@ class BatchOpenTest : public QObject {
   void singleRecordBecomesADocument();
   void changedCustomerOnEveryLine();
   void changeNeedsTheRight();
-  void failedSaveChangesNothing();
+  void failedSaveKeepsTheDocument();
 };
 
 void BatchOpenTest::buttonsAndMenus() {
@@ -326,7 +326,10 @@ void BatchOpenTest::changeNeedsTheRight() {
   QVERIFY(tab.conn.scalar(QStringLiteral("select 单据号 from ypck")).isNull());
 }
 
-void BatchOpenTest::failedSaveChangesNothing() {
+// A save the engine refuses changes nothing, says which document and step failed, and
+// shows the same document under the same number again, so that 结帐 saves it once the
+// cause is gone.
+void BatchOpenTest::failedSaveKeepsTheDocument() {
   EntryTab tab;
   const QString n = QStringLiteral("202403050001B");
   for (double t : {100.0, 50.0})
@@ -339,12 +342,30 @@ void BatchOpenTest::failedSaveChangesNothing() {
   tab.conn.executeNative(QStringLiteral(
       "CREATE TRIGGER refuse AFTER INSERT ON ypck WHEN new.合计 = 50 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   tab.clickLine(f.DBGridEh2, 1);
-  Runner runner([](TBatchDocument& w) { return checkOut(w, QStringLiteral("新客户"), QStringLiteral("120")); });
-  QCOMPARE(EntryTab::boxes([&] { f.XSEDITPLMenu->trigger(); }), QStringList{QStringLiteral("数据处理失败！")});
-  QCOMPARE(rows(tab.conn, storedSql), before);
-  QCOMPARE(tab.partnerRows(), QStringList{});
-  // The staged copy is still there, as the window left it.
-  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from ypcktemp where 单据号 = ?"), {n}).toInt(), 2);
+  QStringList afterFailure;
+  int runs = 0;
+  Runner runner([&](TBatchDocument& w) {
+    if (++runs == 1) return checkOut(w, QStringLiteral("新客户"), QStringLiteral("120"));
+    // Shown again as it was left: the stored data untouched, the staged lines kept.
+    afterFailure = rows(tab.conn, storedSql);
+    afterFailure << w.partnerBox->currentText() << w.Edhjje->text() << QString::number(w.ADOQ.recordCount());
+    tab.conn.executeNative(QStringLiteral("DROP TRIGGER refuse"));
+    w.SBSureClick();
+    return w.result();
+  });
+  const QStringList messages = EntryTab::boxes([&] { f.XSEDITPLMenu->trigger(); });
+  QCOMPARE(messages.size(), 1);
+  QVERIFY2(messages.first().startsWith(QStringLiteral("单据202403050001B保存失败：写入销售记录时出错")),
+           qPrintable(messages.first()));
+  QVERIFY(messages.first().contains(QStringLiteral("可以再次结帐")));
+  QCOMPARE(runner.opened.size(), size_t(2));
+  QCOMPARE(runner.opened.at(1).number, n);
+  QCOMPARE(afterFailure, (before + QStringList{QStringLiteral("新客户"), QStringLiteral("120"), QStringLiteral("3")}));
+  // Saved the second time.
+  QCOMPARE(rows(tab.conn, QStringLiteral("select 合计, 已付金额, 欠款金额, 客户, 单据号 from ypck order by ID")),
+           (QStringList{QStringLiteral("100|100|0|新客户|") + n, QStringLiteral("50|20|30|新客户|") + n}));
+  QCOMPARE(tab.partnerRows(), QStringList{QStringLiteral("新客户|1|总仓库|<null>")});
+  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from ypcktemp where 单据号 = ?"), {n}).toInt(), 0);
 }
 
 QTEST_MAIN(BatchOpenTest)

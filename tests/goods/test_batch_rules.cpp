@@ -7,6 +7,11 @@
 
 using namespace batch;
 
+namespace {
+const QString kClass = QStringLiteral("杯具");
+const QString kName = QStringLiteral("茶杯");
+}  // namespace
+
 class BatchRulesTest : public QObject {
   Q_OBJECT
  private slots:
@@ -17,6 +22,8 @@ class BatchRulesTest : public QObject {
   void changeStockLimit_data();
   void changeStockLimit();
   void emptyTotalIsFilledExactly();
+  void lineWithoutItsProduct_data();
+  void lineWithoutItsProduct();
   void debtText_data();
   void debtText();
 };
@@ -117,7 +124,7 @@ void BatchRulesTest::addChecks() {
   QFETCH(QString, price);
   QFETCH(QString, handler);
   QFETCH(QString, refusal);
-  LineInput in{QStringLiteral("A1"), QStringLiteral("2024-01-01"), quantity, price, {}, handler};
+  LineInput in{QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), quantity, price, {}, handler};
   const LineCheckContext c{kind, noNegativeStock, stock, true, QStringLiteral("u")};
   const std::optional<QString> r = addRefusal(sales ? salesBatchWords() : purchaseBatchWords(), c, in);
   QCOMPARE(r.value_or(QString()), refusal);
@@ -140,13 +147,13 @@ void BatchRulesTest::changeStockLimit() {
   QFETCH(QString, quantity);
   QFETCH(QString, lineWarehouse);
   QFETCH(bool, refused);
-  LineInput in{QStringLiteral("A1"), QStringLiteral("2024-01-01"), quantity, QStringLiteral("1"), {}, {}};
+  LineInput in{QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), quantity, QStringLiteral("1"), {}, {}};
   const LineCheckContext c{kGoodsDocument, true, QStringLiteral("3"), false, {}};
   const auto r = changeRefusal(salesBatchWords(), c, in, 4, lineWarehouse, QStringLiteral("总仓库"));
   QCOMPARE(r.has_value(), refused);
   if (refused) QCOMPARE(*r, QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
   // A purchase return line of -4: the same limit from its absolute quantity.
-  LineInput back{QStringLiteral("A1"), QStringLiteral("2024-01-01"), quantity, QStringLiteral("1"), {}, {}};
+  LineInput back{QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), quantity, QStringLiteral("1"), {}, {}};
   const LineCheckContext p{kReturnDocument, true, QStringLiteral("3"), false, {}};
   QCOMPARE(
       changeRefusal(purchaseBatchWords(), p, back, -4, lineWarehouse, QStringLiteral("总仓库")).has_value(),
@@ -155,9 +162,36 @@ void BatchRulesTest::changeStockLimit() {
 
 void BatchRulesTest::emptyTotalIsFilledExactly() {
   LineInput in{
-      QStringLiteral("A1"), QStringLiteral("2024-01-01"), QStringLiteral("3"), QStringLiteral("0.1"), {}, {}};
+      QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), QStringLiteral("3"), QStringLiteral("0.1"), {}, {}};
   QVERIFY(!addRefusal(salesBatchWords(), {}, in));
   QCOMPARE(in.total, QStringLiteral("0.3"));
+}
+
+// A line is never staged without its class and name: on the sales side a code that
+// found no product, on the purchase side a class or name left empty.
+void BatchRulesTest::lineWithoutItsProduct_data() {
+  QTest::addColumn<bool>("sales");
+  QTest::addColumn<QString>("productClass");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("refusal");
+  QTest::newRow("unknown sales code") << true << "" << "" << QStringLiteral("您输入的商品编码不存在，请重新输入");
+  QTest::newRow("purchase without class") << false << " " << "茶杯" << QStringLiteral("商品大类不能为空！");
+  QTest::newRow("purchase without name") << false << "杯具" << "" << QStringLiteral("商品名称不能为空！");
+  QTest::newRow("new purchase product") << false << "杯具" << "新杯" << QString();
+}
+
+void BatchRulesTest::lineWithoutItsProduct() {
+  QFETCH(bool, sales);
+  QFETCH(QString, productClass);
+  QFETCH(QString, name);
+  QFETCH(QString, refusal);
+  LineInput in{QStringLiteral("NOPE"), productClass, name, QStringLiteral("2024-01-01"), QStringLiteral("1"),
+               QStringLiteral("2"), {}, {}};
+  const std::optional<QString> r = addRefusal(sales ? salesBatchWords() : purchaseBatchWords(), {}, in);
+  QCOMPARE(r.value_or(QString()), refusal);
+  const std::optional<QString> c =
+      changeRefusal(sales ? salesBatchWords() : purchaseBatchWords(), {}, in, 1, {}, {});
+  QCOMPARE(c.value_or(QString()), refusal);
 }
 
 void BatchRulesTest::debtText_data() {

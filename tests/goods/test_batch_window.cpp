@@ -4,6 +4,7 @@
 // discount spread, and staging that fails leaving nothing half-written.
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -63,6 +64,10 @@ class BatchWindowTest : public QObject {
   void purchaseCodeClashIsRefused();
   void purchaseReturnAboveStockIsRefused();
   void purchaseClassTypedWalksDownTheCascade();
+  void purchaseReturnOffsetTakesTheTotalToCents();
+  void tooLongTextsKeepTheDocumentOpen_data();
+  void tooLongTextsKeepTheDocumentOpen();
+  void unknownCodeIsNeverStaged();
 };
 
 void BatchWindowTest::salesLinesAreStagedWithThePlaceholderLast() {
@@ -127,6 +132,8 @@ void BatchWindowTest::checkOutRefusals_data() {
                                             "您录入的总金额40不能大于实际该付合计金额30，请重新输入总金额");
   QTest::newRow("total not a number") << "3a"
                                       << "1" << QStringLiteral("总金额输入有误,应为数字！");
+  QTest::newRow("negative paid") << "30"
+                                 << "-5" << QStringLiteral("已付金额不能小于0,请重新录入");
 }
 
 void BatchWindowTest::checkOutRefusals() {
@@ -182,6 +189,9 @@ void BatchWindowTest::returnOffset_data() {
                                          << "80";
   QTest::newRow("no debt") << 0.0 << "80"
                            << "0";
+  // A customer in credit: nothing to set off, and the check-out asks nothing.
+  QTest::newRow("in credit") << -20.0 << "80"
+                             << "0";
 }
 
 void BatchWindowTest::returnOffset() {
@@ -190,7 +200,7 @@ void BatchWindowTest::returnOffset() {
   QFETCH(QString, offset);
   BatchWindow<TFplch> f;
   stockUp(f.conn());
-  if (debt > 0)
+  if (debt != 0)
     sell(f.conn(),
          {.code = QStringLiteral("A1"), .partner = QStringLiteral("李四"), .total = debt, .owed = debt});
   TFplch& w = f.open(kReturnDocument);
@@ -205,7 +215,9 @@ void BatchWindowTest::returnOffset() {
   QCOMPARE(w.EDZJE->text(), QStringLiteral("80"));
   QCOMPARE(w.Edhjje->text(), paidBack);
   QCOMPARE(w.edqkje->text(), offset);
+  ModalAnswer box;
   w.SBSureClick();
+  QCOMPARE(box.texts(), QStringList{});
   QCOMPARE(w.result(), int(QDialog::Accepted));
 }
 
@@ -464,6 +476,93 @@ void BatchWindowTest::purchaseClassTypedWalksDownTheCascade() {
   w.CEdit_productcount->setFocus();
   QCOMPARE(box.text(), QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"));
   QVERIFY(w.Com_number->currentText().isEmpty());
+}
+
+// The purchase window's own offset: the refund is the total taken to cents minus the debt.
+void BatchWindowTest::purchaseReturnOffsetTakesTheTotalToCents() {
+  BatchWindow<TFpljh> f;
+  buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 3, .partner = QStringLiteral("供A"), .total = 50.004,
+                 .owed = 50.004});
+  TFpljh& w = f.open(kReturnDocument);
+  if (!w.ckdkqk->isChecked()) w.ckdkqk->click();
+  w.Com_Ghs->setEditText(QStringLiteral("供A"));
+  QCOMPARE(w.PartnerPastDebt, 50.004);
+  w.takeLookup({QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1")});
+  addLine(w, QStringLiteral("1"), QStringLiteral("80.456"));
+  QCOMPARE(w.EDZJE->text(), QStringLiteral("80.456"));
+  QCOMPARE(w.Edhjje->text(), QStringLiteral("30.456"));
+  QCOMPARE(w.edqkje->text(), QStringLiteral("50"));
+  ModalAnswer box;
+  w.SBSureClick();
+  QCOMPARE(box.texts(), QStringList{});
+  QCOMPARE(w.result(), int(QDialog::Accepted));
+}
+
+// Texts longer than their columns are refused with the field named, before the window
+// closes: the document stays on screen with its lines.
+void BatchWindowTest::tooLongTextsKeepTheDocumentOpen_data() {
+  QTest::addColumn<bool>("sales");
+  QTest::addColumn<QString>("partner");
+  QTest::addColumn<QString>("remark");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("customer") << true << QString(25, u'客') << QString() << QStringLiteral("客户不能超过20个字符");
+  QTest::newRow("remark") << true << QStringLiteral("王五") << QString(60, u'注')
+                          << QStringLiteral("备注不能超过50个字符");
+  QTest::newRow("supplier") << false << QString(21, u'供') << QString() << QStringLiteral("供货商不能超过20个字符");
+}
+
+void BatchWindowTest::tooLongTextsKeepTheDocumentOpen() {
+  QFETCH(bool, sales);
+  QFETCH(QString, partner);
+  QFETCH(QString, remark);
+  QFETCH(QString, message);
+  const auto run = [&](auto& f, TBatchDocument& w) {
+    w.partnerBox->setEditText(partner);
+    w.memo_ck->setPlainText(remark);
+    ModalAnswer box;
+    w.SBSureClick();
+    QCOMPARE(box.texts(), QStringList{message});
+    QVERIFY(w.isVisible());
+    QVERIFY(w.result() != int(QDialog::Accepted));
+    QCOMPARE(f.stagedTotals(), (QList<double>{6}));
+    QCOMPARE(w.ADOQ.recordCount(), 2);  // the line and the placeholder
+  };
+  if (sales) {
+    BatchWindow<TFplch> f;
+    stockUp(f.conn());
+    TFplch& w = f.open(kGoodsDocument);
+    w.Edit_productNumber->setText(QStringLiteral("A1"));
+    addLine(w, QStringLiteral("2"), QStringLiteral("3"));
+    run(f, w);
+  } else {
+    BatchWindow<TFpljh> f;
+    TFpljh& w = f.open(kGoodsDocument);
+    w.takeLookup({QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1")});
+    addLine(w, QStringLiteral("2"), QStringLiteral("3"));
+    run(f, w);
+  }
+}
+
+// A code that finds no product is refused as on the sales panel; so is a clerk too long
+// for the lines.
+void BatchWindowTest::unknownCodeIsNeverStaged() {
+  BatchWindow<TFplch> f;
+  stockUp(f.conn());
+  TFplch& w = f.open(kGoodsDocument);
+  w.Edit_productNumber->setText(QStringLiteral("NOPE"));
+  {
+    ModalAnswer box;
+    addLine(w, QStringLiteral("1"), QStringLiteral("2"));
+    QCOMPARE(box.texts(), QStringList{QStringLiteral("您输入的商品编码不存在，请重新输入")});
+  }
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  w.Com_chr->setEditText(QString(21, u'人'));
+  {
+    ModalAnswer box;
+    addLine(w, QStringLiteral("1"), QStringLiteral("2"));
+    QCOMPARE(box.texts(), QStringList{QStringLiteral("出货人不能超过20个字符")});
+  }
+  QVERIFY(f.stagedTotals().isEmpty());
 }
 
 QTEST_MAIN(BatchWindowTest)

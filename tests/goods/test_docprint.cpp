@@ -293,6 +293,94 @@ class TestDocPrint : public QObject {
     QCOMPARE(t.frame->ADOQ.recordCount(), 4);
   }
 
+  // PrintBill reads the document's own lines by its number: a document dated outside the
+  // range the list shows prints whole, and the list keeps its rows.
+  void printBillOfADocumentOutsideTheList() {
+    fixture::EntryTab t;
+    TIniSettings(programFile(QStringLiteral("filename.ini"))).write(setting::XSCHJL, 2);  // 本月记录
+    t.addPartner(QStringLiteral("O'Neil"), QStringLiteral("1"));
+    const QString n = QStringLiteral("202006010001K");
+    for (const char* name : {"茶杯", "饭碗"})
+      fixture::sell(t.conn, {.partner = "O'Neil", .total = 5, .owed = 5, .date = "2020-06-01", .bill = n,
+                             .name = QString::fromUtf8(name)});
+    fixture::sell(t.conn, {.partner = "O'Neil", .total = 7, .date = QDate::currentDate().toString(Qt::ISODate),
+                           .name = QStringLiteral("汤勺")});
+    t.openSales();
+    QCOMPARE(t.frame->ADOQ.recordCount(), 1);
+    const Printed p = capture([&] { t.frame->PrintBill(n); });
+    QCOMPARE(p.rows, 2);
+    for (const char* shown : {"茶杯", "饭碗", "单据号:202006010001K", "开单日期:20年06月01日", "10"})
+      QVERIFY2(p.all().contains(QString::fromUtf8(shown)), shown);
+    QVERIFY(!p.all().contains(QStringLiteral("汤勺")));
+    QCOMPARE(t.frame->ADOQ.recordCount(), 1);
+  }
+
+  // Printing the whole list stores one new number per partner in its unnumbered rows, so
+  // that a later change of one partner's document never takes in another's rows.
+  void wholeListOfTwoPartnersGetsANumberEach() {
+    fixture::EntryTab t;
+    addSales(t);
+    t.openSales();
+    const QString pdf = t.folder.file(QStringLiteral("all.pdf"));
+    capture([&] { t.frame->MenuItem7Click(); }, pdf);
+    const QString oneil = storedNumber(t.conn, 1);
+    QVERIFY2(oneil.startsWith(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))), qPrintable(oneil));
+    QCOMPARE(storedNumber(t.conn, 2), oneil);
+    QCOMPARE(storedNumber(t.conn, 3), QStringLiteral("202401010001K"));
+    const QString lisi = storedNumber(t.conn, 4);
+    QVERIFY(lisi != QStringLiteral("-"));
+    QVERIFY(lisi.left(12) != oneil.left(12));
+  }
+
+  // A template that cannot be used ends 单据打印 and 设计报表 with a message naming the file:
+  // a damaged one, one of the wrong form, and (for printing) one naming a field the list
+  // lacks, which would print a blank and a sum of 0.
+  void unusableTemplateIsNamed_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("designerOpens");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("damaged") << QByteArray("{\"format\": \"tallywick-re") << false << QStringLiteral("文件内容已损坏");
+    QTest::newRow("wrong form") << QByteArray("{\"format\": \"tallywick-report\", \"bands\": \"x\"}") << false
+                                << QStringLiteral("\"bands\"应为列表");
+    QTest::newRow("unknown field") << QByteArray() << true << QStringLiteral("字段RMDBDataSet1.\"单价X\"不存在");
+  }
+  void unusableTemplateIsNamed() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, designerOpens);
+    QFETCH(QString, why);
+    fixture::EntryTab t;
+    addSales(t);
+    const QString file = ReportTemplateFile(QStringLiteral("XSDJ.chm"));
+    if (content.isEmpty()) {
+      report::Report own;
+      own.loadFromFile(file);
+      own.findObject(QStringLiteral("hj"))->setText(QStringLiteral("[Sum(RMDBDataSet1.\"单价X\")]"));
+      own.saveToFile();
+    } else {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(content);
+    }
+    t.openSales();
+    bool shown = false;
+    report::Report::setPreviewHook([&](report::Report&) { shown = true; });
+    const QStringList printing = fixture::EntryTab::boxes([&] { item(t, "MenuItem7")->trigger(); });
+    QVERIFY(!shown);
+    QCOMPARE(printing.size(), 1);
+    QVERIFY2(printing.first().contains(file) && printing.first().contains(why), qPrintable(printing.first()));
+    QCOMPARE(t.frame->ADOQ.recordCount(), 4);
+
+    bool designed = false;
+    report::Designer::setDesignerHook([&](report::ReportDesigner&) { designed = true; });
+    const QStringList designing = fixture::EntryTab::boxes([&] { t.frame->sbxschsjbb->click(); });
+    QCOMPARE(designed, designerOpens);
+    if (!designerOpens) {
+      QCOMPARE(designing.size(), 1);
+      QVERIFY2(designing.first().contains(file), qPrintable(designing.first()));
+    }
+    QCOMPARE(t.frame->ADOQ.recordCount(), 4);
+  }
+
   // PrintBill keeps a title and an address line the user put into the template.
   void printBillHeaderKeepsOwnTexts_data() {
     QTest::addColumn<QString>("caption");

@@ -129,6 +129,38 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(tab.purchases(), QStringList{QStringLiteral("杯具|茶杯||A1|0.1|0.3|0.03|0.03|0||超级用户|总仓库|")});
   }
 
+  // The line total is price x quantity as typed, never of values first taken to 4
+  // decimals; the stored price and quantity multiply to the stored total.
+  void lineTotalOfTheTypedAmounts_data() {
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("five decimals") << "0.33333" << "3" << "0.99999";
+    QTest::newRow("half-way fifth decimal") << "1.00005" << "1" << "1.00005";
+    QTest::newRow("half-way product") << "0.0125" << "0.5" << "0.00625";
+    QTest::newRow("grams") << "0.00005" << "0.5" << "0.000025";
+    QTest::newRow("binary noise") << "0.1" << "0.3" << "0.03";
+    QTest::newRow("full-width point") << QStringLiteral("2。5") << "0.00002" << "0.00005";
+    QTest::newRow("large") << "1234567.89" << "1000" << "1234567890";
+  }
+  void lineTotalOfTheTypedAmounts() {
+    QFETCH(QString, price);
+    QFETCH(QString, quantity);
+    QFETCH(QString, total);
+    EntryTab tab;
+    tab.openPurchase();
+    TFrm_shopmanage& f = *tab.frame;
+    tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
+    f.Edit_productcount->setText(quantity);
+    f.Edit_productmoney->setText(price);
+    QCOMPARE(f.Edit_sum->text(), total);
+    QCOMPARE(f.Edit_sumYF->text(), total);
+    QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
+    const QStringList stored = fixture::rows(tab.conn, QStringLiteral("select 入库单价, 入库数量, 合计, 欠款金额 from ypRk"));
+    const QString typedPrice = QString(price).replace(QChar(0x3002), u'.');
+    QCOMPARE(stored, QStringList{typedPrice + u'|' + quantity + u'|' + total + QStringLiteral("|0")});
+  }
+
   void partPaymentAndTheSuppliersDebt() {
     EntryTab tab;
     supplierOwing50(tab);

@@ -134,6 +134,94 @@ class TestReportEngine : public QObject {
     QVERIFY(report.findObject(QStringLiteral("mcaption")));
   }
 
+  // A file whose parts have the wrong form is refused whole, with the file and the part
+  // named; it never loads as a blank page.
+  void aTemplateOfTheWrongFormIsRefused_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("named");
+    const QByteArray head = "{\"format\": \"tallywick-report\", \"version\": 1, ";
+    QTest::newRow("bands not a list") << head + "\"bands\": \"x\"}" << QStringLiteral("\"bands\"应为列表");
+    QTest::newRow("no bands") << head + "\"page\": {}}" << QStringLiteral("\"bands\"应为列表");
+    QTest::newRow("band not an object") << head + "\"bands\": [3]}" << QStringLiteral("第1栏应为对象");
+    QTest::newRow("objects not a list")
+        << head + "\"bands\": [{\"name\": \"M\", \"type\": \"masterData\", \"objects\": {}}]}"
+        << QStringLiteral("第1栏的\"objects\"应为列表");
+    QTest::newRow("text not a text")
+        << head + "\"bands\": [{\"type\": \"summary\", \"objects\": [{\"kind\": \"memo\", \"text\": 20}]}]}"
+        << QStringLiteral("第1栏的第1个对象的\"text\"应为文字");
+    QTest::newRow("height not a number")
+        << head + "\"bands\": [{\"type\": \"summary\", \"height\": \"ten\"}]}"
+        << QStringLiteral("第1栏的\"height\"应为数字");
+    QTest::newRow("damaged") << QByteArray("{\"format\": \"tallywick-rep") << QStringLiteral("文件内容已损坏");
+  }
+  void aTemplateOfTheWrongFormIsRefused() {
+    QFETCH(QByteArray, json);
+    QFETCH(QString, named);
+    TempProgramFolder folder;
+    QFile file(folder.file(QStringLiteral("XSDJ.chm")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(json);
+    file.close();
+    Lines l;
+    addMemo(addBand(l.report.definition(), QStringLiteral("Summary1"), BandType::Summary, 10),
+            QStringLiteral("kept"), QStringLiteral("原有"));
+    try {
+      l.report.loadFromFile(file.fileName());
+      QFAIL("loaded");
+    } catch (const report::Error& e) {
+      QVERIFY2(e.message().contains(file.fileName()), qPrintable(e.message()));
+      QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+    }
+    QVERIFY(l.report.findObject(QStringLiteral("kept")));
+  }
+
+  // A template naming what the report cannot fill (a data set it lacks, a field the bound
+  // rows lack, a band the template lacks) is refused at load for printing, never printed
+  // with blanks or a sum of 0; the designer may still open it to mend it.
+  void aTemplateNamingWhatTheReportLacksIsRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("dataSet");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("unknown field") << "[RMDBDataSet1.\"单价X\"]" << kSet1
+                                   << QStringLiteral("对象Memo1中的字段RMDBDataSet1.\"单价X\"不存在");
+    QTest::newRow("unknown field in a sum") << "[Sum(RMDBDataSet1.\"总计\",MasterData1)]" << kSet1
+                                            << QStringLiteral("字段RMDBDataSet1.\"总计\"不存在");
+    QTest::newRow("unknown data set") << "[RMDBDataSet3.\"合计\"]" << kSet1
+                                      << QStringLiteral("数据集RMDBDataSet3不存在");
+    QTest::newRow("unknown band") << "[Sum(RMDBDataSet1.\"合计\",MasterData9)]" << kSet1
+                                  << QStringLiteral("栏MasterData9不存在");
+    QTest::newRow("band of an unknown data set") << "[RMDBDataSet1.\"合计\"]" << QStringLiteral("明细")
+                                                 << QStringLiteral("栏MasterData1的数据集明细不存在");
+    QTest::newRow("all known") << "[Sum(rmdbdataset1.\"合计\",MasterData1)]" << kSet1 << QString();
+  }
+  void aTemplateNamingWhatTheReportLacksIsRefused() {
+    QFETCH(QString, text);
+    QFETCH(QString, dataSet);
+    QFETCH(QString, named);
+    TempProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("XSDJ.chm"));
+    {
+      report::Report t;
+      addMemo(addBand(t.definition(), QStringLiteral("MasterData1"), BandType::MasterData, 10, dataSet),
+              QStringLiteral("Memo1"), text);
+      t.saveToFile(path);
+    }
+    Lines l;
+    if (named.isEmpty()) {
+      QVERIFY(l.report.loadFromFile(path));
+      return;
+    }
+    try {
+      l.report.loadFromFile(path);
+      QFAIL("loaded");
+    } catch (const report::Error& e) {
+      QVERIFY2(e.message().contains(path) && e.message().contains(named), qPrintable(e.message()));
+    }
+    QVERIFY(l.report.fileName().isEmpty());
+    QVERIFY(l.report.loadFromFile(path, false));
+    QCOMPARE(l.report.findObject(QStringLiteral("Memo1"))->text(), text);
+  }
+
   void objectsAreFoundWithoutLetterCaseAndReplacedByOneLine() {
     report::Report r;
     report::Band* header = addBand(r.definition(), QStringLiteral("PageHeader1"), BandType::PageHeader, 10);
