@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "accounts/partnersheet.h"
 #include "accounts/excel_import.h"
 #include "accounts/excel_import_print.h"
 #include "accounts/frmdrbg.h"
@@ -128,7 +129,7 @@ class TestExcelImportWindow : public QObject {
     QCOMPARE(run.boxes, QStringList{QStringLiteral("导入完成")});
     QCOMPARE(f.conn.scalar("SELECT Peocode || '/' || Peotype FROM KhGHS").toString(),
              QStringLiteral("甲'公司/1"));
-    QCOMPARE(f.frame->ADOQ.recordCount(), 1);
+    QCOMPARE(f.frame->partnerSheet()->ADOQ.recordCount(), 1);
   }
 
   void rightsRefuse_data() {

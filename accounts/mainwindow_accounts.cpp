@@ -1,0 +1,9 @@
+// The frame's routes to the accounts windows for controls of other subsystems' sheets.
+
+#include "core/mainwindow.h"
+
+#include "accounts/accountsdialogs.h"
+
+void TFrm_shopmanage::KHQKTJClick() { accountsDialogs_->KHQKTJClick(); }
+
+void TFrm_shopmanage::GHSQKTJClick() { accountsDialogs_->GHSQKTJClick(); }
