@@ -1,12 +1,12 @@
 #include "accounts/accountsdialogs.h"
 
+#include <QPushButton>
+#include <QTabWidget>
+
 #include "accounts/frmdebtstats.h"
 #include "accounts/frmqfdxpt.h"
 #include "core/messages.h"
 #include "core/sheet.h"
-
-#include <QPushButton>
-#include <QTabWidget>
 
 namespace {
 
@@ -15,7 +15,8 @@ const QString kNoRight = QStringLiteral("您无此权限。");
 
 }  // namespace
 
-AccountsDialogs::AccountsDialogs(SheetContext& context, QObject* parent) : QObject(parent), context_(context) {
+AccountsDialogs::AccountsDialogs(SheetContext& context, QObject* parent)
+    : QObject(parent), context_(context) {
   setObjectName(QStringLiteral("AccountsDialogs"));
 }
 

@@ -20,11 +20,11 @@ class AccountsDialogs : public QObject {
   TFrmQFDXPT* FrmQFDXPT = nullptr;      // 短信群发
 
  public slots:
-  void KHQKTJClick();     // statistics buttons and menu items: no deletion of journal rows
+  void KHQKTJClick();  // statistics buttons and menu items: no deletion of journal rows
   void GHSQKTJClick();
   void MenuItem9Click();  // repayment drop-downs: with the deletion
   void MenuItem11Click();
-  void NQFDXClick();      // the menu item and the partner register's button; no right tested
+  void NQFDXClick();  // the menu item and the partner register's button; no right tested
 
  private:
   void showDebtStats(bool supplier, bool withDeletion);

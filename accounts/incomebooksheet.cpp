@@ -1,6 +1,9 @@
+#include "accounts/incomebooksheet.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,12 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-
-#include "accounts/incomebooksheet.h"
 
 #include "accounts/excel_import.h"
 #include "accounts/final_earnings.h"
@@ -69,7 +69,8 @@ analysis::PeriodKind periodKindOf(int item) {
 // ---- building ----------------------------------------------------------------------
 
 IncomeBookSheet::IncomeBookSheet(SheetContext& context, QWidget* parent)
-    : Sheet(context, QStringLiteral("IncomeBookSheet"), parent), ADOQ(&context.connection()),
+    : Sheet(context, QStringLiteral("IncomeBookSheet"), parent),
+      ADOQ(&context.connection()),
       ADOQLR(&context.connection()) {
   build();
 }
@@ -586,11 +587,13 @@ void IncomeBookSheet::RB_SeltimeTypeszClick() {
         QStringList months;
         for (int m = 1; m <= 12; ++m) months << QString::number(m);
         refill(com_seltimesz, months, QString::number(today.month()));
-        refill(jycomyear, incomebook::yearsOfMonthSearch(context().connection()), QString::number(today.year()));
+        refill(jycomyear, incomebook::yearsOfMonthSearch(context().connection()),
+               QString::number(today.year()));
         break;
       }
       case 2:
-        refill(com_seltimesz, incomebook::yearsOfYearSearch(context().connection()), today.toString(QStringLiteral("yyyy")));
+        refill(com_seltimesz, incomebook::yearsOfYearSearch(context().connection()),
+               today.toString(QStringLiteral("yyyy")));
         break;
       case 3:
         DateEditFromsz->setDate(today.addDays(-30));
@@ -678,8 +681,8 @@ void IncomeBookSheet::spSkinButton4Click() { Panelsz->hide(); }
 // ---- printing, items, partners -----------------------------------------------------
 
 void IncomeBookSheet::szprintbtnClick() {
-  PrintGridWithHeader(context().gridPrinter(), DBGridEh6, QStringLiteral("经营收支清单"), 20, context().settings(),
-                      incomeToday());
+  PrintGridWithHeader(context().gridPrinter(), DBGridEh6, QStringLiteral("经营收支清单"), 20,
+                      context().settings(), incomeToday());
 }
 
 void IncomeBookSheet::spSkinSpeedButton3Click() {

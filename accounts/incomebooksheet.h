@@ -4,13 +4,12 @@
 // 最终收益 statement, recomputed at every show of the sheet. The rules and statements are
 // accounts/income_book and accounts/final_earnings, the item windows accounts/frmhdlx.
 
+#include <QDate>
+#include <functional>
+
 #include "core/chosenrow.h"
 #include "core/sheet.h"
 #include "platform/db/query.h"
-
-#include <QDate>
-
-#include <functional>
 
 class EntryCombo;
 class QComboBox;
@@ -33,48 +32,48 @@ class IncomeBookSheet : public Sheet {
   db::Query ADOQ;    // the book, or its sums per activity
   db::Query ADOQLR;  // the final-earnings statement
 
-  QGroupBox* GroupIncomeBook = nullptr;        // the entry panel with its explanation
-  QComboBox* ComHdmc = nullptr;                // 活动名称 (ActivityLabel or any text)
-  QPushButton* spSkinSpeedButton3 = nullptr;   // 新增活动名称: the item picker
-  EntryCombo* comwldw = nullptr;               // 往来单位 (type 3 partners), type-ahead
-  QPushButton* BTADDWLDW = nullptr;            // 新添往来单位
-  QPushButton* WLDWGL = nullptr;               // 往来单位管理: the frame's command Menuwldw
-  QLineEdit* SZje = nullptr;                   // 金额
-  QComboBox* szjsr = nullptr;                  // 经手人员
-  QComboBox* Com_zjck = nullptr;               // 仓库
-  QDateEdit* SZDate = nullptr;                 // 日期
-  QPlainTextEdit* szmm = nullptr;              // 备注
-  QPushButton* szADDbtn = nullptr;             // 增加(F2)
-  QPushButton* szdelbtn = nullptr;             // 删除(F3)
-  QPushButton* szeditbtn = nullptr;            // 修改(F4)
-  QPushButton* szallbtn = nullptr;             // 全部记录(F5)
-  QPushButton* szfindbtn = nullptr;            // 查询(F6)
-  QToolButton* szexcelbtn = nullptr;           // 导入/出EXCEL(F7), its menu PopEXCEL
-  QPushButton* szprintbtn = nullptr;           // 打印(F8)
-  grid::DBGridEh* DBGridEh6 = nullptr;         // the book, on ADOQ
+  QGroupBox* GroupIncomeBook = nullptr;       // the entry panel with its explanation
+  QComboBox* ComHdmc = nullptr;               // 活动名称 (ActivityLabel or any text)
+  QPushButton* spSkinSpeedButton3 = nullptr;  // 新增活动名称: the item picker
+  EntryCombo* comwldw = nullptr;              // 往来单位 (type 3 partners), type-ahead
+  QPushButton* BTADDWLDW = nullptr;           // 新添往来单位
+  QPushButton* WLDWGL = nullptr;              // 往来单位管理: the frame's command Menuwldw
+  QLineEdit* SZje = nullptr;                  // 金额
+  QComboBox* szjsr = nullptr;                 // 经手人员
+  QComboBox* Com_zjck = nullptr;              // 仓库
+  QDateEdit* SZDate = nullptr;                // 日期
+  QPlainTextEdit* szmm = nullptr;             // 备注
+  QPushButton* szADDbtn = nullptr;            // 增加(F2)
+  QPushButton* szdelbtn = nullptr;            // 删除(F3)
+  QPushButton* szeditbtn = nullptr;           // 修改(F4)
+  QPushButton* szallbtn = nullptr;            // 全部记录(F5)
+  QPushButton* szfindbtn = nullptr;           // 查询(F6)
+  QToolButton* szexcelbtn = nullptr;          // 导入/出EXCEL(F7), its menu PopEXCEL
+  QPushButton* szprintbtn = nullptr;          // 打印(F8)
+  grid::DBGridEh* DBGridEh6 = nullptr;        // the book, on ADOQ
   // The search panel, hidden until 查询(F6).
   QWidget* Panelsz = nullptr;
-  RadioGroup* RB_SeltimeTypesz = nullptr;      // period kind
-  QLabel* LabSeltimesz = nullptr;              // 请选择(必填)
+  RadioGroup* RB_SeltimeTypesz = nullptr;  // period kind
+  QLabel* LabSeltimesz = nullptr;          // 请选择(必填)
   QDateEdit* com_Seldaysz = nullptr;
-  QComboBox* com_seltimesz = nullptr;          // month (按月查询) or year (按年查询)
+  QComboBox* com_seltimesz = nullptr;  // month (按月查询) or year (按年查询)
   QWidget* jypansely = nullptr;
-  QComboBox* jycomyear = nullptr;              // year of 按月查询
+  QComboBox* jycomyear = nullptr;  // year of 按月查询
   QWidget* PnlAsjdCxSZ = nullptr;
   QDateEdit* DateEditFromsz = nullptr;
   QDateEdit* DateEditTosz = nullptr;
-  RadioGroup* RBSZZL = nullptr;                // kind: income, expense, both, item, category
-  RadioGroup* RBmx = nullptr;                  // 列出明细 / 归类统计
+  RadioGroup* RBSZZL = nullptr;  // kind: income, expense, both, item, category
+  RadioGroup* RBmx = nullptr;    // 列出明细 / 归类统计
   QLabel* labHdmc = nullptr;
-  QComboBox* Comcxhdmc = nullptr;              // item of the search
+  QComboBox* Comcxhdmc = nullptr;  // item of the search
   QLabel* LABhdlb = nullptr;
-  QComboBox* Comhdlb = nullptr;                // category of the search
+  QComboBox* Comhdlb = nullptr;  // category of the search
   QComboBox* Comwldw1 = nullptr;
   QComboBox* Comjsr1 = nullptr;
   QComboBox* Com_zjck1 = nullptr;
-  QPushButton* spSkinButton8 = nullptr;        // 查询(F6)
-  QPushButton* spSkinButton4 = nullptr;        // 取消(ESC)
-  QPushButton* spSkinButton14 = nullptr;       // 全部记录(F5)
+  QPushButton* spSkinButton8 = nullptr;   // 查询(F6)
+  QPushButton* spSkinButton4 = nullptr;   // 取消(ESC)
+  QPushButton* spSkinButton14 = nullptr;  // 全部记录(F5)
   // Key maps (partnerlist::KeyMap): the entry panel and its buttons; the search panel.
   QObject* FinanceKeyMap = nullptr;
   QObject* FinanceSearchKeyMap = nullptr;
@@ -83,20 +82,20 @@ class IncomeBookSheet : public Sheet {
 
   // 最终收益: the statement's group box and its controls.
   QGroupBox* GroupZZSY = nullptr;
-  RadioGroup* RB_SeltimeTypeLR = nullptr;   // period kind, starts at 按月查询
-  QLabel* spSkinLabel76 = nullptr;          // 请选择(必填)
+  RadioGroup* RB_SeltimeTypeLR = nullptr;  // period kind, starts at 按月查询
+  QLabel* spSkinLabel76 = nullptr;         // 请选择(必填)
   QDateEdit* com_SeldayLR = nullptr;
-  QComboBox* com_seltimeLR = nullptr;       // month (按月查询) or year (按年查询)
+  QComboBox* com_seltimeLR = nullptr;  // month (按月查询) or year (按年查询)
   QWidget* szpansely = nullptr;
-  QComboBox* lrcomyear = nullptr;           // year of 按月查询
+  QComboBox* lrcomyear = nullptr;  // year of 按月查询
   QWidget* PnlAsjdLR = nullptr;
   QDateEdit* DateEditFromLR = nullptr;
   QDateEdit* DateEditToLR = nullptr;
-  QComboBox* CBZZSYCK = nullptr;            // 所有仓库, 总仓库 and the warehouses
-  QPushButton* btncxsz = nullptr;           // 查询
-  QPushButton* SBPrintZZSY = nullptr;       // 打印
-  QPushButton* SBZZSYEXC = nullptr;         // 导出EXCEL
-  grid::DBGridEh* DBGridEh7 = nullptr;      // the statement, on ADOQLR
+  QComboBox* CBZZSYCK = nullptr;        // 所有仓库, 总仓库 and the warehouses
+  QPushButton* btncxsz = nullptr;       // 查询
+  QPushButton* SBPrintZZSY = nullptr;   // 打印
+  QPushButton* SBZZSYEXC = nullptr;     // 导出EXCEL
+  grid::DBGridEh* DBGridEh7 = nullptr;  // the statement, on ADOQLR
 
   // 1 while comwldw has the focus; 1 while its list may hold only some of the partners.
   unsigned char FIncomePartnerTyping = 0;

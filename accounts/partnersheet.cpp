@@ -1,3 +1,5 @@
+#include "accounts/partnersheet.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,8 +11,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include "accounts/partnersheet.h"
 
 #include "accounts/excel_import.h"
 #include "accounts/frmdrexecel.h"
@@ -116,7 +116,8 @@ void PartnerSheet::build() {
   connect(SBKHGLAll, &QPushButton::clicked, this, &PartnerSheet::SBKHGLAllClick);
   connect(SBKHGLQuery, &QPushButton::clicked, this, &PartnerSheet::SBKHGLQueryClick);
   connect(SBKHGLPrint, &QPushButton::clicked, this, &PartnerSheet::SBKHGLPrintClick);
-  connect(BTdxqf, &QPushButton::clicked, this, [this] { this->context().runCommand(QStringLiteral("NQFDX")); });
+  connect(BTdxqf, &QPushButton::clicked, this,
+          [this] { this->context().runCommand(QStringLiteral("NQFDX")); });
   connect(SBKHGLExcel, &QToolButton::clicked, this, &PartnerSheet::MenuDCEXECELClick);
   connect(excelMenu->actions().at(0), &QAction::triggered, this, &PartnerSheet::MenuDCEXECELClick);
   connect(excelMenu->actions().at(1), &QAction::triggered, this, &PartnerSheet::MenuDREXECELClick);

@@ -24,15 +24,15 @@ class PartnerSheet : public Sheet {
 
   db::Query ADOQ;  // the partners of the kind (list field names: accounts/partnerlist)
 
-  grid::DBGridEh* DBGridEh5 = nullptr;      // the partners of the kind, on ADOQ
-  QPushButton* spSkinButton31 = nullptr;    // 客户管理
-  QPushButton* spSkinButton29 = nullptr;    // 供货商管理
-  QPushButton* spSkinButton30 = nullptr;    // 往来单位管理
-  QGroupBox* spSkinGroupBox1 = nullptr;     // the entry panel, captioned kind + "管理"
-  QLabel* LabPeoName = nullptr;             // kind + "名称(必填)"
-  QLabel* LabPeoContPeoname = nullptr;      // kind + "姓名"
-  QLabel* LabPeoCompanyname = nullptr;      // kind + "公司名"
-  QLineEdit* EdPeoName = nullptr;           // short name
+  grid::DBGridEh* DBGridEh5 = nullptr;    // the partners of the kind, on ADOQ
+  QPushButton* spSkinButton31 = nullptr;  // 客户管理
+  QPushButton* spSkinButton29 = nullptr;  // 供货商管理
+  QPushButton* spSkinButton30 = nullptr;  // 往来单位管理
+  QGroupBox* spSkinGroupBox1 = nullptr;   // the entry panel, captioned kind + "管理"
+  QLabel* LabPeoName = nullptr;           // kind + "名称(必填)"
+  QLabel* LabPeoContPeoname = nullptr;    // kind + "姓名"
+  QLabel* LabPeoCompanyname = nullptr;    // kind + "公司名"
+  QLineEdit* EdPeoName = nullptr;         // short name
   QLineEdit* EdPeoContPeoname = nullptr;
   QLineEdit* EdPeoCompanyname = nullptr;
   QLineEdit* EdPeoTel = nullptr;
@@ -45,25 +45,25 @@ class PartnerSheet : public Sheet {
   QComboBox* edpeojob = nullptr;
   QLineEdit* EdPeoQQ = nullptr;
   QLineEdit* EdPeowww = nullptr;
-  QComboBox* edPeoywy = nullptr;            // salesman
-  QComboBox* comck = nullptr;               // warehouse
-  QPushButton* addkhglck = nullptr;         // 新添仓库
+  QComboBox* edPeoywy = nullptr;     // salesman
+  QComboBox* comck = nullptr;        // warehouse
+  QPushButton* addkhglck = nullptr;  // 新添仓库
   QPlainTextEdit* MemoPeoMemo = nullptr;
-  QPushButton* SBKHGLAdd = nullptr;         // 增加(F2)
-  QPushButton* SBKHGLDel = nullptr;         // 删除(F3)
-  QPushButton* SBKHGLEdit = nullptr;        // 修改(F4)
-  QPushButton* SBKHGLAll = nullptr;         // 全部记录(F5)
-  QPushButton* SBKHGLQuery = nullptr;       // 查询(F6)
-  QToolButton* SBKHGLExcel = nullptr;       // 导入/出EXCEL(F7): 导出EXCEL, 导入EXCEL
-  QPushButton* SBKHGLPrint = nullptr;       // 打印(F8)
-  QPushButton* BTdxqf = nullptr;            // 短信群发: the frame's command NQFDX
-  QWidget* PalKhgl = nullptr;               // the search panel, hidden until 查询(F6)
-  QGroupBox* spSkinGroupBox15 = nullptr;    // captioned kind + "查询"
+  QPushButton* SBKHGLAdd = nullptr;       // 增加(F2)
+  QPushButton* SBKHGLDel = nullptr;       // 删除(F3)
+  QPushButton* SBKHGLEdit = nullptr;      // 修改(F4)
+  QPushButton* SBKHGLAll = nullptr;       // 全部记录(F5)
+  QPushButton* SBKHGLQuery = nullptr;     // 查询(F6)
+  QToolButton* SBKHGLExcel = nullptr;     // 导入/出EXCEL(F7): 导出EXCEL, 导入EXCEL
+  QPushButton* SBKHGLPrint = nullptr;     // 打印(F8)
+  QPushButton* BTdxqf = nullptr;          // 短信群发: the frame's command NQFDX
+  QWidget* PalKhgl = nullptr;             // the search panel, hidden until 查询(F6)
+  QGroupBox* spSkinGroupBox15 = nullptr;  // captioned kind + "查询"
   QLineEdit* EdfindKh = nullptr;
   QPlainTextEdit* Memokhfind = nullptr;
-  QPushButton* SBFindKH = nullptr;          // 查询(F6)
-  QPushButton* SBFINDKhglALL = nullptr;     // 全部记录(F5)
-  QPushButton* SBCANCELFIND = nullptr;      // 取消(ESC)
+  QPushButton* SBFindKH = nullptr;       // 查询(F6)
+  QPushButton* SBFINDKhglALL = nullptr;  // 全部记录(F5)
+  QPushButton* SBCANCELFIND = nullptr;   // 取消(ESC)
   // Key maps (partnerlist::KeyMap): the panel and its buttons; the search panel.
   QObject* PartnerKeyMap = nullptr;
   QObject* PartnerSearchKeyMap = nullptr;

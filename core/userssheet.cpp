@@ -1,4 +1,6 @@
 
+#include "core/userssheet.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -10,11 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/userssheet.h"
-
-#include "core/settings.h"
 #include "core/messages.h"
 #include "core/rowdeletion.h"
+#include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 
@@ -69,7 +69,8 @@ grid::ColumnSpec listColumn(const QString& field, const QString& title) {
 }  // namespace
 
 UsersSheet::UsersSheet(SheetContext& context, QWidget* parent)
-    : Sheet(context, QStringLiteral("UsersSheet"), parent), ADOQ(&context.connection()),
+    : Sheet(context, QStringLiteral("UsersSheet"), parent),
+      ADOQ(&context.connection()),
       ADOQRK(&context.connection()) {
   build();
 }

@@ -19,7 +19,7 @@ class UsersSheet : public Sheet {
   db::Query ADOQ;    // the users
   db::Query ADOQRK;  // the one-row shop switch table
 
-  grid::DBGridEh* DBGridEh4 = nullptr;  // the users, on ADOQ
+  grid::DBGridEh* DBGridEh4 = nullptr;   // the users, on ADOQ
   QPushButton* Button_add = nullptr;     // 增加
   QPushButton* Button_change = nullptr;  // 修改
   QPushButton* Button_dele = nullptr;    // 删除

@@ -35,7 +35,8 @@ using ::whenDialogShows;
 class IncomeTab : public FrameFixture {
  public:
   void start(const QString& login = kSuper) {
-    FrameFixture::start(login, [](TFrm_shopmanage& f) { f.incomeBookSheet()->setIncomeClock([] { return kToday; }); });
+    FrameFixture::start(
+        login, [](TFrm_shopmanage& f) { f.incomeBookSheet()->setIncomeClock([] { return kToday; }); });
   }
   // Opens the tab sheet through the toolbar button; returns the boxes shown.
   QStringList open(const QString& login = kSuper) {

@@ -68,6 +68,7 @@ class TestDebtStatsWindow : public QObject {
   void reportPrintsTheRowsShown();
   void journalDeletion();
   void journalDeletionRefused();
+  void journalDeletionOnlyOfAListedChosenRow();
   void journalPrintAndExport();
   void launchers();
   void finalEarningsOnTheSheet();
@@ -188,6 +189,31 @@ void TestDebtStatsWindow::journalDeletion() {
   QVERIFY(w.selectedId().isEmpty());
   QCOMPARE(debtOf(data.conn(), QStringLiteral("张三")), QStringLiteral("170"));
   QCOMPARE(debtOf(data.conn(), QStringLiteral("王五")), QStringLiteral("8"));
+}
+
+// Opened through the main window with the deletion: a row clicked and then searched away
+// is no longer a choice, so 删除历史还款记录 deletes nothing.
+void TestDebtStatsWindow::journalDeletionOnlyOfAListedChosenRow() {
+  EntryTab tab;
+  fill(tab.conn);
+  tab.start();
+  QStringList boxes;
+  QString clicked;
+  fixture::whenDialogShows<TFrmDebtStats>([&](TFrmDebtStats* w) {
+    w->PageControl1->setCurrentWidget(w->TabHK);
+    const QModelIndex first = w->DBhkjl->model()->index(0, 1);
+    QTest::mouseClick(w->DBhkjl->viewport(), Qt::LeftButton, {}, w->DBhkjl->visualRect(first).center());
+    clicked = w->ADOQhkjl.field(1).asString();
+    w->spSkinButton3->click();
+    w->Com_Kh->setEditText(QStringLiteral("张三"));
+    w->btnczcx->click();
+    boxes = EntryTab::boxes([&] { w->BTNSCHKJL->click(); }, {QMessageBox::Yes});
+    w->reject();
+  });
+  tab.frame->menuItem(QStringLiteral("MenuItem9"))->trigger();
+  QCOMPARE(clicked, QStringLiteral("王五"));
+  QCOMPARE(boxes, QStringList{QStringLiteral("请指定要删除的记录。")});
+  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from hkjl")).toInt(), 3);
 }
 
 void TestDebtStatsWindow::journalDeletionRefused() {

@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "accounts/partnersheet.h"
 #include "accounts/excel_import.h"
 #include "accounts/excel_import_print.h"
 #include "accounts/frmdrbg.h"
 #include "accounts/frmdrexecel.h"
+#include "accounts/partnersheet.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/spreadsheet/oleexcel.h"

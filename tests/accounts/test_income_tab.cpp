@@ -141,7 +141,8 @@ class TestIncomeTab : public QObject {
     t.addRow(QStringLiteral("2024-12-03"), QStringLiteral("银行存款(银行存入)"), 80);
     t.open();
     // Without a clicked row nothing can be deleted.
-    QCOMPARE(t.press(t.frame->incomeBookSheet()->SZje, Qt::Key_F3), QStringList{QStringLiteral("当前表记录为空。")});
+    QCOMPARE(t.press(t.frame->incomeBookSheet()->SZje, Qt::Key_F3),
+             QStringList{QStringLiteral("当前表记录为空。")});
     t.clickRow(2);
     t.frame->incomeBookSheet()->SZje->setText(QStringLiteral("1300"));
     QCOMPARE(t.click(t.frame->incomeBookSheet()->szeditbtn), QStringList{QStringLiteral("修改成功！")});
@@ -166,6 +167,29 @@ class TestIncomeTab : public QObject {
     QCOMPARE(t.press(t.frame->incomeBookSheet()->SZje, Qt::Key_F3, {QMessageBox::Yes, QMessageBox::Ok}),
              QStringList{QStringLiteral("当前表记录为空。")});
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), 2);
+  }
+
+  // A row chosen in another list (a partner whose peoid equals a book row's ID) is no
+  // choice in the book: 修改 and 删除 change nothing there.
+  void choiceInAnotherListDoesNotCount() {
+    IncomeTab t;
+    t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -100);
+    t.conn.execute(QStringLiteral("insert into KhGHS (PeoId, Peocode, Peotype) values (1, '甲', '1')"));
+    t.start();
+    t.click(t.frame->SBKhgl);
+    grid::DBGridEh* partners = t.frame->partnerSheet()->DBGridEh5;
+    QTest::mouseClick(partners->viewport(), Qt::LeftButton, {},
+                      partners->visualRect(partners->model()->index(0, 1)).center());
+    QCOMPARE(t.frame->partnerSheet()->selectedPartner().keyText(), QStringLiteral("1"));
+
+    t.open();
+    IncomeBookSheet* book = t.frame->incomeBookSheet();
+    t.fill(QStringLiteral("房租(经营支出)"), QStringLiteral("999"));
+    QCOMPARE(t.press(book->SZje, Qt::Key_F4), QStringList{QStringLiteral("当前表记录为空。")});
+    QCOMPARE(t.press(book->SZje, Qt::Key_F3, {QMessageBox::Yes, QMessageBox::Ok}),
+             QStringList{QStringLiteral("当前表记录为空。")});
+    QCOMPARE(t.conn.scalar(QStringLiteral("select 金额 from zjsz where ID=1")).toDouble(), -100.0);
+    QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), 1);
   }
 
   // The warehouse register refills both warehouse boxes of the tab sheet when it closes.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "accounts/incomebooksheet.h"
 #include "core/partners.h"
 #include "core/programfolder.h"
 #include "partner_register_fixture.h"
@@ -127,8 +128,10 @@ class TestPartnerRegister : public QObject {
     tab.open(QStringLiteral("SBKhgl"), QStringLiteral("u1"));
     TFrm_shopmanage& f = *tab.frame;
     QStringList warehouses, users;
-    for (int i = 0; i < f.partnerSheet()->comck->count(); ++i) warehouses << f.partnerSheet()->comck->itemText(i);
-    for (int i = 0; i < f.partnerSheet()->edPeoywy->count(); ++i) users << f.partnerSheet()->edPeoywy->itemText(i);
+    for (int i = 0; i < f.partnerSheet()->comck->count(); ++i)
+      warehouses << f.partnerSheet()->comck->itemText(i);
+    for (int i = 0; i < f.partnerSheet()->edPeoywy->count(); ++i)
+      users << f.partnerSheet()->edPeoywy->itemText(i);
     QCOMPARE(warehouses, (QStringList{"总仓库", "东仓", "西仓"}));
     QCOMPARE(f.partnerSheet()->comck->currentText(), QStringLiteral("西仓"));
     QCOMPARE(users, (QStringList{kSuper, "小李"}));
@@ -158,7 +161,8 @@ class TestPartnerRegister : public QObject {
     QCOMPARE(tab.listedNames(), (QStringList{"新客户", "旧客户"}));
     QVERIFY(tab.frame->partnerSheet()->EdPeoName->text().isEmpty());
     QVERIFY(tab.frame->partnerSheet()->MemoPeoMemo->toPlainText().isEmpty());
-    QCOMPARE(tab.frame->partnerSheet()->edpeosex->currentText(), QStringLiteral("女"));  // the boxes keep their text
+    QCOMPARE(tab.frame->partnerSheet()->edpeosex->currentText(),
+             QStringLiteral("女"));  // the boxes keep their text
   }
 
   // The short name is unique within a kind only, letter case ignored; a quote or a %
@@ -215,12 +219,14 @@ class TestPartnerRegister : public QObject {
     tab.addPartner(QStringLiteral("甲"), 1);
     tab.openCustomers();
     tab.frame->partnerSheet()->EdPeoName->setText(QStringLiteral("乙"));
-    tab.frame->partnerSheet()->EdPeoContPeoname->setText(QStringLiteral("一二三四五六七八九十十一"));  // 11 of 10
+    tab.frame->partnerSheet()->EdPeoContPeoname->setText(
+        QStringLiteral("一二三四五六七八九十十一"));  // 11 of 10
     QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLAdd), QStringList{"数据处理失败！"});
     QCOMPARE(tab.storedNames(1), QStringList{"甲"});
     QCOMPARE(tab.listedNames(), QStringList{"甲"});
     QCOMPARE(tab.list().state(), db::Query::State::Browse);
-    QCOMPARE(tab.frame->partnerSheet()->EdPeoName->text(), QStringLiteral("乙"));  // the panel keeps what was typed
+    QCOMPARE(tab.frame->partnerSheet()->EdPeoName->text(),
+             QStringLiteral("乙"));  // the panel keeps what was typed
 
     tab.frame->partnerSheet()->EdPeoContPeoname->setText(QStringLiteral("王五"));
     QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLAdd), QStringList{"客户增加成功"});
@@ -302,7 +308,8 @@ class TestPartnerRegister : public QObject {
     const qint64 id = tab.addPartner(QStringLiteral("甲"), 1);
     tab.openCustomers();
     tab.clickRow(QStringLiteral("甲"));
-    tab.frame->partnerSheet()->EdPeoName->setText(QStringLiteral("一个超过二十个字符的客户简称一个超过二十个字符"));
+    tab.frame->partnerSheet()->EdPeoName->setText(
+        QStringLiteral("一个超过二十个字符的客户简称一个超过二十个字符"));
     QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLEdit), QStringList{"数据处理失败！"});
     QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {id}), QStringList{"甲"});
     QCOMPARE(tab.listedNames(), QStringList{"甲"});
@@ -324,6 +331,43 @@ class TestPartnerRegister : public QObject {
     QCOMPARE(tab.press(f.partnerSheet()->EdPeoName, Qt::Key_F4), QStringList{"当前表记录为空。"});
     QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {newest}), QStringList{"新"});
     QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {older}), QStringList{"旧"});
+  }
+
+  // A row reached by keyboard after a click: 修改 acts on the clicked row, whose data the
+  // panel shows; the row under the cursor is neither compared with the panel nor written.
+  void editActsOnTheClickedRowAfterAKeyboardMove() {
+    PartnerTab tab;
+    const qint64 a = tab.addPartner(QStringLiteral("甲"), 1, {}, QStringLiteral("111"));
+    const qint64 b = tab.addPartner(QStringLiteral("乙"), 1, {}, QStringLiteral("222"));
+    tab.openCustomers();
+    PartnerSheet* sheet = tab.frame->partnerSheet();
+    tab.clickRow(QStringLiteral("甲"));
+    QTest::keyClick(tab.grid(), Qt::Key_Up);
+    QCOMPARE(tab.listedNames().at(tab.list().recNo()), QStringLiteral("乙"));
+    sheet->EdPeoTel->setText(QStringLiteral("333"));
+    QCOMPARE(tab.click(sheet->SBKHGLEdit), QStringList{"客户修改成功！"});
+    const QString sql = QStringLiteral("select Peocode || '|' || PeoTel from KhGHS where peoid=?");
+    QCOMPARE(fixture::rows(tab.conn, sql, {a}), QStringList{"甲|333"});
+    QCOMPARE(fixture::rows(tab.conn, sql, {b}), QStringList{"乙|222"});
+  }
+
+  // A row clicked on another sheet is no choice in the partner list: 删除 deletes nothing.
+  void deleteNeedsARowChosenInThisList() {
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("甲"), 1);
+    tab.addPartner(QStringLiteral("乙"), 1);
+    tab.conn.execute(QStringLiteral(
+        "insert into zjsz (日期, 活动名称, 金额) values ('2024-12-01', '房租(经营支出)', -100)"));
+    tab.start();
+    tab.click(tab.frame->SBSZ);
+    grid::DBGridEh* book = tab.frame->incomeBookSheet()->DBGridEh6;
+    QTest::mouseClick(book->viewport(), Qt::LeftButton, {},
+                      book->visualRect(book->model()->index(0, 1)).center());
+    QVERIFY(tab.frame->incomeBookSheet()->selectedEntry().isChosen());
+    tab.launch(QStringLiteral("SBKhgl"));
+    QCOMPARE(tab.press(tab.frame->partnerSheet()->EdPeoName, Qt::Key_F3, {QMessageBox::Yes, QMessageBox::Ok}),
+             QStringList{"当前表记录为空。"});
+    QCOMPARE(tab.storedNames(1), (QStringList{"甲", "乙"}));
   }
 
   // A user who may not change records: both the button and the key are refused.
@@ -505,10 +549,12 @@ class TestPartnerRegister : public QObject {
     tab.openCustomers();
     QVERIFY(QTest::qWaitForWindowActive(tab.frame.get()));
     TFrm_shopmanage& f = *tab.frame;
-    const QList<QWidget*> chain{f.partnerSheet()->EdPeoName,   f.partnerSheet()->EdPeoTel,         f.partnerSheet()->EdPeoCompanyname, f.partnerSheet()->MemoPeoAddr,
-                                f.partnerSheet()->MemoPeoMemo, f.partnerSheet()->EdPeoContPeoname, f.partnerSheet()->EdPeomobil,       f.partnerSheet()->edpeosex,
-                                f.partnerSheet()->EdPeoEmail,  f.partnerSheet()->EdPeowww,         f.partnerSheet()->EdPeopostcode,    f.partnerSheet()->edpeojob,
-                                f.partnerSheet()->EdPeoQQ,     f.partnerSheet()->EdPeofax,         f.partnerSheet()->edPeoywy};
+    const QList<QWidget*> chain{
+        f.partnerSheet()->EdPeoName,   f.partnerSheet()->EdPeoTel,      f.partnerSheet()->EdPeoCompanyname,
+        f.partnerSheet()->MemoPeoAddr, f.partnerSheet()->MemoPeoMemo,   f.partnerSheet()->EdPeoContPeoname,
+        f.partnerSheet()->EdPeomobil,  f.partnerSheet()->edpeosex,      f.partnerSheet()->EdPeoEmail,
+        f.partnerSheet()->EdPeowww,    f.partnerSheet()->EdPeopostcode, f.partnerSheet()->edpeojob,
+        f.partnerSheet()->EdPeoQQ,     f.partnerSheet()->EdPeofax,      f.partnerSheet()->edPeoywy};
     const auto holder = [](QWidget* focus) {
       auto* box = focus ? qobject_cast<QComboBox*>(focus->parentWidget()) : nullptr;
       return box && box->lineEdit() == focus ? static_cast<QWidget*>(box) : focus;
