@@ -132,8 +132,7 @@ void IncomeBookSheet::build() {
   connect(DBGridEh6, &QAbstractItemView::clicked, this, &IncomeBookSheet::DBGridEh6CellClick);
   connect(spSkinSpeedButton3, &QPushButton::clicked, this, &IncomeBookSheet::spSkinSpeedButton3Click);
   connect(BTADDWLDW, &QPushButton::clicked, this, &IncomeBookSheet::BTADDWLDWClick);
-  connect(WLDWGL, &QPushButton::clicked, this,
-          [this] { this->context().runCommand(QStringLiteral("Menuwldw")); });
+  connect(WLDWGL, &QPushButton::clicked, this, [this] { context().runCommand(QStringLiteral("Menuwldw")); });
   connect(spSkinButton8, &QPushButton::clicked, this, &IncomeBookSheet::spSkinButton8Click);
   connect(spSkinButton14, &QPushButton::clicked, this, &IncomeBookSheet::spSkinButton14Click);
   connect(spSkinButton4, &QPushButton::clicked, this, &IncomeBookSheet::spSkinButton4Click);
@@ -143,7 +142,7 @@ void IncomeBookSheet::build() {
   connect(comwldw, &EntryCombo::dropDown, this, &IncomeBookSheet::comwldwDropDown);
   connect(comwldw, &QComboBox::activated, this, &IncomeBookSheet::comwldwClick);
   comwldw->installEventFilter(this);
-  connect(&this->context(), &SheetContext::warehousesChanged, this, &IncomeBookSheet::refillWarehouseBoxes);
+  connect(&context(), &SheetContext::warehousesChanged, this, &IncomeBookSheet::refillWarehouseBoxes);
 
   mapIncomeKeys();
 }

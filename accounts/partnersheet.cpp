@@ -116,8 +116,7 @@ void PartnerSheet::build() {
   connect(SBKHGLAll, &QPushButton::clicked, this, &PartnerSheet::SBKHGLAllClick);
   connect(SBKHGLQuery, &QPushButton::clicked, this, &PartnerSheet::SBKHGLQueryClick);
   connect(SBKHGLPrint, &QPushButton::clicked, this, &PartnerSheet::SBKHGLPrintClick);
-  connect(BTdxqf, &QPushButton::clicked, this,
-          [this] { this->context().runCommand(QStringLiteral("NQFDX")); });
+  connect(BTdxqf, &QPushButton::clicked, this, [this] { context().runCommand(QStringLiteral("NQFDX")); });
   connect(SBKHGLExcel, &QToolButton::clicked, this, &PartnerSheet::MenuDCEXECELClick);
   connect(excelMenu->actions().at(0), &QAction::triggered, this, &PartnerSheet::MenuDCEXECELClick);
   connect(excelMenu->actions().at(1), &QAction::triggered, this, &PartnerSheet::MenuDREXECELClick);

@@ -1,4 +1,3 @@
-
 #include "core/userssheet.h"
 
 #include <QCheckBox>
