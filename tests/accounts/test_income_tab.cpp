@@ -411,6 +411,20 @@ class TestIncomeTab : public QObject {
              (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from hdmc where 活动名称='店租'")).toInt(), 0);
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), 1);
+
+    // A quick search lists anew: the row clicked before is no choice, 修改 and 删除 refuse.
+    QTest::mouseClick(items.DBGridEh1->viewport(), Qt::LeftButton, {},
+                      items.DBGridEh1->visualRect(items.DBGridEh1->model()->index(0, 1)).center());
+    QVERIFY(items.BtnDel->isEnabled());
+    items.Edbh->setText(QStringLiteral("工资"));
+    QVERIFY(!items.BtnDel->isEnabled() && !items.BtnEdit->isEnabled());
+    const int stored = t.conn.scalar(QStringLiteral("select count(*) from hdmc")).toInt();
+    for (const auto& act : {&TFrmHdlx::BtnDelClick, &TFrmHdlx::BtnEditClick}) {
+      ModalAnswer box(std::vector{QMessageBox::Yes, QMessageBox::Ok});
+      (items.*act)();
+      QCOMPARE(box.texts(), QStringList{QStringLiteral("当前表记录为空。")});
+    }
+    QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from hdmc")).toInt(), stored);
   }
 
   void partnerButtons() {
