@@ -431,6 +431,8 @@ void TFrmDebtStats::BTNXFALLClick() {
 }
 
 void TFrmDebtStats::loadJournal(bool) {
+  // A new list: no row is chosen until the user clicks one.
+  FSelectedId.forget();
   DBhkjl->setQuery(&ADOQhkjl);
   grid::GridColumns* c = DBhkjl->columns();
   c->clear();
@@ -476,7 +478,7 @@ void TFrmDebtStats::btnczcxClick() {
 }
 
 void TFrmDebtStats::DBhkjlCellClick() {
-  if (ADOQhkjl.isOpen() && ADOQhkjl.recNo() >= 0) FSelectedId = ADOQhkjl.field(0).asString();
+  FSelectedId.choose(ADOQhkjl);
 }
 
 void TFrmDebtStats::BTNSCHKJLClick() {
@@ -485,17 +487,21 @@ void TFrmDebtStats::BTNSCHKJLClick() {
     msg::notice(this, QStringLiteral("您无此权限。"));
     return;
   }
-  if (FSelectedId.isEmpty()) {
+  // Only a row the user chose in this journal that it still shows.
+  if (!FSelectedId.locateIn(ADOQhkjl)) {
     msg::notice(this, QStringLiteral("请指定要删除的记录。"));
     return;
   }
   std::vector<qint64> ids;
-  for (db::Query::Bookmark b : DBhkjl->selectedBookmarks()) {
-    const int position = ADOQhkjl.positionOf(b);
-    if (position >= 0) ids.push_back(ADOQhkjl.value(position, 0).toLongLong());
+  const std::vector<db::Query::Bookmark> selected = DBhkjl->selectedBookmarks();
+  if (selected.size() > 1) {
+    for (db::Query::Bookmark b : selected) {
+      const int position = ADOQhkjl.positionOf(b);
+      if (position >= 0) ids.push_back(ADOQhkjl.value(position, 0).toLongLong());
+    }
+  } else {
+    ids.push_back(FSelectedId.key().toLongLong());
   }
-  // Nothing selected (the list was reloaded): the row last clicked, as the question says.
-  if (ids.empty()) ids.push_back(FSelectedId.toLongLong());
   if (!msg::ask(this, rowdeletion::question(ids.size()))) return;
   try {
     debtstats::DeleteJournalRows(conn_, ids);
@@ -503,7 +509,7 @@ void TFrmDebtStats::BTNSCHKJLClick() {
     msg::notice(this, QStringLiteral("数据处理失败！"));
     return;
   }
-  FSelectedId.clear();
+  FSelectedId.forget();
   // The list is not read again: the deleted rows leave the rows shown.
   const std::set<qint64> gone(ids.begin(), ids.end());
   ADOQhkjl.setFilter([gone](const db::RowView& row) { return !gone.count(qint64(row.number(0))); });

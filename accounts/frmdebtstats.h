@@ -8,6 +8,7 @@
 // The queries are accounts/debt_stats. Made once by a launcher, kept, shown modally.
 
 #include "accounts/debt_stats.h"
+#include "core/chosenrow.h"
 #include "core/settings.h"
 #include "goods/rules_product.h"
 #include "platform/db/query.h"
@@ -36,7 +37,8 @@ class TFrmDebtStats : public QDialog {
 
   QString FUserName;     // printed after "开单人："
   bool FNoEdit = false;  // deleting journal rows is refused
-  const QString& selectedId() const { return FSelectedId; }
+  // id of the journal row the user chose; forgotten by every load of the journal.
+  QString selectedId() const { return FSelectedId.keyText(); }
 
   // The period controls of one search panel.
   struct PeriodPickers {
@@ -137,7 +139,7 @@ class TFrmDebtStats : public QDialog {
   const trade::Direction direction_;
   db::Connection& conn_;
   TIniSettings settings_;
-  QString FSelectedId;
+  ChosenRow FSelectedId{QStringLiteral("id")};
   std::function<QDate()> today_;
   QString detailPartner_;
 };

@@ -199,6 +199,10 @@ void TFrmHdlx::showEvent(QShowEvent* event) {
 }
 
 void TFrmHdlx::openItems(const QString& sql, const db::Params& params) {
+  // A new list: no row is chosen until the user clicks one.
+  FSelectedId.forget();
+  BtnEdit->setEnabled(false);
+  BtnDel->setEnabled(false);
   form_->adoq.close();
   form_->adoq.open(sql, params);
   DBGridEh1->columns()->clear();
@@ -241,8 +245,8 @@ void TFrmHdlx::EdbhChange() {
 void TFrmHdlx::DBGridEh1CellClick() {
   db::Query& q = form_->adoq;
   if (!q.isOpen() || q.isEmpty()) return;
-  FSelectedId = q.field(QStringLiteral("id")).asString();
-  if (!FSelectedId.isEmpty()) {
+  FSelectedId.choose(q);
+  if (FSelectedId.isChosen()) {
     BtnEdit->setEnabled(true);
     BtnDel->setEnabled(true);
   }
@@ -277,8 +281,8 @@ void TFrmHdlx::DBGridEh1DblClick() {
     form_->exec();
     return;
   }
-  FSelectedId = q.isOpen() && !q.isEmpty() ? q.field(QStringLiteral("id")).asString() : QString();
-  if (FSelectedId.isEmpty()) {
+  FSelectedId.choose(q);
+  if (!FSelectedId.isChosen()) {
     msg::notice(this, kNoPick);
     return;
   }
@@ -288,7 +292,7 @@ void TFrmHdlx::DBGridEh1DblClick() {
 
 void TFrmHdlx::BtnPickClick() {
   db::Query& q = form_->adoq;
-  if (FSelectedId.isEmpty() || !q.isOpen() || q.isEmpty()) {
+  if (!FSelectedId.locateIn(q)) {
     msg::notice(this, kNoPick);
     return;
   }
@@ -307,7 +311,8 @@ void TFrmHdlx::BtnAddClick() {
 }
 
 void TFrmHdlx::BtnEditClick() {
-  if (FSelectedId.isEmpty()) {
+  // The form saves into the current row: the one the user chose, while it is listed.
+  if (!FSelectedId.locateIn(form_->adoq)) {
     msg::notice(this, QStringLiteral("当前表记录为空。"));
     return;
   }
@@ -320,10 +325,10 @@ void TFrmHdlx::BtnEditClick() {
 
 void TFrmHdlx::BtnDelClick() {
   db::Query& q = form_->adoq;
-  if (FSelectedId.isEmpty() || !q.isOpen() || q.isEmpty()) {
+  if (!FSelectedId.locateIn(q)) {
     msg::notice(this, QStringLiteral("当前表记录为空。"));
     return;
   }
-  if (rowdeletion::askAndDelete(this, q, DBGridEh1) != rowdeletion::Outcome::Deleted) return;
+  if (rowdeletion::askAndDeleteChosen(this, q, DBGridEh1) != rowdeletion::Outcome::Deleted) return;
   msg::notice(this, QStringLiteral("删除记录成功！"));
 }

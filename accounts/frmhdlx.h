@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "core/chosenrow.h"
 #include "platform/db/query.h"
 
 class QLineEdit;
@@ -51,7 +52,8 @@ class TFrmHdlx : public QDialog {
   TFrmHdlx(db::Connection& conn, TFrmHdmc* form, QWidget* parent = nullptr);
 
   int FPickMode = 0;  // 1: a double click or 选中 picks the item and closes
-  QString FSelectedId;
+  // id of the item row the user chose; forgotten by every reload of the list.
+  ChosenRow FSelectedId{QStringLiteral("id")};
   QString FPickedName;
   QString FPickedType;
   unsigned char FTreeReloads = 0;  // 1: a change of the tree's selection reloads the list

@@ -1,6 +1,6 @@
-// The spreadsheet menus of the 采购进货, 销售出货, 客户管理 and 收入支出 sheets: 导入EXCEL
-// opens the import window with the template of the active sheet's table; 导出EXCEL and a
-// click on the spreadsheet buttons export the sheet's list as it is shown.
+// The spreadsheet menu of the 采购进货 and 销售出货 sheets: 导入EXCEL opens the import
+// window with the template of the active sheet's table; 导出EXCEL and a click on the
+// spreadsheet buttons export the sheet's list as it is shown.
 
 #include <QAction>
 #include <QGroupBox>
@@ -43,12 +43,8 @@ void TFrm_shopmanage::buildExcelImport() {
     button->setMenu(PopEXCEL);
     button->setPopupMode(QToolButton::MenuButtonPopup);
   }
-  for (QToolButton* button : {Btn_ExcelRK, Btn_ExcelcK, SBKHGLExcel, szexcelbtn})
+  for (QToolButton* button : {Btn_ExcelRK, Btn_ExcelcK})
     connect(button, &QToolButton::clicked, this, &TFrm_shopmanage::MenuDCEXECELClick);
-  for (const char* name : {"KhglExcelExport", "SZExcelExport"})
-    connect(menuItem(QLatin1String(name)), &QAction::triggered, this, &TFrm_shopmanage::MenuDCEXECELClick);
-  for (const char* name : {"KhglExcelImport", "SZExcelImport"})
-    connect(menuItem(QLatin1String(name)), &QAction::triggered, this, &TFrm_shopmanage::MenuDREXECELClick);
 }
 
 void TFrm_shopmanage::MenuDREXECELClick() {
@@ -69,15 +65,6 @@ void TFrm_shopmanage::MenuDREXECELClick() {
     const bool returns = FSalesMode == 2;
     target = {excelimport::salesTemplate(returns), true, returns, 0, [this] { But_findall->click(); }};
     if (returns) importKind = QStringLiteral("销售退货");
-  } else if (sheet == spSkinTabSheet8) {
-    target = {excelimport::bookTemplate(), false, false, 0, [this] { szallbtnClick(); }};
-  } else if (sheet == spSkinTabSheet7) {
-    int type = 0;
-    for (int t = 1; t <= 3 && type == 0; ++t)
-      if (caption.contains(excelimport::partnerWord(t))) type = t;
-    if (type == 0) return;
-    target = {excelimport::partnerTemplate(excelimport::partnerWord(type)), false, false, type,
-              [this] { SBKHGLAll->click(); }};
   } else {
     return;
   }
@@ -101,11 +88,6 @@ void TFrm_shopmanage::MenuDCEXECELClick() {
   } else if (sheet == spSkinTabSheet2) {
     list = DBGridEh2;
     if (!GPXS->title().isEmpty()) title = GPXS->title();
-  } else if (sheet == spSkinTabSheet7) {
-    list = DBGridEh5;
-    title = FPartnerKind + QStringLiteral("清单");
-  } else if (sheet == spSkinTabSheet8) {
-    list = DBGridEh6;
   }
   if (list) ExportGridToSpreadsheet(this, false, *list, {title}, QStringLiteral("导出EXCEL失败！\n"));
 }

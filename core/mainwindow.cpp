@@ -1,6 +1,10 @@
 #include "core/mainwindow.h"
 
+#include "accounts/accountsdialogs.h"
+#include "accounts/incomebooksheet.h"
+#include "accounts/partnersheet.h"
 #include "core/frmwldw.h"
+#include "core/userssheet.h"
 #include "platform/singleinstance.h"
 
 #include "platform/grid/dbgrideh.h"
@@ -83,14 +87,20 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
              } else if (auto* button = findChild<QToolButton*>(name)) {
                button->click();
              }
-           }},
+           },
+       .showSheet =
+           [this](QWidget* sheet) {
+             QWidget* page = sheet;
+             while (page && pagecontrol_xz->indexOf(page) < 0) page = page->parentWidget();
+             if (page) pagecontrol_xz->setCurrentWidget(page);
+           },
+       .clearColumns = [this] { clearcolumns(); }},
       this);
   createTransferWindow();
 
   buildPages();
   buildToolBar();
   buildMenus();
-  buildUsersSheet();
   buildEntryShared();
   buildPurchaseSheet();
   buildSalesSheet();
@@ -112,13 +122,8 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildProfitViews();
   buildWarehouseRegister();
   buildTransferLauncher();
-  buildPartnersSheet();
   buildBackupMenu();
   buildBranchExchange();
-  buildSmsLauncher();
-  buildIncomeSheet();
-  buildDebtStats();
-  buildFinalEarnings();
   buildExcelImport();
   buildBatchSave();
 
@@ -127,8 +132,49 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   // ---- sheets of stock/ ----
   // ---- end of sheets of stock/ ----
   // ---- sheets of accounts/ ----
+  {
+    // Each item or button (a toolbar or menu item of the frame, or a button of another
+    // sheet, found by name) runs its handler.
+    const auto route = [this](const char* name, auto* receiver, auto slot) {
+      if (QAction* item = menuItem(QLatin1String(name)))
+        connect(item, &QAction::triggered, receiver, slot);
+      else if (auto* button = findChild<QAbstractButton*>(QLatin1String(name)))
+        connect(button, &QAbstractButton::clicked, receiver, slot);
+    };
+    partnerSheet_ = new PartnerSheet(sheetContext(), spSkinTabSheet7);
+    fillPage(spSkinTabSheet7, partnerSheet_);
+    addClearColumnsHook([this] { partnerSheet_->clearColumns(); });
+    connect(partnerSheet_, &QWidget::windowTitleChanged, this, [this](const QString& title) {
+      pagecontrol_xz->setTabText(pagecontrol_xz->indexOf(spSkinTabSheet7), title);
+    });
+    for (const char* name : {"SBKhgl", "MenuItem5", "N24", "btkhgl"})
+      route(name, partnerSheet_, &PartnerSheet::SBKhglClick);
+    for (const char* name : {"MenuItem6", "N25", "BTGHSGL"}) route(name, partnerSheet_, &PartnerSheet::MenuItem6Click);
+    for (const char* name : {"Menuwldw", "N35"}) route(name, partnerSheet_, &PartnerSheet::MenuwldwClick);
+
+    incomeBookSheet_ = new IncomeBookSheet(sheetContext(), spSkinTabSheet8);
+    fillPage(spSkinTabSheet8, incomeBookSheet_);
+    for (const char* name : {"SBSZ", "N28"}) route(name, incomeBookSheet_, &IncomeBookSheet::SBSZClick);
+    connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
+      if (pagecontrol_xz->currentWidget() == spSkinTabSheet8) incomeBookSheet_->spSkinTabSheet8Show();
+    });
+
+    accountsDialogs_ = new AccountsDialogs(sheetContext(), this);
+    for (const char* name : {"N36", "N39"}) route(name, accountsDialogs_, &AccountsDialogs::KHQKTJClick);
+    for (const char* name : {"N38", "N40"}) route(name, accountsDialogs_, &AccountsDialogs::GHSQKTJClick);
+    route("MenuItem9", accountsDialogs_, &AccountsDialogs::MenuItem9Click);
+    route("MenuItem11", accountsDialogs_, &AccountsDialogs::MenuItem11Click);
+    route("NQFDX", accountsDialogs_, &AccountsDialogs::NQFDXClick);
+  }
   // ---- end of sheets of accounts/ ----
   // ---- sheets of core/ ----
+  usersSheet_ = new UsersSheet(sheetContext(), spSkinTabSheet4);
+  fillPage(spSkinTabSheet4, usersSheet_);
+  connect(spSkinSpeedButton2, &QToolButton::clicked, usersSheet_, &UsersSheet::SBYGGLClick);
+  connect(menuItem(QStringLiteral("NYGGL")), &QAction::triggered, usersSheet_, &UsersSheet::SBYGGLClick);
+  connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
+    if (pagecontrol_xz->currentWidget() == spSkinTabSheet4) usersSheet_->spSkinTabSheet4Show();
+  });
   // ---- end of sheets of core/ ----
 
   readCurrentUser(loginUserText);

@@ -171,8 +171,31 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   // ---- sheets of stock/ ----
   // ---- end of sheets of stock/ ----
   // ---- sheets of accounts/ ----
+  class PartnerSheet* partnerSheet() const { return partnerSheet_; }           // spSkinTabSheet7
+  class IncomeBookSheet* incomeBookSheet() const { return incomeBookSheet_; }  // spSkinTabSheet8
+  // The debt statistics and message windows of the menus.
+  class AccountsDialogs* accountsDialogs() const { return accountsDialogs_; }
+  // The debt statistics buttons of the sales statistics sheets: the windows of the menu
+  // items N39 and N40 (accounts/mainwindow_accounts.cpp).
+  void KHQKTJClick();
+  void GHSQKTJClick();
+  // Peotype the entry sheets name before they add a partner; the partner sheet keeps its own.
+  int FPartnerType = 1;
+
+ private:
+  PartnerSheet* partnerSheet_ = nullptr;
+  IncomeBookSheet* incomeBookSheet_ = nullptr;
+  AccountsDialogs* accountsDialogs_ = nullptr;
+
+ public:
   // ---- end of sheets of accounts/ ----
   // ---- sheets of core/ ----
+  class UsersSheet* usersSheet() const { return usersSheet_; }  // spSkinTabSheet4
+
+ private:
+  UsersSheet* usersSheet_ = nullptr;
+
+ public:
   // ---- end of sheets of core/ ----
 
   QMenuBar* Menu1 = nullptr;
@@ -311,56 +334,6 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   cascade::ProductCascade* stockCascade_ = nullptr;
   // ---- end of 库存利润 ----------------------------------------------------------------
 
-  // ---- 员工管理 (spSkinTabSheet4): users and rights -------------------------------------
-  // Defined in mainwindow_users.cpp.
- public:
-  grid::DBGridEh* DBGridEh4 = nullptr;  // the users, on ADOQ
-  QPushButton* Button_add = nullptr;     // 增加
-  QPushButton* Button_change = nullptr;  // 修改
-  QPushButton* Button_dele = nullptr;    // 删除
-  QWidget* pan_usermaneage = nullptr;    // the user panel, hidden until 增加 or 修改
-  QLineEdit* Edit_userId = nullptr;
-  QLineEdit* Edit_userPass = nullptr;
-  QLineEdit* Edit_userName = nullptr;
-  QGroupBox* Group_UserRight = nullptr;  // the thirteen granting rights, items Group_UserRight_0..12
-  QCheckBox* ChectEdit = nullptr;
-  QCheckBox* CheckHK = nullptr;
-  QCheckBox* Checkckqtyh = nullptr;
-  QCheckBox* Checkggyh = nullptr;
-  QCheckBox* Checkdb = nullptr;
-  QCheckBox* Checkggrq = nullptr;
-  QCheckBox* checkDRexcel = nullptr;
-  QCheckBox* checkDCexcel = nullptr;
-  QPushButton* but_sure = nullptr;    // caption "增加" or "修改": the panel's mode
-  QPushButton* but_cancel = nullptr;  // 取消
-  QCheckBox* CheckFKC = nullptr;      // 不允许负库存出货: mirror of cjyhpwd.fkc
-  QCheckBox* ckdkqk = nullptr;        // 退货自动抵扣欠款: mirror of the setting zddkqk
-
-  // Item `index` of Group_UserRight.
-  QCheckBox* userRightItem(int index) const;
-  // userId of the row last clicked; empty until a row is clicked, kept by a delete.
-  const QString& selectedUserId() const { return FSelectedUserId; }
-
- public slots:
-  void SBYGGLClick();
-  void spSkinTabSheet4Show();
-  void Button_addClick();
-  void Button_changeClick();
-  void Button_deleClick();
-  void DBGridEh4CellClick();
-  void but_sureClick();
-  void but_cancelClick();
-  void CheckFKCClick();
-  void ckdkqkClick();
-
- private:
-  void buildUsersSheet();
-  void copyUserRowToPanel();
-  // Writes the panel into the current ADOQ row (in the edit or insert state).
-  void writePanelToUserRow(bool withId);
-  void reopenUsers(const QString& userId);
-  QString FSelectedUserId;
-  // ---- end of 员工管理 ----------------------------------------------------------------
 
   // ---- 采购进货 (spSkinTabSheet1) and 销售出货 (spSkinTabSheet2): goods in and out --------
   // The entry panels, their lists and the toolbar and menu items that open them. Defined
@@ -622,90 +595,6 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   // The entry and search warehouse lists: "总仓库" and the branch names.
   void refillWarehouseLists();
   // ---- end of 仓库管理 ----------------------------------------------------------------
-  // ---- 客户管理 (spSkinTabSheet7): partner register ----------------------------------
-  // Customers, suppliers and other partners (KhGHS), one kind at a time. Defined in
-  // accounts/mainwindow_partners.cpp; the list's SQL and layouts are accounts/partnerlist.
- public:
-  grid::DBGridEh* DBGridEh5 = nullptr;      // the partners of the kind, on ADOQ
-  QPushButton* spSkinButton31 = nullptr;    // 客户管理
-  QPushButton* spSkinButton29 = nullptr;    // 供货商管理
-  QPushButton* spSkinButton30 = nullptr;    // 往来单位管理
-  QGroupBox* spSkinGroupBox1 = nullptr;     // the entry panel, captioned kind + "管理"
-  QLabel* LabPeoName = nullptr;             // kind + "名称(必填)"
-  QLabel* LabPeoContPeoname = nullptr;      // kind + "姓名"
-  QLabel* LabPeoCompanyname = nullptr;      // kind + "公司名"
-  QLineEdit* EdPeoName = nullptr;           // short name
-  QLineEdit* EdPeoContPeoname = nullptr;
-  QLineEdit* EdPeoCompanyname = nullptr;
-  QLineEdit* EdPeoTel = nullptr;
-  QLineEdit* EdPeomobil = nullptr;
-  QLineEdit* EdPeoEmail = nullptr;
-  QLineEdit* EdPeofax = nullptr;
-  QPlainTextEdit* MemoPeoAddr = nullptr;
-  QLineEdit* EdPeopostcode = nullptr;
-  QComboBox* edpeosex = nullptr;
-  QComboBox* edpeojob = nullptr;
-  QLineEdit* EdPeoQQ = nullptr;
-  QLineEdit* EdPeowww = nullptr;
-  QComboBox* edPeoywy = nullptr;            // salesman
-  QComboBox* comck = nullptr;               // warehouse
-  QPushButton* addkhglck = nullptr;         // 新添仓库
-  QPlainTextEdit* MemoPeoMemo = nullptr;
-  QPushButton* SBKHGLAdd = nullptr;         // 增加(F2)
-  QPushButton* SBKHGLDel = nullptr;         // 删除(F3)
-  QPushButton* SBKHGLEdit = nullptr;        // 修改(F4)
-  QPushButton* SBKHGLAll = nullptr;         // 全部记录(F5)
-  QPushButton* SBKHGLQuery = nullptr;       // 查询(F6)
-  QToolButton* SBKHGLExcel = nullptr;       // 导入/出EXCEL(F7): 导出EXCEL, 导入EXCEL
-  QPushButton* SBKHGLPrint = nullptr;       // 打印(F8)
-  QPushButton* BTdxqf = nullptr;            // 短信群发
-  QWidget* PalKhgl = nullptr;               // the search panel, hidden until 查询(F6)
-  QGroupBox* spSkinGroupBox15 = nullptr;    // captioned kind + "查询"
-  QLineEdit* EdfindKh = nullptr;
-  QPlainTextEdit* Memokhfind = nullptr;
-  QPushButton* SBFindKH = nullptr;          // 查询(F6)
-  QPushButton* SBFINDKhglALL = nullptr;     // 全部记录(F5)
-  QPushButton* SBCANCELFIND = nullptr;      // 取消(ESC)
-  // Key maps (partnerlist::KeyMap): the panel and its buttons; the search panel.
-  QObject* PartnerKeyMap = nullptr;
-  QObject* PartnerSearchKeyMap = nullptr;
-
-  // "客户", "供货商" or "往来单位", set by the three launchers; and its Peotype (1, 2, 3),
-  // set from it by the show handler and by the entry handlers before they add a partner.
-  QString FPartnerKind;
-  int FPartnerType = 1;
-
- public slots:
-  void SBKhglClick();    // 客户
-  void MenuItem6Click(); // 供货商
-  void MenuwldwClick();  // 往来单位
-  void btkhglClick();    // sales tab sheet: runs SBKhglClick
-  void BTGHSGLClick();   // purchase tab sheet: runs MenuItem6Click
-  void spSkinTabSheet7Show();
-  void SBKHGLAllClick();
-  void DBGridEh5CellClick();
-  void SBKHGLAddClick();
-  void SBKHGLEditClick();
-  void SBKHGLDelClick();
-  void SBKHGLQueryClick();
-  void SBCANCELFINDClick();
-  void SBFindKHClick();
-  void SBKHGLPrintClick();
-  void addkhglckClick();
-
- private:
-  void buildPartnersSheet();
-  void buildPartnerPanel(QWidget* sheet);
-  void buildPartnerSearchPanel(QWidget* sheet);
-  void mapPartnerKeys();
-  void openPartnerSheet(const QString& kind);
-  // Opens ADOQ on the list or search, gives DBGridEh5 its layout and resets the panel.
-  void showPartners(const QString& search, bool searching);
-  void emptyPartnerPanel();
-  // Sets the list fields of ADOQ's row (in the edit or insert state) from the panel.
-  void writePartnerPanel(const QString& shortName);
-  void fillPartnerWarehouses(const QString& chosen);
-  // ---- end of 客户管理 ----------------------------------------------------------------
   // ---- 还款: debt repayment -------------------------------------------------------------
   // The repayment buttons of the purchase and sales sheets (F7) with their drop-down menus.
   // Defined in accounts/mainwindow_repayment.cpp; the window is accounts/frmhk.
@@ -753,118 +642,6 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
  private:
   void buildBranchExchange();
   // ---- end of 导出/导入仓库数据 ------------------------------------------------------
-  // ---- 短信群发: text messages ----------------------------------------------------------
-  // The menu item NQFDX and the partner register's button BTdxqf open the message window.
-  // Defined in accounts/mainwindow_sms.cpp; the window is accounts/frmqfdxpt.
- public:
-  class TFrmQFDXPT* FrmQFDXPT = nullptr;  // made on first use, kept for the run
-
- public slots:
-  void NQFDXClick();
-
- private:
-  void buildSmsLauncher();
-  // ---- end of 短信群发 ----------------------------------------------------------------
-  // ---- 收入支出 (spSkinTabSheet8): income and expense book -----------------------------
-  // The book of other income and expenses (zjsz) with its entry panel, list, search panel
-  // and printing. Defined in accounts/mainwindow_income.cpp; the rules and statements are
-  // accounts/income_book, the item windows accounts/frmhdlx.
- public:
-  QGroupBox* GroupIncomeBook = nullptr;        // the entry panel with its explanation
-  QComboBox* ComHdmc = nullptr;                // 活动名称 (ActivityLabel or any text)
-  QPushButton* spSkinSpeedButton3 = nullptr;   // 新增活动名称: the item picker
-  EntryCombo* comwldw = nullptr;               // 往来单位 (type 3 partners), type-ahead
-  QPushButton* BTADDWLDW = nullptr;            // 新添往来单位
-  QPushButton* WLDWGL = nullptr;               // 往来单位管理
-  QLineEdit* SZje = nullptr;                   // 金额
-  QComboBox* szjsr = nullptr;                  // 经手人员
-  QComboBox* Com_zjck = nullptr;               // 仓库
-  QDateEdit* SZDate = nullptr;                 // 日期
-  QPlainTextEdit* szmm = nullptr;              // 备注
-  QPushButton* szADDbtn = nullptr;             // 增加(F2)
-  QPushButton* szdelbtn = nullptr;             // 删除(F3)
-  QPushButton* szeditbtn = nullptr;            // 修改(F4)
-  QPushButton* szallbtn = nullptr;             // 全部记录(F5)
-  QPushButton* szfindbtn = nullptr;            // 查询(F6)
-  QToolButton* szexcelbtn = nullptr;           // 导入/出EXCEL(F7), its menu PopEXCEL
-  QPushButton* szprintbtn = nullptr;           // 打印(F8)
-  grid::DBGridEh* DBGridEh6 = nullptr;         // the book, on ADOQ
-  // The search panel, hidden until 查询(F6).
-  QWidget* Panelsz = nullptr;
-  RadioGroup* RB_SeltimeTypesz = nullptr;      // period kind
-  QLabel* LabSeltimesz = nullptr;              // 请选择(必填)
-  QDateEdit* com_Seldaysz = nullptr;
-  QComboBox* com_seltimesz = nullptr;          // month (按月查询) or year (按年查询)
-  QWidget* jypansely = nullptr;
-  QComboBox* jycomyear = nullptr;              // year of 按月查询
-  QWidget* PnlAsjdCxSZ = nullptr;
-  QDateEdit* DateEditFromsz = nullptr;
-  QDateEdit* DateEditTosz = nullptr;
-  RadioGroup* RBSZZL = nullptr;                // kind: income, expense, both, item, category
-  RadioGroup* RBmx = nullptr;                  // 列出明细 / 归类统计
-  QLabel* labHdmc = nullptr;
-  QComboBox* Comcxhdmc = nullptr;              // item of the search
-  QLabel* LABhdlb = nullptr;
-  QComboBox* Comhdlb = nullptr;                // category of the search
-  QComboBox* Comwldw1 = nullptr;
-  QComboBox* Comjsr1 = nullptr;
-  QComboBox* Com_zjck1 = nullptr;
-  QPushButton* spSkinButton8 = nullptr;        // 查询(F6)
-  QPushButton* spSkinButton4 = nullptr;        // 取消(ESC)
-  QPushButton* spSkinButton14 = nullptr;       // 全部记录(F5)
-  // Key maps (partnerlist::KeyMap): the entry panel and its buttons; the search panel.
-  QObject* FinanceKeyMap = nullptr;
-  QObject* FinanceSearchKeyMap = nullptr;
-  class TFrmHdmc* FrmHdmc = nullptr;  // the item windows, made on first use, kept for the run
-  class TFrmHdlx* FrmHdlx = nullptr;
-
-  // 1 while comwldw has the focus; 1 while its list may hold only some of the partners.
-  unsigned char FIncomePartnerTyping = 0;
-  unsigned char FIncomePartnerFiltered = 0;
-
-  // Runs after the book's list is loaded by every show of the tab sheet (the statement
-  // below the list recomputes itself here).
-  void addIncomeSheetShowHook(std::function<void()> hook);
-  // The day the date edits and period presets start from; the system date unless a test
-  // sets one.
-  void setIncomeClock(std::function<QDate()> today) { incomeToday_ = std::move(today); }
-
- public slots:
-  void SBSZClick();
-  void spSkinTabSheet8Show();
-  void szallbtnClick();
-  void szADDbtnClick();
-  void szeditbtnClick();
-  void szdelbtnClick();
-  void DBGridEh6CellClick();
-  void szfindbtnClick();
-  void spSkinButton8Click();
-  void spSkinButton14Click();
-  void spSkinButton4Click();
-  void RB_SeltimeTypeszClick();
-  void RBSZZLClick();
-  void szprintbtnClick();
-  void spSkinSpeedButton3Click();
-  void BTADDWLDWClick();
-  void comwldwEnter();
-  void comwldwExit();
-  void comwldwChange();
-  void comwldwDropDown();
-  void comwldwClick();
-
- private:
-  void buildIncomeSheet();
-  void buildIncomeEntryPanel(QWidget* sheet);
-  void buildIncomeSearchPanel(QWidget* sheet);
-  void mapIncomeKeys();
-  // The book's list columns (ID hidden, widths, footer, marker) on ADOQ as opened.
-  void applyIncomeListColumns();
-  void openIncomeList();
-  void fillActivityBoxes();
-  QDate incomeToday() const;
-  std::function<QDate()> incomeToday_;
-  std::vector<std::function<void()>> incomeShowHooks_;
-  // ---- end of 收入支出 ----------------------------------------------------------------
   // ---- 月/日/员工/客户销售统计 (spSkinTabSheet6, spSkinTabSheet10, spSkinTabSheet5,
   // spSkinTabSheet9): sales statistics ---------------------------------------------------
   // Grids on ADOQ with a chart of the same figures; the statements are stock/sales_stats.h.
@@ -1006,61 +783,6 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   stocktab::LowStockDelegate* warehouseAlarm_ = nullptr;
   cascade::ProductCascade* warehouseCascade_ = nullptr;
   // ---- end of 各仓库库存 --------------------------------------------------------------
-  // ---- 欠款还款统计: debt and repayment statistics ---------------------------------------
-  // The launchers of the customer and supplier windows (accounts/frmdebtstats). Defined in
-  // accounts/mainwindow_debtstats.cpp.
- public:
-  class TFrmDebtStats* FrmKHqkhk = nullptr;   // 客户欠款还款统计, made on first use, kept for the run
-  class TFrmDebtStats* FrmGHSqkhk = nullptr;  // 供货商欠款还款统计
-
- public slots:
-  void KHQKTJClick();     // statistics buttons and menu items: no deletion of journal rows
-  void GHSQKTJClick();
-  void MenuItem9Click();   // repayment drop-downs: with the deletion
-  void MenuItem11Click();
-
- private:
-  void buildDebtStats();
-  void showDebtStats(bool supplier, bool withDeletion);
-  // ---- end of 欠款还款统计 --------------------------------------------------------------
-  // ---- 最终收益 (spSkinTabSheet8): final-earnings statement -------------------------------
-  // The lower part of the 收入支出 sheet: one row computed by accounts/final_earnings for a
-  // period and a warehouse. Defined in accounts/mainwindow_debtstats.cpp. The group box is
-  // put into the sheet's layout the first time the sheet is shown, and every show of the
-  // sheet presets the warehouse, fires the period choice and recomputes the statement.
- public:
-  QGroupBox* GroupZZSY = nullptr;           // the statement's group box
-  RadioGroup* RB_SeltimeTypeLR = nullptr;   // period kind, starts at 按月查询
-  QLabel* spSkinLabel76 = nullptr;          // 请选择(必填)
-  QDateEdit* com_SeldayLR = nullptr;
-  QComboBox* com_seltimeLR = nullptr;       // month (按月查询) or year (按年查询)
-  QWidget* szpansely = nullptr;
-  QComboBox* lrcomyear = nullptr;           // year of 按月查询
-  QWidget* PnlAsjdLR = nullptr;
-  QDateEdit* DateEditFromLR = nullptr;
-  QDateEdit* DateEditToLR = nullptr;
-  QComboBox* CBZZSYCK = nullptr;            // 所有仓库, 总仓库 and the warehouses
-  QPushButton* btncxsz = nullptr;           // 查询
-  QPushButton* SBPrintZZSY = nullptr;       // 打印
-  QPushButton* SBZZSYEXC = nullptr;         // 导出EXCEL
-  grid::DBGridEh* DBGridEh7 = nullptr;      // the statement, on ADOQLR
-  db::Query ADOQLR;
-  // The day the period presets count from; the system date unless a test sets one.
-  void setFinalEarningsClock(std::function<QDate()> today) { finalEarningsToday_ = std::move(today); }
-
- public slots:
-  void RB_SeltimeTypeLRClick();
-  void btncxszClick();
-  void SBPrintZZSYClick();
-  void SBZZSYEXCClick();
-  // What a show of the 收入支出 sheet does for the statement; failures are swallowed.
-  void FinalEarningsSheetShow();
-
- private:
-  void buildFinalEarnings();
-  std::function<QDate()> finalEarningsToday_;
-  bool finalEarningsPlaced_ = false;
-  // ---- end of 最终收益 -------------------------------------------------------------------
 
   // ---- 客户利润 (TabSheetKHLR) and 员工销售业绩 (TabSheetYGLR): customer profit and employee performance ----
   // The two views, their launchers and the commission launcher. Defined in
@@ -1241,10 +963,10 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   // list of all products this month.
   void refreshAfterPrint();
   // ---- end of 打印 ----------------------------------------------------------------------
-  // ---- 导入/出EXCEL (采购进货, 销售出货, 客户管理, 收入支出): spreadsheet import and list export ----
+  // ---- 导入/出EXCEL (采购进货, 销售出货): spreadsheet import and list export ----
   // The drop-down PopEXCEL of the entry sheets' spreadsheet buttons (shared by Btn_ExcelRK
-  // and Btn_ExcelcK), the 导入EXCEL / 导出EXCEL items of the partner and book sheets, and
-  // the buttons' own clicks (export of the list). Defined in accounts/mainwindow_import.cpp.
+  // and Btn_ExcelcK) and the buttons' own clicks (export of the list). Defined in
+  // accounts/mainwindow_import.cpp.
  public:
   QMenu* PopEXCEL = nullptr;  // 导出EXCEL (MenuDCEXECEL), 导入EXCEL (MenuDREXECEL)
 

@@ -14,10 +14,9 @@ QString question(std::size_t rows) {
   return QStringLiteral("您确定要删除这条记录吗？！");
 }
 
-Outcome askAndDelete(QWidget* parent, db::Query& query, grid::DBGridEh* grid) {
-  std::vector<db::Query::Bookmark> rows = grid->selectedBookmarks();
-  if (!msg::ask(parent, question(rows.size()))) return Outcome::Declined;
-  if (rows.empty()) rows = {query.bookmark()};
+namespace {
+
+Outcome deleteRows(QWidget* parent, db::Query& query, const std::vector<db::Query::Bookmark>& rows) {
   try {
     query.deleteRows(rows);
   } catch (const db::Error&) {
@@ -25,6 +24,22 @@ Outcome askAndDelete(QWidget* parent, db::Query& query, grid::DBGridEh* grid) {
     return Outcome::Failed;
   }
   return Outcome::Deleted;
+}
+
+}  // namespace
+
+Outcome askAndDelete(QWidget* parent, db::Query& query, grid::DBGridEh* grid) {
+  std::vector<db::Query::Bookmark> rows = grid->selectedBookmarks();
+  if (!msg::ask(parent, question(rows.size()))) return Outcome::Declined;
+  if (rows.empty()) rows = {query.bookmark()};
+  return deleteRows(parent, query, rows);
+}
+
+Outcome askAndDeleteChosen(QWidget* parent, db::Query& query, grid::DBGridEh* grid) {
+  std::vector<db::Query::Bookmark> rows = grid->selectedBookmarks();
+  if (rows.size() < 2) rows = {query.bookmark()};
+  if (!msg::ask(parent, question(rows.size()))) return Outcome::Declined;
+  return deleteRows(parent, query, rows);
 }
 
 }  // namespace rowdeletion

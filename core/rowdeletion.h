@@ -25,4 +25,9 @@ enum class Outcome { Declined, Failed, Deleted };
 // the caller says "删除记录成功！" after its own clean-up, and refreshes where it needs to.
 Outcome askAndDelete(QWidget* parent, db::Query& query, grid::DBGridEh* grid);
 
+// The same for a list whose 删除 acts on the row the user chose: one row is the query's
+// current row (the caller has moved the query onto the chosen row), whatever single row
+// the grid shows selected; two or more selected rows are deleted together.
+Outcome askAndDeleteChosen(QWidget* parent, db::Query& query, grid::DBGridEh* grid);
+
 }  // namespace rowdeletion

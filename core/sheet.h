@@ -37,6 +37,10 @@ class SheetContext : public QObject {
     std::function<QString()> userName;         // the user's userName, or "超级用户"
     // Runs a frame command (a toolbar button or menu item) by its objectName.
     std::function<void(const QString&)> runCommand;
+    // Makes the page holding `sheet` the current page of the page control.
+    std::function<void(QWidget* sheet)> showSheet;
+    // Empties the column sets of every sheet's layout lists (the frame's clearcolumns).
+    std::function<void()> clearColumns;
   };
   explicit SheetContext(Parts parts, QObject* parent = nullptr) : QObject(parent), parts_(std::move(parts)) {}
 
@@ -50,6 +54,12 @@ class SheetContext : public QObject {
   QString userName() const { return parts_.userName(); }
   void runCommand(const QString& objectName) const {
     if (parts_.runCommand) parts_.runCommand(objectName);
+  }
+  void showSheet(QWidget* sheet) const {
+    if (parts_.showSheet) parts_.showSheet(sheet);
+  }
+  void clearColumns() const {
+    if (parts_.clearColumns) parts_.clearColumns();
   }
 
  signals:

@@ -11,6 +11,7 @@
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/partners.h"
+#include "core/sheet.h"
 #include "goods/findpanel.h"
 #include "stock/frmck.h"
 
@@ -28,6 +29,7 @@ void TFrm_shopmanage::SBCKGLClick() {
   if (!FrmCK) FrmCK = new TFrmCK(conn_, Frmckgl, this);
   FrmCK->exec();
   refillWarehouseLists();
+  emit sheetContext().warehousesChanged();
 }
 
 void TFrm_shopmanage::refillWarehouseLists() {
@@ -40,7 +42,7 @@ void TFrm_shopmanage::refillWarehouseLists() {
   }
   // The search lists lose "所有仓库" here until their own tab sheet fills them again.
   QComboBox* const boxes[] = {com_ck, Panel_find1 ? Panel_find1->warehouse : nullptr, Com_xck,
-                              Panel_find ? Panel_find->warehouse : nullptr, comckkc, Com_zjck, Com_zjck1};
+                              Panel_find ? Panel_find->warehouse : nullptr, comckkc};
   for (QComboBox* box : boxes) {
     if (!box) continue;
     // The lists change; what each box shows does not, and no handler runs.

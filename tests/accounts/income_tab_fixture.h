@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+#include "accounts/incomebooksheet.h"
+#include "accounts/partnersheet.h"
 #include "core/mainwindow.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
@@ -33,7 +35,8 @@ using ::whenDialogShows;
 class IncomeTab : public FrameFixture {
  public:
   void start(const QString& login = kSuper) {
-    FrameFixture::start(login, [](TFrm_shopmanage& f) { f.setIncomeClock([] { return kToday; }); });
+    FrameFixture::start(
+        login, [](TFrm_shopmanage& f) { f.incomeBookSheet()->setIncomeClock([] { return kToday; }); });
   }
   // Opens the tab sheet through the toolbar button; returns the boxes shown.
   QStringList open(const QString& login = kSuper) {
@@ -41,15 +44,15 @@ class IncomeTab : public FrameFixture {
     return click(frame->SBSZ);
   }
 
-  db::Query& list() const { return frame->ADOQ; }
-  grid::DBGridEh* grid() const { return frame->DBGridEh6; }
+  db::Query& list() const { return frame->incomeBookSheet()->ADOQ; }
+  grid::DBGridEh* grid() const { return frame->incomeBookSheet()->DBGridEh6; }
 
   void fill(const QString& activity, const QString& amount, const QString& partner = {},
             const QString& memo = {}) {
-    frame->ComHdmc->setEditText(activity);
-    frame->SZje->setText(amount);
-    frame->comwldw->setEditText(partner);
-    frame->szmm->setPlainText(memo);
+    frame->incomeBookSheet()->ComHdmc->setEditText(activity);
+    frame->incomeBookSheet()->SZje->setText(amount);
+    frame->incomeBookSheet()->comwldw->setEditText(partner);
+    frame->incomeBookSheet()->szmm->setPlainText(memo);
   }
 
   void addRow(const QString& date, const QString& activity, double amount, const QString& handler = kSuper,

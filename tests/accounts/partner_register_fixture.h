@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "accounts/partnerlist.h"
+#include "accounts/partnersheet.h"
 #include "core/frmckgl.h"
 #include "core/mainwindow.h"
 #include "core/test_database_fixture.h"
@@ -56,8 +57,8 @@ class PartnerTab : public FrameFixture {
   void openCustomers(const QString& login = kSuper) { open(QStringLiteral("SBKhgl"), login); }
   void openSuppliers(const QString& login = kSuper) { open(QStringLiteral("MenuItem6"), login); }
 
-  grid::DBGridEh* grid() const { return frame->DBGridEh5; }
-  db::Query& list() const { return frame->ADOQ; }
+  grid::DBGridEh* grid() const { return frame->partnerSheet()->DBGridEh5; }
+  db::Query& list() const { return frame->partnerSheet()->ADOQ; }
 
   // A KhGHS row written directly; returns its peoid.
   qint64 addPartner(const QString& code, int type, const QString& salesman = {}, const QString& tel = {},
@@ -75,28 +76,28 @@ class PartnerTab : public FrameFixture {
   // Short names in list order.
   QStringList listedNames() const {
     QStringList names;
-    const int col = list().fieldIndex(partnerlist::shortNameField(frame->FPartnerKind));
+    const int col = list().fieldIndex(partnerlist::shortNameField(frame->partnerSheet()->FPartnerKind));
     for (int p = 0; p < list().recordCount(); ++p) names << list().text(p, col);
     return names;
   }
 
   void fill(const PartnerEntry& e) {
-    frame->EdPeoName->setText(e.name);
-    frame->EdPeoContPeoname->setText(e.contact);
-    frame->EdPeoCompanyname->setText(e.company);
-    frame->EdPeoTel->setText(e.tel);
-    frame->EdPeomobil->setText(e.mobile);
-    frame->EdPeoEmail->setText(e.email);
-    frame->EdPeofax->setText(e.fax);
-    frame->MemoPeoAddr->setPlainText(e.address);
-    frame->EdPeopostcode->setText(e.postcode);
-    frame->edpeosex->setCurrentText(e.sex);
-    frame->edpeojob->setCurrentText(e.job);
-    frame->EdPeoQQ->setText(e.qq);
-    frame->EdPeowww->setText(e.web);
-    frame->edPeoywy->setCurrentText(e.salesman);
-    frame->comck->setCurrentText(e.warehouse);
-    frame->MemoPeoMemo->setPlainText(e.memo);
+    frame->partnerSheet()->EdPeoName->setText(e.name);
+    frame->partnerSheet()->EdPeoContPeoname->setText(e.contact);
+    frame->partnerSheet()->EdPeoCompanyname->setText(e.company);
+    frame->partnerSheet()->EdPeoTel->setText(e.tel);
+    frame->partnerSheet()->EdPeomobil->setText(e.mobile);
+    frame->partnerSheet()->EdPeoEmail->setText(e.email);
+    frame->partnerSheet()->EdPeofax->setText(e.fax);
+    frame->partnerSheet()->MemoPeoAddr->setPlainText(e.address);
+    frame->partnerSheet()->EdPeopostcode->setText(e.postcode);
+    frame->partnerSheet()->edpeosex->setCurrentText(e.sex);
+    frame->partnerSheet()->edpeojob->setCurrentText(e.job);
+    frame->partnerSheet()->EdPeoQQ->setText(e.qq);
+    frame->partnerSheet()->EdPeowww->setText(e.web);
+    frame->partnerSheet()->edPeoywy->setCurrentText(e.salesman);
+    frame->partnerSheet()->comck->setCurrentText(e.warehouse);
+    frame->partnerSheet()->MemoPeoMemo->setPlainText(e.memo);
   }
 
   // Clicks the list row showing this short name.

@@ -3,6 +3,9 @@
 
 #include "accounts/frmdebtstats.h"
 
+#include "accounts/accountsdialogs.h"
+#include "accounts/incomebooksheet.h"
+
 #include "core/fpreview.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"
@@ -65,6 +68,7 @@ class TestDebtStatsWindow : public QObject {
   void reportPrintsTheRowsShown();
   void journalDeletion();
   void journalDeletionRefused();
+  void journalDeletionOnlyOfAListedChosenRow();
   void journalPrintAndExport();
   void launchers();
   void finalEarningsOnTheSheet();
@@ -187,6 +191,31 @@ void TestDebtStatsWindow::journalDeletion() {
   QCOMPARE(debtOf(data.conn(), QStringLiteral("王五")), QStringLiteral("8"));
 }
 
+// Opened through the main window with the deletion: a row clicked and then searched away
+// is no longer a choice, so 删除历史还款记录 deletes nothing.
+void TestDebtStatsWindow::journalDeletionOnlyOfAListedChosenRow() {
+  EntryTab tab;
+  fill(tab.conn);
+  tab.start();
+  QStringList boxes;
+  QString clicked;
+  fixture::whenDialogShows<TFrmDebtStats>([&](TFrmDebtStats* w) {
+    w->PageControl1->setCurrentWidget(w->TabHK);
+    const QModelIndex first = w->DBhkjl->model()->index(0, 1);
+    QTest::mouseClick(w->DBhkjl->viewport(), Qt::LeftButton, {}, w->DBhkjl->visualRect(first).center());
+    clicked = w->ADOQhkjl.field(1).asString();
+    w->spSkinButton3->click();
+    w->Com_Kh->setEditText(QStringLiteral("张三"));
+    w->btnczcx->click();
+    boxes = EntryTab::boxes([&] { w->BTNSCHKJL->click(); }, {QMessageBox::Yes});
+    w->reject();
+  });
+  tab.frame->menuItem(QStringLiteral("MenuItem9"))->trigger();
+  QCOMPARE(clicked, QStringLiteral("王五"));
+  QCOMPARE(boxes, QStringList{QStringLiteral("请指定要删除的记录。")});
+  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from hkjl")).toInt(), 3);
+}
+
 void TestDebtStatsWindow::journalDeletionRefused() {
   NewDatabase data;
   fill(data.conn());
@@ -247,7 +276,7 @@ void TestDebtStatsWindow::launchers() {
            QStringList{QStringLiteral("对不起，您无此权限")});
   QCOMPARE(EntryTab::boxes([&] { f->menuItem(QStringLiteral("N40"))->trigger(); }),
            QStringList{QStringLiteral("对不起，您无此权限")});
-  QVERIFY(!f->FrmKHqkhk && !f->FrmGHSqkhk);
+  QVERIFY(!f->accountsDialogs()->FrmKHqkhk && !f->accountsDialogs()->FrmGHSqkhk);
 
   tab.start(QStringLiteral("boss"));
   f = tab.frame.get();
@@ -292,25 +321,26 @@ void TestDebtStatsWindow::finalEarningsOnTheSheet() {
   tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"), {QStringLiteral("SZright"), QStringLiteral("DCexcelright")});
   tab.start(QStringLiteral("clerk"));
   TFrm_shopmanage* f = tab.frame.get();
-  f->setFinalEarningsClock([] { return QDate(2024, 3, 15); });
+  IncomeBookSheet* book = f->incomeBookSheet();
+  book->setFinalEarningsClock([] { return QDate(2024, 3, 15); });
   f->pagecontrol_xz->setCurrentWidget(f->spSkinTabSheet4);
   f->pagecontrol_xz->setCurrentWidget(f->spSkinTabSheet8);
-  QVERIFY(f->GroupZZSY->isVisible());
-  QCOMPARE(f->RB_SeltimeTypeLR->itemIndex(), 1);
-  QCOMPARE(f->com_seltimeLR->currentText(), QStringLiteral("3"));
-  QCOMPARE(f->CBZZSYCK->currentText(), QStringLiteral("总仓库"));
-  QCOMPARE(f->ADOQLR.recordCount(), 1);
+  QVERIFY(book->GroupZZSY->isVisible());
+  QCOMPARE(book->RB_SeltimeTypeLR->itemIndex(), 1);
+  QCOMPARE(book->com_seltimeLR->currentText(), QStringLiteral("3"));
+  QCOMPARE(book->CBZZSYCK->currentText(), QStringLiteral("总仓库"));
+  QCOMPARE(book->ADOQLR.recordCount(), 1);
   // March: sales paid 0 (all owed), expenses 30.2, profit of the sold goods with no cost.
-  QCOMPARE(f->ADOQLR.field(QStringLiteral("经营支出")).asString(), QStringLiteral("30.2"));
-  QCOMPARE(f->ADOQLR.field(QStringLiteral("采购进货")).asString(), QStringLiteral("100"));
-  QCOMPARE(f->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("108"));
-  QCOMPARE(f->ADOQLR.field(QStringLiteral("最终收益")).asString(), QStringLiteral("-130.2"));
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("经营支出")).asString(), QStringLiteral("30.2"));
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("采购进货")).asString(), QStringLiteral("100"));
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("108"));
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("最终收益")).asString(), QStringLiteral("-130.2"));
   // 所有时间 and 查询: April's sale counts too.
-  f->RB_SeltimeTypeLR->setItemIndex(4);
-  QVERIFY(!f->spSkinLabel76->isVisible());
-  f->btncxsz->click();
-  QCOMPARE(f->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("208"));
-  QCOMPARE(f->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("30"));
+  book->RB_SeltimeTypeLR->setItemIndex(4);
+  QVERIFY(!book->spSkinLabel76->isVisible());
+  book->btncxsz->click();
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("208"));
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("30"));
 
   // A typed month or year that isn't one is refused; the statement shown stays.
   f->RB_SeltimeTypeLR->setItemIndex(1);
@@ -327,9 +357,9 @@ void TestDebtStatsWindow::finalEarningsOnTheSheet() {
 
   QString title;
   print::PrintDBGridEh::setPreviewHook([&](print::PrintDBGridEh& p) { title = p.Title; });
-  f->SBPrintZZSY->click();
+  book->SBPrintZZSY->click();
   QCOMPARE(title, QStringLiteral("总仓库最终收益清单"));
-  QCOMPARE(EntryTab::boxes([&] { f->SBZZSYEXC->click(); }), QStringList{QStringLiteral("对不起，您无此权限")});
+  QCOMPARE(EntryTab::boxes([&] { book->SBZZSYEXC->click(); }), QStringList{QStringLiteral("对不起，您无此权限")});
 }
 
 QTEST_MAIN(TestDebtStatsWindow)

@@ -16,6 +16,7 @@
 #include "accounts/excel_import_print.h"
 #include "accounts/frmdrbg.h"
 #include "accounts/frmdrexecel.h"
+#include "accounts/partnersheet.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/spreadsheet/oleexcel.h"
@@ -128,7 +129,7 @@ class TestExcelImportWindow : public QObject {
     QCOMPARE(run.boxes, QStringList{QStringLiteral("导入完成")});
     QCOMPARE(f.conn.scalar("SELECT Peocode || '/' || Peotype FROM KhGHS").toString(),
              QStringLiteral("甲'公司/1"));
-    QCOMPARE(f.frame->ADOQ.recordCount(), 1);
+    QCOMPARE(f.frame->partnerSheet()->ADOQ.recordCount(), 1);
   }
 
   void rightsRefuse_data() {

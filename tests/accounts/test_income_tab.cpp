@@ -61,17 +61,17 @@ class TestIncomeTab : public QObject {
     t.addRow(QStringLiteral("2024-12-02"), QStringLiteral("经营鼓励资金(经营收入)"), 500.25);
     t.open();
     auto* f = t.frame.get();
-    QCOMPARE(f->Com_zjck->currentText(), QStringLiteral("二号库"));
-    QCOMPARE(f->comwldw->count(), 1);
-    QCOMPARE(f->comwldw->itemText(0), QStringLiteral("房东"));
-    QCOMPARE(f->ComHdmc->currentText(), QStringLiteral("新增或选择活动名点右边放大镜"));
-    QCOMPARE(f->ComHdmc->itemText(1), QStringLiteral("员工工资(经营支出)"));
-    QCOMPARE(f->szjsr->currentText(), kSuper);
-    QCOMPARE(f->SZje->text(), QStringLiteral("0"));
-    QCOMPARE(f->SZDate->date(), incomefixture::kToday);
-    QVERIFY(!f->szdelbtn->isEnabled());
-    QVERIFY(!f->szeditbtn->isEnabled());
-    QVERIFY(f->Panelsz->isHidden());
+    QCOMPARE(f->incomeBookSheet()->Com_zjck->currentText(), QStringLiteral("二号库"));
+    QCOMPARE(f->incomeBookSheet()->comwldw->count(), 1);
+    QCOMPARE(f->incomeBookSheet()->comwldw->itemText(0), QStringLiteral("房东"));
+    QCOMPARE(f->incomeBookSheet()->ComHdmc->currentText(), QStringLiteral("新增或选择活动名点右边放大镜"));
+    QCOMPARE(f->incomeBookSheet()->ComHdmc->itemText(1), QStringLiteral("员工工资(经营支出)"));
+    QCOMPARE(f->incomeBookSheet()->szjsr->currentText(), kSuper);
+    QCOMPARE(f->incomeBookSheet()->SZje->text(), QStringLiteral("0"));
+    QCOMPARE(f->incomeBookSheet()->SZDate->date(), incomefixture::kToday);
+    QVERIFY(!f->incomeBookSheet()->szdelbtn->isEnabled());
+    QVERIFY(!f->incomeBookSheet()->szeditbtn->isEnabled());
+    QVERIFY(f->incomeBookSheet()->Panelsz->isHidden());
     QCOMPARE(t.column(QStringLiteral("活动名称")),
              (QStringList{QStringLiteral("经营鼓励资金(经营收入)"), QStringLiteral("房租(经营支出)")}));
     QVERIFY(!t.grid()->columns()->at(0).visible);
@@ -87,19 +87,19 @@ class TestIncomeTab : public QObject {
     t.open();
     t.fill(QStringLiteral("房租(经营支出)"), QStringLiteral("100"), QStringLiteral("老王"),
            QStringLiteral("十二月"));
-    QCOMPARE(t.click(t.frame->szADDbtn), QStringList{QStringLiteral("登记成功！")});
+    QCOMPARE(t.click(t.frame->incomeBookSheet()->szADDbtn), QStringList{QStringLiteral("登记成功！")});
     QCOMPARE(t.stored(QStringLiteral(
                  "select 活动名称||'|'||金额||'|'||往来单位||'|'||日期||'|'||经手人||'|'||备注 from zjsz")),
              QStringList{QStringLiteral("房租(经营支出)|-100.0|老王|2024-12-20|超级用户|十二月")});
     QCOMPARE(t.stored(QStringLiteral("select Peocode||Peotype||ifnull(仓库,'') from KhGHS order by PeoId")),
              (QStringList{QStringLiteral("老王1"), QStringLiteral("老王3总仓库")}));
     // The show ran again: the panel is fresh and the new partner is offered.
-    QCOMPARE(t.frame->SZje->text(), QStringLiteral("0"));
-    QCOMPARE(t.frame->comwldw->findText(QStringLiteral("老王")), 0);
+    QCOMPARE(t.frame->incomeBookSheet()->SZje->text(), QStringLiteral("0"));
+    QCOMPARE(t.frame->incomeBookSheet()->comwldw->findText(QStringLiteral("老王")), 0);
     t.clickRow(0);
-    QCOMPARE(t.frame->SZje->text(), QStringLiteral("100"));
-    QCOMPARE(t.frame->ComHdmc->currentText(), QStringLiteral("房租(经营支出)"));
-    QVERIFY(t.frame->szeditbtn->isEnabled());
+    QCOMPARE(t.frame->incomeBookSheet()->SZje->text(), QStringLiteral("100"));
+    QCOMPARE(t.frame->incomeBookSheet()->ComHdmc->currentText(), QStringLiteral("房租(经营支出)"));
+    QVERIFY(t.frame->incomeBookSheet()->szeditbtn->isEnabled());
   }
 
   void addChecks_data() {
@@ -129,7 +129,7 @@ class TestIncomeTab : public QObject {
     IncomeTab t;
     t.open();
     t.fill(activity, amount, QStringLiteral("新单位"), memo);
-    QCOMPARE(t.click(t.frame->szADDbtn), boxes);
+    QCOMPARE(t.click(t.frame->incomeBookSheet()->szADDbtn), boxes);
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), rows);
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from KhGHS")).toInt(), rows);
   }
@@ -141,20 +141,21 @@ class TestIncomeTab : public QObject {
     t.addRow(QStringLiteral("2024-12-03"), QStringLiteral("银行存款(银行存入)"), 80);
     t.open();
     // Without a clicked row nothing can be deleted.
-    QCOMPARE(t.press(t.frame->SZje, Qt::Key_F3), QStringList{QStringLiteral("当前表记录为空。")});
+    QCOMPARE(t.press(t.frame->incomeBookSheet()->SZje, Qt::Key_F3),
+             QStringList{QStringLiteral("当前表记录为空。")});
     t.clickRow(2);
-    t.frame->SZje->setText(QStringLiteral("1300"));
-    QCOMPARE(t.click(t.frame->szeditbtn), QStringList{QStringLiteral("修改成功！")});
+    t.frame->incomeBookSheet()->SZje->setText(QStringLiteral("1300"));
+    QCOMPARE(t.click(t.frame->incomeBookSheet()->szeditbtn), QStringList{QStringLiteral("修改成功！")});
     QCOMPARE(t.conn.scalar(QStringLiteral("select 金额 from zjsz where ID=1")).toDouble(), -1300.0);
     QCOMPARE(t.column(QStringLiteral("金额")).last(), QStringLiteral("-1300"));
 
     t.clickRow(0);
     t.clickRow(1, Qt::ControlModifier);
-    QCOMPARE(t.click(t.frame->szdelbtn, {QMessageBox::No}),
+    QCOMPARE(t.click(t.frame->incomeBookSheet()->szdelbtn, {QMessageBox::No}),
              QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！")});
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), 3);
     QCOMPARE(
-        t.click(t.frame->szdelbtn, {QMessageBox::Yes, QMessageBox::Ok}),
+        t.click(t.frame->incomeBookSheet()->szdelbtn, {QMessageBox::Yes, QMessageBox::Ok}),
         (QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！"), QStringLiteral("删除记录成功！")}));
     QCOMPARE(t.stored(QStringLiteral("select 活动名称 from zjsz")),
              QStringList{QStringLiteral("房租(经营支出)")});
@@ -162,23 +163,46 @@ class TestIncomeTab : public QObject {
 
     // After a reload the first row is current but was not chosen: F3 deletes nothing.
     t.addRow(QStringLiteral("2024-12-04"), QStringLiteral("税费(经营支出)"), -5);
-    t.press(t.frame->SZje, Qt::Key_F5);
-    QCOMPARE(t.press(t.frame->SZje, Qt::Key_F3, {QMessageBox::Yes, QMessageBox::Ok}),
+    t.press(t.frame->incomeBookSheet()->SZje, Qt::Key_F5);
+    QCOMPARE(t.press(t.frame->incomeBookSheet()->SZje, Qt::Key_F3, {QMessageBox::Yes, QMessageBox::Ok}),
              QStringList{QStringLiteral("当前表记录为空。")});
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), 2);
+  }
+
+  // A row chosen in another list (a partner whose peoid equals a book row's ID) is no
+  // choice in the book: 修改 and 删除 change nothing there.
+  void choiceInAnotherListDoesNotCount() {
+    IncomeTab t;
+    t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -100);
+    t.conn.execute(QStringLiteral("insert into KhGHS (PeoId, Peocode, Peotype) values (1, '甲', '1')"));
+    t.start();
+    t.click(t.frame->SBKhgl);
+    grid::DBGridEh* partners = t.frame->partnerSheet()->DBGridEh5;
+    QTest::mouseClick(partners->viewport(), Qt::LeftButton, {},
+                      partners->visualRect(partners->model()->index(0, 1)).center());
+    QCOMPARE(t.frame->partnerSheet()->selectedPartner().keyText(), QStringLiteral("1"));
+
+    t.open();
+    IncomeBookSheet* book = t.frame->incomeBookSheet();
+    t.fill(QStringLiteral("房租(经营支出)"), QStringLiteral("999"));
+    QCOMPARE(t.press(book->SZje, Qt::Key_F4), QStringList{QStringLiteral("当前表记录为空。")});
+    QCOMPARE(t.press(book->SZje, Qt::Key_F3, {QMessageBox::Yes, QMessageBox::Ok}),
+             QStringList{QStringLiteral("当前表记录为空。")});
+    QCOMPARE(t.conn.scalar(QStringLiteral("select 金额 from zjsz where ID=1")).toDouble(), -100.0);
+    QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), 1);
   }
 
   // The warehouse register refills both warehouse boxes of the tab sheet when it closes.
   void warehouseRegisterRefills() {
     IncomeTab t;
     t.open();
-    t.click(t.frame->szfindbtn);
+    t.click(t.frame->incomeBookSheet()->szfindbtn);
     t.conn.execute(QStringLiteral("insert into ckxx (仓库名称) values ('三号库')"));
     whenDialogShows<TFrmCK>([](TFrmCK* window) { window->reject(); });
     t.frame->SBCKGL->click();
-    QVERIFY(t.frame->Com_zjck->findText(QStringLiteral("三号库")) >= 0);
-    QVERIFY(t.frame->Com_zjck1->findText(QStringLiteral("三号库")) >= 0);
-    QCOMPARE(t.frame->Com_zjck->currentText(), QStringLiteral("总仓库"));
+    QVERIFY(t.frame->incomeBookSheet()->Com_zjck->findText(QStringLiteral("三号库")) >= 0);
+    QVERIFY(t.frame->incomeBookSheet()->Com_zjck1->findText(QStringLiteral("三号库")) >= 0);
+    QCOMPARE(t.frame->incomeBookSheet()->Com_zjck->currentText(), QStringLiteral("总仓库"));
   }
 
   void noEditRight() {
@@ -188,10 +212,10 @@ class TestIncomeTab : public QObject {
     t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -1200);
     t.open(QStringLiteral("u1"));
     t.clickRow(0);
-    QCOMPARE(t.click(t.frame->szeditbtn), QStringList{QStringLiteral("您无此权限。")});
-    QVERIFY(!t.frame->szeditbtn->isEnabled());
-    QCOMPARE(t.click(t.frame->szdelbtn), QStringList{QStringLiteral("您无此权限。")});
-    QVERIFY(!t.frame->szdelbtn->isEnabled());
+    QCOMPARE(t.click(t.frame->incomeBookSheet()->szeditbtn), QStringList{QStringLiteral("您无此权限。")});
+    QVERIFY(!t.frame->incomeBookSheet()->szeditbtn->isEnabled());
+    QCOMPARE(t.click(t.frame->incomeBookSheet()->szdelbtn), QStringList{QStringLiteral("您无此权限。")});
+    QVERIFY(!t.frame->incomeBookSheet()->szdelbtn->isEnabled());
     QCOMPARE(t.conn.scalar(QStringLiteral("select 金额 from zjsz")).toDouble(), -1200.0);
   }
 
@@ -205,14 +229,14 @@ class TestIncomeTab : public QObject {
     t.addRow(QStringLiteral("2024-12-02"), QStringLiteral("税费(经营支出)"), -30, QStringLiteral("李四"));
     t.open(QStringLiteral("u1"));
     QCOMPARE(t.column(QStringLiteral("经手人")), QStringList{QStringLiteral("张三")});
-    t.click(t.frame->szfindbtn);
-    QVERIFY(!t.frame->Comjsr1->isEnabled());
-    QCOMPARE(t.frame->Comjsr1->currentText(), QStringLiteral("张三"));
-    t.frame->RB_SeltimeTypesz->setItemIndex(4);
-    t.click(t.frame->spSkinButton8);
+    t.click(t.frame->incomeBookSheet()->szfindbtn);
+    QVERIFY(!t.frame->incomeBookSheet()->Comjsr1->isEnabled());
+    QCOMPARE(t.frame->incomeBookSheet()->Comjsr1->currentText(), QStringLiteral("张三"));
+    t.frame->incomeBookSheet()->RB_SeltimeTypesz->setItemIndex(4);
+    t.click(t.frame->incomeBookSheet()->spSkinButton8);
     QCOMPARE(t.column(QStringLiteral("经手人")), QStringList{QStringLiteral("张三")});
-    t.click(t.frame->szfindbtn);
-    t.click(t.frame->spSkinButton14);
+    t.click(t.frame->incomeBookSheet()->szfindbtn);
+    t.click(t.frame->incomeBookSheet()->spSkinButton14);
     QCOMPARE(t.column(QStringLiteral("经手人")), QStringList{QStringLiteral("张三")});
   }
 
@@ -226,46 +250,46 @@ class TestIncomeTab : public QObject {
     t.addRow(QStringLiteral("2024-11-02"), QStringLiteral("税费(经营支出)"), -7);
     t.open();
     auto* f = t.frame.get();
-    QCOMPARE(t.press(f->SZje, Qt::Key_F6), QStringList{});
-    QVERIFY(f->Panelsz->isVisible());
-    f->RB_SeltimeTypesz->setItemIndex(1);
-    QVERIFY(f->jypansely->isVisible());
-    QCOMPARE(f->com_seltimesz->currentText(), QStringLiteral("12"));
-    QCOMPARE(f->jycomyear->currentText(), QStringLiteral("2024"));
-    f->RBmx->setItemIndex(1);
-    QCOMPARE(t.press(f->com_seltimesz, Qt::Key_F6), QStringList{});
-    QVERIFY(f->Panelsz->isHidden());
+    QCOMPARE(t.press(f->incomeBookSheet()->SZje, Qt::Key_F6), QStringList{});
+    QVERIFY(f->incomeBookSheet()->Panelsz->isVisible());
+    f->incomeBookSheet()->RB_SeltimeTypesz->setItemIndex(1);
+    QVERIFY(f->incomeBookSheet()->jypansely->isVisible());
+    QCOMPARE(f->incomeBookSheet()->com_seltimesz->currentText(), QStringLiteral("12"));
+    QCOMPARE(f->incomeBookSheet()->jycomyear->currentText(), QStringLiteral("2024"));
+    f->incomeBookSheet()->RBmx->setItemIndex(1);
+    QCOMPARE(t.press(f->incomeBookSheet()->com_seltimesz, Qt::Key_F6), QStringList{});
+    QVERIFY(f->incomeBookSheet()->Panelsz->isHidden());
     QCOMPARE(t.list().recordCount(), 2);
     QCOMPARE(t.grid()->columns()->at(1).shownTitle(), QStringLiteral("12月金额"));
     QCOMPARE(t.grid()->footerText(1), QStringLiteral("-800"));
-    f->SZje->setText(QStringLiteral("9"));
+    f->incomeBookSheet()->SZje->setText(QStringLiteral("9"));
     t.clickRow(0);
-    QCOMPARE(f->SZje->text(), QStringLiteral("9"));
-    QVERIFY(!f->szeditbtn->isEnabled());
+    QCOMPARE(f->incomeBookSheet()->SZje->text(), QStringLiteral("9"));
+    QVERIFY(!f->incomeBookSheet()->szeditbtn->isEnabled());
 
-    t.click(f->szfindbtn);
-    QCOMPARE(t.press(f->spSkinButton8, Qt::Key_F5), QStringList{});
+    t.click(f->incomeBookSheet()->szfindbtn);
+    QCOMPARE(t.press(f->incomeBookSheet()->spSkinButton8, Qt::Key_F5), QStringList{});
     QCOMPARE(t.list().recordCount(), 4);
-    QVERIFY(f->Panelsz->isHidden());
-    t.click(f->szfindbtn);
-    t.press(f->Com_zjck1, Qt::Key_Escape);
-    QVERIFY(f->Panelsz->isHidden());
+    QVERIFY(f->incomeBookSheet()->Panelsz->isHidden());
+    t.click(f->incomeBookSheet()->szfindbtn);
+    t.press(f->incomeBookSheet()->Com_zjck1, Qt::Key_Escape);
+    QVERIFY(f->incomeBookSheet()->Panelsz->isHidden());
   }
 
   void kindChoiceShowsItsBox() {
     IncomeTab t;
     t.open();
     auto* f = t.frame.get();
-    t.click(f->szfindbtn);
-    f->RBSZZL->setItemIndex(3);
-    QVERIFY(f->Comcxhdmc->isVisible());
-    QVERIFY(!f->RBmx->isVisible());
-    f->RBSZZL->setItemIndex(4);
-    QVERIFY(f->Comhdlb->isVisible());
-    QVERIFY(!f->Comcxhdmc->isVisible());
-    f->RBSZZL->setItemIndex(0);
-    QVERIFY(f->RBmx->isVisible());
-    QVERIFY(!f->Comhdlb->isVisible());
+    t.click(f->incomeBookSheet()->szfindbtn);
+    f->incomeBookSheet()->RBSZZL->setItemIndex(3);
+    QVERIFY(f->incomeBookSheet()->Comcxhdmc->isVisible());
+    QVERIFY(!f->incomeBookSheet()->RBmx->isVisible());
+    f->incomeBookSheet()->RBSZZL->setItemIndex(4);
+    QVERIFY(f->incomeBookSheet()->Comhdlb->isVisible());
+    QVERIFY(!f->incomeBookSheet()->Comcxhdmc->isVisible());
+    f->incomeBookSheet()->RBSZZL->setItemIndex(0);
+    QVERIFY(f->incomeBookSheet()->RBmx->isVisible());
+    QVERIFY(!f->incomeBookSheet()->Comhdlb->isVisible());
   }
 
   void print() {
@@ -281,7 +305,7 @@ class TestIncomeTab : public QObject {
       print::PrintDBGridEh::preparePrinter(paper);
       pages = printer.pageTexts(paper);
     });
-    t.press(t.frame->SZje, Qt::Key_F8);
+    t.press(t.frame->incomeBookSheet()->SZje, Qt::Key_F8);
     print::PrintDBGridEh::setPreviewHook({});
     QCOMPARE(title, QStringLiteral("经营收支清单"));
     QVERIFY(!pages.isEmpty());
@@ -307,12 +331,12 @@ class TestIncomeTab : public QObject {
       picker->BtnPick->click();
       if (picker->isVisible()) picker->reject();
     });
-    f->spSkinSpeedButton3->click();
-    QCOMPARE(f->ComHdmc->currentText(), QStringLiteral("银行存款(银行存入)"));
-    f->ComHdmc->setEditText(QStringLiteral("x"));
+    f->incomeBookSheet()->spSkinSpeedButton3->click();
+    QCOMPARE(f->incomeBookSheet()->ComHdmc->currentText(), QStringLiteral("银行存款(银行存入)"));
+    f->incomeBookSheet()->ComHdmc->setEditText(QStringLiteral("x"));
     whenDialogShows<TFrmHdlx>([](TFrmHdlx* picker) { picker->reject(); });
-    f->spSkinSpeedButton3->click();
-    QCOMPARE(f->ComHdmc->currentText(), QStringLiteral("银行存款(银行存入)"));
+    f->incomeBookSheet()->spSkinSpeedButton3->click();
+    QCOMPARE(f->incomeBookSheet()->ComHdmc->currentText(), QStringLiteral("银行存款(银行存入)"));
   }
 
   // The item form: a name used in the same category is refused, in another category taken.
@@ -387,6 +411,20 @@ class TestIncomeTab : public QObject {
              (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from hdmc where 活动名称='店租'")).toInt(), 0);
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), 1);
+
+    // A quick search lists anew: the row clicked before is no choice, 修改 and 删除 refuse.
+    QTest::mouseClick(items.DBGridEh1->viewport(), Qt::LeftButton, {},
+                      items.DBGridEh1->visualRect(items.DBGridEh1->model()->index(0, 1)).center());
+    QVERIFY(items.BtnDel->isEnabled());
+    items.Edbh->setText(QStringLiteral("工资"));
+    QVERIFY(!items.BtnDel->isEnabled() && !items.BtnEdit->isEnabled());
+    const int stored = t.conn.scalar(QStringLiteral("select count(*) from hdmc")).toInt();
+    for (const auto& act : {&TFrmHdlx::BtnDelClick, &TFrmHdlx::BtnEditClick}) {
+      ModalAnswer box(std::vector{QMessageBox::Yes, QMessageBox::Ok});
+      (items.*act)();
+      QCOMPARE(box.texts(), QStringList{QStringLiteral("当前表记录为空。")});
+    }
+    QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from hdmc")).toInt(), stored);
   }
 
   void partnerButtons() {
@@ -400,13 +438,13 @@ class TestIncomeTab : public QObject {
       ModalAnswer ok(QMessageBox::Ok);
       dialog->spSkinButton7Click();
     });
-    f->BTADDWLDW->click();
-    QCOMPARE(f->comwldw->currentText(), QStringLiteral("物业公司"));
-    QVERIFY(f->comwldw->findText(QStringLiteral("物业公司")) >= 0);
+    f->incomeBookSheet()->BTADDWLDW->click();
+    QCOMPARE(f->incomeBookSheet()->comwldw->currentText(), QStringLiteral("物业公司"));
+    QVERIFY(f->incomeBookSheet()->comwldw->findText(QStringLiteral("物业公司")) >= 0);
 
-    t.click(f->WLDWGL);
+    t.click(f->incomeBookSheet()->WLDWGL);
     QCOMPARE(f->pagecontrol_xz->currentWidget(), f->spSkinTabSheet7);
-    QCOMPARE(f->FPartnerKind, QStringLiteral("往来单位"));
+    QCOMPARE(f->partnerSheet()->FPartnerKind, QStringLiteral("往来单位"));
   }
 
   // Typing in the partner box offers the type 3 partners containing the text.
@@ -416,17 +454,17 @@ class TestIncomeTab : public QObject {
         QStringLiteral("insert into KhGHS (Peocode, Peotype) values ('房东甲', '3'), ('房东乙', '3'), "
                        "('房客', '1'), ('物业', '3')"));
     t.open();
-    auto* box = t.frame->comwldw;
+    auto* box = t.frame->incomeBookSheet()->comwldw;
     t.frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(t.frame.get()));
     box->setFocus();
-    QTRY_VERIFY(t.frame->FIncomePartnerTyping);
+    QTRY_VERIFY(t.frame->incomeBookSheet()->FIncomePartnerTyping);
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("房"));
     QApplication::sendEvent(box->lineEdit(), &typed);
     QCOMPARE(box->currentText(), QStringLiteral("房"));
     QCOMPARE(box->count(), 2);
     QCOMPARE(box->itemText(1), QStringLiteral("房东乙"));
-    QVERIFY(t.frame->FIncomePartnerFiltered);
+    QVERIFY(t.frame->incomeBookSheet()->FIncomePartnerFiltered);
     emit box->dropDown();
     QCOMPARE(box->count(), 3);
     QCOMPARE(box->currentText(), QStringLiteral("房"));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "accounts/incomebooksheet.h"
 #include "core/partners.h"
 #include "core/programfolder.h"
 #include "partner_register_fixture.h"
@@ -79,23 +80,23 @@ class TestPartnerRegister : public QObject {
     TFrm_shopmanage& f = *tab.frame;
 
     QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet7);
-    QCOMPARE(f.FPartnerKind, kind);
-    QCOMPARE(f.FPartnerType, type);
+    QCOMPARE(f.partnerSheet()->FPartnerKind, kind);
+    QCOMPARE(f.partnerSheet()->FPartnerType, type);
     QCOMPARE(f.pagecontrol_xz->tabText(f.pagecontrol_xz->indexOf(f.spSkinTabSheet7)), kind + "清单");
-    QCOMPARE(f.spSkinGroupBox1->title(), kind + "管理");
-    QCOMPARE(f.LabPeoName->text(), kind + "名称(必填)");
-    QCOMPARE(f.LabPeoContPeoname->text(), kind + "姓名");
-    QCOMPARE(f.LabPeoCompanyname->text(), kind + "公司名");
+    QCOMPARE(f.partnerSheet()->spSkinGroupBox1->title(), kind + "管理");
+    QCOMPARE(f.partnerSheet()->LabPeoName->text(), kind + "名称(必填)");
+    QCOMPARE(f.partnerSheet()->LabPeoContPeoname->text(), kind + "姓名");
+    QCOMPARE(f.partnerSheet()->LabPeoCompanyname->text(), kind + "公司名");
     // Newest first, this kind only, with the short name under the kind's alias.
-    QCOMPARE(f.ADOQ.fieldNames().at(1), kind + "简称");
+    QCOMPARE(f.partnerSheet()->ADOQ.fieldNames().at(1), kind + "简称");
     const QStringList expected = type == 1   ? QStringList{"丁", "甲"}
                                  : type == 2 ? QStringList{"丁", "乙"}
                                              : QStringList{"丁", "丙"};
     QCOMPARE(tab.listedNames(), expected);
     QVERIFY(QFileInfo::exists(programFile("newckplcolumn/" + layoutFile)));
-    QVERIFY(!f.SBKHGLDel->isEnabled());
-    QVERIFY(!f.SBKHGLEdit->isEnabled());
-    QVERIFY(f.PalKhgl->isHidden());
+    QVERIFY(!f.partnerSheet()->SBKHGLDel->isEnabled());
+    QVERIFY(!f.partnerSheet()->SBKHGLEdit->isEnabled());
+    QVERIFY(f.partnerSheet()->PalKhgl->isHidden());
   }
 
   void launchersNeedTheRight() {
@@ -106,7 +107,7 @@ class TestPartnerRegister : public QObject {
     for (const char* l : {"SBKhgl", "N25", "Menuwldw", "btkhgl", "BTGHSGL"}) {
       QCOMPARE(tab.launch(QString::fromLatin1(l)), QStringList{"对不起，您无此权限"});
       QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), before);
-      QVERIFY(tab.frame->FPartnerKind.isEmpty());
+      QVERIFY(tab.frame->partnerSheet()->FPartnerKind.isEmpty());
     }
   }
 
@@ -127,15 +128,17 @@ class TestPartnerRegister : public QObject {
     tab.open(QStringLiteral("SBKhgl"), QStringLiteral("u1"));
     TFrm_shopmanage& f = *tab.frame;
     QStringList warehouses, users;
-    for (int i = 0; i < f.comck->count(); ++i) warehouses << f.comck->itemText(i);
-    for (int i = 0; i < f.edPeoywy->count(); ++i) users << f.edPeoywy->itemText(i);
+    for (int i = 0; i < f.partnerSheet()->comck->count(); ++i)
+      warehouses << f.partnerSheet()->comck->itemText(i);
+    for (int i = 0; i < f.partnerSheet()->edPeoywy->count(); ++i)
+      users << f.partnerSheet()->edPeoywy->itemText(i);
     QCOMPARE(warehouses, (QStringList{"总仓库", "东仓", "西仓"}));
-    QCOMPARE(f.comck->currentText(), QStringLiteral("西仓"));
+    QCOMPARE(f.partnerSheet()->comck->currentText(), QStringLiteral("西仓"));
     QCOMPARE(users, (QStringList{kSuper, "小李"}));
-    QCOMPARE(f.edPeoywy->currentText(), QStringLiteral("小李"));
-    QCOMPARE(f.edPeoywy->isEnabled(), salesmanEnabled);
-    QCOMPARE(f.edpeosex->currentText(), QStringLiteral("男"));
-    QCOMPARE(f.edpeojob->currentText(), QStringLiteral("负责人"));
+    QCOMPARE(f.partnerSheet()->edPeoywy->currentText(), QStringLiteral("小李"));
+    QCOMPARE(f.partnerSheet()->edPeoywy->isEnabled(), salesmanEnabled);
+    QCOMPARE(f.partnerSheet()->edpeosex->currentText(), QStringLiteral("男"));
+    QCOMPARE(f.partnerSheet()->edpeojob->currentText(), QStringLiteral("负责人"));
   }
 
   // ---- add -------------------------------------------------------------------------
@@ -147,7 +150,7 @@ class TestPartnerRegister : public QObject {
     PartnerEntry e = fullEntry(QStringLiteral("  新客户 "));
     e.contact = QStringLiteral(" 王五 ");
     tab.fill(e);
-    QCOMPARE(tab.click(tab.frame->SBKHGLAdd), QStringList{"客户增加成功"});
+    QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLAdd), QStringList{"客户增加成功"});
     QCOMPARE(
         fixture::rows(tab.conn,
                       "select Peocode, PeoContPeoname, PeoCompanyname, PeoTel, Peomobil, PeoEmail, Peofax, "
@@ -156,9 +159,10 @@ class TestPartnerRegister : public QObject {
         QStringList{"新客户|王五|五金公司|0571-1234|13800001111|a@b.cn|0571-9|西湖路1号|310000|女|总经理|"
                     "12345|www.x.cn|超级用户|总仓库|老客户|1|0"});
     QCOMPARE(tab.listedNames(), (QStringList{"新客户", "旧客户"}));
-    QVERIFY(tab.frame->EdPeoName->text().isEmpty());
-    QVERIFY(tab.frame->MemoPeoMemo->toPlainText().isEmpty());
-    QCOMPARE(tab.frame->edpeosex->currentText(), QStringLiteral("女"));  // the boxes keep their text
+    QVERIFY(tab.frame->partnerSheet()->EdPeoName->text().isEmpty());
+    QVERIFY(tab.frame->partnerSheet()->MemoPeoMemo->toPlainText().isEmpty());
+    QCOMPARE(tab.frame->partnerSheet()->edpeosex->currentText(),
+             QStringLiteral("女"));  // the boxes keep their text
   }
 
   // The short name is unique within a kind only, letter case ignored; a quote or a %
@@ -198,14 +202,14 @@ class TestPartnerRegister : public QObject {
     PartnerTab tab;
     tab.addPartner(existing, existingType);
     tab.open(launcher);
-    const int type = tab.frame->FPartnerType;
+    const int type = tab.frame->partnerSheet()->FPartnerType;
     const QStringList before = tab.storedNames(type);
-    tab.frame->EdPeoName->setText(typed);
-    QCOMPARE(tab.press(tab.frame->EdPeoName, Qt::Key_F2), QStringList{answer});
+    tab.frame->partnerSheet()->EdPeoName->setText(typed);
+    QCOMPARE(tab.press(tab.frame->partnerSheet()->EdPeoName, Qt::Key_F2), QStringList{answer});
     const bool added = answer.endsWith(QStringLiteral("增加成功"));
     QCOMPARE(tab.storedNames(type), added ? before + QStringList{typed.trimmed()} : before);
     if (answer.startsWith(QStringLiteral("该")))  // the clash is told by the plain dialog
-      QCOMPARE(tab.frame->ADOQ.recordCount(), int(before.size()));
+      QCOMPARE(tab.frame->partnerSheet()->ADOQ.recordCount(), int(before.size()));
   }
 
   // A value longer than its column: nothing is stored, the list stays usable and the next
@@ -214,16 +218,18 @@ class TestPartnerRegister : public QObject {
     PartnerTab tab;
     tab.addPartner(QStringLiteral("甲"), 1);
     tab.openCustomers();
-    tab.frame->EdPeoName->setText(QStringLiteral("乙"));
-    tab.frame->EdPeoContPeoname->setText(QStringLiteral("一二三四五六七八九十十一"));  // 11 of 10
-    QCOMPARE(tab.click(tab.frame->SBKHGLAdd), QStringList{"数据处理失败！"});
+    tab.frame->partnerSheet()->EdPeoName->setText(QStringLiteral("乙"));
+    tab.frame->partnerSheet()->EdPeoContPeoname->setText(
+        QStringLiteral("一二三四五六七八九十十一"));  // 11 of 10
+    QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLAdd), QStringList{"数据处理失败！"});
     QCOMPARE(tab.storedNames(1), QStringList{"甲"});
     QCOMPARE(tab.listedNames(), QStringList{"甲"});
     QCOMPARE(tab.list().state(), db::Query::State::Browse);
-    QCOMPARE(tab.frame->EdPeoName->text(), QStringLiteral("乙"));  // the panel keeps what was typed
+    QCOMPARE(tab.frame->partnerSheet()->EdPeoName->text(),
+             QStringLiteral("乙"));  // the panel keeps what was typed
 
-    tab.frame->EdPeoContPeoname->setText(QStringLiteral("王五"));
-    QCOMPARE(tab.click(tab.frame->SBKHGLAdd), QStringList{"客户增加成功"});
+    tab.frame->partnerSheet()->EdPeoContPeoname->setText(QStringLiteral("王五"));
+    QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLAdd), QStringList{"客户增加成功"});
     QCOMPARE(tab.storedNames(1), (QStringList{"甲", "乙"}));
   }
 
@@ -237,17 +243,17 @@ class TestPartnerRegister : public QObject {
     tab.openCustomers();
     tab.clickRow(QStringLiteral(" 甲 "));
     TFrm_shopmanage& f = *tab.frame;
-    QCOMPARE(f.EdPeoName->text(), QStringLiteral("甲"));
-    QCOMPARE(f.EdPeoContPeoname->text(), QStringLiteral("王五"));
-    QCOMPARE(f.MemoPeoAddr->toPlainText(), QStringLiteral("北街"));
+    QCOMPARE(f.partnerSheet()->EdPeoName->text(), QStringLiteral("甲"));
+    QCOMPARE(f.partnerSheet()->EdPeoContPeoname->text(), QStringLiteral("王五"));
+    QCOMPARE(f.partnerSheet()->MemoPeoAddr->toPlainText(), QStringLiteral("北街"));
     // Texts outside the boxes' lists are shown as they are.
-    QCOMPARE(f.edpeosex->currentText(), QStringLiteral("不详"));
-    QCOMPARE(f.edpeojob->currentText(), QStringLiteral("店长"));
-    QCOMPARE(f.edPeoywy->currentText(), QStringLiteral("离职的人"));
-    QCOMPARE(f.comck->currentText(), QStringLiteral("旧仓"));
-    QVERIFY(f.SBKHGLDel->isEnabled());
-    QVERIFY(f.SBKHGLEdit->isEnabled());
-    QCOMPARE(f.FSelectedId, tab.list().field("peoid").asString());
+    QCOMPARE(f.partnerSheet()->edpeosex->currentText(), QStringLiteral("不详"));
+    QCOMPARE(f.partnerSheet()->edpeojob->currentText(), QStringLiteral("店长"));
+    QCOMPARE(f.partnerSheet()->edPeoywy->currentText(), QStringLiteral("离职的人"));
+    QCOMPARE(f.partnerSheet()->comck->currentText(), QStringLiteral("旧仓"));
+    QVERIFY(f.partnerSheet()->SBKHGLDel->isEnabled());
+    QVERIFY(f.partnerSheet()->SBKHGLEdit->isEnabled());
+    QCOMPARE(f.partnerSheet()->selectedPartner().keyText(), tab.list().field("peoid").asString());
   }
 
   // Edit of the clicked row: the look-up runs only for a changed name and never finds the
@@ -285,15 +291,15 @@ class TestPartnerRegister : public QObject {
     tab.addPartner(QStringLiteral("供方"), 2);
     tab.openCustomers();
     tab.clickRow(QStringLiteral("abc"));
-    tab.frame->EdPeoName->setText(typed);
-    tab.frame->EdPeoTel->setText(QStringLiteral("555"));
-    QCOMPARE(tab.press(tab.frame->EdPeoTel, Qt::Key_F4), QStringList{answer});
+    tab.frame->partnerSheet()->EdPeoName->setText(typed);
+    tab.frame->partnerSheet()->EdPeoTel->setText(QStringLiteral("555"));
+    QCOMPARE(tab.press(tab.frame->partnerSheet()->EdPeoTel, Qt::Key_F4), QStringList{answer});
     const bool changed = answer == QStringLiteral("客户修改成功！");
     QCOMPARE(fixture::rows(tab.conn, "select Peocode, coalesce(PeoTel, '') from KhGHS where peoid=?", {id}),
              QStringList{stored + (changed ? "|555" : "|")});
     // The list is not reloaded: the row shows the change in its place, the panel keeps it.
     QCOMPARE(tab.listedNames().at(2), stored);
-    QCOMPARE(tab.frame->EdPeoName->text(), typed);
+    QCOMPARE(tab.frame->partnerSheet()->EdPeoName->text(), typed);
     QCOMPARE(tab.list().state(), db::Query::State::Browse);
   }
 
@@ -302,29 +308,66 @@ class TestPartnerRegister : public QObject {
     const qint64 id = tab.addPartner(QStringLiteral("甲"), 1);
     tab.openCustomers();
     tab.clickRow(QStringLiteral("甲"));
-    tab.frame->EdPeoName->setText(QStringLiteral("一个超过二十个字符的客户简称一个超过二十个字符"));
-    QCOMPARE(tab.click(tab.frame->SBKHGLEdit), QStringList{"数据处理失败！"});
+    tab.frame->partnerSheet()->EdPeoName->setText(
+        QStringLiteral("一个超过二十个字符的客户简称一个超过二十个字符"));
+    QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLEdit), QStringList{"数据处理失败！"});
     QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {id}), QStringList{"甲"});
     QCOMPARE(tab.listedNames(), QStringList{"甲"});
     QCOMPARE(tab.list().state(), db::Query::State::Browse);
   }
 
-  // F4 and F3 act while their buttons are still disabled.
+  // F4 and F3 act while their buttons are still disabled, but only on a row the user
+  // chose: before any row click nothing is changed or deleted.
   void keysWorkOnDisabledButtons() {
     PartnerTab tab;
     const qint64 older = tab.addPartner(QStringLiteral("旧"), 1);
     const qint64 newest = tab.addPartner(QStringLiteral("新"), 1);
     tab.openCustomers();
     TFrm_shopmanage& f = *tab.frame;
-    QVERIFY(!f.SBKHGLEdit->isEnabled());
-    QCOMPARE(tab.press(f.EdPeoName, Qt::Key_F4), QStringList{"客户简称不能为空！"});
-    QCOMPARE(tab.press(f.EdPeoName, Qt::Key_F3), QStringList{"当前表记录为空。"});
-    // Before any row click, F4 changes the list's current row: the newest partner.
-    f.EdPeoName->setText(QStringLiteral("改名"));
-    QCOMPARE(tab.press(f.EdPeoName, Qt::Key_F4), QStringList{"客户修改成功！"});
-    QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {newest}),
-             QStringList{"改名"});
+    QVERIFY(!f.partnerSheet()->SBKHGLEdit->isEnabled());
+    QCOMPARE(tab.press(f.partnerSheet()->EdPeoName, Qt::Key_F4), QStringList{"客户简称不能为空！"});
+    QCOMPARE(tab.press(f.partnerSheet()->EdPeoName, Qt::Key_F3), QStringList{"当前表记录为空。"});
+    f.partnerSheet()->EdPeoName->setText(QStringLiteral("改名"));
+    QCOMPARE(tab.press(f.partnerSheet()->EdPeoName, Qt::Key_F4), QStringList{"当前表记录为空。"});
+    QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {newest}), QStringList{"新"});
     QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {older}), QStringList{"旧"});
+  }
+
+  // A row reached by keyboard after a click: 修改 acts on the clicked row, whose data the
+  // panel shows; the row under the cursor is neither compared with the panel nor written.
+  void editActsOnTheClickedRowAfterAKeyboardMove() {
+    PartnerTab tab;
+    const qint64 a = tab.addPartner(QStringLiteral("甲"), 1, {}, QStringLiteral("111"));
+    const qint64 b = tab.addPartner(QStringLiteral("乙"), 1, {}, QStringLiteral("222"));
+    tab.openCustomers();
+    PartnerSheet* sheet = tab.frame->partnerSheet();
+    tab.clickRow(QStringLiteral("甲"));
+    QTest::keyClick(tab.grid(), Qt::Key_Up);
+    QCOMPARE(tab.listedNames().at(tab.list().recNo()), QStringLiteral("乙"));
+    sheet->EdPeoTel->setText(QStringLiteral("333"));
+    QCOMPARE(tab.click(sheet->SBKHGLEdit), QStringList{"客户修改成功！"});
+    const QString sql = QStringLiteral("select Peocode || '|' || PeoTel from KhGHS where peoid=?");
+    QCOMPARE(fixture::rows(tab.conn, sql, {a}), QStringList{"甲|333"});
+    QCOMPARE(fixture::rows(tab.conn, sql, {b}), QStringList{"乙|222"});
+  }
+
+  // A row clicked on another sheet is no choice in the partner list: 删除 deletes nothing.
+  void deleteNeedsARowChosenInThisList() {
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("甲"), 1);
+    tab.addPartner(QStringLiteral("乙"), 1);
+    tab.conn.execute(QStringLiteral(
+        "insert into zjsz (日期, 活动名称, 金额) values ('2024-12-01', '房租(经营支出)', -100)"));
+    tab.start();
+    tab.click(tab.frame->SBSZ);
+    grid::DBGridEh* book = tab.frame->incomeBookSheet()->DBGridEh6;
+    QTest::mouseClick(book->viewport(), Qt::LeftButton, {},
+                      book->visualRect(book->model()->index(0, 1)).center());
+    QVERIFY(tab.frame->incomeBookSheet()->selectedEntry().isChosen());
+    tab.launch(QStringLiteral("SBKhgl"));
+    QCOMPARE(tab.press(tab.frame->partnerSheet()->EdPeoName, Qt::Key_F3, {QMessageBox::Yes, QMessageBox::Ok}),
+             QStringList{"当前表记录为空。"});
+    QCOMPARE(tab.storedNames(1), (QStringList{"甲", "乙"}));
   }
 
   // A user who may not change records: both the button and the key are refused.
@@ -345,10 +388,10 @@ class TestPartnerRegister : public QObject {
     tab.clickRow(QStringLiteral("甲"));
     auto* b = tab.w<QPushButton>(button);
     QVERIFY(b->isEnabled());
-    tab.frame->EdPeoName->setText(QStringLiteral("乙"));
+    tab.frame->partnerSheet()->EdPeoName->setText(QStringLiteral("乙"));
     QCOMPARE(tab.click(b, {QMessageBox::Yes, QMessageBox::Ok}), QStringList{"您无此权限。"});
     QVERIFY(!b->isEnabled());
-    QCOMPARE(tab.press(tab.frame->EdPeoName, key, {QMessageBox::Yes, QMessageBox::Ok}),
+    QCOMPARE(tab.press(tab.frame->partnerSheet()->EdPeoName, key, {QMessageBox::Yes, QMessageBox::Ok}),
              QStringList{"您无此权限。"});
     QCOMPARE(tab.storedNames(1), QStringList{"甲"});
   }
@@ -364,16 +407,16 @@ class TestPartnerRegister : public QObject {
     tab.clickRow(QStringLiteral("丙"), Qt::ControlModifier);
     tab.clickRow(QStringLiteral("丁"), Qt::ControlModifier);
 
-    QCOMPARE(tab.click(tab.frame->SBKHGLDel, {QMessageBox::No}),
+    QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLDel, {QMessageBox::No}),
              QStringList{"您确定要删除选中的这3条记录吗？！"});
     QCOMPARE(tab.storedNames(1).size(), 4);
 
-    QCOMPARE(tab.click(tab.frame->SBKHGLDel, {QMessageBox::Yes, QMessageBox::Ok}),
+    QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLDel, {QMessageBox::Yes, QMessageBox::Ok}),
              (QStringList{"您确定要删除选中的这3条记录吗？！", "删除记录成功！"}));
     QCOMPARE(tab.storedNames(1), QStringList{"乙"});
     QCOMPARE(tab.storedNames(2), QStringList{"乙"});
     QCOMPARE(tab.listedNames(), QStringList{"乙"});
-    QVERIFY(tab.frame->SBKHGLDel->isEnabled());  // the buttons and the panel keep their state
+    QVERIFY(tab.frame->partnerSheet()->SBKHGLDel->isEnabled());  // the buttons and the panel keep their state
   }
 
   void deleteOneRow() {
@@ -382,7 +425,7 @@ class TestPartnerRegister : public QObject {
     tab.addPartner(QStringLiteral("乙"), 1);
     tab.openCustomers();
     tab.clickRow(QStringLiteral("甲"));
-    QCOMPARE(tab.press(tab.frame->EdPeoName, Qt::Key_F3, {QMessageBox::Yes, QMessageBox::Ok}),
+    QCOMPARE(tab.press(tab.frame->partnerSheet()->EdPeoName, Qt::Key_F3, {QMessageBox::Yes, QMessageBox::Ok}),
              (QStringList{"您确定要删除这条记录吗？！", "删除记录成功！"}));
     QCOMPARE(tab.storedNames(1), QStringList{"乙"});
   }
@@ -412,13 +455,13 @@ class TestPartnerRegister : public QObject {
     tab.addPartner(QStringLiteral("甲138"), 2);
     tab.openCustomers();
     TFrm_shopmanage& f = *tab.frame;
-    tab.press(f.EdPeoName, Qt::Key_F6);
-    QVERIFY(!f.PalKhgl->isHidden());
-    f.EdfindKh->setText(text);
-    tab.press(f.EdfindKh, Qt::Key_F6);
+    tab.press(f.partnerSheet()->EdPeoName, Qt::Key_F6);
+    QVERIFY(!f.partnerSheet()->PalKhgl->isHidden());
+    f.partnerSheet()->EdfindKh->setText(text);
+    tab.press(f.partnerSheet()->EdfindKh, Qt::Key_F6);
     QCOMPARE(tab.listedNames(), listed);
-    QVERIFY(f.PalKhgl->isHidden());
-    QVERIFY(!f.SBKHGLEdit->isEnabled());
+    QVERIFY(f.partnerSheet()->PalKhgl->isHidden());
+    QVERIFY(!f.partnerSheet()->SBKHGLEdit->isEnabled());
   }
 
   // A user restricted to own records sees only the partners with their own salesman,
@@ -434,12 +477,12 @@ class TestPartnerRegister : public QObject {
     tab.open(QStringLiteral("SBKhgl"), QStringLiteral("u1"));
     QCOMPARE(tab.listedNames(), QStringList{"我的"});
     TFrm_shopmanage& f = *tab.frame;
-    f.SBKHGLQuery->click();
-    f.EdfindKh->clear();
-    f.SBFindKH->click();
+    f.partnerSheet()->SBKHGLQuery->click();
+    f.partnerSheet()->EdfindKh->clear();
+    f.partnerSheet()->SBFindKH->click();
     QCOMPARE(tab.listedNames(), QStringList{"我的"});
-    f.EdfindKh->setText(QStringLiteral("的"));
-    f.SBFindKH->click();
+    f.partnerSheet()->EdfindKh->setText(QStringLiteral("的"));
+    f.partnerSheet()->SBFindKH->click();
     QCOMPARE(tab.listedNames(), QStringList{"我的"});
   }
 
@@ -450,24 +493,24 @@ class TestPartnerRegister : public QObject {
     tab.openSuppliers();
     QVERIFY(QTest::qWaitForWindowActive(tab.frame.get()));
     TFrm_shopmanage& f = *tab.frame;
-    tab.press(f.EdPeoName, Qt::Key_F6);
-    QVERIFY(!f.PalKhgl->isHidden());
-    QCOMPARE(f.spSkinGroupBox15->title(), QStringLiteral("供货商查询"));
-    QCOMPARE(f.Memokhfind->toPlainText(),
+    tab.press(f.partnerSheet()->EdPeoName, Qt::Key_F6);
+    QVERIFY(!f.partnerSheet()->PalKhgl->isHidden());
+    QCOMPARE(f.partnerSheet()->spSkinGroupBox15->title(), QStringLiteral("供货商查询"));
+    QCOMPARE(f.partnerSheet()->Memokhfind->toPlainText(),
              QStringLiteral("您可以输入供货商名称，电话，电子邮件，QQ/"
                             "MSN，供货商姓名，供货商公司名，地址，备注等内容进行查询"));
-    QCOMPARE(QApplication::focusWidget(), f.SBFindKH);
-    tab.press(f.EdfindKh, Qt::Key_Escape);
-    QVERIFY(f.PalKhgl->isHidden());
+    QCOMPARE(QApplication::focusWidget(), f.partnerSheet()->SBFindKH);
+    tab.press(f.partnerSheet()->EdfindKh, Qt::Key_Escape);
+    QVERIFY(f.partnerSheet()->PalKhgl->isHidden());
 
-    f.SBKHGLQuery->click();
-    f.EdfindKh->setText(QStringLiteral("甲"));
-    tab.press(f.SBFindKH, Qt::Key_F6);
+    f.partnerSheet()->SBKHGLQuery->click();
+    f.partnerSheet()->EdfindKh->setText(QStringLiteral("甲"));
+    tab.press(f.partnerSheet()->SBFindKH, Qt::Key_F6);
     QCOMPARE(tab.listedNames(), QStringList{"甲"});
-    f.SBKHGLQuery->click();
-    tab.press(f.EdfindKh, Qt::Key_F5);  // the whole kind again
+    f.partnerSheet()->SBKHGLQuery->click();
+    tab.press(f.partnerSheet()->EdfindKh, Qt::Key_F5);  // the whole kind again
     QCOMPARE(tab.listedNames(), (QStringList{"乙", "甲"}));
-    QVERIFY(f.PalKhgl->isHidden());
+    QVERIFY(f.partnerSheet()->PalKhgl->isHidden());
   }
 
   // ---- layout, keys, print, warehouse ----------------------------------------------
@@ -493,8 +536,8 @@ class TestPartnerRegister : public QObject {
     QCOMPARE(tab.grid()->columns()->state(), grid::GridColumns::State::Automatic);
     tab.launch(QStringLiteral("spSkinButton30"));
     QCOMPARE(tab.grid()->columns()->at(1).width, 222);
-    tab.frame->SBKHGLQuery->click();
-    tab.frame->SBFindKH->click();
+    tab.frame->partnerSheet()->SBKHGLQuery->click();
+    tab.frame->partnerSheet()->SBFindKH->click();
     QCOMPARE(tab.grid()->columns()->at(1).width, 222);
     // The customer list keeps its own file.
     tab.launch(QStringLiteral("SBKhgl"));
@@ -506,21 +549,23 @@ class TestPartnerRegister : public QObject {
     tab.openCustomers();
     QVERIFY(QTest::qWaitForWindowActive(tab.frame.get()));
     TFrm_shopmanage& f = *tab.frame;
-    const QList<QWidget*> chain{f.EdPeoName,   f.EdPeoTel,         f.EdPeoCompanyname, f.MemoPeoAddr,
-                                f.MemoPeoMemo, f.EdPeoContPeoname, f.EdPeomobil,       f.edpeosex,
-                                f.EdPeoEmail,  f.EdPeowww,         f.EdPeopostcode,    f.edpeojob,
-                                f.EdPeoQQ,     f.EdPeofax,         f.edPeoywy};
+    const QList<QWidget*> chain{
+        f.partnerSheet()->EdPeoName,   f.partnerSheet()->EdPeoTel,      f.partnerSheet()->EdPeoCompanyname,
+        f.partnerSheet()->MemoPeoAddr, f.partnerSheet()->MemoPeoMemo,   f.partnerSheet()->EdPeoContPeoname,
+        f.partnerSheet()->EdPeomobil,  f.partnerSheet()->edpeosex,      f.partnerSheet()->EdPeoEmail,
+        f.partnerSheet()->EdPeowww,    f.partnerSheet()->EdPeopostcode, f.partnerSheet()->edpeojob,
+        f.partnerSheet()->EdPeoQQ,     f.partnerSheet()->EdPeofax,      f.partnerSheet()->edPeoywy};
     const auto holder = [](QWidget* focus) {
       auto* box = focus ? qobject_cast<QComboBox*>(focus->parentWidget()) : nullptr;
       return box && box->lineEdit() == focus ? static_cast<QWidget*>(box) : focus;
     };
-    f.EdPeoName->setFocus();
+    f.partnerSheet()->EdPeoName->setFocus();
     for (int i = 0; i < chain.size(); ++i) {
       QCOMPARE(holder(QApplication::focusWidget()), chain[i]);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
-    QCOMPARE(holder(QApplication::focusWidget()), f.edPeoywy);  // the end of the chain
-    QVERIFY(f.MemoPeoAddr->toPlainText().isEmpty());            // Enter moved on, no new line
+    QCOMPARE(holder(QApplication::focusWidget()), f.partnerSheet()->edPeoywy);  // the end of the chain
+    QVERIFY(f.partnerSheet()->MemoPeoAddr->toPlainText().isEmpty());            // Enter moved on, no new line
   }
 
   void print() {
@@ -530,7 +575,7 @@ class TestPartnerRegister : public QObject {
     tab.frame->PrintDBGridEh1.AfterGridText = {QStringLiteral("another list's line")};
     print::PrintDBGridEh* seen = nullptr;
     print::PrintDBGridEh::setPreviewHook([&](print::PrintDBGridEh& p) { seen = &p; });
-    tab.press(tab.frame->EdPeoName, Qt::Key_F8);
+    tab.press(tab.frame->partnerSheet()->EdPeoName, Qt::Key_F8);
     print::PrintDBGridEh::setPreviewHook({});
     QCOMPARE(seen, &tab.frame->PrintDBGridEh1);
     QCOMPARE(seen->DBGridEh, tab.grid());
@@ -547,12 +592,12 @@ class TestPartnerRegister : public QObject {
     tab.conn.execute(QStringLiteral("insert into ckxx (仓库名称) values ('东仓')"));
     tab.openCustomers();
     TFrm_shopmanage& f = *tab.frame;
-    f.comck->setCurrentText(QStringLiteral("总仓库"));
+    f.partnerSheet()->comck->setCurrentText(QStringLiteral("总仓库"));
 
     // A cancel keeps the warehouse chosen.
     fixture::whenDialogShows<TFrmckgl>([](TFrmckgl* d) { d->BtnCancel->click(); });
-    f.addkhglck->click();
-    QCOMPARE(f.comck->currentText(), QStringLiteral("总仓库"));
+    f.partnerSheet()->addkhglck->click();
+    QCOMPARE(f.partnerSheet()->comck->currentText(), QStringLiteral("总仓库"));
 
     fixture::whenDialogShows<TFrmckgl>([](TFrmckgl* d) {
       d->edckmc->setText(QStringLiteral("西仓"));
@@ -560,10 +605,10 @@ class TestPartnerRegister : public QObject {
       ModalAnswer ok(QMessageBox::Ok);
       d->btnsave->click();
     });
-    f.addkhglck->click();
-    QCOMPARE(f.comck->currentText(), QStringLiteral("西仓"));
+    f.partnerSheet()->addkhglck->click();
+    QCOMPARE(f.partnerSheet()->comck->currentText(), QStringLiteral("西仓"));
     QStringList items;
-    for (int i = 0; i < f.comck->count(); ++i) items << f.comck->itemText(i);
+    for (int i = 0; i < f.partnerSheet()->comck->count(); ++i) items << f.partnerSheet()->comck->itemText(i);
     QCOMPARE(items, (QStringList{"总仓库", "东仓", "西仓"}));
     QCOMPARE(fixture::rows(tab.conn, "select 仓库名称, coalesce(负责人, ''), 默认仓库 from ckxx order by ID"),
              (QStringList{"东仓||0", "西仓|老周|0"}));

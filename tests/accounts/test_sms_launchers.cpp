@@ -1,6 +1,8 @@
 // The message window opened from the main window: the menu item 短信群发 and the partner
 // register's button of that caption, for any user; one window for the run.
 
+#include "accounts/accountsdialogs.h"
+#include "accounts/partnersheet.h"
 #include "core/mainwindow.h"
 #include "core/test_mainwindow_fixture.h"
 #include "sms_window_fixture.h"
@@ -27,7 +29,7 @@ void TestSmsLaunchers::launchers() {
                      "'13800000001', '1', 1)"));
   TFrm_shopmanage frame(data.conn, login);
   frame.show();
-  QVERIFY(!frame.FrmQFDXPT);
+  QVERIFY(!frame.accountsDialogs()->FrmQFDXPT);
 
   QStringList seen;
   const auto look = [&seen](TFrmQFDXPT* w) {
@@ -36,11 +38,11 @@ void TestSmsLaunchers::launchers() {
   };
   fixture::whenDialogShows<TFrmQFDXPT>(look);
   frame.menuItem(QStringLiteral("NQFDX"))->trigger();
-  TFrmQFDXPT* first = frame.FrmQFDXPT;
+  TFrmQFDXPT* first = frame.accountsDialogs()->FrmQFDXPT;
   QVERIFY(first && !first->isVisible());
   fixture::whenDialogShows<TFrmQFDXPT>(look);
-  frame.BTdxqf->click();
-  QCOMPARE(frame.FrmQFDXPT, first);
+  frame.partnerSheet()->BTdxqf->click();
+  QCOMPARE(frame.accountsDialogs()->FrmQFDXPT, first);
   QCOMPARE(seen, (QStringList{"群发短信/1", "群发短信/1"}));
   // Showing the window clears the ticks.
   QCOMPARE(data.conn.scalar(QStringLiteral("select count(*) from KhGHS where PeoDXTX = 1")).toInt(), 0);

@@ -9,6 +9,7 @@
 
 #include "core/programfolder.h"
 #include "core/settings.h"
+#include "core/userssheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
 #include "test_database_fixture.h"
@@ -27,6 +28,8 @@ class UsersTab : public FrameFixture {
     QCOMPARE(frame->pagecontrol_xz->currentWidget(), frame->spSkinTabSheet4);
   }
 
+  UsersSheet* sheet() const { return frame->usersSheet(); }
+
   QPushButton* button(const QString& name) const { return w<QPushButton>(name); }
   QLineEdit* edit(const QString& name) const { return w<QLineEdit>(name); }
   QCheckBox* box(const QString& name) const { return w<QCheckBox>(name); }
@@ -42,7 +45,7 @@ class UsersTab : public FrameFixture {
 
   // Clicks the list row showing this user id.
   void clickUser(const QString& id, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    db::Query& q = frame->ADOQ;
+    db::Query& q = sheet()->ADOQ;
     int row = -1;
     for (int p = 0; p < q.recordCount(); ++p)
       if (q.text(p, q.fieldIndex(QStringLiteral("userId"))) == id) row = p;
@@ -134,7 +137,7 @@ class TestUsersTab : public QObject {
     tab.frame->spSkinSpeedButton2->click();
     QVERIFY(cleared);
 
-    QCOMPARE(tab.frame->ADOQ.recordCount(), 2);
+    QCOMPARE(tab.sheet()->ADOQ.recordCount(), 2);
     QVERIFY(!tab.panelShown());
     QVERIFY(tab.box(QStringLiteral("CheckFKC"))->isChecked());
     QVERIFY(tab.box(QStringLiteral("ckdkqk"))->isChecked());
@@ -161,7 +164,7 @@ class TestUsersTab : public QObject {
     tab.addUser(QStringLiteral("b"), QStringLiteral("乙"));
     tab.addUser(QStringLiteral("a"), QStringLiteral("甲"));
     tab.open();
-    db::Query& q = tab.frame->ADOQ;
+    db::Query& q = tab.sheet()->ADOQ;
     emit tab.grid()->titleClicked(0);
     QCOMPARE(q.sortSpec(), QStringLiteral("userid"));
     QCOMPARE(q.text(0, q.fieldIndex(QStringLiteral("userId"))), QStringLiteral("a"));
@@ -196,7 +199,7 @@ class TestUsersTab : public QObject {
     QVERIFY(tab.edit(QStringLiteral("Edit_userId"))->text().isEmpty());
     QVERIFY(tab.edit(QStringLiteral("Edit_userName"))->text().isEmpty());
     QVERIFY(!tab.panelShown());
-    QCOMPARE(tab.frame->ADOQ.recordCount(), 1);
+    QCOMPARE(tab.sheet()->ADOQ.recordCount(), 1);
   }
 
   void addingIsRefused_data() {
@@ -282,7 +285,7 @@ class TestUsersTab : public QObject {
     tab.open();
     const UserRights zhang = tab.storedRights(QStringLiteral("zhang"));
     tab.clickUser(QStringLiteral("zhang"));
-    QCOMPARE(tab.frame->selectedUserId(), QStringLiteral("zhang"));
+    QCOMPARE(tab.sheet()->selectedUserId(), QStringLiteral("zhang"));
     tab.button(QStringLiteral("Button_change"))->click();
     QVERIFY(tab.panelShown());
     QCOMPARE(tab.button(QStringLiteral("but_sure"))->text(), QStringLiteral("修改"));
@@ -299,7 +302,7 @@ class TestUsersTab : public QObject {
     tab.edit(QStringLiteral("Edit_userId"))->setText(QStringLiteral(" li "));
     QCOMPARE(tab.confirm(), QStringList{QStringLiteral("该用户名已经存在,请重新输入用户名")});
     QCOMPARE(tab.allRows(), before);
-    QCOMPARE(tab.frame->ADOQ.recordCount(), 2);
+    QCOMPARE(tab.sheet()->ADOQ.recordCount(), 2);
 
     tab.edit(QStringLiteral("Edit_userId"))->setText(QStringLiteral(" "));
     QCOMPARE(tab.confirm(), QStringList{QStringLiteral("用户名不能为空！")});
@@ -357,14 +360,14 @@ class TestUsersTab : public QObject {
     QCOMPARE(tab.edit(QStringLiteral("Edit_userId"))->text(), QStringLiteral("li"));
     QCOMPARE(tab.edit(QStringLiteral("Edit_userName"))->text(), QStringLiteral("李四"));
     QVERIFY(!tab.rightItem(0)->isChecked() && tab.rightItem(8)->isChecked());
-    QCOMPARE(tab.frame->selectedUserId(), QStringLiteral("li"));
+    QCOMPARE(tab.sheet()->selectedUserId(), QStringLiteral("li"));
 
     // In 增加 mode, and with the panel closed, a click only selects.
     tab.button(QStringLiteral("Button_add"))->click();
     tab.fill(QStringLiteral("new"), QString(), QStringLiteral("新"));
     tab.clickUser(QStringLiteral("zhang"));
     QCOMPARE(tab.edit(QStringLiteral("Edit_userId"))->text(), QStringLiteral("new"));
-    QCOMPARE(tab.frame->selectedUserId(), QStringLiteral("zhang"));
+    QCOMPARE(tab.sheet()->selectedUserId(), QStringLiteral("zhang"));
     tab.button(QStringLiteral("but_cancel"))->click();
     QVERIFY(!tab.panelShown());
     tab.clickUser(QStringLiteral("li"));
@@ -419,7 +422,7 @@ class TestUsersTab : public QObject {
     QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("您确定要删除选中的这3条记录吗？！"),
                                          QStringLiteral("删除成功！")}));
     QCOMPARE(tab.storedUsers(), QStringList{QStringLiteral("u4||某")});
-    QCOMPARE(tab.frame->ADOQ.recordCount(), 1);
+    QCOMPARE(tab.sheet()->ADOQ.recordCount(), 1);
   }
 
   // Without a selection the row the question names is deleted.
@@ -436,7 +439,7 @@ class TestUsersTab : public QObject {
     QCOMPARE(boxes.texts(),
              (QStringList{QStringLiteral("您确定要删除用户u2 ( 乙)吗！"), QStringLiteral("删除成功！")}));
     QCOMPARE(tab.storedUsers(), QStringList{QStringLiteral("u1||甲")});
-    QCOMPARE(tab.frame->selectedUserId(), QStringLiteral("u2"));  // kept by the delete
+    QCOMPARE(tab.sheet()->selectedUserId(), QStringLiteral("u2"));  // kept by the delete
   }
 
   void negativeStockSwitchKeepsTheOneRow() {

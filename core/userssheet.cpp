@@ -1,5 +1,4 @@
-// The 员工管理 tab sheet of the main window: the user list, the panel that adds and
-// changes users with their rights, deleting, and the two shop-wide switches.
+#include "core/userssheet.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,13 +9,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/rowdeletion.h"
+#include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 
@@ -70,9 +67,17 @@ grid::ColumnSpec listColumn(const QString& field, const QString& title) {
 
 }  // namespace
 
-void TFrm_shopmanage::buildUsersSheet() {
-  QWidget* sheet = spSkinTabSheet4;
+UsersSheet::UsersSheet(SheetContext& context, QWidget* parent)
+    : Sheet(context, QStringLiteral("UsersSheet"), parent),
+      ADOQ(&context.connection()),
+      ADOQRK(&context.connection()) {
+  build();
+}
+
+void UsersSheet::build() {
+  QWidget* sheet = this;
   auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
 
   auto* buttons = new QHBoxLayout;
   Button_add = named<QPushButton>(sheet, "Button_add", kAddMode);
@@ -153,57 +158,57 @@ void TFrm_shopmanage::buildUsersSheet() {
   hint->setWordWrap(true);
   layout->addWidget(hint);
 
-  connect(spSkinSpeedButton2, &QToolButton::clicked, this, &TFrm_shopmanage::SBYGGLClick);
-  connect(menuItem(QStringLiteral("NYGGL")), &QAction::triggered, this, &TFrm_shopmanage::SBYGGLClick);
-  connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
-    if (pagecontrol_xz->currentWidget() == spSkinTabSheet4) spSkinTabSheet4Show();
-  });
-  connect(Button_add, &QPushButton::clicked, this, &TFrm_shopmanage::Button_addClick);
-  connect(Button_change, &QPushButton::clicked, this, &TFrm_shopmanage::Button_changeClick);
-  connect(Button_dele, &QPushButton::clicked, this, &TFrm_shopmanage::Button_deleClick);
-  connect(DBGridEh4, &QAbstractItemView::clicked, this, &TFrm_shopmanage::DBGridEh4CellClick);
-  connect(but_sure, &QPushButton::clicked, this, &TFrm_shopmanage::but_sureClick);
-  connect(but_cancel, &QPushButton::clicked, this, &TFrm_shopmanage::but_cancelClick);
-  connect(CheckFKC, &QCheckBox::clicked, this, &TFrm_shopmanage::CheckFKCClick);
-  connect(ckdkqk, &QCheckBox::clicked, this, &TFrm_shopmanage::ckdkqkClick);
+  connect(Button_add, &QPushButton::clicked, this, &UsersSheet::Button_addClick);
+  connect(Button_change, &QPushButton::clicked, this, &UsersSheet::Button_changeClick);
+  connect(Button_dele, &QPushButton::clicked, this, &UsersSheet::Button_deleClick);
+  connect(DBGridEh4, &QAbstractItemView::clicked, this, &UsersSheet::DBGridEh4CellClick);
+  connect(but_sure, &QPushButton::clicked, this, &UsersSheet::but_sureClick);
+  connect(but_cancel, &QPushButton::clicked, this, &UsersSheet::but_cancelClick);
+  connect(CheckFKC, &QCheckBox::clicked, this, &UsersSheet::CheckFKCClick);
+  connect(ckdkqk, &QCheckBox::clicked, this, &UsersSheet::ckdkqkClick);
   bindTitleSort(DBGridEh4);
 }
 
-QCheckBox* TFrm_shopmanage::userRightItem(int index) const {
+QCheckBox* UsersSheet::userRightItem(int index) const {
   return Group_UserRight->findChild<QCheckBox*>(QStringLiteral("Group_UserRight_%1").arg(index));
 }
 
-void TFrm_shopmanage::SBYGGLClick() {
-  if (!FCanManageUsers) {
-    msg::notice(this, QStringLiteral("对不起，您无此权限"));
+void UsersSheet::SBYGGLClick() {
+  if (!context().rights().FCanManageUsers) {
+    msg::notice(context().window(), QStringLiteral("对不起，您无此权限"));
     return;
   }
-  pagecontrol_xz->setCurrentWidget(spSkinTabSheet4);
+  context().showSheet(this);
 }
 
-void TFrm_shopmanage::spSkinTabSheet4Show() {
-  clearcolumns();
-  ADOQ.close();
-  ADOQ.open(kAllUsersSql);
+void UsersSheet::spSkinTabSheet4Show() {
+  context().clearColumns();
+  reopenAllUsers();
   pan_usermaneage->hide();
   ADOQRK.close();
   ADOQRK.open(kShopSwitchSql);
   CheckFKC->setChecked(ADOQRK.field(QStringLiteral("fkc")).asBoolean());
-  ckdkqk->setChecked(FIniFile.read(setting::zddkqk));
+  ckdkqk->setChecked(context().settings().read(setting::zddkqk));
 }
 
-void TFrm_shopmanage::reopenUsers(const QString& userId) {
+void UsersSheet::reopenAllUsers() {
+  FSelectedUser.forget();
+  ADOQ.close();
+  ADOQ.open(kAllUsersSql);
+}
+
+void UsersSheet::reopenUsers(const QString& userId) {
   ADOQ.close();
   ADOQ.open(kOneUserSql, {userId});
 }
 
-void TFrm_shopmanage::DBGridEh4CellClick() {
+void UsersSheet::DBGridEh4CellClick() {
   if (ADOQ.isEmpty()) return;
-  FSelectedUserId = ADOQ.field(QStringLiteral("userId")).asString();
+  FSelectedUser.choose(ADOQ);
   if (pan_usermaneage->isVisible() && but_sure->text() == kChangeMode) copyUserRowToPanel();
 }
 
-void TFrm_shopmanage::Button_addClick() {
+void UsersSheet::Button_addClick() {
   but_sure->setText(kAddMode);
   pan_usermaneage->show();
   for (int i = 0; i < 13; ++i) userRightItem(i)->setChecked(i == 1);
@@ -212,8 +217,9 @@ void TFrm_shopmanage::Button_addClick() {
   Checkggyh->setChecked(false);
 }
 
-void TFrm_shopmanage::Button_changeClick() {
-  if (FSelectedUserId.isEmpty()) {
+void UsersSheet::Button_changeClick() {
+  // Only the row chosen in this list, while the list still shows it.
+  if (!FSelectedUser.locateIn(ADOQ)) {
     msg::notice(this, QStringLiteral("请指定您要修改的记录！"));
     return;
   }
@@ -222,7 +228,7 @@ void TFrm_shopmanage::Button_changeClick() {
   pan_usermaneage->show();
 }
 
-void TFrm_shopmanage::copyUserRowToPanel() {
+void UsersSheet::copyUserRowToPanel() {
   if (ADOQ.isEmpty()) return;
   Edit_userId->setText(ADOQ.field(QStringLiteral("userId")).asString());
   Edit_userPass->setText(ADOQ.field(QStringLiteral("userPass")).asString());
@@ -234,10 +240,10 @@ void TFrm_shopmanage::copyUserRowToPanel() {
                          Checkdb,   Checkggrq, checkDRexcel, checkDCexcel};
   for (int i = 0; i < 8; ++i)
     boxes[i]->setChecked(ADOQ.field(QString::fromLatin1(kRestrictions[i].column)).asBoolean());
-  FSelectedUserId = ADOQ.field(QStringLiteral("userId")).asString();
+  FSelectedUser.choose(ADOQ);
 }
 
-void TFrm_shopmanage::writePanelToUserRow(bool withId) {
+void UsersSheet::writePanelToUserRow(bool withId) {
   if (withId) ADOQ.setValue(QStringLiteral("userId"), Edit_userId->text().trimmed());
   ADOQ.setValue(QStringLiteral("userPass"), Edit_userPass->text().trimmed());
   ADOQ.setValue(QStringLiteral("userName"), Edit_userName->text().trimmed());
@@ -249,7 +255,7 @@ void TFrm_shopmanage::writePanelToUserRow(bool withId) {
     ADOQ.setValue(QString::fromLatin1(kRestrictions[i].column), boxes[i]->isChecked());
 }
 
-void TFrm_shopmanage::but_sureClick() {
+void UsersSheet::but_sureClick() {
   const QString id = Edit_userId->text().trimmed();
   if (id == kSuperUserName) {
     msg::notice(this, u'"' + kSuperUserName + QStringLiteral("\"系统已经默认存在,请重新输入用户名"));
@@ -259,13 +265,20 @@ void TFrm_shopmanage::but_sureClick() {
   const auto refuseExisting = [this] {
     msg::notice(this, QStringLiteral("该用户名已经存在,请重新输入用户名"));
     Edit_userId->setFocus();
+    // The panel still holds the row being changed: the choice stays.
     ADOQ.close();
     ADOQ.open(kAllUsersSql);
   };
   const bool adding = but_sure->text() == kAddMode;
+  // The row being changed: the one chosen in the list (its id survives the look-ups below).
+  const QString chosenId = FSelectedUser.keyText();
+  if (!adding && chosenId.isEmpty()) {
+    msg::notice(this, QStringLiteral("请指定您要修改的记录！"));
+    return;
+  }
 
   // The checks, before anything is written.
-  if (adding || id != FSelectedUserId) {
+  if (adding || id != chosenId) {
     if (!adding && id.isEmpty()) {
       msg::notice(this, QStringLiteral("用户名不能为空！"));
       Edit_userId->setFocus();
@@ -297,9 +310,9 @@ void TFrm_shopmanage::but_sureClick() {
       ADOQ.append();
       writePanelToUserRow(true);
     } else {
-      reopenUsers(FSelectedUserId);
+      reopenUsers(chosenId);
       ADOQ.edit();
-      writePanelToUserRow(id != FSelectedUserId);
+      writePanelToUserRow(id != chosenId);
     }
     ADOQ.post();
     done = adding ? QStringLiteral("数据处理成功！") : QStringLiteral("修改成功");
@@ -317,14 +330,15 @@ void TFrm_shopmanage::but_sureClick() {
   spSkinTabSheet4Show();
 }
 
-void TFrm_shopmanage::but_cancelClick() { pan_usermaneage->hide(); }
+void UsersSheet::but_cancelClick() { pan_usermaneage->hide(); }
 
-void TFrm_shopmanage::Button_deleClick() {
+void UsersSheet::Button_deleClick() {
   if (ADOQ.isEmpty()) {
     msg::notice(this, QStringLiteral("当前用户表中记录为空"));
     return;
   }
-  if (FSelectedUserId.isEmpty()) {
+  // Only the row chosen in this list, while the list still shows it.
+  if (!FSelectedUser.locateIn(ADOQ)) {
     msg::notice(this, QStringLiteral("请指定您要删除的记录！"));
     return;
   }
@@ -349,7 +363,7 @@ void TFrm_shopmanage::Button_deleClick() {
   msg::notice(this, QStringLiteral("删除成功！"));
 }
 
-void TFrm_shopmanage::CheckFKCClick() {
+void UsersSheet::CheckFKCClick() {
   const bool forbid = CheckFKC->isChecked();
   ADOQRK.close();
   ADOQRK.open(kShopSwitchSql);
@@ -363,4 +377,4 @@ void TFrm_shopmanage::CheckFKCClick() {
   ADOQRK.post();
 }
 
-void TFrm_shopmanage::ckdkqkClick() { FIniFile.write(setting::zddkqk, ckdkqk->isChecked()); }
+void UsersSheet::ckdkqkClick() { context().settings().write(setting::zddkqk, ckdkqk->isChecked()); }

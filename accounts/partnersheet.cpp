@@ -1,6 +1,4 @@
-// The 客户管理 tab sheet of the main window: the partners of one kind (customers,
-// suppliers or other partners) with the panel that adds and changes them, deleting,
-// the search panel, printing and the new-warehouse button.
+#include "accounts/partnersheet.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,19 +9,21 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "accounts/excel_import.h"
+#include "accounts/frmdrexecel.h"
 #include "accounts/partnerkeys.h"
 #include "accounts/partnerlist.h"
 #include "core/frmckgl.h"
-#include "core/mainwindow.h"
+#include "core/gridexport.h"
 #include "core/messages.h"
 #include "core/partners.h"
 #include "core/rowdeletion.h"
 #include "core/warehouse_quickadd.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/print/gridprinter.h"
 #include "platform/widgets/named.h"
 
 namespace {
@@ -33,6 +33,7 @@ using namespace partnerlist;
 const QString kNoRightToOpen = QStringLiteral("对不起，您无此权限");
 const QString kNoRight = QStringLiteral("您无此权限。");
 const QString kWriteFailed = QStringLiteral("数据处理失败！");
+const QString kNoRow = QStringLiteral("当前表记录为空。");
 
 QPlainTextEdit* makeMemo(QWidget* parent, const char* name) {
   auto* memo = new QPlainTextEdit(parent);
@@ -42,12 +43,19 @@ QPlainTextEdit* makeMemo(QWidget* parent, const char* name) {
   return memo;
 }
 
-// Edit-style: a row click may put any stored text into the box.
 }  // namespace
 
-void TFrm_shopmanage::buildPartnersSheet() {
-  QWidget* sheet = spSkinTabSheet7;
+PartnerSheet::PartnerSheet(SheetContext& context, QWidget* parent)
+    : Sheet(context, QStringLiteral("PartnerSheet"), parent), ADOQ(&context.connection()) {
+  build();
+}
+
+void PartnerSheet::clearColumns() { DBGridEh5->clearColumns(); }
+
+void PartnerSheet::build() {
+  QWidget* sheet = this;
   auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
 
   auto* kinds = new QHBoxLayout;
   spSkinButton31 = named<QPushButton>(sheet, "spSkinButton31", QStringLiteral("客户管理"));
@@ -59,7 +67,7 @@ void TFrm_shopmanage::buildPartnersSheet() {
   kinds->addStretch(1);
   layout->addLayout(kinds);
 
-  buildPartnerPanel(sheet);
+  buildPartnerPanel();
   layout->addWidget(spSkinGroupBox1);
 
   auto* tools = new QHBoxLayout;
@@ -87,7 +95,7 @@ void TFrm_shopmanage::buildPartnersSheet() {
   SBKHGLDel->setEnabled(false);
   SBKHGLEdit->setEnabled(false);
 
-  buildPartnerSearchPanel(sheet);
+  buildPartnerSearchPanel();
   layout->addWidget(PalKhgl);
 
   DBGridEh5 = new grid::DBGridEh(sheet);
@@ -96,46 +104,33 @@ void TFrm_shopmanage::buildPartnersSheet() {
   DBGridEh5->setMultiSelect(true);
   DBGridEh5->setFooterVisible(true);
   layout->addWidget(DBGridEh5, 1);
-  addClearColumnsHook([this] { DBGridEh5->clearColumns(); });
   bindTitleSort(DBGridEh5);
 
-  const auto launch = [this](QObject* sender, void (TFrm_shopmanage::*handler)()) {
-    if (auto* action = qobject_cast<QAction*>(sender))
-      connect(action, &QAction::triggered, this, handler);
-    else if (auto* button = qobject_cast<QAbstractButton*>(sender))
-      connect(button, &QAbstractButton::clicked, this, handler);
-  };
-  launch(SBKhgl, &TFrm_shopmanage::SBKhglClick);
-  launch(menuItem(QStringLiteral("MenuItem5")), &TFrm_shopmanage::SBKhglClick);
-  launch(menuItem(QStringLiteral("N24")), &TFrm_shopmanage::SBKhglClick);
-  launch(spSkinButton31, &TFrm_shopmanage::SBKhglClick);
-  launch(menuItem(QStringLiteral("MenuItem6")), &TFrm_shopmanage::MenuItem6Click);
-  launch(menuItem(QStringLiteral("N25")), &TFrm_shopmanage::MenuItem6Click);
-  launch(spSkinButton29, &TFrm_shopmanage::MenuItem6Click);
-  launch(menuItem(QStringLiteral("Menuwldw")), &TFrm_shopmanage::MenuwldwClick);
-  launch(menuItem(QStringLiteral("N35")), &TFrm_shopmanage::MenuwldwClick);
-  launch(spSkinButton30, &TFrm_shopmanage::MenuwldwClick);
-  launch(btkhgl, &TFrm_shopmanage::btkhglClick);
-  launch(BTGHSGL, &TFrm_shopmanage::BTGHSGLClick);
+  connect(spSkinButton31, &QPushButton::clicked, this, &PartnerSheet::SBKhglClick);
+  connect(spSkinButton29, &QPushButton::clicked, this, &PartnerSheet::MenuItem6Click);
+  connect(spSkinButton30, &QPushButton::clicked, this, &PartnerSheet::MenuwldwClick);
 
-  connect(SBKHGLAdd, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLAddClick);
-  connect(SBKHGLDel, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLDelClick);
-  connect(SBKHGLEdit, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLEditClick);
-  connect(SBKHGLAll, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLAllClick);
-  connect(SBKHGLQuery, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLQueryClick);
-  connect(SBKHGLPrint, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLPrintClick);
-  connect(BTdxqf, &QPushButton::clicked, this, &TFrm_shopmanage::NQFDXClick);
-  connect(addkhglck, &QPushButton::clicked, this, &TFrm_shopmanage::addkhglckClick);
-  connect(SBFindKH, &QPushButton::clicked, this, &TFrm_shopmanage::SBFindKHClick);
-  connect(SBFINDKhglALL, &QPushButton::clicked, this, &TFrm_shopmanage::SBKHGLAllClick);
-  connect(SBCANCELFIND, &QPushButton::clicked, this, &TFrm_shopmanage::SBCANCELFINDClick);
-  connect(DBGridEh5, &QAbstractItemView::clicked, this, &TFrm_shopmanage::DBGridEh5CellClick);
+  connect(SBKHGLAdd, &QPushButton::clicked, this, &PartnerSheet::SBKHGLAddClick);
+  connect(SBKHGLDel, &QPushButton::clicked, this, &PartnerSheet::SBKHGLDelClick);
+  connect(SBKHGLEdit, &QPushButton::clicked, this, &PartnerSheet::SBKHGLEditClick);
+  connect(SBKHGLAll, &QPushButton::clicked, this, &PartnerSheet::SBKHGLAllClick);
+  connect(SBKHGLQuery, &QPushButton::clicked, this, &PartnerSheet::SBKHGLQueryClick);
+  connect(SBKHGLPrint, &QPushButton::clicked, this, &PartnerSheet::SBKHGLPrintClick);
+  connect(BTdxqf, &QPushButton::clicked, this, [this] { context().runCommand(QStringLiteral("NQFDX")); });
+  connect(SBKHGLExcel, &QToolButton::clicked, this, &PartnerSheet::MenuDCEXECELClick);
+  connect(excelMenu->actions().at(0), &QAction::triggered, this, &PartnerSheet::MenuDCEXECELClick);
+  connect(excelMenu->actions().at(1), &QAction::triggered, this, &PartnerSheet::MenuDREXECELClick);
+  connect(addkhglck, &QPushButton::clicked, this, &PartnerSheet::addkhglckClick);
+  connect(SBFindKH, &QPushButton::clicked, this, &PartnerSheet::SBFindKHClick);
+  connect(SBFINDKhglALL, &QPushButton::clicked, this, &PartnerSheet::SBKHGLAllClick);
+  connect(SBCANCELFIND, &QPushButton::clicked, this, &PartnerSheet::SBCANCELFINDClick);
+  connect(DBGridEh5, &QAbstractItemView::clicked, this, &PartnerSheet::DBGridEh5CellClick);
 
   mapPartnerKeys();
 }
 
-void TFrm_shopmanage::buildPartnerPanel(QWidget* sheet) {
-  spSkinGroupBox1 = new QGroupBox(QStringLiteral("客户管理"), sheet);
+void PartnerSheet::buildPartnerPanel() {
+  spSkinGroupBox1 = new QGroupBox(QStringLiteral("客户管理"), this);
   spSkinGroupBox1->setObjectName(QStringLiteral("spSkinGroupBox1"));
   QWidget* box = spSkinGroupBox1;
   auto* grid = new QGridLayout(box);
@@ -200,8 +195,8 @@ void TFrm_shopmanage::buildPartnerPanel(QWidget* sheet) {
   grid->addWidget(MemoPeoMemo, memoRow, 5, 1, 3);
 }
 
-void TFrm_shopmanage::buildPartnerSearchPanel(QWidget* sheet) {
-  PalKhgl = new QWidget(sheet);
+void PartnerSheet::buildPartnerSearchPanel() {
+  PalKhgl = new QWidget(this);
   PalKhgl->setObjectName(QStringLiteral("PalKhgl"));
   auto* outer = new QVBoxLayout(PalKhgl);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -226,7 +221,7 @@ void TFrm_shopmanage::buildPartnerSearchPanel(QWidget* sheet) {
   PalKhgl->hide();
 }
 
-void TFrm_shopmanage::mapPartnerKeys() {
+void PartnerSheet::mapPartnerKeys() {
   auto* panelKeys = new partnerlist::KeyMap(this);
   panelKeys->setObjectName(QStringLiteral("PartnerKeyMap"));
   panelKeys->map(Qt::Key_F2, [this] { SBKHGLAddClick(); });
@@ -259,59 +254,60 @@ void TFrm_shopmanage::mapPartnerKeys() {
 
 // ---- launchers ---------------------------------------------------------------------
 
-void TFrm_shopmanage::openPartnerSheet(const QString& kind) {
-  if (!FCanManagePartners) {
-    msg::notice(this, kNoRightToOpen);
+void PartnerSheet::openPartnerSheet(const QString& kind) {
+  if (!context().rights().FCanManagePartners) {
+    msg::notice(context().window(), kNoRightToOpen);
     return;
   }
   FPartnerKind = kind;
-  pagecontrol_xz->setCurrentWidget(spSkinTabSheet7);
+  context().showSheet(this);
   spSkinTabSheet7Show();
   SBKHGLAllClick();
 }
 
-void TFrm_shopmanage::SBKhglClick() { openPartnerSheet(kCustomers); }
-void TFrm_shopmanage::MenuItem6Click() { openPartnerSheet(kSuppliers); }
-void TFrm_shopmanage::MenuwldwClick() { openPartnerSheet(kOthers); }
-void TFrm_shopmanage::btkhglClick() { SBKhglClick(); }
-void TFrm_shopmanage::BTGHSGLClick() { MenuItem6Click(); }
+void PartnerSheet::SBKhglClick() { openPartnerSheet(kCustomers); }
+void PartnerSheet::MenuItem6Click() { openPartnerSheet(kSuppliers); }
+void PartnerSheet::MenuwldwClick() { openPartnerSheet(kOthers); }
 
-void TFrm_shopmanage::spSkinTabSheet7Show() {
-  clearcolumns();
+void PartnerSheet::spSkinTabSheet7Show() {
+  context().clearColumns();
+  db::Connection& conn = context().connection();
   try {
-    fillPartnerWarehouses(warehouses::defaultWarehouse(conn_));
+    fillPartnerWarehouses(warehouses::defaultWarehouse(conn));
     edPeoywy->clear();
     edPeoywy->addItem(kSuperUserName);
-    edPeoywy->addItems(conn_.textColumn(QStringLiteral("select userName from userinfo")));
+    edPeoywy->addItems(conn.textColumn(QStringLiteral("select userName from userinfo")));
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
   }
-  edPeoywy->setCurrentText(FUserName);
-  edPeoywy->setEnabled(!FFixedHandler);
+  edPeoywy->setCurrentText(context().userName());
+  edPeoywy->setEnabled(!context().rights().FFixedHandler);
   SBKHGLDel->setEnabled(false);
   SBKHGLEdit->setEnabled(false);
   FPartnerType = typeOfKind(FPartnerKind, FPartnerType);
   LabPeoName->setText(FPartnerKind + QStringLiteral("名称(必填)"));
-  pagecontrol_xz->setTabText(pagecontrol_xz->indexOf(spSkinTabSheet7), FPartnerKind + QStringLiteral("清单"));
+  // The frame shows the title as the page's caption.
+  setWindowTitle(FPartnerKind + QStringLiteral("清单"));
   spSkinGroupBox1->setTitle(FPartnerKind + QStringLiteral("管理"));
   LabPeoContPeoname->setText(FPartnerKind + QStringLiteral("姓名"));
   LabPeoCompanyname->setText(FPartnerKind + QStringLiteral("公司名"));
 }
 
-void TFrm_shopmanage::fillPartnerWarehouses(const QString& chosen) {
+void PartnerSheet::fillPartnerWarehouses(const QString& chosen) {
   comck->clear();
-  comck->addItems(warehouses::entryList(conn_));
+  comck->addItems(warehouses::entryList(context().connection()));
   comck->setCurrentText(chosen);
 }
 
 // ---- the list ----------------------------------------------------------------------
 
-void TFrm_shopmanage::SBKHGLAllClick() { showPartners(QString(), false); }
+void PartnerSheet::SBKHGLAllClick() { showPartners(QString(), false); }
 
-void TFrm_shopmanage::SBFindKHClick() { showPartners(EdfindKh->text(), true); }
+void PartnerSheet::SBFindKHClick() { showPartners(EdfindKh->text(), true); }
 
-void TFrm_shopmanage::showPartners(const QString& search, bool searching) {
-  const std::optional<QString> own = FOwnRecordsOnly ? std::optional<QString>(FUserName) : std::nullopt;
+void PartnerSheet::showPartners(const QString& search, bool searching) {
+  const std::optional<QString> own =
+      context().rights().FOwnRecordsOnly ? std::optional<QString>(context().userName()) : std::nullopt;
   const ListSql list = searching ? searchSql(FPartnerKind, FPartnerType, search, own)
                                  : listSql(FPartnerKind, FPartnerType, own);
   try {
@@ -322,14 +318,16 @@ void TFrm_shopmanage::showPartners(const QString& search, bool searching) {
     msg::plain(this, e.message());
     return;
   }
+  // A new listing: no row is chosen until the user clicks one.
+  FSelectedPartner.forget();
   SBKHGLEdit->setEnabled(false);
   SBKHGLDel->setEnabled(false);
   PalKhgl->hide();
   emptyPartnerPanel();
-  if (spSkinTabSheet7->isEnabled()) EdPeoName->setFocus();
+  if (isEnabled()) EdPeoName->setFocus();
 }
 
-void TFrm_shopmanage::emptyPartnerPanel() {
+void PartnerSheet::emptyPartnerPanel() {
   for (QLineEdit* edit : {EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeomobil, EdPeofax, EdPeowww,
                           EdPeopostcode, EdPeoTel, EdPeoEmail, EdPeoQQ})
     edit->clear();
@@ -337,7 +335,7 @@ void TFrm_shopmanage::emptyPartnerPanel() {
   MemoPeoMemo->clear();
 }
 
-void TFrm_shopmanage::DBGridEh5CellClick() {
+void PartnerSheet::DBGridEh5CellClick() {
   const QString shortName = shortNameField(FPartnerKind);
   if (!ADOQ.isOpen() || ADOQ.isEmpty() || !ADOQ.hasField(shortName)) return;
   const auto text = [this](const QString& name) { return ADOQ.field(name).asString().trimmed(); };
@@ -357,14 +355,14 @@ void TFrm_shopmanage::DBGridEh5CellClick() {
   edPeoywy->setCurrentText(text(field::kSalesman));
   comck->setCurrentText(text(field::kWarehouse));
   MemoPeoMemo->setPlainText(text(field::kMemo));
+  FSelectedPartner.choose(ADOQ);
   SBKHGLDel->setEnabled(true);
   SBKHGLEdit->setEnabled(true);
-  FSelectedId = ADOQ.field(field::kId).asString();
 }
 
 // ---- add, edit, delete -------------------------------------------------------------
 
-void TFrm_shopmanage::writePartnerPanel(const QString& shortName) {
+void PartnerSheet::writePartnerPanel(const QString& shortName) {
   ADOQ.setValue(shortNameField(FPartnerKind), shortName);
   ADOQ.setValue(field::kContact, EdPeoContPeoname->text().trimmed());
   ADOQ.setValue(field::kCompany, EdPeoCompanyname->text().trimmed());
@@ -432,14 +430,15 @@ bool reportWrite(QWidget* parent, WriteOutcome outcome, const QString& kind, con
 
 }  // namespace
 
-void TFrm_shopmanage::SBKHGLAddClick() {
+void PartnerSheet::SBKHGLAddClick() {
   const QString name = EdPeoName->text().trimmed();
   if (name.isEmpty()) {
     msg::notice(this, FPartnerKind + QStringLiteral("名称不能为空！"));
     return;
   }
-  const WriteOutcome outcome = writePartner(conn_, ADOQ, [&](bool& posted) {
-    if (shortNameTaken(conn_, name, FPartnerType)) return false;
+  db::Connection& conn = context().connection();
+  const WriteOutcome outcome = writePartner(conn, ADOQ, [&](bool& posted) {
+    if (shortNameTaken(conn, name, FPartnerType)) return false;
     ADOQ.last();
     ADOQ.append();
     writePartnerPanel(name);
@@ -447,11 +446,14 @@ void TFrm_shopmanage::SBKHGLAddClick() {
     posted = true;
     return true;
   });
-  if (reportWrite(this, outcome, FPartnerKind, FPartnerKind + QStringLiteral("增加成功"))) SBKHGLAllClick();
+  if (reportWrite(this, outcome, FPartnerKind, FPartnerKind + QStringLiteral("增加成功"))) {
+    emit context().partnersChanged();
+    SBKHGLAllClick();
+  }
 }
 
-void TFrm_shopmanage::SBKHGLEditClick() {
-  if (FNoEdit) {
+void PartnerSheet::SBKHGLEditClick() {
+  if (context().rights().FNoEdit) {
     SBKHGLEdit->setEnabled(false);
     msg::notice(this, kNoRight);
     return;
@@ -461,33 +463,41 @@ void TFrm_shopmanage::SBKHGLEditClick() {
     msg::notice(this, FPartnerKind + QStringLiteral("简称不能为空！"));
     return;
   }
-  const WriteOutcome outcome = writePartner(conn_, ADOQ, [&](bool& posted) {
-    // The row changed is the list's current row.
+  // The row changed is the one whose row click filled the panel, wherever the list's
+  // cursor has moved since; without one nothing is changed.
+  if (!FSelectedPartner.locateIn(ADOQ)) {
+    msg::notice(this, kNoRow);
+    return;
+  }
+  db::Connection& conn = context().connection();
+  const WriteOutcome outcome = writePartner(conn, ADOQ, [&](bool& posted) {
     const QString shortName = shortNameField(FPartnerKind);
-    const bool hasRow = ADOQ.isOpen() && !ADOQ.isEmpty() && ADOQ.hasField(shortName);
-    const QString stored = hasRow ? ADOQ.field(shortName).asString() : QString();
-    const qint64 id = hasRow ? ADOQ.field(field::kId).asInteger() : -1;
-    if (name != stored && shortNameTaken(conn_, name, FPartnerType, id)) return false;
+    const QString stored = ADOQ.hasField(shortName) ? ADOQ.field(shortName).asString() : QString();
+    const qint64 id = ADOQ.field(field::kId).asInteger();
+    if (name != stored && shortNameTaken(conn, name, FPartnerType, id)) return false;
     ADOQ.edit();
     writePartnerPanel(name);
     ADOQ.post();
     posted = true;
     return true;
   });
-  reportWrite(this, outcome, FPartnerKind, FPartnerKind + QStringLiteral("修改成功！"));
+  if (reportWrite(this, outcome, FPartnerKind, FPartnerKind + QStringLiteral("修改成功！")))
+    emit context().partnersChanged();
 }
 
-void TFrm_shopmanage::SBKHGLDelClick() {
-  if (FNoEdit) {
+void PartnerSheet::SBKHGLDelClick() {
+  if (context().rights().FNoEdit) {
     SBKHGLDel->setEnabled(false);
     msg::notice(this, kNoRight);
     return;
   }
-  if (FSelectedId.isEmpty() || !ADOQ.isOpen() || ADOQ.isEmpty()) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
+  // Only a row the user chose that the list still shows (the list moves onto it).
+  if (!FSelectedPartner.locateIn(ADOQ)) {
+    msg::notice(this, kNoRow);
     return;
   }
-  if (rowdeletion::askAndDelete(this, ADOQ, DBGridEh5) != rowdeletion::Outcome::Deleted) return;
+  if (rowdeletion::askAndDeleteChosen(this, ADOQ, DBGridEh5) != rowdeletion::Outcome::Deleted) return;
+  emit context().partnersChanged();
   msg::notice(this, QStringLiteral("删除记录成功！"));
   try {
     ADOQ.refresh();
@@ -498,7 +508,7 @@ void TFrm_shopmanage::SBKHGLDelClick() {
 
 // ---- search panel, print, new warehouse --------------------------------------------
 
-void TFrm_shopmanage::SBKHGLQueryClick() {
+void PartnerSheet::SBKHGLQueryClick() {
   if (!PalKhgl->isHidden()) return;
   spSkinGroupBox15->setTitle(FPartnerKind + QStringLiteral("查询"));
   Memokhfind->setPlainText(QStringLiteral("您可以输入") + FPartnerKind +
@@ -509,9 +519,10 @@ void TFrm_shopmanage::SBKHGLQueryClick() {
   SBFindKH->setFocus();
 }
 
-void TFrm_shopmanage::SBCANCELFINDClick() { PalKhgl->hide(); }
+void PartnerSheet::SBCANCELFINDClick() { PalKhgl->hide(); }
 
-void TFrm_shopmanage::SBKHGLPrintClick() {
+void PartnerSheet::SBKHGLPrintClick() {
+  print::PrintDBGridEh& PrintDBGridEh1 = context().gridPrinter();
   PrintDBGridEh1.DBGridEh = DBGridEh5;
   PrintDBGridEh1.Title = FPartnerKind + QStringLiteral("清单");
   PrintDBGridEh1.PageHeader.LeftText.clear();
@@ -524,13 +535,35 @@ void TFrm_shopmanage::SBKHGLPrintClick() {
   PrintDBGridEh1.Preview();
 }
 
-void TFrm_shopmanage::addkhglckClick() {
-  if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);
+void PartnerSheet::addkhglckClick() {
+  db::Connection& conn = context().connection();
+  if (!Frmckgl) Frmckgl = new TFrmckgl(conn, this);
   // After a cancel or a failed write the warehouse chosen before stays chosen.
-  const QString chosen = addWarehouseThroughDialog(*Frmckgl, conn_, this, comck->currentText());
+  const QString chosen = addWarehouseThroughDialog(*Frmckgl, conn, this, comck->currentText());
   try {
     fillPartnerWarehouses(chosen);
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
   }
+}
+
+// ---- spreadsheet -------------------------------------------------------------------
+
+void PartnerSheet::MenuDREXECELClick() {
+  if (context().rights().FNoImportExcel) {
+    msg::notice(this, kNoRightToOpen);
+    return;
+  }
+  const int type = typeOfKind(FPartnerKind, 0);
+  if (type < 1 || type > 3) return;
+  if (RunExcelImport(context().connection(), excelimport::partnerTemplate(excelimport::partnerWord(type)),
+                     FPartnerKind + QStringLiteral("清单"), false, false, type)) {
+    emit context().partnersChanged();
+    SBKHGLAll->click();
+  }
+}
+
+void PartnerSheet::MenuDCEXECELClick() {
+  ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DBGridEh5,
+                          {FPartnerKind + QStringLiteral("清单")}, QStringLiteral("导出EXCEL失败！\n"));
 }

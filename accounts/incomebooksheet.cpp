@@ -1,10 +1,9 @@
-// The 收入支出 tab sheet of the main window: the book of other income and expenses with
-// its entry panel (items, partners of type 3, handler, warehouse), the list with its
-// search panel (period, kind, details or sums per activity) and printing.
+#include "accounts/incomebooksheet.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,16 +13,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "accounts/excel_import.h"
+#include "accounts/final_earnings.h"
+#include "accounts/frmdrexecel.h"
 #include "accounts/frmhdlx.h"
 #include "accounts/income_book.h"
 #include "accounts/partnerkeys.h"
 #include "core/frmwldw.h"
-#include "core/mainwindow.h"
+#include "core/gridexport.h"
 #include "core/messages.h"
 #include "core/partners.h"
 #include "core/periodchoice.h"
@@ -31,10 +32,14 @@
 #include "core/rowdeletion.h"
 #include "goods/entrycombo.h"
 #include "goods/numericedit.h"
+#include "platform/db/dates.h"
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/print/gridprinter.h"
 #include "platform/radiogroup.h"
+#include "platform/spreadsheet/oleexcel.h"
 #include "platform/widgets/named.h"
+#include "stock/analysis_filters.h"
 
 namespace {
 
@@ -53,6 +58,8 @@ void refill(QComboBox* box, const QStringList& items, const QString& text) {
   if (box->isEditable()) box->setEditText(text);
 }
 
+using analysis::PeriodKind;
+
 analysis::PeriodKind periodKindOf(int item) {
   return item >= 0 && item <= 4 ? analysis::PeriodKind(item) : analysis::PeriodKind::AllTime;
 }
@@ -61,10 +68,18 @@ analysis::PeriodKind periodKindOf(int item) {
 
 // ---- building ----------------------------------------------------------------------
 
-void TFrm_shopmanage::buildIncomeSheet() {
-  QWidget* sheet = spSkinTabSheet8;
+IncomeBookSheet::IncomeBookSheet(SheetContext& context, QWidget* parent)
+    : Sheet(context, QStringLiteral("IncomeBookSheet"), parent),
+      ADOQ(&context.connection()),
+      ADOQLR(&context.connection()) {
+  build();
+}
+
+void IncomeBookSheet::build() {
+  QWidget* sheet = this;
   auto* layout = new QVBoxLayout(sheet);
-  buildIncomeEntryPanel(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  buildIncomeEntryPanel();
   layout->addWidget(GroupIncomeBook);
 
   auto* tools = new QHBoxLayout;
@@ -91,7 +106,7 @@ void TFrm_shopmanage::buildIncomeSheet() {
   szdelbtn->setEnabled(false);
   szeditbtn->setEnabled(false);
 
-  buildIncomeSearchPanel(sheet);
+  buildIncomeSearchPanel();
   layout->addWidget(Panelsz);
 
   DBGridEh6 = new grid::DBGridEh(sheet);
@@ -102,39 +117,39 @@ void TFrm_shopmanage::buildIncomeSheet() {
   DBGridEh6->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
   layout->addWidget(DBGridEh6, 1);
   bindTitleSort(DBGridEh6);
+  buildFinalEarnings();
+  layout->addWidget(GroupZZSY);
 
-  connect(SBSZ, &QToolButton::clicked, this, &TFrm_shopmanage::SBSZClick);
-  connect(menuItem(QStringLiteral("N28")), &QAction::triggered, this, &TFrm_shopmanage::SBSZClick);
-  connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
-    if (pagecontrol_xz->currentWidget() == spSkinTabSheet8) spSkinTabSheet8Show();
-  });
-  connect(szADDbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szADDbtnClick);
-  connect(szdelbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szdelbtnClick);
-  connect(szeditbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szeditbtnClick);
-  connect(szallbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szallbtnClick);
-  connect(szfindbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szfindbtnClick);
-  connect(szprintbtn, &QPushButton::clicked, this, &TFrm_shopmanage::szprintbtnClick);
-  connect(DBGridEh6, &QAbstractItemView::clicked, this, &TFrm_shopmanage::DBGridEh6CellClick);
-  connect(spSkinSpeedButton3, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinSpeedButton3Click);
-  connect(BTADDWLDW, &QPushButton::clicked, this, &TFrm_shopmanage::BTADDWLDWClick);
-  connect(WLDWGL, &QPushButton::clicked, this, &TFrm_shopmanage::MenuwldwClick);
-  connect(spSkinButton8, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton8Click);
-  connect(spSkinButton14, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton14Click);
-  connect(spSkinButton4, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton4Click);
-  connect(RB_SeltimeTypesz, &RadioGroup::clicked, this, &TFrm_shopmanage::RB_SeltimeTypeszClick);
-  connect(RBSZZL, &RadioGroup::clicked, this, &TFrm_shopmanage::RBSZZLClick);
-  connect(comwldw, &QComboBox::editTextChanged, this, &TFrm_shopmanage::comwldwChange);
-  connect(comwldw, &EntryCombo::dropDown, this, &TFrm_shopmanage::comwldwDropDown);
-  connect(comwldw, &QComboBox::activated, this, &TFrm_shopmanage::comwldwClick);
-  onEvent(comwldw, QEvent::FocusIn, [this] { comwldwEnter(); });
-  onEvent(comwldw, QEvent::FocusOut, [this] { comwldwExit(); });
+  connect(szexcelbtn, &QToolButton::clicked, this, &IncomeBookSheet::MenuDCEXECELClick);
+  connect(excelMenu->actions().at(0), &QAction::triggered, this, &IncomeBookSheet::MenuDCEXECELClick);
+  connect(excelMenu->actions().at(1), &QAction::triggered, this, &IncomeBookSheet::MenuDREXECELClick);
+  connect(szADDbtn, &QPushButton::clicked, this, &IncomeBookSheet::szADDbtnClick);
+  connect(szdelbtn, &QPushButton::clicked, this, &IncomeBookSheet::szdelbtnClick);
+  connect(szeditbtn, &QPushButton::clicked, this, &IncomeBookSheet::szeditbtnClick);
+  connect(szallbtn, &QPushButton::clicked, this, &IncomeBookSheet::szallbtnClick);
+  connect(szfindbtn, &QPushButton::clicked, this, &IncomeBookSheet::szfindbtnClick);
+  connect(szprintbtn, &QPushButton::clicked, this, &IncomeBookSheet::szprintbtnClick);
+  connect(DBGridEh6, &QAbstractItemView::clicked, this, &IncomeBookSheet::DBGridEh6CellClick);
+  connect(spSkinSpeedButton3, &QPushButton::clicked, this, &IncomeBookSheet::spSkinSpeedButton3Click);
+  connect(BTADDWLDW, &QPushButton::clicked, this, &IncomeBookSheet::BTADDWLDWClick);
+  connect(WLDWGL, &QPushButton::clicked, this, [this] { context().runCommand(QStringLiteral("Menuwldw")); });
+  connect(spSkinButton8, &QPushButton::clicked, this, &IncomeBookSheet::spSkinButton8Click);
+  connect(spSkinButton14, &QPushButton::clicked, this, &IncomeBookSheet::spSkinButton14Click);
+  connect(spSkinButton4, &QPushButton::clicked, this, &IncomeBookSheet::spSkinButton4Click);
+  connect(RB_SeltimeTypesz, &RadioGroup::clicked, this, &IncomeBookSheet::RB_SeltimeTypeszClick);
+  connect(RBSZZL, &RadioGroup::clicked, this, &IncomeBookSheet::RBSZZLClick);
+  connect(comwldw, &QComboBox::editTextChanged, this, &IncomeBookSheet::comwldwChange);
+  connect(comwldw, &EntryCombo::dropDown, this, &IncomeBookSheet::comwldwDropDown);
+  connect(comwldw, &QComboBox::activated, this, &IncomeBookSheet::comwldwClick);
+  comwldw->installEventFilter(this);
+  connect(&context(), &SheetContext::warehousesChanged, this, &IncomeBookSheet::refillWarehouseBoxes);
 
   mapIncomeKeys();
 }
 
-void TFrm_shopmanage::buildIncomeEntryPanel(QWidget* sheet) {
+void IncomeBookSheet::buildIncomeEntryPanel() {
   GroupIncomeBook = named<QGroupBox>(
-      sheet, "GroupIncomeBook",
+      this, "GroupIncomeBook",
       QStringLiteral(
           "其他经营收支管理（此管理为除去商品采购进货和销售出货之外的其他其他经营收入和支出的管理，"
           "如员工工资，房租，税费等的管理）"));
@@ -182,8 +197,8 @@ void TFrm_shopmanage::buildIncomeEntryPanel(QWidget* sheet) {
   grid->addWidget(szmm, 3, 1, 1, 3);
 }
 
-void TFrm_shopmanage::buildIncomeSearchPanel(QWidget* sheet) {
-  Panelsz = new QWidget(sheet);
+void IncomeBookSheet::buildIncomeSearchPanel() {
+  Panelsz = new QWidget(this);
   Panelsz->setObjectName(QStringLiteral("Panelsz"));
   auto* outer = new QHBoxLayout(Panelsz);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -273,7 +288,7 @@ void TFrm_shopmanage::buildIncomeSearchPanel(QWidget* sheet) {
   Panelsz->hide();
 }
 
-void TFrm_shopmanage::mapIncomeKeys() {
+void IncomeBookSheet::mapIncomeKeys() {
   auto* keys = new partnerlist::KeyMap(this);
   keys->setObjectName(QStringLiteral("FinanceKeyMap"));
   keys->map(Qt::Key_F2, [this] { szADDbtnClick(); });
@@ -307,42 +322,51 @@ void TFrm_shopmanage::mapIncomeKeys() {
   FinanceSearchKeyMap = searchKeys;
 }
 
-QDate TFrm_shopmanage::incomeToday() const { return incomeToday_ ? incomeToday_() : QDate::currentDate(); }
+QDate IncomeBookSheet::incomeToday() const { return incomeToday_ ? incomeToday_() : QDate::currentDate(); }
 
-void TFrm_shopmanage::addIncomeSheetShowHook(std::function<void()> hook) {
-  incomeShowHooks_.push_back(std::move(hook));
+QDate IncomeBookSheet::finalEarningsToday() const {
+  return finalEarningsToday_ ? finalEarningsToday_() : QDate::currentDate();
+}
+
+bool IncomeBookSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == comwldw) {
+    if (event->type() == QEvent::FocusIn) comwldwEnter();
+    if (event->type() == QEvent::FocusOut) comwldwExit();
+  }
+  return Sheet::eventFilter(watched, event);
 }
 
 // ---- opening and preparing ---------------------------------------------------------
 
-void TFrm_shopmanage::SBSZClick() {
-  if (!FCanUseIncomeBook) {
-    msg::notice(this, kNoRightToOpen);
+void IncomeBookSheet::SBSZClick() {
+  if (!context().rights().FCanUseIncomeBook) {
+    msg::notice(context().window(), kNoRightToOpen);
     return;
   }
-  pagecontrol_xz->setCurrentWidget(spSkinTabSheet8);
+  context().showSheet(this);
 }
 
-void TFrm_shopmanage::fillActivityBoxes() {
-  const QStringList labels = incomebook::activityLabels(conn_);
+void IncomeBookSheet::fillActivityBoxes() {
+  const QStringList labels = incomebook::activityLabels(context().connection());
   refill(ComHdmc, labels, ComHdmc->currentText());
   refill(Comcxhdmc, labels, Comcxhdmc->currentText());
 }
 
-void TFrm_shopmanage::spSkinTabSheet8Show() {
-  clearcolumns();
+void IncomeBookSheet::spSkinTabSheet8Show() {
+  context().clearColumns();
+  db::Connection& conn = context().connection();
   try {
-    refill(Com_zjck, warehouses::entryList(conn_), warehouses::defaultWarehouse(conn_));
-    refill(comwldw, incomebook::otherPartners(conn_), comwldw->currentText());
+    refill(Com_zjck, warehouses::entryList(conn), warehouses::defaultWarehouse(conn));
+    refill(comwldw, incomebook::otherPartners(context().connection()), comwldw->currentText());
     fillActivityBoxes();
-    refill(Comhdlb, incomebook::usedCategories(conn_), Comhdlb->currentText());
+    refill(Comhdlb, incomebook::usedCategories(conn), Comhdlb->currentText());
     refill(szjsr,
-           QStringList{kSuperUserName} + conn_.textColumn(QStringLiteral("select userName from userinfo")),
-           FUserName);
+           QStringList{kSuperUserName} + conn.textColumn(QStringLiteral("select userName from userinfo")),
+           context().userName());
   } catch (const db::Error&) {
     // The lists stay as they were; the tab sheet still opens.
   }
-  szjsr->setEnabled(!FFixedHandler);
+  szjsr->setEnabled(!context().rights().FFixedHandler);
   SZje->setText(QStringLiteral("0"));
   SZDate->setDate(incomeToday());
   szmm->clear();
@@ -356,23 +380,24 @@ void TFrm_shopmanage::spSkinTabSheet8Show() {
     const QSignalBlocker block(RBmx);
     RBmx->setItemIndex(0);
   }
-  for (const auto& hook : incomeShowHooks_) hook();
+  FinalEarningsSheetShow();
   ComHdmc->setEditText(kActivityHint);
-  if (spSkinTabSheet8->isEnabled()) ComHdmc->setFocus();
+  if (isEnabled()) ComHdmc->setFocus();
   Panelsz->hide();
 }
 
 // ---- the list ----------------------------------------------------------------------
 
-void TFrm_shopmanage::openIncomeList() {
-  const incomebook::Statement list =
-      incomebook::listStatement(FOwnRecordsOnly ? std::optional<QString>(FUserName) : std::nullopt);
+void IncomeBookSheet::openIncomeList() {
+  const incomebook::Statement list = incomebook::listStatement(
+      context().rights().FOwnRecordsOnly ? std::optional<QString>(context().userName()) : std::nullopt);
+  FSelectedEntry.forget();
   ADOQ.close();
   ADOQ.open(list.sql, list.params);
   applyIncomeListColumns();
 }
 
-void TFrm_shopmanage::applyIncomeListColumns() {
+void IncomeBookSheet::applyIncomeListColumns() {
   static const int widths[] = {150, 200, 200, 120, 120, 150};
   std::vector<grid::ColumnSpec> columns;
   const QStringList fields = ADOQ.fieldNames();
@@ -393,7 +418,7 @@ void TFrm_shopmanage::applyIncomeListColumns() {
     DBGridEh6->columns()->setSortMarker(6, grid::SortMarker::Descending);
 }
 
-void TFrm_shopmanage::szallbtnClick() {
+void IncomeBookSheet::szallbtnClick() {
   try {
     openIncomeList();
   } catch (const db::Error& e) {
@@ -407,10 +432,10 @@ void TFrm_shopmanage::szallbtnClick() {
   szeditbtn->setEnabled(false);
   szdelbtn->setEnabled(false);
   Panelsz->hide();
-  if (spSkinTabSheet8->isEnabled()) ComHdmc->setFocus();
+  if (isEnabled()) ComHdmc->setFocus();
 }
 
-void TFrm_shopmanage::DBGridEh6CellClick() {
+void IncomeBookSheet::DBGridEh6CellClick() {
   if (RBSZZL->itemIndex() < 3 && RBmx->itemIndex() == 1) return;
   if (!ADOQ.isOpen() || ADOQ.isEmpty() || !ADOQ.hasField(QStringLiteral("ID")) ||
       !ADOQ.hasField(QStringLiteral("经手人")))
@@ -426,16 +451,16 @@ void TFrm_shopmanage::DBGridEh6CellClick() {
   SZje->setText(
       decimal::shortest(incomebook::shownAmount(ADOQ.field(QStringLiteral("金额")).asFloat(), activity)));
   szmm->setPlainText(text(QStringLiteral("备注")));
+  FSelectedEntry.choose(ADOQ);
   szdelbtn->setEnabled(true);
   szeditbtn->setEnabled(true);
-  FSelectedId = text(QStringLiteral("ID"));
 }
 
 // ---- add, edit, delete -------------------------------------------------------------
 
 namespace {
 
-incomebook::Entry entryOf(const TFrm_shopmanage& w) {
+incomebook::Entry entryOf(const IncomeBookSheet& w) {
   incomebook::Entry e;
   e.activity = w.ComHdmc->currentText();
   e.partner = w.comwldw->currentText();
@@ -450,27 +475,28 @@ incomebook::Entry entryOf(const TFrm_shopmanage& w) {
 
 }  // namespace
 
-void TFrm_shopmanage::szADDbtnClick() {
+void IncomeBookSheet::szADDbtnClick() {
   const incomebook::Entry entry = entryOf(*this);
   if (const auto problem = incomebook::check(entry); problem != incomebook::EntryProblem::None) {
     msg::notice(this, incomebook::problemText(problem));
     return;
   }
-  FPartnerType = 3;
   try {
-    incomebook::addEntry(conn_, entry);
+    incomebook::addEntry(context().connection(), entry);
   } catch (const db::Error&) {
     msg::notice(this, kWriteFailed);
     return;
   }
+  // The entry may have added its partner.
+  emit context().partnersChanged();
   msg::notice(this, QStringLiteral("登记成功！"));
   spSkinTabSheet8Show();
   const QSignalBlocker block(RBmx);
   RBmx->setItemIndex(0);
 }
 
-void TFrm_shopmanage::szeditbtnClick() {
-  if (FNoEdit) {
+void IncomeBookSheet::szeditbtnClick() {
+  if (context().rights().FNoEdit) {
     szeditbtn->setEnabled(false);
     msg::notice(this, kNoRight);
     return;
@@ -480,18 +506,19 @@ void TFrm_shopmanage::szeditbtnClick() {
     msg::notice(this, incomebook::problemText(problem));
     return;
   }
-  // The row changed is the one last clicked, never whatever row a later list shows first.
-  if (FSelectedId.isEmpty()) {
+  // The row changed is the one whose row click filled the panel, while the list still
+  // shows it; a choice made in another list never counts here.
+  if (!FSelectedEntry.locateIn(ADOQ)) {
     msg::notice(this, kNoRow);
     return;
   }
-  FPartnerType = 3;
   try {
-    incomebook::changeEntry(conn_, FSelectedId.toLongLong(), entry);
+    incomebook::changeEntry(context().connection(), FSelectedEntry.key().toLongLong(), entry);
   } catch (const db::Error&) {
     msg::notice(this, kWriteFailed);
     return;
   }
+  emit context().partnersChanged();
   try {
     if (ADOQ.isOpen()) ADOQ.refresh();
   } catch (const db::Error&) {
@@ -499,19 +526,18 @@ void TFrm_shopmanage::szeditbtnClick() {
   msg::notice(this, QStringLiteral("修改成功！"));
 }
 
-void TFrm_shopmanage::szdelbtnClick() {
-  if (FNoEdit) {
+void IncomeBookSheet::szdelbtnClick() {
+  if (context().rights().FNoEdit) {
     szdelbtn->setEnabled(false);
     msg::notice(this, kNoRight);
     return;
   }
-  // After a list load (the button is disabled until a row is clicked) the current row is
-  // not one the user chose: F3 then deletes nothing.
-  if (FSelectedId.isEmpty() || !szdelbtn->isEnabled() || !ADOQ.isOpen() || ADOQ.isEmpty()) {
+  // Only a row the user chose that the list still shows (the list moves onto it).
+  if (!FSelectedEntry.locateIn(ADOQ)) {
     msg::notice(this, kNoRow);
     return;
   }
-  if (rowdeletion::askAndDelete(this, ADOQ, DBGridEh6) != rowdeletion::Outcome::Deleted) return;
+  if (rowdeletion::askAndDeleteChosen(this, ADOQ, DBGridEh6) != rowdeletion::Outcome::Deleted) return;
   msg::notice(this, QStringLiteral("删除记录成功！"));
   try {
     ADOQ.refresh();
@@ -522,18 +548,20 @@ void TFrm_shopmanage::szdelbtnClick() {
 
 // ---- search panel ------------------------------------------------------------------
 
-void TFrm_shopmanage::szfindbtnClick() {
+void IncomeBookSheet::szfindbtnClick() {
   if (!Panelsz->isHidden()) return;
+  db::Connection& conn = context().connection();
+  const bool ownOnly = context().rights().FOwnRecordsOnly;
   try {
-    refill(Com_zjck1, warehouses::searchList(conn_), warehouses::kAll);
+    refill(Com_zjck1, warehouses::searchList(conn), warehouses::kAll);
     refill(Comjsr1,
-           QStringList{kSuperUserName} + conn_.textColumn(QStringLiteral("select userName from userinfo")),
-           FOwnRecordsOnly ? FUserName : Comjsr1->currentText());
-    refill(Comwldw1, incomebook::searchPartners(conn_), Comwldw1->currentText());
+           QStringList{kSuperUserName} + conn.textColumn(QStringLiteral("select userName from userinfo")),
+           ownOnly ? context().userName() : Comjsr1->currentText());
+    refill(Comwldw1, incomebook::searchPartners(conn), Comwldw1->currentText());
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
   }
-  Comjsr1->setEnabled(!FOwnRecordsOnly);
+  Comjsr1->setEnabled(!ownOnly);
   const bool byItem = RBSZZL->itemIndex() == 3;
   Comcxhdmc->setVisible(byItem);
   labHdmc->setVisible(byItem);
@@ -541,7 +569,7 @@ void TFrm_shopmanage::szfindbtnClick() {
   Panelsz->show();
 }
 
-void TFrm_shopmanage::RB_SeltimeTypeszClick() {
+void IncomeBookSheet::RB_SeltimeTypeszClick() {
   const int item = RB_SeltimeTypesz->itemIndex();
   LabSeltimesz->setVisible(item >= 0 && item <= 3);
   com_Seldaysz->setVisible(item == 0);
@@ -558,11 +586,13 @@ void TFrm_shopmanage::RB_SeltimeTypeszClick() {
         QStringList months;
         for (int m = 1; m <= 12; ++m) months << QString::number(m);
         refill(com_seltimesz, months, QString::number(today.month()));
-        refill(jycomyear, incomebook::yearsOfMonthSearch(conn_), QString::number(today.year()));
+        refill(jycomyear, incomebook::yearsOfMonthSearch(context().connection()),
+               QString::number(today.year()));
         break;
       }
       case 2:
-        refill(com_seltimesz, incomebook::yearsOfYearSearch(conn_), today.toString(QStringLiteral("yyyy")));
+        refill(com_seltimesz, incomebook::yearsOfYearSearch(context().connection()),
+               today.toString(QStringLiteral("yyyy")));
         break;
       case 3:
         DateEditFromsz->setDate(today.addDays(-30));
@@ -575,7 +605,7 @@ void TFrm_shopmanage::RB_SeltimeTypeszClick() {
   }
 }
 
-void TFrm_shopmanage::RBSZZLClick() {
+void IncomeBookSheet::RBSZZLClick() {
   const int item = RBSZZL->itemIndex();
   const bool byCategory = item == 4;
   Comhdlb->setVisible(byCategory);
@@ -585,7 +615,7 @@ void TFrm_shopmanage::RBSZZLClick() {
   RBmx->setVisible(item != 3 && item != 4);
 }
 
-void TFrm_shopmanage::spSkinButton8Click() {
+void IncomeBookSheet::spSkinButton8Click() {
   const analysis::PeriodKind kind = periodKindOf(RB_SeltimeTypesz->itemIndex());
   incomebook::Search search;
   search.period = analysis::Period::fromPickers(
@@ -599,11 +629,12 @@ void TFrm_shopmanage::spSkinButton8Click() {
   search.partner = Comwldw1->currentText();
   search.handler = Comjsr1->currentText();
   search.warehouse = Com_zjck1->currentText();
-  if (FOwnRecordsOnly) search.ownUser = FUserName;
+  if (context().rights().FOwnRecordsOnly) search.ownUser = context().userName();
   const QString word =
       incomebook::periodWord(kind, com_seltimesz->currentText(), com_seltimesz->currentText());
   const QString sumField = word + QStringLiteral("金额");
   const incomebook::Statement statement = incomebook::searchStatement(search, sumField);
+  FSelectedEntry.forget();
   try {
     ADOQ.close();
     ADOQ.open(statement.sql, statement.params);
@@ -632,7 +663,7 @@ void TFrm_shopmanage::spSkinButton8Click() {
   Panelsz->hide();
 }
 
-void TFrm_shopmanage::spSkinButton14Click() {
+void IncomeBookSheet::spSkinButton14Click() {
   try {
     openIncomeList();
   } catch (const db::Error& e) {
@@ -644,17 +675,18 @@ void TFrm_shopmanage::spSkinButton14Click() {
   Panelsz->hide();
 }
 
-void TFrm_shopmanage::spSkinButton4Click() { Panelsz->hide(); }
+void IncomeBookSheet::spSkinButton4Click() { Panelsz->hide(); }
 
 // ---- printing, items, partners -----------------------------------------------------
 
-void TFrm_shopmanage::szprintbtnClick() {
-  PrintGridWithHeader(PrintDBGridEh1, DBGridEh6, QStringLiteral("经营收支清单"), 20, FIniFile, incomeToday());
+void IncomeBookSheet::szprintbtnClick() {
+  PrintGridWithHeader(context().gridPrinter(), DBGridEh6, QStringLiteral("经营收支清单"), 20,
+                      context().settings(), incomeToday());
 }
 
-void TFrm_shopmanage::spSkinSpeedButton3Click() {
-  if (!FrmHdmc) FrmHdmc = new TFrmHdmc(conn_, this);
-  if (!FrmHdlx) FrmHdlx = new TFrmHdlx(conn_, FrmHdmc, this);
+void IncomeBookSheet::spSkinSpeedButton3Click() {
+  if (!FrmHdmc) FrmHdmc = new TFrmHdmc(context().connection(), this);
+  if (!FrmHdlx) FrmHdlx = new TFrmHdlx(context().connection(), FrmHdmc, this);
   FrmHdlx->FPickMode = 1;
   FrmHdlx->exec();
   if (!FrmHdlx->FPickedName.isEmpty())
@@ -669,15 +701,17 @@ void TFrm_shopmanage::spSkinSpeedButton3Click() {
   }
 }
 
-void TFrm_shopmanage::BTADDWLDWClick() {
+void IncomeBookSheet::BTADDWLDWClick() {
+  TFrmWLDW* FrmWLDW = context().partnerDialog();
   FrmWLDW->setWindowTitle(QStringLiteral("新添往来单位"));
   FrmWLDW->FPartnerType = 3;
-  FrmWLDW->FUserName = FUserName;
+  FrmWLDW->FUserName = context().userName();
   FrmWLDW->FPartnerKind = QStringLiteral("往来单位");
   if (FrmWLDW->exec() != 1) return;
   const QString name = FrmWLDW->EdPeoName->text().trimmed();
+  emit context().partnersChanged();
   try {
-    refill(comwldw, incomebook::otherPartners(conn_), name);
+    refill(comwldw, incomebook::otherPartners(context().connection()), name);
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
   }
@@ -686,21 +720,21 @@ void TFrm_shopmanage::BTADDWLDWClick() {
 
 // ---- partner type-ahead ------------------------------------------------------------
 
-void TFrm_shopmanage::comwldwEnter() { FIncomePartnerTyping = 1; }
+void IncomeBookSheet::comwldwEnter() { FIncomePartnerTyping = 1; }
 
-void TFrm_shopmanage::comwldwExit() { FIncomePartnerTyping = 0; }
+void IncomeBookSheet::comwldwExit() { FIncomePartnerTyping = 0; }
 
-void TFrm_shopmanage::comwldwClick() {
+void IncomeBookSheet::comwldwClick() {
   FIncomePartnerFiltered = 1;
   comwldw->listFiltered = true;
 }
 
-void TFrm_shopmanage::comwldwChange() {
+void IncomeBookSheet::comwldwChange() {
   FIncomePartnerFiltered = 0;
   if (!FIncomePartnerTyping || !comwldw->typedByUser()) return;
   QStringList found;
   try {
-    found = incomebook::otherPartners(conn_, comwldw->currentText());
+    found = incomebook::otherPartners(context().connection(), comwldw->currentText());
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
     return;
@@ -710,13 +744,217 @@ void TFrm_shopmanage::comwldwChange() {
   comwldw->listFiltered = FIncomePartnerFiltered != 0;
 }
 
-void TFrm_shopmanage::comwldwDropDown() {
+void IncomeBookSheet::comwldwDropDown() {
   if (!FIncomePartnerFiltered && !comwldw->listFiltered) return;
   FIncomePartnerFiltered = 0;
   comwldw->listFiltered = false;
   try {
-    comwldw->setItemsKeepingText(incomebook::otherPartners(conn_));
+    comwldw->setItemsKeepingText(incomebook::otherPartners(context().connection()));
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
   }
+}
+
+// ---- spreadsheet, warehouses ---------------------------------------------------------
+
+void IncomeBookSheet::MenuDREXECELClick() {
+  if (context().rights().FNoImportExcel) {
+    msg::notice(this, kNoRightToOpen);
+    return;
+  }
+  if (RunExcelImport(context().connection(), excelimport::bookTemplate(), QStringLiteral("收入支出"))) {
+    emit context().partnersChanged();
+    szallbtnClick();
+  }
+}
+
+void IncomeBookSheet::MenuDCEXECELClick() {
+  ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DBGridEh6, {QStringLiteral("收入支出")},
+                          QStringLiteral("导出EXCEL失败！\n"));
+}
+
+void IncomeBookSheet::refillWarehouseBoxes() {
+  QStringList names;
+  try {
+    names = warehouses::entryList(context().connection());
+  } catch (const db::Error&) {
+    return;
+  }
+  // The lists change; what each box shows does not, and no handler runs.
+  for (QComboBox* box : {Com_zjck, Com_zjck1}) refill(box, names, box->currentText());
+}
+
+// ---- 最终收益 ------------------------------------------------------------------------
+
+void IncomeBookSheet::buildFinalEarnings() {
+  GroupZZSY = named<QGroupBox>(
+      this, "GroupZZSY",
+      QStringLiteral(
+          "最终收益（商品利润为所售商品的毛利润，与商品利润统计相同；经营利润为商品利润加经营收入减经营支出，"
+          "如减去员工工资、房租等；日常收支和银行存取不参与计算）"));
+  auto* layout = new QVBoxLayout(GroupZZSY);
+
+  auto* choices = new QHBoxLayout;
+  RB_SeltimeTypeLR = named<RadioGroup>(GroupZZSY, "RB_SeltimeTypeLR", QString(), periodChoiceItems(), 5);
+  RB_SeltimeTypeLR->setItemIndex(int(PeriodKind::Month));
+  choices->addWidget(RB_SeltimeTypeLR);
+  spSkinLabel76 = new QLabel(QStringLiteral("请选择(必填)"), GroupZZSY);
+  spSkinLabel76->setObjectName(QStringLiteral("spSkinLabel76"));
+  choices->addWidget(spSkinLabel76);
+  com_SeldayLR = new QDateEdit(QDate::currentDate(), GroupZZSY);
+  com_SeldayLR->setObjectName(QStringLiteral("com_SeldayLR"));
+  com_seltimeLR = new QComboBox(GroupZZSY);
+  com_seltimeLR->setObjectName(QStringLiteral("com_seltimeLR"));
+  com_seltimeLR->setEditable(true);
+  szpansely = new QWidget(GroupZZSY);
+  szpansely->setObjectName(QStringLiteral("szpansely"));
+  auto* yearLayout = new QHBoxLayout(szpansely);
+  yearLayout->setContentsMargins(0, 0, 0, 0);
+  lrcomyear = new QComboBox(szpansely);
+  lrcomyear->setObjectName(QStringLiteral("lrcomyear"));
+  lrcomyear->setEditable(true);
+  yearLayout->addWidget(lrcomyear);
+  yearLayout->addWidget(new QLabel(QStringLiteral("年"), szpansely));
+  PnlAsjdLR = new QWidget(GroupZZSY);
+  PnlAsjdLR->setObjectName(QStringLiteral("PnlAsjdLR"));
+  auto* rangeLayout = new QHBoxLayout(PnlAsjdLR);
+  rangeLayout->setContentsMargins(0, 0, 0, 0);
+  DateEditFromLR = new QDateEdit(QDate::currentDate(), PnlAsjdLR);
+  DateEditFromLR->setObjectName(QStringLiteral("DateEditFromLR"));
+  DateEditToLR = new QDateEdit(QDate::currentDate(), PnlAsjdLR);
+  DateEditToLR->setObjectName(QStringLiteral("DateEditToLR"));
+  rangeLayout->addWidget(DateEditFromLR);
+  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdLR));
+  rangeLayout->addWidget(DateEditToLR);
+  for (QDateEdit* e : {com_SeldayLR, DateEditFromLR, DateEditToLR}) {
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    e->setCalendarPopup(true);
+  }
+  for (QWidget* w :
+       {static_cast<QWidget*>(com_SeldayLR), static_cast<QWidget*>(com_seltimeLR), szpansely, PnlAsjdLR})
+    choices->addWidget(w);
+  CBZZSYCK = new QComboBox(GroupZZSY);
+  CBZZSYCK->setObjectName(QStringLiteral("CBZZSYCK"));
+  CBZZSYCK->addItems({warehouses::kAll, warehouses::kMain});
+  CBZZSYCK->setCurrentText(warehouses::kMain);
+  choices->addWidget(new QLabel(QStringLiteral("仓库"), GroupZZSY));
+  choices->addWidget(CBZZSYCK);
+  btncxsz = new QPushButton(QStringLiteral("查询"), GroupZZSY);
+  btncxsz->setObjectName(QStringLiteral("btncxsz"));
+  SBPrintZZSY = new QPushButton(QStringLiteral("打印"), GroupZZSY);
+  SBPrintZZSY->setObjectName(QStringLiteral("SBPrintZZSY"));
+  SBZZSYEXC = new QPushButton(QStringLiteral("导出EXCEL"), GroupZZSY);
+  SBZZSYEXC->setObjectName(QStringLiteral("SBZZSYEXC"));
+  for (QPushButton* b : {btncxsz, SBPrintZZSY, SBZZSYEXC}) choices->addWidget(b);
+  choices->addStretch();
+  layout->addLayout(choices);
+
+  DBGridEh7 = new grid::DBGridEh(GroupZZSY);
+  DBGridEh7->setObjectName(QStringLiteral("DBGridEh7"));
+  DBGridEh7->setMaximumHeight(80);
+  DBGridEh7->setQuery(&ADOQLR);
+  layout->addWidget(DBGridEh7);
+  auto* formula = new QLabel(QStringLiteral(".累计收入=经营收入+销售出货+采购退货;累计支出=经营支出+采购进货+"
+                                            "销售退货;最终收益=累计收入-累计支出. "),
+                             GroupZZSY);
+  formula->setObjectName(QStringLiteral("LabZZSYGS"));
+  layout->addWidget(formula);
+
+  connect(RB_SeltimeTypeLR, &RadioGroup::clicked, this, &IncomeBookSheet::RB_SeltimeTypeLRClick);
+  connect(btncxsz, &QPushButton::clicked, this, &IncomeBookSheet::btncxszClick);
+  connect(SBPrintZZSY, &QPushButton::clicked, this, &IncomeBookSheet::SBPrintZZSYClick);
+  connect(SBZZSYEXC, &QPushButton::clicked, this, &IncomeBookSheet::SBZZSYEXCClick);
+  RB_SeltimeTypeLRClick();
+}
+
+void IncomeBookSheet::FinalEarningsSheetShow() {
+  db::Connection& conn = context().connection();
+  try {
+    ADOQLR.setConnection(&conn);
+    CBZZSYCK->clear();
+    CBZZSYCK->addItems(QStringList{warehouses::kAll, warehouses::kMain} +
+                       conn.textColumn(QStringLiteral("select 仓库名称 from ckxx group by 仓库名称")));
+    const QStringList defaults =
+        conn.textColumn(QStringLiteral("select 仓库名称 from ckxx where 默认仓库=true order by ID"));
+    CBZZSYCK->setCurrentText(defaults.isEmpty() ? warehouses::kMain : defaults.first());
+    RB_SeltimeTypeLRClick();
+    btncxszClick();
+  } catch (const db::Error&) {
+    // Showing the sheet says nothing about a failing statement.
+  }
+}
+
+void IncomeBookSheet::RB_SeltimeTypeLRClick() {
+  const int kind = RB_SeltimeTypeLR->itemIndex();
+  const QDate today = finalEarningsToday();
+  spSkinLabel76->setVisible(kind != int(PeriodKind::AllTime));
+  com_SeldayLR->setVisible(kind == int(PeriodKind::Day));
+  com_seltimeLR->setVisible(kind == int(PeriodKind::Month) || kind == int(PeriodKind::Year));
+  szpansely->setVisible(kind == int(PeriodKind::Month));
+  PnlAsjdLR->setVisible(kind == int(PeriodKind::Range));
+  switch (PeriodKind(kind)) {
+    case PeriodKind::Day:
+      com_SeldayLR->setDate(today);
+      break;
+    case PeriodKind::Month: {
+      com_seltimeLR->clear();
+      for (int m = 1; m <= 12; ++m) com_seltimeLR->addItem(QString::number(m));
+      com_seltimeLR->setEditText(QString::number(today.month()));
+      lrcomyear->clear();
+      lrcomyear->addItems(analysis::PeriodYears(context().connection()));
+      lrcomyear->setEditText(QString::number(today.year()));
+      break;
+    }
+    case PeriodKind::Year:
+      com_seltimeLR->clear();
+      com_seltimeLR->addItems(analysis::PeriodYears(context().connection()));
+      com_seltimeLR->setEditText(QString::number(today.year()));
+      break;
+    case PeriodKind::Range:
+      DateEditFromLR->setDate(today.addDays(-30));
+      break;
+    case PeriodKind::AllTime:
+      break;
+  }
+}
+
+void IncomeBookSheet::btncxszClick() {
+  const PeriodKind kind = PeriodKind(std::clamp(RB_SeltimeTypeLR->itemIndex(), 0, 4));
+  if (auto m = finalearnings::PeriodRefusal(kind, com_seltimeLR->currentText(), lrcomyear->currentText()))
+    return msg::notice(this, *m);
+  finalearnings::Filter f;
+  f.period = analysis::Period::fromPickers(
+      kind, com_SeldayLR->date(), kind == PeriodKind::Month ? com_seltimeLR->currentText() : QString(),
+      kind == PeriodKind::Month ? lrcomyear->currentText() : com_seltimeLR->currentText(),
+      DateEditFromLR->date(), DateEditToLR->date());
+  f.warehouse = CBZZSYCK->currentText();
+  const finalearnings::Statement statement = finalearnings::Compute(context().connection(), f);
+  finalearnings::Open(ADOQLR, statement);
+  DBGridEh7->setQuery(&ADOQLR);
+}
+
+void IncomeBookSheet::SBPrintZZSYClick() {
+  const QDate today = finalEarningsToday();
+  print::PrintDBGridEh& PrintDBGridEh1 = context().gridPrinter();
+  PrintDBGridEh1.DBGridEh = DBGridEh7;
+  PrintDBGridEh1.Title = CBZZSYCK->currentText() + QStringLiteral("最终收益清单");
+  PrintDBGridEh1.PageHeader.LeftText.clear();
+  PrintDBGridEh1.PageHeader.CenterText.clear();
+  PrintDBGridEh1.BeforeGridText.clear();
+  PrintDBGridEh1.AfterGridText.clear();
+  PrintDBGridEh1.PageHeader.Font.setPointSize(20);
+  PrintDBGridEh1.AfterGridText << QStringLiteral("打印日期:") + db::dateText(today);
+  PrintDBGridEh1.Preview();
+}
+
+void IncomeBookSheet::SBZZSYEXCClick() {
+  if (context().rights().FNoExportExcel) {
+    msg::notice(this, kNoRightToOpen);
+    return;
+  }
+  spreadsheet::TOLEExcel excel;
+  excel.StartExcel();
+  excel.setVisible(true);
+  excel.Title = {CBZZSYCK->currentText() + QStringLiteral("最终收益")};
+  if (!excel.ExportDataSet(ADOQLR)) msg::notice(this, excel.errorString());
 }
