@@ -37,6 +37,8 @@ class SheetContext : public QObject {
     std::function<QString()> userName;         // the user's userName, or "超级用户"
     // Runs a frame command (a toolbar button or menu item) by its objectName.
     std::function<void(const QString&)> runCommand;
+    // Makes the page of the page control that holds this sheet the current page.
+    std::function<void(QWidget*)> showPage;
   };
   explicit SheetContext(Parts parts, QObject* parent = nullptr) : QObject(parent), parts_(std::move(parts)) {}
 
@@ -50,6 +52,9 @@ class SheetContext : public QObject {
   QString userName() const { return parts_.userName(); }
   void runCommand(const QString& objectName) const {
     if (parts_.runCommand) parts_.runCommand(objectName);
+  }
+  void showPage(QWidget* sheet) const {
+    if (parts_.showPage) parts_.showPage(sheet);
   }
 
  signals:

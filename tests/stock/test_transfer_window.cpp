@@ -23,6 +23,7 @@
 #include "platform/report/report.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
+#include "stock/stockdialogs.h"
 #include "stock/transfer_fixture.h"
 
 using transferfixture::Window;
@@ -375,7 +376,7 @@ class TestTransferWindow : public QObject {
               {QStringLiteral("ckdbright"), QStringLiteral("dbright")});
     {
       RecordingFrame frame(f.conn, QStringLiteral("u1"));
-      QVERIFY(frame.FrmCKDB);  // made with the window
+      QVERIFY(frame.stockDialogs->FrmCKDB);  // made with the window
       ModalAnswer box;
       frame.SBCKDB->click();
       QCOMPARE(box.text(), QStringLiteral("对不起，您无此权限"));

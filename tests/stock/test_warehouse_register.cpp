@@ -27,6 +27,8 @@
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
 #include "stock/frmck.h"
+#include "stock/stockdialogs.h"
+#include "stock/stockprofitsheet.h"
 #include "support/modal.h"
 
 namespace {
@@ -382,7 +384,7 @@ class TestWarehouseRegister : public QObject {
     ModalAnswer box(QMessageBox::Ok);
     frame.SBCKGL->click();
     QCOMPARE(box.texts(), QStringList{"对不起，您无此权限"});
-    QCOMPARE(frame.FrmCK, nullptr);
+    QCOMPARE(frame.stockDialogs->FrmCK, nullptr);
   }
 
   void listsAfterTheRegisterCloses() {
@@ -403,9 +405,9 @@ class TestWarehouseRegister : public QObject {
       w->reject();
     });
     frame.SBCKGL->click();
-    QVERIFY(frame.FrmCK);
+    QVERIFY(frame.stockDialogs->FrmCK);
     const QStringList expected{"总仓库", "东仓", "西仓"};
-    for (QComboBox* box : {frame.com_ck, search, frame.Com_xck, frame.Panel_find->warehouse, frame.comckkc}) {
+    for (QComboBox* box : {frame.com_ck, search, frame.Com_xck, frame.Panel_find->warehouse, frame.stockProfitSheet->comckkc}) {
       QStringList items;
       for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
       QCOMPARE(items, expected);
@@ -413,10 +415,10 @@ class TestWarehouseRegister : public QObject {
     QCOMPARE(frame.com_ck->currentText(), entryText);
 
     // The menu item opens the same window again.
-    TFrmCK* first = frame.FrmCK;
+    TFrmCK* first = frame.stockDialogs->FrmCK;
     whenDialogShows<TFrmCK>([](TFrmCK* w) { w->reject(); });
     frame.menuItem(QStringLiteral("N29"))->trigger();
-    QCOMPARE(frame.FrmCK, first);
+    QCOMPARE(frame.stockDialogs->FrmCK, first);
   }
 };
 
