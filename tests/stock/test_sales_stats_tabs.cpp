@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPieSeries>
 
+#include "core/sheet.h"
 #include "stock/salesstatssheet.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"
@@ -122,6 +123,23 @@ class TestSalesStatsTabs : public QObject {
     t.monthly().year->setEditText(QStringLiteral("2023"));
     QCOMPARE(t.cell(2, "实际销售金额").toDouble(), 7.0);
     QCOMPARE(t.monthly().chart->chart()->title(), QStringLiteral("2023年各月销售额统计"));
+  }
+
+  // Goods lines written elsewhere while a statistics sheet is on screen show at once; a
+  // sheet not shown reads them when it is opened.
+  void followsChangedGoodsLines() {
+    Tabs t;
+    t.start();
+    t.monthly().openSheet();
+    QCOMPARE(t.monthly().list->footerText(1), QStringLiteral("80"));
+    sell(t.conn(), {.quantity = 1, .total = 5, .date = "2024-03-09", .party = "王五", .clerk = "张三"});
+    emit t.frame->sheetContext().goodsLinesChanged();
+    QCOMPARE(t.monthly().list->footerText(1), QStringLiteral("85"));
+    QCOMPARE(t.cell(2, "实际销售金额").toDouble(), 105.0);
+    // The employee sheet is not shown: its list stays closed until it is opened.
+    QVERIFY(!t.employee().ADOQ.isOpen());
+    t.employee().openSheet();
+    QCOMPARE(t.cell(0, "销售金额").toDouble() + t.cell(1, "销售金额").toDouble(), 105.0);
   }
 
   // The display choice shows the ticked contents as bars or lines, is stored when the

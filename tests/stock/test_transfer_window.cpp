@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -18,6 +19,7 @@
 #include "accounts/frmdrexecel.h"
 #include "core/mainwindow.h"
 #include "core/settings.h"
+#include "core/sheet.h"
 #include "core/test_mainwindow_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/report/report.h"
@@ -388,8 +390,11 @@ class TestTransferWindow : public QObject {
       seen = w && w->FHideTransferPrice && w->FUserName == QStringLiteral("调拨员") && !w->FNoEdit;
       if (w) w->reject();
     });
+    QSignalSpy linesChanged(&frame.sheetContext(), &SheetContext::goodsLinesChanged);
     frame.SBCKDB->click();
     QVERIFY(seen);
+    // The sheets showing figures hear that the window may have written goods lines.
+    QCOMPARE(linesChanged.count(), 1);
   }
 };
 
