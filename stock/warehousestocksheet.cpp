@@ -10,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/frmkcdd.h"
