@@ -21,6 +21,7 @@
 #include "gen/benchutil.h"
 #include "core/dataconn.h"
 #include "core/mainwindow.h"
+#include "stock/stockprofitsheet.h"
 #include "platform/radiogroup.h"
 #include "stock/analysis_filters.h"
 #include "stock/stock_profit_query.h"
@@ -31,7 +32,7 @@ constexpr int kRuns = 5;
 
 using benchgen::millisecondsOf;
 
-void report(const char* name, const std::function<void()>& step, TFrm_shopmanage& w) {
+void report(const char* name, const std::function<void()>& step, StockProfitSheet& w) {
   const benchgen::Timings t = benchgen::summarize(benchgen::repeat(kRuns, step));
   std::printf("%-52s median %7.1f ms  min %7.1f  max %7.1f  (%d rows)\n", name, t.median, t.min, t.max,
               w.ADOQkc.recordCount());
@@ -54,46 +55,47 @@ int main(int argc, char* argv[]) {
   TFrm_shopmanage w(conn, QStringLiteral("超级用户"));
   w.show();
   QApplication::processEvents();
+  StockProfitSheet& sheet = *w.stockProfitSheet;
 
   const double first = millisecondsOf([&] { w.sbkcck->click(); });
   std::printf("first stock view (with finding or building the indexes): %.1f ms, %d rows\n", first,
-              w.ADOQkc.recordCount());
+              sheet.ADOQkc.recordCount());
 
   report(
-      "the years of the year pickers (PeriodYears)", [&] { analysis::PeriodYears(conn); }, w);
+      "the years of the year pickers (PeriodYears)", [&] { analysis::PeriodYears(conn); }, sheet);
   {
     stockprofit::Filters f;
-    f.warehouse = w.ckkc->itemText(2);
+    f.warehouse = sheet.ckkc->itemText(2);
     f.allProducts = true;
     f.period = analysis::PresetPeriod(analysis::PeriodKind::Month, QDate::currentDate());
     db::Query q(&conn);
     report(
-        "the statement alone, this month, one warehouse", [&] { stockprofit::Open(q, f); }, w);
+        "the statement alone, this month, one warehouse", [&] { stockprofit::Open(q, f); }, sheet);
   }
-  const QString one = w.ckkc->itemText(2);  // the first branch warehouse
-  w.ckkc->setEditText(one);
+  const QString one = sheet.ckkc->itemText(2);  // the first branch warehouse
+  sheet.ckkc->setEditText(one);
   report(
-      "stock view, 全部商品本月统计, one warehouse", [&] { w.sbqbspbytj->click(); }, w);
+      "stock view, 全部商品本月统计, one warehouse", [&] { sheet.sbqbspbytj->click(); }, sheet);
   report(
-      "stock view, 全部商品本年统计, one warehouse", [&] { w.SBKCALL->click(); }, w);
-  w.ckkc->setEditText(QStringLiteral("所有仓库"));
+      "stock view, 全部商品本年统计, one warehouse", [&] { sheet.SBKCALL->click(); }, sheet);
+  sheet.ckkc->setEditText(QStringLiteral("所有仓库"));
   report(
-      "stock view, 全部商品本月统计, all warehouses", [&] { w.sbqbspbytj->click(); }, w);
+      "stock view, 全部商品本月统计, all warehouses", [&] { sheet.sbqbspbytj->click(); }, sheet);
   report(
-      "opening the stock view (toolbar)", [&] { w.sbkcck->click(); }, w);
+      "opening the stock view (toolbar)", [&] { w.sbkcck->click(); }, sheet);
   report(
-      "opening the product-profit view (toolbar)", [&] { w.SBKCLR->click(); }, w);
+      "opening the product-profit view (toolbar)", [&] { w.SBKCLR->click(); }, sheet);
   report(
       "open the find panel (warehouse, class, customer, clerk lists)",
       [&] {
-        w.PanelFind->hide();
-        w.BtnFindXSTJ->click();
+        sheet.PanelFind->hide();
+        sheet.BtnFindXSTJ->click();
       },
-      w);
+      sheet);
   report(
-      "find panel search, this month, default warehouse", [&] { w.ButXstjFind->click(); }, w);
-  w.rgwqkc->setChecked(true);
+      "find panel search, this month, default warehouse", [&] { sheet.ButXstjFind->click(); }, sheet);
+  sheet.rgwqkc->setChecked(true);
   report(
-      "find panel search with past stock", [&] { w.ButXstjFind->click(); }, w);
+      "find panel search with past stock", [&] { sheet.ButXstjFind->click(); }, sheet);
   return 0;
 }

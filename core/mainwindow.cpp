@@ -15,8 +15,15 @@
 #include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/sheet.h"
+#include "core/partners.h"
+#include "stock/partyprofitsheet.h"
+#include "stock/salesstatssheet.h"
+#include "stock/stockdialogs.h"
+#include "stock/stockprofitsheet.h"
+#include "stock/warehousestocksheet.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -28,6 +35,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
@@ -36,6 +44,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -84,7 +95,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
            [this](const QString& name) {
              if (QAction* item = menuItem(name)) {
                item->trigger();
-             } else if (auto* button = findChild<QToolButton*>(name)) {
+             } else if (auto* button = findChild<QAbstractButton*>(name)) {
                button->click();
              }
            },
@@ -96,7 +107,6 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
            },
        .clearColumns = [this] { clearcolumns(); }},
       this);
-  createTransferWindow();
 
   buildPages();
   buildToolBar();
@@ -116,20 +126,97 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TFrm_shopmanage::Timer1Timer);
-  buildStockSheet();
-  buildSalesStatsSheets();
-  buildWarehouseStockSheet();
-  buildProfitViews();
-  buildWarehouseRegister();
-  buildTransferLauncher();
   buildBackupMenu();
-  buildBranchExchange();
   buildExcelImport();
   buildBatchSave();
 
   // ---- sheets of goods/ ----
   // ---- end of sheets of goods/ ----
   // ---- sheets of stock/ ----
+  {
+    stockProfitSheet = new StockProfitSheet(*sheetContext_, spSkinTabSheet3);
+    fillPage(spSkinTabSheet3, stockProfitSheet);
+    warehouseStockSheet = new WarehouseStockSheet(*sheetContext_, TabSheetGCKKC);
+    fillPage(TabSheetGCKKC, warehouseStockSheet);
+    using Kind = SalesStatsSheet::Kind;
+    const auto stats = [this](Kind kind, QWidget* page) {
+      auto* sheet = new SalesStatsSheet(*sheetContext_, kind, page);
+      fillPage(page, sheet);
+      return sheet;
+    };
+    monthlySalesSheet = stats(Kind::Monthly, spSkinTabSheet6);
+    dailySalesSheet = stats(Kind::Daily, spSkinTabSheet10);
+    employeeSalesSheet = stats(Kind::Employee, spSkinTabSheet5);
+    customerSalesSheet = stats(Kind::Customer, spSkinTabSheet9);
+    customerProfitSheet = new PartyProfitSheet(*sheetContext_, profitviews::View::Customer, TabSheetKHLR);
+    fillPage(TabSheetKHLR, customerProfitSheet);
+    staffProfitSheet = new PartyProfitSheet(*sheetContext_, profitviews::View::Staff, TabSheetYGLR);
+    fillPage(TabSheetYGLR, staffProfitSheet);
+    stockDialogs = new StockDialogs(*sheetContext_, this);
+
+    const auto route = [this](const char* item, auto* receiver, auto handler) {
+      connect(menuItem(QString::fromLatin1(item)), &QAction::triggered, receiver, handler);
+    };
+    connect(sbkcck, &QToolButton::clicked, stockProfitSheet, &StockProfitSheet::sbkcckClick);
+    connect(SBKCLR, &QToolButton::clicked, stockProfitSheet, &StockProfitSheet::SBKCLRClick);
+    route("N17", stockProfitSheet, &StockProfitSheet::sbkcckClick);
+    route("N19", stockProfitSheet, &StockProfitSheet::SBKCLRClick);
+    route("N34", warehouseStockSheet, &WarehouseStockSheet::BGGCKKCClick);
+    connect(SBXSTJ, &QToolButton::clicked, monthlySalesSheet, &SalesStatsSheet::openSheet);
+    for (const char* item : {"N1", "N21"}) route(item, monthlySalesSheet, &SalesStatsSheet::openSheet);
+    for (const char* item : {"N42", "NRXSTJ"}) route(item, dailySalesSheet, &SalesStatsSheet::openSheet);
+    for (const char* item : {"N2", "N22"}) route(item, employeeSalesSheet, &SalesStatsSheet::openSheet);
+    for (const char* item : {"N3", "NKHXSTJ"}) route(item, customerSalesSheet, &SalesStatsSheet::openSheet);
+    route("N41", customerProfitSheet, &PartyProfitSheet::openView);
+    route("NYGXSYJ", staffProfitSheet, &PartyProfitSheet::openView);
+    route("NYGTC", stockDialogs, &StockDialogs::BTYGTCClick);
+    connect(SBCKGL, &QToolButton::clicked, stockDialogs, &StockDialogs::SBCKGLClick);
+    route("N29", stockDialogs, &StockDialogs::SBCKGLClick);
+    connect(SBCKDB, &QToolButton::clicked, stockDialogs, &StockDialogs::SBCKDBClick);
+    route("NDcQCKSJ", stockDialogs, &StockDialogs::NDcQCKSJClick);
+    route("NDRQCKSJ", stockDialogs, &StockDialogs::NDRQCKSJClick);
+
+    // Showing a page of these sheets empties the layout-file columns of the lists first;
+    // the statistics reload when shown and keep their chart choices when left.
+    const std::vector<QWidget*> pages{spSkinTabSheet3, TabSheetGCKKC, TabSheetKHLR, TabSheetYGLR};
+    const std::vector<SalesStatsSheet*> statsSheets{monthlySalesSheet, dailySalesSheet, employeeSalesSheet,
+                                                    customerSalesSheet};
+    connect(pagecontrol_xz, &QTabWidget::currentChanged, this,
+            [this, pages, statsSheets, left = static_cast<QWidget*>(nullptr)]() mutable {
+              QWidget* now = pagecontrol_xz->currentWidget();
+              for (SalesStatsSheet* sheet : statsSheets)
+                if (left == sheet->parentWidget() && now != left) sheet->sheetLeft();
+              left = now;
+              if (std::find(pages.begin(), pages.end(), now) != pages.end()) clearcolumns();
+              for (SalesStatsSheet* sheet : statsSheets) {
+                if (now != sheet->parentWidget()) continue;
+                clearcolumns();
+                sheet->sheetShown();
+              }
+            });
+
+    // The warehouse lists of the other sheets, refilled by name after the warehouse
+    // register closed, until those sheets follow warehousesChanged themselves.
+    connect(sheetContext_, &SheetContext::warehousesChanged, this, [this] {
+      QStringList names;
+      try {
+        names = warehouses::entryList(conn_);
+      } catch (const db::Error&) {
+        return;
+      }
+      for (const char* name : {"com_ck", "Com_ck1", "Com_xck", "Com_xck1", "Com_zjck", "Com_zjck1"}) {
+        QComboBox* box = pagecontrol_xz->findChild<QComboBox*>(QString::fromLatin1(name));
+        if (!box) continue;
+        // The lists change; what each box shows does not, and no handler runs.
+        const QSignalBlocker block(box);
+        const QString text = box->currentText();
+        box->clear();
+        box->addItems(names);
+        box->setCurrentIndex(box->findText(text));
+        if (box->isEditable()) box->setEditText(text);
+      }
+    });
+  }
   // ---- end of sheets of stock/ ----
   // ---- sheets of accounts/ ----
   {

@@ -18,8 +18,6 @@
 #include <QMainWindow>
 #include <QUrl>
 
-#include <array>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,21 +58,7 @@ class RangeMenu;
 class TFindPanel;
 }
 
-// Used by the 库存利润 block.
-class QComboBox;
-class QDateEdit;
 class RadioGroup;
-namespace cascade {
-class ProductCascade;
-}
-namespace stocktab {
-class KeyMap;
-class LowStockDelegate;
-}
-
-// Used by the sales statistics and 各仓库库存 blocks.
-class QChartView;
-class QBarSet;
 
 class TFrm_shopmanage : public QMainWindow, public UserRights {
   Q_OBJECT
@@ -169,6 +153,16 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   // ---- sheets of goods/ ----
   // ---- end of sheets of goods/ ----
   // ---- sheets of stock/ ----
+  class StockProfitSheet* stockProfitSheet = nullptr;        // 库存利润
+  class WarehouseStockSheet* warehouseStockSheet = nullptr;  // 各仓库库存
+  class SalesStatsSheet* monthlySalesSheet = nullptr;        // 月销售统计
+  class SalesStatsSheet* dailySalesSheet = nullptr;          // 日销售统计
+  class SalesStatsSheet* employeeSalesSheet = nullptr;       // 员工销售统计
+  class SalesStatsSheet* customerSalesSheet = nullptr;       // 客户销售统计
+  class PartyProfitSheet* customerProfitSheet = nullptr;     // 客户利润
+  class PartyProfitSheet* staffProfitSheet = nullptr;        // 员工销售业绩
+  // 仓库管理, 仓库调拨, 导出/导入仓库数据 and 员工提成.
+  class StockDialogs* stockDialogs = nullptr;
   // ---- end of sheets of stock/ ----
   // ---- sheets of accounts/ ----
   class PartnerSheet* partnerSheet() const { return partnerSheet_; }           // spSkinTabSheet7
@@ -237,102 +231,6 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QString FUserId;    // trimmed id typed at the login
   QString FUserName;  // the user's userName, or "超级用户"
 
-  // ---- 库存利润 (spSkinTabSheet3): stock and product profit ------------------------------
-  // Defined in stock/mainwindow_stock.cpp.
- public:
-  grid::DBGridEh* DBGridEh3 = nullptr;  // the list, on ADOQkc
-  QGroupBox* spSkinGroupBox19 = nullptr;  // the tab's toolbar, captioned by the view
-  QComboBox* ckkc = nullptr;              // warehouse of the shortcuts
-  QPushButton* BFindCKCX = nullptr;       // 确定(Enter)
-  QPushButton* SBKCALL = nullptr;         // 全部商品本年统计(F6)
-  QPushButton* sbqbspbytj = nullptr;      // 全部商品本月统计(F7)
-  QPushButton* BtnFindXSTJ = nullptr;     // 查询(F5)
-  QPushButton* BTKCSPLR = nullptr;        // product-profit view: 按商品统计利润
-  QPushButton* btKHLR = nullptr;          // 按客户统计利润
-  QPushButton* btspyglr = nullptr;        // 按员工统计利润
-  QPushButton* btspygTC = nullptr;        // 按员工销售提成
-  QPushButton* BGGSPKC = nullptr;         // stock view: this view again
-  QPushButton* BGGCKKC = nullptr;         // 各仓库库存
-  QCheckBox* RBXSCB = nullptr;            // 显示销售成本统计 (setting XSCB)
-  QCheckBox* Rbkcbj = nullptr;            // 是否设置库存报警数量 (setting kcbj)
-  QWidget* plkcbj = nullptr;              // the alarm quantity panel
-  QLineEdit* EDKCSL = nullptr;            // alarm quantity (setting kcsl)
-  QPushButton* spSkinButton10 = nullptr;  // 导出EXCEL(F8)
-  QPushButton* spSkinButton9 = nullptr;   // 打印(F9)
-
-  QWidget* PanelFind = nullptr;  // the find panel, hidden until 查询(F5)
-  QComboBox* Com_productClassXSTJ = nullptr;
-  QComboBox* Com_productXSTJ = nullptr;
-  QComboBox* Com_modelXSTJ = nullptr;
-  QComboBox* Com_numberXSTJ = nullptr;
-  QComboBox* Com_kh2 = nullptr;   // 客户
-  QComboBox* Com_chr2 = nullptr;  // 出货人
-  QComboBox* comckkc = nullptr;   // warehouse of the query
-  RadioGroup* RGCKIFALL = nullptr;  // item 1: all warehouses beside the chosen one
-  QGroupBox* AKCCX = nullptr;       // stock above, equal to, below zero: items AKCCX_0..2
-  RadioGroup* RB_SeltimeTypeXstj = nullptr;  // period kind
-  QLabel* spSkinLabel15 = nullptr;           // 请选择(必填)
-  QDateEdit* com_seldayXSTJ = nullptr;
-  QComboBox* com_seltimeXSTJ = nullptr;  // month (按月查询) or year (按年查询)
-  QWidget* pansely = nullptr;
-  QComboBox* cbbcomyear = nullptr;  // year of 按月查询
-  QWidget* PnlAsjdCx = nullptr;
-  QDateEdit* DateEditFrom = nullptr;
-  QDateEdit* DateEditTo = nullptr;
-  QCheckBox* rgwqkc = nullptr;  // past stock
-  QPushButton* ButXstjFind = nullptr;     // 查询(F6)
-  QPushButton* SBbykc = nullptr;          // 全部商品本月统计(F2)
-  QPushButton* spSkinButton11 = nullptr;  // 取消(ESC)
-
-  // false: product-profit view; true: stock view.
-  bool FStockViewMode = false;
-  // 1 while a shortcut runs the query for all products, else 0.
-  int FAllProducts = 0;
-  // Words of the last query, read by the titles and by printing.
-  QString FPeriodCaption;
-  QString FPeriodTitle;
-  QString FPartyTitle;
-  QString FSalesPeriodTitle;
-  QString FWarehouseCaption;
-
-  QCheckBox* stockSignBox(int index) const;  // item of AKCCX
-  // The day the period presets count from; the system date unless a test sets one.
-  void setStockClock(std::function<QDate()> today) { stockToday_ = std::move(today); }
-  stocktab::LowStockDelegate* lowStockAlarm() const { return lowStockAlarm_; }
-
- public slots:
-  void SBKCLRClick();  // the product-profit view
-  void sbkcckClick();  // the stock view
-  void spSkinTabSheet3Show();
-  void BtnFindXSTJClick();
-  void ButXstjFindClick();
-  void spSkinButton11Click();
-  void RB_SeltimeTypeXstjClick();
-  void SBbykcClick();
-  void SBKCALLClick();
-  void sbqbspbytjClick();
-  void BFindCKCXClick();
-  void AKCCXClick();
-  void RbkcbjClick();
-  void EDKCSLChange();
-  void EDKCSLExit();
-  void RBXSCBClick();
-
- private:
-  void buildStockSheet();
-  void buildStockFindPanel();
-  void mapStockKeys();
-  void openStockView(bool stockView);
-  // A shortcut: all products of this month or this year.
-  void runAllProducts(int periodKind, bool warehouseFromShortcut);
-  void applyStockColumns(bool withRows);
-  void refreshLowStockAlarm();
-  std::function<QDate()> stockToday_;
-  stocktab::KeyMap* stockKeys_ = nullptr;
-  stocktab::KeyMap* stockFindKeys_ = nullptr;
-  stocktab::LowStockDelegate* lowStockAlarm_ = nullptr;
-  cascade::ProductCascade* stockCascade_ = nullptr;
-  // ---- end of 库存利润 ----------------------------------------------------------------
 
 
   // ---- 采购进货 (spSkinTabSheet1) and 销售出货 (spSkinTabSheet2): goods in and out --------
@@ -581,20 +479,6 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   bool shown_ = false;
   std::vector<std::function<void()>> clearColumnsHooks_;
 
-  // ---- 仓库管理: warehouse register -----------------------------------------------------
-  // The register window and the toolbar button and menu item that open it. Defined in
-  // stock/mainwindow_warehouses.cpp.
- public:
-  class TFrmCK* FrmCK = nullptr;  // made on first use, kept for the run
-
- public slots:
-  void SBCKGLClick();
-
- private:
-  void buildWarehouseRegister();
-  // The entry and search warehouse lists: "总仓库" and the branch names.
-  void refillWarehouseLists();
-  // ---- end of 仓库管理 ----------------------------------------------------------------
   // ---- 还款: debt repayment -------------------------------------------------------------
   // The repayment buttons of the purchase and sales sheets (F7) with their drop-down menus.
   // Defined in accounts/mainwindow_repayment.cpp; the window is accounts/frmhk.
@@ -627,320 +511,12 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
  private:
   void buildBackupMenu();
   // ---- end of 数据管理 ----------------------------------------------------------------
-  // ---- 导出/导入仓库数据 (menu): branch warehouse data exchange ----------------------
-  // The hidden items NDcQCKSJ and NDRQCKSJ and their two windows, made on first use and
-  // kept for the run. Defined in stock/mainwindow_branch.cpp; the windows are
-  // stock/branch_exchange_windows, the rules stock/branch_exchange.
- public:
-  class TfFGSSJDC* fFGSSJDC = nullptr;  // 导出分仓库数据
-  class TfFGSSJDR* fFGSSJDR = nullptr;  // 导入分仓库数据
 
- public slots:
-  void NDcQCKSJClick();
-  void NDRQCKSJClick();
-
- private:
-  void buildBranchExchange();
-  // ---- end of 导出/导入仓库数据 ------------------------------------------------------
-  // ---- 月/日/员工/客户销售统计 (spSkinTabSheet6, spSkinTabSheet10, spSkinTabSheet5,
-  // spSkinTabSheet9): sales statistics ---------------------------------------------------
-  // Grids on ADOQ with a chart of the same figures; the statements are stock/sales_stats.h.
-  // Defined in stock/mainwindow_salesstats.cpp.
- public:
-  // 月销售统计
-  QComboBox* Com_year = nullptr;
-  QComboBox* comcktj = nullptr;
-  RadioGroup* RBXSFS = nullptr;      // 显示方式: 柱状显示, 曲线显示 (setting XSFS)
-  QGroupBox* CGXSNR = nullptr;       // 显示内容, items CGXSNR_0..2 (settings XSNR1..3)
-  grid::DBGridEh* DBGridEh9 = nullptr;
-  QChartView* Chart1 = nullptr;
-  QPushButton* spSkinButton12 = nullptr;  // 打印
-  QPushButton* spSkinButton2 = nullptr;   // 导出EXCEL
-  // 日销售统计
-  QComboBox* comdayyear = nullptr;
-  QComboBox* comdaymonth = nullptr;
-  QComboBox* comdaycktj = nullptr;
-  RadioGroup* RBDAYXSFS = nullptr;   // (setting DAYXSFS)
-  QGroupBox* CGDAYXSNR = nullptr;    // items CGDAYXSNR_0..2 (settings DAYXSNR1..3)
-  grid::DBGridEh* DBGridEh11 = nullptr;
-  QChartView* Chart4 = nullptr;
-  QPushButton* BTDAYTJPRINT = nullptr;
-  QPushButton* spSkinButton42 = nullptr;
-  // 员工销售统计
-  QComboBox* Com_peryear = nullptr;
-  QComboBox* Com_permonth = nullptr;
-  QComboBox* COMCKYGTJ = nullptr;
-  grid::DBGridEh* DBGridEh8 = nullptr;
-  QChartView* Chart2 = nullptr;
-  QPushButton* spSkinButton6 = nullptr;
-  QPushButton* spSkinButton3 = nullptr;
-  // 客户销售统计
-  QComboBox* comkhtjyear = nullptr;
-  QComboBox* comkhtjmonth = nullptr;
-  QComboBox* comckkhtj = nullptr;
-  RadioGroup* SBKhxstjxsfs = nullptr;  // 柱状显示, 饼状显示
-  grid::DBGridEh* DBGridEh10 = nullptr;
-  QChartView* Chart3 = nullptr;
-  QPushButton* spSkinButton19 = nullptr;
-  QPushButton* spSkinButton18 = nullptr;
-
-  // The series a chart shows, as "柱:<title>", "线:<title>" or "饼:<title>", in series order.
-  QStringList statsChartShown(QChartView* chart) const;
-  // The day the year and month pickers start from; the system date unless a test sets one.
-  void setStatsClock(std::function<QDate()> today) { statsToday_ = std::move(today); }
-
- public slots:
-  void N1Click();      // 月销售统计
-  void N2Click();      // 员工销售统计
-  void NRXSTJClick();  // 日销售统计
-  void NKHXSTJClick(); // 客户销售统计
-  void spSkinTabSheet6Show();
-  void spSkinTabSheet10Show();
-  void spSkinTabSheet5Show();
-  void spSkinTabSheet9Show();
-  void Com_yearChange();
-  void comdayyearClick();
-  void Com_peryearChange();
-  void comkhtjyearChange();
-  void RBXSFSClick();
-  void RBDAYXSFSClick();
-  void SBKhxstjxsfsClick();
-  void spSkinTabSheet6Exit();
-  void spSkinTabSheet10Exit();
-  void spSkinButton12Click();
-  void BTDAYTJPRINTClick();
-  void spSkinButton6Click();
-  void spSkinButton19Click();
-
- private:
-  void buildSalesStatsSheets();
-  void openStatsSheet(QWidget* sheet);
-  void partyStatistics(bool employee);
-  void showAmountsChart(QChartView* chart, const std::array<QBarSet*, 3>& bars, const QString& title,
-                        const QString& labelSuffix);
-  void showChosenSeries(QChartView* chart, const std::array<QBarSet*, 3>& bars, RadioGroup* kind,
-                        QGroupBox* content);
-  void printStats(grid::DBGridEh* grid, QChartView* chart, const QString& caption);
-  void exportStats(grid::DBGridEh* grid, QChartView* chart);
-  std::function<QDate()> statsToday_;
-  std::array<QBarSet*, 3> monthBars_{};
-  std::array<QBarSet*, 3> dayBars_{};
-  QWidget* statsSheetShown_ = nullptr;
-  // ---- end of 销售统计 ----------------------------------------------------------------
-
-  // ---- 各仓库库存 (TabSheetGCKKC): stock per warehouse ---------------------------------
-  // One stock column per warehouse, on ADOCKTJ; the statement is stock/warehouse_stock.h.
-  // Defined in stock/mainwindow_warehousestock.cpp.
- public:
-  grid::DBGridEh* DGCK = nullptr;
-  QPushButton* BTCXGCKkc = nullptr;     // 查询(F5)
-  QPushButton* BTALLCKKC = nullptr;     // 显示所有仓库库存(F6)
-  QPushButton* BTSYSPKC = nullptr;      // 显示所有商品库存(F7)
-  QPushButton* btGckkcexcel = nullptr;  // 导出EXCEL(F8)
-  QPushButton* BtprintGCKKC = nullptr;  // 打印(F9)
-  QPushButton* bGCKkc = nullptr;        // 各仓库库存(F2): this view again
-  QPushButton* bGspkc = nullptr;        // 商品库存(F11): the stock view of 库存利润
-  QCheckBox* RbCKkcbj = nullptr;        // 是否设置库存报警数量 (setting GCKkcbj)
-  QWidget* plGCKkcbj = nullptr;
-  QLineEdit* EDGCKKCSL = nullptr;       // alarm quantity (setting GCKkcsl)
-  QWidget* PaneLfindck = nullptr;       // the find panel, hidden until 查询(F5)
-  QGroupBox* RGSPXXCX = nullptr;        // 按商品内容查询
-  QComboBox* Com_productClassGckkc = nullptr;
-  QComboBox* Com_productGCKKC = nullptr;
-  QComboBox* Com_modelGCKKC = nullptr;
-  QComboBox* Com_numberGCKKC = nullptr;
-  QGroupBox* RGACKCX = nullptr;         // 按仓库查询
-  QWidget* RCGcklb = nullptr;           // the warehouse ticks, items RCGcklb_0, RCGcklb_1...
-  QPushButton* DCKQBxz = nullptr;       // 选中全部仓库(F2)
-  QPushButton* DCKQBbx = nullptr;       // 取消全部仓库(F3)
-  QPushButton* btfindckkc = nullptr;    // 查询(F5)
-  QPushButton* BtnESCCKKC = nullptr;    // 取消(ESC)
-
-  QList<QCheckBox*> warehouseTicks() const;
-  stocktab::LowStockDelegate* warehouseStockAlarm() const { return warehouseAlarm_; }
-
- public slots:
-  void BGGCKKCClick();
-  void TabSheetGCKKCShow();
-  void btfindckkcClick();
-  void BTSYSPKCClick();
-  void BTALLCKKCClick();
-  void BTCXGCKkcClick();
-  void DCKQBxzClick();
-  void DCKQBbxClick();
-  void BtnESCCKKCClick();
-  void RbCKkcbjClick();
-  void EDGCKKCSLChange();
-  void EDGCKKCSLExit();
-  void BtprintGCKKCClick();
-  void btGckkcexcelClick();
-
- private:
-  void buildWarehouseStockSheet();
-  void fillWarehouseTicks(const QStringList& names);
-  void formatWarehouseStockGrid(bool chosenTotal);
-  void refreshWarehouseAlarm();
-  stocktab::LowStockDelegate* warehouseAlarm_ = nullptr;
-  cascade::ProductCascade* warehouseCascade_ = nullptr;
-  // ---- end of 各仓库库存 --------------------------------------------------------------
-
-  // ---- 客户利润 (TabSheetKHLR) and 员工销售业绩 (TabSheetYGLR): customer profit and employee performance ----
-  // The two views, their launchers and the commission launcher. Defined in
-  // stock/mainwindow_profitviews.cpp; the statements are stock/customer_profit.h, the
-  // commission window stock/frmygtc.h.
- public:
-  // Customer view.
-  QLabel* LabKHLR = nullptr;              // the view's caption
-  grid::DBGridEh* DGkhlr = nullptr;       // one row per customer, on MemMastrkh
-  grid::DBGridEh* DGkhlrmx = nullptr;     // the lines of the current customer, on MemMXkh
-  QPushButton* BTFindKHLR = nullptr;      // 查询(F5)
-  QPushButton* BTQBKHLR = nullptr;        // 全部客户利润(F6)
-  QPushButton* BTBykhlr = nullptr;        // 本月客户利润统计(F7)
-  QPushButton* EXCkhlr = nullptr;         // 导出EXCEL(F8)
-  QPushButton* BTPrintKHLR = nullptr;     // 打印(F9)
-  QPushButton* btSPLR = nullptr;          // 按商品统计利润
-  QPushButton* BTKHKHLR = nullptr;        // 按客户统计利润
-  QPushButton* spSkinButton38 = nullptr;  // 按员工统计利润
-  QPushButton* btKHygTC = nullptr;        // 按员工销售提成
-  QWidget* PaneLfindKHLR = nullptr;       // the filter panel, hidden until 查询(F5)
-  RadioGroup* RB_SeltimeTypeKHLR = nullptr;
-  QLabel* LABQXZKHLR = nullptr;
-  QDateEdit* com_SeldayKHLR = nullptr;
-  QComboBox* com_seltimeKHLR = nullptr;  // month (按月查询) or year (按年查询)
-  QWidget* xspankhlr = nullptr;
-  QComboBox* cbbcomyearKHLR = nullptr;
-  QWidget* PnlAsjdkhlr = nullptr;
-  QDateEdit* DateEditFromKHLR = nullptr;
-  QDateEdit* DateEditToKHLR = nullptr;
-  QComboBox* Com_KhKHLR = nullptr;   // 客户
-  QComboBox* Com_CHRKHLR = nullptr;  // 出货人
-  QComboBox* comckKH = nullptr;      // 仓库
-  QComboBox* Com_productClassKHLR = nullptr;
-  QComboBox* Com_productKHLR = nullptr;
-  QComboBox* Com_modelKHLR = nullptr;
-  QComboBox* Com_numberKHLR = nullptr;
-  QPushButton* btnCXKHLR = nullptr;      // 查询(F5)
-  QPushButton* Btnkhlrcancel = nullptr;  // 取消(ESC)
-  QPushButton* btnallkhlr = nullptr;     // 全部客户利润(F6)
-  QPushButton* btnbykhlr = nullptr;      // 本月客户利润统计(F7)
-  db::Query MemMastrkh;
-  db::Query MemMXkh;
-
-  // Employee view.
-  QLabel* LabYGLR = nullptr;
-  grid::DBGridEh* DGYGLR = nullptr;    // one row per clerk, on MemMastrYG
-  grid::DBGridEh* DGYGlrmx = nullptr;  // the lines of the current clerk, on MemMXYG
-  QPushButton* BTFindYGLR = nullptr;
-  QPushButton* BTQBYGLR = nullptr;  // 全部员工销售业绩(F6)
-  QPushButton* BTByYGlr = nullptr;  // 本月员工销售业绩(F7)
-  QPushButton* EXCYGlr = nullptr;
-  QPushButton* BTPrintYGLR = nullptr;
-  QPushButton* BTYGTC = nullptr;  // 员工提成(F10)
-  QPushButton* btygsplr = nullptr;
-  QPushButton* btygkhlr = nullptr;
-  QPushButton* BTYGLR = nullptr;
-  QPushButton* BTYGYGTC = nullptr;
-  QWidget* PaneLfindYGLR = nullptr;
-  RadioGroup* RB_SeltimeTypeYGLR = nullptr;
-  QLabel* LABQXZYGLR = nullptr;
-  QDateEdit* com_seldayYGLR = nullptr;
-  QComboBox* com_seltimeYGLR = nullptr;
-  QWidget* xspanYGlr = nullptr;
-  QComboBox* cbbcomyearYGLR = nullptr;
-  QWidget* PnlAsjdYGlr = nullptr;
-  QDateEdit* DateEditFromYGLR = nullptr;
-  QDateEdit* DateEditToYGLR = nullptr;
-  QComboBox* Com_KhYGLR = nullptr;
-  QComboBox* Com_chrYGLR = nullptr;
-  QComboBox* comckYG = nullptr;
-  QComboBox* Com_productClassYGLR = nullptr;
-  QComboBox* Com_productYGLR = nullptr;
-  QComboBox* Com_modelYGLR = nullptr;
-  QComboBox* Com_numberYGLR = nullptr;
-  QPushButton* btnCXYGLR = nullptr;
-  QPushButton* BtnYGlrcancel = nullptr;
-  QPushButton* BTCXQBYGLR = nullptr;
-  QPushButton* BTCXByYGlr = nullptr;
-  db::Query MemMastrYG;
-  db::Query MemMXYG;
-
-  // Items without a place in the menus, reached by the function keys.
-  QAction* MenuKHLR = nullptr;
-  QAction* MenuYGLR = nullptr;
-  QAction* MENUYGTC = nullptr;
-  class TFrmYGTC* FrmYGTC = nullptr;  // the commission window, made on first use, kept for the run
-
-  // 1 only while 全部 or 本月 run the query: the party boxes are left out.
-  int FCustProfitAllParties = 0;
-  int FStaffPerfAllParties = 0;
-
-  // The day the period presets count from; the system date unless a test sets one.
-  void setProfitViewClock(std::function<QDate()> today) { profitToday_ = std::move(today); }
-
- public slots:
-  void MenuKHLRClick();
-  void MenuYGLRClick();
-  void TabSheetKHLRShow();
-  void TabSheetYGLRShow();
-  void BTFindKHLRClick();
-  void BTFindYGLRClick();
-  void RB_SeltimeTypeKHLRClick();
-  void RB_SeltimeTypeYGLRClick();
-  void btnCXKHLRClick();
-  void btnCXYGLRClick();
-  void BtnkhlrcancelClick();
-  void BtnYGlrcancelClick();
-  void BTQBKHLRClick();
-  void BTQBYGLRClick();
-  void BTBykhlrClick();
-  void BTByYGlrClick();
-  void BTPrintKHLRClick();
-  void BTPrintYGLRClick();
-  void EXCkhlrClick();
-  void EXCYGlrClick();
-  void DGkhlrTitleClick(int column);
-  void DGkhlrmxTitleClick(int column);
-  void DGYGLRTitleClick(int column);
-  void DGYGlrmxTitleClick(int column);
-  void BTYGTCClick();  // the commission window
-
- private:
-  struct ProfitViewControls;
-  ProfitViewControls& profitView(bool customer);
-  void buildProfitViews();
-  void buildProfitView(ProfitViewControls& v);
-  void openProfitView(ProfitViewControls& v);
-  void fillProfitPanel(ProfitViewControls& v);
-  void presetProfitPeriod(ProfitViewControls& v);
-  void runProfitQuery(ProfitViewControls& v, bool showWait = false);
-  void runAllParties(ProfitViewControls& v, bool allTime);
-  void applyProfitColumns(ProfitViewControls& v);
-  void followMasterRow(ProfitViewControls& v);
-  void printProfitView(ProfitViewControls& v);
-  void exportProfitView(ProfitViewControls& v);
-  std::function<QDate()> profitToday_;
-  ProfitViewControls* customerView_ = nullptr;  // children of the window
-  ProfitViewControls* staffView_ = nullptr;
-  // ---- end of 客户利润 and 员工销售业绩 ------------------------------------------------
-  // ---- 仓库调拨: stock transfers -------------------------------------------------------
-  // The transfer window, made when the window is made, and the toolbar button that shows
-  // it. Defined in stock/mainwindow_transfers.cpp; the window is stock/frmckdb.
- public:
-  class TFrmCKDB* FrmCKDB = nullptr;
-
- public slots:
-  void SBCKDBClick();
-
- private:
-  // Makes FrmCKDB (and the shared warehouse dialog) when missing.
-  void createTransferWindow();
-  void buildTransferLauncher();
-  // ---- end of 仓库调拨 ----------------------------------------------------------------
-  // ---- 打印 (采购进货, 销售出货, 库存利润): documents and list reports ------------------
+  // ---- 打印 (采购进货, 销售出货): documents and list reports ------------------------------
   // 单据打印 MenuItem7, 报表打印 N26 and 打印设计器 N27 of the print popup MenuSpckPrint;
-  // the 打印(F9) buttons sbcgdy, cButton_spint and spSkinButton9; 设计报表(F10) sbcgsjbb and
-  // sbxschsjbb. Defined in goods/mainwindow_docprint.cpp and stock/mainwindow_listprint.cpp;
-  // the rules are goods/docprint.
+  // the 打印(F9) buttons sbcgdy and cButton_spint; 设计报表(F10) sbcgsjbb and sbxschsjbb.
+  // Defined in goods/mainwindow_docprint.cpp and stock/mainwindow_listprint.cpp; the rules
+  // are goods/docprint.
  public:
   // Prints the document with this 单据号 from the list on screen (ADOQ, reopened by the
   // caller after a batch check-out) with the template of the current mode. Failures

@@ -7,6 +7,7 @@
 #include "core/fpreview.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
+#include "core/sheet.h"
 #include "core/reportheader.h"
 #include "core/reporttemplates.h"
 #include "goods/docprint.h"
@@ -99,7 +100,7 @@ void Window::refreshAfterPrint() {
     else if (isMode(FPurchaseMode))
       cgsheetinit();
     else
-      SBbykcClick();
+      sheetContext().runCommand(QStringLiteral("SBbykc"));  // the 库存利润 list of this month
   } catch (const db::Error&) {
     // The sheet shows what it could load.
   }

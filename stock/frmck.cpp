@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -92,6 +93,7 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   layout->addWidget(DBGridEh2, 1);
 
   connect(DBGridEh2, &QAbstractItemView::clicked, this, &TFrmCK::DBGridEh2CellClick);
+  DBGridEh2->installEventFilter(this);
   connect(cButton_in, &QPushButton::clicked, this, &TFrmCK::cButton_inClick);
   connect(BtnEditCK, &QPushButton::clicked, this, &TFrmCK::BtnEditCKClick);
   connect(cButton_del, &QPushButton::clicked, this, &TFrmCK::cButton_delClick);
@@ -103,15 +105,46 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   connect(SBFINDKhglALL, &QPushButton::clicked, this, &TFrmCK::SBFINDKhglALLClick);
   connect(SBCANCELFIND, &QPushButton::clicked, this, &TFrmCK::SBCANCELFINDClick);
 
-  setRowButtons(false);
   LoadWarehouses();
 }
 
 TFrmCK::~TFrmCK() = default;
 
-void TFrmCK::setRowButtons(bool enabled) {
-  BtnEditCK->setEnabled(enabled);
-  cButton_del->setEnabled(enabled);
+// A row reached by the keyboard is chosen as a click chooses it. The grid has moved the
+// list by the time the key is released.
+bool TFrmCK::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DBGridEh2 && event->type() == QEvent::KeyRelease) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        DBGridEh2CellClick();
+        break;
+      default:
+        break;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFrmCK::setRowButtons() { FSelectedId.enable({BtnEditCK, cButton_del}); }
+
+void TFrmCK::reopen(const QString& sql, const db::Params& params, bool withWidths) {
+  FSelectedId.forget();
+  setRowButtons();
+  if (withWidths) DBGridEh2->clearColumns();
+  ADOQck.close();
+  ADOQck.open(sql, params);
+  showListColumns(withWidths);
+}
+
+bool TFrmCK::locateChosen() {
+  if (FSelectedId.locateIn(ADOQck)) return true;
+  msg::notice(this, QStringLiteral("当前表记录为空。"));
+  return false;
 }
 
 void TFrmCK::showListColumns(bool withWidths) {
@@ -122,17 +155,11 @@ void TFrmCK::showListColumns(bool withWidths) {
   for (int i = 1; i <= 6 && i < columns.count(); ++i) columns.setWidth(i, widths[i - 1]);
 }
 
-void TFrmCK::LoadWarehouses() {
-  DBGridEh2->clearColumns();
-  ADOQck.close();
-  ADOQck.open(kListSql);
-  showListColumns(true);
-}
+void TFrmCK::LoadWarehouses() { reopen(kListSql, {}, true); }
 
 void TFrmCK::DBGridEh2CellClick() {
-  if (ADOQck.isEmpty()) return;
-  FSelectedId = ADOQck.field(QStringLiteral("id")).asString();
-  setRowButtons(true);
+  FSelectedId.choose(ADOQck);
+  setRowButtons();
 }
 
 void TFrmCK::syncDefaultSetting(const QString& name, bool isDefault, const QStringList& formerNames) {
@@ -160,11 +187,10 @@ void TFrmCK::cButton_inClick() {
     }
   }
   LoadWarehouses();
-  setRowButtons(false);
 }
 
 void TFrmCK::BtnEditCKClick() {
-  if (ADOQck.isEmpty()) return;
+  if (!locateChosen()) return;
   const QString oldName = ADOQck.field(kName).asString();
   Frmckgl->FEditMode = 1;
   Frmckgl->FOldName = oldName;
@@ -194,8 +220,9 @@ void TFrmCK::BtnEditCKClick() {
 }
 
 void TFrmCK::cButton_delClick() {
+  if (!locateChosen()) return;
   const std::vector<db::Query::Bookmark> rows =
-      recorddialog::rowsToDelete(this, FSelectedId, ADOQck, *DBGridEh2);
+      recorddialog::rowsToDelete(this, FSelectedId.keyText(), ADOQck, *DBGridEh2);
   if (rows.empty()) return;
 
   QStringList names;
@@ -209,16 +236,11 @@ void TFrmCK::cButton_delClick() {
   } catch (const db::Error&) {
     msg::notice(this, kWriteFailed);
     LoadWarehouses();
-    FSelectedId.clear();
-    setRowButtons(false);
     return;
   }
   syncDefaultSetting(QString(), false, names);
   msg::notice(this, QStringLiteral("删除出库记录成功！"));
   LoadWarehouses();
-  // The rows shown now were not chosen by the user.
-  FSelectedId.clear();
-  setRowButtons(false);
 }
 
 void TFrmCK::SBKHGLQueryClick() {
@@ -239,10 +261,7 @@ void TFrmCK::SBFindKHClick() {
     }
     sql += QStringLiteral(" and (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
   }
-  ADOQck.close();
-  ADOQck.open(sql, params);
-  showListColumns(false);
-  setRowButtons(false);
+  reopen(sql, params, false);
 }
 
 void TFrmCK::SBFINDKhglALLClick() { LoadWarehouses(); }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "core/chosenrow.h"
 #include "core/settings.h"
 #include "platform/db/query.h"
 #include "platform/print/gridprinter.h"
@@ -30,7 +31,9 @@ class TFrmCK : public QDialog {
   db::Query ADOQck;  // "SELECT *  from ckxx  ": the list, and every write
   grid::DBGridEh* DBGridEh2;
   print::PrintDBGridEh PrintDBGridEh1;
-  QString FSelectedId;  // ID of the row last clicked
+  // The row chosen in the list by a click or a keyboard move; a reload forgets it. 修改 and
+  // 删除 act only on it, and only while the list still shows it.
+  ChosenRow FSelectedId{QStringLiteral("ID")};
   TIniSettings FIniFile;
   TFrmckgl* Frmckgl;
 
@@ -64,8 +67,15 @@ class TFrmCK : public QDialog {
   void SBKHGLPrintClick();
   void SBKHGLExcelClick();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  void setRowButtons(bool enabled);
+  void setRowButtons();
+  // Reopens the list on `sql`; the choice is forgotten.
+  void reopen(const QString& sql, const db::Params& params, bool withWidths);
+  // False, after a notice, when no chosen row is listed; else the list is on it.
+  bool locateChosen();
   void showListColumns(bool withWidths);
   // The setting MRCK after a write: `name` becomes it when `isDefault`; otherwise a key
   // holding one of `formerNames` is emptied.

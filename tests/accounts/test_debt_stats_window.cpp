@@ -343,17 +343,17 @@ void TestDebtStatsWindow::finalEarningsOnTheSheet() {
   QCOMPARE(book->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("30"));
 
   // A typed month or year that isn't one is refused; the statement shown stays.
-  f->RB_SeltimeTypeLR->setItemIndex(1);
-  f->com_seltimeLR->setEditText(QStringLiteral("13"));
-  QCOMPARE(EntryTab::boxes([&] { f->btncxsz->click(); }),
+  book->RB_SeltimeTypeLR->setItemIndex(1);
+  book->com_seltimeLR->setEditText(QStringLiteral("13"));
+  QCOMPARE(EntryTab::boxes([&] { book->btncxsz->click(); }),
            QStringList{QStringLiteral("月份输入有误,应为1到12的数字！")});
-  QCOMPARE(f->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("208"));
-  f->RB_SeltimeTypeLR->setItemIndex(2);
-  f->com_seltimeLR->setEditText(QStringLiteral("abc"));
-  QCOMPARE(EntryTab::boxes([&] { f->btncxsz->click(); }),
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("208"));
+  book->RB_SeltimeTypeLR->setItemIndex(2);
+  book->com_seltimeLR->setEditText(QStringLiteral("abc"));
+  QCOMPARE(EntryTab::boxes([&] { book->btncxsz->click(); }),
            QStringList{QStringLiteral("年份输入有误,应为四位数字！")});
-  QCOMPARE(f->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("208"));
-  f->RB_SeltimeTypeLR->setItemIndex(4);
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("208"));
+  book->RB_SeltimeTypeLR->setItemIndex(4);
 
   QString title;
   print::PrintDBGridEh::setPreviewHook([&](print::PrintDBGridEh& p) { title = p.Title; });

@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
+#include "stock/stockprofitsheet.h"
 #include "support/framefixture.h"
 
 namespace fixture {
@@ -59,7 +60,7 @@ class StockTab {
 
   void open(const QString& login = QStringLiteral("超级用户")) {
     frame = std::make_unique<TFrm_shopmanage>(conn(), login);
-    frame->setStockClock([] { return kToday; });
+    frame->stockProfitSheet->setStockClock([] { return kToday; });
     frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
   }
@@ -76,7 +77,8 @@ class StockTab {
   }
   QPushButton* button(const QString& name) const { return w<QPushButton>(name); }
   QComboBox* box(const QString& name) const { return w<QComboBox>(name); }
-  grid::DBGridEh* grid() const { return frame->DBGridEh3; }
+  StockProfitSheet& sheet() const { return *frame->stockProfitSheet; }
+  grid::DBGridEh* grid() const { return sheet().DBGridEh3; }
 
   // The product codes listed, sorted.
   QStringList codes() const {
@@ -86,7 +88,7 @@ class StockTab {
   }
   // The product codes in the order of the rows.
   QStringList rows() const {
-    db::Query& q = frame->ADOQkc;
+    db::Query& q = sheet().ADOQkc;
     QStringList out;
     const int c = q.fieldIndex(QStringLiteral("商品编码"));
     for (int r = 0; r < q.recordCount(); ++r) out << q.text(r, c);
@@ -94,7 +96,7 @@ class StockTab {
   }
   int rowOf(const QString& code) const { return int(rows().indexOf(code)); }
   double number(const QString& code, const QString& field) const {
-    db::Query& q = frame->ADOQkc;
+    db::Query& q = sheet().ADOQkc;
     return q.number(rowOf(code), q.fieldIndex(field));
   }
   int column(const QString& field) const { return grid()->columns()->indexOf(field); }

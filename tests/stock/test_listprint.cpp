@@ -36,17 +36,17 @@ class TestListPrint : public QObject {
     const QStringList listed = tab.rows();
     QVERIFY(listed.contains(QStringLiteral("A1")) && listed.contains(QStringLiteral("C3")));
     selectRows(tab.grid(), {tab.rowOf(QStringLiteral("A1")), tab.rowOf(QStringLiteral("C3"))});
-    const Printed p = capturePrinted([&] { tab.frame->spSkinButton9->click(); },
+    const Printed p = capturePrinted([&] { tab.sheet().spSkinButton9->click(); },
                                      {"ckjhs", "jhs", "chs", "vckjhs", "hjckjhs"});
     QCOMPARE(p.file, QStringLiteral("ckkcck.chm"));
     QCOMPARE(p.rows, 2);
     for (const QString& code : listed)
       QCOMPARE(p.all().contains(code), code == QLatin1String("A1") || code == QLatin1String("C3"));
-    QVERIFY(!tab.frame->FPeriodTitle.isEmpty());
-    QCOMPARE(p.objects.value("ckjhs"), tab.frame->FWarehouseCaption + QStringLiteral("进货数"));
-    QCOMPARE(p.objects.value("jhs"), tab.frame->FPeriodTitle + QStringLiteral("进货数"));
+    QVERIFY(!tab.sheet().FPeriodTitle.isEmpty());
+    QCOMPARE(p.objects.value("ckjhs"), tab.sheet().FWarehouseCaption + QStringLiteral("进货数"));
+    QCOMPARE(p.objects.value("jhs"), tab.sheet().FPeriodTitle + QStringLiteral("进货数"));
     QCOMPARE(p.objects.value("chs"),
-             tab.frame->FPartyTitle + tab.frame->FSalesPeriodTitle + QStringLiteral("出货数"));
+             tab.sheet().FPartyTitle + tab.sheet().FSalesPeriodTitle + QStringLiteral("出货数"));
     QCOMPARE(p.objects.value("vckjhs"), QStringLiteral("[RMDBDataSet1.\"仓库进货数量\"]"));
     QCOMPARE(p.objects.value("hjckjhs"), QStringLiteral("[Sum(RMDBDataSet1.\"仓库进货数量\")]"));
     QCOMPARE(tab.rows().size(), listed.size());
@@ -70,9 +70,9 @@ class TestListPrint : public QObject {
     QFETCH(QString, file);
     fixture::StockTab tab;
     tab.openView(stockView);
-    tab.frame->rgwqkc->setChecked(pastStock);
-    tab.frame->RBXSCB->setChecked(salesCost);
-    const int listed = tab.frame->ADOQkc.recordCount();
+    tab.sheet().rgwqkc->setChecked(pastStock);
+    tab.sheet().RBXSCB->setChecked(salesCost);
+    const int listed = tab.sheet().ADOQkc.recordCount();
     const Printed p = capturePrinted([&] { QTest::keyClick(tab.grid(), Qt::Key_F9); });
     QCOMPARE(p.file, file);
     QCOMPARE(p.rows, listed);

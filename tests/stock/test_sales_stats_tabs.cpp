@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPieSeries>
 
+#include "core/sheet.h"
+#include "stock/salesstatssheet.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"
 
@@ -24,13 +26,27 @@ struct Tabs : StockTab {
   Tabs() : StockTab(false) { addSales(conn()); }
   void start(const QString& login = QStringLiteral("超级用户")) {
     open(login);
-    frame->setStatsClock([] { return fixture::kToday; });
+    for (SalesStatsSheet* sheet : sheets()) sheet->setStatsClock([] { return fixture::kToday; });
+  }
+  std::vector<SalesStatsSheet*> sheets() const {
+    return {frame->monthlySalesSheet, frame->dailySalesSheet, frame->employeeSalesSheet,
+            frame->customerSalesSheet};
+  }
+  SalesStatsSheet& monthly() const { return *frame->monthlySalesSheet; }
+  SalesStatsSheet& daily() const { return *frame->dailySalesSheet; }
+  SalesStatsSheet& employee() const { return *frame->employeeSalesSheet; }
+  SalesStatsSheet& customer() const { return *frame->customerSalesSheet; }
+  // The list of the statistics sheet shown.
+  db::Query& list() const {
+    for (SalesStatsSheet* sheet : sheets())
+      if (frame->pagecontrol_xz->currentWidget() == sheet->parentWidget()) return sheet->ADOQ;
+    qFatal("no statistics sheet shown");
   }
   QCheckBox* content(const QString& group, int i) const {
     return w<QCheckBox>(QStringLiteral("%1_%2").arg(group).arg(i));
   }
   QVariant cell(int row, const QString& field) const {
-    return frame->ADOQ.value(row, frame->ADOQ.fieldIndex(field));
+    return list().value(row, list().fieldIndex(field));
   }
 };
 
@@ -93,20 +109,37 @@ class TestSalesStatsTabs : public QObject {
   void monthly() {
     Tabs t;
     t.start();
-    t.frame->N1Click();
-    QCOMPARE(t.frame->Com_year->currentText(), QStringLiteral("2024"));
-    QCOMPARE(t.frame->comcktj->currentText(), QStringLiteral("总仓库"));
-    QCOMPARE(t.frame->ADOQ.recordCount(), 12);
+    t.monthly().openSheet();
+    QCOMPARE(t.monthly().year->currentText(), QStringLiteral("2024"));
+    QCOMPARE(t.monthly().warehouse->currentText(), QStringLiteral("总仓库"));
+    QCOMPARE(t.list().recordCount(), 12);
     QCOMPARE(t.cell(1, "销售退货金额").toDouble(), -20.0);
     QCOMPARE(t.cell(2, "实际销售金额").toDouble(), 100.0);
-    QCOMPARE(t.frame->DBGridEh9->footerText(0), QStringLiteral("合计"));
-    QCOMPARE(t.frame->DBGridEh9->footerText(1), QStringLiteral("80"));
-    QCOMPARE(t.frame->Chart1->chart()->title(), QStringLiteral("2024年各月销售额统计"));
-    QCOMPARE(t.frame->statsChartShown(t.frame->Chart1), QStringList{"柱:实际销售金额"});
+    QCOMPARE(t.monthly().list->footerText(0), QStringLiteral("合计"));
+    QCOMPARE(t.monthly().list->footerText(1), QStringLiteral("80"));
+    QCOMPARE(t.monthly().chart->chart()->title(), QStringLiteral("2024年各月销售额统计"));
+    QCOMPARE(t.monthly().chartShown(), QStringList{"柱:实际销售金额"});
 
-    t.frame->Com_year->setEditText(QStringLiteral("2023"));
+    t.monthly().year->setEditText(QStringLiteral("2023"));
     QCOMPARE(t.cell(2, "实际销售金额").toDouble(), 7.0);
-    QCOMPARE(t.frame->Chart1->chart()->title(), QStringLiteral("2023年各月销售额统计"));
+    QCOMPARE(t.monthly().chart->chart()->title(), QStringLiteral("2023年各月销售额统计"));
+  }
+
+  // Goods lines written elsewhere while a statistics sheet is on screen show at once; a
+  // sheet not shown reads them when it is opened.
+  void followsChangedGoodsLines() {
+    Tabs t;
+    t.start();
+    t.monthly().openSheet();
+    QCOMPARE(t.monthly().list->footerText(1), QStringLiteral("80"));
+    sell(t.conn(), {.quantity = 1, .total = 5, .date = "2024-03-09", .party = "王五", .clerk = "张三"});
+    emit t.frame->sheetContext().goodsLinesChanged();
+    QCOMPARE(t.monthly().list->footerText(1), QStringLiteral("85"));
+    QCOMPARE(t.cell(2, "实际销售金额").toDouble(), 105.0);
+    // The employee sheet is not shown: its list stays closed until it is opened.
+    QVERIFY(!t.employee().ADOQ.isOpen());
+    t.employee().openSheet();
+    QCOMPARE(t.cell(0, "销售金额").toDouble() + t.cell(1, "销售金额").toDouble(), 105.0);
   }
 
   // The display choice shows the ticked contents as bars or lines, is stored when the
@@ -115,85 +148,85 @@ class TestSalesStatsTabs : public QObject {
   void displaySettings() {
     Tabs t;
     t.start();
-    t.frame->N1Click();
+    t.monthly().openSheet();
     t.content("CGXSNR", 2)->click();
-    QCOMPARE(t.frame->statsChartShown(t.frame->Chart1), (QStringList{"柱:实际销售金额", "柱:销售退货金额"}));
-    t.frame->RBXSFS->setItemIndex(1);
-    QCOMPARE(t.frame->statsChartShown(t.frame->Chart1), (QStringList{"线:实际销售金额", "线:销售退货金额"}));
-    t.frame->N2Click();  // leaves the monthly sheet
+    QCOMPARE(t.monthly().chartShown(), (QStringList{"柱:实际销售金额", "柱:销售退货金额"}));
+    t.monthly().display->setItemIndex(1);
+    QCOMPARE(t.monthly().chartShown(), (QStringList{"线:实际销售金额", "线:销售退货金额"}));
+    t.employee().openSheet();  // leaves the monthly sheet
     QCOMPARE(TIniSettings().read(setting::XSFS), 1);
     QCOMPARE(TIniSettings().read(setting::XSNR3), true);
-    t.frame->N1Click();
-    QCOMPARE(t.frame->RBXSFS->itemIndex(), 1);
+    t.monthly().openSheet();
+    QCOMPARE(t.monthly().display->itemIndex(), 1);
     QVERIFY(t.content("CGXSNR", 2)->isChecked());
 
     for (int i = 0; i < 3; ++i)
       if (t.content("CGXSNR", i)->isChecked()) t.content("CGXSNR", i)->click();
-    QCOMPARE(t.frame->statsChartShown(t.frame->Chart1), QStringList{});
-    t.frame->N2Click();
-    t.frame->N1Click();
+    QCOMPARE(t.monthly().chartShown(), QStringList{});
+    t.employee().openSheet();
+    t.monthly().openSheet();
     QVERIFY(t.content("CGXSNR", 0)->isChecked());
   }
 
   void daily() {
     Tabs t;
     t.start();
-    t.frame->NRXSTJClick();
-    QCOMPARE(t.frame->comdaymonth->currentText(), QStringLiteral("3"));
-    QCOMPARE(t.frame->ADOQ.recordCount(), 31);
+    t.daily().openSheet();
+    QCOMPARE(t.daily().month->currentText(), QStringLiteral("3"));
+    QCOMPARE(t.list().recordCount(), 31);
     QCOMPARE(t.cell(1, "实际销售金额").toDouble(), 60.0);
-    t.frame->comdaymonth->setEditText(QStringLiteral("2"));
-    t.frame->comdayyearClick();
-    QCOMPARE(t.frame->ADOQ.recordCount(), 29);
-    QCOMPARE(t.frame->Chart4->chart()->title(), QStringLiteral("2024年2月各日销售额统计"));
-    t.frame->RBDAYXSFS->setItemIndex(1);
-    QCOMPARE(t.frame->statsChartShown(t.frame->Chart4), QStringList{"线:实际销售金额"});
-    t.frame->comdaymonth->setEditText(QStringLiteral("13"));
-    t.frame->comdayyearClick();
-    QCOMPARE(t.frame->ADOQ.recordCount(), 0);
+    t.daily().month->setEditText(QStringLiteral("2"));
+    t.daily().pickerChange();
+    QCOMPARE(t.list().recordCount(), 29);
+    QCOMPARE(t.daily().chart->chart()->title(), QStringLiteral("2024年2月各日销售额统计"));
+    t.daily().display->setItemIndex(1);
+    QCOMPARE(t.daily().chartShown(), QStringList{"线:实际销售金额"});
+    t.daily().month->setEditText(QStringLiteral("13"));
+    t.daily().pickerChange();
+    QCOMPARE(t.list().recordCount(), 0);
   }
 
   void employees() {
     Tabs t;
     t.start();
-    t.frame->N2Click();
-    QCOMPARE(t.frame->ADOQ.recordCount(), 2);  // March 2024: 张三 60, 李四 40
-    QCOMPARE(t.frame->Chart2->chart()->title(), QStringLiteral("2024年3月总仓库各员工销售成绩统计"));
-    t.frame->COMCKYGTJ->setEditText(QStringLiteral("所有仓库"));
-    t.frame->Com_peryear->setEditText(QStringLiteral("所有年"));
-    QCOMPARE(t.frame->Com_permonth->currentText(), QStringLiteral("所有月份"));
-    QVERIFY(!t.frame->Com_permonth->isEnabled());
+    t.employee().openSheet();
+    QCOMPARE(t.list().recordCount(), 2);  // March 2024: 张三 60, 李四 40
+    QCOMPARE(t.employee().chart->chart()->title(), QStringLiteral("2024年3月总仓库各员工销售成绩统计"));
+    t.employee().warehouse->setEditText(QStringLiteral("所有仓库"));
+    t.employee().year->setEditText(QStringLiteral("所有年"));
+    QCOMPARE(t.employee().month->currentText(), QStringLiteral("所有月份"));
+    QVERIFY(!t.employee().month->isEnabled());
     QCOMPARE(t.cell(0, "员工").toString(), QStringLiteral("张三"));
     QCOMPARE(t.cell(0, "销售金额").toDouble(), 67.0);
-    auto* pie = qobject_cast<QPieSeries*>(t.frame->Chart2->chart()->series().value(0));
+    auto* pie = qobject_cast<QPieSeries*>(t.employee().chart->chart()->series().value(0));
     QCOMPARE(pie->count(), 2);
-    t.frame->Com_peryear->setEditText(QStringLiteral("2024"));
-    QVERIFY(t.frame->Com_permonth->isEnabled());
+    t.employee().year->setEditText(QStringLiteral("2024"));
+    QVERIFY(t.employee().month->isEnabled());
   }
 
   void customers() {
     Tabs t;
     t.start();
-    t.frame->NKHXSTJClick();
-    QCOMPARE(t.frame->ADOQ.recordCount(), 2);
+    t.customer().openSheet();
+    QCOMPARE(t.list().recordCount(), 2);
     QCOMPARE(t.cell(0, "客户").toString(), QString());
-    auto* pie = qobject_cast<QPieSeries*>(t.frame->Chart3->chart()->series().value(0));
+    auto* pie = qobject_cast<QPieSeries*>(t.customer().chart->chart()->series().value(0));
     QVERIFY(pie->slices().first()->label().startsWith(QStringLiteral("未知客户")));
-    QCOMPARE(t.frame->statsChartShown(t.frame->Chart3), QStringList{"柱:Sbar"});
-    t.frame->SBKhxstjxsfs->setItemIndex(1);
-    QCOMPARE(t.frame->statsChartShown(t.frame->Chart3), QStringList{"饼:SPie"});
+    QCOMPARE(t.customer().chartShown(), QStringList{"柱:Sbar"});
+    t.customer().display->setItemIndex(1);
+    QCOMPARE(t.customer().chartShown(), QStringList{"饼:SPie"});
   }
 
   void printing() {
     Tabs t;
     t.start();
-    t.frame->N1Click();
+    t.monthly().openSheet();
     print::PrintDBGridEh* seen = nullptr;
     print::PrintDBGridEh::setPreviewHook([&](print::PrintDBGridEh& p) { seen = &p; });
-    t.frame->spSkinButton12->click();
+    t.monthly().printButton->click();
     print::PrintDBGridEh::setPreviewHook({});
     QVERIFY(seen);
-    QCOMPARE(seen->DBGridEh, t.frame->DBGridEh9);
+    QCOMPARE(seen->DBGridEh, t.monthly().list);
     QCOMPARE(seen->BeforeGridText, QStringList{"2024年各月销售额统计"});
     QVERIFY(seen->PageHeader.LeftText.isEmpty());
     QVERIFY(seen->PageHeader.CenterText.isEmpty());

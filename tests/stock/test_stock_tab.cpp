@@ -50,19 +50,19 @@ class TestStockTab : public QObject {
     tab.box("comckkc")->setEditText(QStringLiteral("东仓"));
     // A month picked in the find panel does not turn "this month" into another month.
     tab.box("com_seltimeXSTJ")->setEditText(QStringLiteral("5"));
-    tab.frame->Com_kh2->setEditText(QStringLiteral("李四"));
+    tab.sheet().Com_kh2->setEditText(QStringLiteral("李四"));
 
     tab.button(shortcut)->click();
 
     const QString warehouse = warehouseFromShortcut ? QStringLiteral("总仓库") : QStringLiteral("东仓");
     QCOMPARE(tab.box("comckkc")->currentText(), warehouse);
     QCOMPARE(tab.w<RadioGroup>("RB_SeltimeTypeXstj")->itemIndex(), kind);
-    QCOMPARE(tab.frame->FAllProducts, 0);
-    QCOMPARE(tab.frame->FPeriodCaption, caption);
-    QCOMPARE(tab.frame->FPeriodTitle, caption);
-    QCOMPARE(tab.frame->FPartyTitle, QString());  // all products: no party
+    QCOMPARE(tab.sheet().FAllProducts, 0);
+    QCOMPARE(tab.sheet().FPeriodCaption, caption);
+    QCOMPARE(tab.sheet().FPeriodTitle, caption);
+    QCOMPARE(tab.sheet().FPartyTitle, QString());  // all products: no party
     const QString wc = warehouseFromShortcut ? QStringLiteral("总仓库") : QStringLiteral("东仓");
-    QCOMPARE(tab.frame->FWarehouseCaption, wc);
+    QCOMPARE(tab.sheet().FWarehouseCaption, wc);
     QCOMPARE(tab.codes(), (QStringList{"A1", "B2", "C3", "D4", "E5"}));
     QCOMPARE(tab.title("进货数量"),
              QStringLiteral("进货统计\n") + warehouse + caption + QStringLiteral("进货数"));
@@ -77,7 +77,7 @@ class TestStockTab : public QObject {
     } else {
       QCOMPARE(tab.number("A1", "仓库库存数"), 2.0);
     }
-    QVERIFY(!tab.frame->PanelFind->isVisible());
+    QVERIFY(!tab.sheet().PanelFind->isVisible());
   }
 
   // Opening a view: its buttons and caption, the default warehouse and a cleared panel.
@@ -91,35 +91,31 @@ class TestStockTab : public QObject {
     StockTab tab;
     tab.conn().execute(QStringLiteral("insert into ckxx (仓库名称, 默认仓库) values ('西仓', 1)"));
     tab.open();
-    tab.frame->rgwqkc->setChecked(true);
-    tab.frame->RGCKIFALL->setItemIndex(1);
-    tab.frame->Com_productXSTJ->setEditText(QStringLiteral("茶杯"));
-    tab.frame->FPurchaseMode = 2;
-    tab.frame->FSalesMode = 1;
+    tab.sheet().rgwqkc->setChecked(true);
+    tab.sheet().RGCKIFALL->setItemIndex(1);
+    tab.sheet().Com_productXSTJ->setEditText(QStringLiteral("茶杯"));
     tab.frame->menuItem(stockView ? QStringLiteral("N17") : QStringLiteral("N19"))->trigger();
     QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet3);
-    QCOMPARE(tab.frame->FStockViewMode, stockView);
-    QCOMPARE(tab.frame->FPurchaseMode, 0);
-    QCOMPARE(tab.frame->FSalesMode, 0);
-    QCOMPARE(tab.frame->spSkinGroupBox19->title(),
+    QCOMPARE(tab.sheet().FStockViewMode, stockView);
+    QCOMPARE(tab.sheet().spSkinGroupBox19->title(),
              stockView ? QStringLiteral("库存查看") : QStringLiteral("商品利润"));
     for (const char* name : {"BTKCSPLR", "btKHLR", "btspyglr", "btspygTC", "RBXSCB"})
       QCOMPARE(tab.w<QWidget>(name)->isVisible(), !stockView);
     for (const char* name : {"BGGSPKC", "BGGCKKC"}) QCOMPARE(tab.w<QWidget>(name)->isVisible(), stockView);
     QCOMPARE(tab.box("ckkc")->currentText(), QStringLiteral("西仓"));
     QCOMPARE(tab.box("comckkc")->currentText(), QStringLiteral("西仓"));
-    QVERIFY(!tab.frame->rgwqkc->isChecked());
-    QCOMPARE(tab.frame->RGCKIFALL->itemIndex(), 0);
-    QCOMPARE(tab.frame->Com_productXSTJ->currentText(), QString());
-    QCOMPARE(tab.frame->FPeriodCaption, QStringLiteral("3月"));
+    QVERIFY(!tab.sheet().rgwqkc->isChecked());
+    QCOMPARE(tab.sheet().RGCKIFALL->itemIndex(), 0);
+    QCOMPARE(tab.sheet().Com_productXSTJ->currentText(), QString());
+    QCOMPARE(tab.sheet().FPeriodCaption, QStringLiteral("3月"));
     QCOMPARE(tab.codes().size(), 5);
     QCOMPARE(tab.number("A1", "仓库库存数"), 0.0);  // nothing in 西仓
 
     // The view's own button on the tab opens it again; the toolbar switches views.
     tab.button(stockView ? "BGGSPKC" : "BTKCSPLR")->click();
-    QCOMPARE(tab.frame->FStockViewMode, stockView);
+    QCOMPARE(tab.sheet().FStockViewMode, stockView);
     (stockView ? tab.frame->SBKCLR : tab.frame->sbkcck)->click();
-    QCOMPARE(tab.frame->FStockViewMode, !stockView);
+    QCOMPARE(tab.sheet().FStockViewMode, !stockView);
   }
 
   // The columns each view shows by the all-warehouse choice, the past-stock box and the
@@ -165,12 +161,12 @@ class TestStockTab : public QObject {
     tab.openView(stockView);
     TIniSettings().write(setting::XSCB, salesCost);
     tab.button("BtnFindXSTJ")->click();
-    QVERIFY(tab.frame->PanelFind->isVisible());
-    tab.frame->RGCKIFALL->setItemIndex(allWarehouses ? 1 : 0);
-    tab.frame->rgwqkc->setChecked(pastStock);
+    QVERIFY(tab.sheet().PanelFind->isVisible());
+    tab.sheet().RGCKIFALL->setItemIndex(allWarehouses ? 1 : 0);
+    tab.sheet().rgwqkc->setChecked(pastStock);
     tab.button("ButXstjFind")->click();
-    QVERIFY(!tab.frame->PanelFind->isVisible());
-    QCOMPARE(tab.frame->RBXSCB->isChecked(), salesCost);
+    QVERIFY(!tab.sheet().PanelFind->isVisible());
+    QCOMPARE(tab.sheet().RBXSCB->isChecked(), salesCost);
     QCOMPARE(tab.shownColumns(), shown);
 
     const grid::GridColumns* columns = tab.grid()->columns();
@@ -196,7 +192,7 @@ class TestStockTab : public QObject {
     if (pastStock) QCOMPARE(tab.number("A1", "库存数"), 4.0);
 
     // Ticking the cost switch changes the profit view at once, and is stored.
-    tab.frame->RBXSCB->click();
+    tab.sheet().RBXSCB->click();
     QCOMPARE(tab.setting(setting::XSCB), !salesCost);
     if (!stockView) {
       QCOMPARE(columns->at(tab.column("销售成本")).visible, !salesCost);
@@ -237,7 +233,7 @@ class TestStockTab : public QObject {
     tab.box("Com_numberXSTJ")->setEditText(code);
     tab.button("ButXstjFind")->click();
     QCOMPARE(tab.codes(), listed);
-    QCOMPARE(tab.frame->FPartyTitle, customer);
+    QCOMPARE(tab.sheet().FPartyTitle, customer);
     QCOMPARE(tab.title("出货数量"), salesTitle);
     if (!customer.isEmpty()) QCOMPARE(tab.number("A1", "出货金额"), 60.0);
   }
@@ -265,13 +261,13 @@ class TestStockTab : public QObject {
     tab.button("BtnFindXSTJ")->click();
     auto* kind = tab.w<RadioGroup>("RB_SeltimeTypeXstj");
     QCOMPARE(kind->itemIndex(), 1);
-    for (int b : boxes) tab.frame->stockSignBox(b)->click();
+    for (int b : boxes) tab.sheet().stockSignBox(b)->click();
     QCOMPARE(kind->itemIndex(), 4);
     QVERIFY(!tab.w<QLabel>("spSkinLabel15")->isVisible());
     QVERIFY(!tab.box("com_seltimeXSTJ")->isVisible());
     tab.box("comckkc")->setEditText(warehouse);
     tab.button("ButXstjFind")->click();
-    QCOMPARE(tab.frame->FPeriodCaption, QStringLiteral("所有时间"));
+    QCOMPARE(tab.sheet().FPeriodCaption, QStringLiteral("所有时间"));
     QCOMPARE(tab.codes(), listed);
   }
 
@@ -301,7 +297,7 @@ class TestStockTab : public QObject {
     kind->button(2)->click();
     QCOMPARE(monthOrYear->currentText(), QStringLiteral("2023"));
     tab.button("ButXstjFind")->click();
-    QCOMPARE(tab.frame->FPeriodCaption, QStringLiteral("2023年"));
+    QCOMPARE(tab.sheet().FPeriodCaption, QStringLiteral("2023年"));
     QCOMPARE(tab.codes(), QStringList{"B2"});
   }
 
@@ -356,12 +352,12 @@ class TestStockTab : public QObject {
     StockTab tab;
     tab.openView(false);
     tab.button("BtnFindXSTJ")->click();
-    tab.frame->RB_SeltimeTypeXstj->setItemIndex(4);
+    tab.sheet().RB_SeltimeTypeXstj->setItemIndex(4);
     tab.button("ButXstjFind")->click();
-    QCOMPARE(tab.frame->FPeriodCaption, QStringLiteral("所有时间"));
+    QCOMPARE(tab.sheet().FPeriodCaption, QStringLiteral("所有时间"));
     QTest::keyClick(tab.grid(), Qt::Key_F2);
-    QCOMPARE(tab.frame->FPeriodCaption, QStringLiteral("3月"));
-    QCOMPARE(tab.frame->FStockViewMode, false);
+    QCOMPARE(tab.sheet().FPeriodCaption, QStringLiteral("3月"));
+    QCOMPARE(tab.sheet().FStockViewMode, false);
   }
 
  private:

@@ -20,7 +20,7 @@ class TestStockTabSwitches : public QObject {
     QStringList out;
     const int column = tab.column(field);
     for (const QString& code : tab.rows())
-      if (tab.frame->lowStockAlarm()->isAlarmed(tab.grid()->model()->index(tab.rowOf(code), column)))
+      if (tab.sheet().lowStockAlarm()->isAlarmed(tab.grid()->model()->index(tab.rowOf(code), column)))
         out << code;
     out.sort();
     return out;
@@ -58,9 +58,9 @@ class TestStockTabSwitches : public QObject {
   void lowStockAlarm() {
     StockTab tab;
     tab.openView(true);
-    QVERIFY(tab.frame->Rbkcbj->isChecked());  // kcbj defaults to on
-    QVERIFY(tab.frame->plkcbj->isEnabled());
-    QCOMPARE(tab.frame->EDKCSL->text(), QStringLiteral("1"));
+    QVERIFY(tab.sheet().Rbkcbj->isChecked());  // kcbj defaults to on
+    QVERIFY(tab.sheet().plkcbj->isEnabled());
+    QCOMPARE(tab.sheet().EDKCSL->text(), QStringLiteral("1"));
     // Stock in 总仓库: A1 4, B2 5, C3 0, D4 -2, E5 0.5.
     const QStringList low{"C3", "D4", "E5"};
     for (const char* field :
@@ -72,21 +72,21 @@ class TestStockTabSwitches : public QObject {
     TIniSettings().write(setting::kcsl, QStringLiteral("0"));
     QCOMPARE(red(tab, QStringLiteral("商品编码")), low);
     tab.button("sbqbspbytj")->click();
-    QCOMPARE(tab.frame->EDKCSL->text(), QStringLiteral("0"));
+    QCOMPARE(tab.sheet().EDKCSL->text(), QStringLiteral("0"));
     QCOMPARE(red(tab, QStringLiteral("商品编码")), QStringList{"D4"});
 
     // Typed into the box, it is stored and applies at once.
-    tab.frame->EDKCSL->setText(QStringLiteral("4.5"));
+    tab.sheet().EDKCSL->setText(QStringLiteral("4.5"));
     QCOMPARE(tab.setting(setting::kcsl), QStringLiteral("4.5"));
     QCOMPARE(red(tab, QStringLiteral("商品编码")), (QStringList{"A1", "C3", "D4", "E5"}));
 
-    tab.frame->Rbkcbj->click();
-    QVERIFY(!tab.frame->plkcbj->isEnabled());
+    tab.sheet().Rbkcbj->click();
+    QVERIFY(!tab.sheet().plkcbj->isEnabled());
     QVERIFY(!tab.setting(setting::kcbj));
     QCOMPARE(red(tab, QStringLiteral("商品编码")), QStringList{});
     // Off stays off for the next query.
     tab.button("sbqbspbytj")->click();
-    QVERIFY(!tab.frame->Rbkcbj->isChecked());
+    QVERIFY(!tab.sheet().Rbkcbj->isChecked());
     QCOMPARE(red(tab, QStringLiteral("商品编码")), QStringList{});
   }
 
@@ -110,15 +110,15 @@ class TestStockTabSwitches : public QObject {
     QFETCH(QString, stored);
     StockTab tab;
     tab.openView(true);
-    tab.frame->EDKCSL->setText(QStringLiteral("7"));
+    tab.sheet().EDKCSL->setText(QStringLiteral("7"));
     QCOMPARE(tab.setting(setting::kcsl), QStringLiteral("7"));
     ModalAnswer box(QMessageBox::Ok);
-    tab.frame->EDKCSL->setText(typed);
+    tab.sheet().EDKCSL->setText(typed);
     QCOMPARE(box.texts(), messages);
     QCOMPARE(tab.setting(setting::kcsl), stored);
     if (typed.isEmpty()) {
-      tab.frame->EDKCSLExit();
-      QCOMPARE(tab.frame->EDKCSL->text(), QStringLiteral("1"));
+      tab.sheet().EDKCSLExit();
+      QCOMPARE(tab.sheet().EDKCSL->text(), QStringLiteral("1"));
       QCOMPARE(tab.setting(setting::kcsl), QStringLiteral("1"));
     }
   }
@@ -129,32 +129,32 @@ class TestStockTabSwitches : public QObject {
     tab.openView(false);
     QVERIFY(QFile::exists(TIniSettings().path()));  // the first query's alarm switch made it
     QVERIFY(QFile::remove(TIniSettings().path()));
-    tab.frame->Rbkcbj->click();  // off
-    QVERIFY(!tab.frame->Rbkcbj->isChecked());
+    tab.sheet().Rbkcbj->click();  // off
+    QVERIFY(!tab.sheet().Rbkcbj->isChecked());
     QVERIFY(QFile::exists(TIniSettings().path()));
     QVERIFY(tab.setting(setting::kcbj));
     QVERIFY(QFile::remove(TIniSettings().path()));
-    tab.frame->RBXSCB->click();  // on
+    tab.sheet().RBXSCB->click();  // on
     QVERIFY(TIniSettings().file().valueExists(QStringLiteral("Sys"), QStringLiteral("XSCB")));
     QVERIFY(!TIniSettings().file().readBool(QStringLiteral("Sys"), QStringLiteral("XSCB"), true));
     QVERIFY(QFile::remove(TIniSettings().path()));
-    tab.frame->EDKCSL->setText(QStringLiteral("9"));
+    tab.sheet().EDKCSL->setText(QStringLiteral("9"));
     QCOMPARE(tab.setting(setting::kcsl), QStringLiteral("1"));
 
     // With the file the states are stored.
-    tab.frame->Rbkcbj->click();  // on
-    tab.frame->Rbkcbj->click();  // off
+    tab.sheet().Rbkcbj->click();  // on
+    tab.sheet().Rbkcbj->click();  // off
     QVERIFY(!tab.setting(setting::kcbj));
-    tab.frame->RBXSCB->click();  // off
-    tab.frame->RBXSCB->click();  // on
+    tab.sheet().RBXSCB->click();  // off
+    tab.sheet().RBXSCB->click();  // on
     QVERIFY(tab.setting(setting::XSCB));
-    tab.frame->EDKCSL->setText(QStringLiteral("8"));
+    tab.sheet().EDKCSL->setText(QStringLiteral("8"));
     QCOMPARE(tab.setting(setting::kcsl), QStringLiteral("8"));
     // The next query shows what was stored.
     tab.button("sbqbspbytj")->click();
-    QVERIFY(!tab.frame->Rbkcbj->isChecked());
-    QVERIFY(tab.frame->RBXSCB->isChecked());
-    QCOMPARE(tab.frame->EDKCSL->text(), QStringLiteral("8"));
+    QVERIFY(!tab.sheet().Rbkcbj->isChecked());
+    QVERIFY(tab.sheet().RBXSCB->isChecked());
+    QCOMPARE(tab.sheet().EDKCSL->text(), QStringLiteral("8"));
   }
 
   // Each view needs its own right; a refusal opens nothing.
@@ -180,7 +180,7 @@ class TestStockTabSwitches : public QObject {
     fixture::addUser(tab.conn(), QStringLiteral("clerk"), granted);
     tab.open(QStringLiteral("clerk"));
     QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet2);
-    tab.frame->rgwqkc->setChecked(true);
+    tab.sheet().rgwqkc->setChecked(true);
     ModalAnswer box(QMessageBox::Ok);
     if (QAction* item = tab.frame->menuItem(control))
       item->trigger();
@@ -190,8 +190,8 @@ class TestStockTabSwitches : public QObject {
     if (!opens) QCOMPARE(box.captions(), QStringList{"提示"});
     QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(),
              opens ? tab.frame->spSkinTabSheet3 : tab.frame->spSkinTabSheet2);
-    QCOMPARE(tab.frame->ADOQkc.isOpen(), opens);
-    QVERIFY(!tab.frame->rgwqkc->isChecked());  // unticked also by a refusal
+    QCOMPARE(tab.sheet().ADOQkc.isOpen(), opens);
+    QVERIFY(!tab.sheet().rgwqkc->isChecked());  // unticked also by a refusal
   }
 
   // A user with only the stock right starts on the stock view.
@@ -200,7 +200,7 @@ class TestStockTabSwitches : public QObject {
     fixture::addUser(tab.conn(), QStringLiteral("keeper"), {QStringLiteral("kcright")});
     tab.open(QStringLiteral("keeper"));
     QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet3);
-    QVERIFY(tab.frame->FStockViewMode);
+    QVERIFY(tab.sheet().FStockViewMode);
     QCOMPARE(tab.codes().size(), 5);
   }
 
@@ -218,11 +218,11 @@ class TestStockTabSwitches : public QObject {
     QFETCH(QString, text);
     StockTab tab;
     tab.openView(false);
-    tab.frame->rgwqkc->setChecked(pastStock);
+    tab.sheet().rgwqkc->setChecked(pastStock);
     bool shown = false;
     QString shownText;
-    connect(&tab.frame->ADOQkc, &db::Query::layoutReset, this, [&] {
-      if (!tab.frame->ADOQkc.isOpen()) return;
+    connect(&tab.sheet().ADOQkc, &db::Query::layoutReset, this, [&] {
+      if (!tab.sheet().ADOQkc.isOpen()) return;
       shown = FrmKCDD()->isVisible();
       shownText = FrmKCDD()->labdd->text();
     });
@@ -245,7 +245,7 @@ class TestStockTabSwitches : public QObject {
     QVERIFY(box.text().contains(QLatin1String("ckdb")));
     QVERIFY(!noticeWithBox);
     QVERIFY(!FrmKCDD()->isVisible());
-    QCOMPARE(tab.frame->FAllProducts, 0);
+    QCOMPARE(tab.sheet().FAllProducts, 0);
   }
 };
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -18,11 +19,13 @@
 #include "accounts/frmdrexecel.h"
 #include "core/mainwindow.h"
 #include "core/settings.h"
+#include "core/sheet.h"
 #include "core/test_mainwindow_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/report/report.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
+#include "stock/stockdialogs.h"
 #include "stock/transfer_fixture.h"
 
 using transferfixture::Window;
@@ -510,7 +513,7 @@ class TestTransferWindow : public QObject {
               {QStringLiteral("ckdbright"), QStringLiteral("dbright")});
     {
       RecordingFrame frame(f.conn, QStringLiteral("u1"));
-      QVERIFY(frame.FrmCKDB);  // made with the window
+      QVERIFY(frame.stockDialogs->FrmCKDB);  // made with the window
       ModalAnswer box;
       frame.SBCKDB->click();
       QCOMPARE(box.text(), QStringLiteral("对不起，您无此权限"));
@@ -522,8 +525,11 @@ class TestTransferWindow : public QObject {
       seen = w && w->FHideTransferPrice && w->FUserName == QStringLiteral("调拨员") && !w->FNoEdit;
       if (w) w->reject();
     });
+    QSignalSpy linesChanged(&frame.sheetContext(), &SheetContext::goodsLinesChanged);
     frame.SBCKDB->click();
     QVERIFY(seen);
+    // The sheets showing figures hear that the window may have written goods lines.
+    QCOMPARE(linesChanged.count(), 1);
   }
 };
 

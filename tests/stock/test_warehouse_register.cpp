@@ -27,6 +27,8 @@
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
 #include "stock/frmck.h"
+#include "stock/stockdialogs.h"
+#include "stock/stockprofitsheet.h"
 #include "support/modal.h"
 
 namespace {
@@ -108,7 +110,7 @@ class TestWarehouseRegister : public QObject {
     QVERIFY(!w.BtnEditCK->isEnabled());
     QVERIFY(!w.cButton_del->isEnabled());
     r.clickRow(QStringLiteral("西仓"));
-    QCOMPARE(w.FSelectedId, QStringLiteral("2"));
+    QCOMPARE(w.FSelectedId.keyText(), QStringLiteral("2"));
     QVERIFY(w.BtnEditCK->isEnabled());
     QVERIFY(w.cButton_del->isEnabled());
   }
@@ -219,6 +221,93 @@ class TestWarehouseRegister : public QObject {
     r.window->cButton_delClick();
     QCOMPARE(box.texts(), QStringList{"当前表记录为空。"});
     QCOMPARE(r.rows().size(), 1);
+  }
+
+  // 修改 and 删除 act only on the row chosen in the list while it is listed: nothing chosen
+  // yet, or the choice forgotten by a reload, refuses with nothing changed.
+  void editAndDeleteNeedAChosenRow_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("deleting");
+    for (bool deleting : {false, true}) {
+      const char* action = deleting ? " 删除" : " 修改";
+      QTest::newRow(QByteArray("nothing chosen") + action) << "" << deleting;
+      QTest::newRow(QByteArray("chosen, then searched") + action) << "search" << deleting;
+      QTest::newRow(QByteArray("chosen, then all records") + action) << "all" << deleting;
+      QTest::newRow(QByteArray("chosen, then a warehouse added") + action) << "add" << deleting;
+    }
+  }
+  void editAndDeleteNeedAChosenRow() {
+    QFETCH(QString, before);
+    QFETCH(bool, deleting);
+    Register r;
+    r.addRow(QStringLiteral("东仓"));
+    r.addRow(QStringLiteral("西仓"));
+    r.open();
+    TFrmCK& w = *r.window;
+    if (!before.isEmpty()) {
+      r.clickRow(QStringLiteral("西仓"));
+      QVERIFY(w.BtnEditCK->isEnabled());
+    }
+    if (before == QStringLiteral("search")) {
+      w.EdfindKh->setText(QStringLiteral("仓"));
+      w.SBFindKH->click();
+    } else if (before == QStringLiteral("all")) {
+      w.spSkinButton1->click();
+    } else if (before == QStringLiteral("add")) {
+      saveInDialog(QStringLiteral("南仓"));
+      w.cButton_in->click();
+    }
+    const QStringList rows = r.rows();
+    QVERIFY(!w.BtnEditCK->isEnabled());
+    QVERIFY(!w.cButton_del->isEnabled());
+    // Closes the warehouse dialog should it show; it must not.
+    bool dialogShown = false;
+    QTimer guard;
+    guard.setInterval(10);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      if (auto* d = qobject_cast<TFrmckgl*>(QApplication::activeModalWidget())) {
+        dialogShown = true;
+        d->reject();
+      }
+    });
+    guard.start();
+    ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
+    deleting ? w.cButton_delClick() : w.BtnEditCKClick();
+    QCOMPARE(box.texts(), QStringList{"当前表记录为空。"});
+    QVERIFY(!dialogShown);
+    QCOMPARE(r.rows(), rows);
+  }
+
+  // A row reached by the keyboard is chosen as a click chooses it: the edit starts with
+  // that row and writes it, the row clicked before stays as it was.
+  void keyboardMoveChoosesTheRow() {
+    Register r;
+    r.addRow(QStringLiteral("东仓"), false, QStringLiteral("甲"));
+    r.addRow(QStringLiteral("西仓"), false, QStringLiteral("乙"));
+    r.open();
+    TFrmCK& w = *r.window;
+    r.clickRow(QStringLiteral("东仓"));
+    QTest::keyClick(w.DBGridEh2, Qt::Key_Down);
+    QCOMPARE(w.FSelectedId.keyText(), QStringLiteral("2"));
+    QString shownManager;
+    whenDialogShows<TFrmckgl>([&](TFrmckgl* d) {
+      shownManager = d->edfzr->text();
+      d->edckmc->setText(QStringLiteral("北仓"));
+      ModalAnswer ok(QMessageBox::Ok);
+      d->btnsave->click();
+    });
+    w.BtnEditCK->click();
+    QCOMPARE(shownManager, QStringLiteral("乙"));
+    QCOMPARE(r.rows(), (QStringList{"东仓|0", "北仓|0"}));
+
+    // And 删除 takes the row the keyboard moved to.
+    QTest::keyClick(w.DBGridEh2, Qt::Key_Up);
+    {
+      ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
+      w.cButton_del->click();
+      QCOMPARE(box.texts(), (QStringList{"您确定要删除这条记录吗？！", "删除出库记录成功！"}));
+    }
+    QCOMPARE(r.rows(), QStringList{"北仓|0"});
   }
 
   void failedWriteChangesNeitherRowNorSetting() {
@@ -382,7 +471,7 @@ class TestWarehouseRegister : public QObject {
     ModalAnswer box(QMessageBox::Ok);
     frame.SBCKGL->click();
     QCOMPARE(box.texts(), QStringList{"对不起，您无此权限"});
-    QCOMPARE(frame.FrmCK, nullptr);
+    QCOMPARE(frame.stockDialogs->FrmCK, nullptr);
   }
 
   void listsAfterTheRegisterCloses() {
@@ -403,9 +492,9 @@ class TestWarehouseRegister : public QObject {
       w->reject();
     });
     frame.SBCKGL->click();
-    QVERIFY(frame.FrmCK);
+    QVERIFY(frame.stockDialogs->FrmCK);
     const QStringList expected{"总仓库", "东仓", "西仓"};
-    for (QComboBox* box : {frame.com_ck, search, frame.Com_xck, frame.Panel_find->warehouse, frame.comckkc}) {
+    for (QComboBox* box : {frame.com_ck, search, frame.Com_xck, frame.Panel_find->warehouse, frame.stockProfitSheet->comckkc}) {
       QStringList items;
       for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
       QCOMPARE(items, expected);
@@ -413,10 +502,10 @@ class TestWarehouseRegister : public QObject {
     QCOMPARE(frame.com_ck->currentText(), entryText);
 
     // The menu item opens the same window again.
-    TFrmCK* first = frame.FrmCK;
+    TFrmCK* first = frame.stockDialogs->FrmCK;
     whenDialogShows<TFrmCK>([](TFrmCK* w) { w->reject(); });
     frame.menuItem(QStringLiteral("N29"))->trigger();
-    QCOMPARE(frame.FrmCK, first);
+    QCOMPARE(frame.stockDialogs->FrmCK, first);
   }
 };
 

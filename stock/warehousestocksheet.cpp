@@ -1,7 +1,4 @@
-// The 各仓库库存 tab sheet of the main window: one row per product with a stock column per
-// chosen warehouse, their sum and the stock of all warehouses, the find panel with the
-// product cascade and the warehouse ticks, the low-stock alarm, printing and export.
-// The statement is stock/warehouse_stock.h.
+#include "stock/warehousestocksheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,16 +10,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/frmkcdd.h"
 #include "core/gridexport.h"
-#include "core/mainwindow.h"
 #include "core/messages.h"
 #include "goods/cascades.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/print/gridprinter.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/widgets/named.h"
 #include "stock/alarmsettings.h"
@@ -62,8 +57,9 @@ QString waitText(int warehouses) {
 
 }  // namespace
 
-void TFrm_shopmanage::buildWarehouseStockSheet() {
-  QWidget* sheet = TabSheetGCKKC;
+WarehouseStockSheet::WarehouseStockSheet(SheetContext& ctx, QWidget* page)
+    : Sheet(ctx, QStringLiteral("WarehouseStockSheet"), page), ADOCKTJ(&ctx.connection()) {
+  QWidget* sheet = this;
   auto* layout = new QVBoxLayout(sheet);
 
   auto* bar = new QGroupBox(kTitle, sheet);
@@ -134,7 +130,7 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
     productLayout->addWidget(w, row++, 1);
   }
   warehouseCascade_ = new cascade::ProductCascade(
-      conn_, {Com_productClassGckkc, Com_productGCKKC, Com_modelGCKKC, Com_numberGCKKC},
+      context().connection(), {Com_productClassGckkc, Com_productGCKKC, Com_modelGCKKC, Com_numberGCKKC},
       {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
 
   RGACKCX = named<QGroupBox>(panel, "RGACKCX", QStringLiteral("按仓库查询"));
@@ -154,25 +150,21 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
   panelLayout->addLayout(buttonRow(btfindckkc, BtnESCCKKC));
   panel->hide();
 
-  connect(BGGCKKC, &QPushButton::clicked, this, &TFrm_shopmanage::BGGCKKCClick);
-  connect(bGCKkc, &QPushButton::clicked, this, &TFrm_shopmanage::BGGCKKCClick);
-  connect(menuItem(QStringLiteral("N34")), &QAction::triggered, this, &TFrm_shopmanage::BGGCKKCClick);
-  connect(bGspkc, &QPushButton::clicked, this, &TFrm_shopmanage::sbkcckClick);
-  connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
-    if (pagecontrol_xz->currentWidget() == TabSheetGCKKC) TabSheetGCKKCShow();
-  });
-  connect(BTCXGCKkc, &QPushButton::clicked, this, &TFrm_shopmanage::BTCXGCKkcClick);
-  connect(BTALLCKKC, &QPushButton::clicked, this, &TFrm_shopmanage::BTALLCKKCClick);
-  connect(BTSYSPKC, &QPushButton::clicked, this, &TFrm_shopmanage::BTSYSPKCClick);
-  connect(btGckkcexcel, &QPushButton::clicked, this, &TFrm_shopmanage::btGckkcexcelClick);
-  connect(BtprintGCKKC, &QPushButton::clicked, this, &TFrm_shopmanage::BtprintGCKKCClick);
-  connect(RbCKkcbj, &QCheckBox::clicked, this, &TFrm_shopmanage::RbCKkcbjClick);
-  connect(EDGCKKCSL, &QLineEdit::textChanged, this, &TFrm_shopmanage::EDGCKKCSLChange);
-  connect(EDGCKKCSL, &QLineEdit::editingFinished, this, &TFrm_shopmanage::EDGCKKCSLExit);
-  connect(DCKQBxz, &QPushButton::clicked, this, &TFrm_shopmanage::DCKQBxzClick);
-  connect(DCKQBbx, &QPushButton::clicked, this, &TFrm_shopmanage::DCKQBbxClick);
-  connect(btfindckkc, &QPushButton::clicked, this, &TFrm_shopmanage::btfindckkcClick);
-  connect(BtnESCCKKC, &QPushButton::clicked, this, &TFrm_shopmanage::BtnESCCKKCClick);
+  connect(bGCKkc, &QPushButton::clicked, this, &WarehouseStockSheet::BGGCKKCClick);
+  // The stock view is the 库存利润 sheet's: reached through the frame's command.
+  connect(bGspkc, &QPushButton::clicked, this, [this] { context().runCommand(QStringLiteral("sbkcck")); });
+  connect(BTCXGCKkc, &QPushButton::clicked, this, &WarehouseStockSheet::BTCXGCKkcClick);
+  connect(BTALLCKKC, &QPushButton::clicked, this, &WarehouseStockSheet::BTALLCKKCClick);
+  connect(BTSYSPKC, &QPushButton::clicked, this, &WarehouseStockSheet::BTSYSPKCClick);
+  connect(btGckkcexcel, &QPushButton::clicked, this, &WarehouseStockSheet::btGckkcexcelClick);
+  connect(BtprintGCKKC, &QPushButton::clicked, this, &WarehouseStockSheet::BtprintGCKKCClick);
+  connect(RbCKkcbj, &QCheckBox::clicked, this, &WarehouseStockSheet::RbCKkcbjClick);
+  connect(EDGCKKCSL, &QLineEdit::textChanged, this, &WarehouseStockSheet::EDGCKKCSLChange);
+  connect(EDGCKKCSL, &QLineEdit::editingFinished, this, &WarehouseStockSheet::EDGCKKCSLExit);
+  connect(DCKQBxz, &QPushButton::clicked, this, &WarehouseStockSheet::DCKQBxzClick);
+  connect(DCKQBbx, &QPushButton::clicked, this, &WarehouseStockSheet::DCKQBbxClick);
+  connect(btfindckkc, &QPushButton::clicked, this, &WarehouseStockSheet::btfindckkcClick);
+  connect(BtnESCCKKC, &QPushButton::clicked, this, &WarehouseStockSheet::BtnESCCKKCClick);
 
   const auto click = [](QAbstractButton* b) { return [b] { b->click(); }; };
   auto* keys = new stocktab::KeyMap(this);
@@ -197,7 +189,7 @@ void TFrm_shopmanage::buildWarehouseStockSheet() {
     findKeys->watch(w);
 }
 
-QList<QCheckBox*> TFrm_shopmanage::warehouseTicks() const {
+QList<QCheckBox*> WarehouseStockSheet::warehouseTicks() const {
   QList<QCheckBox*> ticks;
   for (int i = 0;; ++i) {
     auto* box = RCGcklb->findChild<QCheckBox*>(QStringLiteral("RCGcklb_%1").arg(i));
@@ -206,7 +198,7 @@ QList<QCheckBox*> TFrm_shopmanage::warehouseTicks() const {
   }
 }
 
-void TFrm_shopmanage::fillWarehouseTicks(const QStringList& names) {
+void WarehouseStockSheet::fillWarehouseTicks(const QStringList& names) {
   qDeleteAll(warehouseTicks());
   auto* grid = static_cast<QGridLayout*>(RCGcklb->layout());
   for (int i = 0; i < names.size(); ++i) {
@@ -217,40 +209,36 @@ void TFrm_shopmanage::fillWarehouseTicks(const QStringList& names) {
   }
 }
 
-void TFrm_shopmanage::BGGCKKCClick() {
-  FPurchaseMode = 0;
-  FSalesMode = 0;
-  if (!FCanViewStock) {
+void WarehouseStockSheet::BGGCKKCClick() {
+  if (!context().rights().FCanViewStock) {
     msg::notice(this, kNoRight);
     return;
   }
-  pagecontrol_xz->setCurrentWidget(TabSheetGCKKC);
-  fillWarehouseTicks(warehousestock::WarehouseNames(conn_));
+  context().showSheet(this);
+  fillWarehouseTicks(warehousestock::WarehouseNames(context().connection()));
   BTSYSPKC->click();
 }
 
-void TFrm_shopmanage::TabSheetGCKKCShow() { clearcolumns(); }
-
-void TFrm_shopmanage::BTSYSPKCClick() {
+void WarehouseStockSheet::BTSYSPKCClick() {
   FAllProducts = 1;
   btfindckkcClick();
   FAllProducts = 0;
   BTCXGCKkc->setFocus();
 }
 
-void TFrm_shopmanage::BTALLCKKCClick() {
+void WarehouseStockSheet::BTALLCKKCClick() {
   DCKQBxzClick();
   btfindckkcClick();
   BTCXGCKkc->setFocus();
 }
 
-void TFrm_shopmanage::BTCXGCKkcClick() {
+void WarehouseStockSheet::BTCXGCKkcClick() {
   if (PaneLfindck->isVisible()) return;
   {
     const QSignalBlocker block(Com_productClassGckkc);
     const QString typed = Com_productClassGckkc->currentText();
     Com_productClassGckkc->clear();
-    Com_productClassGckkc->addItems(conn_.textColumn(
+    Com_productClassGckkc->addItems(context().connection().textColumn(
         QStringLiteral("select 商品大类 from yprk  where   (1=1) group by 商品大类 order by  商品大类"), {},
         db::Connection::Blanks::Skip));
     Com_productClassGckkc->setCurrentIndex(Com_productClassGckkc->findText(typed));
@@ -266,17 +254,17 @@ void TFrm_shopmanage::BTCXGCKkcClick() {
   btfindckkc->setFocus();
 }
 
-void TFrm_shopmanage::DCKQBxzClick() {
+void WarehouseStockSheet::DCKQBxzClick() {
   for (QCheckBox* box : warehouseTicks()) box->setChecked(true);
 }
 
-void TFrm_shopmanage::DCKQBbxClick() {
+void WarehouseStockSheet::DCKQBbxClick() {
   for (QCheckBox* box : warehouseTicks()) box->setChecked(false);
 }
 
-void TFrm_shopmanage::BtnESCCKKCClick() { PaneLfindck->hide(); }
+void WarehouseStockSheet::BtnESCCKKCClick() { PaneLfindck->hide(); }
 
-void TFrm_shopmanage::btfindckkcClick() {
+void WarehouseStockSheet::btfindckkcClick() {
   DGCK->clearColumns();
   PaneLfindck->hide();
 
@@ -304,14 +292,14 @@ void TFrm_shopmanage::btfindckkcClick() {
   }
   formatWarehouseStockGrid(chosenTotal);
 
-  RbCKkcbj->setChecked(FIniFile.read(setting::GCKkcbj));
+  RbCKkcbj->setChecked(context().settings().read(setting::GCKkcbj));
   RbCKkcbjClick();
-  EDGCKKCSL->setText(FIniFile.read(setting::GCKkcsl));
+  EDGCKKCSL->setText(context().settings().read(setting::GCKkcsl));
   refreshWarehouseAlarm();
-  if (TabSheetGCKKC->isEnabled()) DGCK->setFocus();
+  if (isEnabled()) DGCK->setFocus();
 }
 
-void TFrm_shopmanage::formatWarehouseStockGrid(bool chosenTotal) {
+void WarehouseStockSheet::formatWarehouseStockGrid(bool chosenTotal) {
   const int keyWidths[] = {120, 150, 120, 120};
   std::vector<grid::ColumnSpec> columns;
   const QStringList fields = ADOCKTJ.fieldNames();
@@ -336,40 +324,41 @@ void TFrm_shopmanage::formatWarehouseStockGrid(bool chosenTotal) {
   DGCK->columns()->assign(columns);
 }
 
-void TFrm_shopmanage::refreshWarehouseAlarm() {
-  warehouseAlarm_->setAlarm(RbCKkcbj->isChecked(), stocktab::alarmQuantity(FIniFile.read(setting::GCKkcsl)));
+void WarehouseStockSheet::refreshWarehouseAlarm() {
+  warehouseAlarm_->setAlarm(RbCKkcbj->isChecked(), stocktab::alarmQuantity(context().settings().read(setting::GCKkcsl)));
   DGCK->viewport()->update();
 }
 
-void TFrm_shopmanage::RbCKkcbjClick() {
+void WarehouseStockSheet::RbCKkcbjClick() {
   const bool on = RbCKkcbj->isChecked();
   plGCKkcbj->setEnabled(on);
-  stocktab::keepSwitch(FIniFile, setting::GCKkcbj, on);
+  stocktab::keepSwitch(context().settings(), setting::GCKkcbj, on);
   refreshWarehouseAlarm();
 }
 
-void TFrm_shopmanage::EDGCKKCSLChange() {
-  if (stocktab::keepAlarmQuantity(this, FIniFile, setting::GCKkcsl, EDGCKKCSL->text()) &&
+void WarehouseStockSheet::EDGCKKCSLChange() {
+  if (stocktab::keepAlarmQuantity(this, context().settings(), setting::GCKkcsl, EDGCKKCSL->text()) &&
       RbCKkcbj->isChecked())
     refreshWarehouseAlarm();
 }
 
-void TFrm_shopmanage::EDGCKKCSLExit() {
+void WarehouseStockSheet::EDGCKKCSLExit() {
   if (EDGCKKCSL->text().isEmpty()) EDGCKKCSL->setText(QStringLiteral("1"));
 }
 
-void TFrm_shopmanage::BtprintGCKKCClick() {
-  PrintDBGridEh1.DBGridEh = DGCK;
-  PrintDBGridEh1.Title = kTitle;
-  PrintDBGridEh1.PageHeader.LeftText.clear();
-  PrintDBGridEh1.PageHeader.CenterText.clear();
-  PrintDBGridEh1.BeforeGridText.clear();
-  PrintDBGridEh1.AfterGridText.clear();
-  PrintDBGridEh1.PageFooter.LeftText = {QStringLiteral(" 打印日期:&[Date]")};
-  PrintDBGridEh1.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
-  PrintDBGridEh1.Preview();
+void WarehouseStockSheet::BtprintGCKKCClick() {
+  print::PrintDBGridEh& printer = context().gridPrinter();
+  printer.DBGridEh = DGCK;
+  printer.Title = kTitle;
+  printer.PageHeader.LeftText.clear();
+  printer.PageHeader.CenterText.clear();
+  printer.BeforeGridText.clear();
+  printer.AfterGridText.clear();
+  printer.PageFooter.LeftText = {QStringLiteral(" 打印日期:&[Date]")};
+  printer.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
+  printer.Preview();
 }
 
-void TFrm_shopmanage::btGckkcexcelClick() {
-  ExportGridToSpreadsheet(this, FNoExportExcel, *DGCK, {kTitle}, QStringLiteral("导出EXCEL失败！\n"));
+void WarehouseStockSheet::btGckkcexcelClick() {
+  ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DGCK, {kTitle}, QStringLiteral("导出EXCEL失败！\n"));
 }

@@ -1,8 +1,4 @@
-// The 库存利润 tab sheet of the main window: one row per product with its purchases,
-// transfers, sales, stock, stock value, cost of sales and profit, in the stock view or
-// the product-profit view; the shortcuts for all products of this month or year, the
-// find panel, the low-stock alarm and the cost-of-sales switch. The statement itself is
-// stock/stock_profit_query.h.
+#include "stock/stockprofitsheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,16 +11,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/fpreview.h"
 #include "core/frmkcdd.h"
-#include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/partners.h"
 #include "core/periodchoice.h"
+#include "core/reportheader.h"
+#include "core/reporttemplates.h"
 #include "goods/cascades.h"
+#include "goods/docprint.h"
 #include "goods/periodfilter.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
@@ -59,20 +56,14 @@ void clearText(QComboBox* box) {
   box->setEditText(QString());
 }
 
-// Clicks a control another tab sheet provides, when it is there.
-void clickNamed(QObject* window, const char* name) {
-  if (auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name))) {
-    button->click();
-  } else if (auto* action = window->findChild<QAction*>(QString::fromLatin1(name))) {
-    action->trigger();
-  }
-}
-
 }  // namespace
 
-void TFrm_shopmanage::buildStockSheet() {
-  stockToday_ = systemToday;
-  QWidget* sheet = spSkinTabSheet3;
+StockProfitSheet::StockProfitSheet(SheetContext& ctx, QWidget* page)
+    : Sheet(ctx, QStringLiteral("StockProfitSheet"), page),
+      ADOQkc(&ctx.connection()),
+      ADOQfz(&ctx.connection()),
+      stockToday_(systemToday) {
+  QWidget* sheet = this;
   auto* layout = new QVBoxLayout(sheet);
 
   spSkinGroupBox19 = new QGroupBox(QStringLiteral("商品利润"), sheet);
@@ -125,7 +116,7 @@ void TFrm_shopmanage::buildStockSheet() {
   plkcbj->setEnabled(false);
   spSkinButton10 = named<QPushButton>(g, "spSkinButton10", QStringLiteral("导出EXCEL(F8)"));
   spSkinButton9 = named<QPushButton>(g, "spSkinButton9", QStringLiteral("打印(F9)"));
-  connect(spSkinButton9, &QPushButton::clicked, this, &TFrm_shopmanage::cButton_spintClick);
+  connect(spSkinButton9, &QPushButton::clicked, this, &StockProfitSheet::cButton_spintClick);
   for (QWidget* w : std::initializer_list<QWidget*>{RBXSCB, Rbkcbj, plkcbj}) second->addWidget(w);
   second->addStretch(1);
   second->addWidget(spSkinButton10);
@@ -143,32 +134,34 @@ void TFrm_shopmanage::buildStockSheet() {
   bindTitleSort(DBGridEh3);
   layout->addWidget(DBGridEh3, 1);
 
-  buildStockFindPanel();
+  buildFindPanel();
 
-  connect(sbkcck, &QToolButton::clicked, this, &TFrm_shopmanage::sbkcckClick);
-  connect(SBKCLR, &QToolButton::clicked, this, &TFrm_shopmanage::SBKCLRClick);
-  connect(menuItem(QStringLiteral("N17")), &QAction::triggered, this, &TFrm_shopmanage::sbkcckClick);
-  connect(menuItem(QStringLiteral("N19")), &QAction::triggered, this, &TFrm_shopmanage::SBKCLRClick);
-  connect(BGGSPKC, &QPushButton::clicked, this, &TFrm_shopmanage::sbkcckClick);
-  connect(BTKCSPLR, &QPushButton::clicked, this, &TFrm_shopmanage::SBKCLRClick);
-  connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
-    if (pagecontrol_xz->currentWidget() == spSkinTabSheet3) spSkinTabSheet3Show();
-  });
-  connect(BFindCKCX, &QPushButton::clicked, this, &TFrm_shopmanage::BFindCKCXClick);
-  connect(SBKCALL, &QPushButton::clicked, this, &TFrm_shopmanage::SBKCALLClick);
-  connect(sbqbspbytj, &QPushButton::clicked, this, &TFrm_shopmanage::sbqbspbytjClick);
-  connect(BtnFindXSTJ, &QPushButton::clicked, this, &TFrm_shopmanage::BtnFindXSTJClick);
-  connect(RBXSCB, &QCheckBox::clicked, this, &TFrm_shopmanage::RBXSCBClick);
-  connect(Rbkcbj, &QCheckBox::clicked, this, &TFrm_shopmanage::RbkcbjClick);
-  connect(EDKCSL, &QLineEdit::textChanged, this, &TFrm_shopmanage::EDKCSLChange);
+  connect(BGGSPKC, &QPushButton::clicked, this, &StockProfitSheet::sbkcckClick);
+  connect(BTKCSPLR, &QPushButton::clicked, this, &StockProfitSheet::SBKCLRClick);
+  // The other views are other sheets: reached through the frame's commands.
+  const auto command = [this](const char* name) {
+    return [this, name] { context().runCommand(QString::fromLatin1(name)); };
+  };
+  connect(BGGCKKC, &QPushButton::clicked, this, command("N34"));
+  connect(btKHLR, &QPushButton::clicked, this, command("N41"));
+  connect(btspyglr, &QPushButton::clicked, this, command("NYGXSYJ"));
+  connect(btspygTC, &QPushButton::clicked, this, command("NYGTC"));
+  connect(&ctx, &SheetContext::warehousesChanged, this, &StockProfitSheet::refillWarehouses);
+  connect(BFindCKCX, &QPushButton::clicked, this, &StockProfitSheet::BFindCKCXClick);
+  connect(SBKCALL, &QPushButton::clicked, this, &StockProfitSheet::SBKCALLClick);
+  connect(sbqbspbytj, &QPushButton::clicked, this, &StockProfitSheet::sbqbspbytjClick);
+  connect(BtnFindXSTJ, &QPushButton::clicked, this, &StockProfitSheet::BtnFindXSTJClick);
+  connect(RBXSCB, &QCheckBox::clicked, this, &StockProfitSheet::RBXSCBClick);
+  connect(Rbkcbj, &QCheckBox::clicked, this, &StockProfitSheet::RbkcbjClick);
+  connect(EDKCSL, &QLineEdit::textChanged, this, &StockProfitSheet::EDKCSLChange);
   // Enter belongs to the key map, so this is the leaving of the box.
-  connect(EDKCSL, &QLineEdit::editingFinished, this, &TFrm_shopmanage::EDKCSLExit);
+  connect(EDKCSL, &QLineEdit::editingFinished, this, &StockProfitSheet::EDKCSLExit);
 
-  mapStockKeys();
+  mapKeys();
 }
 
-void TFrm_shopmanage::buildStockFindPanel() {
-  auto* panel = new QFrame(spSkinTabSheet3);
+void StockProfitSheet::buildFindPanel() {
+  auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("PanelFind"));
   panel->setFrameShape(QFrame::StyledPanel);
   panel->setAutoFillBackground(true);
@@ -191,7 +184,7 @@ void TFrm_shopmanage::buildStockFindPanel() {
     productLayout->addWidget(w, row++, 1);
   }
   stockCascade_ = new cascade::ProductCascade(
-      conn_, {Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ},
+      context().connection(), {Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ},
       {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
 
   auto* partyGroup = new QGroupBox(QStringLiteral("按人员查询"), panel);
@@ -226,7 +219,7 @@ void TFrm_shopmanage::buildStockFindPanel() {
     auto* box = new QCheckBox(signCaptions[i], AKCCX);
     box->setObjectName(QStringLiteral("AKCCX_%1").arg(i));
     signLayout->addWidget(box);
-    connect(box, &QCheckBox::clicked, this, &TFrm_shopmanage::AKCCXClick);
+    connect(box, &QCheckBox::clicked, this, &StockProfitSheet::AKCCXClick);
   }
 
   auto* timeGroup = new QGroupBox(QStringLiteral("按时间查询"), panel);
@@ -267,7 +260,7 @@ void TFrm_shopmanage::buildStockFindPanel() {
   timeLayout->addWidget(RB_SeltimeTypeXstj);
   timeLayout->addLayout(pickers);
   timeLayout->addWidget(rgwqkc);
-  connect(RB_SeltimeTypeXstj, &RadioGroup::clicked, this, &TFrm_shopmanage::RB_SeltimeTypeXstjClick);
+  connect(RB_SeltimeTypeXstj, &RadioGroup::clicked, this, &StockProfitSheet::RB_SeltimeTypeXstjClick);
   RB_SeltimeTypeXstj->setItemIndex(0);
 
   ButXstjFind = named<QPushButton>(panel, "ButXstjFind", QStringLiteral("查询(F6)"));
@@ -276,9 +269,9 @@ void TFrm_shopmanage::buildStockFindPanel() {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (QPushButton* b : {ButXstjFind, SBbykc, spSkinButton11}) buttons->addWidget(b);
-  connect(ButXstjFind, &QPushButton::clicked, this, &TFrm_shopmanage::ButXstjFindClick);
-  connect(SBbykc, &QPushButton::clicked, this, &TFrm_shopmanage::SBbykcClick);
-  connect(spSkinButton11, &QPushButton::clicked, this, &TFrm_shopmanage::spSkinButton11Click);
+  connect(ButXstjFind, &QPushButton::clicked, this, &StockProfitSheet::ButXstjFindClick);
+  connect(SBbykc, &QPushButton::clicked, this, &StockProfitSheet::SBbykcClick);
+  connect(spSkinButton11, &QPushButton::clicked, this, &StockProfitSheet::spSkinButton11Click);
 
   auto* top = new QHBoxLayout;
   top->addWidget(productGroup);
@@ -294,7 +287,7 @@ void TFrm_shopmanage::buildStockFindPanel() {
   panel->hide();
 }
 
-void TFrm_shopmanage::mapStockKeys() {
+void StockProfitSheet::mapKeys() {
   stockKeys_ = new stocktab::KeyMap(this);
   const auto click = [](QAbstractButton* b) { return [b] { b->click(); }; };
   stockKeys_->map(Qt::Key_F2, [this] {
@@ -307,7 +300,7 @@ void TFrm_shopmanage::mapStockKeys() {
     if (!FStockViewMode) btKHLR->click();
   });
   stockKeys_->map(Qt::Key_F4, [this] {
-    if (!FStockViewMode) clickNamed(this, "MenuYGLR");
+    if (!FStockViewMode) context().runCommand(QStringLiteral("NYGXSYJ"));
   });
   stockKeys_->map(Qt::Key_Return, click(BFindCKCX));
   stockKeys_->map(Qt::Key_F5, click(BtnFindXSTJ));
@@ -315,7 +308,7 @@ void TFrm_shopmanage::mapStockKeys() {
   stockKeys_->map(Qt::Key_F7, click(sbqbspbytj));
   stockKeys_->map(Qt::Key_F8, click(spSkinButton10));
   stockKeys_->map(Qt::Key_F9, click(spSkinButton9));
-  stockKeys_->map(Qt::Key_F10, [this] { clickNamed(this, "BTYGTC"); });
+  stockKeys_->map(Qt::Key_F10, [this] { context().runCommand(QStringLiteral("NYGTC")); });
   stockKeys_->map(Qt::Key_F11, [this] {
     if (FStockViewMode) BGGSPKC->click();
   });
@@ -335,33 +328,31 @@ void TFrm_shopmanage::mapStockKeys() {
     stockFindKeys_->watch(w);
 }
 
-QCheckBox* TFrm_shopmanage::stockSignBox(int index) const {
+QCheckBox* StockProfitSheet::stockSignBox(int index) const {
   return AKCCX->findChild<QCheckBox*>(QStringLiteral("AKCCX_%1").arg(index));
 }
 
 // ---- opening a view ----------------------------------------------------------------
 
-void TFrm_shopmanage::SBKCLRClick() { openStockView(false); }
+void StockProfitSheet::SBKCLRClick() { openStockView(false); }
 
-void TFrm_shopmanage::sbkcckClick() { openStockView(true); }
+void StockProfitSheet::sbkcckClick() { openStockView(true); }
 
-void TFrm_shopmanage::openStockView(bool stockView) {
+void StockProfitSheet::openStockView(bool stockView) {
   rgwqkc->setChecked(false);
-  if (!(stockView ? FCanViewStock : FCanViewProfit)) {
+  if (!(stockView ? context().rights().FCanViewStock : context().rights().FCanViewProfit)) {
     msg::notice(this, kNoRight);
     return;
   }
-  setItems(ckkc, warehouses::searchList(conn_), warehouses::defaultWarehouse(conn_));
+  setItems(ckkc, warehouses::searchList(context().connection()), warehouses::defaultWarehouse(context().connection()));
   FStockViewMode = stockView;
-  FPurchaseMode = 0;
-  FSalesMode = 0;
   for (QWidget* w : std::initializer_list<QWidget*>{btspygTC, btspyglr, btKHLR, BTKCSPLR})
     w->setVisible(!stockView);
   BGGSPKC->setVisible(stockView);
   BGGCKKC->setVisible(stockView);
   spSkinGroupBox19->setTitle(stockView ? QStringLiteral("库存查看") : QStringLiteral("商品利润"));
   RBXSCB->setVisible(!stockView);
-  pagecontrol_xz->setCurrentWidget(spSkinTabSheet3);
+  context().showSheet(this);
   for (QComboBox* box :
        {Com_kh2, Com_chr2, Com_numberXSTJ, Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ})
     clearText(box);
@@ -369,11 +360,9 @@ void TFrm_shopmanage::openStockView(bool stockView) {
   sbqbspbytj->click();
 }
 
-void TFrm_shopmanage::spSkinTabSheet3Show() { clearcolumns(); }
-
 // ---- shortcuts -----------------------------------------------------------------------
 
-void TFrm_shopmanage::runAllProducts(int periodKind, bool warehouseFromShortcut) {
+void StockProfitSheet::runAllProducts(int periodKind, bool warehouseFromShortcut) {
   if (warehouseFromShortcut) comckkc->setEditText(ckkc->currentText());
   // The buttons promise this month or this year: the pickers are preset even when the
   // kind is already chosen and shows another month or year. Only a change of kind fills
@@ -395,38 +384,38 @@ void TFrm_shopmanage::runAllProducts(int periodKind, bool warehouseFromShortcut)
   FAllProducts = 0;
 }
 
-void TFrm_shopmanage::sbqbspbytjClick() { runAllProducts(int(analysis::PeriodKind::Month), true); }
+void StockProfitSheet::sbqbspbytjClick() { runAllProducts(int(analysis::PeriodKind::Month), true); }
 
-void TFrm_shopmanage::BFindCKCXClick() { runAllProducts(int(analysis::PeriodKind::Month), true); }
+void StockProfitSheet::BFindCKCXClick() { runAllProducts(int(analysis::PeriodKind::Month), true); }
 
-void TFrm_shopmanage::SBKCALLClick() {
+void StockProfitSheet::SBKCALLClick() {
   runAllProducts(int(analysis::PeriodKind::Year), true);
   BtnFindXSTJ->setFocus();
 }
 
-void TFrm_shopmanage::SBbykcClick() {
+void StockProfitSheet::SBbykcClick() {
   runAllProducts(int(analysis::PeriodKind::Month), false);
   BtnFindXSTJ->setFocus();
 }
 
 // ---- the find panel ------------------------------------------------------------------
 
-void TFrm_shopmanage::BtnFindXSTJClick() {
+void StockProfitSheet::BtnFindXSTJClick() {
   if (PanelFind->isVisible()) return;
-  setItems(comckkc, warehouses::searchList(conn_), comckkc->currentText());
+  setItems(comckkc, warehouses::searchList(context().connection()), comckkc->currentText());
   setItems(Com_productClassXSTJ,
-           conn_.textColumn(
+           context().connection().textColumn(
                QStringLiteral("select 商品大类 from yprk  where (1=1)  group by 商品大类 order by  商品大类"),
                {}, db::Connection::Blanks::Skip),
            Com_productClassXSTJ->currentText());
   setItems(Com_kh2,
-           conn_.textColumn(
+           context().connection().textColumn(
                QStringLiteral("select peocode as  客户  from khghs where  peotype='1' union select 客户 "
                               "from ypCk where  (1=1)  group by 客户"),
                {}, db::Connection::Blanks::Skip),
            Com_kh2->currentText());
   setItems(Com_chr2,
-           QStringList{kSuperUserName} + conn_.textColumn(QStringLiteral("select userName from userinfo"), {},
+           QStringList{kSuperUserName} + context().connection().textColumn(QStringLiteral("select userName from userinfo"), {},
                                                           db::Connection::Blanks::Skip),
            Com_chr2->currentText());
   PanelFind->adjustSize();
@@ -436,17 +425,17 @@ void TFrm_shopmanage::BtnFindXSTJClick() {
   ButXstjFind->setFocus();
 }
 
-void TFrm_shopmanage::spSkinButton11Click() { PanelFind->hide(); }
+void StockProfitSheet::spSkinButton11Click() { PanelFind->hide(); }
 
-void TFrm_shopmanage::RB_SeltimeTypeXstjClick() {
+void StockProfitSheet::RB_SeltimeTypeXstjClick() {
   const auto kind = analysis::PeriodKind(RB_SeltimeTypeXstj->itemIndex());
   const analysis::Period p = analysis::PresetPeriod(kind, stockToday_());
   pickers::showPeriod(
       {spSkinLabel15, com_seldayXSTJ, com_seltimeXSTJ, pansely, cbbcomyear, PnlAsjdCx, DateEditFrom}, kind, p,
-      [this] { return analysis::PeriodYears(conn_); }, [this] { return analysis::PeriodYears(conn_); });
+      [this] { return analysis::PeriodYears(context().connection()); }, [this] { return analysis::PeriodYears(context().connection()); });
 }
 
-void TFrm_shopmanage::AKCCXClick() {
+void StockProfitSheet::AKCCXClick() {
   stockprofit::Filters f;
   f.period.kind = analysis::PeriodKind(RB_SeltimeTypeXstj->itemIndex());
   f.stockAbove = stockSignBox(0)->isChecked();
@@ -458,7 +447,7 @@ void TFrm_shopmanage::AKCCXClick() {
 
 // ---- the query -------------------------------------------------------------------------
 
-void TFrm_shopmanage::ButXstjFindClick() {
+void StockProfitSheet::ButXstjFindClick() {
   stockprofit::Filters f;
   const auto kind = analysis::PeriodKind(RB_SeltimeTypeXstj->itemIndex());
   const bool yearPicker = kind == analysis::PeriodKind::Year;
@@ -495,16 +484,16 @@ void TFrm_shopmanage::ButXstjFindClick() {
     return;
   }
 
-  Rbkcbj->setChecked(FIniFile.read(setting::kcbj));
+  Rbkcbj->setChecked(context().settings().read(setting::kcbj));
   RbkcbjClick();
-  EDKCSL->setText(FIniFile.read(setting::kcsl));
-  RBXSCB->setChecked(FIniFile.read(setting::XSCB));
+  EDKCSL->setText(context().settings().read(setting::kcsl));
+  RBXSCB->setChecked(context().settings().read(setting::XSCB));
   RBXSCBClick();
   refreshLowStockAlarm();
-  if (spSkinTabSheet3->isEnabled()) DBGridEh3->setFocus();
+  if (isEnabled()) DBGridEh3->setFocus();
 }
 
-void TFrm_shopmanage::applyStockColumns(bool withRows) {
+void StockProfitSheet::applyStockColumns(bool withRows) {
   const stocktab::View view = FStockViewMode ? stocktab::View::Stock : stocktab::View::ProductProfit;
   const stocktab::LayoutSwitches switches{RGCKIFALL->itemIndex() == 1, rgwqkc->isChecked(),
                                           RBXSCB->isChecked()};
@@ -537,31 +526,31 @@ void TFrm_shopmanage::applyStockColumns(bool withRows) {
 
 // ---- alarm and cost switches -----------------------------------------------------------
 
-void TFrm_shopmanage::refreshLowStockAlarm() {
-  lowStockAlarm_->setAlarm(Rbkcbj->isChecked(), stocktab::alarmQuantity(FIniFile.read(setting::kcsl)));
+void StockProfitSheet::refreshLowStockAlarm() {
+  lowStockAlarm_->setAlarm(Rbkcbj->isChecked(), stocktab::alarmQuantity(context().settings().read(setting::kcsl)));
   DBGridEh3->viewport()->update();
 }
 
-void TFrm_shopmanage::RbkcbjClick() {
+void StockProfitSheet::RbkcbjClick() {
   const bool on = Rbkcbj->isChecked();
   plkcbj->setEnabled(on);
-  stocktab::keepSwitch(FIniFile, setting::kcbj, on);
+  stocktab::keepSwitch(context().settings(), setting::kcbj, on);
   lowStockAlarm_->setOn(on);
   DBGridEh3->viewport()->update();
 }
 
-void TFrm_shopmanage::EDKCSLChange() {
-  if (stocktab::keepAlarmQuantity(this, FIniFile, setting::kcsl, EDKCSL->text()) && Rbkcbj->isChecked())
+void StockProfitSheet::EDKCSLChange() {
+  if (stocktab::keepAlarmQuantity(this, context().settings(), setting::kcsl, EDKCSL->text()) && Rbkcbj->isChecked())
     refreshLowStockAlarm();
 }
 
-void TFrm_shopmanage::EDKCSLExit() {
+void StockProfitSheet::EDKCSLExit() {
   if (EDKCSL->text().isEmpty()) EDKCSL->setText(QStringLiteral("1"));
 }
 
-void TFrm_shopmanage::RBXSCBClick() {
+void StockProfitSheet::RBXSCBClick() {
   const bool on = RBXSCB->isChecked();
-  stocktab::keepSwitch(FIniFile, setting::XSCB, on);
+  stocktab::keepSwitch(context().settings(), setting::XSCB, on);
   if (FStockViewMode || DBGridEh3->columns()->count() < stocktab::kColumnCount) return;
   const stocktab::LayoutSwitches switches{RGCKIFALL->itemIndex() == 1, rgwqkc->isChecked(), on};
   grid::GridColumns* columns = DBGridEh3->columns();
@@ -570,4 +559,70 @@ void TFrm_shopmanage::RBXSCBClick() {
       columns->setWidth(i, *width);
   for (int i = 20; i <= 22; ++i)
     columns->setVisible(i, stocktab::columnShown(stocktab::View::ProductProfit, i, switches));
+}
+
+// ---- the warehouse lists -----------------------------------------------------------------
+
+void StockProfitSheet::refillWarehouses() {
+  QStringList names;
+  try {
+    names = warehouses::entryList(context().connection());
+  } catch (const db::Error&) {
+    return;
+  }
+  // The list loses "所有仓库" here until the find panel fills it again; what the box shows
+  // does not change, and no handler runs.
+  const QSignalBlocker block(comckkc);
+  const QString text = comckkc->currentText();
+  comckkc->clear();
+  comckkc->addItems(names);
+  comckkc->setCurrentIndex(comckkc->findText(text));
+  comckkc->setEditText(text);
+}
+
+// ---- report printing ---------------------------------------------------------------------
+
+// The selected rows of the list, or all of them, with column titles that repeat the filter
+// of the query; after a printout the list of all products of this month.
+void StockProfitSheet::cButton_spintClick() {
+  Tfpreview* p = fpreview();
+  // List reports neither number rows nor filter the partner rows.
+  p->PurchaseDocKind = 0;
+  p->SalesDocKind = 0;
+  bool shown = false;
+  {
+    docprint::ClearFiltersAtEnd clear{&ADOQkc, &ADOQfz};
+    try {
+      p->RMDBDataSet1.setDataSet(&ADOQkc);
+      p->RMDBDataSet2.setDataSet(&ADOQfz);
+      const docprint::TemplateChoice choice =
+          docprint::ListReportTemplate(0, 0, FStockViewMode, rgwqkc->isChecked(), RBXSCB->isChecked());
+      const docprint::Bookmarks selected = DBGridEh3->selectedBookmarks();
+      if (!selected.empty()) {
+        QStringList codes, specs;
+        docprint::CollectSelectedPairs(ADOQkc, QStringLiteral("商品编码"), QStringLiteral("商品规格"), selected,
+                                       &codes, &specs);
+        ADOQkc.setFilter(docprint::ProductFilter(ADOQkc, codes, specs));
+      }
+      report::Report& r = p->RMReport1;
+      if (r.loadFromFile(ReportTemplateFile(choice.file))) {
+        docprint::FillColumnFamilies(
+            r, {FPeriodCaption, FPeriodTitle, FPartyTitle, FSalesPeriodTitle, FWarehouseCaption});
+        FillReportHeader(r, choice.title, context().settings(), context().userName());
+        r.showReport(this);
+        shown = true;
+      }
+    } catch (const db::Error& e) {
+      msg::notice(this, e.message());
+    } catch (const report::Error& e) {
+      msg::notice(this, e.message());
+    }
+  }
+  if (shown) {
+    try {
+      SBbykcClick();
+    } catch (const db::Error&) {
+      // The sheet shows what it could load.
+    }
+  }
 }
