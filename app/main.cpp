@@ -1,3 +1,4 @@
+#include "core/application.h"
 #include "core/dataconn.h"
 #include "core/frmjxclogin.h"
 #include "core/frmkcdd.h"
@@ -12,7 +13,7 @@
 #include <clocale>
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  TallywickApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");  // numbers in files and SQL always use "."
   QApplication::setApplicationName(QStringLiteral("Brimwell"));
   QApplication::setQuitOnLastWindowClosed(false);
@@ -28,7 +29,12 @@ int main(int argc, char* argv[]) {
   }
 
   frmjxclogin = new Tfrmjxclogin;
-  if (Frmdataconn) {
+  if (frmjxclogin->databaseState() == StartState::Unusable) {
+    // The user has been told what is wrong with the file and where it is.
+    delete frmjxclogin;
+    return 1;
+  }
+  if (Frmdataconn && frmjxclogin->databaseState() == StartState::Ready) {
     // Indexes that keep stock and analysis fast; the first start on a large file builds them.
     try {
       if (!analysis::AnalysisIndexesPresent(Frmdataconn->adoConn)) {

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cstdio>
 
 #include "core/database.h"
@@ -36,25 +38,61 @@ void removeWithJournal(const QString& path) {
   QFile::remove(path + QStringLiteral("-journal"));
 }
 
+bool makePrivate(const QString& path) {
+  return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A scratch copy of ours: empty, or the start of a database.
+bool looksLikeOurScratch(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = f.read(16);
+  return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16);
+}
+
+const QString kScratchSuffix = QStringLiteral(".part");
+
 }  // namespace
 
 QString BackupFileName(const QString& chosen) {
-  if (chosen.right(4).toLower() == kMdb) {
-    const QString name = chosen.left(chosen.size() - 4) + kDb;
-    if (QFileInfo::exists(chosen)) renameReplacing(chosen, name);  // the result does not matter
-    return name;
-  }
+  if (chosen.right(4).toLower() == kMdb) return chosen.left(chosen.size() - 4) + kDb;
   if (chosen.right(3).toLower() != kDb) return chosen + kDb;
   return chosen;
 }
 
 bool NamesLiveDatabase(const QString& name) {
   const QString lower = name.toLower();
-  return lower.contains(QStringLiteral("\\dboffice.db")) || lower.contains(QStringLiteral("/dboffice.db"));
+  return lower.contains(QStringLiteral("\\dboffice.db")) || lower.contains(QStringLiteral("/dboffice.db")) ||
+         sameFile(name, DatabaseFilePath());
+}
+
+bool ReplacesUnaskedFile(const QString& chosen, const QString& name) {
+  return name != chosen && QFileInfo::exists(name);
+}
+
+QString BackupFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+void RemoveLeftovers(const QString& folder) {
+  const QDir dir(folder);
+  const QString live = QString::fromLatin1(kDatabaseFileName);
+  for (const QString& suffix : {QStringLiteral(".restore"), QStringLiteral(".safe"), QStringLiteral(".new")})
+    removeWithJournal(dir.filePath(live + suffix));
+  for (const QString& name : dir.entryList({QStringLiteral("*.db") + kScratchSuffix}, QDir::Files | QDir::Hidden))
+    if (looksLikeOurScratch(dir.filePath(name))) removeWithJournal(dir.filePath(name));
+  for (const QString& name :
+       dir.entryList({QStringLiteral("*.db") + kScratchSuffix + QStringLiteral("-journal")}, QDir::Files | QDir::Hidden))
+    QFile::remove(dir.filePath(name));
 }
 
 void WriteBackup(db::Connection& conn, const QString& target) {
-  const QString scratch = target + QStringLiteral(".part");
+  if (!conn.quickCheck()) throw db::Error::damage(DamagedFileMessage(conn.databasePath()));
+  const QString scratch = target + kScratchSuffix;
+  RemoveLeftovers(QFileInfo(target).absolutePath());
+  removeWithJournal(scratch);
   try {
     conn.backupTo(scratch);
   } catch (...) {
@@ -91,8 +129,8 @@ RestoreResult RestoreDatabase(db::Connection& conn, const QString& livePath, con
     removeWithJournal(staged);
     return QFileInfo(chosen).isFile() ? RestoreResult::Failed : RestoreResult::NotADatabase;
   }
-  // Copied files keep the source's permissions; the live file must stay writable.
-  QFile::setPermissions(staged, QFile::permissions(staged) | QFile::WriteOwner | QFile::ReadOwner);
+  // Copied files keep the source's permissions; the live file is its owner's alone.
+  makePrivate(staged);
   if (!RepairJetHeader(staged) || !IsProgramDatabase(staged)) {
     removeWithJournal(staged);
     return RestoreResult::NotADatabase;
@@ -109,7 +147,7 @@ RestoreResult RestoreDatabase(db::Connection& conn, const QString& livePath, con
     return RestoreResult::Failed;
   };
   QFile::remove(safety);
-  if (!QFile::copy(livePath, safety) || !syncFile(safety)) return fail();
+  if (!QFile::copy(livePath, safety) || !makePrivate(safety) || !syncFile(safety)) return fail();
   // The checked copy is on disk before it takes the live file's name.
   if (!syncFile(staged) || !renameReplacing(staged, livePath)) return fail();
   QFile::remove(safety);

@@ -14,18 +14,34 @@ class Connection;
 namespace backup {
 
 // The name a backup is written under: a name ending in ".mdb" (any case) ends in ".db"
-// instead, and an existing file of the ".mdb" name is first renamed to it; a name not
-// ending in ".db" (any case) gets ".db" appended.
+// instead; a name not ending in ".db" (any case) gets ".db" appended. No file is touched:
+// a file of the ".mdb" name stays as it is.
 QString BackupFileName(const QString& chosen);
 
-// Whether the name, in lower case, names a file "dboffice.db" in some folder; such
-// names are refused so that no copy is mistaken for the live file.
+// Whether the name, in lower case, names a file "dboffice.db" in some folder, or is the
+// live database file by any path; such names are refused so that no copy is mistaken
+// for the live file and the live file is never a target.
 bool NamesLiveDatabase(const QString& name);
 
+// Whether writing `name` for the name the user chose would replace a file the save
+// dialog did not ask about: the name differs from the chosen one and a file has it.
+bool ReplacesUnaskedFile(const QString& chosen, const QString& name);
+
 // Writes a consistent copy of the database open on `conn` to `target` (replacing a file
-// of that name only once the copy is complete). Throws db::Error; on failure `target` is
-// as it was and no scratch file is left.
+// of that name only once the copy is complete), readable by its owner only. A database
+// that fails the engine's quick check is not copied: db::Error with isDamage(). Throws
+// db::Error; on failure `target` is as it was and no scratch file is left. Scratch files
+// that an interrupted backup left in the target's folder are removed first.
 void WriteBackup(db::Connection& conn, const QString& target);
+
+// The folder the backup and restore dialogs start in: the user's documents folder (or
+// the home folder when there is none), never wherever the program was started from.
+QString BackupFolder();
+
+// Removes what an interrupted restore, backup or export left in `folder`: the restore's
+// staged and safety copies of dbOffice.db, a half-made new dbOffice.db, and the scratch
+// copies "*.db.part" (with their journals) that hold nothing or the start of a database.
+void RemoveLeftovers(const QString& folder);
 
 // Whether `path` is a database this program can open and prepare: a readable database
 // file that holds the tables the start-up never creates (userinfo, ypck, ypRk).

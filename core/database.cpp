@@ -1,5 +1,6 @@
 #include "core/database.h"
 
+#include "core/backup.h"
 #include "core/dataconn.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
@@ -8,9 +9,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 const char kConnectionStringFormat[] =
@@ -20,6 +23,9 @@ const char kDatabasePassword[] = "40963157";
 const char kDatabaseFileName[] = "dbOffice.db";
 const char kLegacyFileName[] = "dbOffice.mdb";
 const char kScratchFileName[] = "temp.db";
+// PRAGMA quick_check takes about 1.9 s on the one-million-line benchmark file (bench/README.md):
+// too long for every start, so it runs before each backup only.
+const bool kQuickCheckAtStart = false;
 
 namespace {
 
@@ -63,6 +69,77 @@ QByteArray firstBytes(const QString& path, qint64 count) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
   return f.read(count);
+}
+
+bool makePrivate(const QString& path) {
+  return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A plain file with at least one byte.
+bool hasContent(const QString& path) {
+  const QFileInfo info(path);
+  return info.isFile() && info.size() > 0;
+}
+
+// What a file holds, as far as the start-up cares.
+enum class FileKind {
+  Program,   // a sound database holding tables of this program
+  Empty,     // a database without any table (a new file whose tables were never made)
+  Foreign,   // a database of another program
+  Damaged,   // a database the engine reports damaged
+  NotADatabase,
+  Unknown    // could not be looked at (held by another opener): left to the normal start
+};
+
+quint32 bigEndian(const QByteArray& bytes, int at, int size) {
+  quint32 value = 0;
+  for (int i = 0; i < size; ++i) value = (value << 8) | quint8(bytes[at + i]);
+  return value;
+}
+
+// The header records how many pages the file has (when its "valid for" counter matches
+// the change counter): a file shorter than that lost its end.
+bool cutShort(const QString& path) {
+  const QByteArray header = firstBytes(path, 100);
+  if (header.size() < 100) return true;
+  const quint32 rawPageSize = bigEndian(header, 16, 2);
+  const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+  const quint32 pages = bigEndian(header, 28, 4);
+  const bool sizeValid = bigEndian(header, 92, 4) == bigEndian(header, 24, 4) && pages > 0;
+  return sizeValid && QFileInfo(path).size() < pageSize * pages;
+}
+
+FileKind kindOf(const QString& path, bool check) {
+  if (firstBytes(path, kSignatureBytes.size()) != kSignatureBytes) return FileKind::NotADatabase;
+  if (cutShort(path)) return FileKind::Damaged;
+  try {
+    db::Connection probe;
+    probe.setExclusive(false);
+    probe.setDatabasePath(path);
+    probe.open();
+    if (check && !probe.quickCheck()) return FileKind::Damaged;
+    const QStringList tables = probe.tableNames();
+    if (tables.isEmpty()) return FileKind::Empty;
+    // Any table of ours will do: a file of an older release lacks some.
+    for (const schema::Table& t : schema::tables())
+      if (tables.contains(t.name, Qt::CaseInsensitive)) return FileKind::Program;
+    return FileKind::Foreign;
+  } catch (const db::Error& e) {
+    return e.isDamage() ? FileKind::Damaged : FileKind::Unknown;
+  }
+}
+
+// The scratch copy of a repair: it must now be a sound database.
+bool opensAndPassesQuickCheck(const QString& path) {
+  try {
+    db::Connection probe;
+    probe.setExclusive(false);
+    probe.setDatabasePath(path);
+    probe.open();
+    return probe.quickCheck();
+  } catch (const db::Error&) {
+    return false;
+  }
 }
 
 QString latinUpper(const QString& s) {
@@ -124,20 +201,20 @@ QString DatabaseFilePath() { return programFile(QString::fromLatin1(kDatabaseFil
 bool CreateDatabaseFile() {
   const QString file = DatabaseFilePath();
   const QString legacy = programFile(QString::fromLatin1(kLegacyFileName));
-  if (QFileInfo::exists(legacy)) {
-    // A rename, never a copy; when dbOffice.db exists too, both files stay as they are.
-    if (!QFileInfo::exists(file)) renameFile(legacy, file);
-    return false;
-  }
-  if (QFileInfo::exists(file)) return false;
+  if (hasContent(file) || QFileInfo(file).isDir()) return false;
+  // A rename, never a copy, and only of a file this version can work on: an old Jet file
+  // keeps its name and its bytes.
+  if (hasContent(legacy) && kindOf(legacy, true) == FileKind::Program && renameFile(legacy, file)) return false;
 
   // Built under another name and renamed into place, so dbOffice.db never exists as an
   // empty or half-written file.
   const QString building = file + QStringLiteral(".new");
   QFile::remove(building);
   {
-    QFile f(building);
-    if (!f.open(QIODevice::WriteOnly)) throw db::Error(QStringLiteral("无法创建数据库文件: ") + file);
+    const QByteArray name = QFile::encodeName(building);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw db::Error(QStringLiteral("无法创建数据库文件: ") + file);
+    ::close(fd);
   }
   try {
     db::Connection conn;
@@ -185,12 +262,21 @@ bool RepairHeaderThroughScratch(const QString& file, const QString& scratch) {
     QFile::remove(scratch);
     return false;
   };
-  if (!QFile::copy(file, scratch) || !sameContent(file, scratch, 0)) return fail();
+  if (!QFile::copy(file, scratch) || !makePrivate(scratch) || !sameContent(file, scratch, 0)) return fail();
   if (!RepairJetHeader(scratch)) return fail();
   if (firstBytes(scratch, kSignatureBytes.size()) != kSignatureBytes || !sameContent(file, scratch, 16))
     return fail();
+  // Only a file that is otherwise a sound database gets the signature back.
+  if (!opensAndPassesQuickCheck(scratch)) return fail();
+  QFile::remove(scratch + QStringLiteral("-journal"));
   if (!syncFile(scratch) || !renameFile(scratch, file)) return fail();
   return true;
+}
+
+QString DamagedFileMessage(const QString& path) {
+  return QStringLiteral("数据库文件已损坏：%1\n\n本次运行不再写入任何数据。请用菜单 数据管理 中的 数据还原 "
+                        "换回最近的备份。")
+      .arg(QDir::toNativeSeparators(path));
 }
 
 bool CheckTableExists(const QString& table) {
@@ -241,22 +327,83 @@ void UpgradeDatabase() {
   conn.close();
 }
 
-void PrepareDatabase() {
+namespace {
+
+QString notOursMessage(const QString& path) {
+  return QStringLiteral("文件 %1 不是本程序的数据库文件，程序没有改动它。\n\n请把它移出程序文件夹 %2"
+                        "（程序下次启动时会新建一个空的数据库），或在它的位置放回一个备份。")
+      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(programFolder()));
+}
+
+QString legacyMessage(const QString& legacy, const QString& file) {
+  return QStringLiteral("旧版本的数据文件 %1 不能被本版本读取，它保持原样。\n\n程序已新建一个空的数据库 %2。")
+      .arg(QDir::toNativeSeparators(legacy), QDir::toNativeSeparators(file));
+}
+
+QString readOnlyFolderMessage() {
+  return QStringLiteral("程序文件夹 %1 不能写入：数据、设置和备份都无法保存。\n\n请把程序放到可以写入的文件夹，"
+                        "或允许当前用户写入这个文件夹。")
+      .arg(QDir::toNativeSeparators(programFolder()));
+}
+
+}  // namespace
+
+StartState PrepareDatabase() {
   if (!Frmdataconn) Frmdataconn = new TFrmdataconn(QCoreApplication::instance());
   db::Connection& conn = Frmdataconn->adoConn;
   conn.close();
 
-  const bool created = CreateDatabaseFile();
   const QString file = DatabaseFilePath();
+  const QString legacy = programFile(QString::fromLatin1(kLegacyFileName));
+  conn.setDatabasePath(file);
+  conn.watchDamage(DamagedFileMessage(file), [](db::Connection& damaged) {
+    msg::notice(nullptr, DamagedFileMessage(damaged.databasePath()));
+  });
+  backup::RemoveLeftovers(programFolder());
+  const bool writable = folderWritable(programFolder()) &&
+                        (!QFileInfo(file).isFile() || QFileInfo(file).isWritable());
+  if (!writable) {
+    msg::notice(nullptr, readOnlyFolderMessage());
+    if (!hasContent(file)) return StartState::Unusable;
+  }
+
+  const bool hadLegacy = !hasContent(file) && hasContent(legacy);
+  const bool created = CreateDatabaseFile();
+  if (created && hadLegacy) msg::notice(nullptr, legacyMessage(legacy, file));
   RepairHeaderThroughScratch(file, programFile(QString::fromLatin1(kScratchFileName)));
+
+  bool createTables = created;
+  switch (created ? FileKind::Empty : kindOf(file, kQuickCheckAtStart)) {
+    case FileKind::NotADatabase:
+    case FileKind::Foreign:
+      msg::notice(nullptr, notOursMessage(file));
+      return StartState::Unusable;
+    case FileKind::Damaged:
+      conn.reportDamage();  // the message; nothing is written from here on
+      return StartState::ReadOnly;
+    case FileKind::Empty:
+      createTables = true;
+      break;
+    case FileKind::Program:
+    case FileKind::Unknown:
+      break;
+  }
 
   conn.setConnectionString(ConnectionString(file));
   conn.setDatabasePath(file);  // a folder name holding ';' would cut the text short
   try {
     conn.open();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    if (e.isDamage()) return StartState::ReadOnly;  // told by the connection
     msg::notice(nullptr, QStringLiteral("数据库打开出错!"));
   }
-  if (created) CreateAllTables();
-  else UpgradeDatabase();
+  try {
+    if (createTables) CreateAllTables();
+    else UpgradeDatabase();
+  } catch (const db::Error& e) {
+    if (e.isDamage()) return StartState::ReadOnly;
+    if (writable) throw;
+    // Already told: the folder cannot be written. The data can still be read.
+  }
+  return conn.isDamaged() ? StartState::ReadOnly : StartState::Ready;
 }

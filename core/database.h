@@ -16,21 +16,28 @@ extern const char kLegacyFileName[];    // "dbOffice.mdb", the name older releas
 extern const char kScratchFileName[];   // "temp.db"
 QString DatabaseFilePath();             // programFile("dbOffice.db")
 
-// Renames a legacy dbOffice.mdb to dbOffice.db (never copies it; when both exist both
-// stay and false is returned), or creates a new empty database file when none exists.
+// When dbOffice.db is missing or empty (an empty file counts as missing): a legacy
+// dbOffice.mdb that is a sound database of this program takes its name by a rename (never
+// a copy); otherwise a new empty database file is made, created readable by its owner
+// only, and a legacy file of any other kind (the old Jet format) is left exactly as it is.
 // True only when it has just created a new file. Throws db::Error when creation fails.
 bool CreateDatabaseFile();
 
-// Makes the first 16 bytes of the file the database signature "SQLite format 3\0".
-// They are written only when they differ, so an intact file is not touched at all; a
-// missing file or one shorter than 16 bytes is left alone. True when the file starts
-// with the signature afterwards.
+// Makes the first 16 bytes of the file the database signature "SQLite format 3\0", in
+// place, without looking at the rest: only for a scratch copy that is checked afterwards.
+// They are written only when they differ; a missing file or one shorter than 16 bytes is
+// left alone. True when the file starts with the signature afterwards.
 bool RepairJetHeader(const QString& path);
 
-// Repairs the signature of `file` through the scratch copy `scratch`, never putting an
-// unverified copy in its place; see the definition for the steps. True when `file` starts
-// with the signature afterwards (or is missing or too short to repair).
+// Repairs the signature of `file` through the scratch copy `scratch`: the repaired copy
+// must open and pass the engine's quick check before it replaces `file` by a rename; a
+// file that is not otherwise a database stays byte for byte as it was. True when `file`
+// starts with the signature afterwards (or is missing or too short to repair).
 bool RepairHeaderThroughScratch(const QString& file, const QString& scratch);
+
+// The one message for a damaged database file: names the file and the way back to a
+// backup (数据还原).
+QString DamagedFileMessage(const QString& path);
 
 // Whether the file has a user table of this name (Latin letter case ignored).
 // CheckTableExists opens adoConn and closes it again afterwards, also on failure;
@@ -47,9 +54,22 @@ void CreateAllTables();
 // adoConn at the end.
 void UpgradeDatabase();
 
+enum class StartState {
+  Ready,     // the file is open for work
+  ReadOnly,  // the file is damaged: it is read, never written, in this run
+  Unusable   // no database of this program to work on (the user has been told)
+};
+
 // The start-up preparation, run once while the login window is created: creates
-// Frmdataconn, creates or renames the file, repairs its signature, opens adoConn (a
-// failure shows "数据库打开出错!" and the preparation goes on), then creates all tables
-// in a new file or upgrades an existing one. Later failures throw db::Error; the caller
+// Frmdataconn, removes what an interrupted restore or backup left in the program folder,
+// reports a program folder that cannot be written, creates or takes over the file,
+// repairs its signature, refuses a file that is no database of this program, opens
+// adoConn (a failure shows "数据库打开出错!" and the preparation goes on), checks it for
+// damage, then creates all tables in a new file or upgrades an existing one. Every case
+// is told to the user in one message at most. Later failures throw db::Error; the caller
 // shows the message and still opens the login window.
-void PrepareDatabase();
+StartState PrepareDatabase();
+
+// Whether the database is checked with the engine's quick check at every start (else
+// only before each backup).
+extern const bool kQuickCheckAtStart;

@@ -4,6 +4,7 @@
 #include "core/dataconn.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
+#include "core/settings.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -67,12 +68,21 @@ Tfrmjxclogin::~Tfrmjxclogin() {
 void Tfrmjxclogin::FormCreate() {
   setWindowTitle(QStringLiteral("Tallywick"));
   try {
-    PrepareDatabase();
+    databaseState_ = PrepareDatabase();
   } catch (const db::Error& e) {
     // The login window opens all the same; its user list then reports the engine's error.
-    msg::notice(this, e.message());
+    showError(e);
+  }
+  if (databaseState_ != StartState::Unusable) {
+    const QString settingsNotice = SetAsideUnreadableSettingsFile();
+    if (!settingsNotice.isEmpty()) msg::notice(this, settingsNotice);
   }
   adoQ.setConnection(&Frmdataconn->adoConn);
+}
+
+// Damage has been told once by the connection; every other error is shown as it comes.
+void Tfrmjxclogin::showError(const db::Error& e) {
+  if (!e.isDamage()) msg::notice(this, e.message());
 }
 
 void Tfrmjxclogin::showEvent(QShowEvent* event) {
@@ -92,7 +102,7 @@ void Tfrmjxclogin::FormShow() {
     adoQ.open(QStringLiteral("select userid from userinfo "));
     for (adoQ.first(); !adoQ.eof(); adoQ.next()) Com_user->addItem(adoQ.field(QStringLiteral("userid")).asString());
   } catch (const db::Error& e) {
-    msg::notice(this, e.message());
+    showError(e);
   }
   Com_user->setCurrentIndex(0);
   Button_in->setFocus();
@@ -103,11 +113,13 @@ void Tfrmjxclogin::Button_inClick() {
   const QString password = Edit_Password->text().trimmed();
   bool found = false;
   try {
-    // Both values are bound: a quote typed into either box is just a character.
-    adoQ.open(QStringLiteral("select * from userinfo where userid=? and userpass=?"), {user, password});
+    // Both values are bound: a quote typed into either box is just a character. The user
+    // id ignores letter case as every text column does; the password must match exactly.
+    adoQ.open(QStringLiteral("select * from userinfo where userid=? and userpass=? collate binary"),
+              {user, password});
     found = adoQ.recordCount() > 0;
   } catch (const db::Error& e) {
-    msg::notice(this, e.message());
+    showError(e);
     return;
   }
   if (!found && (user != kSuperUser || !password.isEmpty())) {
@@ -116,7 +128,15 @@ void Tfrmjxclogin::Button_inClick() {
   }
   hide();
   if (!Frm_shopmanage) {
-    Frm_shopmanage = new TFrm_shopmanage(Frmdataconn->adoConn, Com_user->currentText());
+    try {
+      Frm_shopmanage = new TFrm_shopmanage(Frmdataconn->adoConn, Com_user->currentText());
+    } catch (const db::Error& e) {
+      // The main window could not read what it needs (a damaged page, say): the login
+      // window comes back instead of the program ending on the error.
+      showError(e);
+      show();
+      return;
+    }
     connect(Frm_shopmanage, &TFrm_shopmanage::closed, this, &QWidget::close);
   }
   // Without a window manager "maximised" means nothing; fill the screen ourselves.

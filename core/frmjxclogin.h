@@ -3,6 +3,7 @@
 // it and shows the main window. It stays the program's main window for the whole run:
 // closing it ends the program.
 
+#include "core/database.h"
 #include "platform/db/query.h"
 
 #include <QDialog>
@@ -29,6 +30,9 @@ class Tfrmjxclogin : public QWidget {
   void Button_inClick();
   void SBCANCELClick();
 
+  // How the start-up preparation left the database: an unusable one ends the program.
+  StartState databaseState() const { return databaseState_; }
+
  signals:
   void closed();  // the program ends
 
@@ -39,6 +43,9 @@ class Tfrmjxclogin : public QWidget {
 
  private:
   void FormCreate();
+  void showError(const db::Error& e);
+
+  StartState databaseState_ = StartState::Ready;
 };
 
 extern Tfrmjxclogin* frmjxclogin;

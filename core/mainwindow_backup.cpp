@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
 #include <QFileDialog>
 #include <QTimer>
 
@@ -32,7 +33,7 @@ QString TFrm_shopmanage::chooseBackupFile(const QString& suggestedName) {
 }
 
 QString TFrm_shopmanage::chooseRestoreFile() {
-  return QFileDialog::getOpenFileName(this, QString(), QString(),
+  return QFileDialog::getOpenFileName(this, QString(), backup::BackupFolder(),
                                       QStringLiteral("数据库文件 (*.mdb *.db *.MDB *.DB)"));
 }
 
@@ -41,20 +42,30 @@ void TFrm_shopmanage::NSJBFClick() {
     msg::notice(this, kNoRight);
     return;
   }
-  const QString chosen = chooseBackupFile(db::dateText(QDate::currentDate()) + QStringLiteral("数据库备份"));
+  const QString chosen = chooseBackupFile(
+      QDir(backup::BackupFolder()).filePath(db::dateText(QDate::currentDate()) + QStringLiteral("数据库备份")));
   if (chosen.isEmpty()) return;
   Timer1->stop();
+  // Every check runs before anything is written; no other file is renamed.
   const QString name = backup::BackupFileName(chosen);
   if (backup::NamesLiveDatabase(name)) {
     msg::notice(this, QStringLiteral("请不要和现有数据库文件dboffice同名以免发生混淆"));
     Timer1->start();
     return;
   }
+  if (backup::ReplacesUnaskedFile(chosen, name) &&
+      !msg::ask(this, QStringLiteral("文件 %1 已经存在，是否用这次的备份替换它？").arg(QDir::toNativeSeparators(name)))) {
+    Timer1->start();
+    return;
+  }
+  const bool damageKnown = conn_.isDamaged();
   try {
     backup::WriteBackup(conn_, name);
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
     Timer1->start();
-    msg::notice(this, kFailed);
+    // Damage found now has just been told by the connection itself.
+    if (!e.isDamage()) msg::notice(this, kFailed);
+    else if (damageKnown) msg::notice(this, e.message());
     return;
   }
   msg::notice(this, QStringLiteral("数据库备份成功,请重新登陆"));

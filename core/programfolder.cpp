@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 QString programFolder() {
   const QString home = qEnvironmentVariable("TALLYWICK_HOME");
@@ -10,3 +14,13 @@ QString programFolder() {
 }
 
 QString programFile(const QString& name) { return QDir(programFolder()).filePath(name); }
+
+bool folderWritable(const QString& folder) {
+  const QByteArray probe = QFile::encodeName(QDir(folder).filePath(
+      QStringLiteral(".write-test-%1").arg(QCoreApplication::applicationPid())));
+  const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.constData());
+  return true;
+}

@@ -8,3 +8,7 @@
 QString programFolder();
 // programFolder() + "/" + name
 QString programFile(const QString& name);
+
+// Whether a file can be made in the folder, found by making (and removing) one: the
+// permission bits alone do not tell (a read-only mount, an administrator's account).
+bool folderWritable(const QString& folder);

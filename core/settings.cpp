@@ -2,6 +2,8 @@
 
 #include "core/programfolder.h"
 
+#include <QDir>
+
 namespace {
 
 QString text(const char* ascii) { return QString::fromLatin1(ascii); }
@@ -64,4 +66,15 @@ bool TIniSettings::storeSwitch(const setting::BoolKey& key, bool state) {
 
 bool TIniSettings::storeSwitch(const setting::TextKey& key, const QString& state) {
   return write(key, fileExists() ? state : QString::fromUtf8(key.fallback));
+}
+
+QString SetAsideUnreadableSettingsFile(const QString& path) {
+  IniFile file(path);
+  if (!file.isUnreadable()) return {};
+  const QString shown = QDir::toNativeSeparators(path);
+  const QString aside = file.setAside();
+  if (aside.isEmpty())
+    return QStringLiteral("设置文件 %1 无法读取，程序使用默认设置，也不会改写它。").arg(shown);
+  return QStringLiteral("设置文件 %1 无法读取，已改名为 %2 保留下来；程序使用默认设置。")
+      .arg(shown, QDir::toNativeSeparators(aside));
 }

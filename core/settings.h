@@ -6,6 +6,7 @@
 // Key names ignore letter case, so other spellings some writers use (`xsDJDY` for
 // `XSDJDY`, `gckkcsl` for `GCKkcsl`) are the same key.
 
+#include "core/programfolder.h"
 #include "platform/inifile.h"
 
 #include <QString>
@@ -148,3 +149,9 @@ class TIniSettings {
  private:
   IniFile file_;
 };
+
+// Run once at start: a settings file that cannot be read (a folder, over 4 MB, not text
+// in UTF-8 or GBK) is renamed aside, so the first change the user makes starts a new file
+// instead of replacing it. Returns the message telling the user so, or empty when the
+// file is fine (or missing).
+QString SetAsideUnreadableSettingsFile(const QString& path = programFile(QString::fromLatin1(setting::kFileName)));

@@ -262,13 +262,14 @@ void RecordList::applyLayout() {
   QDir().mkpath(layoutFolder());
   const QString path = layoutFilePath(side_, mode_);
   hideIdColumn();
-  if (QFileInfo::exists(path)) {
-    grid_->loadLayout(path);  // an unreadable file leaves the query's own columns
-  } else {
+  const bool saved = QFileInfo::exists(path);
+  // A file that cannot be read or does not fit this list is left as it is; the list gets
+  // its own default layout.
+  if (!saved || !grid_->loadLayout(path)) {
     grid::GridColumns* cols = grid_->columns();
     const auto& widths = defaultWidths(side_, false);
     for (int i = 1; i <= 15 && i < cols->count(); ++i) cols->setWidth(i, widths[size_t(i - 1)]);
-    grid_->saveLayout(path);
+    if (!saved) grid_->saveLayout(path);
   }
   hideIdColumn();
 }

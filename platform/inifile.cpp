@@ -1,9 +1,12 @@
 #include "platform/inifile.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include "platform/gbktext.h"
 
 #include <sys/stat.h>
 
@@ -62,20 +65,21 @@ Line parseLine(const QString& text) {
   return line;
 }
 
-// Decodes the file; nothing when it is not text we wrote or could have written.
+// Decodes the file: UTF-8, else GBK (a file from a program on Chinese Windows); nothing
+// when it is neither.
 std::optional<QString> decode(const QByteArray& bytes) {
   if (bytes.contains('\0')) return std::nullopt;
   QStringDecoder decoder(QStringDecoder::Utf8);  // drops a leading byte-order mark
   QString text = decoder(bytes);
-  if (decoder.hasError()) return std::nullopt;
-  return text;
+  if (!decoder.hasError()) return text;
+  return decodeGbk(bytes);
 }
 
 }  // namespace
 
 struct IniFile::Content {
   std::optional<Stamp> stamp;  // none: the file was missing or unreadable
-  bool unreadable = false;     // exists but could not be opened (kept as it is by writes)
+  bool unreadable = false;     // something is there that cannot be read (kept as it is by writes)
   std::vector<Line> lines;
   QString lineEnd = QStringLiteral("\n");
 
@@ -100,6 +104,18 @@ IniFile::~IniFile() = default;
 
 bool IniFile::exists() const { return QFileInfo(path_).isFile(); }
 
+bool IniFile::isUnreadable() const { return load().unreadable; }
+
+QString IniFile::setAside() {
+  if (!isUnreadable()) return {};
+  QString target = path_ + QStringLiteral(".unreadable");
+  for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+    target = path_ + QStringLiteral(".unreadable-%1").arg(n);
+  const bool moved = QFile::rename(path_, target) || QDir().rename(path_, target);
+  cache_.reset();
+  return moved ? target : QString();
+}
+
 const IniFile::Content& IniFile::load() const {
   const std::optional<Stamp> stamp = stampOf(path_);
   if (cache_ && stamp && cache_->stamp == stamp) return *cache_;
@@ -107,10 +123,10 @@ const IniFile::Content& IniFile::load() const {
   auto content = std::make_unique<Content>();
   if (stamp) {
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-      content->unreadable = true;
-    } else if (file.size() <= kMaxFileSize) {
+    content->unreadable = true;  // until it is read
+    if (QFileInfo(path_).isFile() && file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileSize) {
       if (const std::optional<QString> text = decode(file.readAll())) {
+        content->unreadable = false;
         content->stamp = stamp;
         if (text->contains(QLatin1String("\r\n"))) content->lineEnd = QStringLiteral("\r\n");
         QStringList rows = text->split(QLatin1Char('\n'));

@@ -109,11 +109,18 @@ void ExportWarehouse(db::Connection& main, db::Connection& file, const QString& 
                      const QString& warehouse, const ExportKinds& kinds) {
   const QString w = warehouse.trimmed();
   const QString scratch = target + QStringLiteral(".part");
+  // Damage is not handed on to the branch.
+  if (!main.quickCheck()) throw db::Error::damage(QStringLiteral("数据库文件已损坏: ") + main.databasePath());
   file.close();
   try {
     main.backupTo(scratch);
     file.setDatabasePath(scratch);
+    // What is deleted or emptied below is overwritten in the file, not just unlinked.
+    file.executeNative(QStringLiteral("PRAGMA secure_delete=ON"));
     db::Transaction tx(file);
+    // The branch never reads the users' passwords or the message gateway's account.
+    file.executeNative(QStringLiteral("update userinfo set userPass=null"));
+    file.executeNative(QStringLiteral("update dxzc set 序列号=null, 密码=null"));
     const QString others = QStringLiteral("delete from %1 where 仓库<>? or 仓库 is null");
     const QString all = QStringLiteral("delete from %1");
     const auto keep = [&](const QString& table, bool kept) {

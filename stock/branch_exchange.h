@@ -29,9 +29,12 @@ struct ExportKinds {
 QString SuggestedExportName(const QDate& today, const QString& warehouse);
 
 // Writes the exchange file `target` for the warehouse (trimmed): a consistent copy of the
-// database open on `main`, then, through `file`, the rows of other warehouses (and the
-// kinds not kept) deleted in one transaction; the copy is renamed to `target` only when
-// complete, and `file` is closed again. Throws db::Error; `target` is then as it was.
+// database open on `main` (refused, with a damage error, when it fails the engine's quick
+// check), readable by its owner only; then, through `file`, in one transaction, the rows
+// of other warehouses (and the kinds not kept) deleted and the users' passwords and the
+// message gateway's account (dxzc 序列号, 密码) emptied; the copy is renamed to `target`
+// only when complete, and `file` is closed again. Throws db::Error; `target` is then as
+// it was.
 void ExportWarehouse(db::Connection& main, db::Connection& file, const QString& target,
                      const QString& warehouse, const ExportKinds& kinds);
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -133,6 +134,9 @@ void TfFGSSJDC::ButXstjFindClick() {
     msg::notice(this, QStringLiteral("请不要和现有数据库文件dboffice同名以免发生混淆"));
     return;
   }
+  if (backup::ReplacesUnaskedFile(chosen, name) &&
+      !msg::ask(this, QStringLiteral("文件 %1 已经存在，是否替换它？").arg(QDir::toNativeSeparators(name))))
+    return;
   branch::ExportKinds kinds;
   if (RGALLXZ->itemIndex() != 0) {
     kinds.purchases = RGDRSJXZItem[0]->isChecked();
@@ -143,8 +147,8 @@ void TfFGSSJDC::ButXstjFindClick() {
   try {
     WaitNotice wait(this, QStringLiteral("正在导出数据，请等待......."));
     branch::ExportWarehouse(main_, file_, name, warehouse, kinds);
-  } catch (const db::Error&) {
-    msg::notice(this, kFailed);
+  } catch (const db::Error& e) {
+    if (!e.isDamage()) msg::notice(this, kFailed);  // damage is told by the connection
     return;
   }
   msg::notice(this, QStringLiteral("数据导出成功!"));

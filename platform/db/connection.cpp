@@ -6,11 +6,27 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/db/storage_rules.h"
 #include "platform/db/value.h"
 #include "platform/decimal.h"
 
 namespace db {
+
+namespace {
+
+bool isDamageCode(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+}  // namespace
+
+bool Error::isDamage() const { return isDamageCode(engineCode_); }
+
+Error Error::damage(const QString& message) { return Error(message, SQLITE_CORRUPT); }
 
 Connection::~Connection() { close(); }
 
@@ -23,14 +39,54 @@ void Connection::setConnectionString(const QString& text) {
 }
 
 void Connection::setDatabasePath(const QString& path) {
-  if (path != path_) close();
+  if (path != path_) {
+    close();
+    damaged_ = false;  // damage belongs to a file
+  }
   path_ = path;
 }
 
 void Connection::fail(int code) {
   QString message =
       handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QString::fromUtf8(sqlite3_errstr(code));
-  throw Error(message);
+  if (isDamageCode(code)) {
+    reportDamage();
+    if (!damageMessage_.isEmpty()) message = damageMessage_;
+  }
+  throw Error(message, code);
+}
+
+void Connection::watchDamage(const QString& message, std::function<void(Connection&)> onDamage) {
+  damageMessage_ = message;
+  onDamage_ = std::move(onDamage);
+}
+
+void Connection::reportDamage() {
+  if (damaged_) return;
+  damaged_ = true;
+  // Beside our own check in Statement: the engine itself refuses any change from now on.
+  if (handle_) sqlite3_exec(handle_, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+  if (onDamage_) onDamage_(*this);
+}
+
+bool Connection::quickCheck() {
+  if (damaged_) return false;
+  try {
+    QStringList found = textColumn(QStringLiteral("PRAGMA quick_check"));
+    if (found == QStringList{QStringLiteral("ok")}) return true;
+  } catch (const Error& e) {
+    if (!e.isDamage()) throw;
+  }
+  reportDamage();
+  return false;
+}
+
+void Connection::refuseWriteWhenDamaged(sqlite3_stmt* statement) {
+  if (!damaged_ || sqlite3_stmt_readonly(statement)) return;
+  const QString message = damageMessage_.isEmpty()
+                              ? QStringLiteral("数据库文件已损坏，不能写入: ") + path_
+                              : damageMessage_;
+  throw Error::damage(message);
 }
 
 void Connection::open() {
@@ -47,18 +103,24 @@ void Connection::openHandle() {
   if (rc != SQLITE_OK) {
     const QString message = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(h);
-    throw Error(message);
+    throw Error(message, rc);
   }
   sqlite3_extended_result_codes(h, 1);
   sqlite3_busy_timeout(h, 0);
   handle_ = h;
   registerFunctions(h);
   try {
+    // A damaged cell is reported as damage when read, before it can mislead a write.
+    executeNative(QStringLiteral("PRAGMA cell_size_check=ON"));
+    if (damaged_) executeNative(QStringLiteral("PRAGMA query_only=1"));
     if (exclusive_) {
       executeNative(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
       // Taking the write lock once keeps it for as long as the connection stays open.
-      executeNative(QStringLiteral("BEGIN EXCLUSIVE"));
-      executeNative(QStringLiteral("COMMIT"));
+      // A damaged file is only read: the first read takes the lock then.
+      if (!damaged_) {
+        executeNative(QStringLiteral("BEGIN EXCLUSIVE"));
+        executeNative(QStringLiteral("COMMIT"));
+      }
     }
     // Reads the schema, so a damaged file is refused here and not at some later query.
     scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -145,9 +207,13 @@ void Connection::backupTo(const QString& path) {
   sqlite3* source = handle();
   if (QFileInfo(path).isFile() && !QFile::remove(path))
     throw Error(QStringLiteral("无法替换文件: ") + path);
-  sqlite3* target = nullptr;
   const QByteArray file = path.toUtf8();
-  int rc = sqlite3_open_v2(file.constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // Made here, so it is private from the first byte (the engine would make it 0644).
+  const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw Error(QStringLiteral("无法创建文件: ") + path);
+  ::close(fd);
+  sqlite3* target = nullptr;
+  int rc = sqlite3_open_v2(file.constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
   QString message;
   if (rc == SQLITE_OK) {
     sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main");
@@ -167,7 +233,10 @@ void Connection::backupTo(const QString& path) {
     rc = SQLITE_ERROR;
     message = QStringLiteral("无法关闭备份文件");
   }
-  if (rc != SQLITE_OK) throw Error(message + QStringLiteral(": ") + path);
+  if (rc != SQLITE_OK) {
+    if (isDamageCode(rc)) reportDamage();
+    throw Error(message + QStringLiteral(": ") + path, rc);
+  }
 }
 
 QStringList Connection::tableNames() {
@@ -276,8 +345,15 @@ Statement::Statement(Connection& conn, const QString& sql, const Params& params)
   const QByteArray text = sql.toUtf8();
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt_, &tail) != SQLITE_OK)
-    conn.fail(sqlite3_errcode(h));
+    conn.fail(sqlite3_extended_errcode(h));
   if (!stmt_) throw Error(QStringLiteral("空的SQL语句"));
+  try {
+    conn.refuseWriteWhenDamaged(stmt_);
+  } catch (...) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    throw;
+  }
   // A second statement would silently not run: refuse it (blanks and comments may follow).
   const int rest = int(text.constData() + text.size() - tail);
   if (rest > 0 && QByteArray(tail, rest).trimmed().size() > 0) {

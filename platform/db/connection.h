@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 #include "platform/db/error.h"
 
 struct sqlite3;
@@ -60,9 +62,23 @@ class Connection {
   int changes();
   qint64 lastInsertId();
 
+  // Damage: when the engine reports the file damaged or not a database (SQLITE_CORRUPT,
+  // SQLITE_NOTADB), or quickCheck() fails, the connection refuses every write from then on
+  // for the rest of its life (reopenings too): statements that would change the file
+  // throw db::Error carrying the damage message. `onDamage` runs once, at the first
+  // report; errors raised for the damage carry `message` (the engine's own text when
+  // none is set).
+  void watchDamage(const QString& message, std::function<void(Connection&)> onDamage);
+  bool isDamaged() const { return damaged_; }
+  void reportDamage();
+  // SQLite's PRAGMA quick_check; false (after reportDamage) when it finds anything wrong
+  // or the engine reports damage while checking. Other engine errors are thrown.
+  bool quickCheck();
+
   // Writes a consistent copy of the whole database to `path` through the engine's
   // online backup; a file already at `path` is removed first (callers write to a scratch
   // name and rename). Refused inside a transaction, whose changes are not committed yet.
+  // The copy is created readable and writable by its owner only.
   // Throws db::Error; a failed copy may leave a partial file at `path`.
   void backupTo(const QString& path);
 
@@ -80,12 +96,16 @@ class Connection {
   friend class Statement;
   void openHandle();
   [[noreturn]] void fail(int code);
+  void refuseWriteWhenDamaged(sqlite3_stmt* statement);
 
   QString connectionString_;
   QString path_;
   bool exclusive_ = true;
   sqlite3* handle_ = nullptr;
   int depth_ = 0;
+  bool damaged_ = false;
+  QString damageMessage_;
+  std::function<void(Connection&)> onDamage_;
 };
 
 // Commits on commit(), rolls back when it goes out of scope without one.

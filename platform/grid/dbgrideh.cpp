@@ -491,6 +491,10 @@ bool DBGridEh::saveLayout(const QString& path) const { return writeLayoutFile(pa
 bool DBGridEh::loadLayout(const QString& path) {
   const auto columns = readLayoutFile(path);
   if (!columns) return false;
+  // A layout made for another list would replace the real columns with blank ones.
+  if (query_ && query_->isOpen()) {
+    if (!layoutFitsFields(*columns, query_->fieldNames())) return false;
+  }
   columns_->assign(*columns);
   return true;
 }

@@ -69,7 +69,8 @@ class DBGridEh : public QTableView {
 
   // False when the file cannot be written; the old file then stays as it was.
   bool saveLayout(const QString& path) const;
-  // False, with the grid unchanged, when the file is missing or cannot be read.
+  // False, with the grid unchanged, when the file is missing or cannot be read, or does
+  // not fit the open query (a column of a field the query lacks, no visible column).
   bool loadLayout(const QString& path);
 
  signals:

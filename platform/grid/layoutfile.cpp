@@ -9,6 +9,7 @@ namespace {
 
 const QString kHeader = QStringLiteral("tallywick-grid-layout 1");
 constexpr qint64 kMaxFileBytes = 1 << 20;  // a layout is a few kilobytes
+constexpr int kMaxWidth = 4000;            // wider than any screen
 
 QString escaped(const QString& value) {
   QString out;
@@ -103,7 +104,7 @@ bool apply(ColumnSpec& c, const QString& key, const QString& value, bool& hasFie
     c.visible = value == QLatin1String("1");
   } else if (key == QLatin1String("width")) {
     c.width = value.toInt(&ok);
-    return ok && c.width >= 0 && c.width <= 100000;
+    return ok && c.width >= 0 && c.width <= kMaxWidth;
   } else if (key == QLatin1String("sizing")) {
     if (value != QLatin1String("user") && value != QLatin1String("fit")) return false;
     c.userWidth = value == QLatin1String("user");
@@ -187,6 +188,15 @@ std::optional<std::vector<ColumnSpec>> parseLayout(const QByteArray& bytes) {
   }
   if (!ended || columns.empty()) return std::nullopt;
   return columns;
+}
+
+bool layoutFitsFields(const std::vector<ColumnSpec>& columns, const QStringList& fields) {
+  bool anyVisible = false;
+  for (const ColumnSpec& c : columns) {
+    if (!fields.contains(c.field, Qt::CaseInsensitive)) return false;
+    anyVisible = anyVisible || c.visible;
+  }
+  return anyVisible;
 }
 
 bool writeLayoutFile(const QString& path, const std::vector<ColumnSpec>& columns) {

@@ -18,6 +18,7 @@
 //   footer-format=#0.##
 //   end 1                 (the number of columns: a cut-off file is refused)
 //
+// Widths run from 0 to 4000 pixels; a wider column is taken for a broken file.
 // Values escape "\" "\n" "\r" "\t" with a backslash. Unknown keys are skipped, so
 // later releases may add settings under the same version. A file that cannot be read,
 // is not valid UTF-8, has another version or breaks these rules gives no layout.
@@ -25,6 +26,7 @@
 #include "platform/grid/gridcolumns.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -33,6 +35,10 @@ namespace grid {
 
 QByteArray layoutText(const std::vector<ColumnSpec>& columns);
 std::optional<std::vector<ColumnSpec>> parseLayout(const QByteArray& text);
+
+// Whether a layout fits a list of these fields: every column shows one of them (letter
+// case ignored) and at least one column is visible.
+bool layoutFitsFields(const std::vector<ColumnSpec>& columns, const QStringList& fields);
 
 // Writes the whole file or nothing (an old file stays as it was on failure).
 bool writeLayoutFile(const QString& path, const std::vector<ColumnSpec>& columns);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/application.h"
 #include "core/backup.h"
 #include "core/database.h"
 #include "support/modal.h"
@@ -153,16 +154,109 @@ class TestBackup : public QObject {
     QVERIFY(f.frame->started.isEmpty());
   }
 
-  void backupUnderAnOldMdbNameReplacesIt() {
+  // The save dialog asked only about the name the user chose: another file is never
+  // renamed, and one that the written name would replace is asked about first.
+  void backupNeverReplacesAnUnaskedFile_data() {
+    QTest::addColumn<QStringList>("present");  // files there before, each holding its own name
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("written");  // the backup's name; empty: none written
+    QTest::addColumn<QStringList>("texts");
+    const QString ok = QStringLiteral("数据库备份成功,请重新登陆");
+    const QString replace = QStringLiteral("已经存在");
+    QTest::newRow("X.mdb alone") << QStringList{"X.mdb"} << "X.mdb" << QMessageBox::Ok << "X.db"
+                                 << QStringList{ok};
+    QTest::newRow("X.mdb beside X.db, yes") << QStringList{"X.mdb", "X.db"} << "X.mdb" << QMessageBox::Yes
+                                            << "X.db" << QStringList{replace, ok};
+    QTest::newRow("X.mdb beside X.db, no") << QStringList{"X.mdb", "X.db"} << "X.mdb" << QMessageBox::No << ""
+                                           << QStringList{replace};
+    QTest::newRow("jan beside jan.db, no") << QStringList{"jan.db"} << "jan" << QMessageBox::No << ""
+                                           << QStringList{replace};
+    QTest::newRow("X.db chosen: the dialog asked") << QStringList{"X.db"} << "X.db" << QMessageBox::Ok << "X.db"
+                                                   << QStringList{ok};
+    QTest::newRow("dbOffice.mdb beside the live file")
+        << QStringList{"dbOffice.mdb"} << "dbOffice.mdb" << QMessageBox::Ok << ""
+        << QStringList{"请不要和现有数据库文件dboffice同名以免发生混淆"};
+  }
+  void backupNeverReplacesAnUnaskedFile() {
+    QFETCH(QStringList, present);
+    QFETCH(QString, chosen);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, written);
+    QFETCH(QStringList, texts);
+    Fixture f;
+    for (const QString& name : present) writeText(f.file(name), name.toUtf8());
+    f.open();
+    f.frame->show();
+    QSignalSpy closed(f.frame.get(), &TFrm_shopmanage::closed);
+    f.frame->answer = f.file(chosen);
+    ModalAnswer box({answer, QMessageBox::Ok});
+    f.frame->NSJBFClick();
+    QCOMPARE(box.count(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) QVERIFY2(box.texts()[i].contains(texts[i]), qPrintable(box.texts()[i]));
+    for (const QString& name : present) {
+      if (name == written) continue;
+      QFile file(f.file(name));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), name.toUtf8());
+    }
+    if (!written.isEmpty())
+      QCOMPARE(Fixture::productsIn(f.file(written)), QStringList{QStringLiteral("before")});
+    QCOMPARE(closed.count(), written.isEmpty() ? 0 : 1);
+    // The live file is never a target and stays usable.
+    f.addSale(QStringLiteral("after"), 1);
+    QCOMPARE(Fixture::products(f.conn).size(), 2);
+  }
+
+  // A file that fails the engine's check is not copied: the damage is told once, and no
+  // backup (nor a scratch copy) is left.
+  void damagedDatabaseIsNotBackedUp() {
+    Fixture f;
+    // A table nothing reads until the engine's check does.
+    const int page = f.conn.scalar(QStringLiteral("select rootpage from sqlite_master where name='DRBG'")).toInt();
+    f.conn.close();
+    {
+      QFile live(f.live());
+      QVERIFY(live.open(QIODevice::ReadWrite));
+      QVERIFY(live.seek(qint64(page - 1) * 4096));
+      live.write(QByteArray(4096, char(0xA5)));
+    }
+    f.open();
+    f.frame->show();
+    QSignalSpy closed(f.frame.get(), &TFrm_shopmanage::closed);
+    f.frame->answer = f.file(QStringLiteral("jan"));
+    // Asked twice, it says so each time, in one message.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      ModalAnswer box;
+      f.frame->NSJBFClick();
+      QCOMPARE(box.count(), 1);
+      QVERIFY(box.text().contains(QStringLiteral("数据还原")));
+    }
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("jan.db"))));
+    QVERIFY(f.leftovers().isEmpty());
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(f.frame->Timer1->isActive());
+  }
+
+  // A backup left half-written in the target's folder is cleared by the next backup there.
+  void nextBackupRemovesAnInterruptedOne() {
+    Fixture f;
+    const QString folder = f.file(QStringLiteral("backups"));
+    QDir().mkpath(folder);
+    writeText(folder + QStringLiteral("/old.db.part"), QByteArray("SQLite format 3\0", 16) + "half");
+    writeText(folder + QStringLiteral("/old.db.part-journal"), "journal");
+    f.backupAs(folder + QStringLiteral("/new.db"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("new.db")});
+  }
+
+  void backupDialogStartsInTheDocumentsFolder() {
     Fixture f;
     f.open();
-    writeText(f.file(QStringLiteral("old.mdb")), "an older backup");
-    f.frame->answer = f.file(QStringLiteral("old.mdb"));
-    ModalAnswer box;
     f.frame->NSJBFClick();
-    QCOMPARE(box.text(), QStringLiteral("数据库备份成功,请重新登陆"));
-    QVERIFY(!QFile::exists(f.file(QStringLiteral("old.mdb"))));
-    QCOMPARE(Fixture::productsIn(f.file(QStringLiteral("old.db"))), QStringList{QStringLiteral("before")});
+    const QFileInfo suggested(f.frame->suggested);
+    QVERIFY(suggested.isAbsolute());
+    QCOMPARE(suggested.absolutePath(), backup::BackupFolder());
+    QVERIFY(QFileInfo(backup::BackupFolder()).isDir());
   }
 
   void refusedOrFailedBackupKeepsTheProgramRunning_data() {
@@ -172,7 +266,7 @@ class TestBackup : public QObject {
                                               << "请不要和现有数据库文件dboffice同名以免发生混淆";
     QTest::newRow("folder missing") << "no/such/folder/jan"
                                     << "数据处理失败！";
-    QTest::newRow("target is a folder") << "taken"
+    QTest::newRow("target is a folder") << "taken.db"
                                         << "数据处理失败！";
   }
   void refusedOrFailedBackupKeepsTheProgramRunning() {
@@ -310,5 +404,10 @@ class TestBackup : public QObject {
   }
 };
 
-QTEST_MAIN(TestBackup)
+// The program's own application object, which keeps damage met in an event handler there.
+int main(int argc, char** argv) {
+  TallywickApplication app(argc, argv);
+  TestBackup test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "test_backup.moc"

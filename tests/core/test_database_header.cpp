@@ -1,6 +1,7 @@
-// The file signature is mended at start through a checked scratch copy: a damaged file
-// opens again, an intact one is not touched, and a stale or unusable temp.db never
-// reaches the live file.
+// The file signature is mended at start through a checked scratch copy: a database whose
+// signature was damaged opens again, an intact one is not touched, and a stale or
+// unusable temp.db never reaches the live file. Files that are no database at all: see
+// test_database_startup.
 
 #include "core/database.h"
 #include "core/dataconn.h"
@@ -123,8 +124,9 @@ class TestDatabaseHeader : public QObject {
     QCOMPARE(fixture::readAll(DatabaseFilePath()), damaged);
 
     ModalAnswer box(QMessageBox::Ok);
-    QVERIFY_THROWS_EXCEPTION(db::Error, PrepareDatabase());
-    QCOMPARE(box.texts(), QStringList{QStringLiteral("数据库打开出错!")});
+    QCOMPARE(PrepareDatabase(), StartState::Unusable);
+    QCOMPARE(box.count(), 1);
+    QVERIFY(box.text().contains(QStringLiteral("不是本程序的数据库文件")));
     QCOMPARE(fixture::readAll(DatabaseFilePath()), damaged);
   }
 

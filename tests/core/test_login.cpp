@@ -89,7 +89,8 @@ class LoginTest : public QObject {
     QTest::addColumn<bool>("accepted");
     QTest::newRow("exact") << "zhang" << "Secret" << true;
     QTest::newRow("blanks around id and password") << "  zhang " << " Secret " << true;
-    QTest::newRow("password in other letter case") << "zhang" << "sECRET" << true;
+    QTest::newRow("password in other letter case") << "zhang" << "sECRET" << false;
+    QTest::newRow("password in capitals") << "zhang" << "SECRET" << false;
     QTest::newRow("id in other letter case") << "ZHANG" << "Secret" << true;
     QTest::newRow("wrong password") << "zhang" << "secret1" << false;
     QTest::newRow("unknown user") << "wang" << "" << false;

@@ -2,7 +2,9 @@
 
 #include "support/tempfolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QVariant>
 
@@ -152,6 +154,34 @@ class TestSettings : public QObject {
     QCOMPARE(TIniSettings().read(setting::GCKkcsl), QString("9"));
   }
 
+
+  // At start a settings file that cannot be read is set aside and the user told where it
+  // went; the first change then makes a new file beside it.
+  void unreadableSettingsAreSetAsideAtStart_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("over 4 MB") << false;
+    QTest::newRow("a folder") << true;
+  }
+  void unreadableSettingsAreSetAsideAtStart() {
+    QFETCH(bool, folder);
+    TempProgramFolder home;
+    const QString path = home.file("filename.ini");
+    const QByteArray big = QByteArray("[Sys]\ntop1=小店\n").append(QByteArray(5 * 1024 * 1024, ';'));
+    if (folder) {
+      QVERIFY(QDir().mkpath(path));
+    } else {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(big);
+    }
+    const QString notice = SetAsideUnreadableSettingsFile();
+    QVERIFY2(notice.contains(path + ".unreadable"), qPrintable(notice));
+    if (!folder) QCOMPARE(contents(path + ".unreadable"), big);
+    QVERIFY(QFileInfo(path + ".unreadable").exists());
+    QVERIFY(TIniSettings().write(setting::top2, QStringLiteral("123")));
+    QCOMPARE(contents(path), QByteArray("[Sys]\ntop2=123\n"));
+    QCOMPARE(SetAsideUnreadableSettingsFile(), QString());
+  }
 };
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -391,6 +391,16 @@ void TestGrid::corruptLayoutLeavesGridUnchanged_data() {
   QTest::newRow("empty file") << QByteArray();
   QTest::newRow("component stream") << QByteArray("TPF0\x0eTDBGridColumnsEh\x00\x05Items", 30);
   QTest::newRow("cut off") << QByteArray("tallywick-grid-layout 1\n[column]\nfield=id\nvisible=0\n[column]\nfield=合");
+  // Well-formed, but not for this list.
+  QTest::newRow("only columns the list lacks")
+      << QStringLiteral("tallywick-grid-layout 1\n[column]\nfield=甲\nwidth=80\n[column]\nfield=乙\nwidth=80\nend 2\n")
+             .toUtf8();
+  QTest::newRow("one column the list lacks")
+      << QStringLiteral("tallywick-grid-layout 1\n[column]\nfield=合计\n[column]\nfield=乙\nend 2\n").toUtf8();
+  QTest::newRow("absurd width") << QStringLiteral("tallywick-grid-layout 1\n[column]\nfield=合计\nwidth=90000\nend 1\n")
+                                       .toUtf8();
+  QTest::newRow("no column visible")
+      << QStringLiteral("tallywick-grid-layout 1\n[column]\nfield=合计\nvisible=0\nend 1\n").toUtf8();
 }
 
 void TestGrid::corruptLayoutLeavesGridUnchanged() {
@@ -410,6 +420,11 @@ void TestGrid::corruptLayoutLeavesGridUnchanged() {
   QVERIFY(f.grid.columns()->all() == before);
   QCOMPARE(f.grid.columns()->state(), GridColumns::State::Custom);
   QVERIFY(f.grid.isColumnHidden(0));
+  if (content != "<none>" && content != "<folder>") {  // the file is left as it is
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+  }
 }
 
 void TestGrid::clearColumnsShowsAllFields() {

@@ -178,20 +178,54 @@ class TestIniFile : public QObject {
     QCOMPARE(IniFile(path_).readString("Sys", "top1"), QString("x"));
   }
 
-  void corruptFileIsTreatedAsMissing_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("not UTF-8") << QByteArray("[Sys]\ntop1=\xB6\xAB\xB7\xBD\n");
-    QTest::newRow("binary") << QByteArray("[Sys]\ntop1=1\n\0\x01\x02", 17);
-    QTest::newRow("oversized") << QByteArray("[Sys]\ntop1=1\n").append(QByteArray(5 * 1024 * 1024, ';'));
+  // A file written on Chinese Windows (GBK) is read, and the first change keeps every
+  // other line, now in UTF-8.
+  void gbkFileIsReadAndKept() {
+    const QByteArray gbk("[Sys]\r\ntop1=\xB6\xAB\xB7\xBD\xC9\xCC\xB5\xEA\r\ntop2=010-1234\r\n[dx]\r\n"
+                         "Edt_LinkName=\xD5\xC5\xC8\xFD\r\n");
+    put(path_, gbk);
+    IniFile ini(path_);
+    QVERIFY(!ini.isUnreadable());
+    QCOMPARE(ini.readString("Sys", "top1"), QStringLiteral("东方商店"));
+    QCOMPARE(ini.readString("dx", "Edt_LinkName"), QStringLiteral("张三"));
+    QVERIFY(ini.writeString("Sys", "kcbj", "0"));
+    QCOMPARE(QString::fromUtf8(contents(path_)),
+             QStringLiteral("[Sys]\r\ntop1=东方商店\r\ntop2=010-1234\r\nkcbj=0\r\n[dx]\r\nEdt_LinkName=张三\r\n"));
   }
-  void corruptFileIsTreatedAsMissing() {
+
+  // A file that cannot be read is never replaced by a write; set aside, it stays whole
+  // under another name and the settings start afresh.
+  void unreadableFileIsNeverOverwritten_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("neither UTF-8 nor GBK") << QByteArray("[Sys]\ntop1=\xFF\xFE\xFF\n");
+    QTest::newRow("binary") << QByteArray("[Sys]\ntop1=1\n\0\x01\x02", 17);
+    QTest::newRow("over 4 MB") << QByteArray("[Sys]\ntop1=1\n").append(QByteArray(5 * 1024 * 1024, ';'));
+  }
+  void unreadableFileIsNeverOverwritten() {
     QFETCH(QByteArray, bytes);
     put(path_, bytes);
     IniFile ini(path_);
+    QVERIFY(ini.isUnreadable());
     QCOMPARE(ini.readString("Sys", "top1", "default"), QString("default"));
-    // The next write starts the file afresh.
+    QVERIFY(!ini.writeString("Sys", "top2", "x"));
+    QCOMPARE(contents(path_), bytes);
+    const QString aside = ini.setAside();
+    QCOMPARE(aside, path_ + ".unreadable");
+    QCOMPARE(contents(aside), bytes);
     QVERIFY(ini.writeString("Sys", "top2", "x"));
     QCOMPARE(contents(path_), QByteArray("[Sys]\ntop2=x\n"));
+    // A second one goes beside the first.
+    put(path_, bytes);
+    QCOMPARE(IniFile(path_).setAside(), path_ + ".unreadable-2");
+    QCOMPARE(contents(aside), bytes);
+    QFile::remove(aside);
+    QFile::remove(path_ + ".unreadable-2");
+  }
+
+  void readableFileIsNotSetAside() {
+    put(path_, "[Sys]\ntop1=x\n");
+    QCOMPARE(IniFile(path_).setAside(), QString());
+    QVERIFY(QFile::exists(path_));
   }
 
   void unreadableFileIsTreatedAsMissingAndKept() {
@@ -205,13 +239,19 @@ class TestIniFile : public QObject {
     QCOMPARE(contents(path_), QByteArray("[Sys]\ntop1=secret\n"));
   }
 
-  void folderInPlaceOfTheFileIsTreatedAsMissing() {
+  void folderInPlaceOfTheFileIsSetAside() {
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("filename.ini")));
+    put(path_ + "/inside", "kept");
     IniFile ini(path_);
+    QVERIFY(ini.isUnreadable());
     QCOMPARE(ini.readString("Sys", "top1", "default"), QString("default"));
     QVERIFY(!ini.writeString("Sys", "top1", "x"));
     QVERIFY(QFileInfo(path_).isDir());
-    QVERIFY(QDir(path_).removeRecursively());
+    const QString aside = ini.setAside();
+    QCOMPARE(contents(aside + "/inside"), QByteArray("kept"));
+    QVERIFY(ini.writeString("Sys", "top1", "x"));
+    QCOMPARE(ini.readString("Sys", "top1"), QString("x"));
+    QVERIFY(QDir(aside).removeRecursively());
   }
 
   void failedWriteIsReturned() {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -147,6 +148,30 @@ class TestBranchExchange : public QObject {
     QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select count(*) from ckdb")), QStringList{"5"});
     QVERIFY(!x.other.isOpen());
     QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+  }
+
+  // The branch gets no password and no gateway account, and the file is its owner's alone;
+  // the main database keeps both.
+  void exportCarriesNoSecrets() {
+    Exchange x;
+    x.conn().execute(QStringLiteral("insert into userinfo (userId, userPass, userName) values ('clerk', 'pw1', '张')"));
+    x.conn().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('8SDK-1', 'gw-secret', '小店')"));
+    const QString target = x.file(QStringLiteral("a.db"));
+    branch::ExportWarehouse(x.conn(), x.other, target, QStringLiteral("A"), {});
+    QCOMPARE(x.fileRows(target, QStringLiteral("select userId || '|' || ifnull(userPass, '<null>') from userinfo")),
+             QStringList{"clerk|<null>"});
+    QCOMPARE(x.fileRows(target, QStringLiteral("select ifnull(序列号, '<null>') || '|' || ifnull(密码, '<null>') || "
+                                               "'|' || 签名 from dxzc")),
+             QStringList{"<null>|<null>|小店"});
+    QFile raw(target);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    QVERIFY(!bytes.contains("gw-secret"));
+    QVERIFY(!bytes.contains("8SDK-1"));
+    QCOMPARE(int(QFileInfo(target).permissions() & 0x7777),
+             int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
+    QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select userPass from userinfo")), QStringList{"pw1"});
+    QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select 密码 from dxzc")), QStringList{"gw-secret"});
   }
 
   void failedExportLeavesNoFile() {
