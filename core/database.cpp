@@ -23,7 +23,7 @@ const char kDatabasePassword[] = "40963157";
 const char kDatabaseFileName[] = "dbOffice.db";
 const char kLegacyFileName[] = "dbOffice.mdb";
 const char kScratchFileName[] = "temp.db";
-// PRAGMA quick_check takes about 1.9 s on the one-million-line benchmark file (bench/README.md):
+// PRAGMA quick_check takes about 2 s on the one-million-line benchmark file (bench/README.md):
 // too long for every start, so it runs before each backup only.
 const bool kQuickCheckAtStart = false;
 

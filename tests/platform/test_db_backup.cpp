@@ -45,6 +45,9 @@ class TestDbBackup : public QObject {
     auto& [folder, source, conn] = s;
     const QString target = folder.file(QStringLiteral("copy.db"));
     conn.backupTo(target);
+    // The copy holds the users' passwords: it is its owner's alone.
+    QCOMPARE(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     // The source is still open and still held: a second opener is refused.
     QVERIFY(conn.isOpen());

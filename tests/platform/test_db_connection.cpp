@@ -128,6 +128,69 @@ class TestDbConnection : public QObject {
     QCOMPARE(rows(conn), 1);
   }
 
+  // A damaged page is reported once, through the watcher; from then on the connection
+  // reads what it still can and writes nothing, also after it is opened again.
+  void damageIsToldOnceAndStopsEveryWrite() {
+    TempProgramFolder folder;
+    const QString path = databaseWithTable(folder);
+    int page = 0;
+    {
+      db::Connection setup;
+      setup.setDatabasePath(path);
+      setup.execute(QStringLiteral("create table u (ID counter primary key, n varchar(10))"));
+      setup.execute(QStringLiteral("insert into u (n) values ('x')"));
+      page = setup.scalar(QStringLiteral("select rootpage from sqlite_master where name='u'")).toInt();
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(qint64(page - 1) * 4096));
+    f.write(QByteArray(4096, char(0xA5)));
+    f.close();
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray damaged = f.readAll();
+    f.close();
+
+    db::Connection conn;
+    conn.setDatabasePath(path);
+    int told = 0;
+    conn.watchDamage(QStringLiteral("文件已损坏"), [&](db::Connection&) { ++told; });
+    QCOMPARE(rows(conn), 1);  // the sound table reads
+    QVERIFY(!conn.isDamaged());
+    try {
+      conn.scalar(QStringLiteral("select count(*) from u"));
+      QFAIL("the damaged table read");
+    } catch (const db::Error& e) {
+      QVERIFY(e.isDamage());
+      QCOMPARE(e.message(), QStringLiteral("文件已损坏"));
+    }
+    QCOMPARE(told, 1);
+    QVERIFY(conn.isDamaged());
+    for (int round = 0; round < 2; ++round) {
+      QVERIFY_THROWS_EXCEPTION(db::Error, conn.execute(QStringLiteral("insert into t (n) values ('y')")));
+      QVERIFY_THROWS_EXCEPTION(db::Error, conn.begin());
+      QCOMPARE(rows(conn), 1);
+      QVERIFY(!conn.quickCheck());
+      conn.close();  // and opened again by the next round
+    }
+    QCOMPARE(told, 1);
+    try {
+      conn.scalar(QStringLiteral("select * from nowhere"));
+    } catch (const db::Error& e) {
+      QVERIFY(!e.isDamage());
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), damaged);
+  }
+
+  void soundFilePassesTheQuickCheck() {
+    TempProgramFolder folder;
+    db::Connection conn;
+    conn.setDatabasePath(databaseWithTable(folder));
+    QVERIFY(conn.quickCheck());
+    QVERIFY(!conn.isDamaged());
+    QCOMPARE(conn.scalar(QStringLiteral("pragma cell_size_check")).toInt(), 1);
+  }
+
   void engineErrorsCarryTheEngineMessage_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
