@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -356,8 +357,11 @@ StartState PrepareDatabase() {
   const QString file = DatabaseFilePath();
   const QString legacy = programFile(QString::fromLatin1(kLegacyFileName));
   conn.setDatabasePath(file);
+  // The message waits for the event loop: damage is often met in the middle of building or
+  // showing a window, where a modal box would run the loop inside half-done work.
   conn.watchDamage(DamagedFileMessage(file), [](db::Connection& damaged) {
-    msg::notice(nullptr, DamagedFileMessage(damaged.databasePath()));
+    const QString message = DamagedFileMessage(damaged.databasePath());
+    QTimer::singleShot(0, QCoreApplication::instance(), [message] { msg::notice(nullptr, message); });
   });
   backup::RemoveLeftovers(programFolder());
   const bool writable = folderWritable(programFolder()) &&

@@ -229,6 +229,7 @@ class TestBackup : public QObject {
     for (int attempt = 0; attempt < 2; ++attempt) {
       ModalAnswer box;
       f.frame->NSJBFClick();
+      QTest::qWait(50);  // the first time, the message waits for the event loop
       QCOMPARE(box.count(), 1);
       QVERIFY(box.text().contains(QStringLiteral("数据还原")));
     }

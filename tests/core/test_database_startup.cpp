@@ -144,6 +144,7 @@ class TestDatabaseStartup : public QObject {
         QVERIFY2(e.isDamage(), qPrintable(e.message()));
       }
     }
+    QTest::qWait(50);  // the damage message waits for the event loop
     if (message.isEmpty()) {
       QCOMPARE(box.count(), 0);
     } else {
@@ -161,6 +162,7 @@ class TestDatabaseStartup : public QObject {
       } catch (const db::Error& e) {
         QVERIFY(e.isDamage());
       }
+      QTest::qWait(50);
       QCOMPARE(box.count(), 1);
     }
     conn().close();
@@ -221,6 +223,7 @@ class TestDatabaseStartup : public QObject {
       QCOMPARE(Frm_shopmanage != nullptr, windowUp);
       QCOMPARE(login.isVisible(), !windowUp);
       QVERIFY(Frmdataconn->adoConn.isDamaged());
+      QTest::qWait(50);
       delete Frm_shopmanage;
       Frm_shopmanage = nullptr;
     }
