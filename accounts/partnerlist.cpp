@@ -138,8 +138,10 @@ const std::array<int, 15>& defaultWidths() {
 void applyLayout(grid::DBGridEh* grid, const QString& kind) {
   QDir().mkpath(programFile(QStringLiteral("newckplcolumn")));
   const QString path = layoutFilePath(kind);
-  if (QFileInfo::exists(path) && grid->loadLayout(path)) return;
-  // The default goes over the list's own columns, whatever layout the grid showed before.
+  const bool saved = QFileInfo::exists(path);
+  if (saved && grid->loadLayout(path)) return;
+  // The default goes over the list's own columns, whatever layout the grid showed before;
+  // a file that does not fit is left as it is.
   grid->clearColumns();
   grid::GridColumns* cols = grid->columns();
   if (cols->count() == 0) return;
@@ -147,7 +149,7 @@ void applyLayout(grid::DBGridEh* grid, const QString& kind) {
   const auto& widths = defaultWidths();
   for (int i = 1; i <= 15 && i < cols->count(); ++i) cols->setWidth(i, widths[size_t(i - 1)]);
   if (cols->count() > 16) cols->setVisible(16, false);
-  grid->saveLayout(path);
+  if (!saved) grid->saveLayout(path);
 }
 
 }  // namespace partnerlist

@@ -311,6 +311,9 @@ class TestBackup : public QObject {
   void restoreSwapsTheBackupInAndStartsAnew() {
     Fixture f;
     f.backupAs(f.file(QStringLiteral("jan.mdb")));
+    // A backup another program copied about, readable by everyone.
+    QFile::setPermissions(f.file(QStringLiteral("jan.mdb")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
     f.addSale(QStringLiteral("after"), 2);
     f.open();
     f.frame->show();
@@ -326,6 +329,8 @@ class TestBackup : public QObject {
     QVERIFY(!qEnvironmentVariableIsSet("TALLYWICK_RESTARTED"));
     QVERIFY(!f.conn.isOpen());
     QCOMPARE(Fixture::productsIn(f.live()), QStringList{QStringLiteral("before")});
+    QCOMPARE(QFile::permissions(f.live()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // its owner's alone
     // The .mdb backup now carries the .db name.
     QVERIFY(!QFile::exists(f.file(QStringLiteral("jan.mdb"))));
     QVERIFY(QFile::exists(f.file(QStringLiteral("jan.db"))));
