@@ -328,6 +328,21 @@ class TestBranchExchange : public QObject {
     QVERIFY(offered.endsWith(QStringLiteral("B数据库备份")));
     QCOMPARE(x.fileRows(x.file(QStringLiteral("branch.db")), QStringLiteral("select 商品名称 from ypck")),
              QStringList{"s-B"});
+    // branch.mdb names branch.db, which the dialog did not ask about: asked here, No keeps it.
+    const QByteArray before = [&] {
+      QFile f(x.file(QStringLiteral("branch.db")));
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    w.SaveDialog1 = [&](QWidget*, const QString&) { return x.file(QStringLiteral("branch.mdb")); };
+    {
+      ModalAnswer box(QMessageBox::No);
+      w.ButXstjFind->click();
+      QCOMPARE(box.count(), 1);
+      QVERIFY(box.text().contains(QStringLiteral("已经存在")));
+      QFile f(x.file(QStringLiteral("branch.db")));
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), before);
+    }
     w.SaveDialog1 = [&](QWidget*, const QString&) { return x.file(QStringLiteral("dbOffice")); };
     {
       ModalAnswer box;
