@@ -356,7 +356,8 @@ StartState PrepareDatabase() {
 
   const QString file = DatabaseFilePath();
   const QString legacy = programFile(QString::fromLatin1(kLegacyFileName));
-  conn.setDatabasePath(file);
+  conn.setConnectionString(ConnectionString(file));
+  conn.setDatabasePath(file);  // a folder name holding ';' would cut the text short
   // The message waits for the event loop: damage is often met in the middle of building or
   // showing a window, where a modal box would run the loop inside half-done work.
   conn.watchDamage(DamagedFileMessage(file), [](db::Connection& damaged) {
@@ -393,8 +394,6 @@ StartState PrepareDatabase() {
       break;
   }
 
-  conn.setConnectionString(ConnectionString(file));
-  conn.setDatabasePath(file);  // a folder name holding ';' would cut the text short
   try {
     conn.open();
   } catch (const db::Error& e) {
