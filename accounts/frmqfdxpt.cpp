@@ -20,6 +20,7 @@
 #include "accounts/frmcydx.h"
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
+#include "core/dialogframe.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
@@ -58,6 +59,7 @@ struct TFrmQFDXPT::SendJob {
 
 TFrmQFDXPT::TFrmQFDXPT(db::Connection& conn, QWidget* parent) : QDialog(parent), ADOQkh(&conn), conn_(conn) {
   setObjectName(QStringLiteral("FrmQFDXPT"));
+  dialogframe::apply(this);
   setWindowTitle(QStringLiteral("群发短信"));
   resize(1000, 700);
 

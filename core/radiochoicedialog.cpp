@@ -1,5 +1,6 @@
 #include "core/radiochoicedialog.h"
 
+#include "core/dialogframe.h"
 #include "platform/radiogroup.h"
 
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 RadioChoiceDialog::RadioChoiceDialog(const QString& objectName, const QString& caption, QWidget* parent)
     : QDialog(parent) {
   setObjectName(objectName);
+  dialogframe::apply(this);
   setWindowTitle(caption);
   Btsure = new QPushButton(QStringLiteral("确定"), this);
   Btsure->setObjectName(QStringLiteral("Btsure"));

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/fieldrules.h"
+#include "core/fieldwidgets.h"
 #include "core/messages.h"
 #include "core/rowdeletion.h"
 #include "core/settings.h"
@@ -183,6 +185,10 @@ void UsersSheet::SBYGGLClick() {
 
 void UsersSheet::spSkinTabSheet4Show() {
   context().clearColumns();
+  db::Connection& conn = context().connection();
+  fieldrules::limitToColumn(Edit_userId, conn, QStringLiteral("userinfo"), QStringLiteral("userId"));
+  fieldrules::limitToColumn(Edit_userPass, conn, QStringLiteral("userinfo"), QStringLiteral("userPass"));
+  fieldrules::limitToColumn(Edit_userName, conn, QStringLiteral("userinfo"), QStringLiteral("userName"));
   reopenAllUsers();
   pan_usermaneage->hide();
   ADOQRK.close();
@@ -277,6 +283,15 @@ void UsersSheet::but_sureClick() {
     return;
   }
 
+  if (const QString refusal = fieldrules::firstLengthError(
+          context().connection(), QStringLiteral("userinfo"),
+          {{QStringLiteral("userId"), QStringLiteral("登录名"), id},
+           {QStringLiteral("userPass"), QStringLiteral("员工密码"), Edit_userPass->text().trimmed()},
+           {QStringLiteral("userName"), QStringLiteral("员工姓名"), Edit_userName->text().trimmed()}});
+      !refusal.isEmpty()) {
+    msg::notice(this, refusal);
+    return;
+  }
   // The checks, before anything is written.
   if (adding || id != chosenId) {
     if (!adding && id.isEmpty()) {
