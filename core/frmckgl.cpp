@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "core/dialogframe.h"
 #include "core/fieldrules.h"
 #include "core/fieldwidgets.h"
 #include "core/messages.h"
@@ -20,7 +21,7 @@
 TFrmckgl::TFrmckgl(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
   setObjectName(QStringLiteral("Frmckgl"));
   setWindowTitle(QStringLiteral("仓库管理"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  dialogframe::apply(this);
 
   edckmc = named<QLineEdit>(this, "edckmc");
   edfzr = named<QLineEdit>(this, "edfzr");

@@ -1,5 +1,6 @@
 #include "core/frmwldw.h"
 
+#include "core/dialogframe.h"
 #include "core/frmckgl.h"
 #include "core/fieldwidgets.h"
 #include "core/messages.h"
@@ -33,7 +34,7 @@ W* named(W* widget, const char* name) {
 
 TFrmWLDW::TFrmWLDW(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
   setObjectName(QStringLiteral("FrmWLDW"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  dialogframe::apply(this);
 
   EdPeoName = named(new QLineEdit(this), "EdPeoName");
   EdPeoName->setToolTip(QStringLiteral("可以是人名或公司简称"));

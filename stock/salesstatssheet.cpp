@@ -337,6 +337,7 @@ void SalesStatsSheet::build() {
       barsSeries->setName(QStringLiteral("Sbar"));
       barsSeries->setLabelsVisible(true);
       barsSeries->setLabelsPrecision(15);
+      barsSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
       chart->chart()->addSeries(barsSeries);
       break;
     }
@@ -515,6 +516,9 @@ void SalesStatsSheet::fitCategoryLabels() {
   // Turning the labels changes the plot area, which calls this again: act only on a change.
   if (labelPlan_ && labelPlan_->upright == plan.upright && labelPlan_->stride == plan.stride) return;
   labelPlan_ = plan;
+  // The chart would cut each label to its category's width ("…") even where the plan
+  // gave it room: turned labels, and thinned ones whose neighbours are blank.
+  x->setTruncateLabels(false);
   x->setLabelsAngle(plan.upright ? -90 : 0);
   const QStringList shown = chartaxis::thinnedLabels(categoryLabels_, plan.stride);
   if (x->categories() != shown) {
@@ -563,7 +567,10 @@ void SalesStatsSheet::partyStatement() {
     clearAxes(c);
   }
   auto* set = bars ? new QBarSet(QStringLiteral("Sbar")) : nullptr;
-  if (set) set->setColor(Qt::green);
+  if (set) {
+    set->setColor(Qt::green);
+    set->setLabelColor(Qt::black);  // white on green is hard to read
+  }
   QStringList categories;
   for (int r = 0; r < ADOQ.recordCount(); ++r) {
     QString name = ADOQ.text(r, 0);

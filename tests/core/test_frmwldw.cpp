@@ -213,6 +213,9 @@ void TestFrmWLDW::fitsASmallScreen() {
   TFrmWLDW dialog(data.conn());
   prepare(dialog, 2, QStringLiteral("供货商"), QStringLiteral("李四"));
   QVERIFY2(dialog.sizeHint().height() <= 680, qPrintable(QString::number(dialog.sizeHint().height())));
+  // The frame names its buttons (close only), so no window manager adds minimise/maximise.
+  QVERIFY(dialog.windowFlags().testFlag(Qt::CustomizeWindowHint));
+  QVERIFY(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
   QVERIFY(!(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint));
 }
 
