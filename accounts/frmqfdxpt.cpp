@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -91,9 +92,14 @@ TFrmQFDXPT::TFrmQFDXPT(db::Connection& conn, QWidget* parent) : QDialog(parent),
   auto* logLayout = new QVBoxLayout(logPage);
   logLayout->addWidget(ListBox_SendSms_Msg);
   logPages->addTab(logPage, QStringLiteral("发送的短信记录 "));
-  auto* accountPage = new QWidget(logPages);
+  // The registration form is long; it scrolls so that the window fits a 768-line screen.
+  auto* accountScroll = new QScrollArea(logPages);
+  accountScroll->setWidgetResizable(true);
+  accountScroll->setFrameShape(QFrame::NoFrame);
+  auto* accountPage = new QWidget(accountScroll);
   buildAccountPage(accountPage);
-  logPages->addTab(accountPage, QStringLiteral("卡号注册"));
+  accountScroll->setWidget(accountPage);
+  logPages->addTab(accountScroll, QStringLiteral("卡号注册"));
 
   auto* hints = new QGroupBox(QStringLiteral("温馨提示"), this);
   auto* hintLayout = new QVBoxLayout(hints);

@@ -13,6 +13,8 @@ RadioChoiceDialog::RadioChoiceDialog(const QString& objectName, const QString& c
   setObjectName(objectName);
   dialogframe::apply(this);
   setWindowTitle(caption);
+  // Room for the caption beside the window manager's buttons.
+  setMinimumWidth(fontMetrics().horizontalAdvance(caption) * 3 + 160);
   Btsure = new QPushButton(QStringLiteral("确定"), this);
   Btsure->setObjectName(QStringLiteral("Btsure"));
   Btsure->setDefault(true);
