@@ -63,6 +63,7 @@ TFrmHdmc::TFrmHdmc(db::Connection& conn, QWidget* parent) : QDialog(parent), ado
   Memobz = new QPlainTextEdit(this);
   Memobz->setObjectName(QStringLiteral("Memobz"));
   Memobz->setTabChangesFocus(true);
+  Memobz->setFixedHeight(Memobz->fontMetrics().lineSpacing() * 3 + 12);
   BtnSave = makeButton(this, "BtnSave", QStringLiteral("保存"));
   BtnQuit = makeButton(this, "BtnQuit", QStringLiteral("退出"));
 

@@ -22,6 +22,7 @@
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
 #include "core/dialogframe.h"
+#include "core/fieldwidgets.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
@@ -168,6 +169,7 @@ void TFrmQFDXPT::buildSendPage(QWidget* page) {
     Edt_Sms_Cont->moveCursor(QTextCursor::End);
   });
   Edqm = named<QLineEdit>(content, "Edqm");
+  fieldrules::limitToColumn(Edqm, conn_, QStringLiteral("dxzc"), QStringLiteral("签名"));
   BtnEditCK = namedButton(content, "BtnEditCK", QStringLiteral("常用短信"));
   cButton_in = namedButton(content, "cButton_in", QStringLiteral("加入常用短信"));
   sbcancel = namedButton(page, "sbcancel", QStringLiteral("关闭"));
@@ -219,6 +221,8 @@ void TFrmQFDXPT::buildSendPage(QWidget* page) {
 void TFrmQFDXPT::buildAccountPage(QWidget* page) {
   Edt_SN = named<QLineEdit>(page, "Edt_SN");
   Edt_SN_PWD = named<QLineEdit>(page, "Edt_SN_PWD");
+  fieldrules::limitToColumn(Edt_SN, conn_, QStringLiteral("dxzc"), QStringLiteral("序列号"));
+  fieldrules::limitToColumn(Edt_SN_PWD, conn_, QStringLiteral("dxzc"), QStringLiteral("密码"));
   Edt_SN_PWD->setEchoMode(QLineEdit::Password);
   btzc = namedButton(page, "btzc", QStringLiteral("注册"));
   btzx = namedButton(page, "btzx", QStringLiteral("注销"));

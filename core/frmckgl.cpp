@@ -38,6 +38,7 @@ TFrmckgl::TFrmckgl(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   memo = new QPlainTextEdit(this);
   memo->setObjectName(QStringLiteral("memo"));
   memo->setReadOnly(true);
+  memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 12);
   memo->setPlainText(
       QStringLiteral("默认仓库是本机所在的仓库：录入进货、销售等单据时，仓库列表自动选中该仓库。"
                      "只能有一个默认仓库；不设默认仓库时选中总仓库。"));
