@@ -383,30 +383,46 @@ class TestIncomeTab : public QObject {
   void itemNames_data() {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("memo");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<int>("count");
-    QTest::newRow("same category") << QStringLiteral("经营支出") << QStringLiteral("房租")
+    QTest::newRow("same category") << QStringLiteral("经营支出") << QStringLiteral("房租") << QString()
                                    << QStringList{QStringLiteral("该活动名称已存在！")} << 1;
-    QTest::newRow("other category") << QStringLiteral("日常支出") << QStringLiteral("房租")
+    QTest::newRow("other category") << QStringLiteral("日常支出") << QStringLiteral("房租") << QString()
                                     << QStringList{QStringLiteral("活动登记成功！")} << 2;
-    QTest::newRow("quote") << QStringLiteral("日常支出") << QStringLiteral("O'Neil")
+    QTest::newRow("quote") << QStringLiteral("日常支出") << QStringLiteral("O'Neil") << QString()
                            << QStringList{QStringLiteral("活动登记成功！")} << 1;
+    // Refused by name before anything is written (the name box, lifted, stands for text
+    // that got past its limit).
+    QTest::newRow("name over 20") << QStringLiteral("日常支出") << QString(21, QChar(u'名')) << QString()
+                                  << QStringList{QStringLiteral("活动名称不能超过20个字符")} << 0;
+    QTest::newRow("memo over 50") << QStringLiteral("日常支出") << QStringLiteral("新项") << QString(51, u'm')
+                                  << QStringList{QStringLiteral("备注不能超过50个字符")} << 0;
+    QTest::newRow("empty name") << QStringLiteral("日常支出") << QStringLiteral("  ") << QString()
+                                << QStringList{QStringLiteral("活动名称不能为空！")} << 0;
   }
   void itemNames() {
     QFETCH(QString, category);
     QFETCH(QString, name);
+    QFETCH(QString, memo);
     QFETCH(QStringList, boxes);
     QFETCH(int, count);
     NewDatabaseHolder holder;
     TFrmHdmc form(holder.conn);
     form.FEditMode = 0;
+    QCOMPARE(form.Edhdmc->maxLength(), 20);
+    form.Edhdmc->setMaxLength(32767);
     form.Edhdlb->setText(category);
     form.Edhdmc->setText(name);
+    form.Memobz->setPlainText(memo);
+    const int before = holder.conn.scalar(QStringLiteral("select count(*) from hdmc")).toInt();
     ModalAnswer answers(QMessageBox::Ok);
     form.BtnSaveClick();
     QCOMPARE(answers.texts(), boxes);
     QCOMPARE(holder.conn.scalar(QStringLiteral("select count(*) from hdmc where 活动名称=?"), {name}).toInt(),
              count);
+    if (!boxes.first().endsWith(QStringLiteral("成功！")))
+      QCOMPARE(holder.conn.scalar(QStringLiteral("select count(*) from hdmc")).toInt(), before);
   }
 
   // The item list: the tree shows one category, a row click fills the form, 修改 renames
