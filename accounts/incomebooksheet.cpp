@@ -368,8 +368,9 @@ void IncomeBookSheet::spSkinTabSheet8Show() {
     // The lists stay as they were; the tab sheet still opens.
   }
   fieldrules::limitToColumn(ComHdmc, conn, QStringLiteral("zjsz"), QStringLiteral("活动名称"));
-  // A new partner is added to KhGHS too, whose short name is the narrower column.
-  fieldrules::limitToColumn(comwldw, conn, QStringLiteral("KhGHS"), QStringLiteral("Peocode"));
+  // The book's own column: a row copied into the panel must not be cut short. A new
+  // partner longer than KhGHS's short name is refused by the check before a write.
+  fieldrules::limitToColumn(comwldw, conn, QStringLiteral("zjsz"), QStringLiteral("往来单位"));
   fieldrules::limitToColumn(szjsr, conn, QStringLiteral("zjsz"), QStringLiteral("经手人"));
   fieldrules::limitToColumn(Com_zjck, conn, QStringLiteral("zjsz"), QStringLiteral("仓库"));
   szjsr->setEnabled(!context().rights().FFixedHandler);

@@ -147,7 +147,7 @@ class TestIncomeTab : public QObject {
     t.open();
     IncomeBookSheet* sheet = t.frame->incomeBookSheet();
     QCOMPARE(sheet->ComHdmc->lineEdit()->maxLength(), 30);
-    QCOMPARE(sheet->comwldw->lineEdit()->maxLength(), 20);
+    QCOMPARE(sheet->comwldw->lineEdit()->maxLength(), 30);
     sheet->ComHdmc->lineEdit()->setMaxLength(32767);
     sheet->comwldw->lineEdit()->setMaxLength(32767);
     t.fill(activity, amount, partner, memo);
@@ -172,6 +172,22 @@ class TestIncomeTab : public QObject {
     sheet->SZje->setText(QStringLiteral("abc"));
     QCOMPARE(t.click(sheet->szeditbtn), QStringList{QStringLiteral("金额有误,应为数字！")});
     QCOMPARE(fixture::rows(t.conn, QStringLiteral("select * from zjsz")), before);
+  }
+
+  // A stored partner name longer than a partner's short name (the book's column holds 30)
+  // is shown whole, never cut by the box; 修改 says why it cannot be kept as it is.
+  void longStoredPartner() {
+    IncomeTab t;
+    const QString partner(25, QChar(u'单'));
+    t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -1200, kSuper, partner);
+    t.open();
+    t.clickRow(0);
+    IncomeBookSheet* sheet = t.frame->incomeBookSheet();
+    QCOMPARE(sheet->comwldw->currentText(), partner);
+    const QStringList before = fixture::rows(t.conn, QStringLiteral("select * from zjsz"));
+    QCOMPARE(t.click(sheet->szeditbtn), QStringList{QStringLiteral("往来单位不能超过20个字符")});
+    QCOMPARE(fixture::rows(t.conn, QStringLiteral("select * from zjsz")), before);
+    QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from KhGHS")).toInt(), 0);
   }
 
   void editAndDelete() {
