@@ -10,6 +10,7 @@
 
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
+#include "core/dialogframe.h"
 #include "core/fieldwidgets.h"
 #include "core/messages.h"
 #include "core/rowdeletion.h"
@@ -26,6 +27,7 @@ const QString kFailed = QStringLiteral("数据处理失败！");
 
 TFrmCYDX::TFrmCYDX(db::Connection& conn, QWidget* parent) : QDialog(parent), ADOQ(&conn), conn_(conn) {
   setObjectName(QStringLiteral("FrmCYDX"));
+  dialogframe::apply(this);
   setWindowTitle(QStringLiteral("常用短信"));
   resize(620, 420);
 

@@ -11,6 +11,9 @@
 #include <QVBoxLayout>
 
 #include "accounts/income_book.h"
+#include "core/dialogframe.h"
+#include "core/fieldrules.h"
+#include "core/fieldwidgets.h"
 #include "core/messages.h"
 #include "core/rowdeletion.h"
 #include "platform/db/like.h"
@@ -42,6 +45,7 @@ void fillCategoryTree(QTreeWidget* tree) {
 
 TFrmHdmc::TFrmHdmc(db::Connection& conn, QWidget* parent) : QDialog(parent), adoq(&conn), conn_(conn) {
   setObjectName(QStringLiteral("FrmHdmc"));
+  dialogframe::apply(this);
   setWindowTitle(QStringLiteral("活动名称"));
   auto* layout = new QGridLayout(this);
   Edhdlb = new QLineEdit(this);
@@ -55,9 +59,11 @@ TFrmHdmc::TFrmHdmc(db::Connection& conn, QWidget* parent) : QDialog(parent), ado
   TreeHdlb->hide();
   Edhdmc = new QLineEdit(this);
   Edhdmc->setObjectName(QStringLiteral("Edhdmc"));
+  fieldrules::limitToColumn(Edhdmc, conn, QStringLiteral("hdmc"), QStringLiteral("活动名称"));
   Memobz = new QPlainTextEdit(this);
   Memobz->setObjectName(QStringLiteral("Memobz"));
   Memobz->setTabChangesFocus(true);
+  Memobz->setFixedHeight(Memobz->fontMetrics().lineSpacing() * 3 + 12);
   BtnSave = makeButton(this, "BtnSave", QStringLiteral("保存"));
   BtnQuit = makeButton(this, "BtnQuit", QStringLiteral("退出"));
 
@@ -98,6 +104,15 @@ void TFrmHdmc::BtnSaveClick() {
     msg::notice(this, QStringLiteral("活动名称不能为空！"));
     return;
   }
+  const QString memo = Memobz->toPlainText();
+  if (const QString refusal = fieldrules::firstLengthError(conn_, QStringLiteral("hdmc"),
+                                                           {{QStringLiteral("活动名称"), QStringLiteral("活动名称"), name},
+                                                            {QStringLiteral("活动类型"), QStringLiteral("活动大类"), type},
+                                                            {QStringLiteral("备注"), QStringLiteral("备注"), memo}});
+      !refusal.isEmpty()) {
+    msg::notice(this, refusal);
+    return;
+  }
   const bool editing = FEditMode == 1 && adoq.isOpen() && !adoq.isEmpty();
   // An item changed into another category must not meet a namesake there either.
   const bool moved = editing && adoq.field(QStringLiteral("活动类型")).asString().trimmed() != type;
@@ -128,7 +143,7 @@ void TFrmHdmc::BtnSaveClick() {
     }
     adoq.setValue(QStringLiteral("活动类型"), type);
     adoq.setValue(QStringLiteral("活动名称"), name);
-    adoq.setValue(QStringLiteral("备注"), Memobz->toPlainText());
+    adoq.setValue(QStringLiteral("备注"), memo);
     adoq.post();
     msg::notice(this, editing ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"));
   } catch (const db::Error&) {
@@ -143,6 +158,7 @@ void TFrmHdmc::BtnSaveClick() {
 TFrmHdlx::TFrmHdlx(db::Connection& conn, TFrmHdmc* form, QWidget* parent) : QDialog(parent), form_(form) {
   Q_UNUSED(conn);
   setObjectName(QStringLiteral("FrmHdlx"));
+  dialogframe::apply(this);
   setWindowTitle(QStringLiteral("活动管理"));
   resize(720, 480);
   auto* layout = new QHBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "accounts/frmhk.h"
 
+#include "core/dialogframe.h"
 #include "core/fieldrules.h"
 #include "core/fieldwidgets.h"
 #include "core/messages.h"
@@ -50,6 +51,7 @@ QString helpAnswer(bool supplier) {
 
 TFrmHK::TFrmHK(db::Connection& conn, QWidget* parent) : QDialog(parent), ADOQqkhk(&conn), conn_(conn) {
   setObjectName(QStringLiteral("FrmHK"));
+  dialogframe::apply(this);
   setWindowTitle(QStringLiteral("客户还款"));
   resize(980, 640);
 

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -20,6 +21,8 @@
 #include "accounts/frmcydx.h"
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
+#include "core/dialogframe.h"
+#include "core/fieldwidgets.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
@@ -58,6 +61,7 @@ struct TFrmQFDXPT::SendJob {
 
 TFrmQFDXPT::TFrmQFDXPT(db::Connection& conn, QWidget* parent) : QDialog(parent), ADOQkh(&conn), conn_(conn) {
   setObjectName(QStringLiteral("FrmQFDXPT"));
+  dialogframe::apply(this);
   setWindowTitle(QStringLiteral("群发短信"));
   resize(1000, 700);
 
@@ -89,9 +93,14 @@ TFrmQFDXPT::TFrmQFDXPT(db::Connection& conn, QWidget* parent) : QDialog(parent),
   auto* logLayout = new QVBoxLayout(logPage);
   logLayout->addWidget(ListBox_SendSms_Msg);
   logPages->addTab(logPage, QStringLiteral("发送的短信记录 "));
-  auto* accountPage = new QWidget(logPages);
+  // The registration form is long; it scrolls so that the window fits a 768-line screen.
+  auto* accountScroll = new QScrollArea(logPages);
+  accountScroll->setWidgetResizable(true);
+  accountScroll->setFrameShape(QFrame::NoFrame);
+  auto* accountPage = new QWidget(accountScroll);
   buildAccountPage(accountPage);
-  logPages->addTab(accountPage, QStringLiteral("卡号注册"));
+  accountScroll->setWidget(accountPage);
+  logPages->addTab(accountScroll, QStringLiteral("卡号注册"));
 
   auto* hints = new QGroupBox(QStringLiteral("温馨提示"), this);
   auto* hintLayout = new QVBoxLayout(hints);
@@ -160,6 +169,7 @@ void TFrmQFDXPT::buildSendPage(QWidget* page) {
     Edt_Sms_Cont->moveCursor(QTextCursor::End);
   });
   Edqm = named<QLineEdit>(content, "Edqm");
+  fieldrules::limitToColumn(Edqm, conn_, QStringLiteral("dxzc"), QStringLiteral("签名"));
   BtnEditCK = namedButton(content, "BtnEditCK", QStringLiteral("常用短信"));
   cButton_in = namedButton(content, "cButton_in", QStringLiteral("加入常用短信"));
   sbcancel = namedButton(page, "sbcancel", QStringLiteral("关闭"));
@@ -211,6 +221,8 @@ void TFrmQFDXPT::buildSendPage(QWidget* page) {
 void TFrmQFDXPT::buildAccountPage(QWidget* page) {
   Edt_SN = named<QLineEdit>(page, "Edt_SN");
   Edt_SN_PWD = named<QLineEdit>(page, "Edt_SN_PWD");
+  fieldrules::limitToColumn(Edt_SN, conn_, QStringLiteral("dxzc"), QStringLiteral("序列号"));
+  fieldrules::limitToColumn(Edt_SN_PWD, conn_, QStringLiteral("dxzc"), QStringLiteral("密码"));
   Edt_SN_PWD->setEchoMode(QLineEdit::Password);
   btzc = namedButton(page, "btzc", QStringLiteral("注册"));
   btzx = namedButton(page, "btzx", QStringLiteral("注销"));

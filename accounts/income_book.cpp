@@ -1,5 +1,6 @@
 #include "accounts/income_book.h"
 
+#include "core/fieldrules.h"
 #include "core/partners.h"
 #include "goods/money.h"
 #include "platform/db/dates.h"
@@ -62,7 +63,8 @@ double storedAmount(double typed, const QString& activity) { return isExpense(ac
 double shownAmount(double stored, const QString& activity) { return isExpense(activity) ? -stored : stored; }
 
 std::optional<double> parseAmount(const QString& text) {
-  const std::optional<qint64> scaled = money::scaled(money::normaliseDecimalPoint(text.trimmed()));
+  if (!fieldrules::number(text)) return std::nullopt;
+  const std::optional<qint64> scaled = money::scaled(fieldrules::halfWidthNumberText(text));
   if (!scaled) return std::nullopt;
   return money::fromUnits(*scaled);
 }
@@ -86,6 +88,24 @@ QString problemText(EntryProblem problem) {
       return QStringLiteral("金额有误,应为数字！");
   }
   return {};
+}
+
+QString refusal(db::Connection& conn, const Entry& entry) {
+  if (const EntryProblem problem = check(entry); problem != EntryProblem::None) return problemText(problem);
+  const QString partner = entry.partner.trimmed();
+  // A new partner becomes a KhGHS row too, whose short name column is the narrower one.
+  if (!partner.isEmpty())
+    if (QString m = fieldrules::lengthError(conn, QStringLiteral("KhGHS"), QStringLiteral("Peocode"),
+                                            QStringLiteral("往来单位"), partner);
+        !m.isEmpty())
+      return m;
+  return fieldrules::firstLengthError(
+      conn, QStringLiteral("zjsz"),
+      {{QStringLiteral("活动名称"), QStringLiteral("活动名称"), entry.activity.trimmed()},
+       {QStringLiteral("往来单位"), QStringLiteral("往来单位"), partner},
+       {QStringLiteral("经手人"), QStringLiteral("经手人员"), entry.handler.trimmed()},
+       {QStringLiteral("仓库"), QStringLiteral("仓库"), entry.warehouse.trimmed()},
+       {QStringLiteral("备注"), QStringLiteral("备注"), entry.memo.trimmed()}});
 }
 
 qint64 addEntry(db::Connection& conn, const Entry& entry) {

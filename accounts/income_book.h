@@ -34,8 +34,9 @@ bool isExpense(const QString& activity);
 double storedAmount(double typed, const QString& activity);
 double shownAmount(double stored, const QString& activity);
 
-// The typed amount taken to 4 decimals (halves to even); the full-width points of a
-// Chinese input method count as ".". Nothing when the text is no plain number.
+// The typed amount taken to 4 decimals (halves to even); the full-width digits and points
+// of a Chinese input method count as their half-width forms. Nothing when the text is no
+// plain number.
 std::optional<double> parseAmount(const QString& text);
 
 // The entry panel's texts as typed.
@@ -55,6 +56,11 @@ enum class EntryProblem { None, NoActivity, NoDate, BadAmount };
 EntryProblem check(const Entry& entry);
 // "活动名称不能为空！", "日期不能为空！", "金额有误,应为数字！"; empty for None.
 QString problemText(EntryProblem problem);
+
+// Everything 增加 and 修改 check before a write: check() first, then each text against
+// its column ("备注不能超过35个字符"; a new partner's name against KhGHS as well). Empty
+// when the entry may be written.
+QString refusal(db::Connection& conn, const Entry& entry);
 
 // Adds the book row and, when the trimmed partner is new as a type 3 partner, its KhGHS
 // row, in one transaction. The entry must pass check(). Returns the row's ID; engine

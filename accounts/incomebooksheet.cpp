@@ -23,6 +23,7 @@
 #include "accounts/frmhdlx.h"
 #include "accounts/income_book.h"
 #include "accounts/partnerkeys.h"
+#include "core/fieldwidgets.h"
 #include "core/frmwldw.h"
 #include "core/gridexport.h"
 #include "core/messages.h"
@@ -366,6 +367,12 @@ void IncomeBookSheet::spSkinTabSheet8Show() {
   } catch (const db::Error&) {
     // The lists stay as they were; the tab sheet still opens.
   }
+  fieldrules::limitToColumn(ComHdmc, conn, QStringLiteral("zjsz"), QStringLiteral("活动名称"));
+  // The book's own column: a row copied into the panel must not be cut short. A new
+  // partner longer than KhGHS's short name is refused by the check before a write.
+  fieldrules::limitToColumn(comwldw, conn, QStringLiteral("zjsz"), QStringLiteral("往来单位"));
+  fieldrules::limitToColumn(szjsr, conn, QStringLiteral("zjsz"), QStringLiteral("经手人"));
+  fieldrules::limitToColumn(Com_zjck, conn, QStringLiteral("zjsz"), QStringLiteral("仓库"));
   szjsr->setEnabled(!context().rights().FFixedHandler);
   SZje->setText(QStringLiteral("0"));
   SZDate->setDate(incomeToday());
@@ -477,8 +484,8 @@ incomebook::Entry entryOf(const IncomeBookSheet& w) {
 
 void IncomeBookSheet::szADDbtnClick() {
   const incomebook::Entry entry = entryOf(*this);
-  if (const auto problem = incomebook::check(entry); problem != incomebook::EntryProblem::None) {
-    msg::notice(this, incomebook::problemText(problem));
+  if (const QString refusal = incomebook::refusal(context().connection(), entry); !refusal.isEmpty()) {
+    msg::notice(this, refusal);
     return;
   }
   try {
@@ -502,8 +509,8 @@ void IncomeBookSheet::szeditbtnClick() {
     return;
   }
   const incomebook::Entry entry = entryOf(*this);
-  if (const auto problem = incomebook::check(entry); problem != incomebook::EntryProblem::None) {
-    msg::notice(this, incomebook::problemText(problem));
+  if (const QString refusal = incomebook::refusal(context().connection(), entry); !refusal.isEmpty()) {
+    msg::notice(this, refusal);
     return;
   }
   // The row changed is the one whose row click filled the panel, while the list still

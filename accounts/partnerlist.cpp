@@ -135,11 +135,28 @@ const std::array<int, 15>& defaultWidths() {
   return widths;
 }
 
+namespace {
+
+// The kind column carries its caption instead of the raw column name, also in a layout
+// file saved before it had one.
+void captionTypeColumn(grid::GridColumns* cols) {
+  for (int i = 0; i < cols->count(); ++i)
+    if (cols->at(i).field.compare(field::kType, Qt::CaseInsensitive) == 0 && cols->at(i).title.isEmpty())
+      cols->setTitle(i, kTypeTitle);
+}
+
+}  // namespace
+
+const QString kTypeTitle = QStringLiteral("类型");
+
 void applyLayout(grid::DBGridEh* grid, const QString& kind) {
   QDir().mkpath(programFile(QStringLiteral("newckplcolumn")));
   const QString path = layoutFilePath(kind);
   const bool saved = QFileInfo::exists(path);
-  if (saved && grid->loadLayout(path)) return;
+  if (saved && grid->loadLayout(path)) {
+    captionTypeColumn(grid->columns());
+    return;
+  }
   // The default goes over the list's own columns, whatever layout the grid showed before;
   // a file that does not fit is left as it is.
   grid->clearColumns();
@@ -149,6 +166,7 @@ void applyLayout(grid::DBGridEh* grid, const QString& kind) {
   const auto& widths = defaultWidths();
   for (int i = 1; i <= 15 && i < cols->count(); ++i) cols->setWidth(i, widths[size_t(i - 1)]);
   if (cols->count() > 16) cols->setVisible(16, false);
+  captionTypeColumn(cols);
   if (!saved) grid->saveLayout(path);
 }
 

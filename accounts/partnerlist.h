@@ -81,9 +81,13 @@ QString layoutFilePath(const QString& kind);  // in programFile("newckplcolumn")
 // Widths of the columns 1 to 15 of the default layout.
 const std::array<int, 15>& defaultWidths();
 
+// Title of the peotype column: "类型".
+extern const QString kTypeTitle;
+
 // Gives the grid the kind's layout: the file's column set when the file is there,
 // otherwise the default layout over the list's own columns (peoid and 备注 hidden),
-// which is then written to the file. The folder is made when missing.
+// which is then written to the file. The peotype column is titled kTypeTitle. The
+// folder is made when missing.
 void applyLayout(grid::DBGridEh* grid, const QString& kind);
 
 }  // namespace partnerlist

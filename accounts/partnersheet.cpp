@@ -18,7 +18,9 @@
 #include "accounts/partnerlist.h"
 #include "core/frmckgl.h"
 #include "core/gridexport.h"
+#include "core/fieldwidgets.h"
 #include "core/messages.h"
+#include "core/partnerfields.h"
 #include "core/partners.h"
 #include "core/rowdeletion.h"
 #include "core/warehouse_quickadd.h"
@@ -280,6 +282,7 @@ void PartnerSheet::spSkinTabSheet7Show() {
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
   }
+  limitPanelToColumns();
   edPeoywy->setCurrentText(context().userName());
   edPeoywy->setEnabled(!context().rights().FFixedHandler);
   SBKHGLDel->setEnabled(false);
@@ -362,24 +365,50 @@ void PartnerSheet::DBGridEh5CellClick() {
 
 // ---- add, edit, delete -------------------------------------------------------------
 
+std::vector<PartnerSheet::PanelValue> PartnerSheet::panelValues(const QString& shortName) const {
+  // The order in which add and edit set the list fields.
+  return {{QStringLiteral("Peocode"), shortNameField(FPartnerKind), shortName},
+          {QStringLiteral("PeoContPeoname"), field::kContact, EdPeoContPeoname->text().trimmed()},
+          {QStringLiteral("PeoCompanyname"), field::kCompany, EdPeoCompanyname->text().trimmed()},
+          {QStringLiteral("仓库"), field::kWarehouse, comck->currentText().trimmed()},
+          {QStringLiteral("Peotype"), field::kType, QString::number(FPartnerType)},
+          {QStringLiteral("Peomobil"), field::kMobile, EdPeomobil->text().trimmed()},
+          {QStringLiteral("Peofax"), field::kFax, EdPeofax->text().trimmed()},
+          {QStringLiteral("Peowww"), field::kWeb, EdPeowww->text().trimmed()},
+          {QStringLiteral("Peopostcode"), field::kPostcode, EdPeopostcode->text().trimmed()},
+          {QStringLiteral("Peosex"), field::kSex, edpeosex->currentText().trimmed()},
+          {QStringLiteral("Peojob"), field::kJob, edpeojob->currentText().trimmed()},
+          {QStringLiteral("Peoywy"), field::kSalesman, edPeoywy->currentText().trimmed()},
+          {QStringLiteral("PeoTel"), field::kTel, EdPeoTel->text().trimmed()},
+          {QStringLiteral("PeoEmail"), field::kEmail, EdPeoEmail->text().trimmed()},
+          {QStringLiteral("PeoQQ"), field::kQQ, EdPeoQQ->text().trimmed()},
+          {QStringLiteral("PeoAddr"), field::kAddress, MemoPeoAddr->toPlainText().trimmed()},
+          {QStringLiteral("PeoMemo"), field::kMemo, MemoPeoMemo->toPlainText().trimmed()}};
+}
+
+QString PartnerSheet::lengthRefusal(const QString& shortName) const {
+  partnerfields::Values values;
+  for (const PanelValue& v : panelValues(shortName)) values.append({v.column, v.text});
+  return partnerfields::lengthRefusal(context().connection(), FPartnerKind, values);
+}
+
 void PartnerSheet::writePartnerPanel(const QString& shortName) {
-  ADOQ.setValue(shortNameField(FPartnerKind), shortName);
-  ADOQ.setValue(field::kContact, EdPeoContPeoname->text().trimmed());
-  ADOQ.setValue(field::kCompany, EdPeoCompanyname->text().trimmed());
-  ADOQ.setValue(field::kWarehouse, comck->currentText().trimmed());
-  ADOQ.setValue(field::kType, QString::number(FPartnerType));
-  ADOQ.setValue(field::kMobile, EdPeomobil->text().trimmed());
-  ADOQ.setValue(field::kFax, EdPeofax->text().trimmed());
-  ADOQ.setValue(field::kWeb, EdPeowww->text().trimmed());
-  ADOQ.setValue(field::kPostcode, EdPeopostcode->text().trimmed());
-  ADOQ.setValue(field::kSex, edpeosex->currentText().trimmed());
-  ADOQ.setValue(field::kJob, edpeojob->currentText().trimmed());
-  ADOQ.setValue(field::kSalesman, edPeoywy->currentText().trimmed());
-  ADOQ.setValue(field::kTel, EdPeoTel->text().trimmed());
-  ADOQ.setValue(field::kEmail, EdPeoEmail->text().trimmed());
-  ADOQ.setValue(field::kQQ, EdPeoQQ->text().trimmed());
-  ADOQ.setValue(field::kAddress, MemoPeoAddr->toPlainText().trimmed());
-  ADOQ.setValue(field::kMemo, MemoPeoMemo->toPlainText().trimmed());
+  for (const PanelValue& v : panelValues(shortName)) ADOQ.setValue(v.listField, v.text);
+}
+
+void PartnerSheet::limitPanelToColumns() {
+  db::Connection& conn = context().connection();
+  const QString table = QStringLiteral("KhGHS");
+  const std::pair<QLineEdit*, const char*> edits[] = {
+      {EdPeoName, "Peocode"}, {EdPeoContPeoname, "PeoContPeoname"}, {EdPeoCompanyname, "PeoCompanyname"},
+      {EdPeoTel, "PeoTel"},   {EdPeomobil, "Peomobil"},             {EdPeoEmail, "PeoEmail"},
+      {EdPeofax, "Peofax"},   {EdPeopostcode, "Peopostcode"},       {EdPeoQQ, "PeoQQ"},
+      {EdPeowww, "Peowww"}};
+  for (const auto& [edit, column] : edits) fieldrules::limitToColumn(edit, conn, table, QString::fromUtf8(column));
+  const std::pair<QComboBox*, const char*> combos[] = {
+      {edpeosex, "Peosex"}, {edpeojob, "Peojob"}, {edPeoywy, "Peoywy"}, {comck, "仓库"}};
+  for (const auto& [combo, column] : combos)
+    fieldrules::limitToColumn(combo, conn, table, QString::fromUtf8(column));
 }
 
 namespace {
@@ -436,6 +465,10 @@ void PartnerSheet::SBKHGLAddClick() {
     msg::notice(this, FPartnerKind + QStringLiteral("名称不能为空！"));
     return;
   }
+  if (const QString refusal = lengthRefusal(name); !refusal.isEmpty()) {
+    msg::notice(this, refusal);
+    return;
+  }
   db::Connection& conn = context().connection();
   const WriteOutcome outcome = writePartner(conn, ADOQ, [&](bool& posted) {
     if (shortNameTaken(conn, name, FPartnerType)) return false;
@@ -461,6 +494,10 @@ void PartnerSheet::SBKHGLEditClick() {
   const QString name = EdPeoName->text().trimmed();
   if (name.isEmpty()) {
     msg::notice(this, FPartnerKind + QStringLiteral("简称不能为空！"));
+    return;
+  }
+  if (const QString refusal = lengthRefusal(name); !refusal.isEmpty()) {
+    msg::notice(this, refusal);
     return;
   }
   // The row changed is the one whose row click filled the panel, wherever the list's

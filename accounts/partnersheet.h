@@ -8,6 +8,8 @@
 #include "core/sheet.h"
 #include "platform/db/query.h"
 
+#include <vector>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -107,8 +109,19 @@ class PartnerSheet : public Sheet {
   // Opens ADOQ on the list or search, gives DBGridEh5 its layout and resets the panel.
   void showPartners(const QString& search, bool searching);
   void emptyPartnerPanel();
+  // One value of the panel: its KhGHS column, its list field and the text written.
+  struct PanelValue {
+    QString column;
+    QString listField;
+    QString text;
+  };
+  std::vector<PanelValue> panelValues(const QString& shortName) const;
+  // The message naming the first panel value longer than its column; empty when all fit.
+  QString lengthRefusal(const QString& shortName) const;
   // Sets the list fields of ADOQ's row (in the edit or insert state) from the panel.
   void writePartnerPanel(const QString& shortName);
+  // Gives the panel's boxes the lengths of their columns as the open file has them.
+  void limitPanelToColumns();
   void fillPartnerWarehouses(const QString& chosen);
   ChosenRow FSelectedPartner{QStringLiteral("peoid")};
 };

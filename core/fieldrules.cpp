@@ -75,7 +75,13 @@ QString lengthError(db::Connection& conn, const QString& table, const QString& c
   return {};
 }
 
-std::optional<double> number(const QString& text) {
+QString firstLengthError(db::Connection& conn, const QString& table, const QList<TextField>& fields) {
+  for (const TextField& f : fields)
+    if (QString m = lengthError(conn, table, f.column, f.label, f.text); !m.isEmpty()) return m;
+  return {};
+}
+
+QString halfWidthNumberText(const QString& text) {
   QString t = text.trimmed();
   for (QChar& c : t) {
     if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)  // ０-９
@@ -87,6 +93,11 @@ std::optional<double> number(const QString& text) {
     else if (c == QChar(0xFF0B))  // ＋
       c = u'+';
   }
+  return t;
+}
+
+std::optional<double> number(const QString& text) {
+  const QString t = halfWidthNumberText(text);
   static const QRegularExpression plain(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
   if (!plain.match(t).hasMatch()) return std::nullopt;
   bool ok = false;

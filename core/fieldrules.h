@@ -11,6 +11,7 @@
 //   const auto qty = fieldrules::number(text);
 //   if (!qty) return refuse(fieldrules::numberMessage("调拨数量"));  // "调拨数量输入有误,应为数字！"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -38,6 +39,22 @@ QString tooLongMessage(const QString& field, int limit);
 // naming `field`. `text` is measured as it will be stored (the caller trims first).
 QString lengthError(db::Connection& conn, const QString& table, const QString& column, const QString& field,
                     const QString& text);
+
+// One text bound for a column, with the caption the user knows the field by.
+struct TextField {
+  QString column;
+  QString label;
+  QString text;  // as it will be stored (trimmed by the caller)
+};
+
+// The message for the first of `fields` that does not fit its column of `table`; empty
+// when all fit.
+QString firstLengthError(db::Connection& conn, const QString& table, const QList<TextField>& fields);
+
+// A typed number as plain half-width text: the input rules of number() below applied, so
+// a caller that reads its own way (money in whole units) sees "１２。５" as "12.5".
+// Anything that is no number comes back trimmed but otherwise as typed.
+QString halfWidthNumberText(const QString& text);
 
 // A typed number: surrounding blanks ignored, full-width digits and the full-width points
 // an input method types ("。", "．") read as their half-width forms, one optional leading

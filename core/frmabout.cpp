@@ -10,13 +10,14 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/dialogframe.h"
 #include "platform/widgets/named.h"
 
 
 TFrmabout::TFrmabout(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Frmabout"));
   setWindowTitle(QStringLiteral("关于"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  dialogframe::apply(this);
 
   const int iconSize = style()->pixelMetric(QStyle::PM_LargeIconSize);
   ImgLogo = named<QLabel>(this, "ImgLogo");

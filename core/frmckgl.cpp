@@ -11,6 +11,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "core/dialogframe.h"
+#include "core/fieldrules.h"
+#include "core/fieldwidgets.h"
 #include "core/messages.h"
 #include "platform/widgets/named.h"
 
@@ -18,19 +21,24 @@
 TFrmckgl::TFrmckgl(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
   setObjectName(QStringLiteral("Frmckgl"));
   setWindowTitle(QStringLiteral("仓库管理"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  dialogframe::apply(this);
 
   edckmc = named<QLineEdit>(this, "edckmc");
   edfzr = named<QLineEdit>(this, "edfzr");
   edlxdh = named<QLineEdit>(this, "edlxdh");
   edckdz = named<QLineEdit>(this, "edckdz");
   edbz = named<QLineEdit>(this, "edbz");
+  for (const auto& [edit, column] : {std::pair{edckmc, "仓库名称"}, std::pair{edfzr, "负责人"},
+                                     std::pair{edlxdh, "联系电话"}, std::pair{edckdz, "仓库地址"},
+                                     std::pair{edbz, "备注"}})
+    fieldrules::limitToColumn(edit, conn, QStringLiteral("ckxx"), QString::fromUtf8(column));
   edckmc->setToolTip(QStringLiteral("仓库名称请输入全中文名，不要用特殊字符和空格"));
   RBMrck = new QCheckBox(QStringLiteral("该仓库为本机所在的仓库（默认仓库）"), this);
   RBMrck->setObjectName(QStringLiteral("RBMrck"));
   memo = new QPlainTextEdit(this);
   memo->setObjectName(QStringLiteral("memo"));
   memo->setReadOnly(true);
+  memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 12);
   memo->setPlainText(
       QStringLiteral("默认仓库是本机所在的仓库：录入进货、销售等单据时，仓库列表自动选中该仓库。"
                      "只能有一个默认仓库；不设默认仓库时选中总仓库。"));
@@ -96,16 +104,18 @@ bool TFrmckgl::eventFilter(QObject* watched, QEvent* event) {
 bool TFrmckgl::fieldsFit() {
   const struct {
     QLineEdit* edit;
+    const char* column;
     const char* label;
-    int max;
-  } fields[] = {{edckmc, "仓库名称", warehouses::kNameMaxLength},
-                {edfzr, "负责人", 20},
-                {edlxdh, "联系电话", 20},
-                {edckdz, "仓库地址", 50},
-                {edbz, "备注", 50}};
+  } fields[] = {{edckmc, "仓库名称", "仓库名称"},
+                {edfzr, "负责人", "负责人"},
+                {edlxdh, "联系电话", "联系电话"},
+                {edckdz, "仓库地址", "仓库地址"},
+                {edbz, "备注", "备注"}};
   for (const auto& f : fields) {
-    if (f.edit->text().trimmed().size() > f.max) {
-      msg::notice(this, QString::fromUtf8(f.label) + QStringLiteral("不能超过%1个字！").arg(f.max));
+    const QString m = fieldrules::lengthError(conn_, QStringLiteral("ckxx"), QString::fromUtf8(f.column),
+                                              QString::fromUtf8(f.label), f.edit->text().trimmed());
+    if (!m.isEmpty()) {
+      msg::notice(this, m);
       f.edit->setFocus();
       return false;
     }

@@ -1,5 +1,6 @@
 #include "core/frmgssz.h"
 
+#include "core/dialogframe.h"
 #include "core/settings.h"
 
 #include <QFormLayout>
@@ -25,6 +26,7 @@ QLineEdit* makeEdit(QWidget* parent, const char* name) {
 
 TFrmGSSZ::TFrmGSSZ(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FrmGSSZ"));
+  dialogframe::apply(this);
   setWindowTitle(QStringLiteral("打印信息设置"));
   edtop1 = makeEdit(this, "edtop1");
   edtop2 = makeEdit(this, "edtop2");

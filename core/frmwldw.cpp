@@ -1,12 +1,16 @@
 #include "core/frmwldw.h"
 
+#include "core/dialogframe.h"
 #include "core/frmckgl.h"
+#include "core/fieldwidgets.h"
 #include "core/messages.h"
+#include "core/partnerfields.h"
 #include "core/partners.h"
 #include "platform/db/query.h"
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,7 +34,7 @@ W* named(W* widget, const char* name) {
 
 TFrmWLDW::TFrmWLDW(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
   setObjectName(QStringLiteral("FrmWLDW"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  dialogframe::apply(this);
 
   EdPeoName = named(new QLineEdit(this), "EdPeoName");
   EdPeoName->setToolTip(QStringLiteral("可以是人名或公司简称"));
@@ -43,6 +47,10 @@ TFrmWLDW::TFrmWLDW(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   EdPeoContPeoname = named(new QLineEdit(this), "EdPeoContPeoname");
   MemoPeoAddr = named(new QPlainTextEdit(this), "MemoPeoAddr");
   MemoPeoMemo = named(new QPlainTextEdit(this), "MemoPeoMemo");
+  for (QPlainTextEdit* memo : {MemoPeoAddr, MemoPeoMemo}) {
+    memo->setTabChangesFocus(true);
+    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 12);
+  }
   EdPeoCompanyname = named(new QLineEdit(this), "EdPeoCompanyname");
   EdPeoEmail = named(new QLineEdit(this), "EdPeoEmail");
   EdPeofax = named(new QLineEdit(this), "EdPeofax");
@@ -82,17 +90,27 @@ TFrmWLDW::TFrmWLDW(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   printedForm->addRow(QStringLiteral("地址"), MemoPeoAddr);
   printedForm->addRow(QStringLiteral("备注"), MemoPeoMemo);
 
+  // Two label and field pairs a row, so the dialog fits a 768-line screen.
   auto* other = new QGroupBox(QStringLiteral("其他选填内容"), this);
-  auto* otherForm = new QFormLayout(other);
-  otherForm->addRow(LabCompanyname, EdPeoCompanyname);
-  otherForm->addRow(QStringLiteral("电子邮箱"), EdPeoEmail);
-  otherForm->addRow(QStringLiteral("传真"), EdPeofax);
-  otherForm->addRow(QStringLiteral("邮编"), EdPeopostcode);
-  otherForm->addRow(QStringLiteral("业务员"), edPeoywy);
-  otherForm->addRow(QStringLiteral("网址"), EdPeowww);
-  otherForm->addRow(QStringLiteral("性别"), edpeosex);
-  otherForm->addRow(QStringLiteral("QQ/MSN"), EdPeoQQ);
-  otherForm->addRow(QStringLiteral("职务"), edpeojob);
+  auto* otherGrid = new QGridLayout(other);
+  const std::pair<QWidget*, QWidget*> otherRows[] = {
+      {LabCompanyname, EdPeoCompanyname},
+      {new QLabel(QStringLiteral("电子邮箱"), other), EdPeoEmail},
+      {new QLabel(QStringLiteral("传真"), other), EdPeofax},
+      {new QLabel(QStringLiteral("邮编"), other), EdPeopostcode},
+      {new QLabel(QStringLiteral("业务员"), other), edPeoywy},
+      {new QLabel(QStringLiteral("网址"), other), EdPeowww},
+      {new QLabel(QStringLiteral("性别"), other), edpeosex},
+      {new QLabel(QStringLiteral("QQ/MSN"), other), EdPeoQQ},
+      {new QLabel(QStringLiteral("职务"), other), edpeojob}};
+  int at = 0;
+  for (const auto& [label, field] : otherRows) {
+    otherGrid->addWidget(label, at / 2, (at % 2) * 2);
+    otherGrid->addWidget(field, at / 2, (at % 2) * 2 + 1);
+    ++at;
+  }
+  otherGrid->setColumnStretch(1, 1);
+  otherGrid->setColumnStretch(3, 1);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -149,6 +167,16 @@ void TFrmWLDW::prepare() {
   edpeojob->setCurrentIndex(-1);
   edpeojob->setEditText(QString());
 
+  const QString table = QStringLiteral("KhGHS");
+  const std::pair<QLineEdit*, const char*> edits[] = {
+      {EdPeoName, "Peocode"}, {EdPeoContPeoname, "PeoContPeoname"}, {EdPeoCompanyname, "PeoCompanyname"},
+      {EdPeoTel, "PeoTel"},   {EdPeomobil, "Peomobil"},             {EdPeoEmail, "PeoEmail"},
+      {EdPeofax, "Peofax"},   {EdPeopostcode, "Peopostcode"},       {EdPeoQQ, "PeoQQ"},
+      {EdPeowww, "Peowww"}};
+  for (const auto& [edit, column] : edits) fieldrules::limitToColumn(edit, conn_, table, QString::fromUtf8(column));
+  fieldrules::limitToColumn(Com_xck, conn_, table, QStringLiteral("仓库"));
+  fieldrules::limitToColumn(edpeojob, conn_, table, QStringLiteral("Peojob"));
+
   LabPeoName->setText(FPartnerKind + QStringLiteral("简称（必填）"));
   LabContPeoname->setText(FPartnerKind + QStringLiteral("姓名"));
   LabCompanyname->setText(FPartnerKind + QStringLiteral("公司名"));
@@ -180,6 +208,29 @@ void TFrmWLDW::spSkinButton7Click() {
     EdPeoName->setFocus();
     return;
   }
+  const partnerfields::Values values{{QStringLiteral("Peocode"), name},
+                                     {QStringLiteral("PeoContPeoname"), EdPeoContPeoname->text().trimmed()},
+                                     {QStringLiteral("PeoCompanyname"), EdPeoCompanyname->text().trimmed()},
+                                     {QStringLiteral("仓库"), Com_xck->currentText().trimmed()},
+                                     {QStringLiteral("Peotype"), QString::number(FPartnerType)},
+                                     {QStringLiteral("Peomobil"), EdPeomobil->text().trimmed()},
+                                     {QStringLiteral("Peofax"), EdPeofax->text().trimmed()},
+                                     {QStringLiteral("Peowww"), EdPeowww->text().trimmed()},
+                                     {QStringLiteral("Peopostcode"), EdPeopostcode->text().trimmed()},
+                                     {QStringLiteral("Peosex"), edpeosex->currentText().trimmed()},
+                                     {QStringLiteral("Peojob"), edpeojob->currentText().trimmed()},
+                                     {QStringLiteral("Peoywy"), edPeoywy->currentText().trimmed()},
+                                     {QStringLiteral("PeoTel"), EdPeoTel->text().trimmed()},
+                                     {QStringLiteral("PeoEmail"), EdPeoEmail->text().trimmed()},
+                                     {QStringLiteral("PeoQQ"), EdPeoQQ->text().trimmed()},
+                                     {QStringLiteral("PeoAddr"), MemoPeoAddr->toPlainText().trimmed()},
+                                     {QStringLiteral("PeoMemo"), MemoPeoMemo->toPlainText().trimmed()}};
+  if (const QString refusal = partnerfields::lengthRefusal(conn_, FPartnerKind, values); !refusal.isEmpty()) {
+    msg::notice(this, refusal);
+    return;
+  }
+  db::Params params;
+  for (const auto& value : values) params << value.second;
   const auto type = static_cast<partners::PartnerType>(FPartnerType);
   try {
     if (partners::partnerExists(conn_, name, type)) {
@@ -187,16 +238,12 @@ void TFrmWLDW::spSkinButton7Click() {
                            FPartnerKind + QStringLiteral("简称"));
       return;
     }
+    // The columns in the order of `values`.
     conn_.execute(
         QStringLiteral("INSERT INTO KhGHS (Peocode, PeoContPeoname, PeoCompanyname, 仓库, Peotype, Peomobil, "
                        "Peofax, Peowww, Peopostcode, Peosex, Peojob, Peoywy, PeoTel, PeoEmail, PeoQQ, PeoAddr, "
                        "PeoMemo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {name, EdPeoContPeoname->text().trimmed(), EdPeoCompanyname->text().trimmed(),
-         Com_xck->currentText().trimmed(), QString::number(FPartnerType), EdPeomobil->text().trimmed(),
-         EdPeofax->text().trimmed(), EdPeowww->text().trimmed(), EdPeopostcode->text().trimmed(),
-         edpeosex->currentText().trimmed(), edpeojob->currentText().trimmed(), edPeoywy->currentText().trimmed(),
-         EdPeoTel->text().trimmed(), EdPeoEmail->text().trimmed(), EdPeoQQ->text().trimmed(),
-         MemoPeoAddr->toPlainText().trimmed(), MemoPeoMemo->toPlainText().trimmed()});
+        params);
   } catch (const db::Error&) {
     msg::notice(this, QStringLiteral("数据处理失败！"));
     return;

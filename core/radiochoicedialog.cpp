@@ -1,5 +1,6 @@
 #include "core/radiochoicedialog.h"
 
+#include "core/dialogframe.h"
 #include "platform/radiogroup.h"
 
 #include <QHBoxLayout>
@@ -10,7 +11,10 @@
 RadioChoiceDialog::RadioChoiceDialog(const QString& objectName, const QString& caption, QWidget* parent)
     : QDialog(parent) {
   setObjectName(objectName);
+  dialogframe::apply(this);
   setWindowTitle(caption);
+  // Room for the caption beside the window manager's buttons.
+  setMinimumWidth(fontMetrics().horizontalAdvance(caption) * 3 + 160);
   Btsure = new QPushButton(QStringLiteral("确定"), this);
   Btsure->setObjectName(QStringLiteral("Btsure"));
   Btsure->setDefault(true);

@@ -1,7 +1,6 @@
 #include "core/userssheet.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/fieldrules.h"
+#include "core/fieldwidgets.h"
 #include "core/messages.h"
 #include "core/rowdeletion.h"
 #include "core/settings.h"
@@ -112,14 +113,28 @@ void UsersSheet::build() {
   pan_usermaneage = new QWidget(sheet);
   pan_usermaneage->setObjectName(QStringLiteral("pan_usermaneage"));
   auto* panel = new QVBoxLayout(pan_usermaneage);
-  auto* edits = new QFormLayout;
+  // One row of the three texts with the panel's buttons, the rights below, the
+  // restrictions in two columns: the list keeps room for its rows at 768 lines.
+  auto* edits = new QHBoxLayout;
   Edit_userId = named<QLineEdit>(pan_usermaneage, "Edit_userId");
   Edit_userPass = named<QLineEdit>(pan_usermaneage, "Edit_userPass");
   Edit_userPass->setEchoMode(QLineEdit::Password);
   Edit_userName = named<QLineEdit>(pan_usermaneage, "Edit_userName");
-  edits->addRow(QStringLiteral("登录名"), Edit_userId);
-  edits->addRow(QStringLiteral("员工密码"), Edit_userPass);
-  edits->addRow(QStringLiteral("员工姓名"), Edit_userName);
+  const std::pair<const char*, QLineEdit*> texts[] = {
+      {"登录名", Edit_userId}, {"员工密码", Edit_userPass}, {"员工姓名", Edit_userName}};
+  for (const auto& [caption, edit] : texts) {
+    auto* label = new QLabel(QString::fromUtf8(caption), pan_usermaneage);
+    label->setBuddy(edit);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(12, QChar(0x4E2D))));
+    edits->addWidget(label);
+    edits->addWidget(edit, 1);
+    edits->addSpacing(12);
+  }
+  but_sure = named<QPushButton>(pan_usermaneage, "but_sure", QStringLiteral("确认"));
+  but_cancel = named<QPushButton>(pan_usermaneage, "but_cancel", QStringLiteral("取消"));
+  edits->addStretch(1);
+  edits->addWidget(but_sure);
+  edits->addWidget(but_cancel);
   panel->addLayout(edits);
 
   Group_UserRight = new QGroupBox(QStringLiteral("该员工享有权限"), pan_usermaneage);
@@ -132,21 +147,15 @@ void UsersSheet::build() {
   }
   panel->addWidget(Group_UserRight);
 
+  auto* restrictions = new QGridLayout;
   QCheckBox** boxes[8] = {&ChectEdit, &CheckHK,   &Checkckqtyh,  &Checkggyh,
                           &Checkdb,   &Checkggrq, &checkDRexcel, &checkDCexcel};
   for (int i = 0; i < 8; ++i) {
     *boxes[i] =
         named<QCheckBox>(pan_usermaneage, kRestrictions[i].box, QString::fromUtf8(kRestrictions[i].caption));
-    panel->addWidget(*boxes[i]);
+    restrictions->addWidget(*boxes[i], i % 4, i / 4);
   }
-
-  auto* panelButtons = new QHBoxLayout;
-  but_sure = named<QPushButton>(pan_usermaneage, "but_sure", QStringLiteral("确认"));
-  but_cancel = named<QPushButton>(pan_usermaneage, "but_cancel", QStringLiteral("取消"));
-  panelButtons->addStretch(1);
-  panelButtons->addWidget(but_sure);
-  panelButtons->addWidget(but_cancel);
-  panel->addLayout(panelButtons);
+  panel->addLayout(restrictions);
   pan_usermaneage->hide();
   layout->addWidget(pan_usermaneage);
 
@@ -183,6 +192,10 @@ void UsersSheet::SBYGGLClick() {
 
 void UsersSheet::spSkinTabSheet4Show() {
   context().clearColumns();
+  db::Connection& conn = context().connection();
+  fieldrules::limitToColumn(Edit_userId, conn, QStringLiteral("userinfo"), QStringLiteral("userId"));
+  fieldrules::limitToColumn(Edit_userPass, conn, QStringLiteral("userinfo"), QStringLiteral("userPass"));
+  fieldrules::limitToColumn(Edit_userName, conn, QStringLiteral("userinfo"), QStringLiteral("userName"));
   reopenAllUsers();
   pan_usermaneage->hide();
   ADOQRK.close();
@@ -277,6 +290,15 @@ void UsersSheet::but_sureClick() {
     return;
   }
 
+  if (const QString refusal = fieldrules::firstLengthError(
+          context().connection(), QStringLiteral("userinfo"),
+          {{QStringLiteral("userId"), QStringLiteral("登录名"), id},
+           {QStringLiteral("userPass"), QStringLiteral("员工密码"), Edit_userPass->text().trimmed()},
+           {QStringLiteral("userName"), QStringLiteral("员工姓名"), Edit_userName->text().trimmed()}});
+      !refusal.isEmpty()) {
+    msg::notice(this, refusal);
+    return;
+  }
   // The checks, before anything is written.
   if (adding || id != chosenId) {
     if (!adding && id.isEmpty()) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/dialogframe.h"
 #include "core/frmckgl.h"
 #include "core/messages.h"
 #include "core/partners.h"
@@ -42,6 +43,7 @@ void setWarehouseFields(db::Query& q, const warehouses::WarehouseRecord& r, bool
 TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
     : QDialog(parent), ADOQck(&conn), Frmckgl(warehouseDialog), conn_(conn) {
   setObjectName(QStringLiteral("FrmCK"));
+  dialogframe::apply(this);
   setWindowTitle(QStringLiteral("分仓库管理"));
   resize(860, 480);
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);

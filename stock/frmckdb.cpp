@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "core/dialogframe.h"
 #include "core/fieldwidgets.h"
 #include "core/fpreview.h"
 #include "core/frmckgl.h"
@@ -89,6 +90,7 @@ void TFrmCKDB::setImporter(Importer i) { importer() = std::move(i); }
 TFrmCKDB::TFrmCKDB(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
     : QDialog(parent), ADOQck(&conn), ADOQckzj(&conn), Frmckgl(warehouseDialog), conn_(conn) {
   setObjectName(QStringLiteral("FrmCKDB"));
+  dialogframe::apply(this);
   setWindowTitle(QStringLiteral("仓库调拨"));
   resize(1000, 640);
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/dialogframe.h"
 #include "core/gridexport.h"
 #include "core/messages.h"
 #include "core/partners.h"
@@ -46,6 +47,7 @@ QDateEdit* makeDate(QWidget* parent, const char* name, const QDate& date) {
 TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
     : QDialog(parent), ADOQ(&conn), ADOQrk(&conn), conn_(conn), today_(systemToday) {
   setObjectName(QStringLiteral("FrmYGTC"));
+  dialogframe::apply(this);
   setWindowTitle(QStringLiteral("员工提成"));
   auto* layout = new QVBoxLayout(this);
 

@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -299,6 +300,8 @@ void SalesStatsSheet::build() {
   list = makeGrid(this, d.grid, &ADOQ);
   bindTitleSort(list);
   chart = makeChart(this, d.chart);
+  // The room the category labels get is known only once the chart is laid out.
+  connect(chart->chart(), &QChart::plotAreaChanged, this, [this] { fitCategoryLabels(); });
   body->addWidget(list, 1);
   body->addWidget(chart, 2);
   connect(printButton, &QPushButton::clicked, this, &SalesStatsSheet::printClick);
@@ -334,6 +337,7 @@ void SalesStatsSheet::build() {
       barsSeries->setName(QStringLiteral("Sbar"));
       barsSeries->setLabelsVisible(true);
       barsSeries->setLabelsPrecision(15);
+      barsSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
       chart->chart()->addSeries(barsSeries);
       break;
     }
@@ -441,6 +445,7 @@ void SalesStatsSheet::showAmountsChart(const QString& title, const QString& labe
   auto* y = new QValueAxis(c);
   c->addAxis(x, Qt::AlignBottom);
   c->addAxis(y, Qt::AlignLeft);
+  setCategoryLabels(categories);
   for (QAbstractSeries* s : c->series()) {
     s->attachAxis(x);
     s->attachAxis(y);
@@ -473,12 +478,53 @@ void SalesStatsSheet::showChosenSeries() {
       high = std::max(high, bars[size_t(k)]->at(i));
     }
   }
-  for (QAbstractAxis* axis : view->chart()->axes(Qt::Vertical))
+  // Room above and below the bars for their value labels.
+  const double margin = (high > low ? high - low : 1) * 0.1;
+  setValueRange(low < 0 ? low - margin : 0, high + margin);
+}
+
+void SalesStatsSheet::setValueRange(double low, double high) {
+  const chartaxis::ValueTicks ticks = chartaxis::roundTicks(low, high);
+  for (QAbstractAxis* axis : chart->chart()->axes(Qt::Vertical))
     if (auto* y = qobject_cast<QValueAxis*>(axis)) {
-      // Room above and below the bars for their value labels.
-      const double margin = (high > low ? high - low : 1) * 0.1;
-      y->setRange(low < 0 ? low - margin : 0, high + margin);
+      y->setTickType(QValueAxis::TicksFixed);
+      y->setRange(ticks.low, ticks.high);
+      y->setTickCount(ticks.count);
+      y->setMinorTickCount(0);
+      y->setLabelFormat(QStringLiteral("%.") + QString::number(ticks.decimals) + u'f');
     }
+}
+
+void SalesStatsSheet::setCategoryLabels(const QStringList& labels) {
+  categoryLabels_ = labels;
+  labelPlan_.reset();
+  fitCategoryLabels();
+}
+
+void SalesStatsSheet::fitCategoryLabels() {
+  QBarCategoryAxis* x = nullptr;
+  for (QAbstractAxis* axis : chart->chart()->axes(Qt::Horizontal))
+    if ((x = qobject_cast<QBarCategoryAxis*>(axis))) break;
+  if (!x || categoryLabels_.isEmpty()) return;
+  const QFontMetrics metrics(x->labelsFont());
+  int widest = 0;
+  for (const QString& label : categoryLabels_) widest = std::max(widest, metrics.horizontalAdvance(label));
+  // A little air between neighbouring labels.
+  const chartaxis::LabelPlan plan = chartaxis::planLabels(
+      int(categoryLabels_.size()), chart->chart()->plotArea().width(), widest + metrics.averageCharWidth(),
+      metrics.height() + 2);
+  // Turning the labels changes the plot area, which calls this again: act only on a change.
+  if (labelPlan_ && labelPlan_->upright == plan.upright && labelPlan_->stride == plan.stride) return;
+  labelPlan_ = plan;
+  // The chart would cut each label to its category's width ("…") even where the plan
+  // gave it room: turned labels, and thinned ones whose neighbours are blank.
+  x->setTruncateLabels(false);
+  x->setLabelsAngle(plan.upright ? -90 : 0);
+  const QStringList shown = chartaxis::thinnedLabels(categoryLabels_, plan.stride);
+  if (x->categories() != shown) {
+    x->clear();
+    x->append(shown);
+  }
 }
 
 
@@ -521,7 +567,10 @@ void SalesStatsSheet::partyStatement() {
     clearAxes(c);
   }
   auto* set = bars ? new QBarSet(QStringLiteral("Sbar")) : nullptr;
-  if (set) set->setColor(Qt::green);
+  if (set) {
+    set->setColor(Qt::green);
+    set->setLabelColor(Qt::black);  // white on green is hard to read
+  }
   QStringList categories;
   for (int r = 0; r < ADOQ.recordCount(); ++r) {
     QString name = ADOQ.text(r, 0);
@@ -546,6 +595,14 @@ void SalesStatsSheet::partyStatement() {
     c->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
     bars->attachAxis(y);
+    double low = 0, high = 0;
+    for (int i = 0; i < set->count(); ++i) {
+      low = std::min(low, set->at(i));
+      high = std::max(high, set->at(i));
+    }
+    const double margin = (high > low ? high - low : 1) * 0.1;
+    setValueRange(low < 0 ? low - margin : 0, high + margin);
+    setCategoryLabels(categories);
     displayClick();
   }
 }

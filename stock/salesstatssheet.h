@@ -11,11 +11,13 @@
 
 #include "core/sheet.h"
 #include "platform/db/query.h"
+#include "stock/chartaxis.h"
 
 #include <QDate>
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QBarSet;
 class QChartView;
@@ -66,6 +68,13 @@ class SalesStatsSheet : public Sheet {
   void partyStatement();
   void showAmountsChart(const QString& title, const QString& labelSuffix);
   void showChosenSeries();
+  // The value axis over [low, high] on round ticks (stock/chartaxis.h).
+  void setValueRange(double low, double high);
+  // The category axis's labels, fitted to the width they get (again when it changes).
+  void setCategoryLabels(const QStringList& labels);
+  void fitCategoryLabels();
+  QStringList categoryLabels_;
+  std::optional<chartaxis::LabelPlan> labelPlan_;
   Kind kind_;
   std::function<QDate()> today_;
   std::array<QBarSet*, 3> bars_{};

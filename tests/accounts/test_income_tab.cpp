@@ -102,36 +102,92 @@ class TestIncomeTab : public QObject {
     QVERIFY(t.frame->incomeBookSheet()->szeditbtn->isEnabled());
   }
 
+  // The checks of 增加, bad input of every kind: a message naming the field, nothing
+  // written (the partner neither). Boxes that lost their limit stand for text that got
+  // past it.
   void addChecks_data() {
     QTest::addColumn<QString>("activity");
     QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("partner");
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QStringList>("boxes");
-    QTest::addColumn<int>("rows");
-    QTest::newRow("no activity") << QStringLiteral(" ") << QStringLiteral("1") << QString()
-                                 << QStringList{QStringLiteral("活动名称不能为空！")} << 0;
-    QTest::newRow("amount") << QStringLiteral("a") << QStringLiteral("1..2") << QString()
-                            << QStringList{QStringLiteral("金额有误,应为数字！")} << 0;
+    QTest::addColumn<double>("stored");  // 金额 of the row written
+    const QString unit = QStringLiteral("新单位");
+    QTest::newRow("no activity") << QStringLiteral(" ") << QStringLiteral("1") << unit << QString()
+                                 << QStringList{QStringLiteral("活动名称不能为空！")} << 0.0;
+    for (const char* bad : {"1..2", "", ".", "abc", "1e3"})
+      QTest::newRow(qPrintable(QStringLiteral("amount '%1'").arg(QString::fromUtf8(bad))))
+          << QStringLiteral("a") << QString::fromUtf8(bad) << unit << QString()
+          << QStringList{QStringLiteral("金额有误,应为数字！")} << 0.0;
+    QTest::newRow("full-width amount") << QStringLiteral("房租(经营支出)") << QStringLiteral("１２。５") << unit
+                                       << QString() << QStringList{QStringLiteral("登记成功！")} << -12.5;
+    QTest::newRow("zero") << QStringLiteral("a") << QStringLiteral("0") << unit << QString()
+                          << QStringList{QStringLiteral("登记成功！")} << 0.0;
+    QTest::newRow("negative") << QStringLiteral("a") << QStringLiteral("-5") << unit << QString()
+                              << QStringList{QStringLiteral("登记成功！")} << -5.0;
     QTest::newRow("hint text is an activity")
-        << QStringLiteral("新增或选择活动名点右边放大镜") << QStringLiteral("5") << QString()
-        << QStringList{QStringLiteral("登记成功！")} << 1;
-    // The memo is longer than its column: nothing is written, the partner neither.
-    QTest::newRow("failed write") << QStringLiteral("a") << QStringLiteral("5")
-                                  << QString(40, QLatin1Char('m'))
-                                  << QStringList{QStringLiteral("数据处理失败！")} << 0;
+        << QStringLiteral("新增或选择活动名点右边放大镜") << QStringLiteral("5") << unit << QString()
+        << QStringList{QStringLiteral("登记成功！")} << 5.0;
+    QTest::newRow("memo over 35") << QStringLiteral("a") << QStringLiteral("5") << unit << QString(36, u'm')
+                                  << QStringList{QStringLiteral("备注不能超过35个字符")} << 0.0;
+    // A new partner becomes a KhGHS row too, whose name column holds 20.
+    QTest::newRow("partner over 20") << QStringLiteral("a") << QStringLiteral("5") << QString(21, QChar(u'单'))
+                                     << QString() << QStringList{QStringLiteral("往来单位不能超过20个字符")} << 0.0;
+    QTest::newRow("activity over 30") << QString(31, QChar(u'活')) << QStringLiteral("5") << unit << QString()
+                                      << QStringList{QStringLiteral("活动名称不能超过30个字符")} << 0.0;
   }
   void addChecks() {
     QFETCH(QString, activity);
     QFETCH(QString, amount);
+    QFETCH(QString, partner);
     QFETCH(QString, memo);
     QFETCH(QStringList, boxes);
-    QFETCH(int, rows);
+    QFETCH(double, stored);
     IncomeTab t;
     t.open();
-    t.fill(activity, amount, QStringLiteral("新单位"), memo);
-    QCOMPARE(t.click(t.frame->incomeBookSheet()->szADDbtn), boxes);
+    IncomeBookSheet* sheet = t.frame->incomeBookSheet();
+    QCOMPARE(sheet->ComHdmc->lineEdit()->maxLength(), 30);
+    QCOMPARE(sheet->comwldw->lineEdit()->maxLength(), 30);
+    sheet->ComHdmc->lineEdit()->setMaxLength(32767);
+    sheet->comwldw->lineEdit()->setMaxLength(32767);
+    t.fill(activity, amount, partner, memo);
+    QCOMPARE(t.click(sheet->szADDbtn), boxes);
+    const int rows = boxes.first() == QStringLiteral("登记成功！") ? 1 : 0;
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), rows);
     QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from KhGHS")).toInt(), rows);
+    if (rows) QCOMPARE(t.conn.scalar(QStringLiteral("select 金额 from zjsz")).toDouble(), stored);
+  }
+
+  // 修改 runs the same checks: the row stays as it was.
+  void editChecks() {
+    IncomeTab t;
+    t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -1200);
+    t.open();
+    t.clickRow(0);
+    IncomeBookSheet* sheet = t.frame->incomeBookSheet();
+    const QStringList before = fixture::rows(t.conn, QStringLiteral("select * from zjsz"));
+    sheet->szmm->setPlainText(QString(36, u'm'));
+    QCOMPARE(t.click(sheet->szeditbtn), QStringList{QStringLiteral("备注不能超过35个字符")});
+    sheet->szmm->clear();
+    sheet->SZje->setText(QStringLiteral("abc"));
+    QCOMPARE(t.click(sheet->szeditbtn), QStringList{QStringLiteral("金额有误,应为数字！")});
+    QCOMPARE(fixture::rows(t.conn, QStringLiteral("select * from zjsz")), before);
+  }
+
+  // A stored partner name longer than a partner's short name (the book's column holds 30)
+  // is shown whole, never cut by the box; 修改 says why it cannot be kept as it is.
+  void longStoredPartner() {
+    IncomeTab t;
+    const QString partner(25, QChar(u'单'));
+    t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -1200, kSuper, partner);
+    t.open();
+    t.clickRow(0);
+    IncomeBookSheet* sheet = t.frame->incomeBookSheet();
+    QCOMPARE(sheet->comwldw->currentText(), partner);
+    const QStringList before = fixture::rows(t.conn, QStringLiteral("select * from zjsz"));
+    QCOMPARE(t.click(sheet->szeditbtn), QStringList{QStringLiteral("往来单位不能超过20个字符")});
+    QCOMPARE(fixture::rows(t.conn, QStringLiteral("select * from zjsz")), before);
+    QCOMPARE(t.conn.scalar(QStringLiteral("select count(*) from KhGHS")).toInt(), 0);
   }
 
   void editAndDelete() {
@@ -343,30 +399,46 @@ class TestIncomeTab : public QObject {
   void itemNames_data() {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("memo");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<int>("count");
-    QTest::newRow("same category") << QStringLiteral("经营支出") << QStringLiteral("房租")
+    QTest::newRow("same category") << QStringLiteral("经营支出") << QStringLiteral("房租") << QString()
                                    << QStringList{QStringLiteral("该活动名称已存在！")} << 1;
-    QTest::newRow("other category") << QStringLiteral("日常支出") << QStringLiteral("房租")
+    QTest::newRow("other category") << QStringLiteral("日常支出") << QStringLiteral("房租") << QString()
                                     << QStringList{QStringLiteral("活动登记成功！")} << 2;
-    QTest::newRow("quote") << QStringLiteral("日常支出") << QStringLiteral("O'Neil")
+    QTest::newRow("quote") << QStringLiteral("日常支出") << QStringLiteral("O'Neil") << QString()
                            << QStringList{QStringLiteral("活动登记成功！")} << 1;
+    // Refused by name before anything is written (the name box, lifted, stands for text
+    // that got past its limit).
+    QTest::newRow("name over 20") << QStringLiteral("日常支出") << QString(21, QChar(u'名')) << QString()
+                                  << QStringList{QStringLiteral("活动名称不能超过20个字符")} << 0;
+    QTest::newRow("memo over 50") << QStringLiteral("日常支出") << QStringLiteral("新项") << QString(51, u'm')
+                                  << QStringList{QStringLiteral("备注不能超过50个字符")} << 0;
+    QTest::newRow("empty name") << QStringLiteral("日常支出") << QStringLiteral("  ") << QString()
+                                << QStringList{QStringLiteral("活动名称不能为空！")} << 0;
   }
   void itemNames() {
     QFETCH(QString, category);
     QFETCH(QString, name);
+    QFETCH(QString, memo);
     QFETCH(QStringList, boxes);
     QFETCH(int, count);
     NewDatabaseHolder holder;
     TFrmHdmc form(holder.conn);
     form.FEditMode = 0;
+    QCOMPARE(form.Edhdmc->maxLength(), 20);
+    form.Edhdmc->setMaxLength(32767);
     form.Edhdlb->setText(category);
     form.Edhdmc->setText(name);
+    form.Memobz->setPlainText(memo);
+    const int before = holder.conn.scalar(QStringLiteral("select count(*) from hdmc")).toInt();
     ModalAnswer answers(QMessageBox::Ok);
     form.BtnSaveClick();
     QCOMPARE(answers.texts(), boxes);
     QCOMPARE(holder.conn.scalar(QStringLiteral("select count(*) from hdmc where 活动名称=?"), {name}).toInt(),
              count);
+    if (!boxes.first().endsWith(QStringLiteral("成功！")))
+      QCOMPARE(holder.conn.scalar(QStringLiteral("select count(*) from hdmc")).toInt(), before);
   }
 
   // The item list: the tree shows one category, a row click fills the form, 修改 renames

@@ -212,15 +212,16 @@ class TestPartnerRegister : public QObject {
       QCOMPARE(tab.frame->partnerSheet()->ADOQ.recordCount(), int(before.size()));
   }
 
-  // A value longer than its column: nothing is stored, the list stays usable and the next
-  // add goes through.
+  // A write the engine refuses for a reason no check foresees (here a trigger): nothing
+  // is stored, the list stays usable and the next add goes through.
   void addFailureLeavesNothingBehind() {
     PartnerTab tab;
     tab.addPartner(QStringLiteral("甲"), 1);
     tab.openCustomers();
+    tab.conn.execute(QStringLiteral("create trigger refuse_wang before insert on KhGHS when new.PeoContPeoname = "
+                                    "'老王' begin select raise(abort, 'refused'); end"));
     tab.frame->partnerSheet()->EdPeoName->setText(QStringLiteral("乙"));
-    tab.frame->partnerSheet()->EdPeoContPeoname->setText(
-        QStringLiteral("一二三四五六七八九十十一"));  // 11 of 10
+    tab.frame->partnerSheet()->EdPeoContPeoname->setText(QStringLiteral("老王"));
     QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLAdd), QStringList{"数据处理失败！"});
     QCOMPARE(tab.storedNames(1), QStringList{"甲"});
     QCOMPARE(tab.listedNames(), QStringList{"甲"});
@@ -231,6 +232,81 @@ class TestPartnerRegister : public QObject {
     tab.frame->partnerSheet()->EdPeoContPeoname->setText(QStringLiteral("王五"));
     QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLAdd), QStringList{"客户增加成功"});
     QCOMPARE(tab.storedNames(1), (QStringList{"甲", "乙"}));
+  }
+
+  // Every box bound to a column stops at the column's length.
+  void boxesTakeTheirColumnsLength() {
+    PartnerTab tab;
+    tab.openCustomers();
+    PartnerSheet* p = tab.frame->partnerSheet();
+    const std::pair<QLineEdit*, int> limits[] = {{p->EdPeoName, 20},      {p->EdPeoContPeoname, 10},
+                                                 {p->EdPeoCompanyname, 40}, {p->EdPeoTel, 30},
+                                                 {p->EdPeoEmail, 20},     {p->EdPeoQQ, 20},
+                                                 {p->EdPeomobil, 60},     {p->comck->lineEdit(), 20}};
+    for (const auto& [edit, limit] : limits) QCOMPARE(edit->maxLength(), limit);
+    // The first day's mistake: a phone number typed as the contact stops at ten digits.
+    QTest::keyClicks(p->EdPeoContPeoname, QStringLiteral("13900000001"));
+    QCOMPARE(p->EdPeoContPeoname->text(), QStringLiteral("1390000000"));
+  }
+
+  // Bad input on add and on edit is refused before anything is written, with a message
+  // naming the field. A box that lost its limit stands for text that got past it.
+  void badInputIsRefusedByName_data() {
+    QTest::addColumn<QString>("launcher");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("box");  // objectName of the box filled
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("answer");
+    const QString eleven = QStringLiteral("13900000001");
+    QTest::newRow("contact, add") << "SBKhgl" << false << "EdPeoContPeoname" << eleven << "客户姓名不能超过10个字符";
+    QTest::newRow("contact, edit") << "SBKhgl" << true << "EdPeoContPeoname" << eleven << "客户姓名不能超过10个字符";
+    QTest::newRow("supplier name") << "MenuItem6" << false << "EdPeoName" << QString(21, QChar(u'供'))
+                                   << "供货商简称不能超过20个字符";
+    QTest::newRow("company of another party")
+        << "Menuwldw" << true << "EdPeoCompanyname" << QString(41, QChar(u'司')) << "往来单位公司名不能超过40个字符";
+    QTest::newRow("address") << "SBKhgl" << false << "MemoPeoAddr" << QString(61, QChar(u'路'))
+                             << "通讯地址不能超过60个字符";
+    QTest::newRow("memo, edit") << "MenuItem6" << true << "MemoPeoMemo" << QString(61, u'm') << "备注不能超过60个字符";
+    QTest::newRow("e-mail") << "SBKhgl" << false << "EdPeoEmail" << QStringLiteral("abcdefghij@klmnopq.com")
+                            << "电子邮箱不能超过20个字符";
+    QTest::newRow("job typed") << "SBKhgl" << false << "edpeojob" << QString(61, QChar(u'职'))
+                               << "职务不能超过60个字符";
+    QTest::newRow("full-width name fits") << "SBKhgl" << false << "EdPeoName"
+                                          << QStringLiteral("１２３４５６７８９０１２３４５６７８９０")
+                                          << "客户增加成功";
+    QTest::newRow("empty name") << "SBKhgl" << false << "EdPeoName" << QStringLiteral("  ") << "客户名称不能为空！";
+  }
+  void badInputIsRefusedByName() {
+    QFETCH(QString, launcher);
+    QFETCH(bool, editing);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, answer);
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("甲"), 1);
+    tab.addPartner(QStringLiteral("甲"), 2);
+    tab.addPartner(QStringLiteral("甲"), 3);
+    tab.open(launcher);
+    PartnerSheet* p = tab.frame->partnerSheet();
+    if (editing) tab.clickRow(QStringLiteral("甲"));
+    else p->EdPeoName->setText(QStringLiteral("乙"));
+    const auto before = fixture::rows(tab.conn, "select * from KhGHS order by peoid");
+    QWidget* field = p->findChild<QWidget*>(box);
+    QVERIFY(field);
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+      edit->setMaxLength(32767);
+      edit->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(field)) {
+      combo->lineEdit()->setMaxLength(32767);
+      combo->setEditText(text);
+    } else {
+      qobject_cast<QPlainTextEdit*>(field)->setPlainText(text);
+    }
+    QCOMPARE(tab.click(editing ? p->SBKHGLEdit : p->SBKHGLAdd), QStringList{answer});
+    if (answer.endsWith(QStringLiteral("成功"))) return;
+    QCOMPARE(fixture::rows(tab.conn, "select * from KhGHS order by peoid"), before);
+    QCOMPARE(tab.list().state(), db::Query::State::Browse);
+    QCOMPARE(p->selectedPartner().keyText().isEmpty(), !editing);
   }
 
   // ---- row click and edit ----------------------------------------------------------
@@ -308,8 +384,9 @@ class TestPartnerRegister : public QObject {
     const qint64 id = tab.addPartner(QStringLiteral("甲"), 1);
     tab.openCustomers();
     tab.clickRow(QStringLiteral("甲"));
-    tab.frame->partnerSheet()->EdPeoName->setText(
-        QStringLiteral("一个超过二十个字符的客户简称一个超过二十个字符"));
+    tab.conn.execute(
+        QStringLiteral("create trigger refuse_all before update on KhGHS begin select raise(abort, 'refused'); end"));
+    tab.frame->partnerSheet()->EdPeoName->setText(QStringLiteral("乙"));
     QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLEdit), QStringList{"数据处理失败！"});
     QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {id}), QStringList{"甲"});
     QCOMPARE(tab.listedNames(), QStringList{"甲"});
@@ -526,6 +603,7 @@ class TestPartnerRegister : public QObject {
     QVERIFY(!cols->at(16).visible);
     QCOMPARE(cols->at(17).field.toLower(), QStringLiteral("peotype"));
     QVERIFY(cols->at(17).visible);
+    QCOMPARE(cols->at(17).shownTitle(), QStringLiteral("类型"));  // not the raw column name
     const auto& widths = partnerlist::defaultWidths();
     for (int i = 1; i <= 15; ++i) QCOMPARE(cols->at(i).width, widths[size_t(i - 1)]);
 
@@ -536,6 +614,7 @@ class TestPartnerRegister : public QObject {
     QCOMPARE(tab.grid()->columns()->state(), grid::GridColumns::State::Automatic);
     tab.launch(QStringLiteral("spSkinButton30"));
     QCOMPARE(tab.grid()->columns()->at(1).width, 222);
+    QCOMPARE(tab.grid()->columns()->at(17).shownTitle(), QStringLiteral("类型"));
     tab.frame->partnerSheet()->SBKHGLQuery->click();
     tab.frame->partnerSheet()->SBFindKH->click();
     QCOMPARE(tab.grid()->columns()->at(1).width, 222);

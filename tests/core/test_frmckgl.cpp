@@ -61,9 +61,9 @@ void TestFrmckgl::save_data() {
       << 0 << "" << false << "南-仓(1)" << "" << false << "仓库名称请输入全中文名，不要用特殊字符和空格" << false
       << "南仓1" << false;
   QTest::newRow("name too long") << 0 << "" << false << QString(21, QChar(u'仓')) << "" << false
-                                 << "仓库名称不能超过20个字！" << false << QString(21, QChar(u'仓')) << false;
+                                 << "仓库名称不能超过20个字符" << false << QString(21, QChar(u'仓')) << false;
   QTest::newRow("manager too long") << 0 << "" << false << "南仓" << QString(21, QChar(u'李')) << false
-                                    << "负责人不能超过20个字！" << false << "南仓" << false;
+                                    << "负责人不能超过20个字符" << false << "南仓" << false;
   QTest::newRow("added") << 0 << "" << false << " 南仓 " << "李四" << false << "仓库增加成功！" << true << " 南仓 " << false;
   QTest::newRow("quote in the name") << 0 << "" << false << "O'仓" << "" << false << "仓库增加成功！" << true << "O'仓"
                                      << false;
@@ -99,6 +99,11 @@ void TestFrmckgl::save() {
   dialog.FOldName = oldName;
   dialog.FOldDefault = oldDefault;
   dialog.show();
+  // The boxes stop at their columns' lengths; lifted, they stand for text that got past.
+  QCOMPARE(dialog.edckmc->maxLength(), 20);
+  QCOMPARE(dialog.edckdz->maxLength(), 50);
+  dialog.edckmc->setMaxLength(32767);
+  dialog.edfzr->setMaxLength(32767);
   dialog.findChild<QLineEdit*>(QStringLiteral("edckmc"))->setText(name);
   dialog.findChild<QLineEdit*>(QStringLiteral("edfzr"))->setText(manager);
   dialog.findChild<QCheckBox*>(QStringLiteral("RBMrck"))->setChecked(makeDefault);

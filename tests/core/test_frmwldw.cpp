@@ -70,6 +70,8 @@ class TestFrmWLDW : public QObject {
   void refusals_data();
   void refusals();
   void savesTheRow();
+  void boxesTakeTheirColumnsLength();
+  void fitsASmallScreen();
   void enterInAMemoSaves();
   void addWarehouse();
   void addWarehouseCancelled();
@@ -116,10 +118,19 @@ void TestFrmWLDW::refusals_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("caption");
-  QTest::newRow("empty name") << 2 << "供货商" << "  " << "供货商名称不能为空！" << "提示";
-  QTest::newRow("customer of that name exists")
-      << 1 << "客户" << " 老王 " << "该客户简称已被使用,请重新输入另外一个客户简称" << "Tallywick";
-  QTest::newRow("name over 20 characters") << 3 << "往来单位" << QString(21, QChar(u'名')) << "数据处理失败！" << "提示";
+  QTest::addColumn<QString>("address");
+  QTest::addColumn<QString>("memo");
+  QTest::newRow("empty name") << 2 << "供货商" << "  " << "供货商名称不能为空！" << "提示" << QString() << QString();
+  QTest::newRow("customer of that name exists") << 1 << "客户" << " 老王 "
+                                                << "该客户简称已被使用,请重新输入另外一个客户简称"
+                                                << "Tallywick" << QString() << QString();
+  // The name box stops at 20 characters; a name that gets past it is still refused by name.
+  QTest::newRow("name over 20 characters") << 3 << "往来单位" << QString(21, QChar(u'名'))
+                                           << "往来单位简称不能超过20个字符" << "提示" << QString() << QString();
+  QTest::newRow("address over 60 characters") << 2 << "供货商" << "新商" << "通讯地址不能超过60个字符"
+                                              << "提示" << QString(61, QChar(u'路')) << QString();
+  QTest::newRow("memo over 60 characters") << 1 << "客户" << "新客" << "备注不能超过60个字符"
+                                           << "提示" << QString() << QString(30, u'a') + u'\n' + QString(30, u'b');
 }
 
 void TestFrmWLDW::refusals() {
@@ -131,8 +142,13 @@ void TestFrmWLDW::refusals() {
   QApplication::setApplicationName(QStringLiteral("Tallywick"));
   Database data;
   TFrmWLDW dialog(data.conn());
+  QFETCH(QString, address);
+  QFETCH(QString, memo);
   prepare(dialog, type, kind, QStringLiteral("李四"));
+  dialog.EdPeoName->setMaxLength(32767);  // as a box that does not know its column
   dialog.EdPeoName->setText(name);
+  dialog.MemoPeoAddr->setPlainText(address);
+  dialog.MemoPeoMemo->setPlainText(memo);
   ModalAnswer box;
   dialog.spSkinButton7->click();
   QCOMPARE(box.texts(), QStringList{message});
@@ -174,6 +190,33 @@ void TestFrmWLDW::savesTheRow() {
   dialog.spSkinButton7->click();
   QCOMPARE(box.text(), QStringLiteral("该供货商简称已被使用,请重新输入另外一个供货商简称"));
   QCOMPARE(partnerCount(data.conn()), 2);
+}
+
+void TestFrmWLDW::boxesTakeTheirColumnsLength() {
+  Database data;
+  TFrmWLDW dialog(data.conn());
+  prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("李四"));
+  QCOMPARE(dialog.EdPeoName->maxLength(), 20);
+  QCOMPARE(dialog.EdPeoContPeoname->maxLength(), 10);
+  QCOMPARE(dialog.EdPeoCompanyname->maxLength(), 40);
+  QCOMPARE(dialog.EdPeoTel->maxLength(), 30);
+  QCOMPARE(dialog.Com_xck->lineEdit()->maxLength(), 20);
+  // An eleven-character contact typed or pasted stops at ten.
+  dialog.EdPeoContPeoname->clear();
+  QTest::keyClicks(dialog.EdPeoContPeoname, QStringLiteral("13900000001"));
+  QCOMPARE(dialog.EdPeoContPeoname->text(), QStringLiteral("1390000000"));
+}
+
+// It fits a 1366x768 screen with a panel, title bar included.
+void TestFrmWLDW::fitsASmallScreen() {
+  Database data;
+  TFrmWLDW dialog(data.conn());
+  prepare(dialog, 2, QStringLiteral("供货商"), QStringLiteral("李四"));
+  QVERIFY2(dialog.sizeHint().height() <= 680, qPrintable(QString::number(dialog.sizeHint().height())));
+  // The frame names its buttons (close only), so no window manager adds minimise/maximise.
+  QVERIFY(dialog.windowFlags().testFlag(Qt::CustomizeWindowHint));
+  QVERIFY(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  QVERIFY(!(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint));
 }
 
 void TestFrmWLDW::enterInAMemoSaves() {

@@ -223,8 +223,10 @@ class TestUsersTab : public QObject {
                                 << "  "
                                 << "用户名称不能为空！";
     QTest::newRow("id too long") << QString(21, u'a') << "某"
-                                 << "数据处理失败！";
-    QTest::newRow("name too long") << "li" << QString(21, u'名') << "数据处理失败！";
+                                 << "登录名不能超过20个字符";
+    QTest::newRow("name too long") << "li" << QString(21, u'名') << "员工姓名不能超过20个字符";
+    QTest::newRow("full-width id too long") << QString(21, QChar(0xFF41)) << "某"
+                                            << "登录名不能超过20个字符";
   }
   void addingIsRefused() {
     QFETCH(QString, id);
@@ -235,8 +237,27 @@ class TestUsersTab : public QObject {
     tab.open();
     const QStringList before = tab.allRows();
     tab.button(QStringLiteral("Button_add"))->click();
+    // The boxes stop at their columns' 20 characters; lifted, they stand for text that got
+    // past them, which the check still refuses by name.
+    for (const char* box : {"Edit_userId", "Edit_userPass", "Edit_userName"}) {
+      QCOMPARE(tab.edit(QString::fromLatin1(box))->maxLength(), 20);
+      tab.edit(QString::fromLatin1(box))->setMaxLength(32767);
+    }
     tab.fill(id, QStringLiteral("pw"), name);
     QCOMPARE(tab.confirm(), QStringList{message});
+    QCOMPARE(tab.allRows(), before);
+  }
+
+  void changeRefusesATooLongPassword() {
+    UsersTab tab;
+    tab.addUser(QStringLiteral("zhang"), QStringLiteral("张三"), {QStringLiteral("rkright")});
+    tab.open();
+    const QStringList before = tab.allRows();
+    tab.clickUser(QStringLiteral("zhang"));
+    tab.button(QStringLiteral("Button_change"))->click();
+    tab.edit(QStringLiteral("Edit_userPass"))->setMaxLength(32767);
+    tab.edit(QStringLiteral("Edit_userPass"))->setText(QString(21, u'p'));
+    QCOMPARE(tab.confirm(), QStringList{QStringLiteral("员工密码不能超过20个字符")});
     QCOMPARE(tab.allRows(), before);
   }
 
@@ -308,10 +329,12 @@ class TestUsersTab : public QObject {
     QCOMPARE(tab.confirm(), QStringList{QStringLiteral("用户名不能为空！")});
     QCOMPARE(tab.allRows(), before);
 
+    // Past the box's limit: refused by name before anything is written; the panel stays.
+    tab.edit(QStringLiteral("Edit_userId"))->setMaxLength(32767);
     tab.edit(QStringLiteral("Edit_userId"))->setText(QString(21, u'z'));
-    QCOMPARE(tab.confirm(), QStringList{QStringLiteral("数据处理失败！")});
+    QCOMPARE(tab.confirm(), QStringList{QStringLiteral("登录名不能超过20个字符")});
     QCOMPARE(tab.allRows(), before);
-    QVERIFY(!tab.panelShown());
+    QVERIFY(tab.panelShown());
 
     // To a new id: the row keeps its password, name and rights.
     tab.clickUser(QStringLiteral("zhang"));

@@ -1,9 +1,11 @@
 // The four sales-statistics tab sheets: their launchers and the right, the pickers, the
 // grids and charts, the display settings kept in the settings file, and printing.
 
+#include <QBarCategoryAxis>
 #include <QChartView>
 #include <QMessageBox>
 #include <QPieSeries>
+#include <QValueAxis>
 
 #include "core/sheet.h"
 #include "stock/salesstatssheet.h"
@@ -119,6 +121,13 @@ class TestSalesStatsTabs : public QObject {
     QCOMPARE(t.monthly().list->footerText(1), QStringLiteral("80"));
     QCOMPARE(t.monthly().chart->chart()->title(), QStringLiteral("2024年各月销售额统计"));
     QCOMPARE(t.monthly().chartShown(), QStringList{"柱:实际销售金额"});
+    // The value axis ticks on round numbers: -20 and 100 with room for the bar labels.
+    auto* y = qobject_cast<QValueAxis*>(t.monthly().chart->chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(y);
+    QCOMPARE(y->min(), -50.0);
+    QCOMPARE(y->max(), 150.0);
+    QCOMPARE(y->tickCount(), 5);
+    QCOMPARE(y->labelFormat(), QStringLiteral("%.0f"));
 
     t.monthly().year->setEditText(QStringLiteral("2023"));
     QCOMPARE(t.cell(2, "实际销售金额").toDouble(), 7.0);
@@ -175,6 +184,11 @@ class TestSalesStatsTabs : public QObject {
     QCOMPARE(t.daily().month->currentText(), QStringLiteral("3"));
     QCOMPARE(t.list().recordCount(), 31);
     QCOMPARE(t.cell(1, "实际销售金额").toDouble(), 60.0);
+    // Every day keeps its label (shown whole, turned or thinned to fit; never "…").
+    auto* x = qobject_cast<QBarCategoryAxis*>(t.daily().chart->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(x);
+    QCOMPARE(x->count(), 31);
+    QCOMPARE(x->categories().first(), QStringLiteral("1日"));
     t.daily().month->setEditText(QStringLiteral("2"));
     t.daily().pickerChange();
     QCOMPARE(t.list().recordCount(), 29);
