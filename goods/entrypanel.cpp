@@ -99,7 +99,7 @@ void EntryPanel::initialise() {
   fillPartners();
   c_.clerk->clear();
   c_.clerk->addItems(clerkNames(x_.conn));
-  setComboText(c_.clerk, x_.userName);
+  setComboText(c_.clerk, x_.userName());
   c_.clerk->setEnabled(!x_.rights.FFixedHandler);
 }
 
@@ -388,8 +388,8 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
       return false;
     }
     case Check::FixedClerk: {
-      if (!x_.rights.FFixedHandler || c_.clerk->currentText().trimmed() == x_.userName) return true;
-      msg::notice(w, words_.fixedClerkMessage(x_.userName));
+      if (!x_.rights.FFixedHandler || c_.clerk->currentText().trimmed() == x_.userName()) return true;
+      msg::notice(w, words_.fixedClerkMessage(x_.userName()));
       return false;
     }
     case Check::ProductRequired: {
@@ -502,6 +502,7 @@ void EntryPanel::add() {
     msg::notice(x_.window, kWriteFailed);
     return;
   }
+  if (x_.linesWritten) x_.linesWritten();
   msg::notice(x_.window, words_.done(f_.mode));
   f_.partnerOwedAfter =
       isReturn ? money::round6(f_.partnerOwed - money::round6(line.owed)) : f_.partnerOwed + line.owed;
@@ -518,12 +519,12 @@ void EntryPanel::change() {
     msg::notice(x_.window, kNoEditRight);
     return;
   }
-  bool ok = false;
-  const qint64 id = f_.selectedId.toLongLong(&ok);
-  if (!ok) {
+  db::Query* q = c_.grid ? c_.grid->query() : nullptr;
+  if (!q || !f_.chosen.locateIn(*q)) {
     msg::notice(x_.window, kNoRow);
     return;
   }
+  const qint64 id = f_.chosen.key().toLongLong();
   const std::optional<StoredLine> row = readLine(x_.conn, words_.direction, id);
   if (!row) {
     msg::notice(x_.window, kWriteFailed);
@@ -538,6 +539,7 @@ void EntryPanel::change() {
     msg::notice(x_.window, kWriteFailed);
     return;
   }
+  if (x_.linesWritten) x_.linesWritten();
   if (isReturnMode() && h_.reinitialise) {
     h_.reinitialise();
     applyCaptions(CaptionSet::Return);  // the initialisation puts the goods words on the amounts
@@ -545,7 +547,7 @@ void EntryPanel::change() {
     l->reopen();
   }
   goToRow(id);
-  f_.selectedId = QString::number(id);
+  f_.chosen.chooseKey(id);
   msg::notice(x_.window, kChanged);
   resetAfterWrite(words_.resetsEmptyPartner);
   c_.deleteButton->setEnabled(true);
@@ -572,16 +574,17 @@ void EntryPanel::remove() {
     return;
   }
   db::Query* q = c_.grid ? c_.grid->query() : nullptr;
-  if (f_.selectedId.isEmpty() || !q || q->isEmpty()) {
+  if (!q || !f_.chosen.locateIn(*q)) {
     msg::notice(x_.window, kNoRow);
     return;
   }
-  if (rowdeletion::askAndDelete(x_.window, *q, c_.grid) != rowdeletion::Outcome::Deleted) return;
+  if (rowdeletion::askAndDeleteChosen(x_.window, *q, c_.grid) != rowdeletion::Outcome::Deleted) return;
+  if (x_.linesWritten) x_.linesWritten();
   msg::notice(x_.window, words_.deleteDone);
   c_.debtLabel->clear();
   // The panel still shows a line that is gone: nothing may be changed or deleted through
   // it until another row is clicked.
-  f_.selectedId.clear();
+  f_.chosen.forget();
   c_.deleteButton->setEnabled(false);
   c_.editButton->setEnabled(false);
 }
@@ -609,7 +612,7 @@ void EntryPanel::rowClicked() {
   c_.date->setDate(line->date.isValid() ? line->date : QDate::currentDate());
   c_.memo->setPlainText(line->memo);
   computeStock();
-  f_.selectedId = QString::number(id);
+  f_.chosen.chooseKey(id);
   if (!line->partner.trimmed().isEmpty()) {
     f_.partnerOwedAfter = money::round6(trade::PartnerDebt(x_.conn, words_.direction, line->partner, id));
     showDebtOfRow(line->owed);
@@ -656,9 +659,10 @@ void EntryPanel::addPartner() {
   TFrmWLDW* dialog = x_.partnerDialog();
   dialog->setWindowTitle(QStringLiteral("新添") + words_.partnerKind);
   dialog->FPartnerType = int(words_.partnerType);
-  dialog->FUserName = x_.userName;
+  dialog->FUserName = x_.userName();
   dialog->FPartnerKind = words_.partnerKind;
   if (dialog->exec() != 1) return;
+  if (x_.partnerAdded) x_.partnerAdded();
   c_.partner->setEditText(dialog->EdPeoName->text().trimmed());
   try {
     fillPartners();
@@ -670,6 +674,7 @@ void EntryPanel::addPartner() {
 void EntryPanel::addWarehouse() {
   fillWarehouses(addWarehouseThroughDialog(*x_.warehouseDialog(), x_.conn, x_.window,
                                            c_.warehouse->currentText()));
+  if (x_.warehouseAdded) x_.warehouseAdded();
   computeStock();
 }
 
