@@ -1,5 +1,6 @@
 #include "goods/entrypanel.h"
 
+#include "core/fieldrules.h"
 #include "core/frmwldw.h"
 #include "core/messages.h"
 #include "core/rowdeletion.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace entry {
@@ -461,6 +463,20 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
       c_.paid->setFocus();
       return false;
     }
+    case Check::QuantityNotZero: {
+      // Any digit but 0 makes a quantity, however small.
+      const QString q = c_.quantity->text();
+      if (std::any_of(q.begin(), q.end(), [](QChar c) { return c >= u'1' && c <= u'9'; })) return true;
+      msg::notice(w, words_.zeroQuantity(mode));
+      c_.quantity->setFocus();
+      return false;
+    }
+    case Check::TextLengths: {
+      const QString message = tooLongText();
+      if (message.isEmpty()) return true;
+      msg::notice(w, message);
+      return false;
+    }
     case Check::CodeClash: {
       const trade::ProductKey key = h_.product().trimmed();
       if (!codeUsedByOtherProduct(x_.conn, key.code, key.productClass, key.name,
@@ -472,6 +488,31 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
     }
   }
   return true;
+}
+
+QString EntryPanel::tooLongText() const {
+  const trade::GoodsTable& t = trade::goodsTable(words_.direction);
+  const trade::ProductKey key = h_.product().trimmed();
+  const Captions& cap = words_.captions(f_.mode);
+  // Each text as it is stored, with the column it goes to and the name the panel gives it.
+  const struct {
+    QString table, column, field, text;
+  } texts[] = {
+      {t.table, QStringLiteral("商品大类"), QStringLiteral("商品大类"), key.productClass},
+      {t.table, QStringLiteral("商品名称"), QStringLiteral("商品名称"), key.name},
+      {t.table, QStringLiteral("商品规格"), QStringLiteral("商品规格"), key.spec},
+      {t.table, QStringLiteral("商品编码"), QStringLiteral("商品编码"), key.code},
+      {t.table, t.partner, words_.partnerKind, c_.partner->currentText().trimmed()},
+      {QStringLiteral("KhGHS"), QStringLiteral("Peocode"), words_.partnerKind, c_.partner->currentText().trimmed()},
+      {t.table, t.clerk, cap.clerk, c_.clerk->currentText().trimmed()},
+      {t.table, QStringLiteral("仓库"), QStringLiteral("仓库"), c_.warehouse->currentText().trimmed()},
+      {t.table, QStringLiteral("备注"), QStringLiteral("备注"), c_.memo->toPlainText()},
+  };
+  for (const auto& x : texts) {
+    const QString message = fieldrules::lengthError(x_.conn, x.table, x.column, x.field, x.text);
+    if (!message.isEmpty()) return message;
+  }
+  return {};
 }
 
 EntryLine EntryPanel::gatherLine() const {

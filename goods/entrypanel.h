@@ -194,6 +194,8 @@ class EntryPanel : public QObject {
   bool runChecks(const std::vector<Check>& checks, const std::optional<StoredLine>& row);
   bool check(Check c, const std::optional<StoredLine>& row);
   EntryLine gatherLine() const;
+  // The message of the first text of the panel longer than its column, or nothing.
+  QString tooLongText() const;
   QString owedText() const;
   void setPartnerRed(bool red);
   void goToRow(qint64 id);

@@ -12,6 +12,7 @@
 #include "goods/findpanel.h"
 #include "goods/numericedit.h"
 #include "goods/rangemenu.h"
+#include "goods/rules_product.h"
 #include "platform/grid/dbgrideh.h"
 
 #include <QAction>
@@ -160,6 +161,7 @@ void EntrySheet::build() {
   enterOrder.push_back(ui_.memo);
   connectPanel(enterOrder);
   buildRepaymentLauncher();
+  limitToColumns();
 
   // What other sheets write: the panel's lists follow.
   connect(&context(), &SheetContext::warehousesChanged, this, [this] {
@@ -181,6 +183,15 @@ void EntrySheet::build() {
     } catch (const db::Error&) {
     }
   });
+}
+
+void EntrySheet::limitToColumns() {
+  db::Connection& conn = context().connection();
+  const trade::GoodsTable& t = trade::goodsTable(design_.words.direction);
+  fieldrules::limitToColumn(ui_.partner, conn, t.table, t.partner);
+  fieldrules::limitToColumn(ui_.warehouse, conn, t.table, QStringLiteral("仓库"));
+  fieldrules::limitToColumn(ui_.clerk, conn, t.table, t.clerk);
+  for (const auto& [box, column] : productColumns()) fieldrules::limitToColumn(box, conn, t.table, column);
 }
 
 void EntrySheet::buildPanelRows(QWidget* p, std::vector<QWidget*>& fieldsInOrder) {

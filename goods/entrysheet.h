@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class EntryCombo;
 class QAction;
@@ -179,6 +181,8 @@ class EntrySheet : public Sheet {
   virtual QPushButton* lookupButton() const = 0;
   // The side's own part of the initialisation.
   virtual void initialiseProduct() = 0;
+  // The product boxes the user types into, with the goods column each fills.
+  virtual std::vector<std::pair<QLineEdit*, QString>> productColumns() const = 0;
   bool isSales() const;
   const EntrySheetDesign& design() const { return design_; }
   // Runs `handler` on the event of that type reaching `target` (a show only when the
@@ -195,6 +199,8 @@ class EntrySheet : public Sheet {
   void buildPanel(const entry::EntryHooks& hooks);
   void connectPanel(const std::vector<QWidget*>& enterOrder);
   void buildRepaymentLauncher();
+  // Every input box bound to a column takes that column's length.
+  void limitToColumns();
   // Print: the modes the document rules read (sales, purchase), one of them this sheet's.
   int salesMode() const;
   int purchaseMode() const;

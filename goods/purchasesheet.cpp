@@ -207,6 +207,13 @@ entry::EntryHooks PurchaseSheet::buildProduct(QWidget* p) {
   return hooks;
 }
 
+std::vector<std::pair<QLineEdit*, QString>> PurchaseSheet::productColumns() const {
+  return {{Com_productClass->lineEdit(), QStringLiteral("商品大类")},
+          {Com_product->lineEdit(), QStringLiteral("商品名称")},
+          {Com_model->lineEdit(), QStringLiteral("商品规格")},
+          {Com_number->lineEdit(), QStringLiteral("商品编码")}};
+}
+
 void PurchaseSheet::initialiseProduct() { fillProductBox(Com_productClass, cascade::classes(context().connection())); }
 
 // ---- product boxes -----------------------------------------------------------------------

@@ -112,6 +112,7 @@ class PurchaseSheet : public EntrySheet {
   entry::EntryHooks buildProduct(QWidget* panel) override;
   QPushButton* lookupButton() const override { return spSkinSpeedButton1; }
   void initialiseProduct() override;
+  std::vector<std::pair<QLineEdit*, QString>> productColumns() const override;
 
  private:
   void nameWidgets();

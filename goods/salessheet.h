@@ -106,6 +106,9 @@ class SalesSheet : public EntrySheet {
   entry::EntryHooks buildProduct(QWidget* panel) override;
   QPushButton* lookupButton() const override { return But_FCode; }
   void initialiseProduct() override;
+  std::vector<std::pair<QLineEdit*, QString>> productColumns() const override {
+    return {{Edit_productNumber, QStringLiteral("商品编码")}};
+  }
 
  private:
   void nameWidgets();
