@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -220,30 +221,32 @@ void EntrySheet::buildPanelRows(QWidget* p, std::vector<QWidget*>& fieldsInOrder
   grid->addWidget(ui_.paid, 1, 7);
   auto* owedBox = new QHBoxLayout;
   owedBox->addWidget(ui_.owedCaption);
-  owedBox->addWidget(ui_.owedLabel);
+  owedBox->addWidget(ui_.owedLabel, 1);
   grid->addLayout(owedBox, 1, 8);
 
-  // Warehouse, partner, date and clerk, each a caption and a field (with its quick-add
-  // button) in the side's order.
+  // Warehouse, partner, date and clerk, each a caption and a field in the side's order;
+  // every field as wide as the other boxes of its column, the quick-add buttons together
+  // at the end of the row.
+  auto* quickAdds = new QHBoxLayout;
   int column = 0;
   for (EntrySheetDesign::Field field : d.fieldOrder) {
     QWidget* caption = nullptr;
     QWidget* input = nullptr;
-    QPushButton* quickAdd = nullptr;
     switch (field) {
       case EntrySheetDesign::Field::Warehouse: {
-        ui_.warehouse = named(new QComboBox(p), d.warehouse);
+        ui_.warehouse = named(new WideListCombo(p), d.warehouse);
         ui_.warehouse->setEditable(true);
         ui_.warehouse->setInsertPolicy(QComboBox::NoInsert);
-        quickAdd = ui_.addWarehouse = button(d.addWarehouse, p, QStringLiteral("新添仓库"));
+        ui_.addWarehouse = button(d.addWarehouse, p, QStringLiteral("新添仓库"));
+        quickAdds->addWidget(ui_.addWarehouse);
         caption = new QLabel(QStringLiteral("仓库"), p);
         input = ui_.warehouse;
         break;
       }
       case EntrySheetDesign::Field::Partner:
         input = ui_.partner = named(new EntryCombo(p), d.partner);
-        quickAdd = ui_.addPartner =
-            button(d.addPartner, p, QStringLiteral("新添") + w.partnerKind + QStringLiteral("(F12)"));
+        ui_.addPartner = button(d.addPartner, p, QStringLiteral("新添") + w.partnerKind + QStringLiteral("(F12)"));
+        quickAdds->addWidget(ui_.addPartner);
         caption = new QLabel(w.partnerKind, p);
         break;
       case EntrySheetDesign::Field::Date:
@@ -255,20 +258,14 @@ void EntrySheet::buildPanelRows(QWidget* p, std::vector<QWidget*>& fieldsInOrder
         break;
       case EntrySheetDesign::Field::Clerk:
         caption = ui_.clerkLabel = label(d.clerkLabel, p, w.goods.clerk);
-        input = ui_.clerk = named(new QComboBox(p), d.clerk);
+        input = ui_.clerk = named(new WideListCombo(p), d.clerk);
         break;
     }
     fieldsInOrder.push_back(input);
     grid->addWidget(caption, 2, column++);
-    if (quickAdd) {
-      auto* box = new QHBoxLayout;
-      box->addWidget(input, 1);
-      box->addWidget(quickAdd);
-      grid->addLayout(box, 2, column++);
-    } else {
-      grid->addWidget(input, 2, column++);
-    }
+    grid->addWidget(input, 2, column++);
   }
+  grid->addLayout(quickAdds, 2, 8);
 
   ui_.memo = named(new QPlainTextEdit(p), d.memo);
   ui_.memo->setMaximumHeight(48);
@@ -278,6 +275,15 @@ void EntrySheet::buildPanelRows(QWidget* p, std::vector<QWidget*>& fieldsInOrder
   ui_.debtLabel = label(d.debtLabel, p, QString());
   ui_.offset = button(d.offset, p, entry::kOffset);
   ui_.offset->hide();
+  // The labels that change while the user types keep their width: the panel never moves.
+  const QFontMetrics metrics(p->font());
+  const auto fixedWidth = [](QLabel* l, int width) {
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->setMinimumWidth(width);
+  };
+  fixedWidth(ui_.owedLabel, metrics.horizontalAdvance(QStringLiteral("-000000000.00")));
+  fixedWidth(ui_.stockLabel, metrics.horizontalAdvance(QStringLiteral("输入商品编码自动显示库存数")));
+  fixedWidth(ui_.debtLabel, metrics.horizontalAdvance(QStringLiteral("该供货商欠款:-000000000.00")));
   grid->addWidget(new QLabel(QStringLiteral("备注"), p), 3, 0);
   grid->addWidget(ui_.memo, 3, 1, 1, 3);
   grid->addWidget(ui_.showStock, 3, 4);
@@ -333,7 +339,8 @@ void EntrySheet::buildButtons(QWidget* group) {
   ui_.find = button(d.find, group, QStringLiteral("查询(F5)"));
   ui_.findAll = named(new QToolButton(group), d.findAll);
   ui_.findAll->setText(d.findAllText);
-  ui_.payBack = button(d.payBack, group, d.payBackText);
+  ui_.payBack = named(new QToolButton(group), d.payBack);
+  ui_.payBack->setText(d.payBackText);
   ui_.excel = named(new QToolButton(group), d.excel);
   ui_.excel->setText(d.excelText);
   ui_.excel->setMenu(ui_.excelMenu);

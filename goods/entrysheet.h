@@ -80,8 +80,7 @@ struct EntryWidgets {
   QPushButton* remove = nullptr;
   QPushButton* change = nullptr;
   QPushButton* find = nullptr;
-  QPushButton* payBack = nullptr;
-  QToolButton* payBackArrow = nullptr;
+  QToolButton* payBack = nullptr;  // a split button: its menu holds the repayment statistics
   QToolButton* print = nullptr;
   QPushButton* designReport = nullptr;
   QToolButton* batch = nullptr;

@@ -1,6 +1,6 @@
 // The windows an entry sheet opens from other subsystems: 导入EXCEL (the import window with
 // the template of the sheet's table), 导出EXCEL (the list as it is shown), and the
-// repayment launcher 还供货商款 / 客户还款 (F7) with its menu beside it.
+// repayment launcher 还供货商款 / 客户还款 (F7), a split button with its menu.
 
 #include "accounts/excel_import.h"
 #include "accounts/frmdrexecel.h"
@@ -12,24 +12,13 @@
 #include "goods/rules_repayment.h"
 #include "platform/grid/dbgrideh.h"
 
-#include <QBoxLayout>
 #include <QGroupBox>
 #include <QMenu>
-#include <QPushButton>
 #include <QToolButton>
 
 namespace {
 
 const QString kNoRight = QStringLiteral("对不起，您无此权限");
-
-// The box layout under `layout` that holds `widget`, or nothing.
-QBoxLayout* boxHolding(QLayout* layout, QWidget* widget) {
-  if (!layout) return nullptr;
-  if (auto* box = qobject_cast<QBoxLayout*>(layout); box && box->indexOf(widget) >= 0) return box;
-  for (int i = 0; i < layout->count(); ++i)
-    if (QBoxLayout* found = boxHolding(layout->itemAt(i)->layout(), widget)) return found;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -64,24 +53,16 @@ void EntrySheet::MenuDCEXECELClick() {
 
 void EntrySheet::buildRepaymentLauncher() {
   const EntrySheetDesign& d = design();
-  QPushButton* payBack = ui_.payBack;
+  QToolButton* payBack = ui_.payBack;
   auto* menu = new QMenu(this);
   menu->setObjectName(QLatin1String(d.payBackMenu));
   QAction* repay = menu->addAction(d.payBackText.left(d.payBackText.indexOf(u'(')));
   repay->setObjectName(QLatin1String(d.repayItem));
   QAction* stats = menu->addAction(d.repayStatsText);
   stats->setObjectName(QLatin1String(d.repayStatsItem));
-
-  auto* arrow = new QToolButton(payBack->parentWidget());
-  arrow->setObjectName(payBack->objectName() + QStringLiteral("Arrow"));
-  arrow->setMenu(menu);
-  arrow->setPopupMode(QToolButton::InstantPopup);
-  arrow->setFocusPolicy(Qt::NoFocus);
-  if (QBoxLayout* box = boxHolding(payBack->parentWidget()->layout(), payBack))
-    box->insertWidget(box->indexOf(payBack) + 1, arrow);
-  ui_.payBackArrow = arrow;
-
-  connect(payBack, &QPushButton::clicked, this, &EntrySheet::payBackClick);
+  payBack->setMenu(menu);
+  payBack->setPopupMode(QToolButton::MenuButtonPopup);
+  connect(payBack, &QToolButton::clicked, this, &EntrySheet::payBackClick);
   connect(repay, &QAction::triggered, this, &EntrySheet::payBackClick);
 }
 

@@ -126,7 +126,6 @@ void PurchaseSheet::nameWidgets() {
   Btn_ExcelRK = w.excel;
   BCGPL = w.batch;
   btncghk = w.payBack;
-  btncghkArrow = w.payBackArrow;
   sbcgdy = w.print;
   sbcgsjbb = w.designReport;
   BTGHSGL = w.partners;

@@ -60,8 +60,7 @@ class PurchaseSheet : public EntrySheet {
   QPushButton* Button_find = nullptr;      // 查询(F5)
   QToolButton* Btn_ExcelRK = nullptr;      // 导入/出 EXCEL(F8), its arrow PopEXCEL
   QToolButton* BCGPL = nullptr;            // 批量增加/修改, its arrow CGAddPopmenu
-  QPushButton* btncghk = nullptr;          // 还供货商款(F7)
-  QToolButton* btncghkArrow = nullptr;     // its menu: MenuItem10, MenuItem11
+  QToolButton* btncghk = nullptr;          // 还供货商款(F7), its menu: MenuItem10, MenuItem11
   QToolButton* sbcgdy = nullptr;           // 打印(F9), its arrow MenuSpckPrint
   QPushButton* sbcgsjbb = nullptr;         // 设计报表(F10)
   QPushButton* BTGHSGL = nullptr;          // 供货商管理

@@ -129,7 +129,6 @@ void SalesSheet::nameWidgets() {
   Btn_ExcelcK = w.excel;
   BXSPL = w.batch;
   btnhyhk = w.payBack;
-  btnhyhkArrow = w.payBackArrow;
   cButton_spint = w.print;
   sbxschsjbb = w.designReport;
   btkhgl = w.partners;
@@ -156,7 +155,7 @@ entry::EntryHooks SalesSheet::buildProduct(QWidget* p) {
   Edit_product = new QLabel(p);
   Edit_product->setObjectName(QStringLiteral("Edit_product"));
   Edit_product->setToolTip(lookUpHint);
-  Edit_productmodul = new QComboBox(p);
+  Edit_productmodul = new WideListCombo(p);
   Edit_productmodul->setObjectName(QStringLiteral("Edit_productmodul"));
   grid->addWidget(new QLabel(QStringLiteral("商品编码(必填)"), p), 0, 0);
   auto* codeBox = new QHBoxLayout;
@@ -169,10 +168,11 @@ entry::EntryHooks SalesSheet::buildProduct(QWidget* p) {
   grid->addWidget(Edit_product, 0, 5);
   grid->addWidget(new QLabel(QStringLiteral("规格(型号颜色)"), p), 0, 6);
   grid->addWidget(Edit_productmodul, 0, 7);
-  // The date lock notice, at the end of the row of the date.
+  // The date lock notice, on a line of its own under the panel while it applies.
   lbxgxsrq = new QLabel(p);
   lbxgxsrq->setObjectName(QStringLiteral("lbxgxsrq"));
-  grid->addWidget(lbxgxsrq, 2, 8);
+  lbxgxsrq->hide();
+  grid->addWidget(lbxgxsrq, 4, 0, 1, 9);
 
   connect(Edit_productNumber, &QLineEdit::textChanged, this, &SalesSheet::Edit_productNumberChange);
   connect(Edit_productmodul, &QComboBox::currentIndexChanged, this, &SalesSheet::Edit_productmodulChange);
@@ -215,6 +215,7 @@ void SalesSheet::initialiseProduct() {
   lbxgxsrq->setText(rights.FTodayOnly
                         ? QStringLiteral("用户: ") + context().userName() + QStringLiteral(" 仅允许销售当天货物")
                         : QString());
+  lbxgxsrq->setVisible(rights.FTodayOnly);
   widgets().date->setEnabled(!rights.FTodayOnly);
 }
 

@@ -61,8 +61,7 @@ class SalesSheet : public EntrySheet {
   QPushButton* cButton_find = nullptr;     // 查询(F5)
   QToolButton* Btn_ExcelcK = nullptr;      // 导入/出EXCEL(F8), its arrow PopEXCEL
   QToolButton* BXSPL = nullptr;            // 批量增加/修改, its arrow XSAddPopmenu
-  QPushButton* btnhyhk = nullptr;          // 客户还款(F7)
-  QToolButton* btnhyhkArrow = nullptr;     // its menu: MenuItem8, MenuItem9
+  QToolButton* btnhyhk = nullptr;          // 客户还款(F7), its menu: MenuItem8, MenuItem9
   QToolButton* cButton_spint = nullptr;    // 打印(F9), its arrow MenuSpckPrint
   QPushButton* sbxschsjbb = nullptr;       // 设计报表(F10)
   QPushButton* btkhgl = nullptr;           // 客户管理

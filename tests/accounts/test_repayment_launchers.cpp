@@ -63,9 +63,11 @@ void TestRepaymentLaunchers::dropDownMenus() {
     for (QAction* a : arrow->menu()->actions()) out << a->objectName() + QLatin1Char(' ') + a->text();
     return out;
   };
-  QCOMPARE(items(f.btncghkArrow), (QStringList{"MenuItem10 还供货商款", "MenuItem11 供货商欠款还款统计"}));
-  QCOMPARE(items(tab.salesSheet().btnhyhkArrow), (QStringList{"MenuItem8 客户还款", "MenuItem9 客户欠款还款统计"}));
-  QCOMPARE(f.btncghkArrow->parentWidget(), f.btncghk->parentWidget());
+  // Each button is a split button with its caption: the click repays, the arrow opens the menu.
+  QCOMPARE(items(f.btncghk), (QStringList{"MenuItem10 还供货商款", "MenuItem11 供货商欠款还款统计"}));
+  QCOMPARE(items(tab.salesSheet().btnhyhk), (QStringList{"MenuItem8 客户还款", "MenuItem9 客户欠款还款统计"}));
+  QCOMPARE(f.btncghk->text(), QStringLiteral("还供货商款(F7)"));
+  QCOMPARE(f.btncghk->popupMode(), QToolButton::MenuButtonPopup);
   QCOMPARE(EntryTab::boxes([&] { tab.frame->menuItem(QStringLiteral("MenuItem10"))->trigger(); }),
            QStringList{QStringLiteral("没有需要还款的供货商")});
   QCOMPARE(EntryTab::boxes([&] { tab.frame->menuItem(QStringLiteral("MenuItem8"))->trigger(); }),
