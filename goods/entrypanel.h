@@ -3,9 +3,9 @@
 // the owed amount and the partner's debt, the offset of returns, the stock display, the
 // checks of an add and a change in the side's order with their messages, the writes,
 // deleting, loading a clicked list row, and the quick adds of a partner and a warehouse.
-// The main window builds each panel's controls and hands them in with the side's words
-// (goods/entrywords.h); the product boxes, which differ in kind, stay with the window and
-// are reached through the hooks.
+// The entry sheet (goods/entrysheet) builds each panel's controls and hands them in with
+// the side's words (goods/entrywords.h); the product boxes, which differ in kind, stay
+// with the sheet and are reached through the hooks.
 
 #include "core/chosenrow.h"
 #include "core/rights.h"
