@@ -5,6 +5,8 @@
 #include "accounts/partnersheet.h"
 #include "core/frmwldw.h"
 #include "core/userssheet.h"
+#include "goods/purchasesheet.h"
+#include "goods/salessheet.h"
 #include "platform/singleinstance.h"
 
 #include "platform/grid/dbgrideh.h"
@@ -15,7 +17,6 @@
 #include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/sheet.h"
-#include "core/partners.h"
 #include "stock/partyprofitsheet.h"
 #include "stock/salesstatssheet.h"
 #include "stock/stockdialogs.h"
@@ -23,7 +24,6 @@
 #include "stock/warehousestocksheet.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -35,7 +35,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
-#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
@@ -60,13 +59,7 @@ const char* const kCalculators[] = {"gnome-calculator", "kcalc", "galculator", "
 
 TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserText, QWidget* parent)
     : QMainWindow(parent),
-      ADOQ(&conn),
       ADOQRK(&conn),
-      ADOQfz(&conn),
-      ADOQkc(&conn),
-      ADOCKTJ(&conn),
-      ADOQMS(&conn),
-      adoqMX(&conn),
       conn_(conn),
       webAddress_(qEnvironmentVariable("TALLYWICK_WEB_URL")) {
   setObjectName(QStringLiteral("Frm_shopmanage"));
@@ -111,9 +104,6 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildPages();
   buildToolBar();
   buildMenus();
-  buildEntryShared();
-  buildPurchaseSheet();
-  buildSalesSheet();
 
   StatusBar = new QStatusBar(this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -127,10 +117,32 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TFrm_shopmanage::Timer1Timer);
   buildBackupMenu();
-  buildExcelImport();
-  buildBatchSave();
 
   // ---- sheets of goods/ ----
+  {
+    purchaseSheet_ = new PurchaseSheet(*sheetContext_, spSkinTabSheet1);
+    fillPage(spSkinTabSheet1, purchaseSheet_);
+    salesSheet_ = new SalesSheet(*sheetContext_, spSkinTabSheet2);
+    fillPage(spSkinTabSheet2, salesSheet_);
+    for (EntrySheet* sheet : {static_cast<EntrySheet*>(purchaseSheet_), static_cast<EntrySheet*>(salesSheet_)})
+      addClearColumnsHook([sheet] { sheet->clearColumns(); });
+    const auto route = [this](const char* item, auto* receiver, auto handler) {
+      connect(menuItem(QString::fromLatin1(item)), &QAction::triggered, receiver, handler);
+    };
+    connect(SBCgjh, &QToolButton::clicked, purchaseSheet_, &PurchaseSheet::SBCgjhClick);
+    route("MenuItem1", purchaseSheet_, &PurchaseSheet::MenuItem1Click);
+    route("N9", purchaseSheet_, &PurchaseSheet::MenuItem1Click);
+    route("MenuItem2", purchaseSheet_, &PurchaseSheet::MenuItem2Click);
+    route("N12", purchaseSheet_, &PurchaseSheet::MenuItem2Click);
+    connect(SBXsch, &QToolButton::clicked, salesSheet_, &SalesSheet::SBXschClick);
+    route("MenuItem3", salesSheet_, &SalesSheet::MenuItem3Click);
+    route("N14", salesSheet_, &SalesSheet::MenuItem3Click);
+    route("MenuItem4", salesSheet_, &SalesSheet::MenuItem4Click);
+    route("N15", salesSheet_, &SalesSheet::MenuItem4Click);
+    // 打印信息设置 of each sheet's print popup is the frame's.
+    for (QAction* item : findChildren<QAction*>(QStringLiteral("N33")))
+      connect(item, &QAction::triggered, this, &TFrm_shopmanage::N33Click);
+  }
   // ---- end of sheets of goods/ ----
   // ---- sheets of stock/ ----
   {
@@ -195,27 +207,6 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
               }
             });
 
-    // The warehouse lists of the other sheets, refilled by name after the warehouse
-    // register closed, until those sheets follow warehousesChanged themselves.
-    connect(sheetContext_, &SheetContext::warehousesChanged, this, [this] {
-      QStringList names;
-      try {
-        names = warehouses::entryList(conn_);
-      } catch (const db::Error&) {
-        return;
-      }
-      for (const char* name : {"com_ck", "Com_ck1", "Com_xck", "Com_xck1", "Com_zjck", "Com_zjck1"}) {
-        QComboBox* box = pagecontrol_xz->findChild<QComboBox*>(QString::fromLatin1(name));
-        if (!box) continue;
-        // The lists change; what each box shows does not, and no handler runs.
-        const QSignalBlocker block(box);
-        const QString text = box->currentText();
-        box->clear();
-        box->addItems(names);
-        box->setCurrentIndex(box->findText(text));
-        if (box->isEditable()) box->setEditText(text);
-      }
-    });
   }
   // ---- end of sheets of stock/ ----
   // ---- sheets of accounts/ ----

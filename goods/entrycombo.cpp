@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QStyle>
+
+#include <algorithm>
 
 EntryCombo::EntryCombo(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
@@ -75,5 +78,18 @@ void EntryCombo::hideMatches() {
 void EntryCombo::showPopup() {
   hideMatches();
   emit dropDown();
+  widenPopupToItems(this);
   QComboBox::showPopup();
+}
+
+void WideListCombo::showPopup() {
+  widenPopupToItems(this);
+  QComboBox::showPopup();
+}
+
+void widenPopupToItems(QComboBox* box) {
+  QAbstractItemView* list = box->view();
+  const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int wanted = list->sizeHintForColumn(0) + 2 * list->frameWidth() + scrollBar + 8;
+  list->setMinimumWidth(std::max(box->width(), wanted));
 }

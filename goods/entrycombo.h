@@ -9,6 +9,16 @@
 class QCompleter;
 class QStringListModel;
 
+// A combo box whose open list is as wide as its longest entry, however narrow the box.
+void widenPopupToItems(QComboBox* box);
+
+class WideListCombo : public QComboBox {
+  Q_OBJECT
+ public:
+  using QComboBox::QComboBox;
+  void showPopup() override;
+};
+
 class EntryCombo : public QComboBox {
   Q_OBJECT
  public:

@@ -1,5 +1,6 @@
 #include "goods/entrypanel.h"
 
+#include "core/fieldrules.h"
 #include "core/frmwldw.h"
 #include "core/messages.h"
 #include "core/rowdeletion.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace entry {
@@ -99,7 +101,7 @@ void EntryPanel::initialise() {
   fillPartners();
   c_.clerk->clear();
   c_.clerk->addItems(clerkNames(x_.conn));
-  setComboText(c_.clerk, x_.userName);
+  setComboText(c_.clerk, x_.userName());
   c_.clerk->setEnabled(!x_.rights.FFixedHandler);
 }
 
@@ -388,8 +390,8 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
       return false;
     }
     case Check::FixedClerk: {
-      if (!x_.rights.FFixedHandler || c_.clerk->currentText().trimmed() == x_.userName) return true;
-      msg::notice(w, words_.fixedClerkMessage(x_.userName));
+      if (!x_.rights.FFixedHandler || c_.clerk->currentText().trimmed() == x_.userName()) return true;
+      msg::notice(w, words_.fixedClerkMessage(x_.userName()));
       return false;
     }
     case Check::ProductRequired: {
@@ -461,6 +463,20 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
       c_.paid->setFocus();
       return false;
     }
+    case Check::QuantityNotZero: {
+      // Any digit but 0 makes a quantity, however small.
+      const QString q = c_.quantity->text();
+      if (std::any_of(q.begin(), q.end(), [](QChar c) { return c >= u'1' && c <= u'9'; })) return true;
+      msg::notice(w, words_.zeroQuantity(mode));
+      c_.quantity->setFocus();
+      return false;
+    }
+    case Check::TextLengths: {
+      const QString message = tooLongText();
+      if (message.isEmpty()) return true;
+      msg::notice(w, message);
+      return false;
+    }
     case Check::CodeClash: {
       const trade::ProductKey key = h_.product().trimmed();
       if (!codeUsedByOtherProduct(x_.conn, key.code, key.productClass, key.name,
@@ -472,6 +488,31 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
     }
   }
   return true;
+}
+
+QString EntryPanel::tooLongText() const {
+  const trade::GoodsTable& t = trade::goodsTable(words_.direction);
+  const trade::ProductKey key = h_.product().trimmed();
+  const Captions& cap = words_.captions(f_.mode);
+  // Each text as it is stored, with the column it goes to and the name the panel gives it.
+  const struct {
+    QString table, column, field, text;
+  } texts[] = {
+      {t.table, QStringLiteral("商品大类"), QStringLiteral("商品大类"), key.productClass},
+      {t.table, QStringLiteral("商品名称"), QStringLiteral("商品名称"), key.name},
+      {t.table, QStringLiteral("商品规格"), QStringLiteral("商品规格"), key.spec},
+      {t.table, QStringLiteral("商品编码"), QStringLiteral("商品编码"), key.code},
+      {t.table, t.partner, words_.partnerKind, c_.partner->currentText().trimmed()},
+      {QStringLiteral("KhGHS"), QStringLiteral("Peocode"), words_.partnerKind, c_.partner->currentText().trimmed()},
+      {t.table, t.clerk, cap.clerk, c_.clerk->currentText().trimmed()},
+      {t.table, QStringLiteral("仓库"), QStringLiteral("仓库"), c_.warehouse->currentText().trimmed()},
+      {t.table, QStringLiteral("备注"), QStringLiteral("备注"), c_.memo->toPlainText()},
+  };
+  for (const auto& x : texts) {
+    const QString message = fieldrules::lengthError(x_.conn, x.table, x.column, x.field, x.text);
+    if (!message.isEmpty()) return message;
+  }
+  return {};
 }
 
 EntryLine EntryPanel::gatherLine() const {
@@ -502,6 +543,7 @@ void EntryPanel::add() {
     msg::notice(x_.window, kWriteFailed);
     return;
   }
+  if (x_.linesWritten) x_.linesWritten();
   msg::notice(x_.window, words_.done(f_.mode));
   f_.partnerOwedAfter =
       isReturn ? money::round6(f_.partnerOwed - money::round6(line.owed)) : f_.partnerOwed + line.owed;
@@ -518,12 +560,12 @@ void EntryPanel::change() {
     msg::notice(x_.window, kNoEditRight);
     return;
   }
-  bool ok = false;
-  const qint64 id = f_.selectedId.toLongLong(&ok);
-  if (!ok) {
+  db::Query* q = c_.grid ? c_.grid->query() : nullptr;
+  if (!q || !f_.chosen.locateIn(*q)) {
     msg::notice(x_.window, kNoRow);
     return;
   }
+  const qint64 id = f_.chosen.key().toLongLong();
   const std::optional<StoredLine> row = readLine(x_.conn, words_.direction, id);
   if (!row) {
     msg::notice(x_.window, kWriteFailed);
@@ -538,6 +580,7 @@ void EntryPanel::change() {
     msg::notice(x_.window, kWriteFailed);
     return;
   }
+  if (x_.linesWritten) x_.linesWritten();
   if (isReturnMode() && h_.reinitialise) {
     h_.reinitialise();
     applyCaptions(CaptionSet::Return);  // the initialisation puts the goods words on the amounts
@@ -545,7 +588,7 @@ void EntryPanel::change() {
     l->reopen();
   }
   goToRow(id);
-  f_.selectedId = QString::number(id);
+  f_.chosen.chooseKey(id);
   msg::notice(x_.window, kChanged);
   resetAfterWrite(words_.resetsEmptyPartner);
   c_.deleteButton->setEnabled(true);
@@ -572,16 +615,17 @@ void EntryPanel::remove() {
     return;
   }
   db::Query* q = c_.grid ? c_.grid->query() : nullptr;
-  if (f_.selectedId.isEmpty() || !q || q->isEmpty()) {
+  if (!q || !f_.chosen.locateIn(*q)) {
     msg::notice(x_.window, kNoRow);
     return;
   }
-  if (rowdeletion::askAndDelete(x_.window, *q, c_.grid) != rowdeletion::Outcome::Deleted) return;
+  if (rowdeletion::askAndDeleteChosen(x_.window, *q, c_.grid) != rowdeletion::Outcome::Deleted) return;
+  if (x_.linesWritten) x_.linesWritten();
   msg::notice(x_.window, words_.deleteDone);
   c_.debtLabel->clear();
   // The panel still shows a line that is gone: nothing may be changed or deleted through
   // it until another row is clicked.
-  f_.selectedId.clear();
+  f_.chosen.forget();
   c_.deleteButton->setEnabled(false);
   c_.editButton->setEnabled(false);
 }
@@ -609,7 +653,7 @@ void EntryPanel::rowClicked() {
   c_.date->setDate(line->date.isValid() ? line->date : QDate::currentDate());
   c_.memo->setPlainText(line->memo);
   computeStock();
-  f_.selectedId = QString::number(id);
+  f_.chosen.chooseKey(id);
   if (!line->partner.trimmed().isEmpty()) {
     f_.partnerOwedAfter = money::round6(trade::PartnerDebt(x_.conn, words_.direction, line->partner, id));
     showDebtOfRow(line->owed);
@@ -656,9 +700,10 @@ void EntryPanel::addPartner() {
   TFrmWLDW* dialog = x_.partnerDialog();
   dialog->setWindowTitle(QStringLiteral("新添") + words_.partnerKind);
   dialog->FPartnerType = int(words_.partnerType);
-  dialog->FUserName = x_.userName;
+  dialog->FUserName = x_.userName();
   dialog->FPartnerKind = words_.partnerKind;
   if (dialog->exec() != 1) return;
+  if (x_.partnerAdded) x_.partnerAdded();
   c_.partner->setEditText(dialog->EdPeoName->text().trimmed());
   try {
     fillPartners();
@@ -670,6 +715,7 @@ void EntryPanel::addPartner() {
 void EntryPanel::addWarehouse() {
   fillWarehouses(addWarehouseThroughDialog(*x_.warehouseDialog(), x_.conn, x_.window,
                                            c_.warehouse->currentText()));
+  if (x_.warehouseAdded) x_.warehouseAdded();
   computeStock();
 }
 

@@ -3,10 +3,11 @@
 // the owed amount and the partner's debt, the offset of returns, the stock display, the
 // checks of an add and a change in the side's order with their messages, the writes,
 // deleting, loading a clicked list row, and the quick adds of a partner and a warehouse.
-// The main window builds each panel's controls and hands them in with the side's words
-// (goods/entrywords.h); the product boxes, which differ in kind, stay with the window and
-// are reached through the hooks.
+// The entry sheet (goods/entrysheet) builds each panel's controls and hands them in with
+// the side's words (goods/entrywords.h); the product boxes, which differ in kind, stay
+// with the sheet and are reached through the hooks.
 
+#include "core/chosenrow.h"
 #include "core/rights.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
@@ -70,7 +71,7 @@ struct EntryControls {
   QWidget* findPanel = nullptr;
 };
 
-// The main-window fields the panel reads and writes.
+// The fields of the entry sheet the panel reads and writes.
 struct EntryFields {
   int& mode;                 // FPurchaseMode / FSalesMode
   QString& stock;            // FPurchaseStock / FSalesStock
@@ -78,20 +79,25 @@ struct EntryFields {
   bool& autoOffsetDebt;      // FAutoOffsetDebt
   double& partnerOwedAfter;  // FPartnerOwedAfter
   double& partnerOwed;       // FPartnerOwed
-  QString& selectedId;       // FSelectedId
+  ChosenRow& chosen;         // FSelectedId: the list row 修改 and 删除 act on
   bool& loadingRow;          // FLoadingRow
 };
 
-// What the panel needs from the window around it.
+// What the panel needs from the sheet around it.
 struct EntryContext {
   db::Connection& conn;
   TIniSettings& settings;
   const UserRights& rights;
-  const QString& userName;
+  std::function<QString()> userName;
   QWidget* window;  // parent of the message boxes
   std::function<TFrmWLDW*()> partnerDialog;
   std::function<TFrmckgl*()> warehouseDialog;
   std::function<recordlists::RecordList*()> list;
+  // Run after the panel wrote goods lines (with any partner they add), and after it
+  // added a partner or a warehouse.
+  std::function<void()> linesWritten;
+  std::function<void()> partnerAdded;
+  std::function<void()> warehouseAdded;
 };
 
 struct EntryHooks {
@@ -188,6 +194,8 @@ class EntryPanel : public QObject {
   bool runChecks(const std::vector<Check>& checks, const std::optional<StoredLine>& row);
   bool check(Check c, const std::optional<StoredLine>& row);
   EntryLine gatherLine() const;
+  // The message of the first text of the panel longer than its column, or nothing.
+  QString tooLongText() const;
   QString owedText() const;
   void setPartnerRed(bool red);
   void goToRow(qint64 id);

@@ -80,7 +80,8 @@ EntryWords makePurchase() {
   w.addChecks = {Check::ReturnDebtLimit,      Check::ReturnRowQuestion, Check::StockLimit,
                  Check::FixedClerk,           Check::ProductRequired,   Check::DateQuantityPrice,
                  Check::PriceQuantityNumbers, Check::FillTotal,         Check::FillPaid,
-                 Check::AmountNumbers,        Check::PaidNotAboveTotal, Check::CodeClash};
+                 Check::QuantityNotZero,      Check::AmountNumbers,     Check::PaidNotAboveTotal,
+                 Check::TextLengths,          Check::CodeClash};
   w.editChecks = without(w.addChecks, Check::FixedClerk);
   return w;
 }
@@ -104,8 +105,9 @@ EntryWords makeSales() {
                        {EntryWords::ProductPart::Class, kCodeUnknown}};
   w.addChecks = {Check::ReturnRowQuestion,    Check::ProductRequired,   Check::DateQuantityPrice,
                  Check::PriceQuantityNumbers, Check::FillTotal,         Check::FillPaid,
-                 Check::AmountNumbers,        Check::PaidNotAboveTotal, Check::FixedClerk,
-                 Check::ReturnDebtLimit,      Check::StockLimit};
+                 Check::QuantityNotZero,      Check::AmountNumbers,     Check::PaidNotAboveTotal,
+                 Check::FixedClerk,           Check::TextLengths,       Check::ReturnDebtLimit,
+                 Check::StockLimit};
   w.editChecks = without(w.addChecks, Check::FixedClerk);
   return w;
 }

@@ -43,6 +43,8 @@ enum class Check {
   AmountNumbers,  // total and paid are numbers
   PaidNotAboveTotal,
   CodeClash,  // purchase: a code stored for another product
+  QuantityNotZero,  // a line of no goods
+  TextLengths,      // every text fits its column, the message naming the field
 };
 
 struct EntryWords {
@@ -95,6 +97,8 @@ struct EntryWords {
     return word(mode) + what + QStringLiteral("输入有误,应为合法的数字值");
   }
   QString fixedClerkMessage(const QString& userName) const;
+  // "进货数量不能为0！", "退货数量不能为0！".
+  QString zeroQuantity(int mode) const { return word(mode) + QStringLiteral("数量不能为0！"); }
   QString done(int mode) const { return mode == kReturnMode ? QStringLiteral("退货登记成功！") : addDone; }
 };
 

@@ -34,7 +34,7 @@ class TFrm_findcode : public QDialog {
   QString CallerMark;  // "pljh", "plch" or empty; applies to one opening
   QString DocNumber;
   bool ProductChosen = false;
-  // Set once by the main window.
+  // Set by the sales sheet before each opening.
   SalesPanelFields SalesPanel;
 
   QComboBox* Com_productClass;

@@ -27,7 +27,7 @@ class TJH_findcode : public QDialog {
   explicit TJH_findcode(db::Connection& conn, QWidget* parent = nullptr);
 
   TIniSettings* Settings = nullptr;  // set by the caller before every show
-  PurchasePanelBoxes PurchasePanel;  // set once by the main window
+  PurchasePanelBoxes PurchasePanel;  // set by the purchase sheet before each opening
 
   QLineEdit* Com_number;
   QLabel* Com_productClass;

@@ -213,7 +213,6 @@ ListKind RecordList::kind() const {
 }
 
 void RecordList::load(const period::RangeTexts& range) {
-  if (beforeLoad) beforeLoad();
   const ListKind k = kind();
   const QString caption = listCaption(k, range);
   // An empty purchase list of a year range shows the short form in its first footer.
@@ -238,6 +237,7 @@ void RecordList::reopen() {
 
 void RecordList::openAndDecorate(const ListSql& sql, const QString& caption,
                                  const QString& emptyFirstFooter) {
+  if (beforeLoad) beforeLoad();
   if (clearColumns) clearColumns();
   query_.close();
   gridSql_ = sql;

@@ -5,10 +5,10 @@
 // write can reopen the same rows under the same caption. Each list keeps its column
 // layout in a file of its own in "newckplcolumn" under the program folder.
 //
-// The main window owns one RecordList per side, on its shared list query ADOQ:
-//   LoadPurchaseList(Y, P)  -> purchaseList.load({Y, P})
-//   qbcgjlClick ... qncgjlClick -> purchaseList.runRangeCommand(RangeCommand::...)
-//   reopen after a write    -> purchaseList.reopen()
+// Each entry sheet owns one RecordList on its own list query ADOQ:
+//   LoadPurchaseList(Y, P)  -> list.load({Y, P})
+//   qbcgjlClick ... qncgjlClick -> list.runRangeCommand(RangeCommand::...)
+//   reopen after a write    -> list.reopen()
 
 #include "goods/periodfilter.h"
 #include "platform/db/query.h"
@@ -124,9 +124,9 @@ class RecordList {
   ListKind kind() const;
 
   // Run before every load and search: empties the column sets of the layout grids
-  // (TFrm_shopmanage::clearcolumns); by default this list's grid only.
+  // (the frame's clearcolumns); by default this list's grid only.
   std::function<void()> clearColumns;
-  // Run at the start of every load (the sales side empties FSelectedId).
+  // Run at the start of every load, search and reopen (the sheet forgets its chosen row).
   std::function<void()> beforeLoad;
 
   // LoadPurchaseList / LoadSalesList.

@@ -84,11 +84,11 @@ class TestExcelImportWindow : public QObject {
     EntryTab f;
     f.start();
     f.frame->menuItem("MenuItem2")->trigger();
-    QCOMPARE(f.frame->FPurchaseMode, 2);
-    QVERIFY(f.frame->Btn_ExcelRK->menu() == f.frame->PopEXCEL);
+    QCOMPARE(f.frame->purchaseSheet()->FPurchaseMode, 2);
+    QVERIFY(f.frame->purchaseSheet()->Btn_ExcelRK->menu() == f.frame->purchaseSheet()->widgets().excelMenu);
     const QString file = writeBook(f.folder.file("th.xlsx"),
                                    {kReturnHeader, {"食品", "饼干", "500g", "A1", "5", "10", "老王"}});
-    const ImportRun run = runImport([&] { f.frame->menuItem("MenuDREXECEL")->trigger(); }, file);
+    const ImportRun run = runImport([&] { f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger(); }, file);
     QVERIFY(run.fieldList.contains(QStringLiteral("退货数量(*),退货单价(*)")));
     QCOMPARE(run.boxes, QStringList{QStringLiteral("导入完成")});
     QVERIFY(!run.reportListVisible);
@@ -97,7 +97,7 @@ class TestExcelImportWindow : public QObject {
                  .toString(),
              QStringLiteral("-5.0/-50.0/-50.0/0.0"));
     // The list was reloaded.
-    QCOMPARE(f.frame->ADOQ.recordCount(), 1);
+    QCOMPARE(f.frame->purchaseSheet()->ADOQ.recordCount(), 1);
   }
 
   void cancelledImportKeepsWindowOpen() {
@@ -108,7 +108,7 @@ class TestExcelImportWindow : public QObject {
                                     {"食品", "饼干", "500g", "A1", "5", "10"},
                                     {"食品", "饼干", "500g", "", "5", "10"}});
     bool accepted = true;
-    const ImportRun run = runImport([&] { f.frame->Btn_ExcelRK->menu()->actions().at(1)->trigger(); }, file);
+    const ImportRun run = runImport([&] { f.frame->purchaseSheet()->Btn_ExcelRK->menu()->actions().at(1)->trigger(); }, file);
     accepted = FrmDREXECEL->result() == QDialog::Accepted;
     QVERIFY(!accepted);
     QVERIFY(!run.importEnabledAfter);
@@ -149,7 +149,7 @@ class TestExcelImportWindow : public QObject {
     QTemporaryDir exports;
     spreadsheet::TOLEExcel::setExportFolder(exports.path());
     ModalAnswer box(QMessageBox::Ok);
-    f.frame->menuItem(item)->trigger();
+    f.frame->purchaseSheet()->findChild<QAction*>(item)->trigger();
     QCOMPARE(box.texts(), QStringList{QStringLiteral("对不起，您无此权限")});
     QCOMPARE(box.captions(), QStringList{QStringLiteral("提示")});
     QVERIFY(QDir(exports.path()).entryList(QDir::Files).isEmpty());
@@ -163,12 +163,12 @@ class TestExcelImportWindow : public QObject {
     QTemporaryDir exports;
     spreadsheet::TOLEExcel::setExportFolder(exports.path());
     spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
-    f.frame->Btn_ExcelRK->click();
+    f.frame->purchaseSheet()->Btn_ExcelRK->click();
     const QStringList files = QDir(exports.path()).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
     spreadsheet::XlsxReader book;
     QVERIFY(book.open(exports.filePath(files.first())));
-    QCOMPARE(book.text(1, 2), f.frame->GPCG->title());
+    QCOMPARE(book.text(1, 2), f.frame->purchaseSheet()->GPCG->title());
     bool found = false;
     for (int r = 1; r <= book.rowCount(); ++r)
       for (int c = 1; c <= book.columnCount(); ++c) found = found || book.text(r, c) == QLatin1String("X9");
@@ -190,7 +190,7 @@ class TestExcelImportWindow : public QObject {
       w->EXCELDEMO->click();
       w->spSkinButton11->click();
     });
-    f.frame->menuItem("MenuDREXECEL")->trigger();
+    f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger();
     spreadsheet::TOLEExcel::setExportFolder({});
     spreadsheet::TOLEExcel::setOpener({});
     const QStringList files = QDir(exports.path()).entryList(QDir::Files);

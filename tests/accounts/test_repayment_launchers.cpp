@@ -31,14 +31,14 @@ void TestRepaymentLaunchers::nobodyOwes() {
   fixture::sell(tab.conn, {.quantity = -1, .partner = QStringLiteral("噪"), .total = -0.1, .owed = -0.1});
   fixture::sell(tab.conn, {.quantity = -1, .partner = QStringLiteral("噪"), .total = -0.2, .owed = -0.2});
   tab.openSales();
-  TFrm_shopmanage& f = *tab.frame;
+  SalesSheet& f = tab.salesSheet();
   QCOMPARE(EntryTab::boxes([&] { f.btnhyhk->click(); }), QStringList{QStringLiteral("没有需要还款的客户")});
   QVERIFY(f.FrmHK && !f.FrmHK->isVisible());
   // F7 on the sales panel clicks the button.
   tab.focus(f.CEdit_productcount);
   QCOMPARE(EntryTab::boxes([&] { QTest::keyClick(f.CEdit_productcount, Qt::Key_F7); }),
            QStringList{QStringLiteral("没有需要还款的客户")});
-  QCOMPARE(EntryTab::boxes([&] { f.btncghk->click(); }), QStringList{QStringLiteral("没有需要还款的供货商")});
+  QCOMPARE(EntryTab::boxes([&] { tab.purchaseSheet().btncghk->click(); }), QStringList{QStringLiteral("没有需要还款的供货商")});
 }
 
 void TestRepaymentLaunchers::noRepaymentRight() {
@@ -47,9 +47,9 @@ void TestRepaymentLaunchers::noRepaymentRight() {
   tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"),
               {QStringLiteral("rkright"), QStringLiteral("ckright"), QStringLiteral("NoHKright")});
   tab.openSales(QStringLiteral("clerk"));
-  TFrm_shopmanage& f = *tab.frame;
+  SalesSheet& f = tab.salesSheet();
   QCOMPARE(EntryTab::boxes([&] { f.btnhyhk->click(); }), QStringList{QStringLiteral("您无此权限。")});
-  QCOMPARE(EntryTab::boxes([&] { f.menuItem(QStringLiteral("MenuItem10"))->trigger(); }),
+  QCOMPARE(EntryTab::boxes([&] { tab.frame->menuItem(QStringLiteral("MenuItem10"))->trigger(); }),
            QStringList{QStringLiteral("您无此权限。")});
   QVERIFY(!f.FrmHK);
 }
@@ -57,18 +57,20 @@ void TestRepaymentLaunchers::noRepaymentRight() {
 void TestRepaymentLaunchers::dropDownMenus() {
   EntryTab tab;
   tab.openPurchase();
-  TFrm_shopmanage& f = *tab.frame;
+  PurchaseSheet& f = tab.purchaseSheet();
   const auto items = [](QToolButton* arrow) {
     QStringList out;
     for (QAction* a : arrow->menu()->actions()) out << a->objectName() + QLatin1Char(' ') + a->text();
     return out;
   };
-  QCOMPARE(items(f.btncghkArrow), (QStringList{"MenuItem10 还供货商款", "MenuItem11 供货商欠款还款统计"}));
-  QCOMPARE(items(f.btnhyhkArrow), (QStringList{"MenuItem8 客户还款", "MenuItem9 客户欠款还款统计"}));
-  QCOMPARE(f.btncghkArrow->parentWidget(), f.btncghk->parentWidget());
-  QCOMPARE(EntryTab::boxes([&] { f.menuItem(QStringLiteral("MenuItem10"))->trigger(); }),
+  // Each button is a split button with its caption: the click repays, the arrow opens the menu.
+  QCOMPARE(items(f.btncghk), (QStringList{"MenuItem10 还供货商款", "MenuItem11 供货商欠款还款统计"}));
+  QCOMPARE(items(tab.salesSheet().btnhyhk), (QStringList{"MenuItem8 客户还款", "MenuItem9 客户欠款还款统计"}));
+  QCOMPARE(f.btncghk->text(), QStringLiteral("还供货商款(F7)"));
+  QCOMPARE(f.btncghk->popupMode(), QToolButton::MenuButtonPopup);
+  QCOMPARE(EntryTab::boxes([&] { tab.frame->menuItem(QStringLiteral("MenuItem10"))->trigger(); }),
            QStringList{QStringLiteral("没有需要还款的供货商")});
-  QCOMPARE(EntryTab::boxes([&] { f.menuItem(QStringLiteral("MenuItem8"))->trigger(); }),
+  QCOMPARE(EntryTab::boxes([&] { tab.frame->menuItem(QStringLiteral("MenuItem8"))->trigger(); }),
            QStringList{QStringLiteral("没有需要还款的客户")});
   // The statistics items open the statistics windows, with the deletion of journal rows.
   QStringList shown;
@@ -77,7 +79,7 @@ void TestRepaymentLaunchers::dropDownMenus() {
       shown << w->windowTitle() + (w->BTNSCHKJL->isHidden() ? QString() : QStringLiteral(" 删除"));
       w->reject();
     });
-    f.menuItem(QString::fromLatin1(item))->trigger();
+    tab.frame->menuItem(QString::fromLatin1(item))->trigger();
   }
   QCOMPARE(shown, (QStringList{QStringLiteral("客户欠款还款统计 删除"), QStringLiteral("供货商欠款还款统计 删除")}));
 }
@@ -88,7 +90,7 @@ void TestRepaymentLaunchers::customerRepaymentRebuildsTheSalesSheet() {
   tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"),
               {QStringLiteral("ckright"), QStringLiteral("ggyhright")});
   tab.openSales(QStringLiteral("clerk"));
-  TFrm_shopmanage& f = *tab.frame;
+  SalesSheet& f = tab.salesSheet();
   f.Labkhqkje->setText(QStringLiteral("stale"));
   QString caption, handler;
   bool handlerEnabled = true;
@@ -122,7 +124,7 @@ void TestRepaymentLaunchers::supplierWindowClosedWithoutRepayment() {
   EntryTab tab;
   fixture::fillRepaymentData(tab.conn);
   tab.openPurchase();
-  TFrm_shopmanage& f = *tab.frame;
+  PurchaseSheet& f = tab.purchaseSheet();
   f.Labghsqkje->setText(QStringLiteral("kept"));
   QString caption;
   fixture::whenDialogShows<TFrmHK>([&](TFrmHK* w) {

@@ -2,6 +2,8 @@
 // the 打印(F9) drop-downs) and the header rule PrintGridWithHeader on a printout.
 
 #include "core/frmgssz.h"
+#include "goods/purchasesheet.h"
+#include "goods/salessheet.h"
 #include "core/printheader.h"
 #include "core/settings.h"
 #include "platform/db/query.h"
@@ -101,21 +103,21 @@ class TestFrmGSSZ : public QObject {
     FrameFixture fx;
     RecordingFrame frame(fx.conn, QStringLiteral("超级用户"));
     QVERIFY(frame.FrmGSSZ);
-    QAction* n33 = frame.menuItem(QStringLiteral("N33"));
-    QVERIFY(n33);
-    QCOMPARE(n33->text(), QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）"));
-    for (QToolButton* button : {frame.sbcgdy, frame.cButton_spint}) {
+    for (QToolButton* button : {frame.purchaseSheet()->sbcgdy, frame.salesSheet()->cButton_spint}) {
       QCOMPARE(button->text(), QStringLiteral("打印(F9)"));
-      QVERIFY(button->menu() && button->menu()->actions().contains(n33));
       QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
+      QVERIFY(button->menu());
+      QAction* n33 = button->menu()->findChild<QAction*>(QStringLiteral("N33"));
+      QVERIFY(n33 && button->menu()->actions().contains(n33));
+      QCOMPARE(n33->text(), QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）"));
+      QWidget* shown = nullptr;
+      QTimer::singleShot(0, [&] {
+        shown = QApplication::activeModalWidget();
+        if (shown) shown->close();
+      });
+      n33->trigger();
+      QCOMPARE(shown, static_cast<QWidget*>(frame.FrmGSSZ));
     }
-    QWidget* shown = nullptr;
-    QTimer::singleShot(0, [&] {
-      shown = QApplication::activeModalWidget();
-      if (shown) shown->close();
-    });
-    n33->trigger();
-    QCOMPARE(shown, static_cast<QWidget*>(frame.FrmGSSZ));
   }
 
   void gridPrintoutCarriesTheHeader_data() {

@@ -179,14 +179,15 @@ class TestMainWindow : public QObject {
     FrameFixture fx;
     for (const char* id : {"b", "c", "a"}) fx.addUser(QString::fromLatin1(id), QString());
     TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
-    frame.ADOQ.open(QStringLiteral("select * from userinfo"));
+    db::Query users(&fx.conn);
+    users.open(QStringLiteral("select * from userinfo"));
     grid::DBGridEh list;
-    list.setQuery(&frame.ADOQ);
+    list.setQuery(&users);
     frame.bindTitleSort(&list);
-    const int col = frame.ADOQ.fieldIndex(QStringLiteral("userId"));
-    const auto firstId = [&frame] {
-      frame.ADOQ.first();
-      return frame.ADOQ.field(QStringLiteral("userId")).asString();
+    const int col = users.fieldIndex(QStringLiteral("userId"));
+    const auto firstId = [&users] {
+      users.first();
+      return users.field(QStringLiteral("userId")).asString();
     };
     for (const char* expectedFirst : {"a", "c", "a"}) {
       emit list.titleClicked(col);

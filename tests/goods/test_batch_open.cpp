@@ -37,7 +37,7 @@ struct Opened {
 class Runner {
  public:
   explicit Runner(std::function<int(TBatchDocument&)> act) {
-    TFrm_shopmanage::batchWindowRunner() = [this, act](TBatchDocument& w) {
+    EntrySheet::batchWindowRunner() = [this, act](TBatchDocument& w) {
       w.show();
       opened.push_back({w.DocKind, w.EditMode, w.documentNumber(), w.CurrentUser, w.ckdkqk->isVisibleTo(&w),
                         w.EditPartner, w.EditDate, w.ADOQ.recordCount()});
@@ -46,7 +46,7 @@ class Runner {
       return result;
     };
   }
-  ~Runner() { TFrm_shopmanage::batchWindowRunner() = nullptr; }
+  ~Runner() { EntrySheet::batchWindowRunner() = nullptr; }
   std::vector<Opened> opened;
 };
 
@@ -120,10 +120,10 @@ class BatchOpenTest : public QObject {
 void BatchOpenTest::buttonsAndMenus() {
   EntryTab tab;
   tab.openSales();
-  TFrm_shopmanage& f = *tab.frame;
+  SalesSheet& f = tab.salesSheet();
   for (auto [button, menu, add, change] :
        {std::tuple{f.BXSPL, "XSAddPopmenu", "XSADDPLMenu", "XSEDITPLMenu"},
-        std::tuple{f.BCGPL, "CGAddPopmenu", "CGADDPLMenu", "CGEDITPLMenu"}}) {
+        std::tuple{tab.purchaseSheet().BCGPL, "CGAddPopmenu", "CGADDPLMenu", "CGEDITPLMenu"}}) {
     QCOMPARE(button->text(), QStringLiteral("批量增加/修改"));
     QVERIFY(button->menu());
     QCOMPARE(button->menu()->objectName(), QLatin1String(menu));
@@ -159,7 +159,7 @@ void BatchOpenTest::newSalesDocumentSpreadsThePaidAmount() {
   EntryTab tab;
   tab.addPartner(QStringLiteral("新客户"), QStringLiteral("2"));  // a supplier of that name
   tab.openSales();
-  TFrm_shopmanage& f = *tab.frame;
+  SalesSheet& f = tab.salesSheet();
   Runner runner(newDocument(tab.conn, {100, 50, 30}, QStringLiteral(" 新客户 "), QStringLiteral("120")));
   QCOMPARE(EntryTab::boxes([&] { f.XSADDPLMenu->trigger(); }), QStringList{});
   QCOMPARE(rows(tab.conn, QStringLiteral("select 合计, 已付金额, 欠款金额, 客户, 单据号 from ypck order by ID")),
@@ -168,7 +168,6 @@ void BatchOpenTest::newSalesDocumentSpreadsThePaidAmount() {
                         QStringLiteral("30|0|30|新客户|") + f.FBillNumber}));
   QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from ypcktemp where 单据号 is not null")).toInt(), 0);
   QCOMPARE(tab.partnerRows(), (QStringList{QStringLiteral("新客户|2|<null>|<null>"), QStringLiteral("新客户|1|总仓库|<null>")}));
-  QCOMPARE(f.FPartnerType, 1);
   // The list shows the document.
   QCOMPARE(f.ADOQ.recordCount(), 3);
   QVERIFY(printedBills().isEmpty());
@@ -178,7 +177,7 @@ void BatchOpenTest::newSalesReturnSetsOffTheDebt() {
   EntryTab tab;
   sell(tab.conn, {.partner = QStringLiteral("甲"), .price = 200, .total = 200, .paid = 0, .owed = 200});
   tab.openSales();
-  TFrm_shopmanage& f = *tab.frame;
+  SalesSheet& f = tab.salesSheet();
   f.MenuItem4Click();  // 销售退货
   Runner runner(newDocument(tab.conn, {-100, -50}, QStringLiteral("甲"), QStringLiteral("60")));
   f.XSADDPLMenu->trigger();
@@ -192,7 +191,7 @@ void BatchOpenTest::newSalesReturnSetsOffTheDebt() {
 void BatchOpenTest::newPurchaseDocument() {
   EntryTab tab;
   tab.openPurchase();
-  TFrm_shopmanage& f = *tab.frame;
+  PurchaseSheet& f = tab.purchaseSheet();
   Runner runner(newDocument(tab.conn, {0.1, 0.2, 0.3}, QStringLiteral("供应商O'Brien"), QStringLiteral("0.3")));
   f.BCGPL->click();
   QVERIFY(Fpljh);
@@ -201,13 +200,12 @@ void BatchOpenTest::newPurchaseDocument() {
                         QStringLiteral("0.3|0|0.3|供应商O'Brien")}));
   QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from ypRktemp where 单据号 is not null")).toInt(), 0);
   QCOMPARE(tab.partnerRows(), QStringList{QStringLiteral("供应商O'Brien|2|总仓库|<null>")});
-  QCOMPARE(f.FPartnerType, 2);
 }
 
 void BatchOpenTest::printedWhenAsked() {
   EntryTab tab;
   tab.openSales();
-  TFrm_shopmanage& f = *tab.frame;
+  SalesSheet& f = tab.salesSheet();
   // The window's 结账完是否打印 stores the setting the main window reads.
   Runner runner(newDocument(tab.conn, {10}, QStringLiteral("甲"), QStringLiteral("10"), true));
   f.XSADDPLMenu->trigger();
@@ -235,7 +233,7 @@ void BatchOpenTest::cancellingANewDocument() {
   QFETCH(int, nextSequence);
   EntryTab tab;
   sales ? tab.openSales() : tab.openPurchase();
-  TFrm_shopmanage& f = *tab.frame;
+  EntrySheet& f = tab.shownSheet();
   const QString staging = sales ? QStringLiteral("ypcktemp") : QStringLiteral("ypRktemp");
   Runner runner([&](TBatchDocument& w) {
     w.hide();
@@ -244,7 +242,7 @@ void BatchOpenTest::cancellingANewDocument() {
     w.But_cancelClick();
     return w.result();
   });
-  QAction* add = sales ? f.XSADDPLMenu : f.CGADDPLMenu;
+  QAction* add = sales ? tab.salesSheet().XSADDPLMenu : tab.purchaseSheet().CGADDPLMenu;
   add->trigger();
   const QString number = f.FBillNumber;
   QCOMPARE(number.mid(8, 4), QStringLiteral("0001"));
@@ -267,7 +265,7 @@ void BatchOpenTest::singleRecordBecomesADocument() {
   sell(tab.conn, {.partner = QStringLiteral("甲"), .price = 10, .total = 10, .paid = 10,
                   .date = QStringLiteral("2024-03-05")});
   tab.openSales();
-  TFrm_shopmanage& f = *tab.frame;
+  SalesSheet& f = tab.salesSheet();
   tab.clickLine(f.DBGridEh2, 1);
   Runner runner([accept](TBatchDocument& w) {
     if (!accept) {
@@ -296,7 +294,7 @@ void BatchOpenTest::changedCustomerOnEveryLine() {
   for (double t : {100.0, 50.0})
     sell(tab.conn, {.partner = QStringLiteral("老客户"), .price = t, .total = t, .paid = t, .bill = n});
   tab.openSales();
-  TFrm_shopmanage& f = *tab.frame;
+  SalesSheet& f = tab.salesSheet();
   tab.setAutoOffset(false);
   TIniSettings(programFile(QStringLiteral("filename.ini"))).write(setting::XSDJDY, true);
   tab.clickLine(f.DBGridEh2, 2);
@@ -315,7 +313,7 @@ void BatchOpenTest::changeNeedsTheRight() {
   tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"), {QStringLiteral("ckright"), QStringLiteral("Noeditright")});
   sell(tab.conn, {.partner = QStringLiteral("甲")});
   tab.openSales(QStringLiteral("clerk"));
-  TFrm_shopmanage& f = *tab.frame;
+  SalesSheet& f = tab.salesSheet();
   tab.clickLine(f.DBGridEh2, 1);
   Runner runner([](TBatchDocument& w) { return w.result(); });
   ModalAnswer answer;
@@ -335,7 +333,7 @@ void BatchOpenTest::failedSaveKeepsTheDocument() {
   for (double t : {100.0, 50.0})
     sell(tab.conn, {.partner = QStringLiteral("老客户"), .price = t, .total = t, .paid = t, .bill = n});
   tab.openSales();
-  TFrm_shopmanage& f = *tab.frame;
+  SalesSheet& f = tab.salesSheet();
   const QString storedSql = QStringLiteral("select ID, 合计, 已付金额, 欠款金额, 客户 from ypck order by ID");
   const QStringList before = rows(tab.conn, storedSql);
   // The second copied line is refused, after the old lines were deleted.

@@ -77,7 +77,7 @@ QString storedNumber(db::Connection& conn, int id) {
 }
 
 QAction* item(fixture::EntryTab& t, const char* name) {
-  return t.frame->MenuSpckPrint->findChild<QAction*>(QLatin1String(name));
+  return t.shownSheet().widgets().printMenu->findChild<QAction*>(QLatin1String(name));
 }
 
 }  // namespace
@@ -97,9 +97,9 @@ class TestDocPrint : public QObject {
     fixture::EntryTab t;
     addSales(t);
     t.openSales();
-    QCOMPARE(t.frame->ADOQ.recordCount(), 4);
-    t.clickLine(t.frame->DBGridEh2, 1);
-    t.clickLine(t.frame->DBGridEh2, 3, Qt::ControlModifier);
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 4);
+    t.clickLine(t.salesSheet().DBGridEh2, 1);
+    t.clickLine(t.salesSheet().DBGridEh2, 3, Qt::ControlModifier);
     const Printed p = capture([&] { item(t, "MenuItem7")->trigger(); });
     QCOMPARE(p.file, QStringLiteral("XSDJ.chm"));
     QCOMPARE(p.rows, 2);
@@ -114,7 +114,7 @@ class TestDocPrint : public QObject {
     QCOMPARE(lines.at(lines.indexOf(QStringLiteral("往期欠款：")) + 1), QStringLiteral("10"));
     QCOMPARE(lines.at(lines.indexOf(QStringLiteral("累计欠款：")) + 1), QStringLiteral("100.5"));
     // The list is whole again, and nothing was stored by a preview.
-    QCOMPARE(t.frame->ADOQ.recordCount(), 4);
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 4);
     QCOMPARE(storedNumber(t.conn, 1), QStringLiteral("-"));
   }
 
@@ -128,16 +128,16 @@ class TestDocPrint : public QObject {
     fixture::buy(t.conn,
                  {.code = "B2", .quantity = -1, .partner = "供A", .total = -2, .owed = -2, .name = "饭碗"});
     t.openPurchase();
-    QCOMPARE(t.frame->ADOQ.recordCount(), 2);
-    t.frame->ADOQ.first();
-    const Printed p = capture([&] { t.frame->MenuItem7Click(); });
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 2);
+    t.shownSheet().ADOQ.first();
+    const Printed p = capture([&] { t.shownSheet().MenuItem7Click(); });
     QCOMPARE(p.file, QStringLiteral("CGDJ.chm"));
     QCOMPARE(p.rows, 2);
     const QStringList lines = p.all().split(u'\n');
     QVERIFY(lines.contains(QStringLiteral("供货商：供A")));
     QCOMPARE(lines.at(lines.indexOf(QStringLiteral("往期欠款：")) + 1), QStringLiteral("-2"));
     QCOMPARE(lines.at(lines.indexOf(QStringLiteral("累计欠款：")) + 1), QStringLiteral("8"));
-    QCOMPARE(t.frame->ADOQ.recordCount(), 2);
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 2);
   }
 
   // Return documents: the lines as the return list shows them (positive), the total as
@@ -166,13 +166,13 @@ class TestDocPrint : public QObject {
     fixture::addLine(t.conn, sales ? trade::Direction::Out : trade::Direction::In, line);
     if (sales) {
       t.openSales();
-      t.frame->MenuItem4Click();
+      t.salesSheet().MenuItem4Click();
     } else {
       t.openPurchase();
-      t.frame->MenuItem2Click();
+      t.purchaseSheet().MenuItem2Click();
     }
-    QCOMPARE(t.frame->ADOQ.recordCount(), 1);
-    const Printed p = capture([&] { t.frame->MenuItem7Click(); });
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 1);
+    const Printed p = capture([&] { t.shownSheet().MenuItem7Click(); });
     QCOMPARE(p.file, file);
     const QStringList lines = p.all().split(u'\n');
     QCOMPARE(lines.first(), title);
@@ -186,7 +186,7 @@ class TestDocPrint : public QObject {
     fixture::EntryTab t;
     addSales(t);
     t.openSales();
-    t.clickLine(t.frame->DBGridEh2, 2);
+    t.clickLine(t.salesSheet().DBGridEh2, 2);
     const QString pdf = t.folder.file(QStringLiteral("out.pdf"));
     const Printed p = capture([&] { item(t, "MenuItem7")->trigger(); }, pdf);
     const QRegularExpression number(QStringLiteral("单据号:(") +
@@ -198,7 +198,7 @@ class TestDocPrint : public QObject {
     QCOMPARE(storedNumber(t.conn, 2), m.captured(1));
     QCOMPARE(storedNumber(t.conn, 1), QStringLiteral("-"));
     QCOMPARE(storedNumber(t.conn, 3), QStringLiteral("202401010001K"));
-    QCOMPARE(t.frame->ADOQ.recordCount(), 4);
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 4);
   }
 
   // An old sales template gets the list's total expressions once, and the file keeps
@@ -218,8 +218,8 @@ class TestDocPrint : public QObject {
       old.saveToFile();
     }
     t.openSales();
-    t.clickLine(t.frame->DBGridEh2, 2);
-    const Printed first = capture([&] { t.frame->MenuItem7Click(); });
+    t.clickLine(t.salesSheet().DBGridEh2, 2);
+    const Printed first = capture([&] { t.shownSheet().MenuItem7Click(); });
     QVERIFY(first.all().contains(QStringLiteral("甲公司商品销售单")));
     report::Report saved;
     saved.loadFromFile(programFile(QStringLiteral("XSDJ.chm")));
@@ -231,8 +231,8 @@ class TestDocPrint : public QObject {
     const QDateTime written = QFileInfo(programFile(QStringLiteral("XSDJ.chm"))).lastModified();
 
     QTest::qWait(20);
-    t.clickLine(t.frame->DBGridEh2, 2);
-    const Printed second = capture([&] { t.frame->MenuItem7Click(); });
+    t.clickLine(t.salesSheet().DBGridEh2, 2);
+    const Printed second = capture([&] { t.shownSheet().MenuItem7Click(); });
     QCOMPARE(second.rows, 1);
     QCOMPARE(QFileInfo(programFile(QStringLiteral("XSDJ.chm"))).lastModified(), written);
   }
@@ -243,19 +243,19 @@ class TestDocPrint : public QObject {
     fixture::EntryTab t;
     addSales(t);
     t.openSales();
-    t.clickLine(t.frame->DBGridEh2, 3);
+    t.clickLine(t.salesSheet().DBGridEh2, 3);
     QString file, maker;
     int rows = -1;
     report::Designer::setDesignerHook([&](report::ReportDesigner&) {
       file = QFileInfo(fpreview()->RMReport1.fileName()).fileName();
       maker = fpreview()->RMReport1.findObject(QStringLiteral("mkdr"))->text();
-      rows = t.frame->ADOQ.recordCount();
+      rows = t.shownSheet().ADOQ.recordCount();
     });
-    t.frame->sbxschsjbb->click();
+    t.salesSheet().sbxschsjbb->click();
     QCOMPARE(file, QStringLiteral("XSDJ.chm"));
     QCOMPARE(maker, QStringLiteral("开单人：超级用户"));
     QCOMPARE(rows, 1);
-    QCOMPARE(t.frame->ADOQ.recordCount(), 4);
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 4);
   }
 
   // PrintBill: only the document's lines and its supplier's row; the owed amount outside
@@ -272,7 +272,7 @@ class TestDocPrint : public QObject {
         t.conn,
         {.code = "D4", .partner = "供B", .total = 9, .owed = 9, .bill = "202403150001B", .name = "汤勺"});
     t.openPurchase();
-    const Printed p = capture([&] { t.frame->PrintBill(n); });
+    const Printed p = capture([&] { t.shownSheet().PrintBill(n); });
     QCOMPARE(p.file, QStringLiteral("CGDJ.chm"));
     QCOMPARE(p.rows, 2);
     const QString text = p.all();
@@ -284,13 +284,13 @@ class TestDocPrint : public QObject {
     const QStringList lines = text.split(u'\n');
     QCOMPARE(lines.at(lines.indexOf(QStringLiteral("往期欠款：")) + 1), QStringLiteral("7"));
     QCOMPARE(lines.at(lines.indexOf(QStringLiteral("累计欠款：")) + 1), QStringLiteral("15"));
-    QCOMPARE(t.frame->ADOQ.recordCount(), 4);
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 4);
 
     // A failure reaches the caller, and the list is whole all the same.
     report::Report::setPreviewHook(
         [](report::Report&) { throw report::Error(QStringLiteral("打印机错误")); });
-    QVERIFY_THROWS_EXCEPTION(report::Error, t.frame->PrintBill(n));
-    QCOMPARE(t.frame->ADOQ.recordCount(), 4);
+    QVERIFY_THROWS_EXCEPTION(report::Error, t.shownSheet().PrintBill(n));
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 4);
   }
 
   // PrintBill reads the document's own lines by its number: a document dated outside the
@@ -306,13 +306,13 @@ class TestDocPrint : public QObject {
     fixture::sell(t.conn, {.partner = "O'Neil", .total = 7, .date = QDate::currentDate().toString(Qt::ISODate),
                            .name = QStringLiteral("汤勺")});
     t.openSales();
-    QCOMPARE(t.frame->ADOQ.recordCount(), 1);
-    const Printed p = capture([&] { t.frame->PrintBill(n); });
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 1);
+    const Printed p = capture([&] { t.shownSheet().PrintBill(n); });
     QCOMPARE(p.rows, 2);
     for (const char* shown : {"茶杯", "饭碗", "单据号:202006010001K", "开单日期:20年06月01日", "10"})
       QVERIFY2(p.all().contains(QString::fromUtf8(shown)), shown);
     QVERIFY(!p.all().contains(QStringLiteral("汤勺")));
-    QCOMPARE(t.frame->ADOQ.recordCount(), 1);
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 1);
   }
 
   // Printing the whole list stores one new number per partner in its unnumbered rows, so
@@ -322,7 +322,7 @@ class TestDocPrint : public QObject {
     addSales(t);
     t.openSales();
     const QString pdf = t.folder.file(QStringLiteral("all.pdf"));
-    capture([&] { t.frame->MenuItem7Click(); }, pdf);
+    capture([&] { t.shownSheet().MenuItem7Click(); }, pdf);
     const QString oneil = storedNumber(t.conn, 1);
     QVERIFY2(oneil.startsWith(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))), qPrintable(oneil));
     QCOMPARE(storedNumber(t.conn, 2), oneil);
@@ -368,17 +368,17 @@ class TestDocPrint : public QObject {
     QVERIFY(!shown);
     QCOMPARE(printing.size(), 1);
     QVERIFY2(printing.first().contains(file) && printing.first().contains(why), qPrintable(printing.first()));
-    QCOMPARE(t.frame->ADOQ.recordCount(), 4);
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 4);
 
     bool designed = false;
     report::Designer::setDesignerHook([&](report::ReportDesigner&) { designed = true; });
-    const QStringList designing = fixture::EntryTab::boxes([&] { t.frame->sbxschsjbb->click(); });
+    const QStringList designing = fixture::EntryTab::boxes([&] { t.salesSheet().sbxschsjbb->click(); });
     QCOMPARE(designed, designerOpens);
     if (!designerOpens) {
       QCOMPARE(designing.size(), 1);
       QVERIFY2(designing.first().contains(file), qPrintable(designing.first()));
     }
-    QCOMPARE(t.frame->ADOQ.recordCount(), 4);
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 4);
   }
 
   // PrintBill keeps a title and an address line the user put into the template.
@@ -430,7 +430,7 @@ class TestDocPrint : public QObject {
       shownCaption = r.findObject(QStringLiteral("mcaption"))->text();
       shownPhone = r.findObject(QStringLiteral("mcaption1"))->text();
     });
-    t.frame->PrintBill(QStringLiteral("202401010001K"));
+    t.shownSheet().PrintBill(QStringLiteral("202401010001K"));
     QCOMPARE(shownCaption, expectedCaption);
     QCOMPARE(shownPhone, expectedPhone);
   }

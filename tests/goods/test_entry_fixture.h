@@ -9,6 +9,8 @@
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "goods/entrycombo.h"
+#include "goods/purchasesheet.h"
+#include "goods/salessheet.h"
 #include "goods/rules_debt.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
@@ -40,6 +42,14 @@ using ::whenDialogShows;
 
 class EntryTab : public FrameFixture {
  public:
+  PurchaseSheet& purchaseSheet() const { return *frame->purchaseSheet(); }
+  SalesSheet& salesSheet() const { return *frame->salesSheet(); }
+  // The entry sheet on the current page (the purchase sheet when neither is).
+  EntrySheet& shownSheet() const {
+    if (frame->pagecontrol_xz->currentWidget() == frame->spSkinTabSheet2) return salesSheet();
+    return purchaseSheet();
+  }
+
   void openPurchase(const QString& login = QStringLiteral("超级用户")) {
     open(login, &TFrm_shopmanage::SBCgjh, &TFrm_shopmanage::spSkinTabSheet1);
   }
@@ -70,10 +80,11 @@ class EntryTab : public FrameFixture {
   // The purchase panel's product, through its four boxes in cascade order.
   void purchaseProduct(const QString& productClass, const QString& name, const QString& spec,
                        const QString& code) {
-    frame->Com_productClass->setEditText(productClass);
-    frame->Com_product->setEditText(name);
-    frame->Com_model->setEditText(spec);
-    frame->Com_number->setEditText(code);
+    PurchaseSheet& p = purchaseSheet();
+    p.Com_productClass->setEditText(productClass);
+    p.Com_product->setEditText(name);
+    p.Com_model->setEditText(spec);
+    p.Com_number->setEditText(code);
   }
   // Key presses carrying these characters, as a keyboard or an input method sends them.
   static void keys(QWidget* target, const QString& text) {
@@ -105,10 +116,12 @@ class EntryTab : public FrameFixture {
     QLineEdit* paid;
   };
   Amounts purchaseAmounts() const {
-    return {frame->Edit_productcount, frame->Edit_productmoney, frame->Edit_sum, frame->Edit_sumYF};
+    const PurchaseSheet& p = purchaseSheet();
+    return {p.Edit_productcount, p.Edit_productmoney, p.Edit_sum, p.Edit_sumYF};
   }
   Amounts salesAmounts() const {
-    return {frame->CEdit_productcount, frame->CEdit_productmoney, frame->CEdit_sumHJ, frame->CEdit_sum};
+    const SalesSheet& s = salesSheet();
+    return {s.CEdit_productcount, s.CEdit_productmoney, s.CEdit_sumHJ, s.CEdit_sum};
   }
   // Spoils one amount of a filled line the way a check case names it: "quantity", "price",
   // "total" or "paid", then the text to put in (none: emptied); "paid empty" types a paid
@@ -158,7 +171,7 @@ class EntryTab : public FrameFixture {
 
   // Clicks the list row of the line with this ID.
   void clickLine(grid::DBGridEh* grid, qint64 id, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    db::Query& q = frame->ADOQ;
+    db::Query& q = *grid->query();
     const int col = q.fieldIndex(QStringLiteral("id"));
     int row = -1;
     for (int p = 0; p < q.recordCount(); ++p)

@@ -45,18 +45,18 @@ class TestPurchaseEntry : public QObject {
   void anotherTabEmptiesTheListColumnsUntilShownAgain() {
     EntryTab tab;
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     const std::vector<grid::ColumnSpec> purchaseColumns = f.DBGridEh1->columns()->all();
     QCOMPARE(f.DBGridEh1->columns()->state(), grid::GridColumns::State::Custom);
     QVERIFY(f.DBGridEh1->columns()->indexOf(QStringLiteral("进货数量")) >= 0);
 
-    f.spSkinSpeedButton2->click();  // 员工管理
-    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet4);
+    tab.frame->spSkinSpeedButton2->click();  // 员工管理
+    QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet4);
     QCOMPARE(f.DBGridEh1->columns()->state(), grid::GridColumns::State::Automatic);
-    QCOMPARE(f.DBGridEh2->columns()->state(), grid::GridColumns::State::Automatic);
+    QCOMPARE(tab.salesSheet().DBGridEh2->columns()->state(), grid::GridColumns::State::Automatic);
 
-    f.SBCgjh->click();
-    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet1);
+    tab.frame->SBCgjh->click();
+    QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet1);
     QCOMPARE(f.DBGridEh1->columns()->state(), grid::GridColumns::State::Custom);
     QCOMPARE(f.DBGridEh1->columns()->count(), int(purchaseColumns.size()));
     for (int i = 0; i < int(purchaseColumns.size()); ++i)
@@ -66,7 +66,7 @@ class TestPurchaseEntry : public QObject {
   void goodsInWithANewSupplier() {
     EntryTab tab;
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     QCOMPARE(f.spSkinGroupBox12->title(), QStringLiteral("采购进货"));
     QCOMPARE(f.com_ck->currentText(), QStringLiteral("总仓库"));
     QCOMPARE(f.Com_jhr->currentText(), kSuper);
@@ -117,7 +117,7 @@ class TestPurchaseEntry : public QObject {
   void anEmptyTotalBecomesPriceTimesQuantity() {
     EntryTab tab;
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
     f.Edit_productcount->setText(QStringLiteral("0.3"));
     f.Edit_productmoney->setText(QStringLiteral("0.1"));
@@ -149,7 +149,7 @@ class TestPurchaseEntry : public QObject {
     QFETCH(QString, total);
     EntryTab tab;
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
     f.Edit_productcount->setText(quantity);
     f.Edit_productmoney->setText(price);
@@ -165,7 +165,7 @@ class TestPurchaseEntry : public QObject {
     EntryTab tab;
     supplierOwing50(tab);
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     f.Com_Ghs->setEditText(QStringLiteral("老供应商"));
     QCOMPARE(f.Labghsqkje->text(), QStringLiteral("该供货商欠款:50"));
     QCOMPARE(f.FPartnerOwed, 50.0);
@@ -197,7 +197,7 @@ class TestPurchaseEntry : public QObject {
     EntryTab tab;
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("大号")});
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶壶"), QString(), QStringLiteral("A1"));
     f.Edit_productmoney->setText(QStringLiteral("4"));
     {
@@ -230,8 +230,8 @@ class TestPurchaseEntry : public QObject {
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
     tab.setAutoOffset(true);
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
-    f.menuItem(QStringLiteral("N12"))->trigger();
+    PurchaseSheet& f = tab.purchaseSheet();
+    tab.frame->menuItem(QStringLiteral("N12"))->trigger();
     QCOMPARE(f.FPurchaseMode, 2);
     QCOMPARE(f.spSkinGroupBox12->title(), QStringLiteral("采购退货"));
     QCOMPARE(f.spSkinLabel5->text(), QStringLiteral("退货数量"));
@@ -282,7 +282,7 @@ class TestPurchaseEntry : public QObject {
                             .paid = 0,
                             .owed = 20});
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     f.MenuItem2Click();
     tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
     f.Com_Ghs->setEditText(QStringLiteral("老供应商"));
@@ -353,7 +353,7 @@ class TestPurchaseEntry : public QObject {
                             .name = QStringLiteral("空")});
     tab.forbidNegativeStock();
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     if (returnMode) f.MenuItem2Click();
     ModalAnswer answer(QMessageBox::Ok);
     if (spoil == QLatin1String("stock"))
@@ -377,7 +377,7 @@ class TestPurchaseEntry : public QObject {
   void typedAmountsAreCheckedWhileTyping() {
     EntryTab tab;
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     // Only digits and one point; the full-width points of an input method count as ".".
     EntryTab::keys(f.Edit_productmoney, QStringLiteral("1a2。5.3"));
     QCOMPARE(f.Edit_productmoney->text(), QStringLiteral("12.53"));
@@ -402,7 +402,7 @@ class TestPurchaseEntry : public QObject {
   void keysPressTheButtonsAndEnterMoves() {
     EntryTab tab;
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     tab.focus(f.Com_productClass);
     QTest::keyClick(f.Com_productClass->lineEdit(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), f.Com_product);
@@ -427,14 +427,13 @@ class TestPurchaseEntry : public QObject {
     EntryTab tab;
     tab.addUser(QStringLiteral("seller"), QStringLiteral("卖家"), {QStringLiteral("ckright")});
     tab.start(QStringLiteral("seller"));
-    TFrm_shopmanage& f = *tab.frame;
-    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet2);
+    QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet2);
     for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
-             [&] { f.SBCgjh->click(); }, [&] { f.menuItem(QStringLiteral("N9"))->trigger(); },
-             [&] { f.menuItem(QStringLiteral("MenuItem2"))->trigger(); },
-             [&] { f.menuItem(QStringLiteral("N12"))->trigger(); }}) {
+             [&] { tab.frame->SBCgjh->click(); }, [&] { tab.frame->menuItem(QStringLiteral("N9"))->trigger(); },
+             [&] { tab.frame->menuItem(QStringLiteral("MenuItem2"))->trigger(); },
+             [&] { tab.frame->menuItem(QStringLiteral("N12"))->trigger(); }}) {
       QCOMPARE(EntryTab::boxes(open), QStringList{QStringLiteral("对不起，您无此权限")});
-      QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet2);
+      QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet2);
     }
   }
 
@@ -444,7 +443,7 @@ class TestPurchaseEntry : public QObject {
                 {QStringLiteral("rkright"), QStringLiteral("Noeditright")});
     fixture::buy(tab.conn, {.code = QStringLiteral("A1")});
     tab.openPurchase(QStringLiteral("clerk"));
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     tab.clickLine(f.DBGridEh1, 1);
     QVERIFY(f.BtnEditRK->isEnabled() && f.Button_del->isEnabled());
     QCOMPARE(EntryTab::boxes([&] { f.BtnEditRK->click(); }), QStringList{QStringLiteral("您无此权限。")});
@@ -460,7 +459,7 @@ class TestPurchaseEntry : public QObject {
                 {QStringLiteral("rkright"), QStringLiteral("ggyhright")});
     tab.addUser(QStringLiteral("other"), QStringLiteral("李四"));
     tab.openPurchase(QStringLiteral("clerk"));
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     QCOMPARE(f.Com_jhr->currentText(), QStringLiteral("张三"));
     QVERIFY(!f.Com_jhr->isEnabled());
     f.Com_jhr->setCurrentText(QStringLiteral("李四"));
@@ -479,7 +478,7 @@ class TestPurchaseEntry : public QObject {
     for (int i = 0; i < 4; ++i)
       fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = double(i + 1)});
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     QCOMPARE(EntryTab::boxes([&] { f.Button_delClick(); }), QStringList{QStringLiteral("当前表记录为空。")});
     tab.clickLine(f.DBGridEh1, 4);
     tab.clickLine(f.DBGridEh1, 1, Qt::ControlModifier);
@@ -525,7 +524,7 @@ class TestPurchaseEntry : public QObject {
                             .paid = -3,
                             .owed = -2});
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     f.RGJHandTH->setChecked(true);
     f.But_findall1->click();
     QCOMPARE(f.ADOQ.recordCount(), 2);
@@ -539,7 +538,7 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(f.Edit_sumYF->text(), QStringLiteral("15"));
     QCOMPARE(f.cgqkje->text(), QStringLiteral("5"));
     QCOMPARE(f.Edit_Date->date(), QDate(2024, 3, 5));
-    QCOMPARE(f.FSelectedId, QStringLiteral("1"));
+    QCOMPARE(f.FSelectedId.keyText(), QStringLiteral("1"));
     QCOMPARE(f.Labghsqkje->text(),
              QStringLiteral("本单欠款:5") + trade::kDebtLineBreak + QStringLiteral("该供货商累计欠款:3"));
     QCOMPARE(f.labkccg->text(), QStringLiteral("库存数:   3"));
@@ -580,7 +579,7 @@ class TestPurchaseEntry : public QObject {
                  {.code = QStringLiteral("A1"), .quantity = -4, .price = 1, .total = -4, .paid = -4});
     tab.forbidNegativeStock();
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     f.MenuItem2Click();
     tab.clickLine(f.DBGridEh1, 3);
     // Same warehouse: the row's own 4 come back, so 6 + 4 may be returned.
@@ -605,7 +604,7 @@ class TestPurchaseEntry : public QObject {
   void aFailedWriteLeavesNothingBehind() {
     EntryTab tab;
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     tab.refusePartnerInserts();
     tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
     f.Edit_productmoney->setText(QStringLiteral("2"));
@@ -627,7 +626,7 @@ class TestPurchaseEntry : public QObject {
                             .partner = QStringLiteral("甲"),
                             .price = 7});
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     fixture::whenDialogShows<TJH_findcode>([](TJH_findcode* d) {
       d->Com_number->setText(QStringLiteral("A1"));
       d->But_sure->click();
@@ -652,7 +651,7 @@ class TestPurchaseEntry : public QObject {
   void quickAddOfASupplierAndAWarehouse() {
     EntryTab tab;
     tab.openPurchase();
-    TFrm_shopmanage& f = *tab.frame;
+    PurchaseSheet& f = tab.purchaseSheet();
     fixture::whenDialogShows<TFrmWLDW>([](TFrmWLDW* d) {
       d->EdPeoName->setText(QStringLiteral(" 新厂 "));
       d->spSkinButton7->click();

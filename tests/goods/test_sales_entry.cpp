@@ -29,7 +29,7 @@ class TestSalesEntry : public QObject {
     fixture::buy(tab.conn,
                  {.code = QStringLiteral("A1"), .spec = QStringLiteral("大号"), .quantity = 10, .price = 6});
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     QCOMPARE(f.spSkinGroupBox13->title(), QStringLiteral("销售出货"));
     QCOMPARE(f.Labkc->text(), QStringLiteral("输入商品编码自动显示库存数"));
     QCOMPARE(f.GPXS->title(), QStringLiteral("全部销售出货记录合计"));
@@ -69,7 +69,7 @@ class TestSalesEntry : public QObject {
     EntryTab tab;
     fixture::sell(tab.conn, {.code = QStringLiteral("S1")});
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     f.Edit_productNumber->setText(QStringLiteral("S1"));
     QVERIFY(f.Edit_productClass->text().isEmpty());
     QCOMPARE(f.Edit_productmodul->count(), 0);
@@ -109,7 +109,7 @@ class TestSalesEntry : public QObject {
     fixture::sell(tab.conn,
                   {.code = QStringLiteral("A1"), .spec = QStringLiteral("蓝"), .quantity = 2, .price = 20});
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     f.Edit_productNumber->setText(QStringLiteral("A1"));
     QCOMPARE(f.Edit_productmodul->count(), 2);
     QCOMPARE(f.Edit_productmodul->itemText(0), QStringLiteral("红"));
@@ -142,7 +142,7 @@ class TestSalesEntry : public QObject {
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 3});
     tab.forbidNegativeStock();
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     f.xsxskc->click();  // no stock shown: the test still counts
     QVERIFY(!f.xsxskc->isChecked());
     f.Edit_productNumber->setText(QStringLiteral("A1"));
@@ -178,11 +178,11 @@ class TestSalesEntry : public QObject {
     fixture::sell(tab.conn, {.code = QStringLiteral("A1"), .quantity = 3, .price = 2, .total = 6, .paid = 6});
     tab.forbidNegativeStock();
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     tab.clickLine(f.DBGridEh2, 1);
     QCOMPARE(f.Edit_productNumber->text(), QStringLiteral("A1"));
     QCOMPARE(f.CEdit_productcount->text(), QStringLiteral("3"));
-    QCOMPARE(f.FSelectedId, QStringLiteral("1"));
+    QCOMPARE(f.FSelectedId.keyText(), QStringLiteral("1"));
     // Stock 7 and the line's own 3.
     f.CEdit_productcount->setText(QStringLiteral("11"));
     QCOMPARE(EntryTab::boxes([&] { f.BtnEditCK->click(); }),
@@ -239,8 +239,8 @@ class TestSalesEntry : public QObject {
                                .owed = debt});
     tab.setAutoOffset(true);
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
-    f.menuItem(QStringLiteral("N15"))->trigger();
+    SalesSheet& f = tab.salesSheet();
+    tab.frame->menuItem(QStringLiteral("N15"))->trigger();
     QCOMPARE(f.FSalesMode, 2);
     QCOMPARE(f.GPXS->title(), QStringLiteral("全部销售退货记录合计"));
     f.Com_Kh->setEditText(QStringLiteral("老客户"));
@@ -268,8 +268,8 @@ class TestSalesEntry : public QObject {
     fixture::sell(tab.conn,
                   {.code = QStringLiteral("A1"), .quantity = 1, .date = QStringLiteral("2024-02-01")});
     tab.start(QStringLiteral("clerk"));
-    TFrm_shopmanage& f = *tab.frame;
-    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet2);
+    SalesSheet& f = tab.salesSheet();
+    QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet2);
     QCOMPARE(f.lbxgxsrq->text(), QStringLiteral("用户: 张三 仅允许销售当天货物"));
     QVERIFY(!f.cEdit_Date->isEnabled());
     QCOMPARE(f.cEdit_Date->date(), QDate::currentDate());
@@ -338,7 +338,7 @@ class TestSalesEntry : public QObject {
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
     tab.forbidNegativeStock();
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     if (returnMode) f.MenuItem4Click();
     ModalAnswer answer(QMessageBox::Ok);
     f.Edit_productNumber->setText(QStringLiteral("A1"));
@@ -357,13 +357,12 @@ class TestSalesEntry : public QObject {
     EntryTab tab;
     tab.addUser(QStringLiteral("buyer"), QStringLiteral("买家"), {QStringLiteral("rkright")});
     tab.start(QStringLiteral("buyer"));
-    TFrm_shopmanage& f = *tab.frame;
     for (const char* item : {"MenuItem3", "N14", "MenuItem4", "N15"}) {
-      QCOMPARE(EntryTab::boxes([&] { f.menuItem(QLatin1String(item))->trigger(); }),
+      QCOMPARE(EntryTab::boxes([&] { tab.frame->menuItem(QLatin1String(item))->trigger(); }),
                QStringList{QStringLiteral("对不起，您无此权限")});
-      QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet1);
+      QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet1);
     }
-    QCOMPARE(EntryTab::boxes([&] { f.SBXsch->click(); }), QStringList{QStringLiteral("对不起，您无此权限")});
+    QCOMPARE(EntryTab::boxes([&] { tab.frame->SBXsch->click(); }), QStringList{QStringLiteral("对不起，您无此权限")});
   }
 
   void aFixedClerkAndNoEditRight() {
@@ -373,7 +372,7 @@ class TestSalesEntry : public QObject {
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
     fixture::sell(tab.conn, {.code = QStringLiteral("A1")});
     tab.start(QStringLiteral("clerk"));
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     QVERIFY(!f.Com_chr->isEnabled());
     f.Com_chr->setCurrentText(kSuperUserName);
     f.Edit_productNumber->setText(QStringLiteral("A1"));
@@ -392,7 +391,7 @@ class TestSalesEntry : public QObject {
     EntryTab tab;
     for (int i = 0; i < 3; ++i) fixture::sell(tab.conn, {.code = QStringLiteral("A1")});
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     tab.clickLine(f.DBGridEh2, 3);
     tab.clickLine(f.DBGridEh2, 1, Qt::ControlModifier);
     QCOMPARE(EntryTab::boxes([&] { f.cButton_del->click(); }, {QMessageBox::Yes, QMessageBox::Ok}),
@@ -428,7 +427,7 @@ class TestSalesEntry : public QObject {
                              .date = QString()});
     tab.conn.execute(QStringLiteral("update ypck set 出库日期 = null where ID = 2"));
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     f.RGCHandTH->setChecked(true);
     f.But_findall->click();
     tab.clickLine(f.DBGridEh2, 2);
@@ -456,7 +455,7 @@ class TestSalesEntry : public QObject {
     EntryTab tab;
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     tab.refusePartnerInserts();
     f.Edit_productNumber->setText(QStringLiteral("A1"));
     f.CEdit_productmoney->setText(QStringLiteral("2"));
@@ -473,7 +472,7 @@ class TestSalesEntry : public QObject {
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("红"), .quantity = 5});
     fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .spec = QStringLiteral("蓝"), .quantity = 7});
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     fixture::whenDialogShows<TFrm_findcode>([](TFrm_findcode* d) {
       d->Com_productClass->setCurrentIndex(0);
       d->Com_productClassClick();
@@ -495,7 +494,7 @@ class TestSalesEntry : public QObject {
   void quickAddOfACustomer() {
     EntryTab tab;
     tab.openSales();
-    TFrm_shopmanage& f = *tab.frame;
+    SalesSheet& f = tab.salesSheet();
     fixture::whenDialogShows<TFrmWLDW>([](TFrmWLDW* d) {
       QCOMPARE(d->windowTitle(), QStringLiteral("新添客户"));
       QCOMPARE(d->FPartnerKind, QStringLiteral("客户"));

@@ -23,6 +23,8 @@
 #include "core/settings.h"
 #include "core/test_mainwindow_fixture.h"
 #include "goods/findpanel.h"
+#include "goods/purchasesheet.h"
+#include "goods/salessheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
@@ -481,10 +483,12 @@ class TestWarehouseRegister : public QObject {
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     frame.SBCgjh->click();
-    frame.Button_find->click();
-    QComboBox* search = frame.Panel_find1->warehouse;
+    PurchaseSheet& purchase = *frame.purchaseSheet();
+    SalesSheet& sales = *frame.salesSheet();
+    purchase.Button_find->click();
+    QComboBox* search = purchase.Panel_find1->warehouse;
     QCOMPARE(search->itemText(0), QStringLiteral("所有仓库"));
-    const QString entryText = frame.com_ck->currentText();
+    const QString entryText = purchase.com_ck->currentText();
 
     // A warehouse added while the register is open (as another window would).
     whenDialogShows<TFrmCK>([&](TFrmCK* w) {
@@ -494,12 +498,16 @@ class TestWarehouseRegister : public QObject {
     frame.SBCKGL->click();
     QVERIFY(frame.stockDialogs->FrmCK);
     const QStringList expected{"总仓库", "东仓", "西仓"};
-    for (QComboBox* box : {frame.com_ck, search, frame.Com_xck, frame.Panel_find->warehouse, frame.stockProfitSheet->comckkc}) {
-      QStringList items;
-      for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-      QCOMPARE(items, expected);
-    }
-    QCOMPARE(frame.com_ck->currentText(), entryText);
+    const auto items = [](QComboBox* box) {
+      QStringList out;
+      for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+      return out;
+    };
+    for (QComboBox* box : {purchase.com_ck, sales.Com_xck, frame.stockProfitSheet->comckkc})
+      QCOMPARE(items(box), expected);
+    // The search panel on screen keeps its "所有仓库" first.
+    QCOMPARE(items(search), QStringList{"所有仓库"} + expected);
+    QCOMPARE(purchase.com_ck->currentText(), entryText);
 
     // The menu item opens the same window again.
     TFrmCK* first = frame.stockDialogs->FrmCK;

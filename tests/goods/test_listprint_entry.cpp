@@ -29,10 +29,10 @@ class TestListPrintEntry : public QObject {
                              .owed = owed,
                              .name = QStringLiteral("品") + QLatin1String(code)});
     t.openSales();
-    t.clickLine(t.frame->DBGridEh2, 1);
-    t.clickLine(t.frame->DBGridEh2, 2, Qt::ControlModifier);
-    t.clickLine(t.frame->DBGridEh2, 3, Qt::ControlModifier);
-    const Printed p = capturePrinted([&] { QTest::keyClick(t.frame->DBGridEh2, Qt::Key_F9); });
+    t.clickLine(t.salesSheet().DBGridEh2, 1);
+    t.clickLine(t.salesSheet().DBGridEh2, 2, Qt::ControlModifier);
+    t.clickLine(t.salesSheet().DBGridEh2, 3, Qt::ControlModifier);
+    const Printed p = capturePrinted([&] { QTest::keyClick(t.salesSheet().DBGridEh2, Qt::Key_F9); });
     QCOMPARE(p.file, QStringLiteral("xsbb.chm"));
     QCOMPARE(p.rows, 3);
     QVERIFY(p.all().contains(QStringLiteral("品A1")));
@@ -40,7 +40,7 @@ class TestListPrintEntry : public QObject {
     QVERIFY(p.all().contains(QStringLiteral("客户：O'Neil")));
     QCOMPARE(p.after(QStringLiteral("往期欠款：")), QStringLiteral("0.12"));
     QCOMPARE(p.after(QStringLiteral("累计欠款：")), QStringLiteral("100.62"));
-    QCOMPARE(t.frame->ADOQ.recordCount(), 4);
+    QCOMPARE(t.shownSheet().ADOQ.recordCount(), 4);
   }
 
   // 报表打印 of the purchase list without a selection: every line, and nothing owed
@@ -51,7 +51,7 @@ class TestListPrintEntry : public QObject {
     fixture::buy(t.conn, {.code = "A1", .partner = "供A", .total = 10, .owed = 4});
     fixture::buy(t.conn, {.code = "B2", .partner = "供A", .total = 10, .owed = 6});
     t.openPurchase();
-    QAction* reports = t.frame->MenuSpckPrint->findChild<QAction*>(QStringLiteral("N26"));
+    QAction* reports = t.shownSheet().widgets().printMenu->findChild<QAction*>(QStringLiteral("N26"));
     QVERIFY(reports);
     const Printed p = capturePrinted([&] { reports->trigger(); });
     QCOMPARE(p.file, QStringLiteral("cgbb.chm"));
