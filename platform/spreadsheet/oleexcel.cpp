@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/oleexcel.h"
 
 #include "platform/decimal.h"
+#include "platform/progress.h"
 
 #include <xlsxwriter.h>
 
@@ -8,9 +9,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -41,6 +45,37 @@ bool openWithDesktop(const QUrl& url) {
   return fn ? fn(url) : QDesktopServices::openUrl(url);
 }
 
+TOLEExcel::Announcer& announcer() {
+  static TOLEExcel::Announcer fn;
+  return fn;
+}
+
+// Says where the workbook went in a box that does not wait for an answer, so the export
+// returns at once whatever the desktop did with the file.
+void showWhereItWent(const QString& path, bool opened) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("提示"),
+                              TOLEExcel::whereMessage(path, opened), QMessageBox::Ok,
+                              QApplication::activeWindow());
+  box->setObjectName(QStringLiteral("ExportLocationBox"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
+}
+
+// A title line made fit for a file name: no folder separators or characters the
+// desktop's file systems refuse, not too long.
+QString fileStem(const QStringList& title) {
+  QString stem = title.isEmpty() ? QString() : title.first();
+  static const QRegularExpression unfit(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+  stem.replace(unfit, QStringLiteral(" "));
+  stem = stem.simplified();
+  while (stem.startsWith(QLatin1Char('.'))) stem.remove(0, 1);
+  if (stem.size() > 40) stem.truncate(40);
+  return stem.isEmpty() ? QStringLiteral("导出") : stem;
+}
+
 // Width of a text in spreadsheet column units: CJK and other wide characters take two.
 int displayWidth(const QString& text) {
   int w = 0;
@@ -57,7 +92,8 @@ lxw_datetime toLxw(const QDateTime& dt) {
 
 }  // namespace
 
-// The worksheet being written: cells by 1-based row and column, one format per font and
+// The worksheet being written, strictly row after row (the workbook keeps only the row
+// being written in memory): cells by 1-based row and column, one format per font and
 // number format, and the widths the columns need.
 class TOLEExcel::Sheet {
  public:
@@ -79,12 +115,12 @@ class TOLEExcel::Sheet {
 
   void text(int row, int col, const QString& value, FontKind font, const QString& numFmt = {},
             bool measured = true) {
-    const QByteArray utf8 = value.toUtf8();
     if (value.isEmpty()) {
       if (lxw_format* f = format(font, numFmt))
         check(worksheet_write_blank(worksheet_, lxwRow(row), lxwCol(col), f));
       return;
     }
+    const QByteArray utf8 = value.toUtf8();
     check(
         worksheet_write_string(worksheet_, lxwRow(row), lxwCol(col), utf8.constData(), format(font, numFmt)));
     if (measured) measure(col, displayWidth(value));
@@ -92,8 +128,9 @@ class TOLEExcel::Sheet {
 
   void number(int row, int col, double value) {
     check(worksheet_write_number(worksheet_, lxwRow(row), lxwCol(col), value, format(FontKind::Cell, {})));
-    QString shown = QString::number(value, 'g', 15);
-    measure(col, int(shown.size()));
+    char shown[40];
+    const int n = std::snprintf(shown, sizeof shown, "%.15g", value);
+    measure(col, n);
   }
 
   void boolean(int row, int col, bool value) {
@@ -118,16 +155,16 @@ class TOLEExcel::Sheet {
     return colontitle(row, header);
   }
 
-  // Header or footer lines from `row`; gives the row after them and one more.
+  // Header or footer lines from `row`, row by row; gives the row after them and one more.
   int colontitle(int row, const TPageColontitle& band) {
     const QStringList* lists[] = {&band.LeftText, &band.CenterText, &band.RightText};
     const int columns[] = {1, 3, 5};
     qsizetype longest = 0;
-    for (int i = 0; i < 3; ++i) {
-      for (qsizetype line = 0; line < lists[i]->size(); ++line)
-        text(row + int(line), columns[i], lists[i]->at(line), FontKind::Title, {}, false);
-      longest = std::max(longest, lists[i]->size());
-    }
+    for (const QStringList* list : lists) longest = std::max(longest, list->size());
+    for (qsizetype line = 0; line < longest; ++line)
+      for (int i = 0; i < 3; ++i)
+        if (line < lists[i]->size())
+          text(row + int(line), columns[i], lists[i]->at(line), FontKind::Title, {}, false);
     return row + int(longest) + 1;
   }
 
@@ -154,6 +191,12 @@ class TOLEExcel::Sheet {
     return error_.isEmpty();
   }
 
+  // Drops the workbook unwritten.
+  void discard() {
+    if (workbook_) lxw_workbook_free(workbook_);
+    workbook_ = nullptr;
+  }
+
   const QString& error() const { return error_; }
 
  private:
@@ -161,28 +204,28 @@ class TOLEExcel::Sheet {
   static lxw_col_t lxwCol(int col) { return lxw_col_t(col - 1); }
 
   void applyColumns() {
-    int last = 0;
-    for (const auto& [col, w] : widths_) last = std::max(last, col);
+    int last = int(widths_.size()) - 1;
     for (const auto& [col, f] : columnFormats_) last = std::max(last, col);
     for (int col = 1; col <= last; ++col) {
-      const auto w = widths_.find(col);
+      const int w = size_t(col) < widths_.size() ? widths_[size_t(col)] : -1;
       const auto f = columnFormats_.find(col);
-      const double width = w == widths_.end() ? LXW_DEF_COL_WIDTH : std::clamp(w->second + 2, 8, 60);
+      const double width = w < 0 ? LXW_DEF_COL_WIDTH : std::clamp(w + 2, 8, 60);
       lxw_format* fmt = format(FontKind::Cell, f == columnFormats_.end() ? QString() : f->second);
       check(worksheet_set_column(worksheet_, lxwCol(col), lxwCol(col), width, fmt));
     }
   }
 
+  // Widths by column; -1 for a column nothing was measured in.
   void measure(int col, int width) {
-    int& w = widths_[col];
+    if (size_t(col) >= widths_.size()) widths_.resize(size_t(col) + 1, -1);
+    int& w = widths_[size_t(col)];
     w = std::max(w, width);
   }
 
   lxw_format* format(FontKind font, const QString& numFmt) {
     if (ignoreFont && numFmt.isEmpty()) return nullptr;
-    const QString key = QString::number(int(font)) + QLatin1Char('|') + numFmt;
-    const auto found = formats_.find(key);
-    if (found != formats_.end()) return found->second;
+    for (const Made& m : formats_)
+      if (m.font == font && m.numFmt == numFmt) return m.format;
     lxw_format* f = workbook_add_format(workbook_);
     if (!numFmt.isEmpty()) format_set_num_format(f, numFmt.toUtf8().constData());
     if (!ignoreFont) {
@@ -195,16 +238,48 @@ class TOLEExcel::Sheet {
       if (tf.Underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
       if (tf.StrikeOut) format_set_font_strikeout(f);
     }
-    formats_.emplace(key, f);
+    formats_.push_back({font, numFmt, f});
     return f;
   }
 
+  struct Made {
+    FontKind font;
+    QString numFmt;
+    lxw_format* format;
+  };
   lxw_workbook* workbook_;
   lxw_worksheet* worksheet_;
-  std::map<QString, lxw_format*> formats_;
-  std::map<int, int> widths_;
+  std::vector<Made> formats_;  // a handful: one per font and number format in use
+  std::vector<int> widths_;
   std::map<int, QString> columnFormats_;
   QString error_;
+};
+
+// Reports how far the rows have got, every so many rows; the user's 取消 stops the export.
+class TOLEExcel::RowProgress {
+ public:
+  RowProgress(progress::Progress* given, qint64 rows) : given_(given), rows_(rows) {}
+  // False once the user asked to stop.
+  bool at(qint64 row) {
+    if ((row & 1023) != 0 || row == 0) return true;
+    progress::Progress* p = given_;
+    if (!p) {
+      // Only long exports get a window; short ones end before anyone would see it.
+      if (rows_ < kRowsWorthAWindow || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return true;
+      if (!own_)
+        own_ = std::make_unique<progress::Dialog>(QApplication::activeWindow(), QStringLiteral("导出EXCEL"),
+                                                  QStringLiteral("正在导出，请稍候…"));
+      p = own_.get();
+    }
+    return p->step(row, rows_);
+  }
+
+ private:
+  static constexpr qint64 kRowsWorthAWindow = 5000;
+  progress::Progress* given_;
+  qint64 rows_;
+  std::unique_ptr<progress::Dialog> own_;
 };
 
 TOLEExcel::TOLEExcel() { TitleFont.Bold = true; }
@@ -222,6 +297,11 @@ const QStringList& TOLEExcel::neverExported() {
       QStringLiteral("id"),    QStringLiteral("ID"),  QStringLiteral("是否出库"), QStringLiteral("peoHYid"),
       QStringLiteral("peoid"), QStringLiteral("PID"), QStringLiteral("peotype")};
   return names;
+}
+
+bool TOLEExcel::isNeverExported(const QString& field) {
+  // The partner type column is named in any letter case by the statements that list it.
+  return neverExported().contains(field) || field.compare(QLatin1String("peotype"), Qt::CaseInsensitive) == 0;
 }
 
 const QStringList& TOLEExcel::dataSetTextFields() {
@@ -243,25 +323,45 @@ void TOLEExcel::setExportFolder(const QString& folder) { exportFolderOverride() 
 
 QString TOLEExcel::exportFolder() {
   const QString& folder = exportFolderOverride();
-  return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation) : folder;
+  if (!folder.isEmpty()) return folder;
+  // The desktop's documents folder (~/文档 on a Chinese desktop), where a user looks first.
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+  return documents.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation) : documents;
 }
 
 void TOLEExcel::setOpener(Opener fn) { opener() = std::move(fn); }
+
+void TOLEExcel::setAnnouncer(Announcer fn) { announcer() = std::move(fn); }
+
+QString TOLEExcel::whereMessage(const QString& path, bool opened) {
+  const QString shown = QDir::toNativeSeparators(path);
+  return opened ? QStringLiteral("已导出到文件：\n") + shown
+                : QStringLiteral("已导出到文件：\n") + shown +
+                      QStringLiteral("\n\n没有找到可以打开它的表格程序，请到上面的文件夹中打开它。");
+}
 
 void TOLEExcel::StartExcel() {
   if (started_) return;
   const QDir folder(exportFolder());
   if (!folder.exists() && !QDir().mkpath(folder.path())) return;
-  const QString stem = QStringLiteral("tallywick-export-") +
+  // Written under a hidden name first and given its own name only when complete, so
+  // that a stopped or failed export leaves no half-written workbook.
+  const QString stem = QStringLiteral(".tallywick-export-") +
                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-  QString path = folder.filePath(stem + QStringLiteral(".xlsx"));
-  for (int n = 2; QFile::exists(path); ++n) path = folder.filePath(stem + QStringLiteral("-%1.xlsx").arg(n));
+  QString path = folder.filePath(stem + QStringLiteral(".xlsx.part"));
+  for (int n = 2; QFile::exists(path); ++n)
+    path = folder.filePath(stem + QStringLiteral("-%1.xlsx.part").arg(n));
   // The file is made now so that a folder that cannot take it is known before any export.
   QFile probe(path);
   if (!probe.open(QIODevice::WriteOnly)) return;
   probe.close();
 
-  lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+  const QByteArray tmpdir = QFile::encodeName(folder.absolutePath());
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = const_cast<char*>(tmpdir.constData());
+  lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
   lxw_worksheet* worksheet = workbook ? workbook_add_worksheet(workbook, nullptr) : nullptr;
   if (!worksheet) {
     if (workbook) lxw_workbook_free(workbook);
@@ -281,7 +381,11 @@ void TOLEExcel::setVisible(bool on) {
 void TOLEExcel::openWorkbook() {
   if (openedForUser_) return;
   openedForUser_ = true;
-  openWithDesktop(QUrl::fromLocalFile(path_));
+  const bool opened = openWithDesktop(QUrl::fromLocalFile(path_));
+  if (const Announcer& fn = announcer())
+    fn(path_, opened);
+  else
+    showWhereItWent(path_, opened);
 }
 
 TOLEExcel::Sheet& TOLEExcel::beginExport() {
@@ -293,6 +397,13 @@ TOLEExcel::Sheet& TOLEExcel::beginExport() {
   return sheet;
 }
 
+bool TOLEExcel::stop() {
+  sheet_->discard();
+  QFile::remove(path_);
+  cancelled_ = true;
+  return true;
+}
+
 bool TOLEExcel::finish() {
   const bool ok = sheet_->close();
   if (!ok) {
@@ -300,6 +411,18 @@ bool TOLEExcel::finish() {
     QFile::remove(path_);
     return false;
   }
+  // The workbook's own name: its title and the time, in the same folder.
+  const QFileInfo part(path_);
+  const QString stem = fileStem(Title) + QLatin1Char('_') +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString target = part.dir().filePath(stem + QStringLiteral(".xlsx"));
+  for (int n = 2; QFile::exists(target); ++n) target = part.dir().filePath(stem + QStringLiteral("-%1.xlsx").arg(n));
+  if (!QFile::rename(path_, target)) {
+    error_ = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target);
+    QFile::remove(path_);
+    return false;
+  }
+  path_ = target;
   written_ = true;
   if (visible_) openWorkbook();
   return true;
@@ -314,20 +437,30 @@ bool TOLEExcel::ExportDataSet(db::Query& data) {
   struct Out {
     int field;
     bool text;  // written as text ("@")
+    db::ColumnKind kind;
   };
   std::vector<Out> fields;
   const QStringList names = data.fieldNames();
   int col = 1;
   for (int f = 0; f < names.size(); ++f) {
-    if (neverExported().contains(names[f])) continue;
+    if (isNeverExported(names[f])) continue;
     const bool dateColumn = names[f].contains(QStringLiteral("日期"));
-    fields.push_back({f, dateColumn || dataSetTextFields().contains(names[f])});
+    fields.push_back({f, dateColumn || dataSetTextFields().contains(names[f]), data.fieldKind(f)});
     if (dateColumn) sheet.setColumnFormat(col, kTextFormat);
     sheet.text(row, col++, names[f], Sheet::FontKind::Title);
   }
   ++row;
 
-  for (int pos = 0; pos < data.recordCount(); ++pos, ++row) {
+  auto yesNo = [](QString& value) {
+    if (value == QLatin1String("True"))
+      value = QStringLiteral("是");
+    else if (value == QLatin1String("False"))
+      value = QStringLiteral("否");
+  };
+  const int count = data.recordCount();
+  RowProgress shown(progress_, count);
+  for (int pos = 0; pos < count; ++pos, ++row) {
+    if (!shown.at(pos)) return stop();
     col = 1;
     for (const Out& out : fields) {
       const int c = col++;
@@ -335,28 +468,29 @@ bool TOLEExcel::ExportDataSet(db::Query& data) {
         if (out.text) sheet.text(row, c, {}, Sheet::FontKind::Cell, kTextFormat);
         continue;
       }
-      QString value = data.text(pos, out.field);
-      const db::ColumnKind kind = data.fieldKind(out.field);
-      if (kind == db::ColumnKind::Boolean)
-        value = data.number(pos, out.field) != 0 ? QStringLiteral("是") : QStringLiteral("否");
-      else if (value == QLatin1String("True"))
-        value = QStringLiteral("是");
-      else if (value == QLatin1String("False"))
-        value = QStringLiteral("否");
+      if (out.kind == db::ColumnKind::Boolean) {
+        const QString value = data.number(pos, out.field) != 0 ? QStringLiteral("是") : QStringLiteral("否");
+        sheet.text(row, c, value, Sheet::FontKind::Cell, out.text ? kTextFormat : QString());
+        continue;
+      }
       if (out.text) {
+        QString value = data.text(pos, out.field);
+        yesNo(value);
         sheet.text(row, c, value, Sheet::FontKind::Cell, kTextFormat);
         continue;
       }
       const QVariant v = data.value(pos, out.field);
-      const bool stored_number = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
-      if (kind != db::ColumnKind::Boolean && stored_number) {
+      if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) {
         sheet.number(row, c, v.toDouble());
-      } else if (kind == db::ColumnKind::Date && db::parseDateText(value).isValid()) {
-        const QDateTime dt = db::parseDateText(value);
-        sheet.dateTime(row, c, dt, dt.time() != QTime(0, 0));
-      } else {
-        sheet.text(row, c, value, Sheet::FontKind::Cell);
+        continue;
       }
+      QString value = data.text(pos, out.field);
+      yesNo(value);
+      const QDateTime dt = out.kind == db::ColumnKind::Date ? db::parseDateText(value) : QDateTime();
+      if (dt.isValid())
+        sheet.dateTime(row, c, dt, dt.time() != QTime(0, 0));
+      else
+        sheet.text(row, c, value, Sheet::FontKind::Cell);
     }
   }
 
@@ -374,17 +508,23 @@ bool TOLEExcel::ExportGrid(grid::DBGridEh& grid) {
   struct Out {
     int field;  // -1: the query has no such field
     bool text;
+    db::ColumnKind kind;
   };
   std::vector<Out> columns;
   int col = 1;
   for (const grid::ColumnSpec& spec : grid.columns()->all()) {
     if (!spec.visible) continue;
-    columns.push_back({data->fieldIndex(spec.field), gridTextFields().contains(spec.field)});
+    const int field = data->fieldIndex(spec.field);
+    columns.push_back({field, gridTextFields().contains(spec.field),
+                       field >= 0 ? data->fieldKind(field) : db::ColumnKind::Text});
     sheet.text(row, col++, spec.shownTitle(), Sheet::FontKind::Title);
   }
   ++row;
 
-  for (int pos = 0; pos < data->recordCount(); ++pos, ++row) {
+  const int count = data->recordCount();
+  RowProgress shown(progress_, count);
+  for (int pos = 0; pos < count; ++pos, ++row) {
+    if (!shown.at(pos)) return stop();
     col = 1;
     for (const Out& out : columns) {
       const int c = col++;
@@ -394,19 +534,21 @@ bool TOLEExcel::ExportGrid(grid::DBGridEh& grid) {
         continue;
       }
       if (data->isNull(pos, out.field)) continue;
-      const QVariant v = data->value(pos, out.field);
-      const db::ColumnKind kind = data->fieldKind(out.field);
-      const bool stored_number = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
-      if (kind == db::ColumnKind::Boolean) {
+      if (out.kind == db::ColumnKind::Boolean) {
         sheet.boolean(row, c, data->number(pos, out.field) != 0);
-      } else if (stored_number) {
-        sheet.number(row, c, v.toDouble());
-      } else if (kind == db::ColumnKind::Date && db::parseDateText(v.toString()).isValid()) {
-        const QDateTime dt = db::parseDateText(v.toString());
-        sheet.dateTime(row, c, dt, dt.time() != QTime(0, 0));
-      } else {
-        sheet.text(row, c, v.toString(), Sheet::FontKind::Cell);
+        continue;
       }
+      const QVariant v = data->value(pos, out.field);
+      if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) {
+        sheet.number(row, c, v.toDouble());
+        continue;
+      }
+      const QString value = v.toString();
+      const QDateTime dt = out.kind == db::ColumnKind::Date ? db::parseDateText(value) : QDateTime();
+      if (dt.isValid())
+        sheet.dateTime(row, c, dt, dt.time() != QTime(0, 0));
+      else
+        sheet.text(row, c, value, Sheet::FontKind::Cell);
     }
   }
 
@@ -420,7 +562,9 @@ bool TOLEExcel::ExportTables(const std::vector<std::vector<QStringList>>& pages,
   static const QRegularExpression plainNumber(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
 
   int row = sheet.top(Title, PageHeader);
+  RowProgress shown(progress_, qint64(pages.size()) * 1024);
   for (size_t page = 0; page < pages.size(); ++page) {
+    if (!shown.at(qint64(page) * 1024)) return stop();
     if (page > 0 && pagesPerSheet > 0 && page % size_t(pagesPerSheet) == 0) {
       sheet.nextWorksheet();
       row = 1;
