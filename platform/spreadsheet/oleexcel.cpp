@@ -2,8 +2,8 @@
 
 #include "platform/decimal.h"
 #include "platform/progress.h"
+#include "platform/spreadsheet/xlsxwriterstream.h"
 
-#include <xlsxwriter.h>
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -83,66 +84,47 @@ int displayWidth(const QString& text) {
   return w;
 }
 
-lxw_datetime toLxw(const QDateTime& dt) {
-  const QDate d = dt.date();
-  const QTime t = dt.time();
-  return lxw_datetime{d.year(), d.month(),  d.day(),
-                      t.hour(), t.minute(), double(t.second()) + t.msec() / 1000.0};
-}
 
 }  // namespace
 
 // The worksheet being written, strictly row after row (the workbook keeps only the row
-// being written in memory): cells by 1-based row and column, one format per font and
+// being written in memory): cells by 1-based row and column, one style per font and
 // number format, and the widths the columns need.
 class TOLEExcel::Sheet {
  public:
   enum class FontKind { Cell, Title };
 
-  Sheet(lxw_workbook* workbook, lxw_worksheet* worksheet) : workbook_(workbook), worksheet_(worksheet) {}
-  ~Sheet() {
-    if (workbook_) lxw_workbook_free(workbook_);
-  }
+  explicit Sheet(std::unique_ptr<XlsxStreamWriter> book) : book_(std::move(book)) {}
 
   const TFont* cellFont = nullptr;
   const TFont* titleFont = nullptr;
   bool ignoreFont = true;
 
-  // Sets the first failure; later writes keep it.
-  void check(lxw_error e) {
-    if (e != LXW_NO_ERROR && error_.isEmpty()) error_ = QString::fromUtf8(lxw_strerror(e));
-  }
-
   void text(int row, int col, const QString& value, FontKind font, const QString& numFmt = {},
             bool measured = true) {
     if (value.isEmpty()) {
-      if (lxw_format* f = format(font, numFmt))
-        check(worksheet_write_blank(worksheet_, lxwRow(row), lxwCol(col), f));
+      if (const int f = format(font, numFmt)) book_->blank(row, col, f);
       return;
     }
-    const QByteArray utf8 = value.toUtf8();
-    check(
-        worksheet_write_string(worksheet_, lxwRow(row), lxwCol(col), utf8.constData(), format(font, numFmt)));
+    book_->text(row, col, value, format(font, numFmt));
     if (measured) measure(col, displayWidth(value));
   }
 
   void number(int row, int col, double value) {
-    check(worksheet_write_number(worksheet_, lxwRow(row), lxwCol(col), value, format(FontKind::Cell, {})));
+    book_->number(row, col, value, format(FontKind::Cell, {}));
     char shown[40];
-    const int n = std::snprintf(shown, sizeof shown, "%.15g", value);
-    measure(col, n);
+    const auto end = std::to_chars(shown, shown + sizeof shown, value, std::chars_format::general, 15).ptr;
+    measure(col, int(end - shown));
   }
 
   void boolean(int row, int col, bool value) {
-    check(worksheet_write_boolean(worksheet_, lxwRow(row), lxwCol(col), value ? 1 : 0,
-                                  format(FontKind::Cell, {})));
+    book_->boolean(row, col, value, format(FontKind::Cell, {}));
     measure(col, 5);
   }
 
   void dateTime(int row, int col, const QDateTime& value, bool withTime) {
-    lxw_datetime dt = toLxw(value);
     const QString& fmt = withTime ? kDateTimeFormat : kDateFormat;
-    check(worksheet_write_datetime(worksheet_, lxwRow(row), lxwCol(col), &dt, format(FontKind::Cell, fmt)));
+    book_->dateTime(row, col, value, format(FontKind::Cell, fmt));
     measure(col, int(fmt.size()));
   }
 
@@ -171,12 +153,7 @@ class TOLEExcel::Sheet {
   // Goes on in a new worksheet of the same workbook.
   void nextWorksheet() {
     applyColumns();
-    lxw_worksheet* next = workbook_add_worksheet(workbook_, nullptr);
-    if (!next) {
-      check(LXW_ERROR_MEMORY_MALLOC_FAILED);
-      return;
-    }
-    worksheet_ = next;
+    book_->nextWorksheet();
     widths_.clear();
     columnFormats_.clear();
   }
@@ -184,34 +161,24 @@ class TOLEExcel::Sheet {
   // Column widths and the formats of whole columns, then the file. False on failure.
   bool close() {
     applyColumns();
-    lxw_workbook* workbook = workbook_;
-    workbook_ = nullptr;  // workbook_close frees it, whatever it returns
-    const lxw_error e = workbook_close(workbook);
-    check(e);
-    return error_.isEmpty();
+    return book_->close();
   }
 
   // Drops the workbook unwritten.
-  void discard() {
-    if (workbook_) lxw_workbook_free(workbook_);
-    workbook_ = nullptr;
-  }
+  void discard() { book_->discard(); }
 
-  const QString& error() const { return error_; }
+  QString error() const { return book_->errorString(); }
 
  private:
-  static lxw_row_t lxwRow(int row) { return lxw_row_t(row - 1); }
-  static lxw_col_t lxwCol(int col) { return lxw_col_t(col - 1); }
-
   void applyColumns() {
     int last = int(widths_.size()) - 1;
     for (const auto& [col, f] : columnFormats_) last = std::max(last, col);
     for (int col = 1; col <= last; ++col) {
       const int w = size_t(col) < widths_.size() ? widths_[size_t(col)] : -1;
       const auto f = columnFormats_.find(col);
-      const double width = w < 0 ? LXW_DEF_COL_WIDTH : std::clamp(w + 2, 8, 60);
-      lxw_format* fmt = format(FontKind::Cell, f == columnFormats_.end() ? QString() : f->second);
-      check(worksheet_set_column(worksheet_, lxwCol(col), lxwCol(col), width, fmt));
+      // 8.43 characters: the width of a column nobody set.
+      const double width = w < 0 ? 8.43 : std::clamp(w + 2, 8, 60);
+      book_->setColumn(col, width, format(FontKind::Cell, f == columnFormats_.end() ? QString() : f->second));
     }
   }
 
@@ -222,37 +189,37 @@ class TOLEExcel::Sheet {
     w = std::max(w, width);
   }
 
-  lxw_format* format(FontKind font, const QString& numFmt) {
-    if (ignoreFont && numFmt.isEmpty()) return nullptr;
+  int format(FontKind font, const QString& numFmt) {
+    if (ignoreFont && numFmt.isEmpty()) return 0;
     for (const Made& m : formats_)
-      if (m.font == font && m.numFmt == numFmt) return m.format;
-    lxw_format* f = workbook_add_format(workbook_);
-    if (!numFmt.isEmpty()) format_set_num_format(f, numFmt.toUtf8().constData());
+      if (m.font == font && m.numFmt == numFmt) return m.style;
+    XlsxStyle style;
+    style.numberFormat = numFmt;
     if (!ignoreFont) {
       const TFont& tf = font == FontKind::Title ? *titleFont : *cellFont;
-      format_set_font_name(f, tf.Name.toUtf8().constData());
-      format_set_font_size(f, tf.Size);
-      format_set_font_color(f, lxw_color_t(tf.Color.rgb() & 0xFFFFFF));
-      if (tf.Bold) format_set_bold(f);
-      if (tf.Italic) format_set_italic(f);
-      if (tf.Underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
-      if (tf.StrikeOut) format_set_font_strikeout(f);
+      style.hasFont = true;
+      style.fontName = tf.Name;
+      style.fontSize = tf.Size;
+      style.fontColor = tf.Color;
+      style.bold = tf.Bold;
+      style.italic = tf.Italic;
+      style.underline = tf.Underline;
+      style.strikeOut = tf.StrikeOut;
     }
-    formats_.push_back({font, numFmt, f});
-    return f;
+    const int made = book_->style(style);
+    formats_.push_back({font, numFmt, made});
+    return made;
   }
 
   struct Made {
     FontKind font;
     QString numFmt;
-    lxw_format* format;
+    int style;
   };
-  lxw_workbook* workbook_;
-  lxw_worksheet* worksheet_;
+  std::unique_ptr<XlsxStreamWriter> book_;
   std::vector<Made> formats_;  // a handful: one per font and number format in use
   std::vector<int> widths_;
   std::map<int, QString> columnFormats_;
-  QString error_;
 };
 
 // Reports how far the rows have got, every so many rows; the user's 取消 stops the export.
@@ -357,18 +324,12 @@ void TOLEExcel::StartExcel() {
   if (!probe.open(QIODevice::WriteOnly)) return;
   probe.close();
 
-  const QByteArray tmpdir = QFile::encodeName(folder.absolutePath());
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
-  options.tmpdir = const_cast<char*>(tmpdir.constData());
-  lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-  lxw_worksheet* worksheet = workbook ? workbook_add_worksheet(workbook, nullptr) : nullptr;
-  if (!worksheet) {
-    if (workbook) lxw_workbook_free(workbook);
+  auto book = std::make_unique<XlsxStreamWriter>();
+  if (!book->open(path, folder.absolutePath())) {
     QFile::remove(path);
     return;
   }
-  sheet_ = std::make_unique<Sheet>(workbook, worksheet);
+  sheet_ = std::make_unique<Sheet>(std::move(book));
   path_ = path;
   started_ = true;
 }
