@@ -9,7 +9,8 @@ namespace spreadsheet {
 
 struct Limits {
   qint64 maxFileBytes = 200ll << 20;          // the file on disk
-  qint64 maxSheetBytes = 1ll << 30;           // the worksheet, unpacked
+  qint64 maxSheetBytes = 4ll << 30;           // the worksheet, unpacked (a million rows of a
+                                              // sixteen-column list are about 0.5 GB)
   qint64 maxStringsBytes = 256ll << 20;       // the shared strings, unpacked (kept in memory)
   qint64 maxPartBytes = 16ll << 20;           // workbook, relations, styles, unpacked
   // A part may unpack to at most this many times the whole file's size (plus the slack

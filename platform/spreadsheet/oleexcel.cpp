@@ -65,6 +65,37 @@ void showWhereItWent(const QString& path, bool opened) {
   box->show();
 }
 
+// A stored date ("yyyy-MM-dd", with " HH:mm:ss" or not, or the other forms the storage
+// layer reads). The common forms are read here straight from their digits: the general
+// reader goes through the local time zone for every cell, which a million cells feel.
+bool dateOf(const QString& text, QDate& date, QTime& time) {
+  auto digits = [&](int from, int count, int& out) {
+    out = 0;
+    for (int i = from; i < from + count; ++i) {
+      const char16_t c = text[i].unicode();
+      if (c < '0' || c > '9') return false;
+      out = out * 10 + (c - '0');
+    }
+    return true;
+  };
+  int y, mo, d, h = 0, mi = 0, s = 0;
+  const bool plain = (text.size() == 10 || text.size() == 19) && text[4] == QLatin1Char('-') &&
+                     text[7] == QLatin1Char('-') && digits(0, 4, y) && digits(5, 2, mo) && digits(8, 2, d) &&
+                     (text.size() == 10 || (text[10] == QLatin1Char(' ') && text[13] == QLatin1Char(':') &&
+                                            text[16] == QLatin1Char(':') && digits(11, 2, h) &&
+                                            digits(14, 2, mi) && digits(17, 2, s)));
+  if (plain) {
+    date = QDate(y, mo, d);
+    time = QTime(h, mi, s);
+    return date.isValid() && time.isValid();
+  }
+  const QDateTime dt = db::parseDateText(text);
+  if (!dt.isValid()) return false;
+  date = dt.date();
+  time = dt.time();
+  return true;
+}
+
 // A title line made fit for a file name: no folder separators or characters the
 // desktop's file systems refuse, not too long.
 QString fileStem(const QStringList& title) {
@@ -122,9 +153,10 @@ class TOLEExcel::Sheet {
     measure(col, 5);
   }
 
-  void dateTime(int row, int col, const QDateTime& value, bool withTime) {
+  void dateTime(int row, int col, QDate date, QTime time) {
+    const bool withTime = time != QTime(0, 0);
     const QString& fmt = withTime ? kDateTimeFormat : kDateFormat;
-    book_->dateTime(row, col, value, format(FontKind::Cell, fmt));
+    book_->dateTime(row, col, date, time, format(FontKind::Cell, fmt));
     measure(col, int(fmt.size()));
   }
 
@@ -447,9 +479,10 @@ bool TOLEExcel::ExportDataSet(db::Query& data) {
       }
       QString value = data.text(pos, out.field);
       yesNo(value);
-      const QDateTime dt = out.kind == db::ColumnKind::Date ? db::parseDateText(value) : QDateTime();
-      if (dt.isValid())
-        sheet.dateTime(row, c, dt, dt.time() != QTime(0, 0));
+      QDate date;
+      QTime time;
+      if (out.kind == db::ColumnKind::Date && dateOf(value, date, time))
+        sheet.dateTime(row, c, date, time);
       else
         sheet.text(row, c, value, Sheet::FontKind::Cell);
     }
@@ -505,9 +538,10 @@ bool TOLEExcel::ExportGrid(grid::DBGridEh& grid) {
         continue;
       }
       const QString value = v.toString();
-      const QDateTime dt = out.kind == db::ColumnKind::Date ? db::parseDateText(value) : QDateTime();
-      if (dt.isValid())
-        sheet.dateTime(row, c, dt, dt.time() != QTime(0, 0));
+      QDate date;
+      QTime time;
+      if (out.kind == db::ColumnKind::Date && dateOf(value, date, time))
+        sheet.dateTime(row, c, date, time);
       else
         sheet.text(row, c, value, Sheet::FontKind::Cell);
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include "platform/spreadsheet/xlsreader.h"
@@ -25,6 +26,14 @@ bool isDateFormat(const QString& format) {
 class XlsxWorkbook : public Workbook {
  public:
   XlsxSheetStream stream;
+  QHash<QString, bool> dateFormats;  // a workbook has a handful of formats
+  bool isDate(const QString& format) {
+    const auto known = dateFormats.constFind(format);
+    if (known != dateFormats.cend()) return *known;
+    const bool date = isDateFormat(format);
+    if (dateFormats.size() < 1000) dateFormats.insert(format, date);
+    return date;
+  }
   bool nextRow(SheetRow& out) override {
     XlsxRow row;
     if (!stream.nextRow(row)) return false;
@@ -32,7 +41,7 @@ class XlsxWorkbook : public Workbook {
     out.cells.clear();
     out.cells.reserve(qsizetype(row.cells.size()));
     for (const XlsxCell& cell : row.cells) {
-      if (cell.type == XlsxCell::Type::Number && isDateFormat(cell.numberFormat)) {
+      if (cell.type == XlsxCell::Type::Number && isDate(cell.numberFormat)) {
         const QDateTime at = XlsxReader::dateFromSerial(cell.number);
         out.cells << (at.time() == QTime(0, 0) ? at.date().toString(QStringLiteral("yyyy-MM-dd"))
                                                : at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));

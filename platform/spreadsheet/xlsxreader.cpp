@@ -156,7 +156,8 @@ std::pair<int, int> parseReference(QStringView ref) {
 // inline string), without the phonetic runs; false when it passes the cell's limit.
 bool stringItem(QXmlStreamReader& xml, QString& text) {
   text.clear();
-  const QString end = xml.name().toString();
+  const bool inlineString = xml.name() == QLatin1String("is");
+  const QLatin1String end = inlineString ? QLatin1String("is") : QLatin1String("si");
   int phonetic = 0;
   int inText = 0;
   while (!xml.atEnd()) {
@@ -422,8 +423,9 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
       continue;
     }
     if (!xml.isStartElement()) continue;
-    const auto attrs = xml.attributes();
-    if (xml.name() == QLatin1String("row")) {
+    const QStringView name = xml.name();
+    if (name == QLatin1String("row")) {
+      const QXmlStreamAttributes attrs = xml.attributes();
       const QStringView r = attrs.value(QLatin1String("r"));
       qint64 number = d_->lastRow + 1;
       if (!r.isEmpty()) {
@@ -440,9 +442,10 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
       inRow = true;
       hasValue = false;
       nextCol = 1;
-    } else if (xml.name() == QLatin1String("c") && inRow) {
+    } else if (name == QLatin1String("c") && inRow) {
+      const QXmlStreamAttributes attrs = xml.attributes();
       const QStringView ref = attrs.value(QLatin1String("r"));
-      auto [r, c] = parseReference(ref);
+      auto [r, c] = ref.isEmpty() ? std::pair{0, 0} : parseReference(ref);
       if (r < 0)
         return fail(QStringLiteral("EXCEL文件%1中的单元格%2超出了工作表的范围（最多%3行、%4列，到XFD列），不能读取")
                         .arg(file, ref.left(20).toString())
@@ -455,7 +458,7 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
       if (r != row.number || c > kMaxColumns)
         return fail(QStringLiteral("EXCEL文件%1已损坏（单元格%2不在它的行中），不能读取").arg(file, ref.left(20).toString()));
       nextCol = c + 1;
-      const QString type = attrs.value(QLatin1String("t")).toString();
+      const QStringView type = attrs.value(QLatin1String("t"));
       XlsxCell cell;
       cell.numberFormat = d_->formatOf(attrs.value(QLatin1String("s")));
       bool cellHasValue = false;
@@ -464,10 +467,11 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
         if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
         if (!xml.isStartElement()) continue;
         bool fits = true;
-        if (xml.name() == QLatin1String("v")) {
+        const QStringView part = xml.name();
+        if (part == QLatin1String("v")) {
           fits = plainText(xml, raw);
           cellHasValue = true;
-        } else if (xml.name() == QLatin1String("is")) {
+        } else if (part == QLatin1String("is")) {
           fits = stringItem(xml, raw);
           cellHasValue = true;
         }
@@ -500,7 +504,10 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
         }
         hasValue = true;
       }
-      if (size_t(c) > row.cells.size()) row.cells.resize(size_t(c));
+      if (size_t(c) > row.cells.size()) {
+        if (row.cells.capacity() < size_t(c)) row.cells.reserve(std::max<size_t>(size_t(c), 16));
+        row.cells.resize(size_t(c));
+      }
       row.cells[size_t(c) - 1] = std::move(cell);
     }
   }

@@ -230,12 +230,18 @@ void XlsxStreamWriter::cellStart(int row, int col, int style, const char* type) 
     appendInt(out, row);
     out += "\">";
     s.row = row;
+    s.lastCol = 0;
+  }
+  // A cell right after the previous one needs no reference: that is where it goes.
+  if (col == s.lastCol + 1) {
+    out += "<c";
+  } else {
+    out += "<c r=\"";
+    appendColumn(out, col);
+    appendInt(out, row);
+    out += '"';
   }
   s.lastCol = col;
-  out += "<c r=\"";
-  appendColumn(out, col);
-  appendInt(out, row);
-  out += '"';
   if (style > 0) {
     out += " s=\"";
     appendInt(out, style);
@@ -278,9 +284,8 @@ void XlsxStreamWriter::boolean(int row, int col, bool value, int style) {
   d_->buffer += value ? "><v>1</v></c>" : "><v>0</v></c>";
 }
 
-void XlsxStreamWriter::dateTime(int row, int col, const QDateTime& value, int style) {
-  const qint64 days = value.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay();
-  const QTime t = value.time();
+void XlsxStreamWriter::dateTime(int row, int col, QDate date, QTime t, int style) {
+  const qint64 days = date.toJulianDay() - QDate(1899, 12, 30).toJulianDay();
   const double seconds = t.hour() * 3600.0 + t.minute() * 60.0 + t.second() + t.msec() / 1000.0;
   number(row, col, double(days) + seconds / 86400.0, style);
 }

@@ -48,7 +48,7 @@ class XlsxStreamWriter {
   void number(int row, int col, double value, int style = 0);
   void boolean(int row, int col, bool value, int style = 0);
   // A date and time as the spreadsheet's day number.
-  void dateTime(int row, int col, const QDateTime& value, int style = 0);
+  void dateTime(int row, int col, QDate date, QTime time, int style = 0);
   void blank(int row, int col, int style);
   // Width (in characters) and style of a column of the current worksheet.
   void setColumn(int col, double width, int style = 0);
