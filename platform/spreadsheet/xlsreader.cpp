@@ -46,11 +46,12 @@ bool XlsReader::open(const QString& path, const Limits& limits) {
   error_.clear();
   const QString file = QStringLiteral("“") + QDir::toNativeSeparators(path) + QStringLiteral("”");
   const QString unreadable = QStringLiteral("不是可以读取的EXCEL文件：") + file;
-  // The library takes the sheet's size from the file: a sheet of more cells than the
-  // format allows is no sheet it should be given.
+  // The library takes the sheet's size from the file: a sheet declared larger than the
+  // format allows is refused before the library is given it. A file the scan cannot
+  // follow is left to the library, without formula texts.
   XlsFormulaTexts scan;
-  if (!scan.read(path, limits)) {
-    error_ = scan.errorString().isEmpty() ? unreadable : scan.errorString();
+  if (!scan.read(path, limits) && !scan.errorString().isEmpty()) {
+    error_ = scan.errorString();
     return false;
   }
   if (freexl_open(QFile::encodeName(path).constData(), &handle_) != FREEXL_OK || !handle_) {
