@@ -29,7 +29,7 @@ const QString kPaid = QStringLiteral("已付金额");
 const QString kOwed = QStringLiteral("欠款金额");
 const QString kWarehouse = QStringLiteral("仓库");
 const QString kUnknown = QStringLiteral("未知");
-const QString kSpec = QStringLiteral("商品规格");
+const QString kSize = QStringLiteral("商品规格");
 const int kReportLength = 200;  // DRBG.导入报告 is varchar(200)
 const int kGaugeRows = 1000;    // the gauge's share of the rows, in steps
 
@@ -381,7 +381,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   };
   const int totalField = indexOf(kTotal), paidField = indexOf(kPaid), owedField = indexOf(kOwed);
   const int warehouseField = indexOf(kWarehouse);
-  const int specField = indexOf(kSpec);
+  const int sizeField = indexOf(kSize);
 
   Outcome out;
   out.gaugeMaximum = gaugeMaximum;
@@ -558,13 +558,13 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
           }
         }
         if (lastDateField >= 0 && values[lastDateField].isEmpty()) values[lastDateField] = today;
-        // An empty spec is stored as the empty text, as every other path stores it.
-        if (specField >= 0 && values[specField].isEmpty()) values[specField] = QString(QLatin1String(""));
+        // An empty 商品规格 is stored as the empty text, as every other path stores it.
+        if (sizeField >= 0 && values[sizeField].isEmpty()) values[sizeField] = QString(QLatin1String(""));
 
         QStringList columns, marks;
         db::Params params;
         for (int f = 0; f < t.fields.size(); ++f) {
-          if ((values[f].isEmpty() && f != specField) || neverMatched(t.fields[f].column))
+          if ((values[f].isEmpty() && f != sizeField) || neverMatched(t.fields[f].column))
             continue;
           const QVariant stored = storedValue(kindOfField(f), values[f]);
           if (!stored.isValid())

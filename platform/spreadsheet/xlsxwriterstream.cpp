@@ -319,17 +319,17 @@ bool XlsxStreamWriter::close() {
                        "<sheetFormatPr defaultRowHeight=\"15\"/>";
     if (!sheet.columns.empty()) {
       head += "<cols>";
-      for (const auto& [col, spec] : sheet.columns) {
+      for (const auto& [col, widthAndStyle] : sheet.columns) {
         head += "<col min=\"";
         appendInt(head, col);
         head += "\" max=\"";
         appendInt(head, col);
         head += "\" width=\"";
-        appendDouble(head, storedWidth(spec.first));
+        appendDouble(head, storedWidth(widthAndStyle.first));
         head += '"';
-        if (spec.second > 0) {
+        if (widthAndStyle.second > 0) {
           head += " style=\"";
-          appendInt(head, spec.second);
+          appendInt(head, widthAndStyle.second);
           head += '"';
         }
         head += " customWidth=\"1\"/>";

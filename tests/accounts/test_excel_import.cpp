@@ -271,8 +271,8 @@ class TestExcelImport : public QObject {
     QVERIFY(d.conn().scalar("SELECT 导入报告 FROM DRBG").toString().startsWith(QStringLiteral("导入不成功,EXCEL第3行")));
   }
 
-  // The paid amount at the total is taken; an empty spec is stored as '' as elsewhere.
-  void paidUpToTotalAndEmptySpec() {
+  // The paid amount at the total is taken; an empty 商品规格 is stored as '' as elsewhere.
+  void paidUpToTotalAndEmptySize() {
     NewDatabase d;
     QStringList line = goodsRow("A", "2", "50", QStringLiteral("100"), QStringLiteral("100"));
     line[2].clear();
