@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "core/fieldrules.h"
 #include "goods/entrystore.h"
 #include "goods/money.h"
 #include "platform/db/dates.h"
@@ -28,7 +29,9 @@ const QString kPaid = QStringLiteral("已付金额");
 const QString kOwed = QStringLiteral("欠款金额");
 const QString kWarehouse = QStringLiteral("仓库");
 const QString kUnknown = QStringLiteral("未知");
+const QString kSize = QStringLiteral("商品规格");
 const int kReportLength = 200;  // DRBG.导入报告 is varchar(200)
+const int kGaugeRows = 1000;    // the gauge's share of the rows, in steps
 
 bool neverMatched(const QString& name) {
   return name == QLatin1String("ID") || name == QLatin1String("id") || name == QLatin1String("peoHYid");
@@ -95,12 +98,6 @@ QVariant storedValue(ColumnKind kind, const QString& text) {
   }
   return {};
 }
-
-struct PendingRow {
-  int sheetRow = 0;
-  QStringList columns;
-  db::Params values;
-};
 
 struct Report {
   QString summary, unknownDetail, failedDetail;
@@ -241,26 +238,29 @@ QString fieldListText(const Template& t) {
   return names.join(QLatin1Char(','));
 }
 
-Header findHeader(const spreadsheet::Workbook& book, const Template& t) {
+Header findHeader(const QList<spreadsheet::SheetRow>& firstRows, const Template& t) {
   Header h;
-  const int columns = book.columnCount();
-  for (int row = 1; row <= 5 && h.dataStart == 0; ++row) {
+  qsizetype columns = 0;
+  for (const spreadsheet::SheetRow& r : firstRows) columns = std::max(columns, r.cells.size());
+  for (const spreadsheet::SheetRow& r : firstRows) {
+    if (r.number < 1 || r.number > 5) continue;
     for (int f = 0; f < t.fields.size(); ++f) {
       const QString& field = t.fields[f].name;
       if (field.isEmpty() || neverMatched(field)) continue;
-      for (int c = 1; c <= columns; ++c) {
-        const QString cell = book.text(row, c);
+      for (int c = 1; c <= int(columns); ++c) {
+        const QString cell = r.text(c);
         if (cell.isEmpty() || neverMatched(cell)) continue;
         if (cell == field) {
           h.matches.append({f, c});
           ++h.exactMatches;
-          h.dataStart = row + 1;
+          h.dataStart = r.number + 1;
         } else if (bothContain(field, cell, kQuantity) || bothContain(field, cell, QStringLiteral("价格")) ||
                    bothContain(field, cell, kDate)) {
           h.matches.append({f, c});
         }
       }
     }
+    if (h.dataStart != 0) break;
   }
   if (h.dataStart == 0) h.matches.clear();
   return h;
@@ -316,25 +316,37 @@ QString duplicatePartnerNote(int row, int partnerType, const QString& shortName,
          shortName + QStringLiteral("\" 主联系人:\"") + contact + QStringLiteral("\",此联系人已存在,不导入");
 }
 
-Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, const QString& path,
+Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const QString& path,
                        const Template& t, const Options& options, const QDateTime& now,
                        const Progress& progress) {
-  const int lastRow = book.rowCount();
-  const int gaugeMaximum = lastRow * 100 + int(t.fields.size());
-  int gauge = 0;
-  auto step = [&](int by) {
-    gauge += by;
-    if (progress.step) progress.step(gauge, gaugeMaximum);
-  };
-  step(0);
+  // The gauge follows the reading of the sheet; the field count is the header's share.
+  const int gaugeMaximum = kGaugeRows + int(t.fields.size());
+  int headerShare = 0;
+  auto gaugeNow = [&] { return headerShare + int(book.progress() * kGaugeRows); };
+  auto show = [&](int value) { return !progress.step || progress.step(value, gaugeMaximum); };
+  const QString stoppedByUser = QStringLiteral("导入已取消，没有导入任何记录");
+  if (!show(0)) return stopped(stoppedByUser, gaugeMaximum);
 
-  const Header header = findHeader(book, t);
+  // Rows 1 to 5 hold the header; the first row after them is kept for the data.
+  QList<spreadsheet::SheetRow> firstRows;
+  std::optional<spreadsheet::SheetRow> ahead;
+  for (spreadsheet::SheetRow r; book.nextRow(r);) {
+    if (r.number > 5) {
+      ahead = std::move(r);
+      break;
+    }
+    firstRows.append(std::move(r));
+  }
+  if (!book.errorString().isEmpty()) return stopped(book.errorString(), gaugeMaximum);
+
+  const Header header = findHeader(firstRows, t);
   if (header.dataStart == 0)
     return stopped(
         QStringLiteral("EXCEL中缺少要导入的表格对应的列名(标题行)，请先在EXCEL中增加列名(标题行)后，"
                        "再重新导入"),
         gaugeMaximum);
-  step(header.exactMatches);
+  headerShare = header.exactMatches;
+  if (!show(gaugeNow())) return stopped(stoppedByUser, gaugeMaximum);
   if (const QString missing = missingColumnMessage(t, header, options); !missing.isEmpty())
     return stopped(missing, gaugeMaximum);
 
@@ -342,6 +354,9 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
   for (const db::ColumnInfo& c : conn.columns(t.table))
     kinds.insert(c.name.toLower(), kindOf(c.declaredType));
   auto kindOfField = [&](int f) { return kinds.value(t.fields[f].column.toLower(), ColumnKind::Text); };
+  std::vector<int> lengthLimits(size_t(t.fields.size()), 0);
+  for (int f = 0; f < t.fields.size(); ++f)
+    if (kindOfField(f) == ColumnKind::Text) lengthLimits[size_t(f)] = fieldrules::maxLength(conn, t.table, t.fields[f].column);
 
   const QString today = db::dateText(now.date());
   const int quantityField = t.fieldContaining(kQuantity);
@@ -366,177 +381,232 @@ Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, 
   };
   const int totalField = indexOf(kTotal), paidField = indexOf(kPaid), owedField = indexOf(kOwed);
   const int warehouseField = indexOf(kWarehouse);
+  const int sizeField = indexOf(kSize);
 
   Outcome out;
   out.gaugeMaximum = gaugeMaximum;
-  auto cancel = [&](const QString& message, const Report& report) {
-    writeReportAlone(conn, now, report);
-    out.kind = Outcome::Kind::Cancelled;
-    out.message = message;
-    out.imported = 0;
-    if (progress.step) progress.step(0, gaugeMaximum);
-    return out;
-  };
-
-  std::vector<PendingRow> rows;
-  QStringList newWarehouses;
   QSet<QString> knownWarehouses;
   QHash<QString, QString> partnersOfThisImport;  // lower-case short name -> contact
   QStringList failedNotes;
 
-  for (int y = header.dataStart; y <= lastRow; ++y) {
-    QStringList values(t.fields.size());
-    for (const ColumnMatch& m : header.matches) {
-      const QString& field = t.fields[m.field].name;
-      const QString cell = book.text(y, m.column).trimmed();
-      QString& value = values[m.field];
-      if (!cell.isEmpty()) {
-        if (options.isReturn && (field.contains(kQuantity) || field.contains(kTotal)) &&
-            !cell.contains(QLatin1Char('-')))
-          value = QLatin1Char('-') + cell;
-        else if (field.contains(kDate))
-          value = dateSeparatorsFixed(cell);
-        else
-          value = cell;
-        continue;
-      }
-      value.clear();
-      if (field.contains(kQuantity) || field.contains(kUnitPrice)) value = QStringLiteral("0");
-      if (field.contains(kDate)) value = today;
-      if (field == kClass || field == kName) value = kUnknown;
-      if (field.contains(kShortName) || field.contains(kCode)) {
-        return cancel(QStringLiteral("检测到EXCEL第%1行记录").arg(y) + field +
-                          QStringLiteral("为空,导入取消,请在EXCEL中输入好后再导入;"),
-                      {cancelReport(y, field), cancelDetail(y, field), {}});
-      }
-    }
-
-    if (options.partnerType != 0) {
-      if (typeField >= 0) values[typeField] = QString::number(options.partnerType);
-      const QString shortName = shortNameField >= 0 ? values[shortNameField] : QString();
-      QString contact;
-      bool duplicate = false;
-      if (auto earlier = partnersOfThisImport.constFind(shortName.toLower());
-          earlier != partnersOfThisImport.cend()) {
-        duplicate = true;
-        contact = *earlier;
-      } else {
-        db::Statement st(
-            conn,
-            QStringLiteral("SELECT PeoContPeoname FROM KhGHS WHERE Peocode = ? AND Peotype = ? LIMIT 1"),
-            {shortName, QString::number(options.partnerType)});
-        if (st.step()) {
-          duplicate = true;
-          const unsigned char* text = sqlite3_column_text(st.handle(), 0);
-          contact = text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
-        }
-      }
-      if (duplicate) {
-        const QString note = duplicatePartnerNote(y, options.partnerType, shortName, contact);
-        failedNotes << note;
-        out.duplicateMessages << note.mid(note.indexOf(QLatin1Char(',')) + 1);
-        ++out.skipped;
-        step(100);
-        continue;
-      }
-      partnersOfThisImport.insert(shortName.toLower(), contactField >= 0 ? values[contactField] : QString());
-    }
-
-    if (options.isTrade) {
-      if (totalField >= 0 && values[totalField].isEmpty() && quantityField >= 0 && priceField >= 0) {
-        if (auto total = entry::lineTotal(values[priceField], values[quantityField]))
-          values[totalField] = *total;
-      }
-      std::optional<qint64> total;
-      if (totalField >= 0) total = amount(values[totalField]);
-      const bool totalBelowZero = total && *total < 0;
-      if (paidField >= 0) {
-        if (values[paidField].isEmpty() && totalField >= 0) {
-          const auto owed =
-              owedField >= 0 && !values[owedField].isEmpty() ? amount(values[owedField]) : qint64(0);
-          if (total && owed) values[paidField] = money::scaledText(*total - *owed);
-        }
-        values[paidField] = negatedIfPositive(values[paidField], totalBelowZero);
-      }
-      if (owedField >= 0) {
-        if (values[owedField].isEmpty() && totalField >= 0) {
-          const auto paid = paidField >= 0 ? amount(values[paidField]) : qint64(0);
-          if (total && paid) values[owedField] = money::scaledText(*total - *paid);
-        }
-        values[owedField] = negatedIfPositive(values[owedField], totalBelowZero);
-      }
-      if (warehouseField >= 0) {
-        const QString name = values[warehouseField].trimmed();
-        if (!name.isEmpty() && name != QStringLiteral("总仓库") &&
-            !knownWarehouses.contains(name.toLower())) {
-          knownWarehouses.insert(name.toLower());
-          const QVariant found = conn.scalar(QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?"), {name});
-          if (!found.isValid()) newWarehouses << name;
-        }
-      }
-    }
-    if (lastDateField >= 0 && values[lastDateField].isEmpty()) values[lastDateField] = today;
-
-    PendingRow pending;
-    pending.sheetRow = y;
-    for (int f = 0; f < t.fields.size(); ++f) {
-      if (values[f].isEmpty() || neverMatched(t.fields[f].column)) continue;
-      const QVariant stored = storedValue(kindOfField(f), values[f]);
-      if (!stored.isValid()) {
-        const QString& field = t.fields[f].name;
-        const QString detail = QStringLiteral(" EXCEL第%1行记录").arg(y) + field + QStringLiteral("的值\"") +
-                               values[f] + QStringLiteral("\"无效,导入取消,请在EXCEL中改好后再导入;");
-        return cancel(
-            QStringLiteral("检测到") + detail.trimmed(),
-            {QStringLiteral("导入不成功,EXCEL第%1行的").arg(y) + field + QStringLiteral("无效"), detail, {}});
-      }
-      pending.columns << t.fields[f].column;
-      pending.values << stored;
-    }
-    rows.push_back(std::move(pending));
-    step(100);
+  // Rows are written as they are read, inside one transaction: a row that cannot be
+  // taken, a stop by the user or a sheet that cannot be read on undoes them all.
+  std::optional<db::Transaction> tx;
+  try {
+    tx.emplace(conn);
+  } catch (const db::Error&) {
+    return stopped(QStringLiteral("数据处理失败！"), gaugeMaximum);
   }
+  auto undo = [&] {
+    try {
+      tx.reset();  // rolls back what was not committed
+    } catch (const db::Error&) {
+    }
+    out.imported = 0;
+    out.skipped = 0;
+    out.duplicateMessages.clear();
+    if (progress.step) progress.step(0, gaugeMaximum);
+  };
+  auto cancel = [&](const QString& message, const Report& report) {
+    undo();
+    writeReportAlone(conn, now, report);
+    out.kind = Outcome::Kind::Cancelled;
+    out.message = message;
+    return out;
+  };
+  auto refuseRow = [&](int y, const QString& what) {
+    const QString detail = QStringLiteral(" EXCEL第%1行记录").arg(y) + what +
+                           QStringLiteral(",导入取消,请在EXCEL中改好后再导入;");
+    return cancel(QStringLiteral("检测到") + detail.trimmed(),
+                  {QStringLiteral("导入不成功,EXCEL第%1行的").arg(y) + what, detail, {}});
+  };
+  auto abandon = [&](const QString& message) {
+    undo();
+    return stopped(message, gaugeMaximum);
+  };
 
-  out.imported = int(rows.size());
   int writingRow = 0;
   try {
-    db::Transaction tx(conn);
-    for (const QString& name : newWarehouses)
-      conn.executeNative(QStringLiteral("INSERT INTO ckxx (仓库名称) VALUES (?)"), {name});
-    for (const PendingRow& row : rows) {
-      writingRow = row.sheetRow;
-      QStringList columns, marks;
-      for (const QString& c : row.columns) {
-        columns << quoted(c);
-        marks << QStringLiteral("?");
+    // The sheet's rows from the data start to the last used row; a row the sheet skips
+    // is an empty one.
+    int lastRead = header.dataStart - 1;
+    qsizetype buffered = 0;
+    auto nextSheetRow = [&](spreadsheet::SheetRow& r) {
+      while (buffered < firstRows.size()) {
+        r = firstRows[buffered++];
+        if (r.number >= header.dataStart) return true;
       }
-      const QString sql =
-          columns.isEmpty()
-              ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(t.table))
-              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(quoted(t.table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-      conn.executeNative(sql, row.values);
+      if (ahead) {
+        r = std::move(*ahead);
+        ahead.reset();
+        return true;
+      }
+      return book.nextRow(r);
+    };
+    spreadsheet::SheetRow sheetRow;
+    const spreadsheet::SheetRow emptyRow;
+    while (nextSheetRow(sheetRow)) {
+      for (int y = lastRead + 1; y <= sheetRow.number; ++y) {
+        const spreadsheet::SheetRow& source = y == sheetRow.number ? sheetRow : emptyRow;
+        if ((y & 255) == 0 && !show(gaugeNow())) return abandon(stoppedByUser);
+
+        QStringList values(t.fields.size());
+        for (const ColumnMatch& m : header.matches) {
+          const QString& field = t.fields[m.field].name;
+          const QString cell = source.text(m.column).trimmed();
+          QString& value = values[m.field];
+          if (!cell.isEmpty()) {
+            if (options.isReturn && (field.contains(kQuantity) || field.contains(kTotal)) &&
+                !cell.contains(QLatin1Char('-')))
+              value = QLatin1Char('-') + cell;
+            else if (field.contains(kDate))
+              value = dateSeparatorsFixed(cell);
+            else
+              value = cell;
+            continue;
+          }
+          value.clear();
+          if (field.contains(kQuantity) || field.contains(kUnitPrice)) value = QStringLiteral("0");
+          if (field.contains(kDate)) value = today;
+          if (field == kClass || field == kName) value = kUnknown;
+          if (field.contains(kShortName) || field.contains(kCode)) {
+            return cancel(QStringLiteral("检测到EXCEL第%1行记录").arg(y) + field +
+                              QStringLiteral("为空,导入取消,请在EXCEL中输入好后再导入;"),
+                          {cancelReport(y, field), cancelDetail(y, field), {}});
+          }
+        }
+
+        if (options.partnerType != 0) {
+          if (typeField >= 0) values[typeField] = QString::number(options.partnerType);
+          const QString shortName = shortNameField >= 0 ? values[shortNameField] : QString();
+          QString contact;
+          bool duplicate = false;
+          if (auto earlier = partnersOfThisImport.constFind(shortName.toLower());
+              earlier != partnersOfThisImport.cend()) {
+            duplicate = true;
+            contact = *earlier;
+          } else {
+            db::Statement st(
+                conn,
+                QStringLiteral("SELECT PeoContPeoname FROM KhGHS WHERE Peocode = ? AND Peotype = ? LIMIT 1"),
+                {shortName, QString::number(options.partnerType)});
+            if (st.step()) {
+              duplicate = true;
+              const unsigned char* text = sqlite3_column_text(st.handle(), 0);
+              contact = text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+            }
+          }
+          if (duplicate) {
+            const QString note = duplicatePartnerNote(y, options.partnerType, shortName, contact);
+            failedNotes << note;
+            out.duplicateMessages << note.mid(note.indexOf(QLatin1Char(',')) + 1);
+            ++out.skipped;
+            continue;
+          }
+          partnersOfThisImport.insert(shortName.toLower(),
+                                      contactField >= 0 ? values[contactField] : QString());
+        }
+
+        if (options.isTrade) {
+          if (totalField >= 0 && values[totalField].isEmpty() && quantityField >= 0 && priceField >= 0) {
+            if (auto total = entry::lineTotal(values[priceField], values[quantityField]))
+              values[totalField] = *total;
+          }
+          std::optional<qint64> total;
+          if (totalField >= 0) total = amount(values[totalField]);
+          const bool totalBelowZero = total && *total < 0;
+          if (paidField >= 0) {
+            if (values[paidField].isEmpty() && totalField >= 0) {
+              const auto owed =
+                  owedField >= 0 && !values[owedField].isEmpty() ? amount(values[owedField]) : qint64(0);
+              if (total && owed) values[paidField] = money::scaledText(*total - *owed);
+            }
+            values[paidField] = negatedIfPositive(values[paidField], totalBelowZero);
+          }
+          if (owedField >= 0) {
+            if (values[owedField].isEmpty() && totalField >= 0) {
+              const auto paid = paidField >= 0 ? amount(values[paidField]) : qint64(0);
+              if (total && paid) values[owedField] = money::scaledText(*total - *paid);
+            }
+            values[owedField] = negatedIfPositive(values[owedField], totalBelowZero);
+          }
+          // Paid or owed beyond the line's total would turn into a debt below nothing (or
+          // above the sale) for the partner.
+          if (total) {
+            for (const int f : {paidField, owedField}) {
+              if (f < 0) continue;
+              const auto v = amount(values[f]);
+              if (v && (*v > 0 ? *v : -*v) > (*total > 0 ? *total : -*total))
+                return refuseRow(y, t.fields[f].name + QStringLiteral("大于") + kTotal);
+            }
+          }
+          if (warehouseField >= 0) {
+            const QString name = values[warehouseField].trimmed();
+            if (!name.isEmpty() && name != QStringLiteral("总仓库") &&
+                !knownWarehouses.contains(name.toLower())) {
+              knownWarehouses.insert(name.toLower());
+              const QVariant found =
+                  conn.scalar(QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?"), {name});
+              if (!found.isValid()) {
+                if (const QString m = fieldrules::lengthError(conn, QStringLiteral("ckxx"),
+                                                              QStringLiteral("仓库名称"), kWarehouse, name);
+                    !m.isEmpty())
+                  return refuseRow(y, m);
+                conn.executeNative(QStringLiteral("INSERT INTO ckxx (仓库名称) VALUES (?)"), {name});
+              }
+            }
+          }
+        }
+        if (lastDateField >= 0 && values[lastDateField].isEmpty()) values[lastDateField] = today;
+        // An empty 商品规格 is stored as the empty text, as every other path stores it.
+        if (sizeField >= 0 && values[sizeField].isEmpty()) values[sizeField] = QString(QLatin1String(""));
+
+        QStringList columns, marks;
+        db::Params params;
+        for (int f = 0; f < t.fields.size(); ++f) {
+          if ((values[f].isEmpty() && f != sizeField) || neverMatched(t.fields[f].column))
+            continue;
+          const QVariant stored = storedValue(kindOfField(f), values[f]);
+          if (!stored.isValid())
+            return refuseRow(y, t.fields[f].name + QStringLiteral("的值\"") + values[f] + QStringLiteral("\"无效"));
+          const int limit = lengthLimits[size_t(f)];
+          if (limit > 0 && values[f].toUcs4().size() > limit)
+            return refuseRow(y, fieldrules::tooLongMessage(t.fields[f].name, limit));
+          columns << quoted(t.fields[f].column);
+          marks << QStringLiteral("?");
+          params << stored;
+        }
+        writingRow = y;
+        const QString sql =
+            columns.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(t.table))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoted(t.table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        conn.executeNative(sql, params);
+        writingRow = 0;
+        ++out.imported;
+      }
+      lastRead = sheetRow.number;
     }
-    writingRow = 0;
-    insertReport(conn, now,
-                 {successReport(path, out.imported, out.skipped), {}, failedNotes.join(QString())});
-    tx.commit();
+    if (!book.errorString().isEmpty()) return abandon(book.errorString() + QStringLiteral("，没有导入任何记录"));
+    if (!show(gaugeMaximum)) return abandon(stoppedByUser);
+    insertReport(conn, now, {successReport(path, out.imported, out.skipped), {}, failedNotes.join(QString())});
+    tx->commit();
+    tx.reset();
   } catch (const db::Error& e) {
     const QString where = writingRow > 0 ? QStringLiteral("EXCEL第%1行记录写入失败").arg(writingRow)
                                          : QStringLiteral("导入报告写入失败");
+    undo();
     writeReportAlone(conn, now,
                      {QStringLiteral("导入不成功,") + where,
                       QLatin1Char(' ') + where + ':' + e.message() + QStringLiteral(",导入取消;"),
                       {}});
     out.kind = Outcome::Kind::Failed;
     out.message = QStringLiteral("数据处理失败！") + where;
-    out.imported = 0;
-    if (progress.step) progress.step(0, gaugeMaximum);
     return out;
   }
   out.kind = Outcome::Kind::Imported;
   out.message = QStringLiteral("导入完成");
-  if (progress.step) progress.step(gaugeMaximum, gaugeMaximum);
   return out;
 }
 

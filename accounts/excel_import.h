@@ -6,8 +6,9 @@
 // lands in the base column behind its alias. A few switches add the rules of goods lines,
 // returns and partners.
 //
-// Every row is read and checked before anything is written; the rows, the new
-// warehouses and the report row in DRBG are then written in one transaction.
+// The sheet is read row by row and each row checked and written as it comes, inside one
+// transaction with the new warehouses and the report row in DRBG: a row that cannot be
+// taken, a sheet that cannot be read on or a stop by the user leaves nothing written.
 
 #include <QDateTime>
 #include <QList>
@@ -20,6 +21,7 @@
 
 namespace spreadsheet {
 class Workbook;
+struct SheetRow;
 }
 
 namespace excelimport {
@@ -77,15 +79,16 @@ struct Header {
   int exactMatches = 0;
 };
 
-// The header search over rows 1 to 5 of the sheet.
-Header findHeader(const spreadsheet::Workbook& book, const Template& t);
+// The header search over rows 1 to 5 of the sheet (the rows given with other numbers
+// are passed over).
+Header findHeader(const QList<spreadsheet::SheetRow>& firstRows, const Template& t);
 
 // The message of the first required column the sheet lacks, or "" when none is missing.
 QString missingColumnMessage(const Template& t, const Header& h, const Options& options);
 
 struct Outcome {
   enum class Kind {
-    Stopped,    // nothing written, not even a report: `message` says why
+    Stopped,    // nothing written, not even a report: `message` says why (or the user stopped)
     Cancelled,  // a row could not be taken: nothing imported, the report says which row
     Failed,     // the database refused the write: nothing imported, the report says so
     Imported,   // rows written with their report
@@ -99,13 +102,14 @@ struct Outcome {
 };
 
 struct Progress {
-  // Gauge position and maximum as the rows are read; also the place to keep the window
-  // responsive.
-  std::function<void(int value, int maximum)> step;
+  // Gauge position and maximum as the sheet is read; also the place to keep the window
+  // responsive. Answers false when the user asked to stop: the import then undoes what
+  // it wrote and gives Stopped.
+  std::function<bool(int value, int maximum)> step;
 };
 
 // Runs the whole import of the workbook file at `path` (read through `book`).
-Outcome importWorkbook(db::Connection& conn, const spreadsheet::Workbook& book, const QString& path,
+Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const QString& path,
                        const Template& t, const Options& options, const QDateTime& now,
                        const Progress& progress = {});
 

@@ -15,6 +15,7 @@
 #include "accounts/frmdrbg.h"
 #include "core/messages.h"
 #include "platform/db/error.h"
+#include "platform/progress.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/widgets/named.h"
@@ -155,14 +156,18 @@ void TFrmDREXECEL::BtDRExcClick() {
   options.isTrade = FIsTrade != 0;
   options.isReturn = FIsReturn != 0;
   options.partnerType = FPartnerType;
+  // The window's gauge follows the import; a window of its own with 取消 lets a long
+  // one be stopped.
+  auto stopper = std::make_unique<progress::Dialog>(this, windowTitle(), QStringLiteral("正在导入，请稍候…"));
   excelimport::Progress progress;
-  progress.step = [this](int value, int maximum) {
+  progress.step = [this, &stopper](int value, int maximum) {
     PBar->setMaximum(std::max(1, maximum));
     PBar->setValue(std::min(value, maximum));
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return stopper->step(value, maximum);
   };
   const excelimport::Outcome out =
       excelimport::importWorkbook(conn_, *book_, path, *t, options, QDateTime::currentDateTime(), progress);
+  stopper.reset();
   using Kind = excelimport::Outcome::Kind;
   if (out.kind == Kind::Stopped) {
     PBar->setValue(0);

@@ -1,16 +1,21 @@
 #include "platform/spreadsheet/oleexcel.h"
 
 #include "platform/decimal.h"
+#include "platform/progress.h"
+#include "platform/spreadsheet/xlsxwriterstream.h"
 
-#include <xlsxwriter.h>
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -41,6 +46,68 @@ bool openWithDesktop(const QUrl& url) {
   return fn ? fn(url) : QDesktopServices::openUrl(url);
 }
 
+TOLEExcel::Announcer& announcer() {
+  static TOLEExcel::Announcer fn;
+  return fn;
+}
+
+// Says where the workbook went in a box that does not wait for an answer, so the export
+// returns at once whatever the desktop did with the file.
+void showWhereItWent(const QString& path, bool opened) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("提示"),
+                              TOLEExcel::whereMessage(path, opened), QMessageBox::Ok,
+                              QApplication::activeWindow());
+  box->setObjectName(QStringLiteral("ExportLocationBox"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
+}
+
+// A stored date ("yyyy-MM-dd", with " HH:mm:ss" or not, or the other forms the storage
+// layer reads). The common forms are read here straight from their digits: the general
+// reader goes through the local time zone for every cell, which a million cells feel.
+bool dateOf(const QString& text, QDate& date, QTime& time) {
+  auto digits = [&](int from, int count, int& out) {
+    out = 0;
+    for (int i = from; i < from + count; ++i) {
+      const char16_t c = text[i].unicode();
+      if (c < '0' || c > '9') return false;
+      out = out * 10 + (c - '0');
+    }
+    return true;
+  };
+  int y, mo, d, h = 0, mi = 0, s = 0;
+  const bool plain = (text.size() == 10 || text.size() == 19) && text[4] == QLatin1Char('-') &&
+                     text[7] == QLatin1Char('-') && digits(0, 4, y) && digits(5, 2, mo) && digits(8, 2, d) &&
+                     (text.size() == 10 || (text[10] == QLatin1Char(' ') && text[13] == QLatin1Char(':') &&
+                                            text[16] == QLatin1Char(':') && digits(11, 2, h) &&
+                                            digits(14, 2, mi) && digits(17, 2, s)));
+  if (plain) {
+    date = QDate(y, mo, d);
+    time = QTime(h, mi, s);
+    return date.isValid() && time.isValid();
+  }
+  const QDateTime dt = db::parseDateText(text);
+  if (!dt.isValid()) return false;
+  date = dt.date();
+  time = dt.time();
+  return true;
+}
+
+// A title line made fit for a file name: no folder separators or characters the
+// desktop's file systems refuse, not too long.
+QString fileStem(const QStringList& title) {
+  QString stem = title.isEmpty() ? QString() : title.first();
+  static const QRegularExpression unfit(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+  stem.replace(unfit, QStringLiteral(" "));
+  stem = stem.simplified();
+  while (stem.startsWith(QLatin1Char('.'))) stem.remove(0, 1);
+  if (stem.size() > 40) stem.truncate(40);
+  return stem.isEmpty() ? QStringLiteral("导出") : stem;
+}
+
 // Width of a text in spreadsheet column units: CJK and other wide characters take two.
 int displayWidth(const QString& text) {
   int w = 0;
@@ -48,64 +115,48 @@ int displayWidth(const QString& text) {
   return w;
 }
 
-lxw_datetime toLxw(const QDateTime& dt) {
-  const QDate d = dt.date();
-  const QTime t = dt.time();
-  return lxw_datetime{d.year(), d.month(),  d.day(),
-                      t.hour(), t.minute(), double(t.second()) + t.msec() / 1000.0};
-}
 
 }  // namespace
 
-// The worksheet being written: cells by 1-based row and column, one format per font and
+// The worksheet being written, strictly row after row (the workbook keeps only the row
+// being written in memory): cells by 1-based row and column, one style per font and
 // number format, and the widths the columns need.
 class TOLEExcel::Sheet {
  public:
   enum class FontKind { Cell, Title };
 
-  Sheet(lxw_workbook* workbook, lxw_worksheet* worksheet) : workbook_(workbook), worksheet_(worksheet) {}
-  ~Sheet() {
-    if (workbook_) lxw_workbook_free(workbook_);
-  }
+  explicit Sheet(std::unique_ptr<XlsxStreamWriter> book) : book_(std::move(book)) {}
 
   const TFont* cellFont = nullptr;
   const TFont* titleFont = nullptr;
   bool ignoreFont = true;
 
-  // Sets the first failure; later writes keep it.
-  void check(lxw_error e) {
-    if (e != LXW_NO_ERROR && error_.isEmpty()) error_ = QString::fromUtf8(lxw_strerror(e));
-  }
-
   void text(int row, int col, const QString& value, FontKind font, const QString& numFmt = {},
             bool measured = true) {
-    const QByteArray utf8 = value.toUtf8();
     if (value.isEmpty()) {
-      if (lxw_format* f = format(font, numFmt))
-        check(worksheet_write_blank(worksheet_, lxwRow(row), lxwCol(col), f));
+      if (const int f = format(font, numFmt)) book_->blank(row, col, f);
       return;
     }
-    check(
-        worksheet_write_string(worksheet_, lxwRow(row), lxwCol(col), utf8.constData(), format(font, numFmt)));
+    book_->text(row, col, value, format(font, numFmt));
     if (measured) measure(col, displayWidth(value));
   }
 
   void number(int row, int col, double value) {
-    check(worksheet_write_number(worksheet_, lxwRow(row), lxwCol(col), value, format(FontKind::Cell, {})));
-    QString shown = QString::number(value, 'g', 15);
-    measure(col, int(shown.size()));
+    book_->number(row, col, value, format(FontKind::Cell, {}));
+    char shown[40];
+    const auto end = std::to_chars(shown, shown + sizeof shown, value, std::chars_format::general, 15).ptr;
+    measure(col, int(end - shown));
   }
 
   void boolean(int row, int col, bool value) {
-    check(worksheet_write_boolean(worksheet_, lxwRow(row), lxwCol(col), value ? 1 : 0,
-                                  format(FontKind::Cell, {})));
+    book_->boolean(row, col, value, format(FontKind::Cell, {}));
     measure(col, 5);
   }
 
-  void dateTime(int row, int col, const QDateTime& value, bool withTime) {
-    lxw_datetime dt = toLxw(value);
+  void dateTime(int row, int col, QDate date, QTime time) {
+    const bool withTime = time != QTime(0, 0);
     const QString& fmt = withTime ? kDateTimeFormat : kDateFormat;
-    check(worksheet_write_datetime(worksheet_, lxwRow(row), lxwCol(col), &dt, format(FontKind::Cell, fmt)));
+    book_->dateTime(row, col, date, time, format(FontKind::Cell, fmt));
     measure(col, int(fmt.size()));
   }
 
@@ -118,28 +169,23 @@ class TOLEExcel::Sheet {
     return colontitle(row, header);
   }
 
-  // Header or footer lines from `row`; gives the row after them and one more.
+  // Header or footer lines from `row`, row by row; gives the row after them and one more.
   int colontitle(int row, const TPageColontitle& band) {
     const QStringList* lists[] = {&band.LeftText, &band.CenterText, &band.RightText};
     const int columns[] = {1, 3, 5};
     qsizetype longest = 0;
-    for (int i = 0; i < 3; ++i) {
-      for (qsizetype line = 0; line < lists[i]->size(); ++line)
-        text(row + int(line), columns[i], lists[i]->at(line), FontKind::Title, {}, false);
-      longest = std::max(longest, lists[i]->size());
-    }
+    for (const QStringList* list : lists) longest = std::max(longest, list->size());
+    for (qsizetype line = 0; line < longest; ++line)
+      for (int i = 0; i < 3; ++i)
+        if (line < lists[i]->size())
+          text(row + int(line), columns[i], lists[i]->at(line), FontKind::Title, {}, false);
     return row + int(longest) + 1;
   }
 
   // Goes on in a new worksheet of the same workbook.
   void nextWorksheet() {
     applyColumns();
-    lxw_worksheet* next = workbook_add_worksheet(workbook_, nullptr);
-    if (!next) {
-      check(LXW_ERROR_MEMORY_MALLOC_FAILED);
-      return;
-    }
-    worksheet_ = next;
+    book_->nextWorksheet();
     widths_.clear();
     columnFormats_.clear();
   }
@@ -147,64 +193,92 @@ class TOLEExcel::Sheet {
   // Column widths and the formats of whole columns, then the file. False on failure.
   bool close() {
     applyColumns();
-    lxw_workbook* workbook = workbook_;
-    workbook_ = nullptr;  // workbook_close frees it, whatever it returns
-    const lxw_error e = workbook_close(workbook);
-    check(e);
-    return error_.isEmpty();
+    return book_->close();
   }
 
-  const QString& error() const { return error_; }
+  // Drops the workbook unwritten.
+  void discard() { book_->discard(); }
+
+  QString error() const { return book_->errorString(); }
 
  private:
-  static lxw_row_t lxwRow(int row) { return lxw_row_t(row - 1); }
-  static lxw_col_t lxwCol(int col) { return lxw_col_t(col - 1); }
-
   void applyColumns() {
-    int last = 0;
-    for (const auto& [col, w] : widths_) last = std::max(last, col);
+    int last = int(widths_.size()) - 1;
     for (const auto& [col, f] : columnFormats_) last = std::max(last, col);
     for (int col = 1; col <= last; ++col) {
-      const auto w = widths_.find(col);
+      const int w = size_t(col) < widths_.size() ? widths_[size_t(col)] : -1;
       const auto f = columnFormats_.find(col);
-      const double width = w == widths_.end() ? LXW_DEF_COL_WIDTH : std::clamp(w->second + 2, 8, 60);
-      lxw_format* fmt = format(FontKind::Cell, f == columnFormats_.end() ? QString() : f->second);
-      check(worksheet_set_column(worksheet_, lxwCol(col), lxwCol(col), width, fmt));
+      // 8.43 characters: the width of a column nobody set.
+      const double width = w < 0 ? 8.43 : std::clamp(w + 2, 8, 60);
+      book_->setColumn(col, width, format(FontKind::Cell, f == columnFormats_.end() ? QString() : f->second));
     }
   }
 
+  // Widths by column; -1 for a column nothing was measured in.
   void measure(int col, int width) {
-    int& w = widths_[col];
+    if (size_t(col) >= widths_.size()) widths_.resize(size_t(col) + 1, -1);
+    int& w = widths_[size_t(col)];
     w = std::max(w, width);
   }
 
-  lxw_format* format(FontKind font, const QString& numFmt) {
-    if (ignoreFont && numFmt.isEmpty()) return nullptr;
-    const QString key = QString::number(int(font)) + QLatin1Char('|') + numFmt;
-    const auto found = formats_.find(key);
-    if (found != formats_.end()) return found->second;
-    lxw_format* f = workbook_add_format(workbook_);
-    if (!numFmt.isEmpty()) format_set_num_format(f, numFmt.toUtf8().constData());
+  int format(FontKind font, const QString& numFmt) {
+    if (ignoreFont && numFmt.isEmpty()) return 0;
+    for (const Made& m : formats_)
+      if (m.font == font && m.numFmt == numFmt) return m.style;
+    XlsxStyle style;
+    style.numberFormat = numFmt;
     if (!ignoreFont) {
       const TFont& tf = font == FontKind::Title ? *titleFont : *cellFont;
-      format_set_font_name(f, tf.Name.toUtf8().constData());
-      format_set_font_size(f, tf.Size);
-      format_set_font_color(f, lxw_color_t(tf.Color.rgb() & 0xFFFFFF));
-      if (tf.Bold) format_set_bold(f);
-      if (tf.Italic) format_set_italic(f);
-      if (tf.Underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
-      if (tf.StrikeOut) format_set_font_strikeout(f);
+      style.hasFont = true;
+      style.fontName = tf.Name;
+      style.fontSize = tf.Size;
+      style.fontColor = tf.Color;
+      style.bold = tf.Bold;
+      style.italic = tf.Italic;
+      style.underline = tf.Underline;
+      style.strikeOut = tf.StrikeOut;
     }
-    formats_.emplace(key, f);
-    return f;
+    const int made = book_->style(style);
+    formats_.push_back({font, numFmt, made});
+    return made;
   }
 
-  lxw_workbook* workbook_;
-  lxw_worksheet* worksheet_;
-  std::map<QString, lxw_format*> formats_;
-  std::map<int, int> widths_;
+  struct Made {
+    FontKind font;
+    QString numFmt;
+    int style;
+  };
+  std::unique_ptr<XlsxStreamWriter> book_;
+  std::vector<Made> formats_;  // a handful: one per font and number format in use
+  std::vector<int> widths_;
   std::map<int, QString> columnFormats_;
-  QString error_;
+};
+
+// Reports how far the rows have got, every so many rows; the user's 取消 stops the export.
+class TOLEExcel::RowProgress {
+ public:
+  RowProgress(progress::Progress* given, qint64 rows) : given_(given), rows_(rows) {}
+  // False once the user asked to stop.
+  bool at(qint64 row) {
+    if ((row & 1023) != 0 || row == 0) return true;
+    progress::Progress* p = given_;
+    if (!p) {
+      // Only long exports get a window; short ones end before anyone would see it.
+      if (rows_ < kRowsWorthAWindow || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return true;
+      if (!own_)
+        own_ = std::make_unique<progress::Dialog>(QApplication::activeWindow(), QStringLiteral("导出EXCEL"),
+                                                  QStringLiteral("正在导出，请稍候…"));
+      p = own_.get();
+    }
+    return p->step(row, rows_);
+  }
+
+ private:
+  static constexpr qint64 kRowsWorthAWindow = 5000;
+  progress::Progress* given_;
+  qint64 rows_;
+  std::unique_ptr<progress::Dialog> own_;
 };
 
 TOLEExcel::TOLEExcel() { TitleFont.Bold = true; }
@@ -222,6 +296,11 @@ const QStringList& TOLEExcel::neverExported() {
       QStringLiteral("id"),    QStringLiteral("ID"),  QStringLiteral("是否出库"), QStringLiteral("peoHYid"),
       QStringLiteral("peoid"), QStringLiteral("PID"), QStringLiteral("peotype")};
   return names;
+}
+
+bool TOLEExcel::isNeverExported(const QString& field) {
+  // The partner type column is named in any letter case by the statements that list it.
+  return neverExported().contains(field) || field.compare(QLatin1String("peotype"), Qt::CaseInsensitive) == 0;
 }
 
 const QStringList& TOLEExcel::dataSetTextFields() {
@@ -243,32 +322,46 @@ void TOLEExcel::setExportFolder(const QString& folder) { exportFolderOverride() 
 
 QString TOLEExcel::exportFolder() {
   const QString& folder = exportFolderOverride();
-  return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation) : folder;
+  if (!folder.isEmpty()) return folder;
+  // The desktop's documents folder (~/文档 on a Chinese desktop), where a user looks first.
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+  return documents.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation) : documents;
 }
 
 void TOLEExcel::setOpener(Opener fn) { opener() = std::move(fn); }
+
+void TOLEExcel::setAnnouncer(Announcer fn) { announcer() = std::move(fn); }
+
+QString TOLEExcel::whereMessage(const QString& path, bool opened) {
+  const QString shown = QDir::toNativeSeparators(path);
+  return opened ? QStringLiteral("已导出到文件：\n") + shown
+                : QStringLiteral("已导出到文件：\n") + shown +
+                      QStringLiteral("\n\n没有找到可以打开它的表格程序，请到上面的文件夹中打开它。");
+}
 
 void TOLEExcel::StartExcel() {
   if (started_) return;
   const QDir folder(exportFolder());
   if (!folder.exists() && !QDir().mkpath(folder.path())) return;
-  const QString stem = QStringLiteral("tallywick-export-") +
+  // Written under a hidden name first and given its own name only when complete, so
+  // that a stopped or failed export leaves no half-written workbook.
+  const QString stem = QStringLiteral(".tallywick-export-") +
                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-  QString path = folder.filePath(stem + QStringLiteral(".xlsx"));
-  for (int n = 2; QFile::exists(path); ++n) path = folder.filePath(stem + QStringLiteral("-%1.xlsx").arg(n));
+  QString path = folder.filePath(stem + QStringLiteral(".xlsx.part"));
+  for (int n = 2; QFile::exists(path); ++n)
+    path = folder.filePath(stem + QStringLiteral("-%1.xlsx.part").arg(n));
   // The file is made now so that a folder that cannot take it is known before any export.
   QFile probe(path);
   if (!probe.open(QIODevice::WriteOnly)) return;
   probe.close();
 
-  lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
-  lxw_worksheet* worksheet = workbook ? workbook_add_worksheet(workbook, nullptr) : nullptr;
-  if (!worksheet) {
-    if (workbook) lxw_workbook_free(workbook);
+  auto book = std::make_unique<XlsxStreamWriter>();
+  if (!book->open(path, folder.absolutePath())) {
     QFile::remove(path);
     return;
   }
-  sheet_ = std::make_unique<Sheet>(workbook, worksheet);
+  sheet_ = std::make_unique<Sheet>(std::move(book));
   path_ = path;
   started_ = true;
 }
@@ -281,7 +374,11 @@ void TOLEExcel::setVisible(bool on) {
 void TOLEExcel::openWorkbook() {
   if (openedForUser_) return;
   openedForUser_ = true;
-  openWithDesktop(QUrl::fromLocalFile(path_));
+  const bool opened = openWithDesktop(QUrl::fromLocalFile(path_));
+  if (const Announcer& fn = announcer())
+    fn(path_, opened);
+  else
+    showWhereItWent(path_, opened);
 }
 
 TOLEExcel::Sheet& TOLEExcel::beginExport() {
@@ -293,6 +390,13 @@ TOLEExcel::Sheet& TOLEExcel::beginExport() {
   return sheet;
 }
 
+bool TOLEExcel::stop() {
+  sheet_->discard();
+  QFile::remove(path_);
+  cancelled_ = true;
+  return true;
+}
+
 bool TOLEExcel::finish() {
   const bool ok = sheet_->close();
   if (!ok) {
@@ -300,6 +404,18 @@ bool TOLEExcel::finish() {
     QFile::remove(path_);
     return false;
   }
+  // The workbook's own name: its title and the time, in the same folder.
+  const QFileInfo part(path_);
+  const QString stem = fileStem(Title) + QLatin1Char('_') +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString target = part.dir().filePath(stem + QStringLiteral(".xlsx"));
+  for (int n = 2; QFile::exists(target); ++n) target = part.dir().filePath(stem + QStringLiteral("-%1.xlsx").arg(n));
+  if (!QFile::rename(path_, target)) {
+    error_ = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target);
+    QFile::remove(path_);
+    return false;
+  }
+  path_ = target;
   written_ = true;
   if (visible_) openWorkbook();
   return true;
@@ -314,20 +430,30 @@ bool TOLEExcel::ExportDataSet(db::Query& data) {
   struct Out {
     int field;
     bool text;  // written as text ("@")
+    db::ColumnKind kind;
   };
   std::vector<Out> fields;
   const QStringList names = data.fieldNames();
   int col = 1;
   for (int f = 0; f < names.size(); ++f) {
-    if (neverExported().contains(names[f])) continue;
+    if (isNeverExported(names[f])) continue;
     const bool dateColumn = names[f].contains(QStringLiteral("日期"));
-    fields.push_back({f, dateColumn || dataSetTextFields().contains(names[f])});
+    fields.push_back({f, dateColumn || dataSetTextFields().contains(names[f]), data.fieldKind(f)});
     if (dateColumn) sheet.setColumnFormat(col, kTextFormat);
     sheet.text(row, col++, names[f], Sheet::FontKind::Title);
   }
   ++row;
 
-  for (int pos = 0; pos < data.recordCount(); ++pos, ++row) {
+  auto yesNo = [](QString& value) {
+    if (value == QLatin1String("True"))
+      value = QStringLiteral("是");
+    else if (value == QLatin1String("False"))
+      value = QStringLiteral("否");
+  };
+  const int count = data.recordCount();
+  RowProgress shown(progress_, count);
+  for (int pos = 0; pos < count; ++pos, ++row) {
+    if (!shown.at(pos)) return stop();
     col = 1;
     for (const Out& out : fields) {
       const int c = col++;
@@ -335,28 +461,30 @@ bool TOLEExcel::ExportDataSet(db::Query& data) {
         if (out.text) sheet.text(row, c, {}, Sheet::FontKind::Cell, kTextFormat);
         continue;
       }
-      QString value = data.text(pos, out.field);
-      const db::ColumnKind kind = data.fieldKind(out.field);
-      if (kind == db::ColumnKind::Boolean)
-        value = data.number(pos, out.field) != 0 ? QStringLiteral("是") : QStringLiteral("否");
-      else if (value == QLatin1String("True"))
-        value = QStringLiteral("是");
-      else if (value == QLatin1String("False"))
-        value = QStringLiteral("否");
+      if (out.kind == db::ColumnKind::Boolean) {
+        const QString value = data.number(pos, out.field) != 0 ? QStringLiteral("是") : QStringLiteral("否");
+        sheet.text(row, c, value, Sheet::FontKind::Cell, out.text ? kTextFormat : QString());
+        continue;
+      }
       if (out.text) {
+        QString value = data.text(pos, out.field);
+        yesNo(value);
         sheet.text(row, c, value, Sheet::FontKind::Cell, kTextFormat);
         continue;
       }
       const QVariant v = data.value(pos, out.field);
-      const bool stored_number = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
-      if (kind != db::ColumnKind::Boolean && stored_number) {
+      if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) {
         sheet.number(row, c, v.toDouble());
-      } else if (kind == db::ColumnKind::Date && db::parseDateText(value).isValid()) {
-        const QDateTime dt = db::parseDateText(value);
-        sheet.dateTime(row, c, dt, dt.time() != QTime(0, 0));
-      } else {
-        sheet.text(row, c, value, Sheet::FontKind::Cell);
+        continue;
       }
+      QString value = data.text(pos, out.field);
+      yesNo(value);
+      QDate date;
+      QTime time;
+      if (out.kind == db::ColumnKind::Date && dateOf(value, date, time))
+        sheet.dateTime(row, c, date, time);
+      else
+        sheet.text(row, c, value, Sheet::FontKind::Cell);
     }
   }
 
@@ -374,17 +502,23 @@ bool TOLEExcel::ExportGrid(grid::DBGridEh& grid) {
   struct Out {
     int field;  // -1: the query has no such field
     bool text;
+    db::ColumnKind kind;
   };
   std::vector<Out> columns;
   int col = 1;
   for (const grid::ColumnSpec& spec : grid.columns()->all()) {
     if (!spec.visible) continue;
-    columns.push_back({data->fieldIndex(spec.field), gridTextFields().contains(spec.field)});
+    const int field = data->fieldIndex(spec.field);
+    columns.push_back({field, gridTextFields().contains(spec.field),
+                       field >= 0 ? data->fieldKind(field) : db::ColumnKind::Text});
     sheet.text(row, col++, spec.shownTitle(), Sheet::FontKind::Title);
   }
   ++row;
 
-  for (int pos = 0; pos < data->recordCount(); ++pos, ++row) {
+  const int count = data->recordCount();
+  RowProgress shown(progress_, count);
+  for (int pos = 0; pos < count; ++pos, ++row) {
+    if (!shown.at(pos)) return stop();
     col = 1;
     for (const Out& out : columns) {
       const int c = col++;
@@ -394,19 +528,22 @@ bool TOLEExcel::ExportGrid(grid::DBGridEh& grid) {
         continue;
       }
       if (data->isNull(pos, out.field)) continue;
-      const QVariant v = data->value(pos, out.field);
-      const db::ColumnKind kind = data->fieldKind(out.field);
-      const bool stored_number = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
-      if (kind == db::ColumnKind::Boolean) {
+      if (out.kind == db::ColumnKind::Boolean) {
         sheet.boolean(row, c, data->number(pos, out.field) != 0);
-      } else if (stored_number) {
-        sheet.number(row, c, v.toDouble());
-      } else if (kind == db::ColumnKind::Date && db::parseDateText(v.toString()).isValid()) {
-        const QDateTime dt = db::parseDateText(v.toString());
-        sheet.dateTime(row, c, dt, dt.time() != QTime(0, 0));
-      } else {
-        sheet.text(row, c, v.toString(), Sheet::FontKind::Cell);
+        continue;
       }
+      const QVariant v = data->value(pos, out.field);
+      if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) {
+        sheet.number(row, c, v.toDouble());
+        continue;
+      }
+      const QString value = v.toString();
+      QDate date;
+      QTime time;
+      if (out.kind == db::ColumnKind::Date && dateOf(value, date, time))
+        sheet.dateTime(row, c, date, time);
+      else
+        sheet.text(row, c, value, Sheet::FontKind::Cell);
     }
   }
 
@@ -420,7 +557,9 @@ bool TOLEExcel::ExportTables(const std::vector<std::vector<QStringList>>& pages,
   static const QRegularExpression plainNumber(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
 
   int row = sheet.top(Title, PageHeader);
+  RowProgress shown(progress_, qint64(pages.size()) * 1024);
   for (size_t page = 0; page < pages.size(); ++page) {
+    if (!shown.at(qint64(page) * 1024)) return stop();
     if (page > 0 && pagesPerSheet > 0 && page % size_t(pagesPerSheet) == 0) {
       sheet.nextWorksheet();
       row = 1;

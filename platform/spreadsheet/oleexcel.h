@@ -1,8 +1,11 @@
 #pragma once
 // Spreadsheet export of a list: the rows of a query, or the visible columns of a grid,
 // written into a new .xlsx workbook below title lines and header lines, with footer lines
-// after the data. The workbook is written to a new file in the export folder and, when
-// Visible is set, opened with the desktop's spreadsheet program for the user.
+// after the data. The workbook is written row after row (memory does not grow with the
+// list) under a hidden name in the export folder, named after its first title line and
+// the time once complete, and, when Visible is set, opened with the desktop's program
+// for the user, who is told where the file is in any case. A long export shows its
+// progress; 取消 stops it and leaves no file.
 //
 //   spreadsheet::TOLEExcel excel;
 //   excel.StartExcel();           // makes the new workbook file; silent when it cannot
@@ -27,6 +30,9 @@ class Query;
 }
 namespace grid {
 class DBGridEh;
+}
+namespace progress {
+class Progress;
 }
 
 namespace spreadsheet {
@@ -66,8 +72,10 @@ class TOLEExcel {
   QStringList Title;
   QString FileName;  // kept, not used
 
-  // Fields the query export never writes.
+  // Fields the query export never writes; isNeverExported also takes the partner type
+  // column in any letter case.
   static const QStringList& neverExported();
+  static bool isNeverExported(const QString& field);
   // Fields whose cells the query export writes as text ("@").
   static const QStringList& dataSetTextFields();
   // Fields whose cells the grid export writes as text ("@").
@@ -83,8 +91,8 @@ class TOLEExcel {
   bool Visible() const { return visible_; }
 
   // One export per component. False only when the workbook could not be written
-  // (errorString() says why); a component not started or a closed query writes nothing
-  // and gives true.
+  // (errorString() says why); a component not started, a closed query or an export the
+  // user stopped (isCancelled()) writes nothing and gives true.
   bool ExportDataSet(db::Query& data);
   bool ExportGrid(grid::DBGridEh& grid);
   // Pages of cell texts (a page: rows of cells from column 1), one page after the other,
@@ -92,25 +100,42 @@ class TOLEExcel {
   // written as numbers, everything else as text (so codes keep their leading zeros).
   bool ExportTables(const std::vector<std::vector<QStringList>>& pages, int pagesPerSheet);
 
-  // The workbook file, set by StartExcel; empty when not started.
+  // Where the rows' progress goes. Without one, an export of many rows shows a window
+  // of its own with 取消.
+  void setProgress(progress::Progress* shown) { progress_ = shown; }
+  // True when the user stopped the export: nothing was written.
+  bool isCancelled() const { return cancelled_; }
+
+  // The workbook file: while it is being written its hidden name, once written its own
+  // name. Empty when not started.
   QString workbookPath() const { return path_; }
   // True once an export has written the file.
   bool isWritten() const { return written_; }
   QString errorString() const { return error_; }
 
-  // Where new workbooks go; empty (the default) means the system's temporary folder.
+  // Where new workbooks go; empty (the default) means the desktop's documents folder.
   static void setExportFolder(const QString& folder);
   static QString exportFolder();
   // How a written workbook is opened; the default asks the desktop
   // (QDesktopServices::openUrl). An empty function restores the default.
   using Opener = std::function<bool(const QUrl&)>;
   static void setOpener(Opener opener);
+  // How the user is told where a workbook opened for them went (its path, and whether
+  // the desktop took it); the default is a box that does not wait for an answer. An
+  // empty function restores the default.
+  using Announcer = std::function<void(const QString& path, bool opened)>;
+  static void setAnnouncer(Announcer announcer);
+  // The text of that box.
+  static QString whereMessage(const QString& path, bool opened);
 
  private:
   class Sheet;
+  class RowProgress;
   // Marks the one export as done and gives the sheet with the fonts set.
   Sheet& beginExport();
   bool finish();
+  // The user stopped the export: drops the workbook and its file.
+  bool stop();
   void openWorkbook();
 
   std::unique_ptr<Sheet> sheet_;
@@ -119,6 +144,8 @@ class TOLEExcel {
   bool exported_ = false;
   bool written_ = false;
   bool openedForUser_ = false;
+  bool cancelled_ = false;
+  progress::Progress* progress_ = nullptr;
   QString path_;
   QString error_;
 };

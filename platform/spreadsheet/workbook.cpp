@@ -1,9 +1,11 @@
 #include "platform/spreadsheet/workbook.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
-#include "platform/decimal.h"
 #include "platform/spreadsheet/xlsreader.h"
 #include "platform/spreadsheet/xlsxreader.h"
 
@@ -23,18 +25,34 @@ bool isDateFormat(const QString& format) {
 
 class XlsxWorkbook : public Workbook {
  public:
-  XlsxReader reader;
-  int rowCount() const override { return reader.rowCount(); }
-  int columnCount() const override { return reader.columnCount(); }
-  QString text(int row, int column) const override {
-    const XlsxCell cell = reader.cell(row, column);
-    if (cell.type == XlsxCell::Type::Number && isDateFormat(cell.numberFormat)) {
-      const QDateTime at = XlsxReader::dateFromSerial(cell.number);
-      return at.time() == QTime(0, 0) ? at.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                      : at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    return reader.text(row, column);
+  XlsxSheetStream stream;
+  QHash<QString, bool> dateFormats;  // a workbook has a handful of formats
+  bool isDate(const QString& format) {
+    const auto known = dateFormats.constFind(format);
+    if (known != dateFormats.cend()) return *known;
+    const bool date = isDateFormat(format);
+    if (dateFormats.size() < 1000) dateFormats.insert(format, date);
+    return date;
   }
+  bool nextRow(SheetRow& out) override {
+    XlsxRow row;
+    if (!stream.nextRow(row)) return false;
+    out.number = row.number;
+    out.cells.clear();
+    out.cells.reserve(qsizetype(row.cells.size()));
+    for (const XlsxCell& cell : row.cells) {
+      if (cell.type == XlsxCell::Type::Number && isDate(cell.numberFormat)) {
+        const QDateTime at = XlsxReader::dateFromSerial(cell.number);
+        out.cells << (at.time() == QTime(0, 0) ? at.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                               : at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+      } else {
+        out.cells << cell.shown();
+      }
+    }
+    return true;
+  }
+  QString errorString() const override { return stream.errorString(); }
+  double progress() const override { return stream.progress(); }
 };
 
 enum class Format { Unknown, Xlsx, Xls };
@@ -50,27 +68,33 @@ Format formatOf(const QString& path) {
 
 }  // namespace
 
-std::unique_ptr<Workbook> Workbook::open(const QString& path, QString* error) {
+std::unique_ptr<Workbook> Workbook::open(const QString& path, QString* error, const Limits& limits) {
   auto fail = [&](const QString& why) -> std::unique_ptr<Workbook> {
     if (error) *error = why;
     return nullptr;
   };
-  if (!QFile::exists(path)) return fail(QStringLiteral("找不到文件：") + path);
+  const QString file = QStringLiteral("“") + QDir::toNativeSeparators(path) + QStringLiteral("”");
+  if (!QFile::exists(path)) return fail(QStringLiteral("找不到文件") + file);
+  if (QFileInfo(path).size() > limits.maxFileBytes)
+    return fail(QStringLiteral("EXCEL文件%1太大（%2MB，最多%3MB），不能读取")
+                    .arg(file)
+                    .arg(QFileInfo(path).size() >> 20)
+                    .arg(limits.maxFileBytes >> 20));
   switch (formatOf(path)) {
     case Format::Xlsx: {
       auto book = std::make_unique<XlsxWorkbook>();
-      if (!book->reader.open(path, 1)) return fail(book->reader.errorString());
+      if (!book->stream.open(path, 1, limits)) return fail(book->stream.errorString());
       return book;
     }
     case Format::Xls: {
       auto book = std::make_unique<XlsReader>();
-      if (!book->open(path)) return fail(book->errorString());
+      if (!book->open(path, limits)) return fail(book->errorString());
       return book;
     }
     case Format::Unknown:
       break;
   }
-  return fail(QStringLiteral("不是EXCEL文件：") + path);
+  return fail(QStringLiteral("不是EXCEL文件：") + file);
 }
 
 }  // namespace spreadsheet

@@ -2,20 +2,14 @@
 
 #include <freexl.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "platform/decimal.h"
+#include "platform/spreadsheet/xlsformulatexts.h"
 
 namespace spreadsheet {
 namespace {
-
-// Closes the handle on every path out of open().
-struct Handle {
-  const void* h = nullptr;
-  ~Handle() {
-    if (h) freexl_close(h);
-  }
-};
 
 QString cellText(const FreeXL_CellValue& v) {
   switch (v.type) {
@@ -40,44 +34,69 @@ QString cellText(const FreeXL_CellValue& v) {
 
 }  // namespace
 
-bool XlsReader::open(const QString& path) {
-  cells_.clear();
-  rows_ = columns_ = 0;
+XlsReader::~XlsReader() {
+  if (handle_) freexl_close(handle_);
+}
+
+bool XlsReader::open(const QString& path, const Limits& limits) {
+  if (handle_) freexl_close(handle_);
+  handle_ = nullptr;
+  rows_ = columns_ = next_ = 0;
+  formulaTexts_.clear();
   error_.clear();
-  Handle book;
-  if (freexl_open(QFile::encodeName(path).constData(), &book.h) != FREEXL_OK || !book.h) {
-    error_ = QStringLiteral("不是可以读取的EXCEL文件：") + path;
+  const QString file = QStringLiteral("“") + QDir::toNativeSeparators(path) + QStringLiteral("”");
+  const QString unreadable = QStringLiteral("不是可以读取的EXCEL文件：") + file;
+  // The library takes the sheet's size from the file: a sheet declared larger than the
+  // format allows is refused before the library is given it. A file the scan cannot
+  // follow is left to the library, without formula texts.
+  XlsFormulaTexts scan;
+  if (!scan.read(path, limits) && !scan.errorString().isEmpty()) {
+    error_ = scan.errorString();
+    return false;
+  }
+  if (freexl_open(QFile::encodeName(path).constData(), &handle_) != FREEXL_OK || !handle_) {
+    error_ = unreadable;
     return false;
   }
   unsigned int sheets = 0;
-  if (freexl_get_info(book.h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 ||
-      freexl_select_active_worksheet(book.h, 0) != FREEXL_OK) {
-    error_ = QStringLiteral("EXCEL文件中没有工作表：") + path;
+  if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 ||
+      freexl_select_active_worksheet(handle_, 0) != FREEXL_OK) {
+    error_ = QStringLiteral("EXCEL文件%1中没有工作表").arg(file);
     return false;
   }
-  unsigned int rows = 0;
-  unsigned short columns = 0;
-  if (freexl_worksheet_dimensions(book.h, &rows, &columns) != FREEXL_OK) {
-    error_ = QStringLiteral("无法读取EXCEL工作表：") + path;
+  if (freexl_worksheet_dimensions(handle_, &rows_, &columns_) != FREEXL_OK) {
+    error_ = QStringLiteral("无法读取EXCEL文件%1的工作表").arg(file);
     return false;
   }
-  for (unsigned int r = 0; r < rows; ++r) {
-    for (unsigned short c = 0; c < columns; ++c) {
-      FreeXL_CellValue value;
-      if (freexl_get_cell_value(book.h, r, c, &value) != FREEXL_OK) continue;
-      QString t = cellText(value);
-      if (t.isEmpty()) continue;
-      cells_[{int(r) + 1, int(c) + 1}] = std::move(t);
-      rows_ = std::max(rows_, int(r) + 1);
-      columns_ = std::max(columns_, int(c) + 1);
-    }
-  }
+  formulaTexts_ = scan.texts();
   return true;
 }
 
-QString XlsReader::text(int row, int column) const {
-  const auto it = cells_.find({row, column});
-  return it == cells_.end() ? QString() : it->second;
+bool XlsReader::nextRow(SheetRow& row) {
+  while (handle_ && next_ < rows_) {
+    const unsigned int r = next_++;
+    QStringList cells;
+    bool any = false;
+    for (unsigned short c = 0; c < columns_; ++c) {
+      FreeXL_CellValue value;
+      QString t;
+      if (freexl_get_cell_value(handle_, r, c, &value) == FREEXL_OK) t = cellText(value);
+      if (t.isEmpty()) {
+        const auto formula = formulaTexts_.find({int(r) + 1, int(c) + 1});
+        if (formula != formulaTexts_.end()) t = formula->second;
+      }
+      if (!t.isEmpty()) any = true;
+      cells << t;
+    }
+    if (!any) continue;
+    while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
+    row.number = int(r) + 1;
+    row.cells = std::move(cells);
+    return true;
+  }
+  return false;
 }
+
+double XlsReader::progress() const { return rows_ == 0 ? 1 : double(next_) / double(rows_); }
 
 }  // namespace spreadsheet

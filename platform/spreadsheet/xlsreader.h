@@ -1,6 +1,6 @@
 #pragma once
-// Reads the first worksheet of a binary .xls workbook (BIFF, Excel 97-2003) through
-// libfreexl. Used through spreadsheet::Workbook.
+// Reads the first worksheet of a binary .xls workbook (BIFF8, Excel 97-2003) through
+// libfreexl, row by row. Used through spreadsheet::Workbook.
 
 #include <QString>
 #include <map>
@@ -12,18 +12,24 @@ namespace spreadsheet {
 
 class XlsReader : public Workbook {
  public:
-  // False, with errorString() set, when the file is no readable .xls workbook.
-  bool open(const QString& path);
-  QString errorString() const { return error_; }
+  XlsReader() = default;
+  ~XlsReader() override;
+  XlsReader(const XlsReader&) = delete;
+  XlsReader& operator=(const XlsReader&) = delete;
 
-  int rowCount() const override { return rows_; }
-  int columnCount() const override { return columns_; }
-  QString text(int row, int column) const override;
+  // False, with errorString() set, when the file is no readable .xls workbook.
+  bool open(const QString& path, const Limits& limits = {});
+  QString errorString() const override { return error_; }
+  bool nextRow(SheetRow& row) override;
+  double progress() const override;
 
  private:
-  std::map<std::pair<int, int>, QString> cells_;
-  int rows_ = 0;
-  int columns_ = 0;
+  const void* handle_ = nullptr;
+  unsigned int rows_ = 0;
+  unsigned short columns_ = 0;
+  unsigned int next_ = 0;  // the next row to read, from 0
+  // Text results of formula cells, which the library does not give.
+  std::map<std::pair<int, int>, QString> formulaTexts_;
   QString error_;
 };
 

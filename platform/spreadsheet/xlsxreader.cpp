@@ -2,6 +2,10 @@
 
 #include <zip.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
 #include <QXmlStreamReader>
 #include <memory>
 #include <optional>
@@ -18,17 +22,75 @@ struct ZipCloser {
 };
 using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
-std::optional<QByteArray> readEntry(zip_t* zip, const QString& name) {
-  const QByteArray n = name.toUtf8();
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat(zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
-  zip_file_t* f = zip_fopen(zip, n.constData(), 0);
-  if (!f) return std::nullopt;
-  QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-  const zip_int64_t got = st.size ? zip_fread(f, data.data(), st.size) : 0;
-  zip_fclose(f);
-  if (got != zip_int64_t(st.size)) return std::nullopt;
+QString quotedPath(const QString& path) {
+  return QStringLiteral("“") + QDir::toNativeSeparators(path) + QStringLiteral("”");
+}
+
+// One part of the package, unpacked as it is read. The part's declared size is never
+// used for anything but the progress estimate: the bytes actually unpacked are counted
+// and the read fails once they pass `cap`.
+class ZipEntryDevice : public QIODevice {
+ public:
+  enum class Failure { None, TooBig, Damaged };
+
+  ZipEntryDevice(zip_t* zip, const QString& name, qint64 cap) : cap_(cap) {
+    const QByteArray n = name.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(zip, n.constData(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) declared_ = qint64(st.size);
+    file_ = zip_fopen(zip, n.constData(), 0);
+    if (file_) open(QIODevice::ReadOnly);
+  }
+  ~ZipEntryDevice() override {
+    if (file_) zip_fclose(file_);
+  }
+  bool found() const { return file_ != nullptr; }
+  Failure failure() const { return failure_; }
+  qint64 unpacked() const { return unpacked_; }
+  qint64 declared() const { return declared_; }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    if (!file_ || failure_ != Failure::None) return -1;
+    const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(max));
+    if (got < 0) {
+      failure_ = Failure::Damaged;
+      return -1;
+    }
+    unpacked_ += got;
+    if (unpacked_ > cap_) {
+      failure_ = Failure::TooBig;
+      return -1;
+    }
+    return got;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  zip_file_t* file_ = nullptr;
+  qint64 cap_;
+  qint64 declared_ = 0;
+  qint64 unpacked_ = 0;
+  Failure failure_ = Failure::None;
+};
+
+// A small part read whole, within `cap` bytes. Nothing when the part is missing; an
+// empty optional and `tooBig` set when it is over the cap or cannot be unpacked.
+std::optional<QByteArray> readPart(zip_t* zip, const QString& name, qint64 cap, bool* failed) {
+  ZipEntryDevice part(zip, name, cap);
+  if (!part.found()) return std::nullopt;
+  QByteArray data;
+  char chunk[65536];
+  for (;;) {
+    const qint64 got = part.read(chunk, sizeof chunk);
+    if (got < 0 || part.failure() != ZipEntryDevice::Failure::None) {
+      *failed = true;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    data.append(chunk, got);
+  }
   return data;
 }
 
@@ -65,40 +127,79 @@ QString builtinFormat(int id) {
   return f == formats.end() ? QStringLiteral("General") : f->second;
 }
 
-// "BC12" -> (12, 55); (0, 0) when it is no cell reference.
+// "BC12" -> (12, 55). (0, 0) when it is no cell reference; (-1, -1) when it is one past
+// the sheet's last row or column (the letters are not counted on past four, so a long
+// run of them cannot overflow).
 std::pair<int, int> parseReference(QStringView ref) {
-  int col = 0;
+  qint64 col = 0;
   qsizetype i = 0;
   while (i < ref.size() && ref[i].isLetter()) {
-    col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    const char16_t c = ref[i].toUpper().unicode();
+    if (c < 'A' || c > 'Z') return {0, 0};
+    if (i < 4) col = col * 26 + (c - 'A' + 1);
+    else col = kMaxColumns + 1;
     ++i;
   }
-  bool ok = false;
-  const int row = ref.mid(i).toInt(&ok);
-  return ok && col > 0 ? std::pair{row, col} : std::pair{0, 0};
+  if (i == 0) return {0, 0};
+  qint64 row = 0;
+  const qsizetype digits = i;
+  while (i < ref.size() && ref[i].isDigit()) {
+    if (row <= kMaxRows) row = row * 10 + (ref[i].unicode() - '0');
+    ++i;
+  }
+  if (i == digits || i != ref.size() || row == 0) return {0, 0};
+  if (col > kMaxColumns || row > kMaxRows) return {-1, -1};
+  return {int(row), int(col)};
 }
 
 // The text of the <t> elements inside the current element (a shared string item or an
-// inline string), without the phonetic runs.
-QString stringItem(QXmlStreamReader& xml) {
-  QString text;
-  const QString end = xml.name().toString();
+// inline string), without the phonetic runs; false when it passes the cell's limit.
+bool stringItem(QXmlStreamReader& xml, QString& text) {
+  text.clear();
+  const bool inlineString = xml.name() == QLatin1String("is");
+  const QLatin1String end = inlineString ? QLatin1String("is") : QLatin1String("si");
   int phonetic = 0;
+  int inText = 0;
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isStartElement()) {
       if (xml.name() == QLatin1String("rPh"))
         ++phonetic;
-      else if (xml.name() == QLatin1String("t") && phonetic == 0)
-        text += xml.readElementText();
+      else if (xml.name() == QLatin1String("t"))
+        ++inText;
+    } else if (xml.isCharacters()) {
+      if (inText > 0 && phonetic == 0) {
+        text += xml.text();
+        if (text.size() > kMaxCellChars) return false;
+      }
     } else if (xml.isEndElement()) {
       if (xml.name() == QLatin1String("rPh"))
         --phonetic;
+      else if (xml.name() == QLatin1String("t"))
+        --inText;
       else if (xml.name() == end)
         break;
     }
   }
-  return text;
+  return true;
+}
+
+// The character data of the current element (a <v>); false when it passes the limit.
+bool plainText(QXmlStreamReader& xml, QString& text) {
+  text.clear();
+  int depth = 1;
+  while (depth > 0 && !xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement())
+      ++depth;
+    else if (xml.isEndElement())
+      --depth;
+    else if (xml.isCharacters()) {
+      text += xml.text();
+      if (text.size() > kMaxCellChars) return false;
+    }
+  }
+  return true;
 }
 
 QString resolveTarget(const QString& target) {
@@ -108,26 +209,84 @@ QString resolveTarget(const QString& target) {
 
 }  // namespace
 
-bool XlsxReader::open(const QString& path, int sheet) {
-  cells_.clear();
-  columnInfo_.clear();
-  rows_ = columns_ = sheetCount_ = 0;
+QString XlsxCell::shown() const {
+  switch (type) {
+    case Type::Empty:
+      return {};
+    case Type::Number:
+      return decimal::shortest(number);
+    case Type::Boolean:
+      return boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case Type::Text:
+    case Type::Error:
+      return text;
+  }
+  return {};
+}
+
+struct XlsxSheetStream::State {
+  QString path;
+  Zip zip;
+  std::unique_ptr<ZipEntryDevice> sheet;
+  QXmlStreamReader xml;
+  std::vector<QString> strings;
+  std::vector<QString> styleFormats;
+  struct Column {
+    QString format;
+    double width = 0;
+  };
+  std::map<int, Column> columnInfo;
+  int lastRow = 0;  // number of the last row read
+  bool inData = false;
+  bool done = false;
+
+  QString formatOf(QStringView style) const {
+    if (style.isEmpty()) return QStringLiteral("General");
+    bool ok = false;
+    const int s = style.toInt(&ok);
+    return ok && s >= 0 && size_t(s) < styleFormats.size() ? styleFormats[size_t(s)] : QStringLiteral("General");
+  }
+};
+
+XlsxSheetStream::XlsxSheetStream() = default;
+XlsxSheetStream::~XlsxSheetStream() = default;
+
+bool XlsxSheetStream::fail(const QString& why) {
+  error_ = why;
+  if (d_) d_->done = true;
+  return false;
+}
+
+bool XlsxSheetStream::open(const QString& path, int sheet, const Limits& limits) {
+  d_ = std::make_unique<State>();
+  d_->path = path;
+  sheetCount_ = 0;
   sheetName_.clear();
   error_.clear();
+  const QString file = quotedPath(path);
+  const QFileInfo info(path);
+  if (!info.exists()) return fail(QStringLiteral("找不到文件") + file);
+  if (info.size() > limits.maxFileBytes)
+    return fail(QStringLiteral("EXCEL文件%1太大（%2MB，最多%3MB），不能读取")
+                    .arg(file)
+                    .arg(info.size() >> 20)
+                    .arg(limits.maxFileBytes >> 20));
+  // However big a part says it is, it may unpack to no more than this.
+  const qint64 packBound = info.size() * limits.maxPackRatio + limits.packSlackBytes;
+  auto capped = [&](qint64 cap) { return std::min(cap, packBound); };
+  const QString damaged = QStringLiteral("EXCEL文件%1已损坏或不是EXCEL文件，不能读取").arg(file);
+  const QString tooBig =
+      QStringLiteral("EXCEL文件%1中的内容解开后过大（文件可能已损坏），不能读取").arg(file);
 
   int err = 0;
-  Zip zip(zip_open(path.toUtf8().constData(), ZIP_RDONLY, &err));
-  if (!zip) {
-    error_ = QStringLiteral("cannot open %1 as a workbook").arg(path);
-    return false;
-  }
+  d_->zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err));
+  if (!d_->zip) return fail(damaged);
+  zip_t* zip = d_->zip.get();
 
-  // The chosen sheet of the workbook and the files its relations name.
-  const auto workbook = readEntry(zip.get(), QStringLiteral("xl/workbook.xml"));
-  if (!workbook) {
-    error_ = QStringLiteral("no xl/workbook.xml in %1").arg(path);
-    return false;
-  }
+  bool failed = false;
+  const auto workbook = readPart(zip, QStringLiteral("xl/workbook.xml"), capped(limits.maxPartBytes), &failed);
+  if (failed) return fail(tooBig);
+  if (!workbook) return fail(damaged);
   QString sheetRelation;
   {
     QXmlStreamReader xml(*workbook);
@@ -139,15 +298,15 @@ bool XlsxReader::open(const QString& path, int sheet) {
           if (a.name() == QLatin1String("id")) sheetRelation = a.value().toString();
       }
     }
+    if (xml.hasError()) return fail(damaged);
   }
-  if (sheet < 1 || sheet > sheetCount_) {
-    error_ = QStringLiteral("no sheet %1 in %2").arg(sheet).arg(path);
-    return false;
-  }
+  if (sheet < 1 || sheet > sheetCount_)
+    return fail(QStringLiteral("EXCEL文件%1中没有第%2个工作表").arg(file).arg(sheet));
   QString sheetPath = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet);
   QString stringsPath = QStringLiteral("xl/sharedStrings.xml");
   QString stylesPath = QStringLiteral("xl/styles.xml");
-  if (const auto rels = readEntry(zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"))) {
+  if (const auto rels =
+          readPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), capped(limits.maxPartBytes), &failed)) {
     QXmlStreamReader xml(*rels);
     while (!xml.atEnd()) {
       xml.readNext();
@@ -163,19 +322,28 @@ bool XlsxReader::open(const QString& path, int sheet) {
         stylesPath = target;
     }
   }
+  if (failed) return fail(tooBig);
 
-  std::vector<QString> strings;
-  if (const auto data = readEntry(zip.get(), stringsPath)) {
-    QXmlStreamReader xml(*data);
-    while (!xml.atEnd()) {
-      xml.readNext();
-      if (xml.isStartElement() && xml.name() == QLatin1String("si")) strings.push_back(stringItem(xml));
+  {
+    ZipEntryDevice part(zip, stringsPath, capped(limits.maxStringsBytes));
+    if (part.found()) {
+      QXmlStreamReader xml(&part);
+      QString item;
+      while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+          if (!stringItem(xml, item))
+            return fail(QStringLiteral("EXCEL文件%1中有超过%2个字符的单元格，不能读取").arg(file).arg(kMaxCellChars));
+          d_->strings.push_back(item);
+        }
+      }
+      if (part.failure() == ZipEntryDevice::Failure::TooBig) return fail(tooBig);
+      if (xml.hasError()) return fail(damaged);
     }
   }
 
   // Number format of each cell style.
-  std::vector<QString> styleFormats;
-  if (const auto data = readEntry(zip.get(), stylesPath)) {
+  if (const auto data = readPart(zip, stylesPath, capped(limits.maxPartBytes), &failed)) {
     std::map<int, QString> custom;
     QXmlStreamReader xml(*data);
     bool inCellXfs = false;
@@ -191,70 +359,134 @@ bool XlsxReader::open(const QString& path, int sheet) {
         else if (inCellXfs && xml.name() == QLatin1String("xf")) {
           const int id = attrs.value(QLatin1String("numFmtId")).toInt();
           const auto c = custom.find(id);
-          styleFormats.push_back(c != custom.end() ? c->second : builtinFormat(id));
+          d_->styleFormats.push_back(c != custom.end() ? c->second : builtinFormat(id));
         }
       } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
         inCellXfs = false;
       }
     }
   }
-  auto formatOf = [&](QStringView style) {
-    if (style.isEmpty()) return QStringLiteral("General");
-    const int s = style.toInt();
-    return s >= 0 && size_t(s) < styleFormats.size() ? styleFormats[size_t(s)] : QStringLiteral("General");
-  };
+  if (failed) return fail(tooBig);
 
-  const auto sheetData = readEntry(zip.get(), sheetPath);
-  if (!sheetData) {
-    error_ = QStringLiteral("no worksheet %1 in %2").arg(sheet).arg(path);
-    return false;
-  }
-  QXmlStreamReader xml(*sheetData);
-  int row = 0;
-  int nextCol = 1;
+  d_->sheet = std::make_unique<ZipEntryDevice>(zip, sheetPath, capped(limits.maxSheetBytes));
+  if (!d_->sheet->found()) return fail(QStringLiteral("EXCEL文件%1中没有第%2个工作表").arg(file).arg(sheet));
+  d_->xml.setDevice(d_->sheet.get());
+  // What comes before the rows: the column formats and widths.
+  QXmlStreamReader& xml = d_->xml;
   while (!xml.atEnd()) {
     xml.readNext();
     if (!xml.isStartElement()) continue;
-    const auto attrs = xml.attributes();
     if (xml.name() == QLatin1String("col")) {
-      const int first = attrs.value(QLatin1String("min")).toInt();
-      const int last = attrs.value(QLatin1String("max")).toInt();
-      for (int c = first; c <= last && c - first < 16384; ++c)
-        columnInfo_[c] = {formatOf(attrs.value(QLatin1String("style"))),
-                          attrs.value(QLatin1String("width")).toDouble()};
-    } else if (xml.name() == QLatin1String("row")) {
-      const int r = attrs.value(QLatin1String("r")).toInt();
-      row = r > 0 ? r : row + 1;
+      const auto attrs = xml.attributes();
+      const int first = std::max(1, attrs.value(QLatin1String("min")).toInt());
+      const int last = std::min(kMaxColumns, attrs.value(QLatin1String("max")).toInt());
+      for (int c = first; c <= last; ++c)
+        d_->columnInfo[c] = {d_->formatOf(attrs.value(QLatin1String("style"))),
+                             attrs.value(QLatin1String("width")).toDouble()};
+    } else if (xml.name() == QLatin1String("sheetData")) {
+      d_->inData = true;
+      break;
+    }
+  }
+  if (!d_->inData) {
+    // No rows at all is an empty sheet; anything else is a damaged one.
+    if (d_->sheet->failure() == ZipEntryDevice::Failure::TooBig) return fail(tooBig);
+    if (xml.hasError()) return fail(damaged);
+    d_->done = true;
+  }
+  return true;
+}
+
+bool XlsxSheetStream::nextRow(XlsxRow& out) {
+  if (!d_ || d_->done) return false;
+  const QString file = quotedPath(d_->path);
+  QXmlStreamReader& xml = d_->xml;
+  XlsxRow row;
+  bool inRow = false;
+  bool hasValue = false;
+  int nextCol = 1;
+  QString raw;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isEndElement()) {
+      if (xml.name() == QLatin1String("row") && inRow) {
+        inRow = false;
+        if (hasValue) {
+          out = std::move(row);
+          return true;
+        }
+        row.cells.clear();
+      } else if (xml.name() == QLatin1String("sheetData")) {
+        d_->done = true;
+        return false;
+      }
+      continue;
+    }
+    if (!xml.isStartElement()) continue;
+    const QStringView name = xml.name();
+    if (name == QLatin1String("row")) {
+      const QXmlStreamAttributes attrs = xml.attributes();
+      const QStringView r = attrs.value(QLatin1String("r"));
+      qint64 number = d_->lastRow + 1;
+      if (!r.isEmpty()) {
+        bool ok = false;
+        number = r.toLongLong(&ok);
+        if (!ok || number <= d_->lastRow)
+          return fail(QStringLiteral("EXCEL文件%1已损坏（第%2行之后的行号不对），不能读取").arg(file).arg(d_->lastRow));
+      }
+      if (number > kMaxRows)
+        return fail(QStringLiteral("EXCEL文件%1的行超出了工作表的范围（最多%2行），不能读取").arg(file).arg(kMaxRows));
+      d_->lastRow = int(number);
+      row.number = int(number);
+      row.cells.clear();
+      inRow = true;
+      hasValue = false;
       nextCol = 1;
-    } else if (xml.name() == QLatin1String("c")) {
-      auto [r, c] = parseReference(attrs.value(QLatin1String("r")));
+    } else if (name == QLatin1String("c") && inRow) {
+      const QXmlStreamAttributes attrs = xml.attributes();
+      const QStringView ref = attrs.value(QLatin1String("r"));
+      auto [r, c] = ref.isEmpty() ? std::pair{0, 0} : parseReference(ref);
+      if (r < 0)
+        return fail(QStringLiteral("EXCEL文件%1中的单元格%2超出了工作表的范围（最多%3行、%4列，到XFD列），不能读取")
+                        .arg(file, ref.left(20).toString())
+                        .arg(kMaxRows)
+                        .arg(kMaxColumns));
       if (r == 0) {
-        r = row;
+        r = row.number;
         c = nextCol;
       }
+      if (r != row.number || c > kMaxColumns)
+        return fail(QStringLiteral("EXCEL文件%1已损坏（单元格%2不在它的行中），不能读取").arg(file, ref.left(20).toString()));
       nextCol = c + 1;
-      const QString type = attrs.value(QLatin1String("t")).toString();
+      const QStringView type = attrs.value(QLatin1String("t"));
       XlsxCell cell;
-      cell.numberFormat = formatOf(attrs.value(QLatin1String("s")));
-      QString raw;
-      bool hasValue = false;
+      cell.numberFormat = d_->formatOf(attrs.value(QLatin1String("s")));
+      bool cellHasValue = false;
       while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
         if (!xml.isStartElement()) continue;
-        if (xml.name() == QLatin1String("v")) {
-          raw = xml.readElementText();
-          hasValue = true;
-        } else if (xml.name() == QLatin1String("is")) {
-          raw = stringItem(xml);
-          hasValue = true;
+        bool fits = true;
+        const QStringView part = xml.name();
+        if (part == QLatin1String("v")) {
+          fits = plainText(xml, raw);
+          cellHasValue = true;
+        } else if (part == QLatin1String("is")) {
+          fits = stringItem(xml, raw);
+          cellHasValue = true;
         }
+        if (!fits)
+          return fail(QStringLiteral("EXCEL文件%1中第%2行有超过%3个字符的单元格，不能读取")
+                          .arg(file)
+                          .arg(row.number)
+                          .arg(kMaxCellChars));
       }
-      if (hasValue) {
+      if (cellHasValue) {
         if (type == QLatin1String("s")) {
-          const int i = raw.toInt();
+          bool ok = false;
+          const int i = raw.toInt(&ok);
           cell.type = XlsxCell::Type::Text;
-          cell.text = i >= 0 && size_t(i) < strings.size() ? strings[size_t(i)] : QString();
+          cell.text = ok && i >= 0 && size_t(i) < d_->strings.size() ? d_->strings[size_t(i)] : QString();
         } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str")) {
           cell.type = XlsxCell::Type::Text;
           cell.text = raw;
@@ -270,19 +502,81 @@ bool XlsxReader::open(const QString& path, int sheet) {
           cell.number = raw.toDouble();
           cell.text = raw;
         }
+        hasValue = true;
       }
-      cells_[{r, c}] = cell;
-      if (hasValue) {
-        rows_ = std::max(rows_, r);
-        columns_ = std::max(columns_, c);
+      if (size_t(c) > row.cells.size()) {
+        if (row.cells.capacity() < size_t(c)) row.cells.reserve(std::max<size_t>(size_t(c), 16));
+        row.cells.resize(size_t(c));
       }
+      row.cells[size_t(c) - 1] = std::move(cell);
     }
   }
-  if (xml.hasError()) {
-    error_ = QStringLiteral("the first worksheet of %1 is damaged: %2").arg(path, xml.errorString());
+  if (d_->sheet->failure() == ZipEntryDevice::Failure::TooBig)
+    return fail(QStringLiteral("EXCEL文件%1中的内容解开后过大（文件可能已损坏），不能读取").arg(file));
+  if (xml.hasError() || d_->sheet->failure() != ZipEntryDevice::Failure::None)
+    return fail(QStringLiteral("EXCEL文件%1已损坏（第%2行附近），不能读取").arg(file).arg(d_->lastRow));
+  // The document ended without closing its rows: the last complete row was the end.
+  d_->done = true;
+  if (inRow && hasValue) {
+    out = std::move(row);
+    return true;
+  }
+  return false;
+}
+
+double XlsxSheetStream::progress() const {
+  if (!d_ || !d_->sheet) return 0;
+  if (d_->done) return 1;
+  const qint64 read = d_->sheet->unpacked();
+  const qint64 expected = std::max(d_->sheet->declared(), read);
+  return expected > 0 ? std::min(0.99, double(read) / double(expected)) : 0;
+}
+
+QString XlsxSheetStream::columnFormat(int column) const {
+  if (!d_) return QStringLiteral("General");
+  const auto c = d_->columnInfo.find(column);
+  return c == d_->columnInfo.end() || c->second.format.isEmpty() ? QStringLiteral("General") : c->second.format;
+}
+
+double XlsxSheetStream::columnWidth(int column) const {
+  if (!d_) return 0;
+  const auto c = d_->columnInfo.find(column);
+  return c == d_->columnInfo.end() ? 0 : c->second.width;
+}
+
+bool XlsxReader::open(const QString& path, int sheet, const Limits& limits) {
+  cells_.clear();
+  columnInfo_.clear();
+  rows_ = columns_ = sheetCount_ = 0;
+  sheetName_.clear();
+  error_.clear();
+  XlsxSheetStream stream;
+  const bool opened = stream.open(path, sheet, limits);
+  sheetCount_ = stream.sheetCount();
+  if (!opened) {
+    error_ = stream.errorString();
+    return false;
+  }
+  sheetName_ = stream.sheetName();
+  XlsxRow row;
+  while (stream.nextRow(row)) {
+    for (size_t c = 0; c < row.cells.size(); ++c) {
+      if (row.cells[c].isEmpty() && row.cells[c].numberFormat == QLatin1String("General")) continue;
+      cells_[{row.number, int(c) + 1}] = row.cells[c];
+      if (!row.cells[c].isEmpty()) columns_ = std::max(columns_, int(c) + 1);
+    }
+    rows_ = std::max(rows_, row.number);
+  }
+  if (!stream.errorString().isEmpty()) {
+    error_ = stream.errorString();
     cells_.clear();
     rows_ = columns_ = 0;
     return false;
+  }
+  for (int c = 1; c <= kMaxColumns; ++c) {
+    const double w = stream.columnWidth(c);
+    const QString f = stream.columnFormat(c);
+    if (w != 0 || f != QLatin1String("General")) columnInfo_[c] = {f, w};
   }
   return true;
 }
@@ -292,21 +586,7 @@ XlsxCell XlsxReader::cell(int row, int column) const {
   return c == cells_.end() ? XlsxCell{} : c->second;
 }
 
-QString XlsxReader::text(int row, int column) const {
-  const XlsxCell c = cell(row, column);
-  switch (c.type) {
-    case XlsxCell::Type::Empty:
-      return {};
-    case XlsxCell::Type::Number:
-      return decimal::shortest(c.number);
-    case XlsxCell::Type::Boolean:
-      return c.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case XlsxCell::Type::Text:
-    case XlsxCell::Type::Error:
-      return c.text;
-  }
-  return {};
-}
+QString XlsxReader::text(int row, int column) const { return cell(row, column).shown(); }
 
 QString XlsxReader::columnFormat(int column) const {
   const auto c = columnInfo_.find(column);

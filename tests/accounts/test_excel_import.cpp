@@ -19,22 +19,34 @@ class Sheet : public spreadsheet::Workbook {
     for (int r = 0; r < rows.size(); ++r)
       for (int c = 0; c < rows[r].size(); ++c) set(firstRow + r, c + 1, rows[r][c]);
   }
-  void set(int row, int column, const QString& text) {
-    cells_[{row, column}] = text;
-    rows_ = std::max(rows_, row);
-    columns_ = std::max(columns_, column);
+  void set(int row, int column, const QString& text) { cells_[{row, column}] = text; }
+  // Given out row by row as the workbook readers do: only rows holding a value.
+  bool nextRow(spreadsheet::SheetRow& row) override {
+    auto it = cells_.lower_bound({next_, 0});
+    while (it != cells_.end()) {
+      const int number = it->first.first;
+      spreadsheet::SheetRow out;
+      out.number = number;
+      bool any = false;
+      for (; it != cells_.end() && it->first.first == number; ++it) {
+        while (out.cells.size() < it->first.second) out.cells << QString();
+        out.cells[it->first.second - 1] = it->second;
+        any = any || !it->second.isEmpty();
+      }
+      next_ = number + 1;
+      if (any) {
+        row = out;
+        return true;
+      }
+    }
+    return false;
   }
-  int rowCount() const override { return rows_; }
-  int columnCount() const override { return columns_; }
-  QString text(int row, int column) const override {
-    const auto it = cells_.find({row, column});
-    return it == cells_.end() ? QString() : it->second;
-  }
+  QString errorString() const override { return {}; }
+  double progress() const override { return 0; }
 
  private:
   std::map<std::pair<int, int>, QString> cells_;
-  int rows_ = 0;
-  int columns_ = 0;
+  int next_ = 1;
 };
 
 const QDateTime kNow(QDate(2024, 3, 5), QTime(10, 20, 30));
@@ -63,7 +75,8 @@ QStringList goodsRow(const QString& code, const QString& qty, const QString& pri
           date};
 }
 
-excelimport::Outcome run(db::Connection& conn, const spreadsheet::Workbook& book, const QString& sql,
+// Each run reads its own copy of the sheet from the top.
+excelimport::Outcome run(db::Connection& conn, Sheet book, const QString& sql,
                          const excelimport::Options& options) {
   const auto t = excelimport::parseTemplate(conn, sql);
   if (!t) qFatal("template not parsed");
@@ -224,30 +237,68 @@ class TestExcelImport : public QObject {
                      QStringLiteral(" EXCEL第3行记录商品编码为空,导入取消,请在EXCEL中输入好后再导入;"), ""}));
   }
 
-  void invalidNumberCancels() {
-    NewDatabase d;
-    Sheet sheet({kGoodsHeader, goodsRow("A", "1", "1"), goodsRow("B", QStringLiteral("三"), "1")});
-    const auto out = run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase);
-    QCOMPARE(out.kind, excelimport::Outcome::Kind::Cancelled);
-    QVERIFY(out.message.contains(QStringLiteral("第3行记录进货数量的值\"三\"无效")));
-    QCOMPARE(count(d.conn(), "ypRk"), 0);
-    QCOMPARE(count(d.conn(), "DRBG"), 1);
+  // Rows the check pass refuses, each naming its row and field: the whole import is undone
+  // (the warehouse a row before it named included) and the report says which row.
+  void badRowsAreRefusedBeforeAnythingStays_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("supplier over 20") << 10 << QString(21, QChar(u'长'))
+                                      << QStringLiteral("第3行记录供货商不能超过20个字符");
+    QTest::newRow("name over 30") << 1 << QString(31, QChar(u'饼')) << QStringLiteral("第3行记录商品名称不能超过30个字符");
+    QTest::newRow("paid above total") << 7 << QStringLiteral("150")
+                                      << QStringLiteral("第3行记录已付金额大于合计");
+    QTest::newRow("owed above total") << 8 << QStringLiteral("150")
+                                      << QStringLiteral("第3行记录欠款金额大于合计");
+    QTest::newRow("quantity not a number") << 4 << QStringLiteral("三")
+                                           << QStringLiteral("第3行记录进货数量的值\"三\"无效");
   }
-
-  // A value the table refuses (a supplier name over 20 characters) undoes the whole import.
-  void refusedWriteLeavesNothing() {
+  void badRowsAreRefusedBeforeAnythingStays() {
+    QFETCH(int, column);
+    QFETCH(QString, cell);
+    QFETCH(QString, message);
     NewDatabase d;
-    QStringList tooLong = goodsRow("B", "1", "1");
-    tooLong[10] = QString(21, QChar(u'长'));
-    Sheet sheet({kGoodsHeader, goodsRow("A", "1", "1", {}, {}, {}, QStringLiteral("新仓")), tooLong});
+    QStringList bad = goodsRow("B", "1", "100", QStringLiteral("100"));
+    bad[column] = cell;
+    Sheet sheet({kGoodsHeader, goodsRow("A", "1", "1", {}, {}, {}, QStringLiteral("新仓")), bad});
     const int warehouses = count(d.conn(), "ckxx");
     const auto out = run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase);
-    QCOMPARE(out.kind, excelimport::Outcome::Kind::Failed);
-    QVERIFY(out.message.startsWith(QStringLiteral("数据处理失败！")));
+    QCOMPARE(out.kind, excelimport::Outcome::Kind::Cancelled);
+    QVERIFY2(out.message.contains(message), qPrintable(out.message));
     QCOMPARE(count(d.conn(), "ypRk"), 0);
     QCOMPARE(count(d.conn(), "ckxx"), warehouses);
-    QCOMPARE(d.conn().scalar("SELECT 导入报告 FROM DRBG").toString(),
-             QStringLiteral("导入不成功,EXCEL第3行记录写入失败"));
+    QCOMPARE(count(d.conn(), "DRBG"), 1);
+    QVERIFY(d.conn().scalar("SELECT 导入报告 FROM DRBG").toString().startsWith(QStringLiteral("导入不成功,EXCEL第3行")));
+  }
+
+  // The paid amount at the total is taken; an empty 商品规格 is stored as '' as elsewhere.
+  void paidUpToTotalAndEmptySize() {
+    NewDatabase d;
+    QStringList line = goodsRow("A", "2", "50", QStringLiteral("100"), QStringLiteral("100"));
+    line[2].clear();
+    Sheet sheet({kGoodsHeader, line});
+    QCOMPARE(run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase).kind,
+             excelimport::Outcome::Kind::Imported);
+    QCOMPARE(row(d.conn(), "SELECT 商品规格 IS NOT NULL, 商品规格, 已付金额, 欠款金额 FROM ypRk"),
+             (QStringList{"1", "", "100.0", "0.0"}));
+  }
+
+  // A stop asked for while the rows are read undoes what was written and writes no report.
+  void stopWhileReadingLeavesNothing() {
+    NewDatabase d;
+    QList<QStringList> rows{kGoodsHeader};
+    for (int i = 0; i < 600; ++i) rows << goodsRow(QStringLiteral("C%1").arg(i), "1", "1");
+    const auto t = excelimport::parseTemplate(d.conn(), excelimport::purchaseTemplate(false));
+    QVERIFY(t);
+    Sheet sheet(rows);
+    int steps = 0;
+    excelimport::Progress stopAfterAWhile;
+    stopAfterAWhile.step = [&](int, int) { return ++steps < 3; };
+    const auto out = excelimport::importWorkbook(d.conn(), sheet, kPath, *t, kPurchase, kNow, stopAfterAWhile);
+    QCOMPARE(out.kind, excelimport::Outcome::Kind::Stopped);
+    QVERIFY(out.message.contains(QStringLiteral("取消")));
+    QCOMPARE(count(d.conn(), "ypRk"), 0);
+    QCOMPARE(count(d.conn(), "DRBG"), 0);
   }
 
   void dateCells_data() {

@@ -197,12 +197,19 @@ class TestExcelImportWindow : public QObject {
     QCOMPARE(files.size(), 1);
     auto book = spreadsheet::Workbook::open(exports.filePath(files.first()));
     QVERIFY(book);
-    QCOMPARE(book->text(1, 2), QStringLiteral("采购进货"));
+    QList<spreadsheet::SheetRow> rows;
+    for (spreadsheet::SheetRow r; book->nextRow(r);) rows << r;
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows.first().number, 1);
+    QCOMPARE(rows.first().text(2), QStringLiteral("采购进货"));
     const auto t = excelimport::parseTemplate(f.conn, excelimport::purchaseTemplate(false));
-    const excelimport::Header header = excelimport::findHeader(*book, *t);
+    const excelimport::Header header = excelimport::findHeader(rows, *t);
     QVERIFY(header.dataStart >= 3);
     QCOMPARE(header.exactMatches, 15);
-    QCOMPARE(book->text(header.dataStart, 4), QStringLiteral("S1"));
+    const auto data = std::find_if(rows.begin(), rows.end(),
+                                   [&](const spreadsheet::SheetRow& r) { return r.number == header.dataStart; });
+    QVERIFY(data != rows.end());
+    QCOMPARE(data->text(4), QStringLiteral("S1"));
   }
 
   void reportWindowDeletesAndPrints() {

@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/progress.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
 #include "support/tempfolder.h"
@@ -69,6 +70,108 @@ struct ExportFixture {
     for (int c = 1; c <= book.columnCount(); ++c) out << book.text(r, c);
     return out;
   }
+
+  // Every cell of the first worksheet with its kind and number format, then the width
+  // and format of each column: what a user would see of the workbook.
+  static QStringList dump(const XlsxReader& book) {
+    static const char* kinds[] = {"empty", "text", "number", "boolean", "error"};
+    QStringList out;
+    for (int r = 1; r <= book.rowCount(); ++r)
+      for (int c = 1; c <= book.columnCount(); ++c) {
+        const XlsxCell cell = book.cell(r, c);
+        if (cell.isEmpty() && cell.numberFormat == QLatin1String("General")) continue;
+        out << QStringLiteral("%1,%2 %3 %4 [%5]")
+                   .arg(r)
+                   .arg(c)
+                   .arg(QLatin1String(kinds[int(cell.type)]), book.text(r, c), cell.numberFormat);
+      }
+    for (int c = 1; c <= book.columnCount() + 1; ++c)
+      out << QStringLiteral("col %1 width %2 [%3]").arg(c).arg(book.columnWidth(c)).arg(book.columnFormat(c));
+    return out;
+  }
+};
+
+// Written by the exporter as it was before it streamed its rows.
+const QStringList kQueryReference = {
+    QStringLiteral("1,2 text 商品清单 [General]"),
+    QStringLiteral("2,2 text 第二行 [General]"),
+    QStringLiteral("3,1 text 左一 [General]"),
+    QStringLiteral("3,5 text 右一 [General]"),
+    QStringLiteral("4,1 text 左二 [General]"),
+    QStringLiteral("6,1 text 商品编码 [General]"),
+    QStringLiteral("6,2 text 商品名称 [General]"),
+    QStringLiteral("6,3 text 入库数量 [General]"),
+    QStringLiteral("6,4 text 入库日期 [General]"),
+    QStringLiteral("6,5 text 是否还款 [General]"),
+    QStringLiteral("6,6 text 备注 [General]"),
+    QStringLiteral("7,1 text 00123 [@]"),
+    QStringLiteral("7,2 text 茶杯 [General]"),
+    QStringLiteral("7,3 number 2.5 [General]"),
+    QStringLiteral("7,4 text 2024-05-06 [@]"),
+    QStringLiteral("7,5 text 是 [General]"),
+    QStringLiteral("7,6 text 0007 [@]"),
+    QStringLiteral("8,1 text A-9 [@]"),
+    QStringLiteral("8,2 text 饭碗 [General]"),
+    QStringLiteral("8,3 number -1 [General]"),
+    QStringLiteral("8,4 text 2024-12-31 08:30:00 [@]"),
+    QStringLiteral("8,5 text 否 [General]"),
+    QStringLiteral("8,6 empty  [@]"),
+    QStringLiteral("9,1 text 0 [@]"),
+    QStringLiteral("9,2 text 汤勺 [General]"),
+    QStringLiteral("9,3 number 1200 [General]"),
+    QStringLiteral("9,4 empty  [@]"),
+    QStringLiteral("9,5 text 否 [General]"),
+    QStringLiteral("9,6 text 说明 [@]"),
+    QStringLiteral("10,1 text 脚左 [General]"),
+    QStringLiteral("10,3 text 脚中一 [General]"),
+    QStringLiteral("11,3 text 脚中二 [General]"),
+    QStringLiteral("col 1 width 10.7109 [General]"),
+    QStringLiteral("col 2 width 10.7109 [General]"),
+    QStringLiteral("col 3 width 10.7109 [General]"),
+    QStringLiteral("col 4 width 21.7109 [@]"),
+    QStringLiteral("col 5 width 10.7109 [General]"),
+    QStringLiteral("col 6 width 8.71094 [General]"),
+    QStringLiteral("col 7 width 0 [General]"),
+};
+const QStringList kGridReference = {
+    QStringLiteral("1,2 text 商品清单 [General]"),
+    QStringLiteral("2,2 text 第二行 [General]"),
+    QStringLiteral("3,1 text 左一 [General]"),
+    QStringLiteral("3,5 text 右一 [General]"),
+    QStringLiteral("4,1 text 左二 [General]"),
+    QStringLiteral("6,1 text 商品编码 [General]"),
+    QStringLiteral("6,2 text 商品名称 [General]"),
+    QStringLiteral("6,3 text 数量 [General]"),
+    QStringLiteral("6,4 text 入库日期 [General]"),
+    QStringLiteral("6,5 text 是否还款 [General]"),
+    QStringLiteral("6,6 text 备注 [General]"),
+    QStringLiteral("7,1 text 00123 [@]"),
+    QStringLiteral("7,2 text 茶杯 [@]"),
+    QStringLiteral("7,3 number 2.5 [General]"),
+    QStringLiteral("7,4 number 45418 [yyyy-mm-dd]"),
+    QStringLiteral("7,5 boolean TRUE [General]"),
+    QStringLiteral("7,6 text 0007 [@]"),
+    QStringLiteral("8,1 text A-9 [@]"),
+    QStringLiteral("8,2 text 饭碗 [@]"),
+    QStringLiteral("8,3 number -1 [General]"),
+    QStringLiteral("8,4 number 45657.3541666667 [yyyy-mm-dd hh:mm:ss]"),
+    QStringLiteral("8,5 boolean FALSE [General]"),
+    QStringLiteral("8,6 empty  [@]"),
+    QStringLiteral("9,1 text 0 [@]"),
+    QStringLiteral("9,2 text 汤勺 [@]"),
+    QStringLiteral("9,3 number 1200 [General]"),
+    QStringLiteral("9,5 boolean FALSE [General]"),
+    QStringLiteral("9,6 text 说明 [@]"),
+    QStringLiteral("10,1 text 脚左 [General]"),
+    QStringLiteral("10,3 text 脚中一 [General]"),
+    QStringLiteral("11,3 text 脚中二 [General]"),
+    QStringLiteral("col 1 width 10.7109 [General]"),
+    QStringLiteral("col 2 width 10.7109 [General]"),
+    QStringLiteral("col 3 width 8.71094 [General]"),
+    QStringLiteral("col 4 width 21.7109 [General]"),
+    QStringLiteral("col 5 width 10.7109 [General]"),
+    QStringLiteral("col 6 width 8.71094 [General]"),
+    QStringLiteral("col 7 width 0 [General]"),
 };
 
 }  // namespace
@@ -263,6 +366,96 @@ class TestSpreadsheetExport : public QObject {
     QCOMPARE(book.text(3, 1), QStringLiteral("第12页"));
     QCOMPARE(book.rowCount(), 4);
     QVERIFY(!book.open(excel.workbookPath(), 3));
+  }
+
+  // A small export of each kind compared cell by cell, with the column widths and
+  // formats, against the workbook the exporter wrote before it streamed its rows.
+  void sameWorkbookCellByCell_data() {
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("query") << false << kQueryReference;
+    QTest::newRow("grid") << true << kGridReference;
+  }
+  void sameWorkbookCellByCell() {
+    QFETCH(bool, grid);
+    QFETCH(QStringList, expected);
+    ExportFixture f;
+    grid::DBGridEh list;
+    list.setQuery(&f.query);
+    grid::GridColumns& columns = *list.columns();
+    columns.setVisible(columns.indexOf(QStringLiteral("id")), false);
+    columns.setTitle(columns.indexOf(QStringLiteral("入库数量")), QStringLiteral("数量"));
+    TOLEExcel excel;
+    excel.IgnoreFont = grid;
+    excel.StartExcel();
+    excel.Title = {QStringLiteral("商品清单"), QStringLiteral("第二行")};
+    excel.PageHeader.LeftText = {QStringLiteral("左一"), QStringLiteral("左二")};
+    excel.PageHeader.RightText = {QStringLiteral("右一")};
+    excel.PageFooter.LeftText = {QStringLiteral("脚左")};
+    excel.PageFooter.CenterText = {QStringLiteral("脚中一"), QStringLiteral("脚中二")};
+    QVERIFY(grid ? excel.ExportGrid(list) : excel.ExportDataSet(f.query));
+    const QStringList cells = ExportFixture::dump(f.read(excel));
+    if (qEnvironmentVariableIsSet("PRINT_EXPORT_REFERENCE"))
+      for (const QString& line : cells) qDebug().noquote() << line;
+    QCOMPARE(cells, expected);
+  }
+
+  // The user is told where the workbook went, under a name made from its title, whether
+  // or not the desktop could open it; the partner type column is never written, however
+  // the statement spells it.
+  void exportSaysWhereItsFileIs() {
+    ExportFixture f;
+    QStringList told;
+    TOLEExcel::setAnnouncer([&](const QString& path, bool opened) {
+      told << TOLEExcel::whereMessage(path, opened);
+    });
+    TOLEExcel::setOpener([](const QUrl&) { return false; });
+    db::Query partners(&f.conn);
+    f.conn.execute(QStringLiteral("create table KhGHS (Peocode varchar(20), Peotype varchar(2))"));
+    f.conn.execute(QStringLiteral("insert into KhGHS values ('甲', '1')"));
+    partners.open(QStringLiteral("select Peocode as 客户简称, Peotype from KhGHS"));
+    TOLEExcel excel;
+    excel.StartExcel();
+    excel.setVisible(true);
+    excel.Title = {QStringLiteral("客户/清单")};
+    QVERIFY(excel.ExportDataSet(partners));
+    TOLEExcel::setAnnouncer({});
+    const QFileInfo written(excel.workbookPath());
+    QVERIFY(written.exists());
+    QVERIFY2(written.fileName().startsWith(QStringLiteral("客户 清单_")), qPrintable(written.fileName()));
+    QCOMPARE(written.suffix(), QStringLiteral("xlsx"));
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told.first().contains(QDir::toNativeSeparators(excel.workbookPath())));
+    QVERIFY(told.first().contains(QStringLiteral("没有找到可以打开它的表格程序")));
+    // Only the finished workbook is in the folder: no hidden part left behind.
+    QCOMPARE(QDir(written.absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    XlsxReader book = f.read(excel);
+    QCOMPARE(ExportFixture::row(book, 3), (QStringList{QStringLiteral("客户简称"), QString()}));
+    QCOMPARE(book.text(4, 1), QStringLiteral("甲"));
+    QCOMPARE(book.text(4, 2), QString());
+  }
+
+  // 取消 while the rows are written leaves no file, not even a part of one.
+  void stoppedExportLeavesNoFile() {
+    ExportFixture f;
+    f.conn.execute(QStringLiteral("create table many (n int)"));
+    f.conn.execute(QStringLiteral(
+        "with recursive c(n) as (select 1 union all select n + 1 from c where n < 5000) insert into many select n from c"));
+    db::Query rows(&f.conn);
+    rows.open(QStringLiteral("select n from many"));
+    struct StopAtOnce : progress::Progress {
+      bool step(qint64, qint64) override { return false; }
+      bool stopped() const override { return true; }
+    } stop;
+    TOLEExcel excel;
+    excel.setProgress(&stop);
+    excel.StartExcel();
+    excel.setVisible(true);
+    QVERIFY(excel.ExportDataSet(rows));
+    QVERIFY(excel.isCancelled());
+    QVERIFY(!excel.isWritten());
+    QVERIFY(f.opened.isEmpty());
+    QVERIFY(QDir(f.folder.file(QStringLiteral("export"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
   }
 
   void readerRefusesWhatIsNoWorkbook() {

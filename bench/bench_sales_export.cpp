@@ -1,0 +1,155 @@
+// Spreadsheet export of the sales record list over a generated database (one million
+// sales lines by default, 969,229 of them goods-out lines listed by 全部记录): the list is
+// opened through the list loader, then written by the grid export that 导出EXCEL runs.
+// Side by side, in a process of its own, the reference: the same SELECT with the same
+// bound values stepped straight through sqlite3, every cell read once.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_bench_sales_export FOLDER export [KEEP_FOLDER]
+//   build/bench/bench_bench_sales_export FOLDER reference
+//   build/bench/bench_bench_sales_export WORKBOOK read
+//
+// FOLDER holds a dbOffice.db made by bench_generate_db. Run each mode under
+// /usr/bin/time -v for the whole process's time and peak memory; the program prints its
+// own steps and the peak resident size after each. The read mode reads a written
+// workbook back row by row, as the import does.
+
+#include "core/database.h"
+#include "core/dataconn.h"
+#include "gen/benchutil.h"
+#include "goods/recordlists.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "platform/spreadsheet/workbook.h"
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The statement stepped with the plain sqlite3 interface, every cell read once.
+qint64 stepThrough(const QString& path, const recordlists::ListSql& sql) {
+  sqlite3* handle = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  const QByteArray text = sql.sql.toUtf8();
+  if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(handle));
+  for (int i = 0; i < sql.params.size(); ++i) {
+    const QByteArray v = sql.params[i].toString().toUtf8();
+    sqlite3_bind_text(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+  }
+  qint64 rows = 0;
+  size_t bytes = 0;
+  double sink = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    ++rows;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+      if (sqlite3_column_type(stmt, c) == SQLITE_TEXT) {
+        sqlite3_column_text(stmt, c);
+        bytes += size_t(sqlite3_column_bytes(stmt, c));
+      } else {
+        sink += sqlite3_column_double(stmt, c);
+      }
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(handle);
+  if (sink < 0 && bytes == 0) std::printf(" ");
+  return rows;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  qputenv("TALLYWICK_AUTO_ANSWER", "yes");
+  if (app.arguments().size() < 3) {
+    std::fprintf(stderr, "usage: %s FOLDER export [KEEP_FOLDER] | FOLDER reference | WORKBOOK read\n", argv[0]);
+    return 2;
+  }
+  try {
+    if (app.arguments().at(2) == QLatin1String("read")) {
+      // The workbook FOLDER names, read row by row as the import reads a sheet.
+      const QString written = app.arguments().at(1);
+      qint64 rowsRead = 0, lastRow = 0;
+      QString error;
+      const double readMs = benchgen::millisecondsOf([&] {
+        auto book = spreadsheet::Workbook::open(written, &error);
+        if (!book) return;
+        for (spreadsheet::SheetRow row; book->nextRow(row);) {
+          ++rowsRead;
+          lastRow = row.number;
+        }
+        error = book->errorString();
+      });
+      std::printf("read: %lld rows (last row %lld) in %.0f ms%s%s; peak %.0f MB\n", rowsRead, lastRow, readMs,
+                  error.isEmpty() ? "" : ", ", qPrintable(error), peakMegabytes());
+      return 0;
+    }
+    const QString folder = QFileInfo(app.arguments().at(1)).absoluteFilePath();
+    const bool reference = app.arguments().at(2) == QLatin1String("reference");
+    qputenv("TALLYWICK_HOME", folder.toUtf8());
+    resetFrmdataconn();
+    PrepareDatabase();
+    db::Connection& conn = Frmdataconn->adoConn;
+    const QString path = DatabaseFilePath();
+
+    db::Query ADOQ(&conn);
+    grid::DBGridEh grid;
+    grid.resize(1200, 700);
+    recordlists::RecordList list(recordlists::Side::Sales, ADOQ, &grid);
+    if (reference) {
+      const recordlists::ListSql sql = [&] {
+        list.runRangeCommand(recordlists::RangeCommand::All);
+        return list.gridSql();
+      }();
+      ADOQ.close();
+      conn.close();
+      qint64 rows = 0;
+      const double ms = benchgen::millisecondsOf([&] { rows = stepThrough(path, sql); });
+      std::printf("reference: sqlite3 stepped %lld rows, every cell read, in %.0f ms; peak %.0f MB\n", rows, ms,
+                  peakMegabytes());
+      return 0;
+    }
+
+    const double listMs = benchgen::millisecondsOf([&] { list.runRangeCommand(recordlists::RangeCommand::All); });
+    std::printf("list 全部记录: %d rows in %.0f ms; peak %.0f MB\n", ADOQ.recordCount(), listMs, peakMegabytes());
+
+    QTemporaryDir out;
+    // A third argument keeps the workbook in that folder.
+    spreadsheet::TOLEExcel::setExportFolder(app.arguments().value(3, out.path()));
+    spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
+    QString written;
+    bool ok = false;
+    const double exportMs = benchgen::millisecondsOf([&] {
+      spreadsheet::TOLEExcel excel;
+      excel.StartExcel();
+      excel.setVisible(true);
+      excel.Title = {QStringLiteral("销售出货")};
+      ok = excel.ExportGrid(grid);
+      written = excel.workbookPath();
+    });
+    std::printf("export: %s in %.0f ms, %.1f MB file; peak %.0f MB\n", ok ? "written" : "FAILED", exportMs,
+                double(QFileInfo(written).size()) / 1048576.0, peakMegabytes());
+
+    resetFrmdataconn();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "failed: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
