@@ -25,8 +25,8 @@ void ensureColumnIndex(Connection& conn, const DateColumn& date) {
                          .arg(quoted(columnIndexName(date)), quoted(date.table), quoted(date.column)));
 }
 
-QList<int> distinctYears(Connection& conn, const QList<DateColumn>& dates) {
-  std::set<int> years;
+QStringList distinctYearTexts(Connection& conn, const QList<DateColumn>& dates) {
+  std::set<QString> years;
   for (const DateColumn& date : dates) {
     const QString first = QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 IS NOT NULL")
                               .arg(quoted(date.column), quoted(date.table));
@@ -36,11 +36,18 @@ QList<int> distinctYears(Connection& conn, const QList<DateColumn>& dates) {
     while (value.isValid() && !value.isNull()) {
       const QString text = value.toString();
       const QString prefix = text.left(4);
-      years.insert(conn.scalar(QStringLiteral("SELECT CAST(? AS INTEGER)"), {prefix}).toInt());
+      years.insert(prefix);
       // A text shorter than a year is its own prefix: the next one is just past it.
       value = conn.scalar(next, {text.size() < 4 ? text : pastPrefix(prefix)});
     }
   }
+  return QStringList(years.begin(), years.end());
+}
+
+QList<int> distinctYears(Connection& conn, const QList<DateColumn>& dates) {
+  std::set<int> years;
+  for (const QString& text : distinctYearTexts(conn, dates))
+    years.insert(conn.scalar(QStringLiteral("SELECT CAST(? AS INTEGER)"), {text}).toInt());
   return QList<int>(years.begin(), years.end());
 }
 

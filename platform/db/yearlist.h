@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -24,6 +25,10 @@ struct DateColumn {
 QString columnIndexName(const DateColumn& date);
 // Makes that index when it is missing (costly once on a big table, then nothing).
 void ensureColumnIndex(Connection& conn, const DateColumn& date);
+
+// The first four characters of the dates of every column given (as substr(date, 1, 4)
+// gives them), each once, in text order; nulls have none.
+QStringList distinctYearTexts(Connection& conn, const QList<DateColumn>& dates);
 
 // The years of every column given, each once, ascending. Without the index the same
 // answer comes from one scan per year.
