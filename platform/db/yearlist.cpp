@@ -28,17 +28,25 @@ void ensureColumnIndex(Connection& conn, const DateColumn& date) {
 QStringList distinctYearTexts(Connection& conn, const QList<DateColumn>& dates) {
   std::set<QString> years;
   for (const DateColumn& date : dates) {
-    const QString first = QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 IS NOT NULL")
-                              .arg(quoted(date.column), quoted(date.table));
-    const QString next =
-        QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 > ?").arg(quoted(date.column), quoted(date.table));
-    QVariant value = conn.scalar(first);
+    const QString column = quoted(date.column);
+    const QString table = quoted(date.table);
+    // Numbers sort before every text, so they are walked apart: one distinct value at a
+    // time (the program never writes a date as a number), read as substr reads them.
+    const QString firstNumber = QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 < ''").arg(column, table);
+    const QString nextNumber = QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 > ? AND %1 < ''").arg(column, table);
+    for (QVariant value = conn.scalar(firstNumber); value.isValid() && !value.isNull();
+         value = conn.scalar(nextNumber, {value}))
+      years.insert(conn.scalar(QStringLiteral("SELECT substr(?, 1, 4)"), {value}).toString());
+
+    const QString firstText = QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 >= ''").arg(column, table);
+    const QString nextText = QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 > ?").arg(column, table);
+    QVariant value = conn.scalar(firstText);
     while (value.isValid() && !value.isNull()) {
       const QString text = value.toString();
       const QString prefix = text.left(4);
       years.insert(prefix);
       // A text shorter than a year is its own prefix: the next one is just past it.
-      value = conn.scalar(next, {text.size() < 4 ? text : pastPrefix(prefix)});
+      value = conn.scalar(nextText, {text.size() < 4 ? text : pastPrefix(prefix)});
     }
   }
   return QStringList(years.begin(), years.end());
