@@ -1,5 +1,7 @@
 #include "accounts/frmdebtstats.h"
 
+#include "core/dialogframe.h"
+
 #include "core/fpreview.h"
 #include "core/messages.h"
 #include "core/periodchoice.h"
@@ -69,6 +71,7 @@ TFrmDebtStats::TFrmDebtStats(Direction direction, db::Connection& conn, QWidget*
   });
   RB_SeltimeType1Click();
   RB_SeltimeTypeClick();
+  dialogframe::apply(this);
 }
 
 TFrmDebtStats::PeriodPickers TFrmDebtStats::buildPeriodPickers(QWidget* parent, const QString& suffix) {
