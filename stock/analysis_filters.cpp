@@ -7,8 +7,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
-
 namespace analysis {
 
 SqlFragment& SqlFragment::operator+=(const SqlFragment& other) {
@@ -160,12 +158,8 @@ Period PresetPeriod(PeriodKind kind, const QDate& today, const Period& current) 
 
 QStringList PeriodYears(db::Connection& conn) {
   // Stored dates begin with their four-digit year; walked through the date indexes.
-  QStringList years;
-  for (const QString& y : db::distinctYearTexts(conn, {{QStringLiteral("ypck"), QStringLiteral("出库日期")},
-                                                      {QStringLiteral("ypRk"), QStringLiteral("入库日期")}}))
-    if (y.size() == 4 && std::all_of(y.begin(), y.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-      years << y;
-  return years;
+  return db::fourDigitYears(conn, {{QStringLiteral("ypck"), QStringLiteral("出库日期")},
+                                   {QStringLiteral("ypRk"), QStringLiteral("入库日期")}});
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 
+#include <algorithm>
 #include <set>
 
 namespace db {
@@ -50,6 +51,14 @@ QStringList distinctYearTexts(Connection& conn, const QList<DateColumn>& dates) 
     }
   }
   return QStringList(years.begin(), years.end());
+}
+
+QStringList fourDigitYears(Connection& conn, const QList<DateColumn>& dates) {
+  QStringList years;
+  for (const QString& y : distinctYearTexts(conn, dates))
+    if (y.size() == 4 && std::all_of(y.begin(), y.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+      years << y;
+  return years;
 }
 
 QList<int> distinctYears(Connection& conn, const QList<DateColumn>& dates) {

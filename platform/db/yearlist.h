@@ -30,6 +30,9 @@ void ensureColumnIndex(Connection& conn, const DateColumn& date);
 // gives them), each once, in text order; nulls have none.
 QStringList distinctYearTexts(Connection& conn, const QList<DateColumn>& dates);
 
+// Those of them that are four digits (GLOB '[0-9][0-9][0-9][0-9]').
+QStringList fourDigitYears(Connection& conn, const QList<DateColumn>& dates);
+
 // The years of every column given, each once, ascending. Without the index the same
 // answer comes from one scan per year.
 QList<int> distinctYears(Connection& conn, const QList<DateColumn>& dates);

@@ -61,6 +61,11 @@ class TestDbYearList : public QObject {
     QTest::newRow("odd texts count as grouping reads them")
         << QVariantList{QString(), QStringLiteral("99"), QStringLiteral("2020-2-3"), QStringLiteral("abcd-01-01")}
         << QList<int>{0, 99, 2020};
+    // Numbers sort before every text: they must not hide the texts' years.
+    QTest::newRow("numbers among texts")
+        << QVariantList{QVariant(qlonglong(20200101)), QStringLiteral("2019-05-01"), QVariant(2021.5),
+                        QStringLiteral("2018-01-01"), QVariant(qlonglong(3000))}
+        << QList<int>{2018, 2019, 2020, 2021, 3000};
   }
 
   void yearsAreTheGroupedYears() {
@@ -80,6 +85,22 @@ class TestDbYearList : public QObject {
     for (const char* d : {"2018-05-05", "2022-06-01", "2023-01-01"})
       lines.add(kIn.table, kIn.column, QString::fromLatin1(d));
     QCOMPARE(db::distinctYears(lines.conn, {kOut, kIn}), (QList<int>{2018, 2020, 2022, 2023}));
+  }
+
+  // The four-digit years as a GLOB over the grouped texts gives them, in text order.
+  void fourDigitYearsAsTheGlobGivesThem() {
+    Lines lines;
+    for (const QVariant& d : QVariantList{QStringLiteral("2021-03-07"), QStringLiteral("0999-01-01"), QString(),
+                                          QStringLiteral("99-1-1"), QStringLiteral("２０２０-01-01"), QVariant(),
+                                          QVariant(qlonglong(20170101)), QStringLiteral("abcd")})
+      lines.add(kIn.table, kIn.column, d);
+    lines.add(kOut.table, kOut.column, QStringLiteral("2021-12-31"));
+    db::ensureColumnIndex(lines.conn, kIn);
+    const QStringList scan = lines.conn.textColumn(QStringLiteral(
+        "SELECT y FROM (SELECT substr(出库日期, 1, 4) AS y FROM ypck UNION SELECT substr(入库日期, 1, 4) FROM yprk) "
+        "WHERE y GLOB '[0-9][0-9][0-9][0-9]' ORDER BY y"));
+    QCOMPARE(scan, (QStringList{"0999", "2017", "2021"}));
+    QCOMPARE(db::fourDigitYears(lines.conn, {kOut, kIn}), scan);
   }
 
   // Each step is a seek in the index, not a pass over the table.
