@@ -163,6 +163,12 @@ void EntrySheet::initialiseWhenPainted() {
 
 void EntrySheet::runPendingInitialise() {
   if (!initialisePending_) return;
+  if (!isVisible()) {
+    // Left before it was painted: its next show initialises it.
+    initialisePending_ = false;
+    waitNotice_->hide();
+    return;
+  }
   try {
     initialiseSheet();
   } catch (const db::Error&) {
