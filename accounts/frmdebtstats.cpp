@@ -1,5 +1,7 @@
 #include "accounts/frmdebtstats.h"
 
+#include "core/dialogframe.h"
+
 #include "core/fpreview.h"
 #include "core/messages.h"
 #include "core/periodchoice.h"
@@ -7,6 +9,7 @@
 #include "core/reporttemplates.h"
 #include "core/rowdeletion.h"
 #include "platform/db/dates.h"
+#include "platform/db/yearlist.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "platform/spreadsheet/oleexcel.h"
@@ -29,14 +32,9 @@ using trade::Direction;
 
 namespace {
 
-// The years of the purchase lines, ascending.
+// The years of the purchase lines, ascending, walked through the date index.
 QStringList purchaseYears(db::Connection& conn) {
-  db::Query q(&conn);
-  q.open(QStringLiteral("select substr(入库日期, 1, 4) as y from ypRk where substr(入库日期, 1, 4) GLOB "
-                        "'[0-9][0-9][0-9][0-9]' group by y order by y"));
-  QStringList years;
-  for (q.first(); !q.eof(); q.next()) years << q.field(0).asString();
-  return years;
+  return db::fourDigitYears(conn, {{QStringLiteral("ypRk"), QStringLiteral("入库日期")}});
 }
 
 // Column widths from weights, scaled to the grid's width.
@@ -69,6 +67,7 @@ TFrmDebtStats::TFrmDebtStats(Direction direction, db::Connection& conn, QWidget*
   });
   RB_SeltimeType1Click();
   RB_SeltimeTypeClick();
+  dialogframe::apply(this);
 }
 
 TFrmDebtStats::PeriodPickers TFrmDebtStats::buildPeriodPickers(QWidget* parent, const QString& suffix) {

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
+#include "core/dialogframe.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -23,6 +24,8 @@ const QString kSuperUser = QStringLiteral("超级用户");
 
 Tfrmjxclogin::Tfrmjxclogin(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmjxclogin"));
+  dialogframe::apply(this);
+  // The login window has no border icons: 取消 or Esc closes it.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
   auto* layout = new QGridLayout(this);

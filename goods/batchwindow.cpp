@@ -1,5 +1,7 @@
 #include "goods/batchwindow.h"
 
+#include "core/dialogframe.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -144,6 +146,7 @@ TBatchDocument::TBatchDocument(const batch::BatchWords& words, db::Connection& c
   clerkLabel = named(new QLabel(words.goods.clerk, this), n.clerkLabel);
   LYFJE = named(new QLabel(words.goods.paid, this), "LYFJE");
   LQKJE = named(new QLabel(words.goods.owed, this), "LQKJE");
+  dialogframe::apply(this);
 }
 
 TBatchDocument::~TBatchDocument() = default;

@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -110,6 +111,8 @@ class RowKeyHook : public QObject {
   std::function<void()> handler_;
 };
 
+const QString kWaitText = QStringLiteral("正在读取，请等待.......");
+
 }  // namespace
 
 EntrySheet::EntrySheet(SheetContext& context, const EntrySheetDesign& design, QWidget* page)
@@ -128,7 +131,48 @@ void EntrySheet::onEvent(QObject* target, QEvent::Type type, std::function<void(
 
 void EntrySheet::showEvent(QShowEvent* event) {
   Sheet::showEvent(event);
-  if (!event->spontaneous()) sheetShown();
+  if (event->spontaneous()) return;
+  // The sheet goes on screen first; what reads the goods lines (the list, the pick lists)
+  // follows once it has been painted.
+  deferInitialise_ = true;
+  sheetShown();
+  deferInitialise_ = false;
+}
+
+void EntrySheet::buildWaitNotice() {
+  waitNotice_ = new QLabel(kWaitText, ui_.grid);
+  waitNotice_->setObjectName(QStringLiteral("listWaitNotice"));
+  waitNotice_->setAlignment(Qt::AlignCenter);
+  waitNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  waitNotice_->hide();
+  onEvent(ui_.grid, QEvent::Resize, [this] { waitNotice_->setGeometry(ui_.grid->rect()); });
+  // The queued call runs after the painting pass has put the notice on screen.
+  onEvent(waitNotice_, QEvent::Paint, [this] {
+    if (initialisePending_) QTimer::singleShot(0, this, &EntrySheet::runPendingInitialise);
+  });
+}
+
+void EntrySheet::initialiseWhenPainted() {
+  initialisePending_ = true;
+  waitNotice_->setGeometry(ui_.grid->rect());
+  waitNotice_->show();
+  waitNotice_->raise();
+  // Should nothing paint (a window kept off screen), the sheet is filled all the same.
+  QTimer::singleShot(1000, this, &EntrySheet::runPendingInitialise);
+}
+
+void EntrySheet::runPendingInitialise() {
+  if (!initialisePending_) return;
+  if (!isVisible()) {
+    // Left before it was painted: its next show initialises it.
+    initialisePending_ = false;
+    waitNotice_->hide();
+    return;
+  }
+  try {
+    initialiseSheet();
+  } catch (const db::Error&) {
+  }
 }
 
 void EntrySheet::clearColumns() {
@@ -394,6 +438,7 @@ void EntrySheet::buildList() {
   ui_.grid->setQuery(&ADOQ);
   ui_.grid->setMultiSelect(true);
   listLayout->addWidget(ui_.grid, 1);
+  buildWaitNotice();
 
   QWidget* firstField = hooks_->firstField();
   list_ = std::make_unique<recordlists::RecordList>(
@@ -552,6 +597,12 @@ void EntrySheet::sheetShown() {
 }
 
 void EntrySheet::initialiseSheet() {
+  if (deferInitialise_) {
+    initialiseWhenPainted();
+    return;
+  }
+  initialisePending_ = false;
+  waitNotice_->hide();
   const entry::EntryWords& w = design_.words;
   panel_->initialise();
   initialiseProduct();

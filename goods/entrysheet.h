@@ -145,6 +145,10 @@ class EntrySheet : public Sheet {
 
   void clearColumns() override;
 
+  // True from the sheet's show until its list and pick lists are filled, which happens
+  // once the sheet has been painted; meanwhile a notice stands over the list.
+  bool initialisationPending() const { return initialisePending_; }
+
   // Shows a batch window modally and returns its result; tests replace it to drive the
   // window without waiting on it. Empty: QDialog::exec.
   static std::function<int(TBatchDocument&)>& batchWindowRunner();
@@ -207,6 +211,9 @@ class EntrySheet : public Sheet {
   void refreshAfterPrint();
   bool saveBatchDocument(TBatchDocument& window, bool replacing);
   void releaseBatchWindow();
+  void buildWaitNotice();
+  void initialiseWhenPainted();
+  void runPendingInitialise();
   void linesWritten();
 
   const EntrySheetDesign& design_;
@@ -215,4 +222,7 @@ class EntrySheet : public Sheet {
   std::unique_ptr<recordlists::RecordList> list_;
   recordlists::RangeMenu* ranges_ = nullptr;
   std::unique_ptr<entry::EntryHooks> hooks_;
+  QLabel* waitNotice_ = nullptr;
+  bool deferInitialise_ = false;  // set while the show event runs sheetShown
+  bool initialisePending_ = false;
 };

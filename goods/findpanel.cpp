@@ -16,6 +16,7 @@
 #include "core/periodchoice.h"
 #include "core/rights.h"
 #include "platform/db/query.h"
+#include "platform/db/yearlist.h"
 #include "platform/radiogroup.h"
 #include "platform/widgets/comboitems.h"
 
@@ -226,17 +227,14 @@ void TFindPanel::openPanel() {
 }
 
 QStringList TFindPanel::yearsOf(bool bothTables) {
-  const QString out = QStringLiteral(
-      "SELECT CAST(substr(出库日期, 1, 4) AS INTEGER) FROM ypck "
-      "WHERE 出库日期 IS NOT NULL GROUP BY 1");
-  const QString in = QStringLiteral(
-      "SELECT CAST(substr(入库日期, 1, 4) AS INTEGER) FROM yprk "
-      "WHERE 入库日期 IS NOT NULL GROUP BY 1");
-  if (bothTables)
-    return conn_.textColumn(out + QStringLiteral(" UNION ") + in + QStringLiteral(" ORDER BY 1"), {},
-                            db::Connection::Blanks::Skip);
-  return conn_.textColumn((purchase_ ? in : out) + QStringLiteral(" ORDER BY 1"), {},
-                          db::Connection::Blanks::Skip);
+  // Walked through the date indexes, one seek per year, instead of a pass over the lines.
+  const db::DateColumn out{QStringLiteral("ypck"), QStringLiteral("出库日期")};
+  const db::DateColumn in{QStringLiteral("yprk"), QStringLiteral("入库日期")};
+  QList<db::DateColumn> dates{purchase_ ? in : out};
+  if (bothTables) dates = {out, in};
+  QStringList years;
+  for (int year : db::distinctYears(conn_, dates)) years << QString::number(year);
+  return years;
 }
 
 void TFindPanel::timeChoiceClicked() {

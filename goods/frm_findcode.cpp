@@ -1,5 +1,7 @@
 #include "goods/frm_findcode.h"
 
+#include "core/dialogframe.h"
+
 #include "core/dataconn.h"
 #include "core/messages.h"
 #include "goods/cascades.h"
@@ -112,6 +114,7 @@ TFrm_findcode::TFrm_findcode(db::Connection& conn, QWidget* parent) : QDialog(pa
        std::initializer_list<QWidget*>{Com_productClass, Com_product, Com_model, Com_number, But_sure,
                                        spSkinButton1, sbcancel, list->Edbh, list->DBGridEhCX})
     keys->watch(w);
+  dialogframe::apply(this);
 }
 
 trade::ProductKey TFrm_findcode::chosen() const {

@@ -1,5 +1,7 @@
 #include "goods/frm_findcodepl.h"
 
+#include "core/dialogframe.h"
+
 #include "core/dataconn.h"
 #include "core/messages.h"
 #include "platform/db/like.h"
@@ -71,6 +73,7 @@ TFrm_findcodepl::TFrm_findcodepl(db::Connection& conn, QWidget* parent)
   });
   auto* keys = new lookup::LookupKeys(this, {[this] { butsureClick(); }, [this] { reject(); }, {}, {}, {}});
   for (QWidget* w : std::initializer_list<QWidget*>{DBGridEhCX, Edbh, butsure}) keys->watch(w);
+  dialogframe::apply(this);
 }
 
 void TFrm_findcodepl::showEvent(QShowEvent* event) {

@@ -1,5 +1,7 @@
 #include "goods/jh_findcode.h"
 
+#include "core/dialogframe.h"
+
 #include "core/dataconn.h"
 #include "core/messages.h"
 #include "goods/cascades.h"
@@ -106,6 +108,7 @@ TJH_findcode::TJH_findcode(db::Connection& conn, QWidget* parent) : QDialog(pare
   for (QWidget* w : std::initializer_list<QWidget*>{Com_number, Com_model, But_sure, sbcancel, spSkinButton1,
                                                     list->Edbh, list->Com_xck, list->RBkcs, list->DBGridEhCX})
     keys->watch(w);
+  dialogframe::apply(this);
 }
 
 void TJH_findcode::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include "core/partners.h"
 #include "platform/db/dates.h"
 #include "platform/db/query.h"
+#include "platform/db/yearlist.h"
 
 #include <QRegularExpression>
 
@@ -156,14 +157,9 @@ Period PresetPeriod(PeriodKind kind, const QDate& today, const Period& current) 
 }
 
 QStringList PeriodYears(db::Connection& conn) {
-  // Stored dates begin with their four-digit year.
-  db::Query q(&conn);
-  q.open(QStringLiteral(
-      "SELECT y FROM (SELECT substr(出库日期, 1, 4) AS y FROM ypck UNION SELECT substr(入库日期, 1, 4) FROM ypRk) "
-      "WHERE y GLOB '[0-9][0-9][0-9][0-9]' ORDER BY y"));
-  QStringList years;
-  for (q.first(); !q.eof(); q.next()) years << q.field(0).asString();
-  return years;
+  // Stored dates begin with their four-digit year; walked through the date indexes.
+  return db::fourDigitYears(conn, {{QStringLiteral("ypck"), QStringLiteral("出库日期")},
+                                   {QStringLiteral("ypRk"), QStringLiteral("入库日期")}});
 }
 
 // ---------------------------------------------------------------------------

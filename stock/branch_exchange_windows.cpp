@@ -1,5 +1,7 @@
 #include "stock/branch_exchange_windows.h"
 
+#include "core/dialogframe.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,6 +108,7 @@ TfFGSSJDC::TfFGSSJDC(db::Connection& main, db::Connection& file, QWidget* parent
   RGALLXZ->setItemIndex(0);
   RGALLXZClick();
   LoadWarehouses();
+  dialogframe::apply(this);
 }
 
 void TfFGSSJDC::LoadWarehouses() {
@@ -288,6 +291,7 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
   RGALLXZClick();
   setRowButtons(false);
   LoadWarehouses();
+  dialogframe::apply(this);
 }
 
 void TfFGSSJDR::setRowButtons(bool enabled) {

@@ -26,6 +26,9 @@ const QList<IndexDefinition>& AnalysisIndexes() {
        QStringList{QStringLiteral("供货商"), QStringLiteral("欠款金额")}},
       {QStringLiteral("ix_ypck_partner"), QStringLiteral("ypck"),
        QStringList{QStringLiteral("客户"), QStringLiteral("欠款金额")}},
+      // The year lists of the find panels and period choices (db::distinctYears).
+      {QStringLiteral("ix_ypRk_date"), QStringLiteral("ypRk"), QStringList{QStringLiteral("入库日期")}},
+      {QStringLiteral("ix_ypck_date"), QStringLiteral("ypck"), QStringList{QStringLiteral("出库日期")}},
   };
   return indexes;
 }

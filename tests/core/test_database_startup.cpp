@@ -222,7 +222,8 @@ class TestDatabaseStartup : public QObject {
       login.Button_inClick();
       QCOMPARE(Frm_shopmanage != nullptr, windowUp);
       QCOMPARE(login.isVisible(), !windowUp);
-      QVERIFY(Frmdataconn->adoConn.isDamaged());
+      // A shown window fills its lists once painted: the damage may be met then.
+      QTRY_VERIFY(Frmdataconn->adoConn.isDamaged());
       QTest::qWait(50);
       delete Frm_shopmanage;
       Frm_shopmanage = nullptr;

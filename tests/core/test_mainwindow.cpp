@@ -1,5 +1,10 @@
 #include "test_mainwindow_fixture.h"
+#include "goods/entrycombo.h"
+#include "goods/purchasesheet.h"
 #include "platform/grid/dbgrideh.h"
+
+#include <QComboBox>
+#include <QLabel>
 
 #include <QMenu>
 #include <QMenuBar>
@@ -214,6 +219,39 @@ class TestMainWindow : public QObject {
     frame.show();
     QVERIFY(frame.close());
     QCOMPARE(closed.count(), 1);
+  }
+
+  // The window shows before the purchase sheet reads a goods line: the list and the pick
+  // lists fill once the sheet has been painted, under a notice over the list meanwhile.
+  // A return screen chosen before that paint is what stays.
+  void sheetFillsOnceOnScreen_data() {
+    QTest::addColumn<bool>("returnsFirst");
+    QTest::newRow("shown") << false;
+    QTest::newRow("returns chosen at once") << true;
+  }
+  void sheetFillsOnceOnScreen() {
+    QFETCH(bool, returnsFirst);
+    FrameFixture f;
+    f.conn.execute(QStringLiteral("insert into yprk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库日期) "
+                                  "values ('类', '名', '', 'c1', 1, '2021-01-01')"));
+    f.frame = std::make_unique<TFrm_shopmanage>(f.conn, QStringLiteral("超级用户"));
+    f.frame->show();
+    PurchaseSheet& sheet = *f.frame->purchaseSheet();
+    auto* notice = childNamed<QLabel>(&sheet, QStringLiteral("listWaitNotice"));
+    QVERIFY(sheet.initialisationPending());
+    QVERIFY(notice->isVisible());
+    QVERIFY(!sheet.ADOQ.isOpen());
+    QCOMPARE(sheet.Com_productClass->count(), 0);
+    if (returnsFirst) {
+      f.frame->menuItem(QStringLiteral("MenuItem2"))->trigger();
+      QVERIFY(!sheet.initialisationPending());
+    }
+    f.settle();
+    QVERIFY(!notice->isVisible());
+    QVERIFY(sheet.ADOQ.isOpen());
+    QCOMPARE(sheet.FPurchaseMode, returnsFirst ? 2 : 1);
+    QCOMPARE(sheet.ADOQ.recordCount(), returnsFirst ? 0 : 1);
+    QVERIFY(sheet.Com_productClass->count() > 0);
   }
 };
 

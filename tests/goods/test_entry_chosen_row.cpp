@@ -89,6 +89,7 @@ class TestEntryChosenRow : public QObject {
     } else if (reload == QStringLiteral("shown again")) {
       tab.frame->spSkinSpeedButton2->click();  // 员工管理
       (sales ? tab.frame->SBXsch : tab.frame->SBCgjh)->click();
+      tab.settle();
     } else {
       w.both->click();
       w.findAll->click();

@@ -60,6 +60,7 @@ class EntryTab : public FrameFixture {
   void open(const QString& login, QToolButton* TFrm_shopmanage::*button, QWidget* TFrm_shopmanage::*sheet) {
     start(login);
     (frame.get()->*button)->click();
+    settle();
     QCOMPARE(frame->pagecontrol_xz->currentWidget(), frame.get()->*sheet);
   }
   void setAutoOffset(bool on) {

@@ -74,6 +74,8 @@ class TestFindPanel : public QObject {
   void openRefreshesLists();
   void ownRecordsLockClerk();
   void timePresets();
+  void yearListsAsAScanGivesThem_data();
+  void yearListsAsAScanGivesThem();
   void searchThroughFields();
   void keys();
 };
@@ -154,6 +156,43 @@ void TestFindPanel::timePresets() {
   for (const char* hidden : {"com_selday1", "com_seltime1", "cgpansely", "PnlAsjdCxJH"})
     QVERIFY(!t.child<QWidget>(hidden)->isVisible());
   QVERIFY(!t.panel->requiredLabel->isVisible());
+}
+
+void TestFindPanel::yearListsAsAScanGivesThem_data() {
+  QTest::addColumn<Side>("side");
+  QTest::newRow("purchase") << Side::Purchase;
+  QTest::newRow("sales") << Side::Sales;
+}
+
+// The year lists walk the date indexes; they must list what a pass over the lines lists,
+// odd stored dates included.
+void TestFindPanel::yearListsAsAScanGivesThem() {
+  QFETCH(Side, side);
+  fixture::RulesDatabase data;
+  db::Connection& c = data.conn();
+  const QVariant null;
+  for (const QVariant& date : {QVariant("2021-03-07 10:15:00"), null, QVariant(""), QVariant("2019-05-01"),
+                               QVariant("0999-12-31"), QVariant("99-1-1"), QVariant("abcd"), QVariant("2019-12-31")})
+    c.execute(QStringLiteral("INSERT INTO yprk (入库日期) VALUES (?)"), {date});
+  for (const QVariant& date : {QVariant("2017-01-01"), null, QVariant("2021-01-01"), QVariant("3000")})
+    c.execute(QStringLiteral("INSERT INTO ypck (出库日期) VALUES (?)"), {date});
+  const auto scan = [&c](const QString& sql) { return c.textColumn(sql, {}, db::Connection::Blanks::Skip); };
+  const QString out = QStringLiteral(
+      "SELECT CAST(substr(出库日期, 1, 4) AS INTEGER) FROM ypck WHERE 出库日期 IS NOT NULL GROUP BY 1");
+  const QString in = QStringLiteral(
+      "SELECT CAST(substr(入库日期, 1, 4) AS INTEGER) FROM yprk WHERE 入库日期 IS NOT NULL GROUP BY 1");
+  const QStringList both = scan(out + QStringLiteral(" UNION ") + in + QStringLiteral(" ORDER BY 1"));
+  const QStringList own = scan((side == Side::Purchase ? in : out) + QStringLiteral(" ORDER BY 1"));
+  QCOMPARE(both, (QStringList{"0", "99", "999", "2017", "2019", "2021", "3000"}));
+
+  PanelUnderTest t(c, side);
+  t.panel->openPanel();
+  const bool purchase = side == Side::Purchase;
+  auto* choice = t.child<RadioGroup>(purchase ? "RB_SeltimeType1" : "RB_SeltimeType");
+  choice->setItemIndex(1);
+  QCOMPARE(t.items(purchase ? "cgcbbcomyear" : "xscbbcomyear"), both);
+  choice->setItemIndex(2);
+  QCOMPARE(t.items(purchase ? "com_seltime1" : "com_seltime"), own);
 }
 
 void TestFindPanel::searchThroughFields() {

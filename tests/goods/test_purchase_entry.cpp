@@ -56,6 +56,7 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(tab.salesSheet().DBGridEh2->columns()->state(), grid::GridColumns::State::Automatic);
 
     tab.frame->SBCgjh->click();
+    tab.settle();
     QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet1);
     QCOMPARE(f.DBGridEh1->columns()->state(), grid::GridColumns::State::Custom);
     QCOMPARE(f.DBGridEh1->columns()->count(), int(purchaseColumns.size()));

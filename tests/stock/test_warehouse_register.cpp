@@ -482,6 +482,7 @@ class TestWarehouseRegister : public QObject {
     TFrm_shopmanage frame(f.conn, QStringLiteral("超级用户"));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    FrameFixture::settle(frame);
     frame.SBCgjh->click();
     PurchaseSheet& purchase = *frame.purchaseSheet();
     SalesSheet& sales = *frame.salesSheet();

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
+#include "goods/entrysheet.h"
 
 #include <QTest>
 
@@ -32,6 +33,16 @@ void FrameFixture::start(const QString& login, const std::function<void(TFrm_sho
   if (beforeShow) beforeShow(*frame);
   frame->show();
   QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+  settle(*frame);
+}
+
+void FrameFixture::settle(QWidget& window) {
+  const auto pending = [&window] {
+    for (const EntrySheet* sheet : window.findChildren<EntrySheet*>())
+      if (sheet->initialisationPending()) return true;
+    return false;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(!pending(), 10000);
 }
 
 QStringList FrameFixture::click(QAbstractButton* button, std::vector<QMessageBox::StandardButton> answers) {

@@ -49,6 +49,11 @@ struct FrameFixture {
   void start(const QString& login = QStringLiteral("超级用户"),
              const std::function<void(TFrm_shopmanage&)>& beforeShow = {});
 
+  // Waits until the sheets shown on `window` have filled their lists and pick lists,
+  // which they do once they have been painted.
+  static void settle(QWidget& window);
+  void settle() { settle(*frame); }
+
   // Clicks a button (or presses a key on a control) and returns the texts of the boxes
   // it showed, answered in turn with `answers` (the last one repeats).
   static QStringList click(QAbstractButton* button,
