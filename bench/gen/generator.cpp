@@ -184,7 +184,8 @@ Summary generate(const QString& folder, const Options& o) {
   // Day texts of the whole period, in order.
   std::vector<QString> days;
   std::vector<QString> dayKeys;  // yyyymmdd for document numbers
-  for (QDate d(o.firstYear, 1, 1); d < QDate(o.firstYear + o.years, 1, 1); d = d.addDays(1)) {
+  const QDate lastDay = o.lastDay.isValid() ? o.lastDay : QDate::currentDate();
+  for (QDate d = lastDay.addYears(-o.years).addDays(1); d <= lastDay; d = d.addDays(1)) {
     days.push_back(db::dateText(d));
     dayKeys.push_back(d.toString(QStringLiteral("yyyyMMdd")));
   }
