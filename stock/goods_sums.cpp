@@ -2,6 +2,14 @@
 
 #include <QStringList>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace goodssums {
 
 namespace {
@@ -45,7 +53,7 @@ const QStringList& tableDefinitions() {
                      "INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT "
                      "NULL, a INTEGER NOT NULL, np INTEGER NOT NULL, qp INTEGER NOT NULL, nap INTEGER NOT NULL, ap "
                      "INTEGER NOT NULL, PRIMARY KEY (kind, pid, wid)) WITHOUT ROWID"),
-      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_day (kind INTEGER NOT NULL, day TEXT NOT NULL, pid INTEGER "
+      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER "
                      "NOT NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, "
                      "na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, day, pid, wid)) WITHOUT ROWID"),
   };
@@ -95,7 +103,7 @@ QString positive(const Source& s, const QString& r, const QString& value) {
 
 // The statements that add the line `r` to the sums, or take it off (`sign` -1).
 QStringList changeStatements(const Source& s, const QString& r, int sign) {
-  const QString day = QStringLiteral("coalesce(%1.%2,'')").arg(r, s.date);
+  const QString day = DayNumber(r + u'.' + s.date);
   const QString pid = productId(r), wid = placeId(r, s);
   const QString nq = present(r, s.quantity), q = millionthsOf(r, s.quantity);
   const QString na = present(r, s.amount), a = millionthsOf(r, s.amount);
@@ -174,7 +182,7 @@ QString freshSums(const Source& s, bool byDay) {
   const QString r = QStringLiteral("r");
   const QString q = millionthsOf(r, s.quantity), a = millionthsOf(r, s.amount);
   QString cols = QStringLiteral("%1 AS kind, ").arg(s.kind);
-  if (byDay) cols += QStringLiteral("coalesce(r.%1,'') AS day, ").arg(s.date);
+  if (byDay) cols += DayNumber(QStringLiteral("r.") + s.date) + QStringLiteral(" AS day, ");
   cols += QStringLiteral("p.id AS pid, w.id AS wid, count(*) AS n, sum(%1) AS nq, sum(%2) AS q, sum(%3) AS na, sum(%4) "
                          "AS a")
               .arg(present(r, s.quantity), q, present(r, s.amount), a);
@@ -187,28 +195,222 @@ QString freshSums(const Source& s, bool byDay) {
                         "w.nul=(r.%8 IS NULL) GROUP BY %9p.id, w.id")
       .arg(cols, s.table, keyText(r, QStringLiteral("商品编码")), keyText(r, QStringLiteral("商品规格")),
            keyText(r, QStringLiteral("商品大类")), keyText(r, QStringLiteral("商品名称")), nullMask(r), s.warehouse,
-           byDay ? QStringLiteral("coalesce(r.%1,''), ").arg(s.date) : QString());
-}
-
-// Fills the product and warehouse numbers for every line (keeping those there are).
-void numberProductsAndPlaces(db::Connection& conn) {
-  for (const QString& t : {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")}) {
-    const QString r = QStringLiteral("r");
-    conn.executeNative(QStringLiteral("INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, 商品编码, nulls) "
-                                      "SELECT %1, %2, %3, %4, %5 FROM %6 r GROUP BY 1, 2, 3, 4, 5")
-                           .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]),
-                                keyText(r, kKeyParts[3]), nullMask(r), t));
-  }
-  for (const Source& s : sources())
-    conn.executeNative(QStringLiteral("INSERT OR IGNORE INTO sum_place (name, nul) SELECT coalesce(%1,''), %1 IS "
-                                      "NULL FROM %2 GROUP BY 1, 2")
-                           .arg(s.warehouse, s.table));
+           byDay ? QStringLiteral("day, ") : QString());
 }
 
 const QString kTotalColumns = QStringLiteral("kind, pid, wid, n, nq, q, na, a, np, qp, nap, ap");
 const QString kDayColumns = QStringLiteral("kind, day, pid, wid, n, nq, q, na, a");
 
+// Sums every line in one reading of each table, numbering products and warehouses as
+// the triggers do, then writes the sums in key order: far quicker than grouping the lines
+// in SQL, which looks up each line's product by its texts.
+class Summer {
+ public:
+  void read(db::Connection& conn, const QList<const Source*>& kinds) {
+    const Source& first = *kinds.front();
+    QStringList cols = kKeyParts;
+    cols << first.date << first.quantity << (first.amount.isEmpty() ? QStringLiteral("NULL") : first.amount);
+    for (const Source* k : kinds) cols << k->warehouse;
+    db::Statement st(conn, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), first.table));
+    sqlite3_stmt* h = st.handle();
+    std::string folded;
+    while (st.step()) {
+      folded.clear();
+      int nulls = 0;
+      for (int i = 0; i < 4; ++i) {
+        if (sqlite3_column_type(h, i) == SQLITE_NULL) nulls |= 1 << i;
+        appendFolded(folded, h, i);
+        folded += '\x1f';
+      }
+      folded += char('0' + nulls);
+      const int pid = productId(folded, h, nulls);
+      const qint64 day = dayNumber(h, 4);
+      const bool hasQ = sqlite3_column_type(h, 5) != SQLITE_NULL;
+      const bool hasA = sqlite3_column_type(h, 6) != SQLITE_NULL;
+      const qint64 q = hasQ ? millionths(sqlite3_column_double(h, 5)) : 0;
+      const qint64 a = hasA ? millionths(sqlite3_column_double(h, 6)) : 0;
+      const bool positive = first.kind == Purchases && hasQ && sqlite3_column_double(h, 5) > 0;
+      for (int k = 0; k < kinds.size(); ++k) {
+        const int wid = placeId(h, 7 + k);
+        days_.push_back({DayKey{kinds[k]->kind, day, pid, wid}, q, a, hasQ, hasA});
+        Sums& t = totals_[DayKey{kinds[k]->kind, 0, pid, wid}];
+        t.n += 1;
+        t.nq += hasQ;
+        t.q += q;
+        t.na += hasA;
+        t.a += a;
+        if (positive) {
+          t.np += 1;
+          t.qp += q;
+          t.nap += hasA;
+          t.ap += a;
+        }
+      }
+    }
+  }
+
+  // The day sums of the lines read so far, merged in key order; written after each table
+  // (the kinds of one table follow those of the tables before).
+  void writeDays(db::Connection& conn) {
+    std::sort(days_.begin(), days_.end(), [](const Line& x, const Line& y) { return x.key < y.key; });
+    Insert days(conn, QStringLiteral("sum_day (%1)").arg(kDayColumns), 9);
+    for (size_t i = 0; i < days_.size();) {
+      const DayKey key = days_[i].key;
+      qint64 n = 0, nq = 0, q = 0, na = 0, a = 0;
+      for (; i < days_.size() && days_[i].key == key; ++i) {
+        ++n;
+        nq += days_[i].hasQ;
+        q += days_[i].q;
+        na += days_[i].hasA;
+        a += days_[i].a;
+      }
+      days.row({key.kind, key.day, key.pid, key.wid, n, nq, q, na, a});
+    }
+    days_.clear();
+    days_.shrink_to_fit();
+  }
+
+  void write(db::Connection& conn) {
+    for (const db::Params& p : products_)
+      conn.executeNative(QStringLiteral("INSERT INTO sum_product (id, 商品大类, 商品名称, 商品规格, 商品编码, nulls) "
+                                        "VALUES (?, ?, ?, ?, ?, ?)"),
+                         p);
+    for (const db::Params& p : places_)
+      conn.executeNative(QStringLiteral("INSERT INTO sum_place (id, name, nul) VALUES (?, ?, ?)"), p);
+    {
+      Insert totals(conn, QStringLiteral("sum_total (%1)").arg(kTotalColumns), 12);
+      for (const auto& [key, x] : sorted(totals_))
+        totals.row({key.kind, key.pid, key.wid, x.n, x.nq, x.q, x.na, x.a, x.np, x.qp, x.nap, x.ap});
+    }
+  }
+
+ private:
+  struct DayKey {
+    int kind;
+    qint64 day;
+    int pid;
+    int wid;
+    bool operator==(const DayKey&) const = default;
+    auto operator<=>(const DayKey&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const DayKey& k) const {
+      return std::hash<qint64>()(((qint64(k.kind) * 1000003 + k.day) * 1000003 + k.pid) * 1000003 + k.wid);
+    }
+  };
+  struct Sums {
+    qint64 n = 0, nq = 0, q = 0, na = 0, a = 0, np = 0, qp = 0, nap = 0, ap = 0;
+  };
+  using Map = std::unordered_map<DayKey, Sums, KeyHash>;
+  struct Line {
+    DayKey key;
+    qint64 q, a;
+    bool hasQ, hasA;
+  };
+
+  // One prepared INSERT of whole numbers, run once per row.
+  class Insert {
+   public:
+    Insert(db::Connection& conn, const QString& into, int width)
+        : conn_(conn),
+          st_(conn, QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                        .arg(into, QStringList(QList<QString>(width, QStringLiteral("?"))).join(u',')),
+              db::Params(width, 0)) {}
+    void row(std::initializer_list<qint64> values) {
+      sqlite3_stmt* h = st_.handle();
+      int i = 0;
+      for (qint64 v : values) sqlite3_bind_int64(h, ++i, v);
+      if (sqlite3_step(h) != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(conn_.handle()));
+        sqlite3_reset(h);
+        throw db::Error(message);
+      }
+      sqlite3_reset(h);
+    }
+
+   private:
+    db::Connection& conn_;
+    db::Statement st_;
+  };
+
+  static std::vector<std::pair<DayKey, Sums>> sorted(const Map& m) {
+    std::vector<std::pair<DayKey, Sums>> v(m.begin(), m.end());
+    std::sort(v.begin(), v.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    return v;
+  }
+
+  // The text as NOCASE compares it: Latin A-Z folded to a-z.
+  static void appendFolded(std::string& out, sqlite3_stmt* h, int col) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
+    const int n = sqlite3_column_bytes(h, col);
+    for (int i = 0; i < n; ++i) out += (t[i] >= 'A' && t[i] <= 'Z') ? char(t[i] - 'A' + 'a') : t[i];
+  }
+  static QVariant textOf(sqlite3_stmt* h, int col) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
+    return QString::fromUtf8(t ? t : "", sqlite3_column_bytes(h, col));
+  }
+  int productId(const std::string& folded, sqlite3_stmt* h, int nulls) {
+    if (const auto it = productIds_.find(folded); it != productIds_.end()) return it->second;
+    const int id = int(products_.size()) + 1;
+    productIds_.emplace(folded, id);
+    products_.push_back({id, textOf(h, 0), textOf(h, 1), textOf(h, 2), textOf(h, 3), nulls});
+    return id;
+  }
+  int placeId(sqlite3_stmt* h, int col) {
+    const bool isNull = sqlite3_column_type(h, col) == SQLITE_NULL;
+    place_.clear();
+    appendFolded(place_, h, col);
+    place_ += isNull ? "\x1f" "1" : "\x1f" "0";
+    if (const auto it = placeIds_.find(place_); it != placeIds_.end()) return it->second;
+    const int id = int(places_.size()) + 1;
+    placeIds_.emplace(place_, id);
+    places_.push_back({id, textOf(h, col), isNull ? 1 : 0});
+    return id;
+  }
+  // As DayNumber(QString) computes it in SQL.
+  static qint64 dayNumber(sqlite3_stmt* h, int col) {
+    if (sqlite3_column_type(h, col) == SQLITE_NULL) return 0;
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
+    const int len = sqlite3_column_bytes(h, col);
+    if (!t || len < 10) return 0;
+    for (int i = 0; i < 10; ++i) {
+      const bool dash = i == 4 || i == 7;
+      if (dash ? t[i] != '-' : (t[i] < '0' || t[i] > '9')) return 0;
+    }
+    auto digits = [&](int from, int count) {
+      qint64 v = 0;
+      for (int i = from; i < from + count; ++i) v = v * 10 + (t[i] - '0');
+      return v;
+    };
+    // The first ten characters are one byte each, so more bytes are more characters.
+    return (digits(0, 4) * 10000 + digits(5, 2) * 100 + digits(8, 2)) * 2 + (len > 10 ? 1 : 0);
+  }
+  // As Millionths computes it in SQL: CAST truncates toward zero and stops at the ends.
+  static qint64 millionths(double v) {
+    const double x = v * 1000000.0 + (v < 0 ? -0.5 : 0.5);
+    if (!(x == x)) return 0;
+    if (x >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
+    if (x <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return qint64(x);
+  }
+
+  Map totals_;
+  std::vector<Line> days_;
+  std::unordered_map<std::string, int> productIds_, placeIds_;
+  std::string place_;
+  std::vector<db::Params> products_, places_;
+};
+
+
 }  // namespace
+
+QString DayNumber(const QString& date) {
+  return QStringLiteral("(CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN "
+                        "CAST(substr(%1,1,4)||substr(%1,6,2)||substr(%1,9,2) AS INTEGER)*2 + (length(%1)>10) ELSE 0 END)")
+      .arg(date);
+}
+
+qint64 DayNumber(const QDate& day) { return day.isValid() ? (day.year() * 10000LL + day.month() * 100 + day.day()) * 2 : 0; }
 
 QString Millionths(const QString& value) {
   return QStringLiteral("CAST(%1*1000000.0 + (CASE WHEN %1<0 THEN -0.5 ELSE 0.5 END) AS INTEGER)").arg(orZero(value));
@@ -236,7 +438,7 @@ void Install(db::Connection& conn) {
 
 void Rebuild(db::Connection& conn, const Progress& progress) {
   if (!hasLineTables(conn)) return;
-  const int steps = 2 + 2 * int(sources().size());
+  const int steps = 6;
   int done = 0;
   auto step = [&] {
     if (progress) progress(++done, steps);
@@ -245,16 +447,20 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   for (const QString& sql : tableDefinitions()) conn.executeNative(sql);
   for (const QString& t : kSumTables) conn.executeNative(QStringLiteral("DELETE FROM ") + t);
   step();
-  numberProductsAndPlaces(conn);
-  step();
-  for (const Source& s : sources()) {
-    conn.executeNative(QStringLiteral("INSERT INTO sum_total (%1) %2").arg(kTotalColumns, freshSums(s, false)));
-    step();
-    conn.executeNative(QStringLiteral("INSERT INTO sum_day (%1) %2").arg(kDayColumns, freshSums(s, true)));
+  Summer summer;
+  for (const QString& table : {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")}) {
+    QList<const Source*> kinds;
+    for (const Source& s : sources())
+      if (s.table == table) kinds << &s;
+    summer.read(conn, kinds);
+    summer.writeDays(conn);
     step();
   }
+  summer.write(conn);
+  step();
   tx.commit();
   Install(conn);
+  step();
 }
 
 qint64 Differences(db::Connection& conn) {
@@ -314,6 +520,16 @@ bool Ensure(db::Connection& conn, const Progress& progress) {
   if (Installed(conn) && CountsAgree(conn)) return false;
   Rebuild(conn, progress);
   return true;
+}
+
+void Ready(db::Connection& conn) {
+  static const void* checkedHandle = nullptr;
+  static QString checkedPath;
+  const void* handle = conn.handle();
+  if (handle == checkedHandle && conn.databasePath() == checkedPath) return;
+  Ensure(conn);
+  checkedHandle = handle;
+  checkedPath = conn.databasePath();
 }
 
 }  // namespace goodssums

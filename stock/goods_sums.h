@@ -9,8 +9,10 @@
 // 4 transfers out of one (ckdb). Products and warehouses are numbered in sum_product
 // and sum_place, their texts compared without regard to letter case as the lines' own
 // columns are; a key part or warehouse that is NULL is marked (sum_product.nulls,
-// sum_place.nul) so it never meets a named one. An undated line is summed under the
-// date text ''.
+// sum_place.nul) so it never meets a named one. A date is kept as the number
+// yyyymmdd * 2, plus 1 when the stored text has a time of day (so "on the day" and "up to
+// the day" keep meaning the lines at midnight, as a comparison with the date text does);
+// an undated line, or one whose text is no date, is summed under the day 0.
 //
 // Quantities and amounts are summed as whole millionths (half away from zero), so a sum
 // kept line by line equals the same sum taken anew, exactly, whatever the order.
@@ -21,6 +23,7 @@
 
 #include "platform/db/connection.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -28,6 +31,10 @@
 namespace goodssums {
 
 enum Kind { Purchases = 1, Sales = 2, TransfersIn = 3, TransfersOut = 4 };
+
+// The day number of a stored date text (SQL expression), and of a calendar day.
+QString DayNumber(const QString& date);
+qint64 DayNumber(const QDate& day);
 
 // Millionths of a stored number, as the sums hold them: the SQL expression for `value`.
 QString Millionths(const QString& value);
@@ -55,5 +62,10 @@ bool CountsAgree(db::Connection& conn);
 // What the start-up runs: installs what is missing and rebuilds the sums when they were
 // missing or fail the cheap check. True when it rebuilt them.
 bool Ensure(db::Connection& conn, const Progress& progress = {});
+
+// What a view calls before it reads the sums: Ensure, run once per opened connection
+// (afterwards the triggers keep the sums, and no other program can write the file while
+// the connection holds it).
+void Ready(db::Connection& conn);
 
 }  // namespace goodssums

@@ -52,13 +52,13 @@ class TestGoodsSums : public QObject {
     QVERIFY(goodssums::CountsAgree(c));
 
     // The two letter cases of the code are one product; the undated line counts in the
-    // totals and is kept under the date ''.
+    // totals and is kept under the day 0.
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_product where 商品编码='abc'")).toInt(), 1);
     QCOMPARE(kept(c, "n", goodssums::Purchases), 7);
     QCOMPARE(kept(c, "q", goodssums::Purchases), 21000100);  // 10 - 2 + 5 + 0.0001 + 3 + 1 + 4
     QCOMPARE(kept(c, "a", goodssums::Purchases), 57166710);  // 33.33333 - 6.66667 + 12.5 + 0.00005 + 9 + 1 + 8
     QCOMPARE(kept(c, "np", goodssums::Purchases), 6);        // the return is not a positive line
-    QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_day where day=''")).toInt(), 4);
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_day where day=0")).toInt(), 4);
     QCOMPARE(kept(c, "n", goodssums::TransfersIn), 3);
     QCOMPARE(kept(c, "n", goodssums::TransfersOut), 3);
 
