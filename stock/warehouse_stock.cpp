@@ -87,6 +87,7 @@ Statement Build(const Request& request) {
       column = WarehouseColumnName(name).chopped(kStockSuffix.size()) + QString::number(n) + kStockSuffix;
     taken.insert(column.toLower());
     st.warehouseColumns << column;
+    st.warehouseNames << name.trimmed();
     const QString stock =
         QStringLiteral("total(case when trim(w)=? collate nocase then q_in+t_in-q_out-t_out end)");
     columns += QStringLiteral(", round(%1,4) as %2").arg(stock, quoted(column));
@@ -118,6 +119,13 @@ Statement Build(const Request& request) {
            QStringLiteral(" from moves where (1=1)") + having +
            QStringLiteral(" group by c, n, s, k order by c, n, s, k");
   return st;
+}
+
+QString WarehouseColumnTitle(const Statement& statement, const QString& column) {
+  const qsizetype i = statement.warehouseColumns.indexOf(column);
+  if (i < 0) return WarehouseColumnCaption(column);
+  const QString name = statement.warehouseNames.value(i);
+  return name.isEmpty() ? QStringLiteral(" ") : name;
 }
 
 void Open(db::Query& query, const Request& request) {
