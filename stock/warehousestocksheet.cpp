@@ -283,8 +283,7 @@ void WarehouseStockSheet::btfindckkcClick() {
   try {
     WaitNotice wait(this, waitText(int(request.chosen.size())));
     st = warehousestock::Build(request);
-    ADOCKTJ.close();
-    ADOCKTJ.open(st.sql, st.params);
+    warehousestock::Open(ADOCKTJ, request);
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
     return;
