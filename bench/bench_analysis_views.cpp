@@ -30,21 +30,26 @@
 
 namespace {
 
+// Prints the first few cells that differ.
 int differences(db::Query& a, db::Query& b) {
   if (a.recordCount() != b.recordCount() || a.fieldCount() != b.fieldCount()) return -1;
   int diff = 0;
   for (int row = 0; row < a.recordCount(); ++row)
     for (int col = 0; col < a.fieldCount(); ++col) {
       const QVariant x = a.value(row, col), y = b.value(row, col);
+      bool same = true;
       if (x.isNull() != y.isNull()) {
-        ++diff;
+        same = false;
       } else if (x.isNull()) {
       } else if (x.typeId() == QMetaType::Double || y.typeId() == QMetaType::Double) {
         const double u = x.toDouble(), v = y.toDouble();
-        if (std::abs(u - v) > 1e-9 * std::max({1.0, std::abs(u), std::abs(v)})) ++diff;
-      } else if (x.toString() != y.toString()) {
-        ++diff;
+        same = std::abs(u - v) <= 1e-9 * std::max({1.0, std::abs(u), std::abs(v)});
+      } else {
+        same = x.toString() == y.toString();
       }
+      if (!same && ++diff <= 3)
+        std::printf("    row %d (%s) %s: reference %s, fast %s\n", row, qPrintable(a.value(row, 3).toString()),
+                    qPrintable(a.fieldNames().value(col)), qPrintable(x.toString()), qPrintable(y.toString()));
     }
   return diff;
 }

@@ -43,7 +43,10 @@ QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', 
 void EnsureAnalysisIndexes(db::Connection& conn, const goodssums::Progress& progress) {
   for (const QString& name : RetiredIndexes()) conn.executeNative(QStringLiteral("DROP INDEX IF EXISTS ") + quoted(name));
   const QStringList tables = conn.tableNames();
+  const int indexes = int(AnalysisIndexes().size());
+  int done = 0;
   for (const IndexDefinition& ix : AnalysisIndexes()) {
+    if (progress) progress(done++, indexes + 1);
     QString table;
     for (const QString& t : tables)
       if (t.compare(ix.table, Qt::CaseInsensitive) == 0) table = t;
@@ -53,7 +56,11 @@ void EnsureAnalysisIndexes(db::Connection& conn, const goodssums::Progress& prog
     conn.executeNative(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                            .arg(quoted(ix.name), quoted(table), columns.join(QStringLiteral(", "))));
   }
-  goodssums::Ensure(conn, progress);
+  // The sums' own steps follow the indexes'.
+  goodssums::Ensure(conn, [&](int step, int steps) {
+    if (progress) progress(indexes + step, indexes + steps);
+  });
+  if (progress) progress(1, 1);
 }
 
 bool AnalysisIndexesPresent(db::Connection& conn) {

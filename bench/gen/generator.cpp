@@ -4,6 +4,7 @@
 #include "core/dataconn.h"
 #include "platform/db/connection.h"
 #include "platform/db/dates.h"
+#include "stock/indexes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -254,6 +255,8 @@ Summary generate(const QString& folder, const Options& o) {
   }
 
   tx.commit();
+  // As the program keeps a file it writes: the analysis indexes and the running sums.
+  if (o.withAnalysisData) analysis::EnsureAnalysisIndexes(conn);
   conn.close();
   resetFrmdataconn();
 

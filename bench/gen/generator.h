@@ -23,6 +23,9 @@ struct Options {
   QDate lastDay;
   int years = 5;
   quint64 seed = 20240501;
+  // The analysis indexes and running sums the program's start-up makes, made at the end;
+  // without them the file is one an older release wrote.
+  bool withAnalysisData = true;
 };
 
 struct Summary {
