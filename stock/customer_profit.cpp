@@ -70,13 +70,14 @@ SqlFragment UnitCostMembers(const QString& keys, const analysis::Period& period,
   // only the products of `keys` are costed.
   const bool hasPeriod = period.kind != analysis::PeriodKind::AllTime;
   const SqlFragment inW = sumssets::InWarehouse(warehouse);
-  SqlFragment m = text(QStringLiteral(",\n"));
-  m += sumssets::Pass(QStringLiteral("rkw"), goodssums::Purchases, inW, period, hasPeriod, hasPeriod);
-  m += sumssets::Pass(QStringLiteral("rka"), goodssums::Purchases, {}, period, false, false);
-  m += sumssets::Pass(QStringLiteral("ckw"), goodssums::Sales, inW, period, hasPeriod, false);
-  m.text += QStringLiteral("kp AS MATERIALIZED (SELECT ") + keyColumns(keys) + QStringLiteral(", p.id AS pid FROM ") +
-            keys + QStringLiteral(" JOIN sum_product p ON p.nulls=0 AND ") + KeyJoin(QStringLiteral("p"), keys) +
-            QStringLiteral(")");
+  SqlFragment m = text(QStringLiteral(",\nkp AS MATERIALIZED (SELECT ") + keyColumns(keys) +
+                       QStringLiteral(", p.id AS pid FROM ") + keys + QStringLiteral(" JOIN sum_product p ON p.nulls=0 AND ") +
+                       KeyJoin(QStringLiteral("p"), keys) + QStringLiteral("),\n"));
+  const QString only = QStringLiteral(" AND pid IN (SELECT pid FROM kp)");
+  m += sumssets::Pass(QStringLiteral("rkw"), goodssums::Purchases, inW, period, hasPeriod, hasPeriod, only);
+  m += sumssets::Pass(QStringLiteral("rka"), goodssums::Purchases, {}, period, false, false, only);
+  m += sumssets::Pass(QStringLiteral("ckw"), goodssums::Sales, inW, period, hasPeriod, false, only);
+  m.text.chop(2);  // the last pass's ",\n"
   auto rounded = [](const QString& q, bool round) { return round ? QStringLiteral("round(%1,4)").arg(q) : q; };
   analysis::CostSources s;
   s.periodQuantity = rounded(hasPeriod ? QStringLiteral("rkw.q1") : QStringLiteral("rkw.q"), rounding.periodSets);

@@ -42,22 +42,24 @@ SqlFragment DayCondition(const analysis::Period& p, PeriodScope scope) {
 // line has a value). Up to the period end = the whole sums less those past the end; the
 // sums are whole millionths, so the difference is exact.
 SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& inWarehouse,
-                     const analysis::Period& period, bool withPeriod, bool withPastEnd) {
+                 const analysis::Period& period, bool withPeriod, bool withPastEnd, const QString& products) {
+  SqlFragment where = inWarehouse;
+  where.text += products;
   const QString k = QString::number(int(kind));
   const bool purchases = kind == goodssums::Purchases;
   SqlFragment from = text(QStringLiteral("SELECT 0 AS s, pid, n, nq, q, na, a, ") +
                           (purchases ? QStringLiteral("np, qp, nap, ap") : QStringLiteral("0, 0, 0, 0")) +
                           QStringLiteral(" FROM sum_total WHERE kind=") + k);
-  from += inWarehouse;
+  from += where;
   if (withPeriod) {
     from.text += QStringLiteral(" UNION ALL SELECT 1, pid, n, nq, q, na, a, 0, 0, 0, 0 FROM sum_day WHERE kind=") + k;
     from += DayCondition(period, PeriodScope::InPeriod);
-    from += inWarehouse;
+    from += where;
   }
   if (withPastEnd) {
     from.text += QStringLiteral(" UNION ALL SELECT 2, pid, n, nq, q, na, a, 0, 0, 0, 0 FROM sum_day WHERE kind=") + k;
     from += DayCondition(period, PeriodScope::PastEnd);
-    from += inWarehouse;
+    from += where;
   }
   auto part = [](const QString& column, int s) {
     return QStringLiteral("sum(%1) FILTER (WHERE s=%2)").arg(column).arg(s);

@@ -22,7 +22,10 @@ analysis::SqlFragment DayCondition(const analysis::Period& period, analysis::Per
 // quantity and amount; np, qp, ap those of the positive purchase lines (purchases only);
 // n1, q1, a1 those of the period; n2, q2, a2 those up to the period end (the whole sums
 // less those past the end, exact as the sums are whole millionths).
+// `products`, when not empty, is a condition on pid that keeps the products asked for
+// (" AND pid IN (SELECT pid FROM kp)").
 analysis::SqlFragment Pass(const QString& name, goodssums::Kind kind, const analysis::SqlFragment& inWarehouse,
-                           const analysis::Period& period, bool withPeriod, bool withPastEnd);
+                           const analysis::Period& period, bool withPeriod, bool withPastEnd,
+                           const QString& products = QString());
 
 }  // namespace sumssets
