@@ -3,7 +3,7 @@
 // the tab has always written them), comparing its rows with the fast form's cell by cell
 // (texts equal, numbers to 9 significant digits). Opens the file the way the program
 // does at start-up (indexes and whatever else the start makes), timing that step too.
-//   bench_bench_analysis_views FOLDER [--no-reference] [--runs N]
+//   bench_bench_analysis_views FOLDER [--no-reference] [--runs N] [--only TEXT]
 
 #include "accounts/debt_stats.h"
 #include "accounts/final_earnings.h"
@@ -55,9 +55,11 @@ int differences(db::Query& a, db::Query& b) {
 }
 
 int runs = 3;
+QString only;  // --only: the views whose name holds this text
 
 // The median of `runs` runs, and the rows of the last.
 void timeIt(const QString& what, const std::function<int()>& run) {
+  if (!what.contains(only)) return;
   int rows = 0;
   const auto t = benchgen::summarize(benchgen::repeat(runs, [&] { rows = run(); }));
   std::printf("%-44s %9.0f ms %9.0f ms %8d rows\n", qPrintable(what), t.median, t.max, rows);
@@ -79,6 +81,7 @@ int main(int argc, char* argv[]) {
   }
   const bool reference = !args.contains(QStringLiteral("--no-reference"));
   if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i >= 0) runs = args.value(i + 1).toInt();
+  if (const qsizetype i = args.indexOf(QStringLiteral("--only")); i >= 0) only = args.value(i + 1);
   try {
     db::Connection conn;
     const QString file = benchgen::databaseFileIn(args[0]);
@@ -111,7 +114,7 @@ int main(int argc, char* argv[]) {
         stockprofit::Open(fast, f);
         return fast.recordCount();
       });
-      if (reference) {
+      if (reference && QString::fromUtf8(c.name).contains(only)) {
         db::Query ref(&conn);
         const double ms = benchgen::millisecondsOf([&] { stockprofit::Open(ref, f, stockprofit::Form::Reference); });
         std::printf("%-44s %9.0f ms (reference, one run) %d cells differ\n", "", ms, differences(ref, fast));

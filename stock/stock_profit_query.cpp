@@ -264,21 +264,6 @@ QString setQuantity(const QString& present, const QString& q, bool rounded = tru
       .arg(present, q, rounded ? QStringLiteral("round(%1,4)").arg(q) : q);
 }
 
-// One product's lines of `table` that meet `conditions`, read through the key's index.
-SqlFragment lines(const QString& select, const QString& table, const QString& outer, const SqlFragment& conditions) {
-  SqlFragment s = text(QStringLiteral("(SELECT ") + select + QStringLiteral(" FROM ") + table +
-                       QStringLiteral(" r WHERE r.商品编码 = %1.商品编码 and r.商品规格 = %1.商品规格 and r.商品大类 = "
-                                      "%1.商品大类 and r.商品名称 = %1.商品名称")
-                           .arg(outer));
-  s += conditions;
-  s.text += u')';
-  return s;
-}
-
-QString quantityOfLines(const QString& column) {
-  return QStringLiteral("iif(count(*)=0, NULL, iif(sum(%1) is null, 0.0, round(sum(%1),4)))").arg(column);
-}
-
 // Sums of one goods table: `quantity` its quantity column, `date` its date column.
 struct Goods {
   QString table;
@@ -341,12 +326,6 @@ SqlFragment fastStatement(const Filters& f) {
   auto has = [](const QString& pass, const QString& count = QStringLiteral("n")) {
     return QStringLiteral("coalesce(%1.%2,0)>0").arg(pass, count);
   };
-  auto iif = [](const QString& condition, const SqlFragment& then, const QString& otherwise) {
-    SqlFragment e = text(QStringLiteral("iif(") + condition + QStringLiteral(", "));
-    e += then;
-    e.text += QStringLiteral(", ") + otherwise + u')';
-    return e;
-  };
   // A positive-line set: kept only where its rounded quantity is above 0.
   auto positive = [&](const QString& pass, bool quantity) {
     const QString q = QStringLiteral("round(%1.qp,4)").arg(pass);
@@ -372,11 +351,6 @@ SqlFragment fastStatement(const Filters& f) {
   };
   transferColumn("ljdrsl.累计调入数量", QStringLiteral("t_in"), QStringLiteral("tin"), QString());
   transferColumn("ljdcsl.累计调出数量", QStringLiteral("t_out"), QStringLiteral("tout"), QString());
-  auto partyLines = [&](const QString& outer, const QString& select) {
-    return lines(select, sales.table, outer, fr.party + PeriodFragment(f.period, sales.date, PeriodScope::InPeriod) + w.goods());
-  };
-  const QString ckQuantity = quantityOfLines(sales.quantity);
-  const QString amount = QStringLiteral("sum(合计)");
   if (fr.hasPeriod) {
     transferColumn("drsl.调入数量", QStringLiteral("t_in1"), QStringLiteral("tin"), QStringLiteral("1"));
     transferColumn("dcsl.调出数量", QStringLiteral("t_out1"), QStringLiteral("tout"), QStringLiteral("1"));
@@ -404,12 +378,17 @@ SqlFragment fastStatement(const Filters& f) {
     same("ypck2.出库数量2", "ypck.累计出库数量");
   }
   if (fr.hasParty) {
-    // The sums know no party: its sales are read line by line, and only for the
-    // products the warehouse sold.
+    // The sums know no party: the party's sales of the period are read from the lines in
+    // one pass, summed per product.
+    sql.text += QStringLiteral("party AS MATERIALIZED (SELECT ") + kKey +
+                QStringLiteral(", count(*) AS n, sum(出库数量) AS q, sum(合计) AS a FROM ypck WHERE 1");
+    sql += fr.party + PeriodFragment(f.period, sales.date, PeriodScope::InPeriod) + w.goods();
+    sql.text += QStringLiteral(" GROUP BY ") + kKey + QStringLiteral("),\n");
     add("ypck1.出库数量1", QStringLiteral("s1_q"),
-        iif(has(ckW), partyLines(QStringLiteral("keys"), ckQuantity), QStringLiteral("NULL")));
-    addG("ypck1.出库金额1", QStringLiteral("s1_a"),
-         iif(QStringLiteral("g0.s1_q is not null"), partyLines(QStringLiteral("g0"), amount), QStringLiteral("NULL")));
+        text(QStringLiteral("iif(%1 and coalesce(party.n,0)>0, iif(party.q is null, 0.0, round(party.q,4)), NULL)")
+                 .arg(has(ckW))));
+    addG("ypck1.出库金额1", QStringLiteral("s1_a"), text(QStringLiteral("iif(g0.s1_q is not null, g0.party_a, NULL)")));
+    add("", QStringLiteral("party_a"), text(QStringLiteral("party.a")));
   } else {
     same("ypck1.出库数量1", "ypck11.出库数量1");
     if (fr.hasPeriod)
@@ -425,6 +404,7 @@ SqlFragment fastStatement(const Filters& f) {
   if (one) joined << QStringLiteral("rk_w") << QStringLiteral("ck_w");
   for (const QString& t : joined)
     sql.text += QStringLiteral(" LEFT JOIN %1 ON %1.pid = keys.pid AND keys.nulls = 0").arg(t);
+  if (fr.hasParty) sql.text += QStringLiteral(" LEFT JOIN party ON ") + keyJoin(QStringLiteral("party"), QStringLiteral("keys"));
   // g adds what is worked out from f's columns (the party's amounts); without a party
   // it is f itself.
   if (gcols.isEmpty()) {
