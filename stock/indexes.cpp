@@ -9,6 +9,9 @@ const QList<IndexDefinition>& AnalysisIndexes() {
       {QStringLiteral("ix_ypRk_product"), QStringLiteral("ypRk"), product},
       {QStringLiteral("ix_ypck_product"), QStringLiteral("ypck"), product},
       {QStringLiteral("ix_ckdb_product"), QStringLiteral("ckdb"), product},
+      // The sales lines of a period: the sales statistics, and the lines the profit views
+      // cost one by one.
+      {QStringLiteral("ix_ypck_date"), QStringLiteral("ypck"), QStringList{QStringLiteral("出库日期")}},
       // A partner's debt, the debtor lists and the partner pick lists.
       {QStringLiteral("ix_ypRk_partner"), QStringLiteral("ypRk"),
        QStringList{QStringLiteral("供货商"), QStringLiteral("欠款金额")}},

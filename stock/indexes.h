@@ -1,8 +1,9 @@
 #pragma once
 // What the analysis views and the stock of one product read besides the lines: the
 // running sums of stock/goods_sums.h, and a few narrow indexes that change no result: the
-// product's code (in the column's own text collation) for the lines of one product, and
-// the partner with the owed amount for a partner's debt and the lists of debtors.
+// product's code (in the column's own text collation) for the lines of one product, the
+// sales date for the sales lines of a period, and the partner with the owed amount for a
+// partner's debt and the lists of debtors.
 
 #include "platform/db/connection.h"
 #include "stock/goods_sums.h"
