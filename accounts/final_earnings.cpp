@@ -1,6 +1,8 @@
 #include "accounts/final_earnings.h"
 
 #include "core/fieldrules.h"
+#include "stock/goods_sums.h"
+#include "stock/sums_sets.h"
 
 #include <QVariant>
 
@@ -18,14 +20,9 @@ namespace {
 
 // A stored number as a whole number of 0.0001. Stored amounts have at most 4 decimals, so
 // the product lies within a hair of a whole number and rounding half away is exact; the
-// engine's own arithmetic keeps this cheap on a million lines.
+// engine's own arithmetic keeps this cheap on a million lines. NULL stays NULL.
 QString scaled(const QString& column) {
   return QStringLiteral("CAST(%1*10000 + iif(%1<0, -0.5, 0.5) AS INTEGER)").arg(column);
-}
-
-// A condition fragment (" and ...") as a parenthesised expression.
-SqlFragment asExpression(const SqlFragment& conditions) {
-  return {QStringLiteral("(1") + conditions.text + QStringLiteral(")"), conditions.params};
 }
 
 std::optional<qint64> number(const QVariant& v) {
@@ -61,44 +58,27 @@ struct CostSet {
   std::optional<qint64> amount;
 };
 
-const QString kKey = QStringLiteral("商品大类, 商品名称, 商品规格, 商品编码");
-
 qint64 goodsProfit(db::Connection& conn, const analysis::Period& period, const analysis::WarehouseFilter& w) {
-  const SqlFragment wh = w.goods();
-  const SqlFragment sales = PeriodFragment(period, analysis::kSaleDate, PeriodScope::InPeriod) + wh;
-  const SqlFragment inPeriod =
-      asExpression(PeriodFragment(period, analysis::kPurchaseDate, PeriodScope::InPeriod) + wh);
-  const SqlFragment upToEnd =
-      asExpression(PeriodFragment(period, analysis::kPurchaseDate, PeriodScope::UpToEnd) + wh);
-  const SqlFragment inWarehouse = asExpression(wh);
-  const QString q = scaled(QStringLiteral("入库数量"));
-  const QString a = scaled(QStringLiteral("合计"));
-
-  // One row per product sold in the period, with the purchase sets of the cost chain.
-  SqlFragment s{QStringLiteral("select s.Q, s.A, p.n1, p.a1, p.n2, p.a2, p.nw, p.aw, p.n3, p.a3, p.na3, p.aa3 from "
-                               "(select %1, sum(%2) as Q, sum(%3) as A from ypck where (1=1)")
-                    .arg(kKey, scaled(QStringLiteral("出库数量")), a),
-                {}};
-  s += sales;
-  s.text += QStringLiteral(" group by %1) as s left join (select %1").arg(kKey);
-  const auto setColumns = [&](const SqlFragment& condition, const QString& nAlias, const QString& aAlias) {
-    s.text += QStringLiteral(", sum(case when ") + condition.text + QStringLiteral(" then ") + q +
-              QStringLiteral(" end) as ") + nAlias;
-    s.params += condition.params;
-    s.text += QStringLiteral(", sum(case when ") + condition.text + QStringLiteral(" then ") + a +
-              QStringLiteral(" end) as ") + aAlias;
-    s.params += condition.params;
-  };
-  setColumns(inPeriod, QStringLiteral("n1"), QStringLiteral("a1"));
-  setColumns(upToEnd, QStringLiteral("n2"), QStringLiteral("a2"));
-  setColumns(inWarehouse, QStringLiteral("nw"), QStringLiteral("aw"));
-  SqlFragment positiveInWarehouse = inWarehouse;
-  positiveInWarehouse.text = QStringLiteral("(") + inWarehouse.text + QStringLiteral(" and 入库数量>0)");
-  setColumns(positiveInWarehouse, QStringLiteral("n3"), QStringLiteral("a3"));
-  setColumns({QStringLiteral("(入库数量>0)"), {}}, QStringLiteral("na3"), QStringLiteral("aa3"));
-  s.text += QStringLiteral(" from ypRk group by %1) as p on s.商品大类 is p.商品大类 and s.商品名称 is p.商品名称 "
-                           "and s.商品规格 is p.商品规格 and s.商品编码 is p.商品编码")
-                .arg(kKey);
+  // One row per product sold in the period, with the purchase sets of the cost chain, from
+  // the running sums (whole millionths, taken here to whole 0.0001).
+  goodssums::Ready(conn);
+  const bool hasPeriod = period.kind != analysis::PeriodKind::AllTime;
+  const SqlFragment inW = sumssets::InWarehouse(w);
+  SqlFragment s{QStringLiteral("WITH "), {}};
+  s += sumssets::Pass(QStringLiteral("rkw"), goodssums::Purchases, inW, period, hasPeriod, hasPeriod);
+  s += sumssets::Pass(QStringLiteral("rka"), goodssums::Purchases, {}, period, false, false);
+  s += sumssets::Pass(QStringLiteral("ckw"), goodssums::Sales, inW, period, hasPeriod, false);
+  const QString one = hasPeriod ? QStringLiteral("1") : QString();
+  const QString two = hasPeriod ? QStringLiteral("2") : QString();
+  QStringList columns = {QStringLiteral("ckw.q") + one, QStringLiteral("ckw.a") + one,  QStringLiteral("rkw.q") + one,
+                         QStringLiteral("rkw.a") + one, QStringLiteral("rkw.q") + two,  QStringLiteral("rkw.a") + two,
+                         QStringLiteral("rkw.q"),       QStringLiteral("rkw.a"),        QStringLiteral("rkw.qp"),
+                         QStringLiteral("rkw.ap"),      QStringLiteral("rka.qp"),       QStringLiteral("rka.ap")};
+  for (QString& c : columns) c = scaled(c);
+  s.text.chop(2);  // the passes' last ",\n"
+  s.text += QStringLiteral(" SELECT ") + columns.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM ckw LEFT JOIN rkw ON rkw.pid=ckw.pid LEFT JOIN rka ON rka.pid=ckw.pid WHERE ckw.n") +
+            one + QStringLiteral(">0");
 
   db::Query rows(&conn);
   rows.open(s.text, s.params);

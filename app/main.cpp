@@ -1,12 +1,11 @@
 #include "core/application.h"
 #include "core/dataconn.h"
 #include "core/frmjxclogin.h"
-#include "core/frmkcdd.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "platform/singleinstance.h"
 #include "platform/translations.h"
-#include "stock/indexes.h"
+#include "stock/analysis_startup.h"
 
 #include <QApplication>
 
@@ -34,17 +33,8 @@ int main(int argc, char* argv[]) {
     delete frmjxclogin;
     return 1;
   }
-  if (Frmdataconn && frmjxclogin->databaseState() == StartState::Ready) {
-    // Indexes that keep stock and analysis fast; the first start on a large file builds them.
-    try {
-      if (!analysis::AnalysisIndexesPresent(Frmdataconn->adoConn)) {
-        WaitNotice wait(nullptr, QStringLiteral("正在整理数据库，请等待......."));
-        analysis::EnsureAnalysisIndexes(Frmdataconn->adoConn);
-      }
-    } catch (const db::Error&) {
-      // Without them every figure is still right, only slower.
-    }
-  }
+  if (Frmdataconn && frmjxclogin->databaseState() == StartState::Ready)
+    analysis::PrepareAnalysisData(Frmdataconn->adoConn);
   QObject::connect(frmjxclogin, &Tfrmjxclogin::closed, &app, &QApplication::quit, Qt::QueuedConnection);
   frmjxclogin->show();
   const int rc = app.exec();

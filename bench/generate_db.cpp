@@ -1,6 +1,7 @@
 // Writes a realistic dbOffice.db into a folder for benchmarks and trials.
-//   bench_generate_db FOLDER [PURCHASE_LINES [SALES_LINES]]
-// The folder must not hold a database file yet. Defaults: one million lines each.
+//   bench_generate_db FOLDER [PURCHASE_LINES [SALES_LINES]] [--old]
+// The folder must not hold a database file yet. Defaults: one million lines each. With
+// --old the file has no analysis indexes or running sums, as an older release left it.
 
 #include "gen/generator.h"
 #include "platform/db/error.h"
@@ -13,12 +14,14 @@
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
+  QStringList args = app.arguments().mid(1);
+  const bool old = args.removeAll(QStringLiteral("--old")) > 0;
   if (args.isEmpty() || args.size() > 3) {
     std::fprintf(stderr, "usage: %s FOLDER [PURCHASE_LINES [SALES_LINES]]\n", argv[0]);
     return 2;
   }
   benchgen::Options options;
+  options.withAnalysisData = !old;
   bool ok = true;
   if (args.size() > 1) options.purchaseLines = args[1].toLongLong(&ok);
   if (ok && args.size() > 2) options.salesLines = args[2].toLongLong(&ok);

@@ -1,5 +1,7 @@
 #include "stock/commission.h"
 
+#include "stock/goods_sums.h"
+
 #include "core/fieldrules.h"
 
 #include "goods/money.h"
@@ -92,6 +94,7 @@ SqlFragment Statement(const Filters& f) {
 }
 
 void Open(db::Query& query, const Filters& filters) {
+  goodssums::Ready(*query.connection());
   const SqlFragment s = Statement(filters);
   query.open(s.text, s.params);
 }

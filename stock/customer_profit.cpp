@@ -1,5 +1,8 @@
 #include "stock/customer_profit.h"
 
+#include "stock/goods_sums.h"
+#include "stock/sums_sets.h"
+
 namespace profitviews {
 
 using analysis::PeriodFragment;
@@ -10,17 +13,6 @@ using analysis::WarehouseFilter;
 namespace {
 
 SqlFragment text(const QString& t) { return {t, {}}; }
-
-// The quantity sum of a set, FILTERed to its rows; rounded to 4 decimals when asked.
-SqlFragment filteredSum(const QString& column, const SqlFragment& condition, bool rounded,
-                        const QString& alias) {
-  SqlFragment f = text(QStringLiteral(", ") + (rounded ? QStringLiteral("round(") : QString()) +
-                       QStringLiteral("sum(") + column + QStringLiteral(") FILTER (WHERE 1"));
-  f += condition;
-  f.text +=
-      QStringLiteral(")") + (rounded ? QStringLiteral(",4)") : QString()) + QStringLiteral(" AS ") + alias;
-  return f;
-}
 
 QString keyColumns(const QString& of) {
   return QStringLiteral(
@@ -74,57 +66,35 @@ QString PartyField(View view) {
 
 SqlFragment UnitCostMembers(const QString& keys, const analysis::Period& period,
                             const WarehouseFilter& warehouse, const analysis::QuantityRounding& rounding) {
-  const SqlFragment w = warehouse.goods();
-  const SqlFragment positive = text(QStringLiteral(" and r.入库数量>0"));
-  auto purchases = [&](PeriodScope scope) {
-    return PeriodFragment(period, QStringLiteral("r.") + analysis::kPurchaseDate, scope) + w;
-  };
-  const QString q = QStringLiteral("r.入库数量");
-  const QString a = QStringLiteral("r.合计");
-
-  // Every purchase set of a product in one pass over its lines.
-  SqlFragment m = text(QStringLiteral(",\nrk AS MATERIALIZED (SELECT ") + keyColumns(keys));
-  m += filteredSum(q, purchases(PeriodScope::InPeriod), rounding.periodSets, QStringLiteral("q1"));
-  m += filteredSum(a, purchases(PeriodScope::InPeriod), false, QStringLiteral("a1"));
-  m += filteredSum(q, purchases(PeriodScope::UpToEnd), rounding.periodSets, QStringLiteral("q2"));
-  m += filteredSum(a, purchases(PeriodScope::UpToEnd), false, QStringLiteral("a2"));
-  m += filteredSum(q, w, rounding.warehouseSet, QStringLiteral("qw"));
-  m += filteredSum(a, w, false, QStringLiteral("aw"));
-  m += filteredSum(q, w + positive, rounding.periodSets, QStringLiteral("q3"));
-  m += filteredSum(a, w + positive, false, QStringLiteral("a3"));
-  m += filteredSum(q, positive, rounding.allPositiveSet, QStringLiteral("qa3"));
-  m += filteredSum(a, positive, false, QStringLiteral("aa3"));
-  m.text += QStringLiteral(" FROM ") + keys + QStringLiteral(" LEFT JOIN ypRk r ON ") +
-            KeyJoin(QStringLiteral("r"), keys) + QStringLiteral(" GROUP BY ") + keys +
-            QStringLiteral(".商品编码, ") + keys + QStringLiteral(".商品规格, ") + keys +
-            QStringLiteral(".商品大类, ") + keys + QStringLiteral(".商品名称)");
-
-  // The period's sales of each product in the warehouse, whoever sold them.
-  m.text += QStringLiteral(",\nck AS MATERIALIZED (SELECT ") + keyColumns(keys) +
-            QStringLiteral(", sum(c.出库数量) AS q FROM ") + keys + QStringLiteral(" JOIN ypck c ON ") +
-            KeyJoin(QStringLiteral("c"), keys) + QStringLiteral(" WHERE 1");
-  m += PeriodFragment(period, QStringLiteral("c.") + analysis::kSaleDate, PeriodScope::InPeriod);
-  m += w;
-  m.text += QStringLiteral(" GROUP BY ") + keys + QStringLiteral(".商品编码, ") + keys +
-            QStringLiteral(".商品规格, ") + keys + QStringLiteral(".商品大类, ") + keys +
-            QStringLiteral(".商品名称)");
-
+  // The purchase sets and the period's sales of every product, from the running sums;
+  // only the products of `keys` are costed.
+  const bool hasPeriod = period.kind != analysis::PeriodKind::AllTime;
+  const SqlFragment inW = sumssets::InWarehouse(warehouse);
+  SqlFragment m = text(QStringLiteral(",\nkp AS MATERIALIZED (SELECT ") + keyColumns(keys) +
+                       QStringLiteral(", p.id AS pid FROM ") + keys + QStringLiteral(" JOIN sum_product p ON p.nulls=0 AND ") +
+                       KeyJoin(QStringLiteral("p"), keys) + QStringLiteral("),\n"));
+  const QString only = QStringLiteral(" AND pid IN (SELECT pid FROM kp)");
+  m += sumssets::Pass(QStringLiteral("rkw"), goodssums::Purchases, inW, period, hasPeriod, hasPeriod, only);
+  m += sumssets::Pass(QStringLiteral("rka"), goodssums::Purchases, {}, period, false, false, only);
+  m += sumssets::Pass(QStringLiteral("ckw"), goodssums::Sales, inW, period, hasPeriod, false, only);
+  m.text.chop(2);  // the last pass's ",\n"
+  auto rounded = [](const QString& q, bool round) { return round ? QStringLiteral("round(%1,4)").arg(q) : q; };
   analysis::CostSources s;
-  s.periodQuantity = QStringLiteral("rk.q1");
-  s.periodAmount = QStringLiteral("rk.a1");
-  s.upToEndQuantity = QStringLiteral("rk.q2");
-  s.upToEndAmount = QStringLiteral("rk.a2");
-  s.warehouseQuantity = QStringLiteral("rk.qw");
-  s.warehouseAmount = QStringLiteral("rk.aw");
-  s.warehousePositiveQuantity = QStringLiteral("rk.q3");
-  s.warehousePositiveAmount = QStringLiteral("rk.a3");
-  s.allPositiveQuantity = QStringLiteral("rk.qa3");
-  s.allPositiveAmount = QStringLiteral("rk.aa3");
-  s.periodSales = QStringLiteral("ck.q");
-  m.text += QStringLiteral(",\nspcb AS MATERIALIZED (SELECT ") + keyColumns(QStringLiteral("rk")) +
+  s.periodQuantity = rounded(hasPeriod ? QStringLiteral("rkw.q1") : QStringLiteral("rkw.q"), rounding.periodSets);
+  s.periodAmount = hasPeriod ? QStringLiteral("rkw.a1") : QStringLiteral("rkw.a");
+  s.upToEndQuantity = rounded(hasPeriod ? QStringLiteral("rkw.q2") : QStringLiteral("rkw.q"), rounding.periodSets);
+  s.upToEndAmount = hasPeriod ? QStringLiteral("rkw.a2") : QStringLiteral("rkw.a");
+  s.warehouseQuantity = rounded(QStringLiteral("rkw.q"), rounding.warehouseSet);
+  s.warehouseAmount = QStringLiteral("rkw.a");
+  s.warehousePositiveQuantity = rounded(QStringLiteral("rkw.qp"), rounding.periodSets);
+  s.warehousePositiveAmount = QStringLiteral("rkw.ap");
+  s.allPositiveQuantity = rounded(QStringLiteral("rka.qp"), rounding.allPositiveSet);
+  s.allPositiveAmount = QStringLiteral("rka.ap");
+  s.periodSales = hasPeriod ? QStringLiteral("ckw.q1") : QStringLiteral("ckw.q");
+  m.text += QStringLiteral(",\nspcb AS MATERIALIZED (SELECT ") + keyColumns(QStringLiteral("kp")) +
             QStringLiteral(", ") + analysis::UnitCostRule(s) +
-            QStringLiteral(" AS 单件成本 FROM rk LEFT JOIN ck ON ") +
-            KeyJoin(QStringLiteral("ck"), QStringLiteral("rk")) + QStringLiteral(")");
+            QStringLiteral(" AS 单件成本 FROM kp LEFT JOIN rkw ON rkw.pid=kp.pid LEFT JOIN rka ON rka.pid=kp.pid "
+                           "LEFT JOIN ckw ON ckw.pid=kp.pid)");
   return m;
 }
 
@@ -191,11 +161,13 @@ SqlFragment DetailStatement(View view, const Filters& f) {
 }
 
 void OpenMaster(db::Query& query, View view, const Filters& filters) {
+  goodssums::Ready(*query.connection());
   const SqlFragment s = MasterStatement(view, filters);
   query.open(s.text, s.params);
 }
 
 void OpenDetail(db::Query& query, View view, const Filters& filters) {
+  goodssums::Ready(*query.connection());
   const SqlFragment s = DetailStatement(view, filters);
   query.open(s.text, s.params);
 }

@@ -3,34 +3,31 @@
 namespace analysis {
 
 const QList<IndexDefinition>& AnalysisIndexes() {
-  static const QStringList key = {QStringLiteral("商品编码"), QStringLiteral("商品规格"), QStringLiteral("商品大类"),
-                                  QStringLiteral("商品名称")};
+  static const QStringList product = {QStringLiteral("商品编码")};
   static const QList<IndexDefinition> indexes = {
-      {QStringLiteral("ix_ypRk_product_date"), QStringLiteral("ypRk"),
-       key + QStringList{QStringLiteral("入库日期"), QStringLiteral("入库数量"), QStringLiteral("合计"),
-                         QStringLiteral("仓库")}},
-      {QStringLiteral("ix_ypRk_warehouse_product"), QStringLiteral("ypRk"),
-       QStringList{QStringLiteral("仓库")} + key +
-           QStringList{QStringLiteral("入库日期"), QStringLiteral("入库数量"), QStringLiteral("合计")}},
-      {QStringLiteral("ix_ypck_product_date"), QStringLiteral("ypck"),
-       key + QStringList{QStringLiteral("出库日期"), QStringLiteral("出库数量"), QStringLiteral("合计"),
-                         QStringLiteral("仓库")}},
-      {QStringLiteral("ix_ypck_warehouse_product"), QStringLiteral("ypck"),
-       QStringList{QStringLiteral("仓库")} + key +
-           QStringList{QStringLiteral("出库日期"), QStringLiteral("出库数量"), QStringLiteral("合计")}},
-      {QStringLiteral("ix_ckdb_product_date"), QStringLiteral("ckdb"),
-       key + QStringList{QStringLiteral("调拨日期"), QStringLiteral("调入仓库"), QStringLiteral("调出仓库"),
-                         QStringLiteral("调拨数量")}},
+      // The lines of one product (its stock, the party's sales of a product).
+      {QStringLiteral("ix_ypRk_product"), QStringLiteral("ypRk"), product},
+      {QStringLiteral("ix_ypck_product"), QStringLiteral("ypck"), product},
+      {QStringLiteral("ix_ckdb_product"), QStringLiteral("ckdb"), product},
       // A partner's debt, the debtor lists and the partner pick lists.
       {QStringLiteral("ix_ypRk_partner"), QStringLiteral("ypRk"),
        QStringList{QStringLiteral("供货商"), QStringLiteral("欠款金额")}},
       {QStringLiteral("ix_ypck_partner"), QStringLiteral("ypck"),
        QStringList{QStringLiteral("客户"), QStringLiteral("欠款金额")}},
-      // The year lists of the find panels and period choices (db::distinctYears).
+      // The lines of a period (the sales statistics, the lines the profit views cost one by
+      // one) and the year lists of the find panels and period choices (db::distinctYears).
       {QStringLiteral("ix_ypRk_date"), QStringLiteral("ypRk"), QStringList{QStringLiteral("入库日期")}},
       {QStringLiteral("ix_ypck_date"), QStringLiteral("ypck"), QStringList{QStringLiteral("出库日期")}},
   };
   return indexes;
+}
+
+// Indexes of earlier releases that the sums made unnecessary; dropped, their room reused.
+const QStringList& RetiredIndexes() {
+  static const QStringList names = {QStringLiteral("ix_ypRk_product_date"), QStringLiteral("ix_ypRk_warehouse_product"),
+                                    QStringLiteral("ix_ypck_product_date"), QStringLiteral("ix_ypck_warehouse_product"),
+                                    QStringLiteral("ix_ckdb_product_date")};
+  return names;
 }
 
 namespace {
@@ -47,9 +44,13 @@ QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', 
 
 }  // namespace
 
-void EnsureAnalysisIndexes(db::Connection& conn) {
+void EnsureAnalysisIndexes(db::Connection& conn, const goodssums::Progress& progress) {
+  for (const QString& name : RetiredIndexes()) conn.executeNative(QStringLiteral("DROP INDEX IF EXISTS ") + quoted(name));
   const QStringList tables = conn.tableNames();
+  const int indexes = int(AnalysisIndexes().size());
+  int done = 0;
   for (const IndexDefinition& ix : AnalysisIndexes()) {
+    if (progress) progress(done++, indexes + 1);
     QString table;
     for (const QString& t : tables)
       if (t.compare(ix.table, Qt::CaseInsensitive) == 0) table = t;
@@ -59,6 +60,11 @@ void EnsureAnalysisIndexes(db::Connection& conn) {
     conn.executeNative(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                            .arg(quoted(ix.name), quoted(table), columns.join(QStringLiteral(", "))));
   }
+  // The sums' own steps follow the indexes'.
+  goodssums::Ensure(conn, [&](int step, int steps) {
+    if (progress) progress(indexes + step, indexes + steps);
+  });
+  if (progress) progress(1, 1);
 }
 
 bool AnalysisIndexesPresent(db::Connection& conn) {
@@ -66,7 +72,11 @@ bool AnalysisIndexesPresent(db::Connection& conn) {
     if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {ix.name})
             .toInt() == 0)
       return false;
-  return true;
+  for (const QString& name : RetiredIndexes())
+    if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name})
+            .toInt() > 0)
+      return false;
+  return goodssums::Installed(conn) && goodssums::CountsAgree(conn);
 }
 
 }  // namespace analysis

@@ -1,11 +1,12 @@
 #pragma once
-// Indexes that serve the analysis views and the stock of one product. They change no
-// result: each holds the product key (code and spec first, in the columns' own text
-// collation) with the warehouse, the date, the quantity and the amount, so the sums of
-// a product, of a warehouse or of a period read the index alone. Two more hold the
-// partner with the owed amount, for a partner's debt and the lists of debtors.
+// What the analysis views and the stock of one product read besides the lines: the
+// running sums of stock/goods_sums.h, and a few narrow indexes that change no result: the
+// product's code (in the column's own text collation) for the lines of one product, the
+// sales date for the sales lines of a period, and the partner with the owed amount for a
+// partner's debt and the lists of debtors.
 
 #include "platform/db/connection.h"
+#include "stock/goods_sums.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,12 +22,14 @@ struct IndexDefinition {
 const QList<IndexDefinition>& AnalysisIndexes();
 
 // Creates every index that is missing (CREATE INDEX IF NOT EXISTS), skipping a table or
-// column the file does not have. Run once at start-up, after the schema is current: the
-// first run on a large file builds them, later runs only find them. Engine errors are
-// thrown as db::Error.
-void EnsureAnalysisIndexes(db::Connection& conn);
+// column the file does not have, drops those of earlier releases, and makes or repairs
+// the running sums (goodssums::Ensure, which tells `progress`). Run at start-up, after
+// the schema is current: the first run on a large file builds them, later runs only
+// find them. Engine errors are thrown as db::Error.
+void EnsureAnalysisIndexes(db::Connection& conn, const goodssums::Progress& progress = {});
 
-// True when every index of the list is in the file (then Ensure has nothing to do).
+// True when every index of the list is in the file, none of the retired ones is, and the
+// sums are installed and pass the cheap check (then Ensure has nothing to do).
 bool AnalysisIndexesPresent(db::Connection& conn);
 
 }  // namespace analysis

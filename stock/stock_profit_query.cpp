@@ -1,5 +1,8 @@
 #include "stock/stock_profit_query.h"
 
+#include "stock/goods_sums.h"
+#include "stock/sums_sets.h"
+
 #include <QHash>
 
 #include <functional>
@@ -261,21 +264,6 @@ QString setQuantity(const QString& present, const QString& q, bool rounded = tru
       .arg(present, q, rounded ? QStringLiteral("round(%1,4)").arg(q) : q);
 }
 
-// One product's lines of `table` that meet `conditions`, read through the key's index.
-SqlFragment lines(const QString& select, const QString& table, const QString& outer, const SqlFragment& conditions) {
-  SqlFragment s = text(QStringLiteral("(SELECT ") + select + QStringLiteral(" FROM ") + table +
-                       QStringLiteral(" r WHERE r.商品编码 = %1.商品编码 and r.商品规格 = %1.商品规格 and r.商品大类 = "
-                                      "%1.商品大类 and r.商品名称 = %1.商品名称")
-                           .arg(outer));
-  s += conditions;
-  s.text += u')';
-  return s;
-}
-
-QString quantityOfLines(const QString& column) {
-  return QStringLiteral("iif(count(*)=0, NULL, iif(sum(%1) is null, 0.0, round(sum(%1),4)))").arg(column);
-}
-
 // Sums of one goods table: `quantity` its quantity column, `date` its date column.
 struct Goods {
   QString table;
@@ -287,83 +275,41 @@ SqlFragment fastStatement(const Filters& f) {
   const Fragments fr(f);
   const WarehouseFilter& w = fr.warehouse;
   const bool one = !w.all();
-  auto period = [&](const QString& column, PeriodScope scope) { return PeriodFragment(f.period, column, scope); };
   using analysis::kTransferDate;
-  const Goods purchases{QStringLiteral("ypRk"), QStringLiteral("入库数量"), analysis::kPurchaseDate};
   const Goods sales{QStringLiteral("ypck"), QStringLiteral("出库数量"), analysis::kSaleDate};
-  const bool endedPeriod = fr.hasPeriod && analysis::PeriodEnd(f.period) < QDate::currentDate();
+  const SqlFragment inW = sumssets::InWarehouse(w);
 
   SqlFragment sql = text(QStringLiteral("WITH "));
-  auto filtered = [&](const QString& aggregate, const SqlFragment& condition, const QString& name) {
-    sql.text += QStringLiteral(", ") + aggregate + QStringLiteral(" FILTER (WHERE 1");
-    sql += condition;
-    sql.text += QStringLiteral(") AS ") + name;
-  };
-
-  // One grouped pass over each goods table for all warehouses, and one over the chosen
-  // warehouse's lines alone (a product has a set when it has a group). The pass over the
-  // chosen warehouse's lines also sums its lines of the period and those up to the
-  // period end.
-  auto goodsPass = [&](const QString& name, const Goods& g, const SqlFragment& where, bool withPeriod) {
-    const bool purchase = g.table == QLatin1String("ypRk");
-    sql.text += name + QStringLiteral(" AS MATERIALIZED (SELECT ") + kKey +
-                QStringLiteral(", sum(%1) AS q, sum(合计) AS a").arg(g.quantity);
-    if (withPeriod) {
-      const SqlFragment in = period(g.date, PeriodScope::InPeriod);
-      filtered(QStringLiteral("count(*)"), in, QStringLiteral("n1"));
-      filtered(QStringLiteral("sum(%1)").arg(g.quantity), in, QStringLiteral("q1"));
-      filtered(QStringLiteral("sum(合计)"), in, QStringLiteral("a1"));
-      // Purchases up to the end serve the unit cost, sales up to the end only the past
-      // stock. For a period that has not ended yet, counting the lines past the end is
-      // enough: where there are none (nearly everywhere), the sums up to the end are the
-      // whole sums. A period in the past has lines past its end for most products, and
-      // its sums up to the end are taken on the way.
-      if (purchase || f.pastStock) {
-        if (endedPeriod) {
-          const SqlFragment upTo = period(g.date, PeriodScope::UpToEnd);
-          filtered(QStringLiteral("count(*)"), upTo, QStringLiteral("n2"));
-          filtered(QStringLiteral("sum(%1)").arg(g.quantity), upTo, QStringLiteral("q2"));
-          if (purchase) filtered(QStringLiteral("sum(合计)"), upTo, QStringLiteral("a2"));
-        } else {
-          filtered(QStringLiteral("count(*)"), period(g.date, PeriodScope::PastEnd), QStringLiteral("past_end"));
-        }
-      }
-    }
-    sql.text += QStringLiteral(" FROM %1 WHERE 1").arg(g.table);
-    sql += where;
-    sql.text += QStringLiteral(" GROUP BY ") + kKey + QStringLiteral("),\n");
-  };
-  goodsPass(QStringLiteral("rk_all"), purchases, {}, !one && fr.hasPeriod);
-  if (one) goodsPass(QStringLiteral("rk_w"), purchases, w.goods(), fr.hasPeriod);
-  goodsPass(QStringLiteral("ck_all"), sales, {}, !one && fr.hasPeriod);
-  if (one) goodsPass(QStringLiteral("ck_w"), sales, w.goods(), fr.hasPeriod);
+  sql += sumssets::Pass(QStringLiteral("rk_all"), goodssums::Purchases, {}, f.period, !one && fr.hasPeriod,
+                  !one && fr.hasPeriod);
+  sql += sumssets::Pass(QStringLiteral("ck_all"), goodssums::Sales, {}, f.period, !one && fr.hasPeriod,
+                  !one && fr.hasPeriod && f.pastStock);
+  if (one) {
+    sql += sumssets::Pass(QStringLiteral("rk_w"), goodssums::Purchases, inW, f.period, fr.hasPeriod, fr.hasPeriod);
+    sql += sumssets::Pass(QStringLiteral("ck_w"), goodssums::Sales, inW, f.period, fr.hasPeriod, fr.hasPeriod && f.pastStock);
+  }
+  sql += sumssets::Pass(QStringLiteral("tin"), goodssums::TransfersIn, inW, f.period, fr.hasPeriod,
+                  fr.hasPeriod && f.pastStock);
+  sql += sumssets::Pass(QStringLiteral("tout"), goodssums::TransfersOut, inW, f.period, fr.hasPeriod,
+                  fr.hasPeriod && f.pastStock);
   const QString rkW = one ? QStringLiteral("rk_w") : QStringLiteral("rk_all");
   const QString ckW = one ? QStringLiteral("ck_w") : QStringLiteral("ck_all");
 
-  // Transfers are few: one pass, every set a filtered sum.
-  sql.text += QStringLiteral("tr AS MATERIALIZED (SELECT ") + kKey;
-  auto transferSet = [&](const QString& name, const SqlFragment& condition) {
-    filtered(QStringLiteral("count(*)"), condition, name + QStringLiteral("_n"));
-    filtered(QStringLiteral("sum(调拨数量)"), condition, name + QStringLiteral("_q"));
-  };
-  transferSet(QStringLiteral("t_in"), w.transfersIn());
-  transferSet(QStringLiteral("t_out"), w.transfersOut());
-  if (fr.hasPeriod) {
-    transferSet(QStringLiteral("t_in1"), w.transfersIn() + period(kTransferDate, PeriodScope::InPeriod));
-    transferSet(QStringLiteral("t_out1"), w.transfersOut() + period(kTransferDate, PeriodScope::InPeriod));
-    if (f.pastStock) {
-      transferSet(QStringLiteral("t_in2"), w.transfersIn() + period(kTransferDate, PeriodScope::UpToEnd));
-      transferSet(QStringLiteral("t_out2"), w.transfersOut() + period(kTransferDate, PeriodScope::UpToEnd));
-    }
-  }
-  sql.text += QStringLiteral(" FROM ckdb GROUP BY ") + kKey + QStringLiteral("),\n");
-
-  sql.text += QStringLiteral("keys AS MATERIALIZED (SELECT %1 FROM rk_all UNION SELECT %1 FROM ck_all "
-                             "UNION SELECT %1 FROM tr),\n")
-                  .arg(kKey);
+  // Every product that has a line; a key part that is NULL is NULL again, and such a
+  // product meets no set (its key joins nothing).
+  QStringList keyParts;
+  const QStringList partNames = {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+                                 QStringLiteral("商品编码")};
+  for (int i = 0; i < 4; ++i)
+    keyParts << QStringLiteral("(CASE WHEN p.nulls & %1 THEN NULL ELSE p.%2 END) COLLATE NOCASE AS %2")
+                    .arg(1 << i)
+                    .arg(partNames[i]);
+  sql.text += QStringLiteral("keys AS MATERIALIZED (SELECT p.id AS pid, p.nulls AS nulls, ") +
+              keyParts.join(QStringLiteral(", ")) +
+              QStringLiteral(" FROM sum_product p WHERE p.id IN (SELECT pid FROM sum_total)),\n");
 
   // Every set's columns per product, as the reference form's sets give them: f from the
-  // passes, g from f's columns.
+  // sums, g from f's columns.
   QHash<QString, QString> column;  // set column (lower case) -> column of f and g
   SqlFragment fcols, gcols;
   auto addTo = [&](SqlFragment& cols, const char* setColumn, const QString& name, const SqlFragment& expression) {
@@ -377,67 +323,46 @@ SqlFragment fastStatement(const Filters& f) {
   auto same = [&](const char* setColumn, const char* sameAs) {
     column.insert(QString::fromUtf8(setColumn).toLower(), column.value(QString::fromUtf8(sameAs).toLower()));
   };
-  auto present = [](const QString& cte) { return cte + QStringLiteral(".商品编码 is not null"); };
-  auto iif = [](const QString& condition, const SqlFragment& then, const QString& otherwise) {
-    SqlFragment e = text(QStringLiteral("iif(") + condition + QStringLiteral(", "));
-    e += then;
-    e.text += QStringLiteral(", ") + otherwise + u')';
-    return e;
+  auto has = [](const QString& pass, const QString& count = QStringLiteral("n")) {
+    return QStringLiteral("coalesce(%1.%2,0)>0").arg(pass, count);
+  };
+  // A positive-line set: kept only where its rounded quantity is above 0.
+  auto positive = [&](const QString& pass, bool quantity) {
+    const QString q = QStringLiteral("round(%1.qp,4)").arg(pass);
+    return text(QStringLiteral("iif(%1 and %2>0, %3, NULL)")
+                    .arg(has(pass, QStringLiteral("np")), q, quantity ? q : pass + QStringLiteral(".ap")));
   };
 
-  add("yprkall.累计入库数量", QStringLiteral("all_q"),
-      text(setQuantity(present(QStringLiteral("rk_all")), QStringLiteral("rk_all.q"))));
+  add("yprkall.累计入库数量", QStringLiteral("all_q"), text(setQuantity(has(QStringLiteral("rk_all")), QStringLiteral("rk_all.q"))));
   add("yprkall.累计入库金额", QStringLiteral("all_a"), text(QStringLiteral("rk_all.a")));
-  const QString rkWQ = setQuantity(present(rkW), rkW + QStringLiteral(".q"));
-  const QString ckWQ = setQuantity(present(ckW), ckW + QStringLiteral(".q"));
-  add("yprk.累计入库数量", QStringLiteral("w_q"), text(rkWQ));
+  add("yprk.累计入库数量", QStringLiteral("w_q"), text(setQuantity(has(rkW), rkW + QStringLiteral(".q"))));
   add("yprk.累计入库金额", QStringLiteral("w_a"), text(rkW + QStringLiteral(".a")));
-  add("ypckall.累计出库数量", QStringLiteral("sall_q"),
-      text(setQuantity(present(QStringLiteral("ck_all")), QStringLiteral("ck_all.q"))));
+  add("yprk3.入库数量3", QStringLiteral("wp_q"), positive(rkW, true));
+  add("yprk3.入库金额3", QStringLiteral("wp_a"), positive(rkW, false));
+  add("yprkall3.入库数量3", QStringLiteral("ap_q"), positive(QStringLiteral("rk_all"), true));
+  add("yprkall3.入库金额3", QStringLiteral("ap_a"), positive(QStringLiteral("rk_all"), false));
+  add("ypckall.累计出库数量", QStringLiteral("sall_q"), text(setQuantity(has(QStringLiteral("ck_all")), QStringLiteral("ck_all.q"))));
   add("ypckall.累计出库金额", QStringLiteral("sall_a"), text(QStringLiteral("ck_all.a")));
-  add("ypck.累计出库数量", QStringLiteral("sw_q"), text(ckWQ));
+  add("ypck.累计出库数量", QStringLiteral("sw_q"), text(setQuantity(has(ckW), ckW + QStringLiteral(".q"))));
   add("ypck.累计出库金额", QStringLiteral("sw_a"), text(ckW + QStringLiteral(".a")));
-  auto transferColumn = [&](const char* setColumn, const QString& name) {
+  auto transferColumn = [&](const char* setColumn, const QString& name, const QString& pass, const QString& suffix) {
     add(setColumn, name,
-        text(setQuantity(QStringLiteral("coalesce(tr.%1_n,0)>0").arg(name),
-                         QStringLiteral("tr.") + name + QStringLiteral("_q"), false)));
+        text(setQuantity(has(pass, QStringLiteral("n") + suffix), pass + QStringLiteral(".q") + suffix, false)));
   };
-  transferColumn("ljdrsl.累计调入数量", QStringLiteral("t_in"));
-  transferColumn("ljdcsl.累计调出数量", QStringLiteral("t_out"));
-
-  // Up to the period end: the whole sums of the warehouse where no line lies past the
-  // end, else the product's lines up to the end summed anew.
-  auto upToEnd = [&](const Goods& g, const QString& pass, const QString& select, const QString& whole,
-                      const QString& taken) {
-    if (endedPeriod) return text(taken);
-    return iif(QStringLiteral("coalesce(%1.past_end,0)>0").arg(pass),
-               lines(select, g.table, QStringLiteral("keys"), period(g.date, PeriodScope::UpToEnd) + w.goods()), whole);
-  };
-  auto partyLines = [&](const QString& outer, const QString& select) {
-    return lines(select, sales.table, outer, fr.party + period(sales.date, PeriodScope::InPeriod) + w.goods());
-  };
-  const QString rkQuantity = quantityOfLines(purchases.quantity);
-  const QString ckQuantity = quantityOfLines(sales.quantity);
-  const QString amount = QStringLiteral("sum(合计)");
+  transferColumn("ljdrsl.累计调入数量", QStringLiteral("t_in"), QStringLiteral("tin"), QString());
+  transferColumn("ljdcsl.累计调出数量", QStringLiteral("t_out"), QStringLiteral("tout"), QString());
   if (fr.hasPeriod) {
-    transferColumn("drsl.调入数量", QStringLiteral("t_in1"));
-    transferColumn("dcsl.调出数量", QStringLiteral("t_out1"));
-    add("yprk1.入库数量1", QStringLiteral("p_q1"),
-        text(setQuantity(QStringLiteral("coalesce(%1.n1,0)>0").arg(rkW), rkW + QStringLiteral(".q1"))));
+    transferColumn("drsl.调入数量", QStringLiteral("t_in1"), QStringLiteral("tin"), QStringLiteral("1"));
+    transferColumn("dcsl.调出数量", QStringLiteral("t_out1"), QStringLiteral("tout"), QStringLiteral("1"));
+    add("yprk1.入库数量1", QStringLiteral("p_q1"), text(setQuantity(has(rkW, QStringLiteral("n1")), rkW + QStringLiteral(".q1"))));
     add("yprk1.入库金额1", QStringLiteral("p_a1"), text(rkW + QStringLiteral(".a1")));
-    add("ypck11.出库数量1", QStringLiteral("s11_q"),
-        text(setQuantity(QStringLiteral("coalesce(%1.n1,0)>0").arg(ckW), ckW + QStringLiteral(".q1"))));
-    add("yprk2.入库数量2", QStringLiteral("p_q2"),
-        upToEnd(purchases, rkW, rkQuantity, rkWQ,
-                setQuantity(QStringLiteral("coalesce(%1.n2,0)>0").arg(rkW), rkW + QStringLiteral(".q2"))));
-    add("yprk2.入库金额2", QStringLiteral("p_a2"),
-        upToEnd(purchases, rkW, amount, rkW + QStringLiteral(".a"), rkW + QStringLiteral(".a2")));
+    add("ypck11.出库数量1", QStringLiteral("s11_q"), text(setQuantity(has(ckW, QStringLiteral("n1")), ckW + QStringLiteral(".q1"))));
+    add("yprk2.入库数量2", QStringLiteral("p_q2"), text(setQuantity(has(rkW, QStringLiteral("n2")), rkW + QStringLiteral(".q2"))));
+    add("yprk2.入库金额2", QStringLiteral("p_a2"), text(rkW + QStringLiteral(".a2")));
     if (f.pastStock) {
-      transferColumn("drsl2.调入数量2", QStringLiteral("t_in2"));
-      transferColumn("dcsl2.调出数量2", QStringLiteral("t_out2"));
-      add("ypck2.出库数量2", QStringLiteral("s2_q"),
-          upToEnd(sales, ckW, ckQuantity, ckWQ,
-                  setQuantity(QStringLiteral("coalesce(%1.n2,0)>0").arg(ckW), ckW + QStringLiteral(".q2"))));
+      transferColumn("drsl2.调入数量2", QStringLiteral("t_in2"), QStringLiteral("tin"), QStringLiteral("2"));
+      transferColumn("dcsl2.调出数量2", QStringLiteral("t_out2"), QStringLiteral("tout"), QStringLiteral("2"));
+      add("ypck2.出库数量2", QStringLiteral("s2_q"), text(setQuantity(has(ckW, QStringLiteral("n2")), ckW + QStringLiteral(".q2"))));
     }
   } else {
     // All time: the period sets are the warehouse's sets.
@@ -453,12 +378,17 @@ SqlFragment fastStatement(const Filters& f) {
     same("ypck2.出库数量2", "ypck.累计出库数量");
   }
   if (fr.hasParty) {
-    // The party's names are not in the index: its sales are read line by line, and only
-    // for the products the warehouse sold.
+    // The sums know no party: the party's sales of the period are read from the lines in
+    // one pass, summed per product.
+    sql.text += QStringLiteral("party AS MATERIALIZED (SELECT ") + kKey +
+                QStringLiteral(", count(*) AS n, sum(出库数量) AS q, sum(合计) AS a FROM ypck WHERE 1");
+    sql += fr.party + PeriodFragment(f.period, sales.date, PeriodScope::InPeriod) + w.goods();
+    sql.text += QStringLiteral(" GROUP BY ") + kKey + QStringLiteral("),\n");
     add("ypck1.出库数量1", QStringLiteral("s1_q"),
-        iif(present(ckW), partyLines(QStringLiteral("keys"), ckQuantity), QStringLiteral("NULL")));
-    addG("ypck1.出库金额1", QStringLiteral("s1_a"),
-         iif(QStringLiteral("g0.s1_q is not null"), partyLines(QStringLiteral("g0"), amount), QStringLiteral("NULL")));
+        text(QStringLiteral("iif(%1 and coalesce(party.n,0)>0, iif(party.q is null, 0.0, round(party.q,4)), NULL)")
+                 .arg(has(ckW))));
+    addG("ypck1.出库金额1", QStringLiteral("s1_a"), text(QStringLiteral("iif(g0.s1_q is not null, g0.party_a, NULL)")));
+    add("", QStringLiteral("party_a"), text(QStringLiteral("party.a")));
   } else {
     same("ypck1.出库数量1", "ypck11.出库数量1");
     if (fr.hasPeriod)
@@ -470,10 +400,11 @@ SqlFragment fastStatement(const Filters& f) {
   sql.text += QStringLiteral("f AS MATERIALIZED (SELECT keys.商品大类, keys.商品名称, keys.商品规格, keys.商品编码");
   sql += fcols;
   sql.text += QStringLiteral("\n FROM keys");
-  QStringList joined = {QStringLiteral("rk_all"), QStringLiteral("ck_all"), QStringLiteral("tr")};
+  QStringList joined = {QStringLiteral("rk_all"), QStringLiteral("ck_all"), QStringLiteral("tin"), QStringLiteral("tout")};
   if (one) joined << QStringLiteral("rk_w") << QStringLiteral("ck_w");
   for (const QString& t : joined)
-    sql.text += QStringLiteral(" LEFT JOIN ") + t + QStringLiteral(" ON ") + keyJoin(QStringLiteral("keys"), t);
+    sql.text += QStringLiteral(" LEFT JOIN %1 ON %1.pid = keys.pid AND keys.nulls = 0").arg(t);
+  if (fr.hasParty) sql.text += QStringLiteral(" LEFT JOIN party ON ") + keyJoin(QStringLiteral("party"), QStringLiteral("keys"));
   // g adds what is worked out from f's columns (the party's amounts); without a party
   // it is f itself.
   if (gcols.isEmpty()) {
@@ -484,12 +415,7 @@ SqlFragment fastStatement(const Filters& f) {
     sql.text += QStringLiteral(" FROM f AS g0),\n");
   }
 
-  // The costs and stocks, once per product. The positive-line sets are read only for
-  // the products whose cost falls through to them.
-  auto positiveLines = [&](const QString& value, bool inWarehouse) {
-    return lines(QStringLiteral("iif(round(sum(入库数量),4)>0, %1, NULL)").arg(value), purchases.table,
-                 QStringLiteral("g"), text(QStringLiteral(" and 入库数量>0")) + (inWarehouse ? w.goods() : SqlFragment{}));
-  };
+  // The costs and stocks, once per product.
   auto fColumn = [&](const char* setColumn) {
     return QStringLiteral("g.") + column.value(QString::fromUtf8(setColumn).toLower());
   };
@@ -503,10 +429,10 @@ SqlFragment fastStatement(const Filters& f) {
   s.allQuantity = fColumn("yprkall.累计入库数量");
   s.allAmount = fColumn("yprkall.累计入库金额");
   s.periodSales = fColumn("ypck11.出库数量1");
-  s.warehousePositiveQuantity = positiveLines(QStringLiteral("round(sum(入库数量),4)"), true).text;
-  s.warehousePositiveAmount = positiveLines(QStringLiteral("sum(合计)"), true).text;
-  s.allPositiveQuantity = positiveLines(QStringLiteral("round(sum(入库数量),4)"), false).text;
-  s.allPositiveAmount = positiveLines(QStringLiteral("sum(合计)"), false).text;
+  s.warehousePositiveQuantity = fColumn("yprk3.入库数量3");
+  s.warehousePositiveAmount = fColumn("yprk3.入库金额3");
+  s.allPositiveQuantity = fColumn("yprkall3.入库数量3");
+  s.allPositiveAmount = fColumn("yprkall3.入库金额3");
   // Inside the cost expressions the only bound value is the warehouse name.
   auto withWarehouse = [&](const QString& t) {
     SqlFragment e = text(t);
@@ -560,6 +486,7 @@ SqlFragment Statement(const Filters& filters, Form form) {
 }
 
 void Open(db::Query& query, const Filters& filters, Form form) {
+  if (form == Form::Fast) goodssums::Ready(*query.connection());
   const SqlFragment s = Statement(filters, form);
   query.open(s.text, s.params);
 }

@@ -6,11 +6,11 @@
 // stock at the end of the period.
 //
 // Two forms give the same rows and figures. The reference form joins seventeen grouped
-// sets, each one pass over the goods lines. The fast form (the one to use) reads each
-// goods table once for all warehouses and once more for the chosen warehouse's lines,
-// summing the period's lines on the way, through the indexes of stock/indexes.h; the
-// costs are computed once per product, and the rarely needed positive-line sets only for
-// the products whose cost reaches them. Rows come in the order of class, name, spec and
+// sets, each one pass over the goods lines. The fast form (the one to use) reads the
+// running sums of stock/goods_sums.h instead of the lines: the whole sums per product and
+// warehouse, and the day sums of the period and of the days past its end; only a
+// customer or clerk filter reads the period's sales lines of the products sold. The
+// costs are computed once per product. Rows come in the order of class, name, spec and
 // code.
 
 #include "platform/db/query.h"

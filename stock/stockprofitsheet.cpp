@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/fpreview.h"
+#include "core/gridexport.h"
 #include "core/frmkcdd.h"
 #include "core/messages.h"
 #include "core/partners.h"
@@ -117,6 +118,7 @@ StockProfitSheet::StockProfitSheet(SheetContext& ctx, QWidget* page)
   spSkinButton10 = named<QPushButton>(g, "spSkinButton10", QStringLiteral("导出EXCEL(F8)"));
   spSkinButton9 = named<QPushButton>(g, "spSkinButton9", QStringLiteral("打印(F9)"));
   connect(spSkinButton9, &QPushButton::clicked, this, &StockProfitSheet::cButton_spintClick);
+  connect(spSkinButton10, &QPushButton::clicked, this, &StockProfitSheet::spSkinButton10Click);
   for (QWidget* w : std::initializer_list<QWidget*>{RBXSCB, Rbkcbj, plkcbj}) second->addWidget(w);
   second->addStretch(1);
   second->addWidget(spSkinButton10);
@@ -625,4 +627,9 @@ void StockProfitSheet::cButton_spintClick() {
       // The sheet shows what it could load.
     }
   }
+}
+
+void StockProfitSheet::spSkinButton10Click() {
+  ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DBGridEh3, {spSkinGroupBox19->title()},
+                          QStringLiteral("导出EXCEL失败！\n"));
 }

@@ -113,6 +113,7 @@ class StockProfitSheet : public Sheet {
   void EDKCSLExit();
   void RBXSCBClick();
   void cButton_spintClick();  // 打印(F9): the report of the list
+  void spSkinButton10Click();  // 导出EXCEL(F8): the list as the grid shows it
   // The warehouse lists were changed: the query's list gets the warehouses again.
   void refillWarehouses();
 

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "platform/db/like.h"
+#include "stock/goods_sums.h"
 
 namespace warehousestock {
 
@@ -20,34 +21,33 @@ QString quoted(const QString& name) {
   return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-// Per product and warehouse: the movements of each table summed once, grouped in the
-// order of the warehouse-first analysis indexes so that the goods lines are read from the
-// index without sorting; the names are trimmed afterwards, over the grouped rows. A
-// transfer is read twice, once for the warehouse it leaves and once for the one it enters.
-// The sums of 4-decimal quantities are exact once rounded to 4 decimals at the end.
+// Per product and warehouse: the movements, from the running sums (stock/goods_sums.h);
+// a key part or warehouse that is NULL is NULL again. A transfer counts for the warehouse
+// it leaves and for the one it enters. The sums of 4-decimal quantities are exact once
+// rounded to 4 decimals at the end.
 const QString kMovements = QStringLiteral(
-    "with moves as ("
-    "select 商品大类 as c, 商品名称 as n, 商品规格 as s, 商品编码 as k, 仓库 as w, total(入库数量) as q_in, "
-    "0.0 as t_in, 0.0 as q_out, 0.0 as t_out from yprk group by 仓库, 商品编码, 商品规格, 商品大类, 商品名称 "
-    "union all select 商品大类, 商品名称, 商品规格, 商品编码, 仓库, 0.0, 0.0, total(出库数量), 0.0 from ypck "
-    "group by 仓库, 商品编码, 商品规格, 商品大类, 商品名称 "
-    "union all select 商品大类, 商品名称, 商品规格, 商品编码, 调入仓库, 0.0, total(调拨数量), 0.0, 0.0 from "
-    "ckdb "
-    "group by 商品编码, 商品规格, 商品大类, 商品名称, 调入仓库 "
-    "union all select 商品大类, 商品名称, 商品规格, 商品编码, 调出仓库, 0.0, 0.0, 0.0, total(调拨数量) from "
-    "ckdb "
-    "group by 商品编码, 商品规格, 商品大类, 商品名称, 调出仓库) ");
+    "with moves as (select "
+    "(case when p.nulls & 1 then null else p.商品大类 end) collate nocase as c, "
+    "(case when p.nulls & 2 then null else p.商品名称 end) collate nocase as n, "
+    "(case when p.nulls & 4 then null else p.商品规格 end) collate nocase as s, "
+    "(case when p.nulls & 8 then null else p.商品编码 end) collate nocase as k, "
+    "(case when pl.nul then null else pl.name end) collate nocase as w, "
+    "total(case when t.kind=1 then t.q end)/1000000.0 as q_in, total(case when t.kind=3 then t.q end)/1000000.0 as "
+    "t_in, total(case when t.kind=2 then t.q end)/1000000.0 as q_out, total(case when t.kind=4 then t.q end)/1000000.0 "
+    "as t_out from sum_total t join sum_product p on p.id=t.pid join sum_place pl on pl.id=t.wid "
+    "group by t.pid, t.wid) ");
 
 QString likeOn(const QString& column) { return QStringLiteral(" and ") + db::likeCondition(column); }
 
 }  // namespace
 
 QStringList WarehouseNames(db::Connection& conn) {
+  // The warehouses of the lines are those the running sums hold.
+  goodssums::Ready(conn);
   return conn.textColumn(
-      QStringLiteral(
-          "select 仓库名称 from (select trim(仓库) as 仓库名称 from yprk union select trim(仓库) from ypck "
-          "union select trim(调入仓库) from ckdb union select trim(调出仓库) from ckdb) "
-          "where 仓库名称<>'' group by 仓库名称 collate nocase order by 仓库名称 collate nocase"),
+      QStringLiteral("select 仓库名称 from (select trim(name) as 仓库名称 from sum_place where nul=0 and id in "
+                     "(select wid from sum_total)) where 仓库名称<>'' group by 仓库名称 collate nocase order by "
+                     "仓库名称 collate nocase"),
       {}, db::Connection::Blanks::Skip);
 }
 
@@ -87,6 +87,7 @@ Statement Build(const Request& request) {
       column = WarehouseColumnName(name).chopped(kStockSuffix.size()) + QString::number(n) + kStockSuffix;
     taken.insert(column.toLower());
     st.warehouseColumns << column;
+    st.warehouseNames << name.trimmed();
     const QString stock =
         QStringLiteral("total(case when trim(w)=? collate nocase then q_in+t_in-q_out-t_out end)");
     columns += QStringLiteral(", round(%1,4) as %2").arg(stock, quoted(column));
@@ -120,7 +121,15 @@ Statement Build(const Request& request) {
   return st;
 }
 
+QString WarehouseColumnTitle(const Statement& statement, const QString& column) {
+  const qsizetype i = statement.warehouseColumns.indexOf(column);
+  if (i < 0) return WarehouseColumnCaption(column);
+  const QString name = statement.warehouseNames.value(i);
+  return name.isEmpty() ? QStringLiteral(" ") : name;
+}
+
 void Open(db::Query& query, const Request& request) {
+  goodssums::Ready(*query.connection());
   const Statement st = Build(request);
   query.close();
   query.open(st.sql, st.params);

@@ -49,6 +49,7 @@ struct Statement {
   QString sql;
   db::Params params;
   QStringList warehouseColumns;  // the result's warehouse columns, in order
+  QStringList warehouseNames;    // the warehouse of each of those columns, trimmed
   bool chosenTotal = false;      // whether 查询仓库累计库存数 is there
 };
 
@@ -60,6 +61,11 @@ struct Statement {
 // product condition is the LIKE '%text%' of the find panel on class, name, code and, when
 // typed, spec.
 Statement Build(const Request& request);
+
+// The title of a warehouse column of `statement`: the warehouse's own name (two names that
+// clean to the same alias, such as "A-1" and "A1", keep their own titles), " " for an empty
+// name; a column the statement does not name gets WarehouseColumnCaption.
+QString WarehouseColumnTitle(const Statement& statement, const QString& column);
 
 void Open(db::Query& query, const Request& request);
 

@@ -279,18 +279,16 @@ void WarehouseStockSheet::btfindckkcClick() {
   if (!request.chosen.isEmpty())
     FWarehouseCaption = warehousestock::WarehouseColumnName(request.chosen.last());
 
-  bool chosenTotal = false;
+  warehousestock::Statement st;
   try {
     WaitNotice wait(this, waitText(int(request.chosen.size())));
-    const warehousestock::Statement st = warehousestock::Build(request);
-    ADOCKTJ.close();
-    ADOCKTJ.open(st.sql, st.params);
-    chosenTotal = st.chosenTotal;
+    st = warehousestock::Build(request);
+    warehousestock::Open(ADOCKTJ, request);
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
     return;
   }
-  formatWarehouseStockGrid(chosenTotal);
+  formatWarehouseStockGrid(st);
 
   RbCKkcbj->setChecked(context().settings().read(setting::GCKkcbj));
   RbCKkcbjClick();
@@ -299,7 +297,7 @@ void WarehouseStockSheet::btfindckkcClick() {
   if (isEnabled()) DGCK->setFocus();
 }
 
-void WarehouseStockSheet::formatWarehouseStockGrid(bool chosenTotal) {
+void WarehouseStockSheet::formatWarehouseStockGrid(const warehousestock::Statement& st) {
   const int keyWidths[] = {120, 150, 120, 120};
   std::vector<grid::ColumnSpec> columns;
   const QStringList fields = ADOCKTJ.fieldNames();
@@ -313,10 +311,10 @@ void WarehouseStockSheet::formatWarehouseStockGrid(bool chosenTotal) {
     } else {
       c.footer = {grid::FooterKind::Sum, {}, {}};
       const bool total =
-          c.field == warehousestock::kAllTotal || (chosenTotal && c.field == warehousestock::kChosenTotal);
+          c.field == warehousestock::kAllTotal || (st.chosenTotal && c.field == warehousestock::kChosenTotal);
       if (!total) {
         c.width = 50;
-        c.title = QStringLiteral("各仓库库存数\n") + warehousestock::WarehouseColumnCaption(c.field);
+        c.title = QStringLiteral("各仓库库存数\n") + warehousestock::WarehouseColumnTitle(st, c.field);
       }
     }
     columns.push_back(c);

@@ -6,6 +6,7 @@
 
 #include "core/sheet.h"
 #include "platform/db/query.h"
+#include "stock/warehouse_stock.h"
 
 #include <QList>
 
@@ -77,7 +78,7 @@ class WarehouseStockSheet : public Sheet {
 
  private:
   void fillWarehouseTicks(const QStringList& names);
-  void formatWarehouseStockGrid(bool chosenTotal);
+  void formatWarehouseStockGrid(const warehousestock::Statement& statement);
   void refreshWarehouseAlarm();
   stocktab::LowStockDelegate* warehouseAlarm_ = nullptr;
   cascade::ProductCascade* warehouseCascade_ = nullptr;

@@ -4,6 +4,7 @@
 #include "core/dataconn.h"
 #include "platform/db/connection.h"
 #include "platform/db/dates.h"
+#include "stock/indexes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -184,7 +185,8 @@ Summary generate(const QString& folder, const Options& o) {
   // Day texts of the whole period, in order.
   std::vector<QString> days;
   std::vector<QString> dayKeys;  // yyyymmdd for document numbers
-  for (QDate d(o.firstYear, 1, 1); d < QDate(o.firstYear + o.years, 1, 1); d = d.addDays(1)) {
+  const QDate lastDay = o.lastDay.isValid() ? o.lastDay : QDate::currentDate();
+  for (QDate d = lastDay.addYears(-o.years).addDays(1); d <= lastDay; d = d.addDays(1)) {
     days.push_back(db::dateText(d));
     dayKeys.push_back(d.toString(QStringLiteral("yyyyMMdd")));
   }
@@ -253,6 +255,8 @@ Summary generate(const QString& folder, const Options& o) {
   }
 
   tx.commit();
+  // As the program keeps a file it writes: the analysis indexes and the running sums.
+  if (o.withAnalysisData) analysis::EnsureAnalysisIndexes(conn);
   conn.close();
   resetFrmdataconn();
 

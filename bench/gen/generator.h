@@ -1,9 +1,10 @@
 #pragma once
 // Writes a realistic dbOffice.db for benchmarks: the file is made by the program's own
 // start-up preparation in a fresh folder, then filled with products, warehouses,
-// partners, users, purchase and sales lines over several years (documents, single
+// partners, users, purchase and sales lines over the years up to today (documents, single
 // records, returns as negative lines, owed amounts) and transfers.
 
+#include <QDate>
 #include <QString>
 
 namespace benchgen {
@@ -17,9 +18,14 @@ struct Options {
   int customers = 300;
   int suppliers = 100;
   int users = 10;
-  int firstYear = 2020;
+  // Lines are spread evenly over the `years` years that end with `lastDay` (today when
+  // left invalid), so this month and this year carry their share.
+  QDate lastDay;
   int years = 5;
   quint64 seed = 20240501;
+  // The analysis indexes and running sums the program's start-up makes, made at the end;
+  // without them the file is one an older release wrote.
+  bool withAnalysisData = true;
 };
 
 struct Summary {

@@ -46,9 +46,8 @@ class TestIndexes : public QObject {
     QCOMPARE(indexNames(c), expected);
 
     db::Query coll(&c);
-    coll.open(QStringLiteral("select name, coll from pragma_index_xinfo('ix_ypRk_product_date') where key=1 and "
-                             "name in ('商品编码', '商品规格', '商品大类', '商品名称')"));
-    QCOMPARE(coll.recordCount(), 4);
+    coll.open(QStringLiteral("select name, coll from pragma_index_xinfo('ix_ypRk_product') where key=1"));
+    QCOMPARE(coll.recordCount(), 1);
     for (coll.first(); !coll.eof(); coll.next()) QCOMPARE(coll.field(1).asString().toUpper(), QStringLiteral("NOCASE"));
     // The collation is the columns': a code typed in another letter case still finds it.
     QCOMPARE(c.scalar(QStringLiteral("select sum(入库数量) from ypRk where 商品编码=? and 商品规格=?"),
@@ -63,12 +62,24 @@ class TestIndexes : public QObject {
     c.executeNative(QStringLiteral("DROP TABLE ckdb"));
     analysis::EnsureAnalysisIndexes(c);
     const QStringList names = indexNames(c);
-    QVERIFY(!names.contains(QStringLiteral("ix_ckdb_product_date")));
-    QVERIFY(names.contains(QStringLiteral("ix_ypck_product_date")));
+    QVERIFY(!names.contains(QStringLiteral("ix_ckdb_product")));
+    QVERIFY(names.contains(QStringLiteral("ix_ypck_product")));
   }
 
-  // The stock of one product (looked up by code and spec) and the warehouse's lines are
-  // read through an index, not by grouping every line.
+  // The covering indexes of earlier releases are dropped: the sums serve the views.
+  void retiredIndexesGo() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    c.executeNative(QStringLiteral("CREATE INDEX ix_ypck_product_date ON ypck (商品编码, 商品规格, 出库日期)"));
+    QVERIFY(!analysis::AnalysisIndexesPresent(c));
+    analysis::EnsureAnalysisIndexes(c);
+    QVERIFY(!indexNames(c).contains(QStringLiteral("ix_ypck_product_date")));
+    QVERIFY(analysis::AnalysisIndexesPresent(c));
+    QVERIFY(goodssums::Installed(c));
+  }
+
+  // The stock of one product (looked up by code and spec) and a partner's debt are read
+  // through an index, not by grouping every line.
   void lookupsUseTheIndexes() {
     fixture::AnalysisDatabase db;
     auto& c = db.conn();
@@ -77,11 +88,11 @@ class TestIndexes : public QObject {
                              QStringLiteral("select sum(出库数量) from ypck where 商品编码 = ? and 商品规格 = ? "
                                             "and 仓库 = ?"),
                              {QStringLiteral("A1"), QString(""), QStringLiteral("总仓库")});
-    QVERIFY2(one.contains(QLatin1String("USING COVERING INDEX")), qPrintable(one));
+    QVERIFY2(one.contains(QLatin1String("ix_ypck_product")), qPrintable(one));
     const QString transfers = plan(c, QStringLiteral("select sum(调拨数量) from ckdb where 商品编码 = ? and 商品规格 = ? "
                                                      "and 调入仓库 = ?"),
                                    {QStringLiteral("A1"), QString(""), QStringLiteral("总仓库")});
-    QVERIFY2(transfers.contains(QLatin1String("ix_ckdb_product_date")), qPrintable(transfers));
+    QVERIFY2(transfers.contains(QLatin1String("ix_ckdb_product")), qPrintable(transfers));
     for (const auto& [table, partner] : {std::pair{"ypRk", "供货商"}, std::pair{"ypck", "客户"}}) {
       const QString debt = plan(c,
                                 QStringLiteral("SELECT ROUND(SUM(欠款金额), 4) FROM %1 WHERE %2 = ? AND ID <> ?")
@@ -93,10 +104,10 @@ class TestIndexes : public QObject {
     const analysis::SqlFragment fast =
         stockprofit::Statement(fixture::allProducts(QStringLiteral("总仓库"), fixture::month(2024, 3)));
     const QString statement = plan(c, fast.text, fast.params);
-    QVERIFY2(statement.contains(QLatin1String("ix_ypRk_warehouse_product")) &&
-                 statement.contains(QLatin1String("ix_ypck_product_date")),
+    // The statement reads the sums, never the lines.
+    QVERIFY2(statement.contains(QLatin1String("sum_day")) && statement.contains(QLatin1String("sum_total")),
              qPrintable(statement));
-    QVERIFY2(!statement.contains(QLatin1String("SCAN ypRk\n")) && !statement.endsWith(QLatin1String("SCAN ypRk")),
+    QVERIFY2(!statement.contains(QLatin1String("ypRk")) && !statement.contains(QLatin1String("ypck")),
              qPrintable(statement));
   }
 };

@@ -7,6 +7,12 @@
 
 #include "stock_tab_fixture.h"
 #include "platform/report/report.h"
+#include "platform/spreadsheet/oleexcel.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QUrl>
 
 using fixture::StockTab;
 
@@ -331,8 +337,15 @@ class TestStockTab : public QObject {
     QFETCH(QStringList, clicked);
     StockTab tab;
     tab.openView(stockView);
-    // F9 prints the list: the report goes nowhere.
+    // F9 prints the list and F8 exports it: both go nowhere.
     report::Report::setPreviewHook([](report::Report&) {});
+    QTemporaryDir out;
+    spreadsheet::TOLEExcel::setExportFolder(out.path());
+    spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
+    auto unhook = qScopeGuard([] {
+      spreadsheet::TOLEExcel::setOpener({});
+      spreadsheet::TOLEExcel::setExportFolder({});
+    });
     tab.button("BtnFindXSTJ")->click();
     QList<QPushButton*> buttons = tab.frame->spSkinTabSheet3->findChildren<QPushButton*>();
     QList<std::shared_ptr<QSignalSpy>> spies;
@@ -346,6 +359,24 @@ class TestStockTab : public QObject {
     seen.sort();
     clicked.sort();
     QCOMPARE(seen, clicked);
+  }
+
+  // 导出EXCEL(F8) writes the list as the grid shows it, titled with the view.
+  void exporting() {
+    StockTab tab;
+    tab.openView(true);
+    QTemporaryDir out;
+    QList<QUrl> opened;
+    spreadsheet::TOLEExcel::setExportFolder(out.path());
+    spreadsheet::TOLEExcel::setOpener([&](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+    tab.button("spSkinButton10")->click();
+    spreadsheet::TOLEExcel::setOpener({});
+    spreadsheet::TOLEExcel::setExportFolder({});
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(QFileInfo(opened.first().toLocalFile()).size() > 0);
   }
 
   void f2InTheProfitViewOpensItAgain() {

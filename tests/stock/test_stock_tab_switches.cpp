@@ -236,13 +236,14 @@ class TestStockTabSwitches : public QObject {
   void waitNoticeGoneAfterADatabaseError() {
     StockTab tab;
     tab.openView(true);
-    tab.conn().execute(QStringLiteral("drop table ckdb"));
+    // The statement reads the running sums: without them it fails.
+    tab.conn().execute(QStringLiteral("drop table sum_total"));
     bool noticeWithBox = true;
     ModalAnswer box(QMessageBox::Ok);
     box.onBox([&] { noticeWithBox = FrmKCDD()->isVisible(); });
     tab.button("sbqbspbytj")->click();
     QCOMPARE(box.count(), 1);
-    QVERIFY(box.text().contains(QLatin1String("ckdb")));
+    QVERIFY(box.text().contains(QLatin1String("sum_total")));
     QVERIFY(!noticeWithBox);
     QVERIFY(!FrmKCDD()->isVisible());
     QCOMPARE(tab.sheet().FAllProducts, 0);

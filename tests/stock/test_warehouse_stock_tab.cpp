@@ -93,6 +93,24 @@ class TestWarehouseStockTab : public QObject {
     QCOMPARE(t.frame->warehouseStockSheet->FWarehouseCaption, QStringLiteral("总仓库库存数"));
   }
 
+  // Two warehouses whose names clean to the same alias are each titled with their own
+  // name and hold their own stock; no column is titled with a name no warehouse has.
+  void warehousesOfOneAlias() {
+    Tab t;
+    fixture::buy(t.conn(), {.code = "A1", .quantity = 3, .warehouse = "A-1"});
+    fixture::buy(t.conn(), {.code = "A1", .quantity = 7, .warehouse = "A1"});
+    t.openTab();
+    const QStringList titles = t.titles();
+    QVERIFY2(titles.contains(QStringLiteral("各仓库库存数\nA-1")), qPrintable(titles.join(u'|')));
+    QVERIFY2(titles.contains(QStringLiteral("各仓库库存数\nA1")), qPrintable(titles.join(u'|')));
+    QVERIFY2(!titles.contains(QStringLiteral("各仓库库存数\nA12")), qPrintable(titles.join(u'|')));
+    const grid::ColumnSpec* dash = nullptr;
+    for (const grid::ColumnSpec& c : t.frame->warehouseStockSheet->DGCK->columns()->all())
+      if (c.shownTitle() == QStringLiteral("各仓库库存数\nA-1")) dash = &c;
+    QVERIFY(dash);
+    QCOMPARE(t.stock("A1", dash->field), 3.0);
+  }
+
   // Unticking a warehouse adds the sum of the chosen ones; unticking all leaves the
   // products and the stock of all warehouses. 显示所有仓库库存 ticks every one again.
   void ticks() {

@@ -1,0 +1,535 @@
+#include "stock/goods_sums.h"
+
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace goodssums {
+
+namespace {
+
+// Where one kind of sum reads its lines.
+struct Source {
+  int kind;
+  QString table;
+  QString quantity;
+  QString amount;  // empty: the kind has no amount
+  QString date;
+  QString warehouse;
+};
+
+const QList<Source>& sources() {
+  static const QList<Source> s = {
+      {Purchases, QStringLiteral("ypRk"), QStringLiteral("入库数量"), QStringLiteral("合计"), QStringLiteral("入库日期"),
+       QStringLiteral("仓库")},
+      {Sales, QStringLiteral("ypck"), QStringLiteral("出库数量"), QStringLiteral("合计"), QStringLiteral("出库日期"),
+       QStringLiteral("仓库")},
+      {TransfersIn, QStringLiteral("ckdb"), QStringLiteral("调拨数量"), QString(), QStringLiteral("调拨日期"),
+       QStringLiteral("调入仓库")},
+      {TransfersOut, QStringLiteral("ckdb"), QStringLiteral("调拨数量"), QString(), QStringLiteral("调拨日期"),
+       QStringLiteral("调出仓库")},
+  };
+  return s;
+}
+
+const QStringList kKeyParts = {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+                               QStringLiteral("商品编码")};
+
+const QStringList& tableDefinitions() {
+  static const QStringList t = {
+      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_product (id INTEGER PRIMARY KEY, "
+                     "商品大类 TEXT COLLATE NOCASE NOT NULL, 商品名称 TEXT COLLATE NOCASE NOT NULL, "
+                     "商品规格 TEXT COLLATE NOCASE NOT NULL, 商品编码 TEXT COLLATE NOCASE NOT NULL, "
+                     "nulls INTEGER NOT NULL, UNIQUE (商品编码, 商品规格, 商品大类, 商品名称, nulls))"),
+      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_place (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE NOT "
+                     "NULL, nul INTEGER NOT NULL, UNIQUE (name, nul))"),
+      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_total (kind INTEGER NOT NULL, pid INTEGER NOT NULL, wid "
+                     "INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT "
+                     "NULL, a INTEGER NOT NULL, np INTEGER NOT NULL, qp INTEGER NOT NULL, nap INTEGER NOT NULL, ap "
+                     "INTEGER NOT NULL, PRIMARY KEY (kind, pid, wid)) WITHOUT ROWID"),
+      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER "
+                     "NOT NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, "
+                     "na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, day, pid, wid)) WITHOUT ROWID"),
+  };
+  return t;
+}
+
+const QStringList kSumTables = {QStringLiteral("sum_product"), QStringLiteral("sum_place"),
+                                QStringLiteral("sum_total"), QStringLiteral("sum_day")};
+
+QStringList triggerNames() {
+  QStringList out;
+  for (const QString& t : {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")})
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+      out << QStringLiteral("sum_%1_%2").arg(t.toLower(), op);
+  return out;
+}
+
+QString orZero(const QString& v) { return QStringLiteral("coalesce(%1,0)").arg(v); }
+
+// Expressions over one line `r` ("NEW", "OLD" or a table alias).
+QString keyText(const QString& r, const QString& part) { return QStringLiteral("coalesce(%1.%2,'')").arg(r, part); }
+QString nullMask(const QString& r) {
+  return QStringLiteral("((%1.商品大类 IS NULL) + 2*(%1.商品名称 IS NULL) + 4*(%1.商品规格 IS NULL) + 8*(%1.商品编码 "
+                        "IS NULL))")
+      .arg(r);
+}
+QString productId(const QString& r) {
+  return QStringLiteral("(SELECT id FROM sum_product WHERE 商品编码=%1 AND 商品规格=%2 AND 商品大类=%3 AND 商品名称=%4 "
+                        "AND nulls=%5)")
+      .arg(keyText(r, QStringLiteral("商品编码")), keyText(r, QStringLiteral("商品规格")),
+           keyText(r, QStringLiteral("商品大类")), keyText(r, QStringLiteral("商品名称")), nullMask(r));
+}
+QString placeId(const QString& r, const Source& s) {
+  return QStringLiteral("(SELECT id FROM sum_place WHERE name=coalesce(%1.%2,'') AND nul=(%1.%2 IS NULL))")
+      .arg(r, s.warehouse);
+}
+QString present(const QString& r, const QString& column) {
+  return column.isEmpty() ? QStringLiteral("0") : QStringLiteral("(%1.%2 IS NOT NULL)").arg(r, column);
+}
+QString millionthsOf(const QString& r, const QString& column) {
+  return column.isEmpty() ? QStringLiteral("0") : Millionths(r + u'.' + column);
+}
+QString positive(const Source& s, const QString& r, const QString& value) {
+  if (s.kind != Purchases) return QStringLiteral("0");
+  return QStringLiteral("(CASE WHEN %1.%2>0 THEN %3 ELSE 0 END)").arg(r, s.quantity, value);
+}
+
+// The statements that add the line `r` to the sums, or take it off (`sign` -1).
+QStringList changeStatements(const Source& s, const QString& r, int sign) {
+  const QString day = DayNumber(r + u'.' + s.date);
+  const QString pid = productId(r), wid = placeId(r, s);
+  const QString nq = present(r, s.quantity), q = millionthsOf(r, s.quantity);
+  const QString na = present(r, s.amount), a = millionthsOf(r, s.amount);
+  const QString np = positive(s, r, QStringLiteral("1")), qp = positive(s, r, q);
+  const QString nap = positive(s, r, na), ap = positive(s, r, a);
+  const QString kind = QString::number(s.kind);
+  QStringList out;
+  if (sign > 0) {
+    out << QStringLiteral("INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, 商品编码, nulls) VALUES "
+                          "(%1, %2, %3, %4, %5)")
+               .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]),
+                    keyText(r, kKeyParts[3]), nullMask(r));
+    out << QStringLiteral("INSERT OR IGNORE INTO sum_place (name, nul) VALUES (coalesce(%1.%2,''), %1.%2 IS NULL)")
+               .arg(r, s.warehouse);
+    out << QStringLiteral("INSERT INTO sum_day (kind, day, pid, wid, n, nq, q, na, a) VALUES (%1, %2, %3, %4, 1, %5, "
+                          "%6, %7, %8) ON CONFLICT (kind, day, pid, wid) DO UPDATE SET n=n+1, nq=nq+excluded.nq, "
+                          "q=q+excluded.q, na=na+excluded.na, a=a+excluded.a")
+               .arg(kind, day, pid, wid, nq, q, na, a);
+    out << QStringLiteral("INSERT INTO sum_total (kind, pid, wid, n, nq, q, na, a, np, qp, nap, ap) VALUES (%1, %2, "
+                          "%3, 1, %4, %5, %6, %7, %8, %9, %10, %11) ON CONFLICT (kind, pid, wid) DO UPDATE SET n=n+1, "
+                          "nq=nq+excluded.nq, q=q+excluded.q, na=na+excluded.na, a=a+excluded.a, np=np+excluded.np, "
+                          "qp=qp+excluded.qp, nap=nap+excluded.nap, ap=ap+excluded.ap")
+               .arg(kind, pid, wid, nq, q, na, a, np, qp)
+               .arg(nap, ap);
+    return out;
+  }
+  const QString dayWhere = QStringLiteral("kind=%1 AND day=%2 AND pid=%3 AND wid=%4").arg(kind, day, pid, wid);
+  const QString totalWhere = QStringLiteral("kind=%1 AND pid=%2 AND wid=%3").arg(kind, pid, wid);
+  out << QStringLiteral("UPDATE sum_day SET n=n-1, nq=nq-%1, q=q-%2, na=na-%3, a=a-%4 WHERE %5")
+             .arg(nq, q, na, a, dayWhere);
+  out << QStringLiteral("DELETE FROM sum_day WHERE %1 AND n<=0").arg(dayWhere);
+  out << QStringLiteral("UPDATE sum_total SET n=n-1, nq=nq-%1, q=q-%2, na=na-%3, a=a-%4, np=np-%5, qp=qp-%6, "
+                        "nap=nap-%7, ap=ap-%8 WHERE %9")
+             .arg(nq, q, na, a, np, qp, nap, ap, totalWhere);
+  out << QStringLiteral("DELETE FROM sum_total WHERE %1 AND n<=0").arg(totalWhere);
+  return out;
+}
+
+QStringList watchedColumns(const QString& table) {
+  QStringList c = kKeyParts;
+  for (const Source& s : sources()) {
+    if (s.table != table) continue;
+    for (const QString& x : {s.quantity, s.amount, s.date, s.warehouse})
+      if (!x.isEmpty() && !c.contains(x)) c << x;
+  }
+  return c;
+}
+
+QString triggerSql(const QString& table, const QString& op) {
+  QStringList body;
+  for (const Source& s : sources()) {
+    if (s.table != table) continue;
+    if (op != QLatin1String("insert")) body << changeStatements(s, QStringLiteral("OLD"), -1);
+    if (op != QLatin1String("delete")) body << changeStatements(s, QStringLiteral("NEW"), +1);
+  }
+  const QString event = op == QLatin1String("update")
+                            ? QStringLiteral("UPDATE OF ") + watchedColumns(table).join(QStringLiteral(", "))
+                            : op.toUpper();
+  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_%2 AFTER %3 ON %4 FOR EACH ROW BEGIN %5; END")
+      .arg(table.toLower(), op, event, table, body.join(QStringLiteral("; ")));
+}
+
+bool hasTable(db::Connection& conn, const QString& name) {
+  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {name})
+             .toInt() > 0;
+}
+
+bool hasLineTables(db::Connection& conn) {
+  return conn.hasTable(QStringLiteral("ypRk")) && conn.hasTable(QStringLiteral("ypck")) &&
+         conn.hasTable(QStringLiteral("ckdb"));
+}
+
+// Every line of one kind, summed anew per product and warehouse (and date when `byDay`),
+// in the sums' own columns.
+QString freshSums(const Source& s, bool byDay) {
+  const QString r = QStringLiteral("r");
+  const QString q = millionthsOf(r, s.quantity), a = millionthsOf(r, s.amount);
+  QString cols = QStringLiteral("%1 AS kind, ").arg(s.kind);
+  if (byDay) cols += DayNumber(QStringLiteral("r.") + s.date) + QStringLiteral(" AS day, ");
+  cols += QStringLiteral("p.id AS pid, w.id AS wid, count(*) AS n, sum(%1) AS nq, sum(%2) AS q, sum(%3) AS na, sum(%4) "
+                         "AS a")
+              .arg(present(r, s.quantity), q, present(r, s.amount), a);
+  if (!byDay)
+    cols += QStringLiteral(", sum(%1) AS np, sum(%2) AS qp, sum(%3) AS nap, sum(%4) AS ap")
+                .arg(positive(s, r, QStringLiteral("1")), positive(s, r, q), positive(s, r, present(r, s.amount)),
+                     positive(s, r, a));
+  return QStringLiteral("SELECT %1 FROM %2 r JOIN sum_product p ON p.商品编码=%3 AND p.商品规格=%4 AND p.商品大类=%5 AND "
+                        "p.商品名称=%6 AND p.nulls=%7 JOIN sum_place w ON w.name=coalesce(r.%8,'') AND "
+                        "w.nul=(r.%8 IS NULL) GROUP BY %9p.id, w.id")
+      .arg(cols, s.table, keyText(r, QStringLiteral("商品编码")), keyText(r, QStringLiteral("商品规格")),
+           keyText(r, QStringLiteral("商品大类")), keyText(r, QStringLiteral("商品名称")), nullMask(r), s.warehouse,
+           byDay ? QStringLiteral("day, ") : QString());
+}
+
+const QString kTotalColumns = QStringLiteral("kind, pid, wid, n, nq, q, na, a, np, qp, nap, ap");
+const QString kDayColumns = QStringLiteral("kind, day, pid, wid, n, nq, q, na, a");
+
+// Sums every line in one reading of each table, numbering products and warehouses as
+// the triggers do, then writes the sums in key order: far quicker than grouping the lines
+// in SQL, which looks up each line's product by its texts.
+class Summer {
+ public:
+  void read(db::Connection& conn, const QList<const Source*>& kinds) {
+    const Source& first = *kinds.front();
+    QStringList cols = kKeyParts;
+    cols << first.date << first.quantity << (first.amount.isEmpty() ? QStringLiteral("NULL") : first.amount);
+    for (const Source* k : kinds) cols << k->warehouse;
+    db::Statement st(conn, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), first.table));
+    sqlite3_stmt* h = st.handle();
+    std::string folded;
+    while (st.step()) {
+      folded.clear();
+      int nulls = 0;
+      for (int i = 0; i < 4; ++i) {
+        if (sqlite3_column_type(h, i) == SQLITE_NULL) nulls |= 1 << i;
+        appendFolded(folded, h, i);
+        folded += '\x1f';
+      }
+      folded += char('0' + nulls);
+      const int pid = productId(folded, h, nulls);
+      const qint64 day = dayNumber(h, 4);
+      const bool hasQ = sqlite3_column_type(h, 5) != SQLITE_NULL;
+      const bool hasA = sqlite3_column_type(h, 6) != SQLITE_NULL;
+      const qint64 q = hasQ ? millionths(sqlite3_column_double(h, 5)) : 0;
+      const qint64 a = hasA ? millionths(sqlite3_column_double(h, 6)) : 0;
+      const bool positive = first.kind == Purchases && hasQ && sqlite3_column_double(h, 5) > 0;
+      for (int k = 0; k < kinds.size(); ++k) {
+        const int wid = placeId(h, 7 + k);
+        days_.push_back({DayKey{kinds[k]->kind, day, pid, wid}, q, a, hasQ, hasA});
+        Sums& t = totals_[DayKey{kinds[k]->kind, 0, pid, wid}];
+        t.n += 1;
+        t.nq += hasQ;
+        t.q += q;
+        t.na += hasA;
+        t.a += a;
+        if (positive) {
+          t.np += 1;
+          t.qp += q;
+          t.nap += hasA;
+          t.ap += a;
+        }
+      }
+    }
+  }
+
+  // The day sums of the lines read so far, merged in key order; written after each table
+  // (the kinds of one table follow those of the tables before).
+  void writeDays(db::Connection& conn) {
+    std::sort(days_.begin(), days_.end(), [](const Line& x, const Line& y) { return x.key < y.key; });
+    Insert days(conn, QStringLiteral("sum_day (%1)").arg(kDayColumns), 9);
+    for (size_t i = 0; i < days_.size();) {
+      const DayKey key = days_[i].key;
+      qint64 n = 0, nq = 0, q = 0, na = 0, a = 0;
+      for (; i < days_.size() && days_[i].key == key; ++i) {
+        ++n;
+        nq += days_[i].hasQ;
+        q += days_[i].q;
+        na += days_[i].hasA;
+        a += days_[i].a;
+      }
+      days.row({key.kind, key.day, key.pid, key.wid, n, nq, q, na, a});
+    }
+    days_.clear();
+    days_.shrink_to_fit();
+  }
+
+  void write(db::Connection& conn) {
+    for (const db::Params& p : products_)
+      conn.executeNative(QStringLiteral("INSERT INTO sum_product (id, 商品大类, 商品名称, 商品规格, 商品编码, nulls) "
+                                        "VALUES (?, ?, ?, ?, ?, ?)"),
+                         p);
+    for (const db::Params& p : places_)
+      conn.executeNative(QStringLiteral("INSERT INTO sum_place (id, name, nul) VALUES (?, ?, ?)"), p);
+    {
+      Insert totals(conn, QStringLiteral("sum_total (%1)").arg(kTotalColumns), 12);
+      for (const auto& [key, x] : sorted(totals_))
+        totals.row({key.kind, key.pid, key.wid, x.n, x.nq, x.q, x.na, x.a, x.np, x.qp, x.nap, x.ap});
+    }
+  }
+
+ private:
+  struct DayKey {
+    int kind;
+    qint64 day;
+    int pid;
+    int wid;
+    bool operator==(const DayKey&) const = default;
+    auto operator<=>(const DayKey&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const DayKey& k) const {
+      return std::hash<qint64>()(((qint64(k.kind) * 1000003 + k.day) * 1000003 + k.pid) * 1000003 + k.wid);
+    }
+  };
+  struct Sums {
+    qint64 n = 0, nq = 0, q = 0, na = 0, a = 0, np = 0, qp = 0, nap = 0, ap = 0;
+  };
+  using Map = std::unordered_map<DayKey, Sums, KeyHash>;
+  struct Line {
+    DayKey key;
+    qint64 q, a;
+    bool hasQ, hasA;
+  };
+
+  // One prepared INSERT of whole numbers, run once per row.
+  class Insert {
+   public:
+    Insert(db::Connection& conn, const QString& into, int width)
+        : conn_(conn),
+          st_(conn, QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                        .arg(into, QStringList(QList<QString>(width, QStringLiteral("?"))).join(u',')),
+              db::Params(width, 0)) {}
+    void row(std::initializer_list<qint64> values) {
+      sqlite3_stmt* h = st_.handle();
+      int i = 0;
+      for (qint64 v : values) sqlite3_bind_int64(h, ++i, v);
+      if (sqlite3_step(h) != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(conn_.handle()));
+        sqlite3_reset(h);
+        throw db::Error(message);
+      }
+      sqlite3_reset(h);
+    }
+
+   private:
+    db::Connection& conn_;
+    db::Statement st_;
+  };
+
+  static std::vector<std::pair<DayKey, Sums>> sorted(const Map& m) {
+    std::vector<std::pair<DayKey, Sums>> v(m.begin(), m.end());
+    std::sort(v.begin(), v.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    return v;
+  }
+
+  // The text as NOCASE compares it: Latin A-Z folded to a-z.
+  static void appendFolded(std::string& out, sqlite3_stmt* h, int col) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
+    const int n = sqlite3_column_bytes(h, col);
+    for (int i = 0; i < n; ++i) out += (t[i] >= 'A' && t[i] <= 'Z') ? char(t[i] - 'A' + 'a') : t[i];
+  }
+  static QVariant textOf(sqlite3_stmt* h, int col) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
+    return QString::fromUtf8(t ? t : "", sqlite3_column_bytes(h, col));
+  }
+  int productId(const std::string& folded, sqlite3_stmt* h, int nulls) {
+    if (const auto it = productIds_.find(folded); it != productIds_.end()) return it->second;
+    const int id = int(products_.size()) + 1;
+    productIds_.emplace(folded, id);
+    products_.push_back({id, textOf(h, 0), textOf(h, 1), textOf(h, 2), textOf(h, 3), nulls});
+    return id;
+  }
+  int placeId(sqlite3_stmt* h, int col) {
+    const bool isNull = sqlite3_column_type(h, col) == SQLITE_NULL;
+    place_.clear();
+    appendFolded(place_, h, col);
+    place_ += isNull ? "\x1f" "1" : "\x1f" "0";
+    if (const auto it = placeIds_.find(place_); it != placeIds_.end()) return it->second;
+    const int id = int(places_.size()) + 1;
+    placeIds_.emplace(place_, id);
+    places_.push_back({id, textOf(h, col), isNull ? 1 : 0});
+    return id;
+  }
+  // As DayNumber(QString) computes it in SQL.
+  static qint64 dayNumber(sqlite3_stmt* h, int col) {
+    if (sqlite3_column_type(h, col) == SQLITE_NULL) return 0;
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
+    const int len = sqlite3_column_bytes(h, col);
+    if (!t || len < 10) return 0;
+    for (int i = 0; i < 10; ++i) {
+      const bool dash = i == 4 || i == 7;
+      if (dash ? t[i] != '-' : (t[i] < '0' || t[i] > '9')) return 0;
+    }
+    auto digits = [&](int from, int count) {
+      qint64 v = 0;
+      for (int i = from; i < from + count; ++i) v = v * 10 + (t[i] - '0');
+      return v;
+    };
+    // The first ten characters are one byte each, so more bytes are more characters.
+    return (digits(0, 4) * 10000 + digits(5, 2) * 100 + digits(8, 2)) * 2 + (len > 10 ? 1 : 0);
+  }
+  // As Millionths computes it in SQL: CAST truncates toward zero and stops at the ends.
+  static qint64 millionths(double v) {
+    const double x = v * 1000000.0 + (v < 0 ? -0.5 : 0.5);
+    if (!(x == x)) return 0;
+    if (x >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
+    if (x <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return qint64(x);
+  }
+
+  Map totals_;
+  std::vector<Line> days_;
+  std::unordered_map<std::string, int> productIds_, placeIds_;
+  std::string place_;
+  std::vector<db::Params> products_, places_;
+};
+
+
+}  // namespace
+
+QString DayNumber(const QString& date) {
+  return QStringLiteral("(CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN "
+                        "CAST(substr(%1,1,4)||substr(%1,6,2)||substr(%1,9,2) AS INTEGER)*2 + (length(%1)>10) ELSE 0 END)")
+      .arg(date);
+}
+
+qint64 DayNumber(const QDate& day) { return day.isValid() ? (day.year() * 10000LL + day.month() * 100 + day.day()) * 2 : 0; }
+
+QString Millionths(const QString& value) {
+  return QStringLiteral("CAST(%1*1000000.0 + (CASE WHEN %1<0 THEN -0.5 ELSE 0.5 END) AS INTEGER)").arg(orZero(value));
+}
+
+bool Installed(db::Connection& conn) {
+  for (const QString& t : kSumTables)
+    if (!hasTable(conn, t)) return false;
+  const QStringList names = triggerNames();
+  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
+                         .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
+                     db::Params(names.begin(), names.end()))
+             .toInt() == names.size();
+}
+
+void Install(db::Connection& conn) {
+  if (!hasLineTables(conn)) return;
+  db::Transaction tx(conn);
+  for (const QString& sql : tableDefinitions()) conn.executeNative(sql);
+  for (const QString& t : {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")})
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+      conn.executeNative(triggerSql(t, op));
+  tx.commit();
+}
+
+void Rebuild(db::Connection& conn, const Progress& progress) {
+  if (!hasLineTables(conn)) return;
+  const int steps = 6;
+  int done = 0;
+  auto step = [&] {
+    if (progress) progress(++done, steps);
+  };
+  db::Transaction tx(conn);
+  for (const QString& sql : tableDefinitions()) conn.executeNative(sql);
+  for (const QString& t : kSumTables) conn.executeNative(QStringLiteral("DELETE FROM ") + t);
+  step();
+  Summer summer;
+  for (const QString& table : {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")}) {
+    QList<const Source*> kinds;
+    for (const Source& s : sources())
+      if (s.table == table) kinds << &s;
+    summer.read(conn, kinds);
+    summer.writeDays(conn);
+    step();
+  }
+  summer.write(conn);
+  step();
+  tx.commit();
+  Install(conn);
+  step();
+}
+
+qint64 Differences(db::Connection& conn) {
+  if (!hasLineTables(conn)) return 0;
+  for (const QString& t : kSumTables)
+    if (!hasTable(conn, t)) return 1;
+  // Compared by the texts of the product and warehouse; the fresh sums number the lines
+  // with the kept numbering.
+  qint64 differences = 0;
+  const QString byText = QStringLiteral(
+      "SELECT s.kind, %1 p.商品编码 COLLATE NOCASE, p.商品规格 COLLATE NOCASE, p.商品大类 COLLATE NOCASE, p.商品名称 "
+      "COLLATE NOCASE, p.nulls, w.name COLLATE NOCASE, w.nul, %2 FROM (%3) s JOIN sum_product p ON p.id=s.pid JOIN "
+      "sum_place w ON w.id=s.wid");
+  for (bool byDay : {false, true}) {
+    QStringList fresh;
+    for (const Source& s : sources()) fresh << freshSums(s, byDay);
+    const QString values = byDay ? QStringLiteral("s.n, s.nq, s.q, s.na, s.a")
+                                 : QStringLiteral("s.n, s.nq, s.q, s.na, s.a, s.np, s.qp, s.nap, s.ap");
+    const QString day = byDay ? QStringLiteral("s.day,") : QString();
+    const QString kept = byText.arg(day, values,
+                                    QStringLiteral("SELECT * FROM ") + (byDay ? QStringLiteral("sum_day")
+                                                                              : QStringLiteral("sum_total")));
+    // Lines whose product or warehouse has no number are missing from the kept sums.
+    const QString anew = byText.arg(day, values, fresh.join(QStringLiteral(" UNION ALL ")));
+    differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
+    differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
+  }
+  // Every line must have its product and warehouse numbered to be summed at all.
+  for (const Source& s : sources()) {
+    const QString r = QStringLiteral("r");
+    differences += conn.scalar(QStringLiteral("SELECT count(*) FROM %1 r WHERE %2 IS NULL OR %3 IS NULL")
+                                   .arg(s.table, productId(r), placeId(r, s)))
+                       .toLongLong();
+  }
+  return differences;
+}
+
+bool CountsAgree(db::Connection& conn) {
+  for (const Source& s : sources()) {
+    if (s.kind == TransfersOut) continue;  // the same lines as TransfersIn
+    const qint64 lines = conn.scalar(QStringLiteral("SELECT count(*) FROM ") + s.table).toLongLong();
+    const qint64 kept =
+        conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_total WHERE kind=?"), {s.kind}).toLongLong();
+    if (lines != kept) return false;
+  }
+  const qint64 in = conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_total WHERE kind=?"),
+                                {int(TransfersIn)})
+                        .toLongLong();
+  const qint64 out = conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_total WHERE kind=?"),
+                                 {int(TransfersOut)})
+                         .toLongLong();
+  return in == out;
+}
+
+bool Ensure(db::Connection& conn, const Progress& progress) {
+  if (!hasLineTables(conn)) return false;
+  if (Installed(conn) && CountsAgree(conn)) return false;
+  Rebuild(conn, progress);
+  return true;
+}
+
+void Ready(db::Connection& conn) {
+  static const void* checkedHandle = nullptr;
+  static QString checkedPath;
+  const void* handle = conn.handle();
+  if (handle == checkedHandle && conn.databasePath() == checkedPath) return;
+  Ensure(conn);
+  checkedHandle = handle;
+  checkedPath = conn.databasePath();
+}
+
+}  // namespace goodssums

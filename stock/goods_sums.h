@@ -1,0 +1,71 @@
+#pragma once
+// Running sums of the goods lines and transfers, kept next to them in the same file so
+// the analysis views need not read every line.
+//
+// sum_total holds, per kind, product and warehouse, the count of lines, the count and
+// sum of the non-null quantities and amounts, and for purchases the same of the
+// positive lines; sum_day holds the count and sums per kind, date text, product and
+// warehouse. Kinds: 1 purchases (ypRk), 2 sales (ypck), 3 transfers into a warehouse and
+// 4 transfers out of one (ckdb). Products and warehouses are numbered in sum_product
+// and sum_place, their texts compared without regard to letter case as the lines' own
+// columns are; a key part or warehouse that is NULL is marked (sum_product.nulls,
+// sum_place.nul) so it never meets a named one. A date is kept as the number
+// yyyymmdd * 2, plus 1 when the stored text has a time of day (so "on the day" and "up to
+// the day" keep meaning the lines at midnight, as a comparison with the date text does);
+// an undated line, or one whose text is no date, is summed under the day 0.
+//
+// Quantities and amounts are summed as whole millionths (half away from zero), so a sum
+// kept line by line equals the same sum taken anew, exactly, whatever the order.
+//
+// Triggers on the three tables keep the sums in the transaction of every insert, update
+// and delete, whatever writes the lines: the entry windows, the import, the branch
+// exchange, or another program editing the file.
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace goodssums {
+
+enum Kind { Purchases = 1, Sales = 2, TransfersIn = 3, TransfersOut = 4 };
+
+// The day number of a stored date text (SQL expression), and of a calendar day.
+QString DayNumber(const QString& date);
+qint64 DayNumber(const QDate& day);
+
+// Millionths of a stored number, as the sums hold them: the SQL expression for `value`.
+QString Millionths(const QString& value);
+
+// Whether the sums' tables and triggers are all in the file.
+bool Installed(db::Connection& conn);
+
+// Makes the tables and triggers that are missing (nothing is summed).
+void Install(db::Connection& conn);
+
+// Empties the sums and sums every line anew, in one transaction. `progress` (may be
+// empty) is told the step done out of the steps in all.
+using Progress = std::function<void(int done, int steps)>;
+void Rebuild(db::Connection& conn, const Progress& progress = {});
+
+// Sums every line anew in scratch tables and compares with the kept sums, row by row;
+// the number of rows that differ (0: they agree exactly). Writes nothing to the file's
+// own tables.
+qint64 Differences(db::Connection& conn);
+
+// The cheap check run at every start: the kept line counts per kind equal the tables'
+// own counts. A file whose triggers were dropped or whose sums were lost fails it.
+bool CountsAgree(db::Connection& conn);
+
+// What the start-up runs: installs what is missing and rebuilds the sums when they were
+// missing or fail the cheap check. True when it rebuilt them.
+bool Ensure(db::Connection& conn, const Progress& progress = {});
+
+// What a view calls before it reads the sums: Ensure, run once per opened connection
+// (afterwards the triggers keep the sums, and no other program can write the file while
+// the connection holds it).
+void Ready(db::Connection& conn);
+
+}  // namespace goodssums

@@ -1,0 +1,31 @@
+#pragma once
+// The purchase, sales and transfer sets of the analysis views, read from the running sums
+// of stock/goods_sums.h instead of the lines: per product (the sums' product number
+// `pid`), the whole sums, those of a period and those up to its end, each as the lines'
+// own sum would be (NULL where no line has a value).
+
+#include "stock/analysis_filters.h"
+#include "stock/goods_sums.h"
+
+namespace sumssets {
+
+// " AND wid IN (...)" for a named warehouse, empty for all warehouses.
+analysis::SqlFragment InWarehouse(const analysis::WarehouseFilter& warehouse);
+
+// The days of the period (InPeriod), or those past its end with the undated lines
+// (PastEnd), as conditions on sum_day.day; the same lines as the period's conditions on
+// the date text.
+analysis::SqlFragment DayCondition(const analysis::Period& period, analysis::PeriodScope scope);
+
+// "<name> AS MATERIALIZED (SELECT pid, n, q, a[, np, qp, ap][, n1, q1, a1][, n2, q2, a2]
+// ...)," : the kind's sums per product in the warehouse: n lines, q and a the sums of
+// quantity and amount; np, qp, ap those of the positive purchase lines (purchases only);
+// n1, q1, a1 those of the period; n2, q2, a2 those up to the period end (the whole sums
+// less those past the end, exact as the sums are whole millionths).
+// `products`, when not empty, is a condition on pid that keeps the products asked for
+// (" AND pid IN (SELECT pid FROM kp)").
+analysis::SqlFragment Pass(const QString& name, goodssums::Kind kind, const analysis::SqlFragment& inWarehouse,
+                           const analysis::Period& period, bool withPeriod, bool withPastEnd,
+                           const QString& products = QString());
+
+}  // namespace sumssets

@@ -1,0 +1,139 @@
+// The running sums of the goods lines: kept by the triggers through inserts, updates and
+// deletes of every kind of line, equal to the sums taken anew, and repaired when a file's
+// sums are missing or wrong.
+
+#include "analysis_fixture.h"
+#include "stock/goods_sums.h"
+
+#include <QTest>
+
+namespace {
+
+using fixture::Line;
+using fixture::Transfer;
+
+// Returns, transfers, undated lines, a code in two letter cases, key parts and a
+// warehouse left NULL, amounts that are no whole cents.
+void fillMixedLines(db::Connection& c) {
+  fixture::buy(c, {.code = "abc", .quantity = 10, .total = 33.33333});
+  fixture::buy(c, {.code = "ABC", .quantity = -2, .total = -6.66667, .date = "2024-03-11"});  // return, other case
+  fixture::buy(c, {.code = "abc", .quantity = 5, .total = 12.5, .date = QString()});           // undated
+  fixture::buy(c, {.code = "B2", .quantity = 0.0001, .total = 0.00005, .warehouse = "东仓"});
+  fixture::buy(c, {.code = "B2", .quantity = 3, .total = 9, .warehouse = QString()});
+  fixture::buy(c, {.code = QString(), .quantity = 1, .total = 1});
+  fixture::buy(c, {.code = "C3", .quantity = 4, .total = 8, .date = "2024-03-10 09:30:00", .spec = QString()});
+  fixture::sell(c, {.code = "abc", .quantity = 3, .total = 15, .party = "张三"});
+  fixture::sell(c, {.code = "Abc", .quantity = -1, .total = -5, .date = "2024-04-01"});  // sales return
+  fixture::sell(c, {.code = "B2", .quantity = 1.5, .total = 4.5, .date = QString(), .warehouse = "东仓"});
+  fixture::transfer(c, {.code = "abc", .quantity = 2});
+  fixture::transfer(c, {.code = "ABC", .quantity = 1, .from = "东仓", .to = "总仓库", .date = QString()});
+  fixture::transfer(c, {.code = "B2", .quantity = 1, .from = QString(), .to = "西仓"});
+}
+
+qint64 kept(db::Connection& c, const char* column, int kind) {
+  return c.scalar(QStringLiteral("select coalesce(sum(%1),0) from sum_total where kind=?").arg(QLatin1String(column)),
+                  {kind})
+      .toLongLong();
+}
+
+}  // namespace
+
+class TestGoodsSums : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void keptByEveryWriteAndEqualToTheSumsTakenAnew() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    goodssums::Install(c);
+    QVERIFY(goodssums::Installed(c));
+    fillMixedLines(c);
+    QCOMPARE(goodssums::Differences(c), 0);
+    QVERIFY(goodssums::CountsAgree(c));
+
+    // The two letter cases of the code are one product; the undated line counts in the
+    // totals and is kept under the day 0.
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_product where 商品编码='abc'")).toInt(), 1);
+    QCOMPARE(kept(c, "n", goodssums::Purchases), 7);
+    QCOMPARE(kept(c, "q", goodssums::Purchases), 21000100);  // 10 - 2 + 5 + 0.0001 + 3 + 1 + 4
+    QCOMPARE(kept(c, "a", goodssums::Purchases), 57166710);  // 33.33333 - 6.66667 + 12.5 + 0.00005 + 9 + 1 + 8
+    QCOMPARE(kept(c, "np", goodssums::Purchases), 6);        // the return is not a positive line
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_day where day=0")).toInt(), 4);
+    QCOMPARE(kept(c, "n", goodssums::TransfersIn), 3);
+    QCOMPARE(kept(c, "n", goodssums::TransfersOut), 3);
+
+    // Updates move a line between products, warehouses and dates; deletes take it off.
+    c.execute(QStringLiteral("update ypRk set 商品编码='C3', 入库数量=7, 合计=NULL where 合计=12.5"));
+    c.execute(QStringLiteral("update ypck set 仓库='东仓', 出库日期=NULL where 客户='张三'"));
+    c.execute(QStringLiteral("update ckdb set 调入仓库='北仓', 调拨数量=NULL where 调拨数量=2"));
+    c.execute(QStringLiteral("update ypRk set 备注='只改备注' where 商品编码='B2'"));
+    QCOMPARE(goodssums::Differences(c), 0);
+    c.execute(QStringLiteral("delete from ypRk where 入库数量<0"));
+    c.execute(QStringLiteral("delete from ckdb where 商品编码='B2'"));
+    QCOMPARE(goodssums::Differences(c), 0);
+    QCOMPARE(kept(c, "n", goodssums::TransfersIn), 2);
+    c.execute(QStringLiteral("delete from ypck"));
+    QCOMPARE(goodssums::Differences(c), 0);
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_total where kind=2")).toInt(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_day where kind=2")).toInt(), 0);
+
+    // A rebuild gives the same sums.
+    goodssums::Rebuild(c);
+    QCOMPARE(goodssums::Differences(c), 0);
+    QVERIFY(goodssums::Installed(c));
+  }
+
+  // A file whose sums were lost, whose triggers were dropped or whose sums were edited
+  // is found out and repaired.
+  void wrongOrMissingSumsAreRepaired() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    fillMixedLines(c);  // written before the sums exist: an older file
+    QVERIFY(!goodssums::Installed(c));
+    int lastStep = 0, steps = 0;
+    QVERIFY(goodssums::Ensure(c, [&](int done, int all) {
+      lastStep = done;
+      steps = all;
+    }));
+    QVERIFY(steps > 0);
+    QCOMPARE(lastStep, steps);
+    QCOMPARE(goodssums::Differences(c), 0);
+    QVERIFY(!goodssums::Ensure(c));  // nothing to do now
+
+    c.executeNative(QStringLiteral("drop trigger sum_ypck_insert"));
+    fixture::sell(c, {.code = "abc", .quantity = 1, .total = 2});
+    QVERIFY(goodssums::Differences(c) > 0);
+    QVERIFY(goodssums::Ensure(c));
+    QCOMPARE(goodssums::Differences(c), 0);
+
+    c.executeNative(QStringLiteral("update sum_day set q=q+1 where (kind, day, pid, wid) in (select kind, day, "
+                                   "pid, wid from sum_day where kind=1 limit 1)"));
+    QVERIFY(goodssums::Differences(c) > 0);
+    goodssums::Rebuild(c);
+    QCOMPARE(goodssums::Differences(c), 0);
+
+    c.executeNative(QStringLiteral("delete from sum_total where kind=3"));
+    QVERIFY(!goodssums::CountsAgree(c));
+    QVERIFY(goodssums::Ensure(c));
+    QCOMPARE(goodssums::Differences(c), 0);
+  }
+
+  // The millionths round half away from zero, the same in the triggers and anew.
+  void millionthsOfStoredNumbers() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    const struct {
+      double value;
+      qint64 millionths;
+    } cases[] = {{0.0000005, 1}, {-0.0000005, -1}, {0.33333333, 333333}, {-2.5, -2500000}, {1e9, 1000000000000000}};
+    for (const auto& k : cases)
+      QCOMPARE(c.scalar(QStringLiteral("select %1 from (select ? as v)").arg(goodssums::Millionths(QStringLiteral("v"))),
+                        {k.value})
+                   .toLongLong(),
+               k.millionths);
+    QCOMPARE(c.scalar(QStringLiteral("select ") + goodssums::Millionths(QStringLiteral("NULL"))).toLongLong(), 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestGoodsSums)
+#include "test_goods_sums.moc"
