@@ -399,12 +399,8 @@ void PartnerSheet::writePartnerPanel(const QString& shortName) {
 void PartnerSheet::limitPanelToColumns() {
   db::Connection& conn = context().connection();
   const QString table = QStringLiteral("KhGHS");
-  const std::pair<QLineEdit*, const char*> edits[] = {
-      {EdPeoName, "Peocode"}, {EdPeoContPeoname, "PeoContPeoname"}, {EdPeoCompanyname, "PeoCompanyname"},
-      {EdPeoTel, "PeoTel"},   {EdPeomobil, "Peomobil"},             {EdPeoEmail, "PeoEmail"},
-      {EdPeofax, "Peofax"},   {EdPeopostcode, "Peopostcode"},       {EdPeoQQ, "PeoQQ"},
-      {EdPeowww, "Peowww"}};
-  for (const auto& [edit, column] : edits) fieldrules::limitToColumn(edit, conn, table, QString::fromUtf8(column));
+  partnerfields::limitToColumns(conn, {EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
+                                      EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww});
   const std::pair<QComboBox*, const char*> combos[] = {
       {edpeosex, "Peosex"}, {edpeojob, "Peojob"}, {edPeoywy, "Peoywy"}, {comck, "仓库"}};
   for (const auto& [combo, column] : combos)

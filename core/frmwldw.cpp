@@ -168,12 +168,8 @@ void TFrmWLDW::prepare() {
   edpeojob->setEditText(QString());
 
   const QString table = QStringLiteral("KhGHS");
-  const std::pair<QLineEdit*, const char*> edits[] = {
-      {EdPeoName, "Peocode"}, {EdPeoContPeoname, "PeoContPeoname"}, {EdPeoCompanyname, "PeoCompanyname"},
-      {EdPeoTel, "PeoTel"},   {EdPeomobil, "Peomobil"},             {EdPeoEmail, "PeoEmail"},
-      {EdPeofax, "Peofax"},   {EdPeopostcode, "Peopostcode"},       {EdPeoQQ, "PeoQQ"},
-      {EdPeowww, "Peowww"}};
-  for (const auto& [edit, column] : edits) fieldrules::limitToColumn(edit, conn_, table, QString::fromUtf8(column));
+  partnerfields::limitToColumns(conn_, {EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
+                                      EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww});
   fieldrules::limitToColumn(Com_xck, conn_, table, QStringLiteral("仓库"));
   fieldrules::limitToColumn(edpeojob, conn_, table, QStringLiteral("Peojob"));
 

@@ -1,6 +1,7 @@
 #include "core/partnerfields.h"
 
 #include "core/fieldrules.h"
+#include "core/fieldwidgets.h"
 
 namespace partnerfields {
 
@@ -27,6 +28,16 @@ QString lengthRefusal(db::Connection& conn, const QString& kind, const Values& v
   QList<fieldrules::TextField> fields;
   for (const auto& [column, text] : values) fields.append({column, label(column, kind), text});
   return fieldrules::firstLengthError(conn, QStringLiteral("KhGHS"), fields);
+}
+
+void limitToColumns(db::Connection& conn, const TextEdits& e) {
+  const std::pair<QLineEdit*, const char*> edits[] = {
+      {e.name, "Peocode"}, {e.contact, "PeoContPeoname"}, {e.company, "PeoCompanyname"},
+      {e.tel, "PeoTel"},   {e.mobile, "Peomobil"},        {e.email, "PeoEmail"},
+      {e.fax, "Peofax"},   {e.postcode, "Peopostcode"},   {e.qq, "PeoQQ"},
+      {e.www, "Peowww"}};
+  for (const auto& [edit, column] : edits)
+    fieldrules::limitToColumn(edit, conn, QStringLiteral("KhGHS"), QString::fromUtf8(column));
 }
 
 }  // namespace partnerfields

@@ -7,6 +7,8 @@
 #include <QString>
 #include <utility>
 
+class QLineEdit;
+
 namespace db {
 class Connection;
 }
@@ -23,5 +25,22 @@ using Values = QList<std::pair<QString, QString>>;
 
 // "<caption>不能超过<n>个字符" for the first value longer than its column; empty when all fit.
 QString lengthRefusal(db::Connection& conn, const QString& kind, const Values& values);
+
+// The one-line boxes of a partner's texts, as both the panel and the dialog have them.
+struct TextEdits {
+  QLineEdit* name;  // Peocode
+  QLineEdit* contact;
+  QLineEdit* company;
+  QLineEdit* tel;
+  QLineEdit* mobile;
+  QLineEdit* email;
+  QLineEdit* fax;
+  QLineEdit* postcode;
+  QLineEdit* qq;
+  QLineEdit* www;
+};
+
+// Gives each box its KhGHS column's length (core/fieldwidgets.h).
+void limitToColumns(db::Connection& conn, const TextEdits& edits);
 
 }  // namespace partnerfields
