@@ -2,6 +2,7 @@
 
 #include "platform/db/query.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 void ChosenRow::choose(db::Query& q) {
@@ -28,4 +29,19 @@ bool ChosenRow::locateIn(db::Query& list) const {
 void ChosenRow::enable(std::initializer_list<QWidget*> buttons) const {
   for (QWidget* b : buttons)
     if (b) b->setEnabled(isChosen());
+}
+
+bool movesListRow(const QEvent* event) {
+  if (event->type() != QEvent::KeyRelease) return false;
+  switch (static_cast<const QKeyEvent*>(event)->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return true;
+    default:
+      return false;
+  }
 }

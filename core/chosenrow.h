@@ -11,7 +11,12 @@
 namespace db {
 class Query;
 }
+class QEvent;
 class QWidget;
+
+// True for a key release that moves a list's cursor to another row (the grid has moved its
+// query by then), so the row reached is chosen as a click would choose it.
+bool movesListRow(const QEvent* event);
 
 class ChosenRow {
  public:

@@ -22,7 +22,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -79,22 +78,6 @@ class EventHook : public QObject {
   std::function<void()> handler_;
 };
 
-// True for the keys that move a list's cursor to another row.
-bool movesRow(const QEvent* event) {
-  if (event->type() != QEvent::KeyRelease) return false;
-  switch (static_cast<const QKeyEvent*>(event)->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Runs a function after a key moved the cursor of a list: the grid has moved its query
 // by the time the key is released.
 class RowKeyHook : public QObject {
@@ -103,7 +86,7 @@ class RowKeyHook : public QObject {
     target->installEventFilter(this);
   }
   bool eventFilter(QObject*, QEvent* event) override {
-    if (movesRow(event)) handler_();
+    if (movesListRow(event)) handler_();
     return false;
   }
 

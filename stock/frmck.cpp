@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -112,23 +111,9 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
 
 TFrmCK::~TFrmCK() = default;
 
-// A row reached by the keyboard is chosen as a click chooses it. The grid has moved the
-// list by the time the key is released.
+// A row reached by the keyboard is chosen as a click chooses it.
 bool TFrmCK::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == DBGridEh2 && event->type() == QEvent::KeyRelease) {
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-      case Qt::Key_Up:
-      case Qt::Key_Down:
-      case Qt::Key_PageUp:
-      case Qt::Key_PageDown:
-      case Qt::Key_Home:
-      case Qt::Key_End:
-        DBGridEh2CellClick();
-        break;
-      default:
-        break;
-    }
-  }
+  if (watched == DBGridEh2 && movesListRow(event)) DBGridEh2CellClick();
   return QDialog::eventFilter(watched, event);
 }
 
