@@ -21,6 +21,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QPainter;
 namespace grid {
 class DBGridEh;
 }
@@ -108,5 +109,8 @@ class GridPages {
   QString today_;
   const QPaintDevice& device_;
 };
+
+// Paints page `index` of `pages` on a painter in the pages' device pixels.
+void paintPage(QPainter& painter, const GridPages& pages, int index);
 
 }  // namespace print
