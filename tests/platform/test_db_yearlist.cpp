@@ -1,0 +1,104 @@
+// The years of a date column walked through its index: the same years as grouping every
+// line by its year, each found by one index seek.
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/yearlist.h"
+#include "support/tempfolder.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+struct Lines {
+  TempProgramFolder folder;
+  db::Connection conn;
+  Lines() {
+    const QString path = folder.file(QStringLiteral("years.db"));
+    QFile(path).open(QIODevice::WriteOnly);
+    conn.setDatabasePath(path);
+    conn.execute(QStringLiteral("create table ypck (id counter, 出库日期 datetime)"));
+    conn.execute(QStringLiteral("create table yprk (id counter, 入库日期 datetime)"));
+  }
+  void add(const QString& table, const QString& column, const QVariant& date) {
+    conn.execute(QStringLiteral("insert into %1 (%2) values (?)").arg(table, column), {date});
+  }
+  // What grouping every line by its year gives.
+  QList<int> grouped(const QString& table, const QString& column) {
+    QList<int> out;
+    for (const QString& y : conn.textColumn(
+             QStringLiteral("SELECT CAST(substr(%2, 1, 4) AS INTEGER) FROM %1 WHERE %2 IS NOT NULL GROUP BY 1 ORDER BY 1")
+                 .arg(table, column),
+             {}, db::Connection::Blanks::Skip))
+      out << y.toInt();
+    return out;
+  }
+};
+
+const db::DateColumn kOut{QStringLiteral("ypck"), QStringLiteral("出库日期")};
+const db::DateColumn kIn{QStringLiteral("yprk"), QStringLiteral("入库日期")};
+
+}  // namespace
+
+class TestDbYearList : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void yearsAreTheGroupedYears_data() {
+    QTest::addColumn<QVariantList>("dates");
+    QTest::addColumn<QList<int>>("years");
+    QTest::newRow("none") << QVariantList{} << QList<int>{};
+    QTest::newRow("only nulls") << QVariantList{QVariant(), QVariant()} << QList<int>{};
+    QTest::newRow("one year, times of day")
+        << QVariantList{QStringLiteral("2021-03-07"), QStringLiteral("2021-12-31 23:59:59"),
+                        QStringLiteral("2021-01-01")}
+        << QList<int>{2021};
+    QTest::newRow("gaps between years, nulls among them")
+        << QVariantList{QStringLiteral("2024-05-01"), QVariant(), QStringLiteral("2019-12-31 08:00:00"),
+                        QStringLiteral("2020-01-01"), QStringLiteral("2024-01-01"), QStringLiteral("2016-07-07")}
+        << QList<int>{2016, 2019, 2020, 2024};
+    QTest::newRow("odd texts count as grouping reads them")
+        << QVariantList{QString(), QStringLiteral("99"), QStringLiteral("2020-2-3"), QStringLiteral("abcd-01-01")}
+        << QList<int>{0, 99, 2020};
+  }
+
+  void yearsAreTheGroupedYears() {
+    QFETCH(QVariantList, dates);
+    QFETCH(QList<int>, years);
+    Lines lines;
+    for (const QVariant& d : dates) lines.add(kOut.table, kOut.column, d);
+    QCOMPARE(lines.grouped(kOut.table, kOut.column), years);
+    QCOMPARE(db::distinctYears(lines.conn, {kOut}), years);
+    db::ensureColumnIndex(lines.conn, kOut);
+    QCOMPARE(db::distinctYears(lines.conn, {kOut}), years);
+  }
+
+  void bothTablesGiveEachYearOnce() {
+    Lines lines;
+    for (const char* d : {"2020-05-05", "2022-01-01"}) lines.add(kOut.table, kOut.column, QString::fromLatin1(d));
+    for (const char* d : {"2018-05-05", "2022-06-01", "2023-01-01"})
+      lines.add(kIn.table, kIn.column, QString::fromLatin1(d));
+    QCOMPARE(db::distinctYears(lines.conn, {kOut, kIn}), (QList<int>{2018, 2020, 2022, 2023}));
+  }
+
+  // Each step is a seek in the index, not a pass over the table.
+  void theWalkReadsTheIndex() {
+    Lines lines;
+    db::ensureColumnIndex(lines.conn, kOut);
+    db::ensureColumnIndex(lines.conn, kOut);  // a second call finds it there
+    QCOMPARE(lines.conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                               {db::columnIndexName(kOut)})
+                 .toInt(),
+             1);
+    db::Query explain(&lines.conn);
+    explain.open(QStringLiteral("EXPLAIN QUERY PLAN SELECT min(\"出库日期\") FROM \"ypck\" WHERE \"出库日期\" > ?"),
+                 {QStringLiteral("2020")});
+    QString plan;
+    for (int row = 0; row < explain.recordCount(); ++row) plan += explain.text(row, explain.fieldIndex(QStringLiteral("detail"))) + u' ';
+    QVERIFY2(plan.contains(db::columnIndexName(kOut)), qPrintable(plan));
+  }
+};
+
+QTEST_MAIN(TestDbYearList)
+#include "test_db_yearlist.moc"
