@@ -41,6 +41,7 @@ std::pair<double, double> memoryMb() {
 void line(const char* what, double ms) {
   const auto [rss, hwm] = memoryMb();
   std::printf("%-56s %9.1f ms   RSS %7.1f MB   peak %7.1f MB\n", what, ms, rss, hwm);
+  std::fflush(stdout);
 }
 
 qint64 stepThrough(const QString& path, const recordlists::ListSql& sql) {
@@ -108,13 +109,13 @@ int main(int argc, char* argv[]) {
       print::GridPreview preview(printout);
       preview.resize(1000, 760);
       preview.show();
-      preview.view()->viewport()->repaint();
+      preview.grab();
       line("grid preview: first page on screen", double(t.nsecsElapsed()) / 1e6);
       std::printf("pages: %d\n", preview.view()->pageCount());
       t.restart();
       for (int p : {preview.view()->pageCount() / 2, preview.view()->pageCount() - 1}) {
         preview.view()->showPage(p);
-        preview.view()->viewport()->repaint();
+        preview.grab();
       }
       line("grid preview: middle and last page", double(t.nsecsElapsed()) / 1e6);
     }
@@ -154,7 +155,7 @@ int main(int argc, char* argv[]) {
       report::ReportPreview preview(r);
       preview.resize(1000, 760);
       preview.show();
-      preview.view()->viewport()->repaint();
+      preview.grab();
       line("report preview: first page on screen", double(t.nsecsElapsed()) / 1e6);
       t.restart();
       while (!preview.layout().complete()) preview.layout().layoutAhead(100);
@@ -163,7 +164,7 @@ int main(int argc, char* argv[]) {
       t.restart();
       preview.view()->sourceChanged();
       preview.view()->showPage(preview.layout().knownPages() - 1);
-      preview.view()->viewport()->repaint();
+      preview.grab();
       line("report preview: last page on screen", double(t.nsecsElapsed()) / 1e6);
     }
     resetFrmdataconn();

@@ -207,6 +207,8 @@ bool Query::fetchMore(int rows) {
     emit rowsFetched(shownBefore, int(view_.size()) - 1);
   }
   if (!fetch_) {
+    view_.shrink_to_fit();
+    dead_.shrink_to_fit();
     inferKinds();
     emit fetchFinished();
   }

@@ -3,14 +3,14 @@
 #include "platform/db/error.h"
 #include "platform/grid/numberformat.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 
 namespace grid {
 
 namespace {
-constexpr int kSliceMs = 12;  // reading between the user's actions: short enough to go unnoticed
+// Reading between the user's actions: a slice of rows short enough to go unnoticed
+// (about 10 ms), each announced to the view once.
+constexpr int kSliceRows = 8000;
 }
 
 GridModel::GridModel(GridColumns* columns, QObject* parent) : QAbstractTableModel(parent), columns_(columns) {
@@ -84,11 +84,8 @@ void GridModel::loadSlice() {
     loader_->stop();
     return;
   }
-  QElapsedTimer spent;
-  spent.start();
   try {
-    while (spent.elapsed() < kSliceMs && query_->fetchMore(db::Query::kStepRows / 4)) {
-    }
+    query_->fetchMore(kSliceRows);
   } catch (const db::Error& e) {
     loader_->stop();
     emit postFailed(e.message());
