@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <memory>
 
@@ -187,17 +189,32 @@ int Query::readRows(int limit) {
   return read;
 }
 
-bool Query::fetchMore(int rows) {
+bool Query::fetchMore(int rows) { return fetchMore(rows, -1); }
+
+bool Query::fetchFor(int milliseconds) { return fetchMore(-1, milliseconds); }
+
+bool Query::fetchMore(int rows, int milliseconds) {
   if (!fetch_ || state_ == State::Inactive) return false;
   const uint32_t before = rows_.rowCount();
   const int shownBefore = int(view_.size());
-  try {
-    readRows(std::max(1, rows));
-  } catch (const Error&) {
-    // A rollback elsewhere on the connection aborts a statement being stepped: run it
-    // again and step over the rows already read.
-    resumeStatement();
-    readRows(std::max(1, rows));
+  QElapsedTimer spent;
+  spent.start();
+  const auto read = [&](int limit) {
+    try {
+      readRows(limit);
+    } catch (const Error&) {
+      // A rollback elsewhere on the connection aborts a statement being stepped: run it
+      // again and step over the rows already read.
+      resumeStatement();
+      readRows(limit);
+    }
+  };
+  if (milliseconds < 0) {
+    read(std::max(1, rows));
+  } else {
+    constexpr int kChunk = 1000;
+    do read(kChunk);
+    while (fetch_ && spent.elapsed() < milliseconds);
   }
   dead_.resize(rows_.rowCount(), false);
   // Rows come in only while there is no sort and no filter (both read every row first).

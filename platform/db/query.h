@@ -96,6 +96,8 @@ class Query : public QObject {
   int fetchedCount() const { return int(view_.size()); }
   // Reads up to `rows` more rows; false once every row is read.
   bool fetchMore(int rows = kStepRows);
+  // Reads on for about that long, then tells of the rows read in one rowsFetched.
+  bool fetchFor(int milliseconds);
   void fetchAll() const;
   static constexpr int kFirstRows = 1000;
   static constexpr int kStepRows = 4000;
@@ -194,6 +196,7 @@ class Query : public QObject {
   };
 
   int readRows(int limit);
+  bool fetchMore(int rows, int milliseconds);
   void resumeStatement();
   void requireOpen() const;
   void requireCurrent() const;

@@ -8,9 +8,10 @@
 namespace grid {
 
 namespace {
-// Reading between the user's actions: a slice of rows short enough to go unnoticed
-// (about 10 ms), each announced to the view once.
-constexpr int kSliceRows = 8000;
+// Reading between the user's actions: slices short enough to go unnoticed, each told to
+// the view once (the view lays itself out again for every notice, which costs about as
+// much as a short slice).
+constexpr int kSliceMs = 30;
 }
 
 GridModel::GridModel(GridColumns* columns, QObject* parent) : QAbstractTableModel(parent), columns_(columns) {
@@ -85,7 +86,7 @@ void GridModel::loadSlice() {
     return;
   }
   try {
-    query_->fetchMore(kSliceRows);
+    query_->fetchFor(kSliceMs);
   } catch (const db::Error& e) {
     loader_->stop();
     emit postFailed(e.message());
