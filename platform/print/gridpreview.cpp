@@ -1,5 +1,6 @@
 #include "platform/print/gridpreview.h"
 
+#include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridpages.h"
 #include "platform/print/gridprinter.h"
@@ -17,6 +18,8 @@
 #include <QPrintDialog>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace print {
 
 // The pages of the printout laid out for the preview's printer; a page's lines are built
@@ -27,10 +30,10 @@ class GridPreview::Source : public PageSource {
 
   void relayout() {
     const QSizeF paper = printer_.pageLayout().paintRectPixels(printer_.resolution()).size();
-    pages_ = std::make_unique<GridPages>(printout_, printer_, paper);
+    pages_ = std::make_unique<GridPages>(printout_, printer_, paper, true);
   }
   int pageCount() override { return pages_->pageCount(); }
-  bool pageCountFinal() override { return true; }
+  bool pageCountFinal() override { return !pages_->isPartial(); }
   QSizeF pageSize() override { return printer_.pageLayout().fullRectPixels(printer_.resolution()).size(); }
   int dotsPerInch() override { return printer_.resolution(); }
   void paintPage(QPainter& painter, int index) override {
@@ -85,21 +88,31 @@ GridPreview::GridPreview(PrintDBGridEh& printout, QWidget* parent)
   connect(pdf, &QPushButton::clicked, this, &GridPreview::choosePdf);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(view_, &PageView::currentPageChanged, this, &GridPreview::showPageNumber);
+  // A list still loading shows the pages of the rows read so far; the whole printout,
+  // footer row and page count included, once every row is in.
+  if (db::Query* query = printout_.DBGridEh ? printout_.DBGridEh->query() : nullptr)
+    connect(query, &db::Query::fetchFinished, this, &GridPreview::relayout);
   showPageNumber(0);
 }
 
 GridPreview::~GridPreview() = default;
 
 void GridPreview::relayout() {
+  const int shown = view_->currentPage();
   source_->relayout();
   view_->sourceChanged();
+  if (shown > 0) view_->showPage(shown);
   showPageNumber(view_->currentPage());
 }
 
 void GridPreview::showPageNumber(int index) {
   const int count = view_->pageCount();
-  pageLabel_->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(count ? index + 1 : 0).arg(count));
+  const int shown = count ? std::max(0, index) + 1 : 0;
+  pageLabel_->setText(source_->pageCountFinal() ? QStringLiteral("第 %1 页 / 共 %2 页").arg(shown).arg(count)
+                                                : QStringLiteral("第 %1 页 / 已排 %2 页…").arg(shown).arg(count));
 }
+
+bool GridPreview::isComplete() const { return source_->pageCountFinal(); }
 
 void GridPreview::printAll() {
   QPrintDialog dialog(&printer_, this);

@@ -22,6 +22,8 @@ class GridPreview : public QDialog {
   ~GridPreview() override;
 
   PageView* view() const { return view_; }
+  // False while the list is still loading: the pages shown are those of the rows read.
+  bool isComplete() const;
   // Lays the pages out again (the rows or the columns changed).
   void relayout();
   // Writes the whole printout as a PDF file; false when stopped or not written (the

@@ -259,6 +259,28 @@ class TestGridPrinter : public QObject {
     QVERIFY(view->cachedPages() <= print::PageView::kCachedPages);
   }
 
+  // Opened while the list is still loading, the preview shows the pages of the rows
+  // read so far at once, and the whole printout when every row is in.
+  void aPreviewOfAListStillLoadingGrowsToTheWholePrintout() {
+    PrintFixture fx(3000);
+    fx.printout.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
+    QVERIFY(fx.query.isFetching());
+    print::GridPreview preview(fx.printout);
+    QVERIFY(!preview.isComplete());
+    const int early = preview.view()->pageCount();
+    QVERIFY(early > 0);
+    QVERIFY(fx.query.isFetching());
+    QTRY_VERIFY(preview.isComplete());
+    const int pages = fx.printout.pageCount(fx.printer);
+    QVERIFY(early < pages);
+    QCOMPARE(preview.view()->pageCount(), pages);
+    // Printing waits for every row: the last rows and the page count are printed.
+    const QStringList texts = fx.pages();
+    QCOMPARE(texts.size(), pages);
+    QVERIFY2((texts[pages - 2] + texts.last()).contains(QStringLiteral("\t品名3000\t")), qPrintable(texts.last()));
+    QVERIFY(texts.last().endsWith(QStringLiteral("%1/%1").arg(pages)));
+  }
+
   // Stopping a printout midway leaves no PDF; the preview's PDF export leaves the file
   // that was there.
   void aStoppedPrintoutLeavesNoFile() {
