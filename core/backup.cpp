@@ -8,6 +8,7 @@
 
 #include "core/database.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
 
 namespace backup {
 
@@ -98,6 +99,7 @@ RestoreResult RestoreDatabase(db::Connection& conn, const QString& livePath, con
     return RestoreResult::NotADatabase;
   }
 
+  db::Query::finishReading(&conn);  // a list still loading would keep the file held
   conn.close();
   const auto fail = [&] {
     removeWithJournal(staged);

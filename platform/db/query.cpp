@@ -63,8 +63,28 @@ void Field::setValue(const QVariant& v) { query_->setValue(name(), v); }
 
 // ---- Query ---------------------------------------------------------------
 
+namespace {
+// Queries with a statement still open, for finishReading().
+std::vector<Query*>& readingQueries() {
+  static std::vector<Query*> queries;
+  return queries;
+}
+void stillReading(Query* q, bool yes) {
+  auto& all = readingQueries();
+  const auto it = std::find(all.begin(), all.end(), q);
+  if (yes && it == all.end()) all.push_back(q);
+  if (!yes && it != all.end()) all.erase(it);
+}
+}  // namespace
+
+void Query::finishReading(const Connection* conn) {
+  const std::vector<Query*> now = readingQueries();
+  for (Query* q : now)
+    if (!conn || q->conn_ == conn) q->fetchAll();
+}
+
 Query::Query(Connection* conn, QObject* parent) : QObject(parent), conn_(conn) {}
-Query::~Query() = default;
+Query::~Query() { stillReading(this, false); }
 
 void Query::setSql(const QString& sql, const Params& params) {
   close();
@@ -108,10 +128,12 @@ void Query::open() {
   }
   fetch_ = std::move(st);
   fetchedFromStatement_ = 0;
+  stillReading(this, true);
   try {
     readRows(incremental_ ? kFirstRows : -1);
   } catch (...) {
     fetch_.reset();
+    stillReading(this, false);
     rows_.reset({});
     throw;
   }
@@ -155,6 +177,7 @@ int Query::readRows(int limit) {
   while (limit < 0 || read < limit) {
     if (!fetch_->step()) {
       fetch_.reset();
+      stillReading(this, false);
       rows_.squeeze();
       view_.shrink_to_fit();
       break;
@@ -204,9 +227,15 @@ bool Query::fetchMore(int rows, int milliseconds) {
       readRows(limit);
     } catch (const Error&) {
       // A rollback elsewhere on the connection aborts a statement being stepped: run it
-      // again and step over the rows already read.
-      resumeStatement();
-      readRows(limit);
+      // again and step over the rows already read. When that fails too, no part of the
+      // list stays on show as if it were the whole.
+      try {
+        resumeStatement();
+        readRows(limit);
+      } catch (...) {
+        close();
+        throw;
+      }
     }
   };
   if (milliseconds < 0) {
@@ -362,6 +391,7 @@ void Query::detectTable(bool oneTable) {
 
 void Query::close() {
   fetch_.reset();
+  stillReading(this, false);
   if (state_ == State::Inactive) return;
   state_ = State::Inactive;
   rows_.reset({});

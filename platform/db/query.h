@@ -99,6 +99,9 @@ class Query : public QObject {
   // Reads on for about that long, then tells of the rows read in one rowsFetched.
   bool fetchFor(int milliseconds);
   void fetchAll() const;
+  // Reads to the end every query still reading on `conn`: a connection must have no
+  // statement left open when it is closed (backup, restore), or the file stays held.
+  static void finishReading(const Connection* conn);
   static constexpr int kFirstRows = 1000;
   static constexpr int kStepRows = 4000;
 

@@ -62,7 +62,8 @@ void PageView::updateScrollBars() {
   verticalScrollBar()->setPageStep(viewport()->height());
   verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
   horizontalScrollBar()->setPageStep(viewport()->width());
-  horizontalScrollBar()->setRange(0, std::max(0, page.width() + 2 * kGap - viewport()->width()));
+  // Fitted to the width, the page has no room to scroll sideways.
+  horizontalScrollBar()->setRange(0, fitWidth_ ? 0 : std::max(0, page.width() + 2 * kGap - viewport()->width()));
 }
 
 int PageView::currentPage() const {

@@ -139,6 +139,21 @@ class TestGridLoading : public QObject {
     QCOMPARE(list.shownRows(), list.allRows(kListSql));
   }
 
+  // Before the connection is closed (a backup, a restore), every list still reading on it
+  // reads to its end, so that no statement keeps the file held.
+  void closingTheConnectionFirstFinishesTheReading() {
+    LongList list;
+    QVERIFY(list.query.isFetching());
+    db::Query::finishReading(&list.conn);
+    QVERIFY(!list.query.isFetching());
+    QCOMPARE(list.grid.model()->rowCount(), kRows);
+    list.conn.close();
+    db::Connection other;
+    other.setDatabasePath(list.conn.databasePath());
+    other.open();  // throws while the file is held
+    QCOMPARE(other.scalar(QStringLiteral("select count(*) from ypRk")).toInt(), kRows);
+  }
+
   // A short list reads everything when opened, as before.
   void aShortListIsReadAtOnce() {
     LongList list;
