@@ -36,6 +36,11 @@ DBGridEh::DBGridEh(QWidget* parent)
   header->setSectionsMovable(true);
   header->setHighlightSections(false);
 
+  // Rows that arrive below the screen need new scroll ranges, not a new layout and
+  // paint of the whole view (a long list grows many times while it loads).
+  disconnect(verticalHeader(), &QHeaderView::sectionCountChanged, this, nullptr);
+  connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, &DBGridEh::onRowCountChanged);
+
   connect(header, &QHeaderView::sectionClicked, this, &DBGridEh::titleClicked);
   connect(header, &QHeaderView::sectionMoved, this, &DBGridEh::onSectionMoved);
   connect(header, &QHeaderView::sectionResized, this, &DBGridEh::onSectionResized);
@@ -415,6 +420,17 @@ void DBGridEh::placeFooter() {
 void DBGridEh::scrollContentsBy(int dx, int dy) {
   QTableView::scrollContentsBy(dx, dy);
   if (dx != 0) footer_->update();
+}
+
+void DBGridEh::onRowCountChanged(int oldCount, int newCount) {
+  if (newCount > oldCount && oldCount > 0) {
+    const int bottom = rowAt(viewport()->height() - 1);
+    if (bottom >= 0 && bottom < oldCount - 1) {
+      updateGeometries();
+      return;
+    }
+  }
+  QTableView::rowCountChanged(oldCount, newCount);
 }
 
 // ---- current row and selection -------------------------------------------

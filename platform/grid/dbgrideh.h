@@ -96,6 +96,7 @@ class DBGridEh : public QTableView {
   void onColumnChanged(int column);
   void onSectionMoved(int logical, int oldVisual, int newVisual);
   void onSectionResized(int logical, int oldSize, int newSize);
+  void onRowCountChanged(int oldCount, int newCount);
   void applyHeader();
   void placeFooter();
   void invalidateFooter();
