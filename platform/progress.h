@@ -1,5 +1,5 @@
 #pragma once
-// Progress of a long piece of work, and the user's wish to stop it. The work reports
+// Progress of a long task, and the user's wish to stop it. The work reports
 // how far it has got; the answer says whether to go on. Code that does the work takes a
 // progress::Progress& and knows nothing of windows; the window side passes a Dialog.
 //
