@@ -8,7 +8,6 @@
 
 #include "core/database.h"
 #include "platform/db/connection.h"
-#include "platform/db/query.h"
 
 namespace backup {
 
@@ -99,7 +98,6 @@ RestoreResult RestoreDatabase(db::Connection& conn, const QString& livePath, con
     return RestoreResult::NotADatabase;
   }
 
-  db::Query::finishReading(&conn);  // a list still loading would keep the file held
   conn.close();
   const auto fail = [&] {
     removeWithJournal(staged);

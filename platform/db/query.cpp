@@ -77,6 +77,13 @@ void stillReading(Query* q, bool yes) {
 }
 }  // namespace
 
+// Closing a connection, or dropping or altering a table on it, needs every statement on
+// it ended: the connection tells the queries still reading.
+const bool kReadersEndOnRequest = [] {
+  Connection::setBeforeReadersMustEnd([](Connection& conn) { Query::finishReading(&conn); });
+  return true;
+}();
+
 void Query::finishReading(const Connection* conn) {
   const std::vector<Query*> now = readingQueries();
   for (Query* q : now)

@@ -139,19 +139,30 @@ class TestGridLoading : public QObject {
     QCOMPARE(list.shownRows(), list.allRows(kListSql));
   }
 
-  // Before the connection is closed (a backup, a restore), every list still reading on it
-  // reads to its end, so that no statement keeps the file held.
+  // Before the connection is closed (a restore), every list still reading on it reads to
+  // its end, so that no statement keeps the file held.
   void closingTheConnectionFirstFinishesTheReading() {
     LongList list;
     QVERIFY(list.query.isFetching());
-    db::Query::finishReading(&list.conn);
+    list.conn.close();
     QVERIFY(!list.query.isFetching());
     QCOMPARE(list.grid.model()->rowCount(), kRows);
-    list.conn.close();
     db::Connection other;
     other.setDatabasePath(list.conn.databasePath());
     other.open();  // throws while the file is held
     QCOMPARE(other.scalar(QStringLiteral("select count(*) from ypRk")).toInt(), kRows);
+  }
+
+  // Dropping or altering a table fails while any statement still reads on the
+  // connection: a list still loading reads to its end first.
+  void aTableDroppedWhileAListLoadsIsDropped() {
+    LongList list;
+    list.conn.execute(QStringLiteral("create table spxxtemp (x varchar(10))"));
+    QVERIFY(list.query.isFetching());
+    list.conn.execute(QStringLiteral("drop table spxxtemp"));
+    QVERIFY(!list.conn.hasTable(QStringLiteral("spxxtemp")));
+    QVERIFY(!list.query.isFetching());
+    QCOMPARE(list.shownRows(), list.allRows(kListSql));
   }
 
   // A short list reads everything when opened, as before.
