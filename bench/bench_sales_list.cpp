@@ -106,7 +106,7 @@ int main(int argc, char* argv[]) {
     const recordlists::ListSql sql = list.gridSql();
     const int rows = ADOQ.recordCount();
 
-    std::vector<double> viaSqlite, viaQuery, viaList, paint, scroll, sortAsc, sortDesc;
+    std::vector<double> viaSqlite, viaQuery, viaList, firstScreen, wholeList, paint, scroll, sortAsc, sortDesc;
     qint64 stepped = 0;
     for (int i = 0; i < kRuns; ++i) {
       conn.close();  // the program holds its file exclusively while open
@@ -114,10 +114,18 @@ int main(int argc, char* argv[]) {
       db::Query bare(&conn);
       viaQuery.push_back(millisecondsOf([&] { bare.open(sql.sql, sql.params); }));
       bare.close();
-      viaList.push_back(millisecondsOf([&] {
+      // What the user sees first: the list opened and its first screen painted, the
+      // rest still being read.
+      firstScreen.push_back(millisecondsOf([&] {
         list.runRangeCommand(recordlists::RangeCommand::All);
-        grid.footerText(1);
+        grid.grab();
       }));
+      // The rest read between the user's actions, until the footer shows its sums.
+      wholeList.push_back(millisecondsOf([&] {
+        while (ADOQ.isFetching()) QCoreApplication::processEvents();
+        grid.grab();
+      }));
+      viaList.push_back(firstScreen.back() + wholeList.back());
       paint.push_back(millisecondsOf([&] { grid.grab(); }));
       scroll.push_back(millisecondsOf([&] {
         grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() / 2);
@@ -136,12 +144,18 @@ int main(int argc, char* argv[]) {
     std::printf("sales lines listed: %d (sqlite3 stepped %lld)\n", rows, stepped);
     report("sqlite3: prepare, step, read every cell", viaSqlite);
     report("db::Query::open of the same SELECT", viaQuery);
-    report("LoadSalesList 全部记录 (query, layout, footer sums)", viaList);
+    report("全部记录: first screen painted", firstScreen);
+    report("全部记录: rest read, footer sums painted", wholeList);
+    report("全部记录: whole list with footer sums", viaList);
     report("paint the first screen", paint);
     report("scroll to the middle and paint", scroll);
     report("title click 客户: sort ascending, paint", sortAsc);
     report("title click 客户 again: descending, paint", sortDesc);
-    std::printf("query memory: %.1f MB\n", double(ADOQ.memoryBytes()) / 1048576.0);
+    std::printf("query memory: %.1f MB, of which text %.1f MB; %.1f bytes a row beyond the text\n",
+                double(ADOQ.memoryBytes()) / 1048576.0, double(ADOQ.textBytes()) / 1048576.0,
+                double(ADOQ.memoryBytes() - ADOQ.textBytes()) / std::max(1, ADOQ.fetchedCount()));
+    std::printf("footer: %s | %s\n", qPrintable(grid.footerText(grid.columns()->indexOf(QStringLiteral("合计")))),
+                qPrintable(grid.footerText(grid.columns()->indexOf(QStringLiteral("欠款金额")))));
     resetFrmdataconn();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "failed: %s\n", e.what());

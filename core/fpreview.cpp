@@ -47,9 +47,17 @@ Tfpreview::Tfpreview(QObject* parent) : QObject(parent) {
 }
 
 bool ExportReportToSpreadsheet(report::Report& report, QString* error) {
-  if (report.pages().empty()) report.prepareReport();
   std::vector<std::vector<QStringList>> tables;
-  for (const report::Page& page : report.pages()) tables.push_back(report::PageTable(page));
+  // Pages already laid out are taken as they are; otherwise each page is laid out, read
+  // into its table and let go.
+  if (!report.pages().empty()) {
+    for (const report::Page& page : report.pages()) tables.push_back(report::PageTable(page));
+  } else {
+    report.forEachPage([&](const report::Page& page) {
+      tables.push_back(report::PageTable(page));
+      return true;
+    });
+  }
   spreadsheet::TOLEExcel excel;
   excel.StartExcel();
   excel.setVisible(true);

@@ -131,8 +131,26 @@ void Connection::openHandle() {
   }
 }
 
+namespace {
+std::function<void(Connection&)>& readersMustEnd() {
+  static std::function<void(Connection&)> hook;
+  return hook;
+}
+
+bool needsNoReaders(const QByteArray& sql) {
+  const QByteArray word = sql.trimmed().left(7).toUpper();
+  return word.startsWith("DROP") || word.startsWith("ALTER") || word.startsWith("VACUUM") ||
+         word.startsWith("DETACH");
+}
+}  // namespace
+
+void Connection::setBeforeReadersMustEnd(std::function<void(Connection&)> hook) {
+  readersMustEnd() = std::move(hook);
+}
+
 void Connection::close() {
   if (!handle_) return;
+  if (readersMustEnd()) readersMustEnd()(*this);
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
   depth_ = 0;
@@ -343,6 +361,7 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
 Statement::Statement(Connection& conn, const QString& sql, const Params& params) : conn_(conn) {
   sqlite3* h = conn.handle();
   const QByteArray text = sql.toUtf8();
+  if (readersMustEnd() && needsNoReaders(text)) readersMustEnd()(conn);
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt_, &tail) != SQLITE_OK)
     conn.fail(sqlite3_extended_errcode(h));

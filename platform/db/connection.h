@@ -42,6 +42,11 @@ class Connection {
   // Exclusive (the default): while open, no other opener can read or write the file.
   void setExclusive(bool exclusive) { exclusive_ = exclusive; }
 
+  // Runs before the connection is closed and before a statement that fails while another
+  // one still reads on the connection (DROP, ALTER, VACUUM, DETACH), so that results read
+  // in steps (db::Query) are read to their end first. One hook for the program.
+  static void setBeforeReadersMustEnd(std::function<void(Connection&)> hook);
+
   void open();  // throws db::Error when the file cannot be opened or is held elsewhere
   void close();
   bool isOpen() const { return handle_ != nullptr; }

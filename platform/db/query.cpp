@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <memory>
 
 #include "platform/db/dates.h"
 #include "platform/db/storage_rules.h"
@@ -60,8 +63,35 @@ void Field::setValue(const QVariant& v) { query_->setValue(name(), v); }
 
 // ---- Query ---------------------------------------------------------------
 
+namespace {
+// Queries with a statement still open, for finishReading().
+std::vector<Query*>& readingQueries() {
+  static std::vector<Query*> queries;
+  return queries;
+}
+void stillReading(Query* q, bool yes) {
+  auto& all = readingQueries();
+  const auto it = std::find(all.begin(), all.end(), q);
+  if (yes && it == all.end()) all.push_back(q);
+  if (!yes && it != all.end()) all.erase(it);
+}
+}  // namespace
+
+// Closing a connection, or dropping or altering a table on it, needs every statement on
+// it ended: the connection tells the queries still reading.
+const bool kReadersEndOnRequest = [] {
+  Connection::setBeforeReadersMustEnd([](Connection& conn) { Query::finishReading(&conn); });
+  return true;
+}();
+
+void Query::finishReading(const Connection* conn) {
+  const std::vector<Query*> now = readingQueries();
+  for (Query* q : now)
+    if (!conn || q->conn_ == conn) q->fetchAll();
+}
+
 Query::Query(Connection* conn, QObject* parent) : QObject(parent), conn_(conn) {}
-Query::~Query() = default;
+Query::~Query() { stillReading(this, false); }
 
 void Query::setSql(const QString& sql, const Params& params) {
   close();
@@ -81,8 +111,8 @@ void Query::requireCurrent() const {
 void Query::open() {
   if (!conn_) throw Error(QStringLiteral("查询未连接数据库"));
   close();
-  Statement st(*conn_, sql_, params_);
-  sqlite3_stmt* s = st.handle();
+  auto st = std::make_unique<Statement>(*conn_, sql_, params_);
+  sqlite3_stmt* s = st->handle();
   const int n = sqlite3_column_count(s);
   QStringList names;
   for (int i = 0; i < n; ++i) names << QString::fromUtf8(sqlite3_column_name(s, i));
@@ -103,35 +133,14 @@ void Query::open() {
       oneTable = false;
     origin_[size_t(i)] = QString::fromUtf8(o);
   }
+  fetch_ = std::move(st);
+  fetchedFromStatement_ = 0;
+  stillReading(this, true);
   try {
-    while (st.step()) {
-      for (int c = 0; c < n; ++c) {
-        switch (sqlite3_column_type(s, c)) {
-          case SQLITE_INTEGER:
-            rows_.pushInteger(c, sqlite3_column_int64(s, c));
-            break;
-          case SQLITE_FLOAT:
-            rows_.pushReal(c, sqlite3_column_double(s, c));
-            break;
-          case SQLITE_TEXT: {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-            rows_.pushText(c, p, size_t(sqlite3_column_bytes(s, c)));
-            break;
-          }
-          case SQLITE_BLOB: {
-            const char* p = static_cast<const char*>(sqlite3_column_blob(s, c));
-            rows_.pushText(c, p, size_t(sqlite3_column_bytes(s, c)), CellType::Blob);
-            break;
-          }
-          default:
-            rows_.pushNull(c);
-            break;
-        }
-      }
-      rows_.finishRow();
-    }
-    rows_.squeeze();
+    readRows(incremental_ ? kFirstRows : -1);
   } catch (...) {
+    fetch_.reset();
+    stillReading(this, false);
     rows_.reset({});
     throw;
   }
@@ -162,9 +171,118 @@ void Query::open() {
   rebuildView();
   setCurrent(view_.empty() ? -1 : 0);
   bof_ = true;
-  eof_ = view_.empty();
+  eof_ = view_.empty() && !fetch_;
   emit layoutReset();
 }
+
+// Steps the open statement for up to `limit` rows (all when negative); at its end the
+// statement is let go and the spare room given back. Returns the rows read.
+int Query::readRows(int limit) {
+  sqlite3_stmt* s = fetch_->handle();
+  const int n = rows_.columnCount();
+  int read = 0;
+  while (limit < 0 || read < limit) {
+    if (!fetch_->step()) {
+      fetch_.reset();
+      stillReading(this, false);
+      rows_.squeeze();
+      view_.shrink_to_fit();
+      break;
+    }
+    for (int c = 0; c < n; ++c) {
+      switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER:
+          rows_.pushInteger(c, sqlite3_column_int64(s, c));
+          break;
+        case SQLITE_FLOAT:
+          rows_.pushReal(c, sqlite3_column_double(s, c));
+          break;
+        case SQLITE_TEXT: {
+          const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+          rows_.pushText(c, p, size_t(sqlite3_column_bytes(s, c)));
+          break;
+        }
+        case SQLITE_BLOB: {
+          const char* p = static_cast<const char*>(sqlite3_column_blob(s, c));
+          rows_.pushText(c, p, size_t(sqlite3_column_bytes(s, c)), CellType::Blob);
+          break;
+        }
+        default:
+          rows_.pushNull(c);
+          break;
+      }
+    }
+    rows_.finishRow();
+    ++read;
+    ++fetchedFromStatement_;
+  }
+  return read;
+}
+
+bool Query::fetchMore(int rows) { return fetchMore(rows, -1); }
+
+bool Query::fetchFor(int milliseconds) { return fetchMore(-1, milliseconds); }
+
+bool Query::fetchMore(int rows, int milliseconds) {
+  if (!fetch_ || state_ == State::Inactive) return false;
+  const uint32_t before = rows_.rowCount();
+  const int shownBefore = int(view_.size());
+  QElapsedTimer spent;
+  spent.start();
+  const auto read = [&](int limit) {
+    try {
+      readRows(limit);
+    } catch (const Error&) {
+      // A rollback elsewhere on the connection aborts a statement being stepped: run it
+      // again and step over the rows already read. When that fails too, no part of the
+      // list stays on show as if it were the whole.
+      try {
+        resumeStatement();
+        readRows(limit);
+      } catch (...) {
+        close();
+        throw;
+      }
+    }
+  };
+  if (milliseconds < 0) {
+    read(std::max(1, rows));
+  } else {
+    constexpr int kChunk = 1000;
+    do read(kChunk);
+    while (fetch_ && spent.elapsed() < milliseconds);
+  }
+  dead_.resize(rows_.rowCount(), false);
+  // Rows come in only while there is no sort and no filter (both read every row first).
+  for (uint32_t r = before; r < rows_.rowCount(); ++r) view_.push_back(r);
+  if (int(view_.size()) > shownBefore) {
+    if (eof_ && current_ == shownBefore - 1) eof_ = false;
+    emit rowsFetched(shownBefore, int(view_.size()) - 1);
+  }
+  if (!fetch_) {
+    view_.shrink_to_fit();
+    dead_.shrink_to_fit();
+    inferKinds();
+    emit fetchFinished();
+  }
+  return bool(fetch_);
+}
+
+void Query::resumeStatement() {
+  fetch_.reset();
+  auto st = std::make_unique<Statement>(*conn_, sql_, params_);
+  for (qint64 i = 0; i < fetchedFromStatement_; ++i)
+    if (!st->step()) throw Error(QStringLiteral("查询的结果在读取时被改变"));
+  fetch_ = std::move(st);
+}
+
+void Query::fetchAll() const {
+  auto* self = const_cast<Query*>(this);
+  while (self->fetch_ && self->fetchMore(1 << 20)) {
+  }
+}
+
+void Query::setIncremental(bool on) { incremental_ = on; }
 
 void Query::openEmpty(const QStringList& fieldNames) {
   close();
@@ -279,6 +397,8 @@ void Query::detectTable(bool oneTable) {
 }
 
 void Query::close() {
+  fetch_.reset();
+  stillReading(this, false);
   if (state_ == State::Inactive) return;
   state_ = State::Inactive;
   rows_.reset({});
@@ -378,6 +498,7 @@ void Query::first() {
 void Query::next() {
   requireOpen();
   bof_ = false;
+  if (current_ + 1 >= int(view_.size()) && fetch_) fetchMore(kStepRows);
   if (current_ + 1 < int(view_.size())) {
     setCurrent(current_ + 1);
     eof_ = false;
@@ -399,6 +520,7 @@ void Query::prior() {
 
 void Query::last() {
   requireOpen();
+  fetchAll();
   setCurrent(int(view_.size()) - 1);
   eof_ = true;
   bof_ = view_.empty();
@@ -418,6 +540,7 @@ Field Query::field(const QString& name) {
 }
 
 double Query::sum(int col) const {
+  fetchAll();
   double total = 0;
   for (uint32_t r : view_) total += rows_.number(r, col);
   return total;
@@ -437,12 +560,14 @@ bool Query::gotoBookmark(Bookmark b) {
 }
 
 int Query::positionOf(Bookmark b) const {
+  fetchAll();
   const auto it = std::find(view_.begin(), view_.end(), b);
   return it == view_.end() ? -1 : int(it - view_.begin());
 }
 
 void Query::sort(const QString& spec) {
   requireOpen();
+  fetchAll();
   const QString wanted = spec.trimmed();
   if (!wanted.isEmpty()) {
     const QString name = parseSortSpec(wanted).first;
@@ -458,6 +583,7 @@ void Query::sort(const QString& spec) {
 }
 
 void Query::setFilter(Filter filter) {
+  fetchAll();
   if (state_ == State::Edit || state_ == State::Insert) post();
   filter_ = std::move(filter);
   if (state_ == State::Inactive) return;
@@ -478,6 +604,8 @@ QString quoted(const QString& n) { return u'"' + QString(n).replace(u'"', QStrin
 
 void Query::requireWritable() const {
   requireOpen();
+  // Writes go to a list whose rows are all read, with no statement left stepping.
+  fetchAll();
   if (!readOnlyReason_.isEmpty()) throw Error(QStringLiteral("此查询不能更新: ") + readOnlyReason_);
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -84,9 +85,35 @@ class Query : public QObject {
   // row that was current when it is still there.
   void refresh();
 
+  // Reading in steps (off by default): open() reads the first rows only and keeps the
+  // statement; fetchMore() reads on, and whatever needs every row (recordCount, last,
+  // sum, sort, filter, bookmarks, writes) reads the rest first. Grids turn it on for the
+  // queries they show, so that a long list shows its first rows at once.
+  void setIncremental(bool on);
+  bool isIncremental() const { return incremental_; }
+  bool isFetching() const { return bool(fetch_); }
+  // Rows read so far, in the order shown (all of them once fetching has ended).
+  int fetchedCount() const { return int(view_.size()); }
+  // Reads up to `rows` more rows; false once every row is read.
+  bool fetchMore(int rows = kStepRows);
+  // Reads on for about that long, then tells of the rows read in one rowsFetched.
+  bool fetchFor(int milliseconds);
+  void fetchAll() const;
+  // Reads to the end every query still reading on `conn`: a connection must have no
+  // statement left open when it is closed (backup, restore), or the file stays held.
+  static void finishReading(const Connection* conn);
+  static constexpr int kFirstRows = 1000;
+  static constexpr int kStepRows = 4000;
+
   // Rows shown (after the filter), and navigation over them.
-  int recordCount() const { return int(view_.size()); }
-  bool isEmpty() const { return view_.empty(); }
+  int recordCount() const {
+    fetchAll();
+    return int(view_.size());
+  }
+  bool isEmpty() const {
+    while (view_.empty() && fetch_) const_cast<Query*>(this)->fetchMore(kStepRows);
+    return view_.empty();
+  }
   int recNo() const { return current_; }  // 0-based position, -1 when empty
   void first();
   void next();
@@ -150,10 +177,15 @@ class Query : public QObject {
   bool gotoBookmark(Bookmark b);
   int positionOf(Bookmark b) const;
 
-  size_t memoryBytes() const { return rows_.memoryBytes() + view_.capacity() * sizeof(uint32_t); }
+  size_t memoryBytes() const {
+    return rows_.memoryBytes() + view_.capacity() * sizeof(uint32_t) + dead_.capacity() / 8;
+  }
+  size_t textBytes() const { return rows_.textBytes(); }
 
  signals:
   void layoutReset();  // opened, closed, sorted, filtered, rows added or removed
+  void rowsFetched(int first, int last);  // positions read in by fetchMore, at the end
+  void fetchFinished();                   // every row is read
   void rowChanged(int position);
   void currentChanged(int position);
 
@@ -166,6 +198,9 @@ class Query : public QObject {
     QVariantList keyValues;  // key of the stored row (update and delete)
   };
 
+  int readRows(int limit);
+  bool fetchMore(int rows, int milliseconds);
+  void resumeStatement();
   void requireOpen() const;
   void requireCurrent() const;
   void requireWritable() const;
@@ -184,6 +219,9 @@ class Query : public QObject {
   void rereadRow(uint32_t row, qint64 rowid);
 
   Connection* conn_ = nullptr;
+  bool incremental_ = false;
+  std::unique_ptr<Statement> fetch_;  // while rows remain to be read
+  qint64 fetchedFromStatement_ = 0;
   QString sql_;
   Params params_;
   State state_ = State::Inactive;

@@ -141,6 +141,7 @@ class ResultSet {
   void sortRows(std::vector<uint32_t>& rows, int col, bool descending) const;
 
   size_t memoryBytes() const;
+  size_t textBytes() const { return pool_.size(); }  // the UTF-8 bytes of the text cells
 
  private:
   union Cell {

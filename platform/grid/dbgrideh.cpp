@@ -36,6 +36,11 @@ DBGridEh::DBGridEh(QWidget* parent)
   header->setSectionsMovable(true);
   header->setHighlightSections(false);
 
+  // Rows that arrive below the screen need new scroll ranges, not a new layout and
+  // paint of the whole view (a long list grows many times while it loads).
+  disconnect(verticalHeader(), &QHeaderView::sectionCountChanged, this, nullptr);
+  connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, &DBGridEh::onRowCountChanged);
+
   connect(header, &QHeaderView::sectionClicked, this, &DBGridEh::titleClicked);
   connect(header, &QHeaderView::sectionMoved, this, &DBGridEh::onSectionMoved);
   connect(header, &QHeaderView::sectionResized, this, &DBGridEh::onSectionResized);
@@ -51,6 +56,15 @@ DBGridEh::DBGridEh(QWidget* parent)
     invalidateFooter();
   });
   connect(model_, &GridModel::postFailed, this, &DBGridEh::postFailed);
+  // Every row is in: the sums can be shown, and the widths fitted to the whole list.
+  connect(model_, &GridModel::loadFinished, this, [this] {
+    footerDirty_ = true;
+    if (int(fitted_.size()) == columns_->count()) {
+      fitColumns();
+      showWidths();
+    }
+    footer_->update();
+  });
   connect(columns_, &GridColumns::changed, this, &DBGridEh::onColumnChanged);
   connect(columns_, &GridColumns::footerChanged, this, &DBGridEh::invalidateFooter);
   connect(columns_, &GridColumns::reset, this, &DBGridEh::fillAutomaticColumns);
@@ -346,6 +360,8 @@ void DBGridEh::computeFooter() const {
     if (f.kind == FooterKind::Text) {
       footerTexts_[size_t(c)] = f.text;
     } else if (f.kind == FooterKind::Sum) {
+      // No figure from part of the rows: the cell stays empty until every row is in.
+      if (model_->isLoading()) continue;
       const int field = model_->fieldOf(c);
       const double sum = field >= 0 ? query_->sum(field) : 0.0;
       footerSums_[size_t(c)] = sum;
@@ -362,6 +378,7 @@ QString DBGridEh::footerText(int column) const {
 
 double DBGridEh::footerSum(int column) const {
   if (column < 0 || column >= columns_->count()) return 0;
+  if (query_) query_->fetchAll();
   if (columns_->at(column).footer.kind == FooterKind::Sum) {
     if (footerDirty_ || int(footerSums_.size()) != columns_->count()) computeFooter();
     return footerSums_[size_t(column)];
@@ -405,6 +422,17 @@ void DBGridEh::scrollContentsBy(int dx, int dy) {
   if (dx != 0) footer_->update();
 }
 
+void DBGridEh::onRowCountChanged(int oldCount, int newCount) {
+  if (newCount > oldCount && oldCount > 0) {
+    const int bottom = rowAt(viewport()->height() - 1);
+    if (bottom >= 0 && bottom < oldCount - 1) {
+      updateGeometries();
+      return;
+    }
+  }
+  QTableView::rowCountChanged(oldCount, newCount);
+}
+
 // ---- current row and selection -------------------------------------------
 
 // Loops over the query move its current row many times; the grid follows once.
@@ -435,7 +463,7 @@ void DBGridEh::syncCurrentFromQuery() {
 void DBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
   if (syncing_ || !query_ || !query_->isOpen() || !current.isValid()) return;
-  if (current.row() == query_->recNo() || current.row() >= query_->recordCount()) return;
+  if (current.row() == query_->recNo() || current.row() >= query_->fetchedCount()) return;
   try {
     query_->post();  // a row being edited is stored before another row becomes current
   } catch (const db::Error& e) {
@@ -443,6 +471,12 @@ void DBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& pre
     emit postFailed(e.message());
   }
   query_->moveTo(current.row());
+}
+
+void DBGridEh::selectAll() {
+  // All means every row of the list, not the rows read so far.
+  if (query_) query_->fetchAll();
+  QTableView::selectAll();
 }
 
 void DBGridEh::setMultiSelect(bool on) {
@@ -454,7 +488,7 @@ void DBGridEh::setMultiSelect(bool on) {
 
 void DBGridEh::trackSelection(const QItemSelection& selected, const QItemSelection& deselected) {
   if (!query_ || !query_->isOpen()) return;
-  const int rows = query_->recordCount();
+  const int rows = query_->fetchedCount();
   for (const QItemSelectionRange& r : deselected)
     for (int row = r.top(); row <= r.bottom() && row < rows; ++row)
       if (!selectionModel()->rowIntersectsSelection(row, {})) selectionOrder_.erase(query_->bookmarkAt(row));

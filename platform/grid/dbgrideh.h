@@ -4,7 +4,9 @@
 // with one optional footer row of static texts and column sums, title clicks for
 // sorting, row selection with several rows, check boxes for yes/no fields, and column
 // layouts saved to and loaded from files. Rows are read from the query only when
-// painted, so a list of a million rows opens as fast as the query does.
+// painted. The grid has its query read in steps: a long list shows its first rows at
+// once and reads the rest while the user looks at them; the footer's sums stay empty
+// until every row is in, and a title sort or select-all reads the rest first.
 //
 // The grid's current row and the query's current row follow each other. Title clicks
 // only emit titleClicked(); a window that sorts by the usual rule connects it to
@@ -42,15 +44,20 @@ class DBGridEh : public QTableView {
   // Footer row.
   void setFooterVisible(bool visible);
   bool isFooterVisible() const { return footerVisible_; }
-  // Text of a column's footer cell as shown: its static text, or its sum in its format.
+  // Text of a column's footer cell as shown: its static text, or its sum in its format
+  // (empty while the list is still loading).
   QString footerText(int column) const;
   Qt::Alignment footerAlignment(int column) const;
-  // Sum of the column's field over the rows shown; 0 when the query has no such field.
+  // Sum of the column's field over the rows shown (all read first); 0 when the query has
+  // no such field.
   double footerSum(int column) const;
   QWidget* footer() const;
 
   // The title-click rule (titlesort.h) on the query, with the column's marker.
   void applyTitleSort(int column);
+
+  // Selects every row of the list (reading the rest of a list still loading first).
+  void selectAll() override;
 
   // Ctrl and Shift select several rows; otherwise one row is selected at a time.
   void setMultiSelect(bool on);
@@ -90,6 +97,7 @@ class DBGridEh : public QTableView {
   void onColumnChanged(int column);
   void onSectionMoved(int logical, int oldVisual, int newVisual);
   void onSectionResized(int logical, int oldSize, int newSize);
+  void onRowCountChanged(int oldCount, int newCount);
   void applyHeader();
   void placeFooter();
   void invalidateFooter();

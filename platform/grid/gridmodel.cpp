@@ -3,9 +3,21 @@
 #include "platform/db/error.h"
 #include "platform/grid/numberformat.h"
 
+#include <algorithm>
+
 namespace grid {
 
+namespace {
+// Reading between the user's actions: slices short enough to go unnoticed, each told to
+// the view once (the view lays itself out again for every notice, which costs about as
+// much as a short slice).
+constexpr int kSliceMs = 30;
+}
+
 GridModel::GridModel(GridColumns* columns, QObject* parent) : QAbstractTableModel(parent), columns_(columns) {
+  loader_ = new QTimer(this);
+  loader_->setInterval(0);
+  connect(loader_, &QTimer::timeout, this, &GridModel::loadSlice);
   connect(columns_, &GridColumns::aboutToReset, this, [this] {
     if (!resetting_) beginResetModel();
   });
@@ -28,7 +40,16 @@ GridModel::GridModel(GridColumns* columns, QObject* parent) : QAbstractTableMode
 }
 
 void GridModel::setQuery(db::Query* query) {
+  if (query_) disconnect(query_, nullptr, this, nullptr);
   resetAround([&] { query_ = query; });
+  if (query_) {
+    query_->setIncremental(true);
+    connect(query_, &db::Query::rowsFetched, this, &GridModel::rowsArrived);
+    connect(query_, &db::Query::fetchFinished, this, [this] {
+      loader_->stop();
+      emit loadFinished();
+    });
+  }
 }
 
 void GridModel::resetAround(const std::function<void()>& change) {
@@ -37,7 +58,50 @@ void GridModel::resetAround(const std::function<void()>& change) {
   change();
   resetting_ = false;
   mapFields();
+  countRows();
   endResetModel();
+}
+
+void GridModel::countRows() {
+  rows_ = query_ && query_->isOpen() ? query_->fetchedCount() : 0;
+  if (query_ && query_->isFetching())
+    loader_->start();
+  else
+    loader_->stop();
+}
+
+bool GridModel::isLoading() const { return query_ && query_->isFetching(); }
+
+void GridModel::rowsArrived(int first, int last) {
+  if (resetting_ || last < rows_) return;
+  first = std::max(first, rows_);
+  beginInsertRows({}, first, last);
+  rows_ = last + 1;
+  endInsertRows();
+}
+
+void GridModel::loadSlice() {
+  if (!query_ || !query_->isFetching()) {
+    loader_->stop();
+    return;
+  }
+  try {
+    query_->fetchFor(kSliceMs);
+  } catch (const db::Error& e) {
+    loader_->stop();
+    emit postFailed(e.message());
+  }
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && isLoading(); }
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+  if (parent.isValid() || !isLoading()) return;
+  try {
+    query_->fetchMore(db::Query::kStepRows);
+  } catch (const db::Error& e) {
+    emit postFailed(e.message());
+  }
 }
 
 void GridModel::rowChanged(int position) {
@@ -92,7 +156,7 @@ QString GridModel::cellText(int row, int column) const {
 
 int GridModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !query_ || !query_->isOpen()) return 0;
-  return query_->recordCount();
+  return rows_;
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {

@@ -45,7 +45,8 @@ QStringList GridPages::fontFamilies() {
   return families;
 }
 
-GridPages::GridPages(const PrintDBGridEh& printer, const QPaintDevice& device, const QSizeF& page)
+GridPages::GridPages(const PrintDBGridEh& printer, const QPaintDevice& device, const QSizeF& page,
+                     bool rowsReadSoFar)
     : printer_(printer), grid_(printer.DBGridEh), page_(page), device_(device) {
   mm_ = device.logicalDpiX() / 25.4;
   qreal cellPoints = grid_ ? grid_->font().pointSizeF() : -1;
@@ -76,8 +77,9 @@ GridPages::GridPages(const PrintDBGridEh& printer, const QPaintDevice& device, c
 
   if (grid_) {
     const db::Query* query = grid_->query();
-    rowCount_ = query && query->isOpen() ? query->recordCount() : 0;
-    hasFooterRow_ = grid_->isFooterVisible();
+    partial_ = rowsReadSoFar && query && query->isOpen() && query->isFetching();
+    rowCount_ = !query || !query->isOpen() ? 0 : partial_ ? query->fetchedCount() : query->recordCount();
+    hasFooterRow_ = grid_->isFooterVisible() && !partial_;
   }
   today_ = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   placeColumns();
@@ -171,6 +173,7 @@ void GridPages::planPages() {
     }
   }
 
+  if (partial_) return;
   if (!printer_.AfterGridText.isEmpty()) y += gap;
   addTextLines(Piece::Kind::After, printer_.AfterGridText);
 }
@@ -179,7 +182,8 @@ QString GridPages::fillFields(const QString& text, int page) const {
   if (!text.contains(QLatin1String("&["))) return text;
   QString out = text;
   out.replace(QLatin1String("&[Date]"), today_, Qt::CaseInsensitive);
-  out.replace(QLatin1String("&[Pages]"), QString::number(pageCount()), Qt::CaseInsensitive);
+  out.replace(QLatin1String("&[Pages]"), partial_ ? QStringLiteral("…") : QString::number(pageCount()),
+              Qt::CaseInsensitive);
   out.replace(QLatin1String("&[Page]"), QString::number(page + 1), Qt::CaseInsensitive);
   return out;
 }

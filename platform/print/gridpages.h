@@ -21,6 +21,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QPainter;
 namespace grid {
 class DBGridEh;
 }
@@ -44,10 +45,14 @@ struct PrintedLine {
 
 class GridPages {
  public:
-  // `page` is the printable area in device pixels of `device`.
-  GridPages(const PrintDBGridEh& printer, const QPaintDevice& device, const QSizeF& page);
+  // `page` is the printable area in device pixels of `device`. A list still loading is
+  // read to its end first, unless `rowsReadSoFar`: then the pages hold the rows read so
+  // far, without the footer row and the lines after the grid, and isPartial() says so.
+  GridPages(const PrintDBGridEh& printer, const QPaintDevice& device, const QSizeF& page,
+            bool rowsReadSoFar = false);
 
   int pageCount() const { return int(plans_.size()); }
+  bool isPartial() const { return partial_; }
   // The lines of page `index` (0-based), top to bottom, fields filled in.
   std::vector<PrintedLine> lines(int index) const;
 
@@ -102,11 +107,15 @@ class GridPages {
   qreal headerHeight_ = 0, titleHeight_ = 0, footerHeight_ = 0;
   int rowCount_ = 0;
   bool hasFooterRow_ = false;
+  bool partial_ = false;
   std::vector<Column> columns_;
   std::vector<std::vector<Piece>> plans_;
   mutable std::vector<float> advances_;  // per UTF-16 unit in the cell font; < 0: not yet measured
   QString today_;
   const QPaintDevice& device_;
 };
+
+// Paints page `index` of `pages` on a painter in the pages' device pixels.
+void paintPage(QPainter& painter, const GridPages& pages, int index);
 
 }  // namespace print

@@ -2,11 +2,13 @@
 
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridpages.h"
+#include "platform/print/gridpreview.h"
 #include "platform/print/pdftext.h"
+#include "platform/progress.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVarLengthArray>
 
@@ -59,6 +61,10 @@ void paintLine(QPainter& painter, const GridPages& pages, const PrintedLine& lin
 
 }  // namespace
 
+void paintPage(QPainter& painter, const GridPages& pages, int index) {
+  for (const PrintedLine& line : pages.lines(index)) paintLine(painter, pages, line);
+}
+
 PrintDBGridEh::PrintDBGridEh() = default;
 
 void PrintDBGridEh::setPreviewHook(std::function<void(PrintDBGridEh&)> hook) { previewHook() = std::move(hook); }
@@ -75,26 +81,33 @@ void PrintDBGridEh::Preview() {
     previewHook()(*this);
     return;
   }
-  QPrinter printer(QPrinter::HighResolution);
-  preparePrinter(printer);
-  QPrintPreviewDialog dialog(&printer, DBGridEh->window());
-  dialog.setWindowTitle(Title.isEmpty() ? QStringLiteral("打印预览") : Title);
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) { Print(*p); });
+  GridPreview dialog(*this, DBGridEh->window());
   dialog.exec();
 }
 
-void PrintDBGridEh::Print(QPrinter& printer) {
-  if (!DBGridEh) return;
+bool PrintDBGridEh::Print(QPrinter& printer, progress::Progress* progress) {
+  if (!DBGridEh) return false;
   printer.setColorMode(QPrinter::Color);
-  QPainter painter(&printer);
-  if (!painter.isActive()) return;
   const GridPages pages(*this, printer, printableSize(printer));
-  for (int p = 0; p < pages.pageCount(); ++p) {
-    if (p > 0 && !printer.newPage()) break;
-    for (const PrintedLine& line : pages.lines(p)) paintLine(painter, pages, line);
+  QPainter painter(&printer);
+  if (!painter.isActive()) return false;
+  const int count = pages.pageCount();
+  for (int p = 0; p < count; ++p) {
+    if (progress && !progress->step(p, count)) {
+      // Nothing half-written: a PDF file is taken away, a print job dropped.
+      printer.abort();
+      painter.end();
+      if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+      return false;
+    }
+    if (p > 0 && !printer.newPage()) return false;
+    paintPage(painter, pages, p);
   }
+  if (progress) progress->step(count, count);
   painter.end();
   repairPdfTextLayer(printer);
+  return true;
 }
 
 int PrintDBGridEh::pageCount(QPrinter& printer) const {

@@ -21,6 +21,9 @@ class QPrinter;
 namespace grid {
 class DBGridEh;
 }
+namespace progress {
+class Progress;
+}
 
 namespace print {
 
@@ -43,9 +46,12 @@ class PrintDBGridEh {
   QStringList AfterGridText;
 
   // Opens the print preview (modal); the user prints from it. Does nothing without a grid.
+  // Pages are laid out as they are looked at, so a long list opens at once.
   void Preview();
-  // Prints straight to the printer given (no dialog), on its page layout.
-  void Print(QPrinter& printer);
+  // Prints straight to the printer given (no dialog), on its page layout, page by page.
+  // With `progress`, each page reports to it; when the user stops, the job is dropped
+  // (a PDF file removed) and the result is false.
+  bool Print(QPrinter& printer, progress::Progress* progress = nullptr);
   int pageCount(QPrinter& printer) const;
 
   // The printout as plain text, one string per page with the fields filled in: what a

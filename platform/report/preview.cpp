@@ -1,23 +1,54 @@
 #include "platform/report/preview.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/progress.h"
 #include "platform/report/report.h"
 #include "platform/widgets/named.h"
 
 namespace report {
 
+class ReportPreview::Source : public print::PageSource {
+ public:
+  Source(ReportPreview& preview) : preview_(preview) {}
+  int pageCount() override { return std::max(1, preview_.layout_->knownPages()); }
+  bool pageCountFinal() override { return preview_.layout_->complete(); }
+  QSizeF pageSize() override {
+    const PageSetup& p = preview_.report_.definition().page;
+    return QSizeF(p.pageWidth(), p.pageHeight()) * (kDpi / 25.4);
+  }
+  int dotsPerInch() override { return kDpi; }
+  void paintPage(QPainter& painter, int index) override {
+    try {
+      if (const Page* page = preview_.layout_->page(index)) Report::paintPage(painter, *page, kDpi / 25.4);
+    } catch (const std::exception& e) {
+      preview_.report(QString::fromStdString(e.what()));
+    }
+  }
+
+ private:
+  static constexpr int kDpi = 600;
+  ReportPreview& preview_;
+};
+
 ReportPreview::ReportPreview(Report& report, QWidget* parent)
-    : QDialog(parent), report_(report), printer_(QPrinter::HighResolution) {
+    : ReportPreview(report, std::make_unique<PagedLayout>(report), parent) {}
+
+ReportPreview::ReportPreview(Report& report, std::unique_ptr<PagedLayout> layout, QWidget* parent)
+    : QDialog(parent), report_(report), printer_(QPrinter::HighResolution), layout_(std::move(layout)) {
   setObjectName(QStringLiteral("ReportPreview"));
   setWindowTitle(QStringLiteral("打印预览"));
   resize(900, 700);
   report_.setupPrinter(printer_);
+  source_ = std::make_unique<Source>(*this);
 
   auto* buttons = new QHBoxLayout;
   const auto button = [&](const char* name, const QString& caption) {
@@ -34,55 +65,91 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
   QPushButton* exporter = button("btnExport", QStringLiteral("保存为Excel"));
   QPushButton* close = button("btnClose", QStringLiteral("关闭"));
   buttons->addStretch();
+  pageLabel_ = named<QLabel>(this, "labPage");
+  buttons->addWidget(pageLabel_);
 
-  view_ = new QPrintPreviewWidget(&printer_, this);
-  view_->setObjectName(QStringLiteral("PreviewView"));
-  connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-    try {
-      report_.paintPages(*printer);
-    } catch (const Error&) {
-      // Nothing to show on a device that cannot be painted.
-    }
-  });
+  view_ = new print::PageView(this);
+  view_->setSource(source_.get());
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(buttons);
-  layout->addWidget(view_, 1);
+  auto* layoutBox = new QVBoxLayout(this);
+  layoutBox->addLayout(buttons);
+  layoutBox->addWidget(view_, 1);
 
-  connect(zoomIn, &QPushButton::clicked, view_, [this] { view_->zoomIn(); });
-  connect(zoomOut, &QPushButton::clicked, view_, [this] { view_->zoomOut(); });
-  connect(fitWidth, &QPushButton::clicked, view_, &QPrintPreviewWidget::fitToWidth);
+  connect(zoomIn, &QPushButton::clicked, view_, &print::PageView::zoomIn);
+  connect(zoomOut, &QPushButton::clicked, view_, &print::PageView::zoomOut);
+  connect(fitWidth, &QPushButton::clicked, view_, &print::PageView::fitToWidth);
   connect(print, &QPushButton::clicked, this, &ReportPreview::printReport);
   connect(setup, &QPushButton::clicked, this, &ReportPreview::pageSetup);
   connect(designer, &QPushButton::clicked, this, &ReportPreview::design);
   connect(exporter, &QPushButton::clicked, this, &ReportPreview::exportReport);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(view_, &print::PageView::currentPageChanged, this, &ReportPreview::showPageNumber);
+
+  // The count is worked out in short steps between the user's actions.
+  counter_ = new QTimer(this);
+  counter_->setInterval(0);
+  connect(counter_, &QTimer::timeout, this, &ReportPreview::countAhead);
+  counter_->start();
+  showPageNumber();
 }
 
 ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::countAhead() {
+  QElapsedTimer spent;
+  spent.start();
+  try {
+    while (spent.elapsed() < 30 && layout_->layoutAhead(4)) {
+    }
+  } catch (const std::exception& e) {
+    counter_->stop();
+    report(QString::fromStdString(e.what()));
+  }
+  if (layout_->complete()) counter_->stop();
+  const int before = view_->pageCount();
+  if (before != source_->pageCount()) {
+    const int shown = view_->currentPage();
+    view_->sourceChanged();
+    view_->showPage(shown);
+  }
+  showPageNumber();
+}
+
+void ReportPreview::showPageNumber() {
+  const int count = view_->pageCount();
+  const int index = std::max(0, view_->currentPage());
+  pageLabel_->setText(layout_->complete()
+                          ? QStringLiteral("第 %1 页 / 共 %2 页").arg(index + 1).arg(count)
+                          : QStringLiteral("第 %1 页 / 已排 %2 页…").arg(index + 1).arg(count));
+}
 
 void ReportPreview::report(const QString& failure) {
   if (report_.OnError) report_.OnError(failure);
 }
 
 void ReportPreview::refresh() {
+  layout_ = std::make_unique<PagedLayout>(report_);
   try {
-    report_.prepareReport();
+    layout_->page(0);
   } catch (const std::exception& e) {
     report(QString::fromStdString(e.what()));
   }
   report_.setupPrinter(printer_);
-  view_->updatePreview();
+  view_->sourceChanged();
+  counter_->start();
 }
 
 void ReportPreview::printReport() {
   QPrintDialog dialog(&printer_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   try {
-    report_.print(printer_);
+    progress::Dialog shown(this, windowTitle(), QStringLiteral("正在打印…"));
+    report_.print(printer_, &shown, layout_->complete() ? layout_->knownPages() : 0);
   } catch (const std::exception& e) {
     report(QString::fromStdString(e.what()));
   }
+  // The printing event may have written to the rows: lay out again from them.
+  refresh();
 }
 
 void ReportPreview::pageSetup() {

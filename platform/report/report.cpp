@@ -10,6 +10,7 @@
 #include "platform/report/expression.h"
 #include "platform/print/pdftext.h"
 #include "platform/report/preview.h"
+#include "platform/progress.h"
 
 namespace report {
 
@@ -65,38 +66,59 @@ RowSnapshot snapshot(const QString& dataSet, const db::Query& q) {
 
 }  // namespace
 
-// Lays a report out, page by page.
+// Lays a report out, page by page. A layout can start at the beginning or at the point
+// where any earlier page began (a LayoutPoint), and hands each page to a sink as soon as
+// it is complete; the sink may stop it. Only the rows of the page being laid out are
+// kept: sums over the whole report are added up as the rows are placed.
 class Runner {
  public:
-  explicit Runner(Report& report) : r_(report), t_(report.template_) {}
+  explicit Runner(Report& report) : r_(report), t_(report.template_) { collectTotals(); }
 
-  std::vector<Page> run();
+  using Sink = std::function<bool(Page&&)>;
+  using PointSeen = std::function<void(const LayoutPoint&)>;
+  // True when the end of the report was reached, false when the sink stopped it.
+  bool layout(const LayoutPoint& from, const Sink& sink, const PointSeen& seen = {});
 
   Value field(const QString& dataSet, const QString& name, const QString& atDataSet, int atPosition,
               const RowRecord* record) const;
   qint64 sum(const Expr& argument, const QString& band, const Band* printing, EvalContext& outer) const;
 
  private:
+  struct Stop {};
+  struct Total {
+    QString key;
+    QString band;
+    const Expr* argument;  // inside parsed_
+  };
   double usableBottom() const {
     const Band* footer = t_.firstBand(BandType::PageFooter);
     return t_.page.pageHeight() - t_.page.margins.bottom() - (footer ? footer->height : 0);
   }
   bool fits(const Band& band) const { return !pageHasRows_ || y_ + band.height <= usableBottom() + 1e-9; }
-  void beginPage();
+  void beginPage(const LayoutPoint& at);
   void endPage();
   void place(const Band& band, double top);
   void placeData(const Band& band, std::vector<RowSnapshot> rows);
   void beginBand(const Band& band) {
     if (r_.OnBeginBand) r_.OnBeginBand(band);
   }
+  void collectTotals();
+  void collectTotalsIn(const Expr& e);
+  static QString keyOf(const Expr& e);
 
   Report& r_;
   ReportTemplate& t_;
-  std::vector<Page> pages_;
+  const Band* summary_ = nullptr;
   Page page_;
+  int pageNo_ = 0;
   double y_ = 0;
   bool pageHasRows_ = false;
-  std::vector<RowRecord> records_;
+  std::vector<RowRecord> records_;  // of the page being laid out
+  std::vector<std::unique_ptr<Expr>> parsed_;
+  std::vector<Total> totals_;       // Sum(e, Band) of the summary, over the whole report
+  std::vector<qint64> sums_;        // their values so far
+  const Sink* sink_ = nullptr;
+  const PointSeen* seen_ = nullptr;
 };
 
 namespace {
@@ -123,6 +145,35 @@ class BandContext : public EvalContext {
 };
 
 }  // namespace
+
+QString Runner::keyOf(const Expr& e) {
+  QString key = QString::number(int(e.type)) + u'(' + e.dataSet.toLower() + u'.' + e.field + u',' +
+                e.band.toLower() + u',' + e.literal.display();
+  for (const auto& a : e.args) key += u'|' + keyOf(*a);
+  return key + u')';
+}
+
+void Runner::collectTotalsIn(const Expr& e) {
+  if (e.type == Expr::Type::Sum && !e.band.isEmpty() && !e.args.empty()) {
+    const QString key = keyOf(*e.args.front()) + u'@' + e.band.toLower();
+    const bool known = std::any_of(totals_.begin(), totals_.end(), [&](const Total& t) { return t.key == key; });
+    if (!known) totals_.push_back({key, e.band, e.args.front().get()});
+  }
+  for (const auto& a : e.args) collectTotalsIn(*a);
+}
+
+void Runner::collectTotals() {
+  summary_ = t_.firstBand(BandType::Summary);
+  if (!summary_) return;
+  for (const auto& o : summary_->objects) {
+    if (o->kind != ObjectKind::Memo) continue;
+    for (auto& e : expressionsIn(o->text())) {
+      collectTotalsIn(*e);
+      parsed_.push_back(std::move(e));
+    }
+  }
+  sums_.assign(totals_.size(), 0);
+}
 
 Value Runner::field(const QString& dataSet, const QString& name, const QString& atDataSet, int atPosition,
                     const RowRecord* record) const {
@@ -154,11 +205,14 @@ qint64 Runner::sum(const Expr& argument, const QString& band, const Band* printi
     }
     return total;
   }
-  const bool wholeReport = printing && printing->type == BandType::Summary;
-  const int page = int(pages_.size());
+  if (printing && printing->type == BandType::Summary) {
+    const QString key = keyOf(argument) + u'@' + band.toLower();
+    for (size_t k = 0; k < totals_.size(); ++k)
+      if (totals_[k].key == key) return sums_[k];
+    return 0;
+  }
   for (const RowRecord& rec : records_) {
     if (rec.band->name.compare(band, Qt::CaseInsensitive) != 0) continue;
-    if (!wholeReport && rec.page != page) continue;
     BandContext at(*this, printing, {}, -1, &rec);
     total += evaluate(argument, at).amount();
   }
@@ -184,15 +238,28 @@ void Runner::place(const Band& band, double top) {
 }
 
 void Runner::placeData(const Band& band, std::vector<RowSnapshot> rows) {
-  records_.push_back(RowRecord{&band, int(pages_.size()), std::move(rows)});
+  records_.push_back(RowRecord{&band, pageNo_, std::move(rows)});
+  const RowRecord& record = records_.back();
+  for (size_t k = 0; k < totals_.size(); ++k) {
+    if (totals_[k].band.compare(band.name, Qt::CaseInsensitive) != 0) continue;
+    BandContext at(*this, summary_, {}, -1, &record);
+    sums_[k] += evaluate(*totals_[k].argument, at).amount();
+  }
   place(band, y_);
   y_ += band.height;
   pageHasRows_ = true;
 }
 
-void Runner::beginPage() {
+void Runner::beginPage(const LayoutPoint& at) {
+  if (seen_ && *seen_) {
+    LayoutPoint point = at;
+    point.page = pageNo_;
+    point.sums = sums_;
+    (*seen_)(point);
+  }
   page_ = Page{t_.page.pageWidth(), t_.page.pageHeight(), {}};
-  r_.currentPage_ = int(pages_.size());
+  records_.clear();
+  r_.currentPage_ = pageNo_;
   y_ = t_.page.margins.top();
   pageHasRows_ = false;
   if (r_.OnBeginPage) r_.OnBeginPage();
@@ -208,76 +275,107 @@ void Runner::endPage() {
     beginBand(*footer);
     place(*footer, usableBottom());
   }
-  pages_.push_back(std::move(page_));
+  ++pageNo_;
+  const bool goOn = (*sink_)(std::move(page_));
   page_ = Page{};
+  if (!goOn) throw Stop{};
 }
 
-std::vector<Page> Runner::run() {
+bool Runner::layout(const LayoutPoint& from, const Sink& sink, const PointSeen& seen) {
+  sink_ = &sink;
+  seen_ = &seen;
+  pageNo_ = from.page;
+  sums_ = from.sums;
+  sums_.resize(totals_.size(), 0);
   const Band* master = t_.firstBand(BandType::MasterData);
   const Band* detail = t_.firstBand(BandType::DetailData);
-  const Band* summary = t_.firstBand(BandType::Summary);
   db::Query* mq = master && !master->dataSet.isEmpty() ? r_.queryOf(master->dataSet) : nullptr;
   if (mq && !mq->isOpen()) mq = nullptr;
   // A master band without a data set prints once; one bound to a missing source not at all.
   int rows = !master ? 0 : master->dataSet.isEmpty() ? 1 : mq ? mq->recordCount() : 0;
-  if (mq && rows > 0) mq->first();
-
-  beginPage();
-  for (int i = 0; i < rows; ++i) {
-    if (mq) {
-      if (i >= mq->recordCount()) break;
-      mq->moveTo(i);
-    }
-    if (!fits(*master)) {
-      // The page footer sees the page's last row, the new page its first.
-      if (mq && i > 0) mq->moveTo(i - 1);
-      endPage();
-      if (mq) mq->moveTo(i);
-      beginPage();
-    }
-    beginBand(*master);
-    // The events may have moved the cursor (or filtered the rows).
-    if (mq) {
-      if (i >= mq->recordCount()) break;
-      if (mq->recNo() != i) mq->moveTo(i);
-    }
-    std::vector<RowSnapshot> masterRow;
-    if (mq) masterRow.push_back(snapshot(master->dataSet, *mq));
-    placeData(*master, masterRow);
-
-    db::Query* dq = detail ? r_.queryOf(detail->dataSet) : nullptr;
-    if (!dq || !dq->isOpen()) continue;
-    const bool linked = mq && !detail->masterField.isEmpty() && !detail->detailField.isEmpty();
-    const QString key =
-        linked && mq->hasField(detail->masterField) ? mq->field(detail->masterField).asString() : QString();
-    for (int j = 0; j < dq->recordCount(); ++j) {
-      dq->moveTo(j);
-      if (linked && (!dq->hasField(detail->detailField) || dq->field(detail->detailField).asString() != key))
-        continue;
-      if (!fits(*detail)) {
-        endPage();
-        beginPage();
+  using Phase = LayoutPoint::Phase;
+  int i = from.master;
+  if (from.phase == Phase::Summary) i = rows;
+  // The cursors stand where they stood when the page began the first time.
+  if (mq && rows > 0) {
+    if (i == 0) mq->first();
+    else mq->moveTo(std::min(i, mq->recordCount() - 1));
+  }
+  if (from.phase == Phase::Detail && detail) {
+    db::Query* dq = r_.queryOf(detail->dataSet);
+    if (dq && dq->isOpen() && from.detail < dq->recordCount()) dq->moveTo(from.detail);
+  }
+  try {
+    beginPage(from);
+    bool resumeDetail = from.phase == Phase::Detail;
+    for (; i < rows; ++i) {
+      std::vector<RowSnapshot> masterRow;
+      if (resumeDetail) {
+        if (mq) {
+          if (i >= mq->recordCount()) break;
+          mq->moveTo(i);
+          masterRow.push_back(snapshot(master->dataSet, *mq));
+        }
+      } else {
+        if (mq) {
+          if (i >= mq->recordCount()) break;
+          mq->moveTo(i);
+        }
+        if (!fits(*master)) {
+          // The page footer sees the page's last row, the new page its first.
+          if (mq && i > 0) mq->moveTo(i - 1);
+          endPage();
+          if (mq) mq->moveTo(i);
+          beginPage({Phase::Master, i, 0, 0, {}});
+        }
+        beginBand(*master);
+        // The events may have moved the cursor (or filtered the rows).
+        if (mq) {
+          if (i >= mq->recordCount()) break;
+          if (mq->recNo() != i) mq->moveTo(i);
+        }
+        if (mq) masterRow.push_back(snapshot(master->dataSet, *mq));
+        placeData(*master, masterRow);
       }
-      beginBand(*detail);
-      if (j >= dq->recordCount()) break;
-      if (dq->recNo() != j) dq->moveTo(j);
-      if (mq && mq->recNo() != i && i < mq->recordCount()) mq->moveTo(i);
-      std::vector<RowSnapshot> both = masterRow;
-      both.push_back(snapshot(detail->dataSet, *dq));
-      placeData(*detail, std::move(both));
+
+      db::Query* dq = detail ? r_.queryOf(detail->dataSet) : nullptr;
+      const int firstDetail = resumeDetail ? from.detail : 0;
+      resumeDetail = false;
+      if (!dq || !dq->isOpen()) continue;
+      const bool linked = mq && !detail->masterField.isEmpty() && !detail->detailField.isEmpty();
+      const QString key =
+          linked && mq->hasField(detail->masterField) ? mq->field(detail->masterField).asString() : QString();
+      for (int j = firstDetail; j < dq->recordCount(); ++j) {
+        dq->moveTo(j);
+        if (linked && (!dq->hasField(detail->detailField) || dq->field(detail->detailField).asString() != key))
+          continue;
+        if (!fits(*detail)) {
+          endPage();
+          beginPage({Phase::Detail, i, j, 0, {}});
+        }
+        beginBand(*detail);
+        if (j >= dq->recordCount()) break;
+        if (dq->recNo() != j) dq->moveTo(j);
+        if (mq && mq->recNo() != i && i < mq->recordCount()) mq->moveTo(i);
+        std::vector<RowSnapshot> both = masterRow;
+        both.push_back(snapshot(detail->dataSet, *dq));
+        placeData(*detail, std::move(both));
+      }
     }
-  }
-  if (summary) {
-    if (!fits(*summary)) {
-      endPage();
-      beginPage();
+    if (summary_) {
+      if (!fits(*summary_)) {
+        endPage();
+        beginPage({Phase::Summary, 0, 0, 0, {}});
+      }
+      beginBand(*summary_);
+      place(*summary_, y_);
+      y_ += summary_->height;
     }
-    beginBand(*summary);
-    place(*summary, y_);
-    y_ += summary->height;
+    endPage();
+  } catch (const Stop&) {
+    return false;
   }
-  endPage();
-  return std::move(pages_);
+  return true;
 }
 
 Report::Report(QObject* parent) : QObject(parent) {}
@@ -368,7 +466,84 @@ void Report::prepareReport() {
     int& page;
     ~Done() { page = -1; }
   } done{currentPage_};
-  pages_ = Runner(*this).run();
+  std::vector<Page> pages;
+  Runner(*this).layout({}, [&](Page&& page) {
+    pages.push_back(std::move(page));
+    return true;
+  });
+  pages_ = std::move(pages);
+}
+
+int Report::forEachPage(const std::function<bool(const Page&)>& sink) {
+  struct Done {
+    int& page;
+    ~Done() { page = -1; }
+  } done{currentPage_};
+  int count = 0;
+  Runner(*this).layout({}, [&](Page&& page) {
+    ++count;
+    return sink(page);
+  });
+  return count;
+}
+
+// ---- PagedLayout ------------------------------------------------------------
+
+namespace {
+constexpr size_t kKeptPages = 3;
+}
+
+PagedLayout::PagedLayout(Report& report) : report_(report) {}
+PagedLayout::~PagedLayout() = default;
+
+// Lays out from the start of page `from` until page `wanted` is done (or to the end
+// when `wanted` is negative), keeping only page `wanted`.
+bool PagedLayout::run(int from, int wanted) {
+  struct Done {
+    int& page;
+    ~Done() { page = -1; }
+  } done{report_.currentPage_};
+  const LayoutPoint start = from < int(starts_.size()) ? starts_[size_t(from)] : LayoutPoint{};
+  int page = start.page;
+  const bool ended = Runner(report_).layout(
+      start,
+      [&](Page&& laid) {
+        if (page == wanted) {
+          kept_.insert(kept_.begin(), {page, std::move(laid)});
+          if (kept_.size() > kKeptPages) kept_.pop_back();
+        }
+        ++page;
+        return wanted < 0 || page <= wanted;
+      },
+      [&](const LayoutPoint& at) {
+        if (at.page == int(starts_.size())) starts_.push_back(at);
+      });
+  if (ended) {
+    complete_ = true;
+    lastPage_ = page - 1;
+    starts_.resize(size_t(page));
+  }
+  return ended;
+}
+
+const Page* PagedLayout::page(int index) {
+  if (index < 0 || (complete_ && index > lastPage_)) return nullptr;
+  for (size_t k = 0; k < kept_.size(); ++k) {
+    if (kept_[k].first != index) continue;
+    if (k > 0) std::rotate(kept_.begin(), kept_.begin() + long(k), kept_.begin() + long(k) + 1);
+    return &kept_.front().second;
+  }
+  const int from = std::min(index, int(starts_.size()) - 1);
+  run(std::max(0, from), index);
+  if (!kept_.empty() && kept_.front().first == index) return &kept_.front().second;
+  return nullptr;
+}
+
+bool PagedLayout::layoutAhead(int pages) {
+  if (complete_) return false;
+  const int from = std::max(0, int(starts_.size()) - 1);
+  run(from, from + std::max(1, pages));
+  return !complete_;
 }
 
 QStringList Report::pageTexts() {
@@ -429,24 +604,66 @@ void Report::paintPages(QPrinter& printer) const {
   print::repairPdfTextLayer(printer);
 }
 
-void Report::print(QPrinter& printer) {
-  if (pages_.empty()) prepareReport();
+bool Report::print(QPrinter& printer, progress::Progress* progress, int expectedPages) {
   if (OnPrintReport) OnPrintReport();
   setupPrinter(printer);
-  paintPages(printer);
+  // The pages are laid out after the event; the rows stay current as the event left them.
+  std::vector<std::pair<db::Query*, int>> current;
+  for (DBDataSet* ds : dataSets_)
+    if (db::Query* q = ds->dataSet(); q && q->isOpen()) current.emplace_back(q, q->recNo());
+  struct Restore {
+    std::vector<std::pair<db::Query*, int>>& rows;
+    ~Restore() {
+      for (auto& [q, at] : rows)
+        if (q->isOpen() && at >= 0 && at < q->recordCount() && q->recNo() != at) q->moveTo(at);
+    }
+  } restore{current};
+  QPainter painter;
+  bool stopped = false;
+  int count = 0;
+  const double dotsPerMm = printer.resolution() / 25.4;
+  forEachPage([&](const Page& page) {
+    if (progress && !progress->step(count, expectedPages > 0 ? std::max(expectedPages, count + 1) : 0)) {
+      stopped = true;
+      return false;
+    }
+    if (count == 0 && !painter.begin(&printer)) throw Error(QStringLiteral("无法开始打印"));
+    if (count > 0) printer.newPage();
+    paintPage(painter, page, dotsPerMm);
+    ++count;
+    return true;
+  });
+  if (stopped) {
+    printer.abort();
+    if (painter.isActive()) painter.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+      QFile::remove(printer.outputFileName());
+    return false;
+  }
+  if (count == 0 && !painter.begin(&printer)) throw Error(QStringLiteral("无法开始打印"));
+  painter.end();
+  print::repairPdfTextLayer(printer);
+  return true;
 }
 
 void Report::showReport(QWidget* parent) {
-  try {
-    prepareReport();
-  } catch (...) {
-    return;
-  }
   if (previewHook()) {
+    try {
+      prepareReport();
+    } catch (...) {
+      return;
+    }
     previewHook()(*this);
     return;
   }
-  ReportPreview preview(*this, parent);
+  pages_.clear();
+  auto layout = std::make_unique<PagedLayout>(*this);
+  try {
+    layout->page(0);
+  } catch (...) {
+    return;
+  }
+  ReportPreview preview(*this, std::move(layout), parent);
   preview.exec();
 }
 

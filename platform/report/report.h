@@ -34,6 +34,9 @@
 class QPainter;
 class QPrinter;
 class QWidget;
+namespace progress {
+class Progress;
+}
 
 namespace report {
 
@@ -77,6 +80,45 @@ struct Page {
   std::vector<PlacedItem> items;
 };
 
+// Where the layout of a page begins: at a master row, at a detail row of a master row,
+// or at the summary; with the whole-report sums added up before it.
+struct LayoutPoint {
+  enum class Phase { Master, Detail, Summary };
+  Phase phase = Phase::Master;
+  int master = 0;
+  int detail = 0;
+  int page = 0;
+  std::vector<qint64> sums;
+};
+
+class Report;
+
+// The pages of a report laid out on demand: page(n) lays out page n alone, starting where
+// the nearest page before it began, and keeps only a few pages. The page count is known
+// once the layout has run to the end (layoutAhead goes on counting). Events fire again
+// for each page laid out again. Valid while the report, its template and its data sets
+// stay as they are.
+class PagedLayout {
+ public:
+  explicit PagedLayout(Report& report);
+  ~PagedLayout();
+  // Null past the last page. Throws what the events throw.
+  const Page* page(int index);
+  int knownPages() const { return int(starts_.size()); }
+  bool complete() const { return complete_; }
+  // Lays out up to `pages` more pages past the known ones, keeping none; true while the
+  // end is not reached.
+  bool layoutAhead(int pages);
+
+ private:
+  bool run(int from, int wanted);
+  Report& report_;
+  std::vector<LayoutPoint> starts_;  // where each known page begins
+  int lastPage_ = -1;                // the count, once complete
+  bool complete_ = false;
+  std::vector<std::pair<int, Page>> kept_;  // most recent first
+};
+
 class Report : public QObject {
   Q_OBJECT
  public:
@@ -117,7 +159,8 @@ class Report : public QObject {
 
   int currentPage() const { return currentPage_; }  // 0-based, while the report is prepared
 
-  // Lays the report out into pages; events fire on the way. Throws what they throw.
+  // Lays the report out into pages, all kept in pages(); events fire on the way. Throws
+  // what they throw. For long reports PagedLayout lays out only the pages looked at.
   void prepareReport();
   const std::vector<Page>& pages() const { return pages_; }
   // Prepares the report and gives every page's memo texts, one per line, in layout order.
@@ -128,12 +171,18 @@ class Report : public QObject {
   // Paints the prepared pages on the printer (no event).
   void paintPages(QPrinter& printer) const;
   static void paintPage(QPainter& painter, const Page& page, double dotsPerMm);
-  // Sends the report to the printer: prepares it when it has no pages, runs
-  // OnPrintReport, then paints. When OnPrintReport throws, nothing is printed.
-  void print(QPrinter& printer);
+  // Sends the report to the printer: runs OnPrintReport, then lays the pages out and
+  // paints them one at a time. When OnPrintReport throws, nothing is printed. With
+  // `progress` each page reports to it; when the user stops, the job is dropped (a PDF
+  // file removed) and the result is false.
+  bool print(QPrinter& printer, progress::Progress* progress = nullptr, int expectedPages = 0);
+  // Lays out every page once, handing each to `sink` (false stops); kept nowhere.
+  // Returns the number of pages handed on.
+  int forEachPage(const std::function<bool(const Page&)>& sink);
 
-  // Prepares the report and opens the preview (modal). A failure while preparing is
-  // swallowed and nothing is shown.
+  // Lays out the first page and opens the preview (modal), which lays out the other
+  // pages as they are looked at. A failure while preparing is swallowed and nothing is
+  // shown.
   void showReport(QWidget* parent = nullptr);
   // Opens the designer on the template (modal).
   void designReport(QWidget* parent = nullptr);
@@ -143,6 +192,7 @@ class Report : public QObject {
 
  private:
   friend class Runner;
+  friend class PagedLayout;
   ReportTemplate template_;
   QString fileName_;
   std::vector<DBDataSet*> dataSets_;

@@ -8,13 +8,15 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridpages.h"
 #include "platform/print/gridprinter.h"
+#include "platform/print/gridpreview.h"
+#include "platform/print/pageview.h"
+#include "platform/progress.h"
 #include "support/tempfolder.h"
 
 #include <QDate>
 #include <QFile>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QtTest>
 
 using print::PrintDBGridEh;
@@ -219,10 +221,10 @@ class TestGridPrinter : public QObject {
     int shownPages = -1;
     bool modal = false;
     QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+      auto* dialog = qobject_cast<print::GridPreview*>(QApplication::activeModalWidget());
       if (!dialog) return;
       modal = dialog->isModal();
-      if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) shownPages = view->pageCount();
+      shownPages = dialog->view()->pageCount();
       dialog->reject();
     });
     QTimer::singleShot(5000, [] {
@@ -231,6 +233,77 @@ class TestGridPrinter : public QObject {
     fx.printout.Preview();
     QVERIFY(modal);
     QCOMPARE(shownPages, fx.printout.pageCount(fx.printer));
+  }
+
+  // A list of many pages: the preview paints only the pages looked at and keeps a few
+  // of their pictures, wherever the user goes.
+  void previewHoldsOnlyAFewLaidOutPages() {
+    PrintFixture fx(3000);
+    print::GridPreview preview(fx.printout);
+    preview.resize(800, 600);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    print::PageView* view = preview.view();
+    const int pages = fx.printout.pageCount(fx.printer);
+    QVERIFY(pages > 50);
+    QCOMPARE(view->pageCount(), pages);
+    for (int page : {0, pages / 3, pages / 2, pages - 1, 7, pages - 2}) {
+      view->showPage(page);
+      view->viewport()->repaint();
+      QCOMPARE(view->currentPage(), page);
+      QVERIFY(view->cachedPages() >= 1);
+      QVERIFY(view->cachedPages() <= print::PageView::kCachedPages);
+    }
+    view->zoomIn();
+    view->viewport()->repaint();
+    QVERIFY(view->cachedPages() <= print::PageView::kCachedPages);
+  }
+
+  // Opened while the list is still loading, the preview shows the pages of the rows
+  // read so far at once, and the whole printout when every row is in.
+  void aPreviewOfAListStillLoadingGrowsToTheWholePrintout() {
+    PrintFixture fx(3000);
+    fx.printout.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
+    QVERIFY(fx.query.isFetching());
+    print::GridPreview preview(fx.printout);
+    QVERIFY(!preview.isComplete());
+    const int early = preview.view()->pageCount();
+    QVERIFY(early > 0);
+    QVERIFY(fx.query.isFetching());
+    QTRY_VERIFY(preview.isComplete());
+    const int pages = fx.printout.pageCount(fx.printer);
+    QVERIFY(early < pages);
+    QCOMPARE(preview.view()->pageCount(), pages);
+    // Printing waits for every row: the last rows and the page count are printed.
+    const QStringList texts = fx.pages();
+    QCOMPARE(texts.size(), pages);
+    QVERIFY2((texts[pages - 2] + texts.last()).contains(QStringLiteral("\t品名3000\t")), qPrintable(texts.last()));
+    QVERIFY(texts.last().endsWith(QStringLiteral("%1/%1").arg(pages)));
+  }
+
+  // Stopping a printout midway leaves no PDF; the preview's PDF export leaves the file
+  // that was there.
+  void aStoppedPrintoutLeavesNoFile() {
+    struct StopAt : progress::Progress {
+      int at;
+      int seen = 0;
+      explicit StopAt(int page) : at(page) {}
+      bool step(qint64 done, qint64) override {
+        seen = int(done);
+        return done < at;
+      }
+      bool stopped() const override { return seen >= at; }
+    };
+    PrintFixture fx(300);
+    StopAt stop(2);
+    QVERIFY(!fx.printout.Print(fx.printer, &stop));
+    QCOMPARE(stop.seen, 2);
+    QVERIFY(!QFile::exists(fx.printer.outputFileName()));
+
+    StopAt never(1 << 30);
+    QVERIFY(fx.printout.Print(fx.printer, &never));
+    QVERIFY(QFile::exists(fx.printer.outputFileName()));
+    QCOMPARE(never.seen, fx.printout.pageCount(fx.printer));
   }
 
   void previewGoesToTheHookAndNeedsAGrid() {

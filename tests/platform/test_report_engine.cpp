@@ -376,6 +376,75 @@ class TestReportEngine : public QObject {
     QCOMPARE(first.items.back().rect, QRectF(5, 45, 60, 10));
   }
 
+  // The preview lays out only the pages looked at, in any order, from where each page
+  // began: every page must come out as the whole layout makes it, page totals, running
+  // detail rows across a break, the summary's sums over the whole report and the page
+  // event's texts included.
+  void pagesLaidOutOnDemandAreThePagesOfTheWholeLayout() {
+    db::Query q;
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 40; ++i) rows.append(QVariantList{i, QStringLiteral("K%1").arg(i % 3)});
+    fill(q, {"n", "k"}, rows);
+    db::Query details;
+    QList<QVariantList> detailRows;
+    for (int i = 1; i <= 5; ++i) detailRows.append(QVariantList{QStringLiteral("K%1").arg(i % 3), i * 100});
+    fill(details, {"k", "d"}, detailRows);
+    report::DBDataSet set(kSet1), set2(kSet2);
+    set.setDataSet(&q);
+    set2.setDataSet(&details);
+    report::Report r;
+    r.addDataSet(&set);
+    r.addDataSet(&set2);
+    auto& t = r.definition();
+    smallPage(t);
+    report::Band* header = addBand(t, QStringLiteral("PageHeader1"), BandType::PageHeader, 10);
+    addMemo(header, QStringLiteral("head"), QString());
+    addMemo(addBand(t, QStringLiteral("MasterData1"), BandType::MasterData, 10, kSet1), QStringLiteral("v"),
+            QStringLiteral("[RMDBDataSet1.\"n\"]"));
+    report::Band* detail = addBand(t, QStringLiteral("DetailData1"), BandType::DetailData, 10, kSet2);
+    detail->masterField = QStringLiteral("k");
+    detail->detailField = QStringLiteral("k");
+    addMemo(detail, QStringLiteral("d"), QStringLiteral("  [RMDBDataSet2.\"d\"]"));
+    addMemo(addBand(t, QStringLiteral("Summary1"), BandType::Summary, 10), QStringLiteral("total"),
+            QStringLiteral("总计[Sum(RMDBDataSet1.\"n\",MasterData1)] [Sum(RMDBDataSet2.\"d\",DetailData1)]"));
+    addMemo(addBand(t, QStringLiteral("PageFooter1"), BandType::PageFooter, 10), QStringLiteral("foot"),
+            QStringLiteral("本页[Sum(RMDBDataSet1.\"n\",MasterData1)]/[Sum(RMDBDataSet2.\"d\",DetailData1)]"));
+    r.OnBeginPage = [&] {
+      r.findObject(QStringLiteral("head"))
+          ->setText(QStringLiteral("第%1页 自%2").arg(r.currentPage() + 1).arg(q.field(QStringLiteral("n")).asString()));
+    };
+    const auto textOf = [](const report::Page& page) {
+      QStringList lines;
+      for (const report::PlacedItem& item : page.items) lines << item.text;
+      return lines.join(u'\n');
+    };
+    QStringList whole;
+    for (const QString& text : r.pageTexts()) whole << text;
+    r.prepareReport();
+    QStringList wholeItems;
+    for (const report::Page& page : r.pages()) wholeItems << textOf(page);
+    QVERIFY(wholeItems.size() > 20);
+    QVERIFY(wholeItems.last().contains(QStringLiteral("总计820 ")));
+
+    report::PagedLayout layout(r);
+    const int last = int(wholeItems.size()) - 1;
+    for (int index : {0, 5, 2, last, 1, last / 2, last - 1, 3, last / 2 + 1, 0}) {
+      const report::Page* page = layout.page(index);
+      QVERIFY2(page, qPrintable(QString::number(index)));
+      QCOMPARE(textOf(*page), wholeItems[index]);
+    }
+    QVERIFY(!layout.page(last + 1));
+    QVERIFY(layout.complete());
+    QCOMPARE(layout.knownPages(), last + 1);
+
+    report::PagedLayout counting(r);
+    while (counting.layoutAhead(3)) {
+    }
+    QCOMPARE(counting.knownPages(), last + 1);
+    QCOMPARE(textOf(*counting.page(last)), wholeItems[last]);
+    QCOMPARE(r.currentPage(), -1);
+  }
+
   void detailRowsFollowTheirMasterRow() {
     Lines lines;
     db::Query partners;
@@ -500,6 +569,7 @@ class TestReportEngine : public QObject {
       QVERIFY2(preview.findChild<QPushButton*>(QLatin1String(name)), name);
     preview.show();
     QTRY_COMPARE(preview.view()->pageCount(), 1);
+    QTRY_VERIFY(preview.layout().complete());
     preview.findChild<QPushButton*>(QStringLiteral("btnExport"))->click();  // no hook: nothing
     report::Report* exported = nullptr;
     lines.report.OnExport = [&](report::Report& r) { exported = &r; };
@@ -513,7 +583,7 @@ class TestReportEngine : public QObject {
       d.findChild<QPushButton*>(QStringLiteral("ButtonApply"))->click();
     });
     preview.findChild<QPushButton*>(QStringLiteral("btnDesign"))->click();
-    QCOMPARE(lines.report.pages().front().items.front().text, QStringLiteral("改"));
+    QCOMPARE(preview.layout().page(0)->items.front().text, QStringLiteral("改"));
   }
 
   void theDesignerChangesAddsDeletesAndSaves() {

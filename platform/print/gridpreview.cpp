@@ -1,0 +1,150 @@
+#include "platform/print/gridpreview.h"
+
+#include "platform/db/query.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/print/gridpages.h"
+#include "platform/print/gridprinter.h"
+#include "platform/print/pageview.h"
+#include "platform/progress.h"
+#include "platform/widgets/named.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace print {
+
+// The pages of the printout laid out for the preview's printer; a page's lines are built
+// when the view paints it.
+class GridPreview::Source : public PageSource {
+ public:
+  Source(PrintDBGridEh& printout, QPrinter& printer) : printout_(printout), printer_(printer) { relayout(); }
+
+  void relayout() {
+    const QSizeF paper = printer_.pageLayout().paintRectPixels(printer_.resolution()).size();
+    pages_ = std::make_unique<GridPages>(printout_, printer_, paper, true);
+  }
+  int pageCount() override { return pages_->pageCount(); }
+  bool pageCountFinal() override { return !pages_->isPartial(); }
+  QSizeF pageSize() override { return printer_.pageLayout().fullRectPixels(printer_.resolution()).size(); }
+  int dotsPerInch() override { return printer_.resolution(); }
+  void paintPage(QPainter& painter, int index) override {
+    // The lines are placed in the printable area, inside the margins.
+    const QPointF origin = printer_.pageLayout().paintRectPixels(printer_.resolution()).topLeft();
+    painter.translate(origin);
+    print::paintPage(painter, *pages_, index);
+  }
+
+ private:
+  PrintDBGridEh& printout_;
+  QPrinter& printer_;
+  std::unique_ptr<GridPages> pages_;
+};
+
+GridPreview::GridPreview(PrintDBGridEh& printout, QWidget* parent)
+    : QDialog(parent), printout_(printout), printer_(QPrinter::HighResolution) {
+  setObjectName(QStringLiteral("GridPreview"));
+  setWindowTitle(printout.Title.isEmpty() ? QStringLiteral("打印预览") : printout.Title);
+  setModal(true);
+  resize(900, 700);
+  PrintDBGridEh::preparePrinter(printer_);
+  source_ = std::make_unique<Source>(printout_, printer_);
+
+  auto* buttons = new QHBoxLayout;
+  const auto button = [&](const char* name, const QString& caption) {
+    QPushButton* b = named<QPushButton>(this, name, caption);
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+    return b;
+  };
+  QPushButton* zoomIn = button("btnZoomIn", QStringLiteral("放大"));
+  QPushButton* zoomOut = button("btnZoomOut", QStringLiteral("缩小"));
+  QPushButton* fitWidth = button("btnFitWidth", QStringLiteral("页宽"));
+  QPushButton* print = button("btnPrint", QStringLiteral("打印"));
+  QPushButton* pdf = button("btnPdf", QStringLiteral("导出PDF"));
+  QPushButton* close = button("btnClose", QStringLiteral("关闭"));
+  pageLabel_ = named<QLabel>(this, "labPage");
+  buttons->addStretch();
+  buttons->addWidget(pageLabel_);
+
+  view_ = new PageView(this);
+  view_->setSource(source_.get());
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(buttons);
+  layout->addWidget(view_, 1);
+
+  connect(zoomIn, &QPushButton::clicked, view_, &PageView::zoomIn);
+  connect(zoomOut, &QPushButton::clicked, view_, &PageView::zoomOut);
+  connect(fitWidth, &QPushButton::clicked, view_, &PageView::fitToWidth);
+  connect(print, &QPushButton::clicked, this, &GridPreview::printAll);
+  connect(pdf, &QPushButton::clicked, this, &GridPreview::choosePdf);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(view_, &PageView::currentPageChanged, this, &GridPreview::showPageNumber);
+  // A list still loading shows the pages of the rows read so far; the whole printout,
+  // footer row and page count included, once every row is in.
+  if (db::Query* query = printout_.DBGridEh ? printout_.DBGridEh->query() : nullptr)
+    connect(query, &db::Query::fetchFinished, this, &GridPreview::relayout);
+  showPageNumber(0);
+}
+
+GridPreview::~GridPreview() = default;
+
+void GridPreview::relayout() {
+  const int shown = view_->currentPage();
+  source_->relayout();
+  view_->sourceChanged();
+  if (shown > 0) view_->showPage(shown);
+  showPageNumber(view_->currentPage());
+}
+
+void GridPreview::showPageNumber(int index) {
+  const int count = view_->pageCount();
+  const int shown = count ? std::max(0, index) + 1 : 0;
+  pageLabel_->setText(source_->pageCountFinal() ? QStringLiteral("第 %1 页 / 共 %2 页").arg(shown).arg(count)
+                                                : QStringLiteral("第 %1 页 / 已排 %2 页…").arg(shown).arg(count));
+}
+
+bool GridPreview::isComplete() const { return source_->pageCountFinal(); }
+
+void GridPreview::printAll() {
+  QPrintDialog dialog(&printer_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  progress::Dialog shown(this, windowTitle(), QStringLiteral("正在打印…"));
+  printout_.Print(printer_, &shown);
+  // The dialog may have changed the paper: lay out again for it.
+  relayout();
+}
+
+void GridPreview::choosePdf() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"),
+                                                    QDir::home().filePath(windowTitle() + QStringLiteral(".pdf")),
+                                                    QStringLiteral("PDF (*.pdf)"));
+  if (path.isEmpty()) return;
+  savePdf(path);
+}
+
+bool GridPreview::savePdf(const QString& path) {
+  // Written beside the target first, so that a stopped or failed run leaves the old file.
+  const QString part = path + QStringLiteral(".part");
+  QPrinter pdf(QPrinter::HighResolution);
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setOutputFileName(part);
+  pdf.setPageLayout(printer_.pageLayout());
+  progress::Dialog shown(this, windowTitle(), QStringLiteral("正在导出PDF…"));
+  if (!printout_.Print(pdf, &shown)) {
+    QFile::remove(part);
+    return false;
+  }
+  QFile::remove(path);
+  return QFile::rename(part, path);
+}
+
+}  // namespace print
