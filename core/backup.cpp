@@ -10,6 +10,7 @@
 
 #include "core/database.h"
 #include "platform/db/connection.h"
+#include "platform/progress.h"
 
 namespace backup {
 
@@ -52,6 +53,28 @@ bool looksLikeOurScratch(const QString& path) {
 
 const QString kScratchSuffix = QStringLiteral(".part");
 
+enum class Copy { Done, Failed, Stopped };
+
+// Copies a file a few megabytes at a time; `done` and `total` count bytes over all the
+// copies of one task, so one progress bar covers them. `to` is replaced.
+Copy copyFile(const QString& from, const QString& to, progress::Progress* progress, qint64& done, qint64 total) {
+  QFile in(from);
+  QFile out(to);
+  if (!in.open(QIODevice::ReadOnly)) return Copy::Failed;
+  out.remove();
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return Copy::Failed;
+  QByteArray chunk(4 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = in.read(chunk.data(), chunk.size());
+    if (n < 0) return Copy::Failed;
+    if (n == 0) break;
+    if (out.write(chunk.constData(), n) != n) return Copy::Failed;
+    done += n;
+    if (progress && !progress->step(done, total)) return Copy::Stopped;
+  }
+  return out.flush() ? Copy::Done : Copy::Failed;
+}
+
 }  // namespace
 
 QString BackupFileName(const QString& chosen) {
@@ -88,13 +111,16 @@ void RemoveLeftovers(const QString& folder) {
     QFile::remove(dir.filePath(name));
 }
 
-void WriteBackup(db::Connection& conn, const QString& target) {
+bool WriteBackup(db::Connection& conn, const QString& target, progress::Progress* progress) {
   if (!conn.quickCheck()) throw db::Error::damage(DamagedFileMessage(conn.databasePath()));
   const QString scratch = target + kScratchSuffix;
   RemoveLeftovers(QFileInfo(target).absolutePath());
   removeWithJournal(scratch);
   try {
-    conn.backupTo(scratch);
+    if (!conn.backupTo(scratch, progress)) {
+      removeWithJournal(scratch);
+      return false;
+    }
   } catch (...) {
     removeWithJournal(scratch);
     throw;
@@ -103,6 +129,7 @@ void WriteBackup(db::Connection& conn, const QString& target) {
     removeWithJournal(scratch);
     throw db::Error(QStringLiteral("无法写入备份文件: ") + target);
   }
+  return true;
 }
 
 bool IsProgramDatabase(const QString& path) {
@@ -120,14 +147,24 @@ bool IsProgramDatabase(const QString& path) {
   }
 }
 
-RestoreResult RestoreDatabase(db::Connection& conn, const QString& livePath, const QString& chosen) {
+RestoreResult RestoreDatabase(db::Connection& conn, const QString& livePath, const QString& chosen,
+                              progress::Progress* progress) {
   if (sameFile(chosen, livePath)) return RestoreResult::SameAsLive;
   const QString staged = livePath + QStringLiteral(".restore");
   const QString safety = livePath + QStringLiteral(".safe");
   removeWithJournal(staged);
-  if (!QFile::copy(chosen, staged)) {
-    removeWithJournal(staged);
-    return QFileInfo(chosen).isFile() ? RestoreResult::Failed : RestoreResult::NotADatabase;
+  // One bar over both copies: the chosen file to the staged name, the live file to safety.
+  const qint64 total = QFileInfo(chosen).size() + QFileInfo(livePath).size();
+  qint64 done = 0;
+  switch (copyFile(chosen, staged, progress, done, total)) {
+    case Copy::Done:
+      break;
+    case Copy::Stopped:
+      removeWithJournal(staged);
+      return RestoreResult::Stopped;
+    case Copy::Failed:
+      removeWithJournal(staged);
+      return QFileInfo(chosen).isFile() ? RestoreResult::Failed : RestoreResult::NotADatabase;
   }
   // Copied files keep the source's permissions; the live file is its owner's alone.
   makePrivate(staged);
@@ -137,17 +174,18 @@ RestoreResult RestoreDatabase(db::Connection& conn, const QString& livePath, con
   }
 
   conn.close();
-  const auto fail = [&] {
+  const auto fail = [&](RestoreResult result = RestoreResult::Failed) {
     removeWithJournal(staged);
     QFile::remove(safety);
     try {
       conn.open();
     } catch (const db::Error&) {
     }
-    return RestoreResult::Failed;
+    return result;
   };
-  QFile::remove(safety);
-  if (!QFile::copy(livePath, safety) || !makePrivate(safety) || !syncFile(safety)) return fail();
+  const Copy safe = copyFile(livePath, safety, progress, done, total);
+  if (safe == Copy::Stopped) return fail(RestoreResult::Stopped);
+  if (safe != Copy::Done || !makePrivate(safety) || !syncFile(safety)) return fail();
   // The checked copy is on disk before it takes the live file's name.
   if (!syncFile(staged) || !renameReplacing(staged, livePath)) return fail();
   QFile::remove(safety);

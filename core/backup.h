@@ -10,6 +10,9 @@
 namespace db {
 class Connection;
 }
+namespace progress {
+class Progress;
+}
 
 namespace backup {
 
@@ -31,8 +34,9 @@ bool ReplacesUnaskedFile(const QString& chosen, const QString& name);
 // of that name only once the copy is complete), readable by its owner only. A database
 // that fails the engine's quick check is not copied: db::Error with isDamage(). Throws
 // db::Error; on failure `target` is as it was and no scratch file is left. Scratch files
-// that an interrupted backup left in the target's folder are removed first.
-void WriteBackup(db::Connection& conn, const QString& target);
+// that an interrupted backup left in the target's folder are removed first. The copy
+// tells `progress` how far it got; false when the user stopped it (nothing written).
+bool WriteBackup(db::Connection& conn, const QString& target, progress::Progress* progress = nullptr);
 
 // The folder the backup and restore dialogs start in: the user's documents folder (or
 // the home folder when there is none), never wherever the program was started from.
@@ -51,7 +55,8 @@ enum class RestoreResult {
   Restored,
   SameAsLive,    // the chosen file is the live file itself
   NotADatabase,  // not a database of this program; nothing replaced
-  Failed         // the copy or the swap failed; the live file is as it was
+  Failed,        // the copy or the swap failed; the live file is as it was
+  Stopped        // the user stopped the copies; the live file is as it was
 };
 
 // Replaces the file `livePath` with a copy of `chosen`. The chosen file is copied to a
@@ -59,7 +64,9 @@ enum class RestoreResult {
 // never changed) and checked; `conn` (open on the live file) is then closed, the live
 // file copied to a safety name, the checked copy renamed over it and the safety copy
 // removed. `conn` is left closed after a restore and reopened after a failure.
-RestoreResult RestoreDatabase(db::Connection& conn, const QString& livePath, const QString& chosen);
+// The copies tell `progress` how far they got.
+RestoreResult RestoreDatabase(db::Connection& conn, const QString& livePath, const QString& chosen,
+                              progress::Progress* progress = nullptr);
 
 // After a restore from a backup whose name ends in ".mdb": the backup takes the ".db"
 // name, unless a file of that name exists already (it is never overwritten).

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include "core/backup.h"
@@ -14,6 +15,7 @@
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "platform/db/dates.h"
+#include "platform/progress.h"
 
 namespace {
 
@@ -60,7 +62,11 @@ void TFrm_shopmanage::NSJBFClick() {
   }
   const bool damageKnown = conn_.isDamaged();
   try {
-    backup::WriteBackup(conn_, name);
+    progress::Dialog shown(this, QStringLiteral("数据备份"), QStringLiteral("正在备份数据库，请等待......."));
+    if (!backup::WriteBackup(conn_, name, &shown)) {
+      Timer1->start();
+      return;
+    }
   } catch (const db::Error& e) {
     Timer1->start();
     // Damage found now has just been told by the connection itself.
@@ -88,7 +94,12 @@ void TFrm_shopmanage::NSJHYClick() {
     msg::notice(this, sameFileRefusal);
     return;
   }
-  switch (backup::RestoreDatabase(conn_, live, chosen)) {
+  progress::Dialog shown(this, QStringLiteral("数据还原"), QStringLiteral("正在还原数据库，请等待......."));
+  const backup::RestoreResult restored = backup::RestoreDatabase(conn_, live, chosen, &shown);
+  shown.window()->hide();
+  switch (restored) {
+    case backup::RestoreResult::Stopped:
+      return;
     case backup::RestoreResult::SameAsLive:
       msg::notice(this, sameFileRefusal);
       return;

@@ -1,5 +1,7 @@
 #include "platform/db/connection.h"
 
+#include "platform/progress.h"
+
 #include <sqlite3.h>
 
 #include <QFile>
@@ -220,7 +222,7 @@ int Connection::changes() { return sqlite3_changes(handle()); }
 
 qint64 Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); }
 
-void Connection::backupTo(const QString& path) {
+bool Connection::backupTo(const QString& path, progress::Progress* progress) {
   if (depth_ > 0) throw Error(QStringLiteral("事务进行中，不能复制数据库"));
   sqlite3* source = handle();
   if (QFileInfo(path).isFile() && !QFile::remove(path))
@@ -233,12 +235,20 @@ void Connection::backupTo(const QString& path) {
   sqlite3* target = nullptr;
   int rc = sqlite3_open_v2(file.constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
   QString message;
+  bool stopped = false;
   if (rc == SQLITE_OK) {
     sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main");
     if (copy) {
-      rc = sqlite3_backup_step(copy, -1);
+      constexpr int kPagesAStep = 1024;
+      do {
+        rc = sqlite3_backup_step(copy, kPagesAStep);
+        if (rc == SQLITE_OK && progress) {
+          const int total = sqlite3_backup_pagecount(copy);
+          stopped = !progress->step(total - sqlite3_backup_remaining(copy), total);
+        }
+      } while (rc == SQLITE_OK && !stopped);
       sqlite3_backup_finish(copy);  // the step's code tells the outcome
-      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      if (rc == SQLITE_DONE || stopped) rc = SQLITE_OK;
       else message = QString::fromUtf8(sqlite3_errstr(rc));
     } else {
       rc = sqlite3_errcode(target);
@@ -255,6 +265,7 @@ void Connection::backupTo(const QString& path) {
     if (isDamageCode(rc)) reportDamage();
     throw Error(message + QStringLiteral(": ") + path, rc);
   }
+  return !stopped;
 }
 
 QStringList Connection::tableNames() {

@@ -12,6 +12,10 @@
 
 #include "platform/db/error.h"
 
+namespace progress {
+class Progress;
+}
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -84,8 +88,10 @@ class Connection {
   // online backup; a file already at `path` is removed first (callers write to a scratch
   // name and rename). Refused inside a transaction, whose changes are not committed yet.
   // The copy is created readable and writable by its owner only.
+  // The copy goes a few megabytes at a time, telling `progress` after each; false when
+  // the user stopped it (what was written at `path` is then incomplete).
   // Throws db::Error; a failed copy may leave a partial file at `path`.
-  void backupTo(const QString& path);
+  bool backupTo(const QString& path, progress::Progress* progress = nullptr);
 
   QStringList tableNames();            // user tables, system tables left out
   bool hasTable(const QString& name);  // letter case ignored

@@ -12,6 +12,7 @@
 #include "core/application.h"
 #include "core/backup.h"
 #include "core/database.h"
+#include "platform/progress.h"
 #include "support/modal.h"
 #include "test_mainwindow_fixture.h"
 
@@ -69,6 +70,22 @@ struct Fixture : FrameFixture {
         .entryList({QStringLiteral("*.part"), QStringLiteral("*.restore"), QStringLiteral("*.safe")},
                    QDir::Files);
   }
+};
+
+// Says stop at its `stopAt`-th step, as a user pressing 取消 would.
+class StoppingProgress : public progress::Progress {
+ public:
+  explicit StoppingProgress(int stopAt) : stopAt_(stopAt) {}
+  bool step(qint64, qint64) override {
+    if (++steps >= stopAt_) stopped_ = true;
+    return !stopped_;
+  }
+  bool stopped() const override { return stopped_; }
+  int steps = 0;
+
+ private:
+  int stopAt_;
+  bool stopped_ = false;
 };
 
 void writeText(const QString& path, const QByteArray& bytes) {
@@ -338,6 +355,32 @@ class TestBackup : public QObject {
     // The next start prepares the restored file like any other.
     f.frame.reset();
     QCOMPARE(Fixture::products(FrameFixture::prepare()), QStringList{QStringLiteral("before")});
+  }
+
+  // 取消 during a backup leaves no file; during either copy of a restore, the live file
+  // as it was, the connection open and nothing staged.
+  void stoppedBackupAndRestoreLeaveNothing() {
+    Fixture f;
+    // More than one step of either copy (a thousand pages, four megabytes).
+    f.conn.execute(QStringLiteral("create table filler (b)"));
+    f.conn.execute(QStringLiteral("insert into filler values (randomblob(9000000))"));
+    const QString target = f.file(QStringLiteral("stopped.db"));
+    StoppingProgress stopBackup(1);
+    QVERIFY(!backup::WriteBackup(f.conn, target, &stopBackup));
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(f.leftovers().isEmpty());
+
+    const QString chosen = f.file(QStringLiteral("full.db"));
+    f.backupAs(chosen);
+    f.addSale(QStringLiteral("after"), 2);
+    const QStringList before = Fixture::products(f.conn);
+    for (int stopAt : {1, 2}) {  // the staged copy, then the safety copy
+      StoppingProgress stopRestore(stopAt);
+      QCOMPARE(backup::RestoreDatabase(f.conn, f.live(), chosen, &stopRestore), backup::RestoreResult::Stopped);
+      QVERIFY(f.conn.isOpen());
+      QCOMPARE(Fixture::products(f.conn), before);
+      QVERIFY(f.leftovers().isEmpty());
+    }
   }
 
   void restoreRepairsACopyNeverTheChosenFile() {
