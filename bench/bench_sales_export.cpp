@@ -21,7 +21,6 @@
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
 
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -37,38 +36,6 @@ double peakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) / 1024.0;
-}
-
-// The statement stepped with the plain sqlite3 interface, every cell read once.
-qint64 stepThrough(const QString& path, const recordlists::ListSql& sql) {
-  sqlite3* handle = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* stmt = nullptr;
-  const QByteArray text = sql.sql.toUtf8();
-  if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-    throw std::runtime_error(sqlite3_errmsg(handle));
-  for (int i = 0; i < sql.params.size(); ++i) {
-    const QByteArray v = sql.params[i].toString().toUtf8();
-    sqlite3_bind_text(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-  }
-  qint64 rows = 0;
-  size_t bytes = 0;
-  double sink = 0;
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    ++rows;
-    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-      if (sqlite3_column_type(stmt, c) == SQLITE_TEXT) {
-        sqlite3_column_text(stmt, c);
-        bytes += size_t(sqlite3_column_bytes(stmt, c));
-      } else {
-        sink += sqlite3_column_double(stmt, c);
-      }
-    }
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close(handle);
-  if (sink < 0 && bytes == 0) std::printf(" ");
-  return rows;
 }
 
 }  // namespace
@@ -120,7 +87,7 @@ int main(int argc, char* argv[]) {
       ADOQ.close();
       conn.close();
       qint64 rows = 0;
-      const double ms = benchgen::millisecondsOf([&] { rows = stepThrough(path, sql); });
+      const double ms = benchgen::millisecondsOf([&] { rows = benchgen::stepEveryCell(path, sql.sql, sql.params); });
       std::printf("reference: sqlite3 stepped %lld rows, every cell read, in %.0f ms; peak %.0f MB\n", rows, ms,
                   peakMegabytes());
       return 0;

@@ -14,7 +14,6 @@
 #include "goods/recordlists.h"
 #include "platform/grid/dbgrideh.h"
 
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,46 +35,6 @@ using benchgen::millisecondsOf;
 void report(const char* what, const std::vector<double>& ms) {
   const benchgen::Timings t = benchgen::summarize(ms);
   std::printf("%-52s median %8.1f ms   min %8.1f ms   max %8.1f ms\n", what, t.median, t.min, t.max);
-}
-
-// The statement stepped with the plain sqlite3 interface, each cell read as the layer
-// would (numbers as numbers, the rest as text). Returns the row count.
-qint64 stepThrough(const QString& path, const recordlists::ListSql& sql) {
-  sqlite3* handle = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* stmt = nullptr;
-  const QByteArray text = sql.sql.toUtf8();
-  if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
-    throw std::runtime_error(sqlite3_errmsg(handle));
-  for (int i = 0; i < sql.params.size(); ++i) {
-    const QByteArray v = sql.params[i].toString().toUtf8();
-    sqlite3_bind_text(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-  }
-  qint64 rows = 0;
-  double sink = 0;
-  size_t bytes = 0;
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    ++rows;
-    const int n = sqlite3_column_count(stmt);
-    for (int c = 0; c < n; ++c) {
-      switch (sqlite3_column_type(stmt, c)) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-          sink += sqlite3_column_double(stmt, c);
-          break;
-        case SQLITE_TEXT:
-          bytes += size_t(sqlite3_column_bytes(stmt, c));
-          sqlite3_column_text(stmt, c);
-          break;
-        default:
-          break;
-      }
-    }
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close(handle);
-  if (sink < 0 && bytes == 0) std::printf(" ");
-  return rows;
 }
 
 }  // namespace
@@ -110,7 +69,7 @@ int main(int argc, char* argv[]) {
     qint64 stepped = 0;
     for (int i = 0; i < kRuns; ++i) {
       conn.close();  // the program holds its file exclusively while open
-      viaSqlite.push_back(millisecondsOf([&] { stepped = stepThrough(path, sql); }));
+      viaSqlite.push_back(millisecondsOf([&] { stepped = benchgen::stepEveryCell(path, sql.sql, sql.params); }));
       db::Query bare(&conn);
       viaQuery.push_back(millisecondsOf([&] { bare.open(sql.sql, sql.params); }));
       bare.close();

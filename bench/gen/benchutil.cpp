@@ -4,7 +4,10 @@
 #include "platform/db/connection.h"
 #include "stock/indexes.h"
 
+#include <sqlite3.h>
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -52,6 +55,44 @@ void fillGoodsIn(db::Connection& conn, int lines, const QString& productName) {
 void openWithIndexes(db::Connection& conn, const QString& folder) {
   conn.setDatabasePath(databaseFileIn(folder));
   analysis::EnsureAnalysisIndexes(conn);
+}
+
+qint64 stepEveryCell(const QString& path, const QString& sql, const db::Params& params) {
+  sqlite3* handle = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  const QByteArray text = sql.toUtf8();
+  if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(handle));
+  for (int i = 0; i < params.size(); ++i) {
+    const QByteArray v = params[i].toString().toUtf8();
+    sqlite3_bind_text(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+  }
+  qint64 rows = 0;
+  size_t bytes = 0;
+  double sink = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    ++rows;
+    const int n = sqlite3_column_count(stmt);
+    for (int c = 0; c < n; ++c) {
+      switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+          sink += sqlite3_column_double(stmt, c);
+          break;
+        case SQLITE_TEXT:
+          bytes += size_t(sqlite3_column_bytes(stmt, c));
+          sqlite3_column_text(stmt, c);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(handle);
+  if (sink < 0 && bytes == 0) std::printf(" ");  // keeps the reads from being optimised away
+  return rows;
 }
 
 double millisecondsOf(const std::function<void()>& step) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/db/connection.h"
+
 #include <functional>
 #include <vector>
 
@@ -26,6 +28,10 @@ void fillGoodsIn(db::Connection& conn, int lines, const QString& productName = Q
 
 // `conn` on the dbOffice.db in `folder`, with the analysis indexes made.
 void openWithIndexes(db::Connection& conn, const QString& folder);
+
+// The reference read: `sql` with its `params` stepped through the plain sqlite3
+// interface on the file at `path`, every cell of every row read once. The row count.
+qint64 stepEveryCell(const QString& path, const QString& sql, const db::Params& params);
 
 double millisecondsOf(const std::function<void()>& step);
 
