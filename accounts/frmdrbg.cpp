@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/excel_import_print.h"
+#include "core/dialogframe.h"
 #include "core/messages.h"
 #include "core/rowdeletion.h"
 #include "platform/db/error.h"
@@ -19,6 +20,7 @@ TFrmDRBG::TFrmDRBG(db::Connection& conn, QWidget* parent) : QDialog(parent), ADO
   setObjectName(QStringLiteral("FrmDRBG"));
   setWindowTitle(QStringLiteral("导入报告"));
   resize(640, 460);
+  dialogframe::apply(this);
   auto* layout = new QVBoxLayout(this);
   DgDRBB = new grid::DBGridEh(this);
   DgDRBB->setObjectName(QStringLiteral("DgDRBB"));

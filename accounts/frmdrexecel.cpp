@@ -13,6 +13,7 @@
 
 #include "accounts/excel_import.h"
 #include "accounts/frmdrbg.h"
+#include "core/dialogframe.h"
 #include "core/messages.h"
 #include "platform/db/error.h"
 #include "platform/progress.h"
@@ -43,6 +44,7 @@ TFrmDREXECEL::TFrmDREXECEL(db::Connection& conn, QWidget* parent)
   setObjectName(QStringLiteral("FrmDREXECEL"));
   setWindowTitle(QStringLiteral("导入Execel"));
   resize(600, 380);
+  dialogframe::apply(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("注意要导入的EXCEL文件中须含有以下字段名："), this));
   DRMEMO = named<QPlainTextEdit>(this, "DRMEMO");
