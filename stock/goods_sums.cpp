@@ -515,21 +515,40 @@ bool CountsAgree(db::Connection& conn) {
   return in == out;
 }
 
+namespace {
+
+// The connection whose sums were last found in order or made anew; afterwards the
+// triggers keep them, and no other program can write the file while it is held.
+struct Checked {
+  const void* handle = nullptr;
+  QString path;
+};
+Checked& checked() {
+  static Checked c;
+  return c;
+}
+void markChecked(db::Connection& conn) { checked() = {conn.handle(), conn.databasePath()}; }
+
+}  // namespace
+
+bool Current(db::Connection& conn) {
+  if (!Installed(conn) || !CountsAgree(conn)) return false;
+  markChecked(conn);
+  return true;
+}
+
 bool Ensure(db::Connection& conn, const Progress& progress) {
   if (!hasLineTables(conn)) return false;
-  if (Installed(conn) && CountsAgree(conn)) return false;
+  if (Current(conn)) return false;
   Rebuild(conn, progress);
+  markChecked(conn);
   return true;
 }
 
 void Ready(db::Connection& conn) {
-  static const void* checkedHandle = nullptr;
-  static QString checkedPath;
-  const void* handle = conn.handle();
-  if (handle == checkedHandle && conn.databasePath() == checkedPath) return;
+  if (conn.handle() == checked().handle && conn.databasePath() == checked().path) return;
   Ensure(conn);
-  checkedHandle = handle;
-  checkedPath = conn.databasePath();
+  markChecked(conn);
 }
 
 }  // namespace goodssums

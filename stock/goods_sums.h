@@ -59,13 +59,17 @@ qint64 Differences(db::Connection& conn);
 // own counts. A file whose triggers were dropped or whose sums were lost fails it.
 bool CountsAgree(db::Connection& conn);
 
+// Installed and CountsAgree; when true the connection counts as checked, so Ready has
+// nothing left to do on it.
+bool Current(db::Connection& conn);
+
 // What the start-up runs: installs what is missing and rebuilds the sums when they were
 // missing or fail the cheap check. True when it rebuilt them.
 bool Ensure(db::Connection& conn, const Progress& progress = {});
 
-// What a view calls before it reads the sums: Ensure, run once per opened connection
-// (afterwards the triggers keep the sums, and no other program can write the file while
-// the connection holds it).
+// What a view calls before it reads the sums: Ensure, unless Current or Ensure already
+// ran on this opened connection (afterwards the triggers keep the sums, and no other
+// program can write the file while the connection holds it).
 void Ready(db::Connection& conn);
 
 }  // namespace goodssums

@@ -76,7 +76,7 @@ bool AnalysisIndexesPresent(db::Connection& conn) {
     if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name})
             .toInt() > 0)
       return false;
-  return goodssums::Installed(conn) && goodssums::CountsAgree(conn);
+  return goodssums::Current(conn);
 }
 
 }  // namespace analysis
