@@ -12,6 +12,7 @@
 #include "core/dataconn.h"
 #include "core/frmjxclogin.h"
 #include "core/mainwindow.h"
+#include "gen/benchutil.h"
 #include "goods/purchasesheet.h"
 #include "platform/db/error.h"
 #include "stock/indexes.h"
@@ -26,18 +27,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;
-}
 
 // Notes the moment the main window first paints (the frame, then its children, then the
 // flush to the screen happen in the same pass).
@@ -80,7 +73,7 @@ int reference(const QString& file) {
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   std::printf("reference: sqlite3 open + first screen (%d rows, %zu bytes): %.1f ms, peak RSS %.0f MB\n", rows,
-              bytes, double(clock.nsecsElapsed()) / 1e6, peakMegabytes());
+              bytes, double(clock.nsecsElapsed()) / 1e6, benchgen::peakMegabytes());
   return 0;
 }
 
@@ -106,7 +99,7 @@ int main(int argc, char* argv[]) {
     frmjxclogin->show();
     while (!(frmjxclogin->windowHandle() && frmjxclogin->windowHandle()->isExposed()))
       app.processEvents(QEventLoop::AllEvents, 10);
-    std::printf("login window shown, peak RSS %.0f MB\n", peakMegabytes());
+    std::printf("login window shown, peak RSS %.0f MB\n", benchgen::peakMegabytes());
 
     FirstPaint painted(clock);
     app.installEventFilter(&painted);
@@ -115,13 +108,13 @@ int main(int argc, char* argv[]) {
     frmjxclogin->Button_inClick();
     const double clickReturned = double(clock.nsecsElapsed()) / 1e6;
     while (painted.at < 0 && clock.elapsed() < 600000) app.processEvents(QEventLoop::AllEvents, 10);
-    const double shownRss = peakMegabytes();
+    const double shownRss = benchgen::peakMegabytes();
     PurchaseSheet* sheet = Frm_shopmanage->purchaseSheet();
     while (!sheet->ADOQ.isOpen() && clock.elapsed() < 600000) app.processEvents(QEventLoop::AllEvents, 10);
     const double filled = double(clock.nsecsElapsed()) / 1e6;
     std::printf("login click returned:        %9.1f ms\n", clickReturned);
     std::printf("main window first painted:   %9.1f ms   peak RSS %.0f MB\n", painted.at, shownRss);
-    std::printf("purchase list filled:        %9.1f ms   peak RSS %.0f MB   (%d rows)\n", filled, peakMegabytes(),
+    std::printf("purchase list filled:        %9.1f ms   peak RSS %.0f MB   (%d rows)\n", filled, benchgen::peakMegabytes(),
                 sheet->ADOQ.recordCount());
   } catch (const db::Error& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.message()));

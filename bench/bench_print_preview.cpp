@@ -15,8 +15,6 @@
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,29 +40,6 @@ void line(const char* what, double ms) {
   const auto [rss, hwm] = memoryMb();
   std::printf("%-56s %9.1f ms   RSS %7.1f MB   peak %7.1f MB\n", what, ms, rss, hwm);
   std::fflush(stdout);
-}
-
-qint64 stepThrough(const QString& path, const recordlists::ListSql& sql) {
-  sqlite3* handle = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* stmt = nullptr;
-  const QByteArray text = sql.sql.toUtf8();
-  sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr);
-  for (int i = 0; i < sql.params.size(); ++i) {
-    const QByteArray v = sql.params[i].toString().toUtf8();
-    sqlite3_bind_text(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-  }
-  qint64 rows = 0;
-  size_t bytes = 0;
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    ++rows;
-    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-      if (sqlite3_column_type(stmt, c) == SQLITE_TEXT) bytes += size_t(sqlite3_column_bytes(stmt, c));
-      else sqlite3_column_double(stmt, c);
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close(handle);
-  return bytes ? rows : rows;
 }
 
 }  // namespace
@@ -96,7 +71,7 @@ int main(int argc, char* argv[]) {
 
     conn.close();
     t.restart();
-    const qint64 stepped = stepThrough(DatabaseFilePath(), list.gridSql());
+    const qint64 stepped = benchgen::stepEveryCell(DatabaseFilePath(), list.gridSql().sql, list.gridSql().params);
     line("reference: sqlite3 reads the same rows", double(t.nsecsElapsed()) / 1e6);
     std::printf("sqlite3 rows: %lld\n", stepped);
 

@@ -21,24 +21,12 @@
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
 
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <stdexcept>
-
-namespace {
-
-double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -64,7 +52,7 @@ int main(int argc, char* argv[]) {
         error = book->errorString();
       });
       std::printf("read: %lld rows (last row %lld) in %.0f ms%s%s; peak %.0f MB\n", rowsRead, lastRow, readMs,
-                  error.isEmpty() ? "" : ", ", qPrintable(error), peakMegabytes());
+                  error.isEmpty() ? "" : ", ", qPrintable(error), benchgen::peakMegabytes());
       return 0;
     }
     const QString folder = QFileInfo(app.arguments().at(1)).absoluteFilePath();
@@ -89,12 +77,12 @@ int main(int argc, char* argv[]) {
       qint64 rows = 0;
       const double ms = benchgen::millisecondsOf([&] { rows = benchgen::stepEveryCell(path, sql.sql, sql.params); });
       std::printf("reference: sqlite3 stepped %lld rows, every cell read, in %.0f ms; peak %.0f MB\n", rows, ms,
-                  peakMegabytes());
+                  benchgen::peakMegabytes());
       return 0;
     }
 
     const double listMs = benchgen::millisecondsOf([&] { list.runRangeCommand(recordlists::RangeCommand::All); });
-    std::printf("list 全部记录: %d rows in %.0f ms; peak %.0f MB\n", ADOQ.recordCount(), listMs, peakMegabytes());
+    std::printf("list 全部记录: %d rows in %.0f ms; peak %.0f MB\n", ADOQ.recordCount(), listMs, benchgen::peakMegabytes());
 
     QTemporaryDir out;
     // A third argument keeps the workbook in that folder.
@@ -111,7 +99,7 @@ int main(int argc, char* argv[]) {
       written = excel.workbookPath();
     });
     std::printf("export: %s in %.0f ms, %.1f MB file; peak %.0f MB\n", ok ? "written" : "FAILED", exportMs,
-                double(QFileInfo(written).size()) / 1048576.0, peakMegabytes());
+                double(QFileInfo(written).size()) / 1048576.0, benchgen::peakMegabytes());
 
     resetFrmdataconn();
   } catch (const std::exception& e) {

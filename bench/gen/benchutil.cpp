@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -100,6 +102,12 @@ double millisecondsOf(const std::function<void()>& step) {
   clock.start();
   step();
   return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
 }
 
 Timings summarize(std::vector<double> ms) {

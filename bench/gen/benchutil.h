@@ -35,6 +35,9 @@ qint64 stepEveryCell(const QString& path, const QString& sql, const db::Params& 
 
 double millisecondsOf(const std::function<void()>& step);
 
+// The peak resident memory of the process so far, in MB.
+double peakMegabytes();
+
 struct Timings {
   double median = 0, p95 = 0, min = 0, max = 0;
   size_t count = 0;
