@@ -80,15 +80,21 @@ QString nullMask(const QString& r) {
                         "IS NULL))")
       .arg(r);
 }
-QString productId(const QString& r) {
-  return QStringLiteral("(SELECT id FROM sum_product WHERE 商品编码=%1 AND 商品规格=%2 AND 商品大类=%3 AND 商品名称=%4 "
-                        "AND nulls=%5)")
-      .arg(keyText(r, QStringLiteral("商品编码")), keyText(r, QStringLiteral("商品规格")),
+// The sum_product row `p` (an alias) of the line `r`, and the sum_place row `w` of its
+// warehouse.
+QString productMatch(const QString& p, const QString& r) {
+  return QStringLiteral("%1.商品编码=%2 AND %1.商品规格=%3 AND %1.商品大类=%4 AND %1.商品名称=%5 AND %1.nulls=%6")
+      .arg(p, keyText(r, QStringLiteral("商品编码")), keyText(r, QStringLiteral("商品规格")),
            keyText(r, QStringLiteral("商品大类")), keyText(r, QStringLiteral("商品名称")), nullMask(r));
 }
+QString placeMatch(const QString& w, const QString& r, const Source& s) {
+  return QStringLiteral("%1.name=coalesce(%2.%3,'') AND %1.nul=(%2.%3 IS NULL)").arg(w, r, s.warehouse);
+}
+QString productId(const QString& r) {
+  return QStringLiteral("(SELECT id FROM sum_product p WHERE %1)").arg(productMatch(QStringLiteral("p"), r));
+}
 QString placeId(const QString& r, const Source& s) {
-  return QStringLiteral("(SELECT id FROM sum_place WHERE name=coalesce(%1.%2,'') AND nul=(%1.%2 IS NULL))")
-      .arg(r, s.warehouse);
+  return QStringLiteral("(SELECT id FROM sum_place w WHERE %1)").arg(placeMatch(QStringLiteral("w"), r, s));
 }
 QString present(const QString& r, const QString& column) {
   return column.isEmpty() ? QStringLiteral("0") : QStringLiteral("(%1.%2 IS NOT NULL)").arg(r, column);
@@ -190,11 +196,8 @@ QString freshSums(const Source& s, bool byDay) {
     cols += QStringLiteral(", sum(%1) AS np, sum(%2) AS qp, sum(%3) AS nap, sum(%4) AS ap")
                 .arg(positive(s, r, QStringLiteral("1")), positive(s, r, q), positive(s, r, present(r, s.amount)),
                      positive(s, r, a));
-  return QStringLiteral("SELECT %1 FROM %2 r JOIN sum_product p ON p.商品编码=%3 AND p.商品规格=%4 AND p.商品大类=%5 AND "
-                        "p.商品名称=%6 AND p.nulls=%7 JOIN sum_place w ON w.name=coalesce(r.%8,'') AND "
-                        "w.nul=(r.%8 IS NULL) GROUP BY %9p.id, w.id")
-      .arg(cols, s.table, keyText(r, QStringLiteral("商品编码")), keyText(r, QStringLiteral("商品规格")),
-           keyText(r, QStringLiteral("商品大类")), keyText(r, QStringLiteral("商品名称")), nullMask(r), s.warehouse,
+  return QStringLiteral("SELECT %1 FROM %2 r JOIN sum_product p ON %3 JOIN sum_place w ON %4 GROUP BY %5p.id, w.id")
+      .arg(cols, s.table, productMatch(QStringLiteral("p"), r), placeMatch(QStringLiteral("w"), r, s),
            byDay ? QStringLiteral("day, ") : QString());
 }
 
