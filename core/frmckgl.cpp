@@ -98,7 +98,8 @@ bool TFrmckgl::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::array<std::pair<QLineEdit*, const char*>, 5> TFrmckgl::columnEdits() const {
-  return {{{edckmc, "仓库名称"}, {edfzr, "负责人"}, {edlxdh, "联系电话"}, {edckdz, "仓库地址"}, {edbz, "备注"}}};
+  return {
+      {{edckmc, "仓库名称"}, {edfzr, "负责人"}, {edlxdh, "联系电话"}, {edckdz, "仓库地址"}, {edbz, "备注"}}};
 }
 
 // The caller writes the row after the success message, so everything the table would
