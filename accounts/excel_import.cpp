@@ -570,7 +570,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
           if (!stored.isValid())
             return refuseRow(y, t.fields[f].name + QStringLiteral("的值\"") + values[f] + QStringLiteral("\"无效"));
           const int limit = lengthLimits[size_t(f)];
-          if (limit > 0 && values[f].toUcs4().size() > limit)
+          if (fieldrules::exceedsLength(values[f], limit))
             return refuseRow(y, fieldrules::tooLongMessage(t.fields[f].name, limit));
           columns << quoted(t.fields[f].column);
           marks << QStringLiteral("?");

@@ -162,7 +162,7 @@ void TFrmCYDX::btndelClick() {
     msg::notice(this, kNoRow);
     return;
   }
-  switch (rowdeletion::askAndDelete(this, ADOQ, DBGridEh1)) {
+  switch (rowdeletion::askAndDeleteChosen(this, ADOQ, DBGridEh1)) {
     case rowdeletion::Outcome::Declined:
       return;
     case rowdeletion::Outcome::Failed:

@@ -71,11 +71,11 @@ void TFrmDRBG::FormShow() {
 
 void TFrmDRBG::DgDRBBCellClick() {
   if (!ADOQ.isOpen() || ADOQ.recordCount() == 0) {
-    FSelectedId.clear();
+    FSelectedId.forget();
     Memo1->clear();
     return;
   }
-  FSelectedId = ADOQ.field(QStringLiteral("ID")).asString();
+  FSelectedId.choose(ADOQ);
   const QString date = ADOQ.field(QStringLiteral("导入日期")).asString();
   const QString report = ADOQ.field(QStringLiteral("导入报告")).asString();
   if (date.isEmpty() && report.isEmpty()) {
@@ -92,11 +92,12 @@ void TFrmDRBG::DgDRBBCellClick() {
 }
 
 void TFrmDRBG::BtdelClick() {
-  if (FSelectedId.isEmpty() || !ADOQ.isOpen() || ADOQ.recordCount() == 0) {
+  // The report shown in the memo, wherever the grid's cursor has moved since.
+  if (!FSelectedId.locateIn(ADOQ)) {
     msg::notice(this, QStringLiteral("当前表记录为空。"));
     return;
   }
-  switch (rowdeletion::askAndDelete(this, ADOQ, DgDRBB)) {
+  switch (rowdeletion::askAndDeleteChosen(this, ADOQ, DgDRBB)) {
     case rowdeletion::Outcome::Declined:
       return;
     case rowdeletion::Outcome::Failed:

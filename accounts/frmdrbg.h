@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "core/chosenrow.h"
 #include "platform/db/query.h"
 
 class QPlainTextEdit;
@@ -29,7 +30,7 @@ class TFrmDRBG : public QDialog {
   QPushButton* Btdel = nullptr;          // 删除记录
   db::Query ADOQ;
 
-  QString selectedId() const { return FSelectedId; }
+  QString selectedId() const { return FSelectedId.keyText(); }
 
  public slots:
   void FormShow();
@@ -39,5 +40,5 @@ class TFrmDRBG : public QDialog {
   void spSkinButton2Click();
 
  private:
-  QString FSelectedId;
+  ChosenRow FSelectedId{QStringLiteral("ID")};  // the report shown in the memo
 };

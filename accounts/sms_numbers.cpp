@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/fieldrules.h"
 #include "platform/sms/gateway.h"
 
 namespace sms {
@@ -70,15 +71,11 @@ namespace {
 // Half-width digits, without blanks and dashes; what is left is checked by the caller.
 QString cleanedNumber(const QString& typed) {
   QString out;
-  for (const QChar c : typed) {
+  for (const QChar c : fieldrules::halfWidthNumberText(typed)) {
     const char16_t u = c.unicode();
-    if (c.isSpace() || u == u'-' || u == 0xFF0D || u == 0x2010 || u == 0x2012 || u == 0x2013 || u == 0x2014 ||
-        u == 0x2212)
+    if (c.isSpace() || u == u'-' || u == 0x2010 || u == 0x2012 || u == 0x2013 || u == 0x2014 || u == 0x2212)
       continue;
-    if (u >= 0xFF10 && u <= 0xFF19)
-      out += QChar(u'0' + (u - 0xFF10));
-    else
-      out += c;
+    out += c;
   }
   return out;
 }

@@ -99,9 +99,8 @@ quint32 bigEndian(const QByteArray& bytes, int at, int size) {
 }
 
 // The header records how many pages the file has (when its "valid for" counter matches
-// the change counter): a file shorter than that lost its end.
-bool cutShort(const QString& path) {
-  const QByteArray header = firstBytes(path, 100);
+// the change counter): a file shorter than that lost its end. `header` is its first 100 bytes.
+bool cutShort(const QString& path, const QByteArray& header) {
   if (header.size() < 100) return true;
   const quint32 rawPageSize = bigEndian(header, 16, 2);
   const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
@@ -111,8 +110,10 @@ bool cutShort(const QString& path) {
 }
 
 FileKind kindOf(const QString& path, bool check) {
-  if (firstBytes(path, kSignatureBytes.size()) != kSignatureBytes) return FileKind::NotADatabase;
-  if (cutShort(path)) return FileKind::Damaged;
+  // The 100-byte header holds both the signature and the page count.
+  const QByteArray header = firstBytes(path, 100);
+  if (!header.startsWith(kSignatureBytes)) return FileKind::NotADatabase;
+  if (cutShort(path, header)) return FileKind::Damaged;
   try {
     db::Connection probe;
     probe.setExclusive(false);

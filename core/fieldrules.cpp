@@ -67,11 +67,12 @@ QString tooLongMessage(const QString& field, int limit) {
   return field + QStringLiteral("不能超过%1个字符").arg(limit);
 }
 
+bool exceedsLength(const QString& text, int limit) { return limit > 0 && text.toUcs4().size() > limit; }
+
 QString lengthError(db::Connection& conn, const QString& table, const QString& column, const QString& field,
                     const QString& text) {
   const int limit = maxLength(conn, table, column);
-  // Characters as the engine counts them: a character outside the BMP is one, not two.
-  if (limit > 0 && text.toUcs4().size() > limit) return tooLongMessage(field, limit);
+  if (exceedsLength(text, limit)) return tooLongMessage(field, limit);
   return {};
 }
 

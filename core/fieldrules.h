@@ -35,6 +35,11 @@ int maxLength(db::Connection& conn, const QString& table, const QString& column)
 // "<field>不能超过<limit>个字符".
 QString tooLongMessage(const QString& field, int limit);
 
+// Whether `text` is longer than `limit` characters as the engine counts them (a character
+// outside the BMP is one); a limit of 0 or less means none. For a caller that looked the
+// limit up once for many rows.
+bool exceedsLength(const QString& text, int limit);
+
 // Empty when `text` fits the column (or the column has no limit); otherwise the message
 // naming `field`. `text` is measured as it will be stored (the caller trims first).
 QString lengthError(db::Connection& conn, const QString& table, const QString& column, const QString& field,

@@ -28,9 +28,7 @@ TFrmckgl::TFrmckgl(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   edlxdh = named<QLineEdit>(this, "edlxdh");
   edckdz = named<QLineEdit>(this, "edckdz");
   edbz = named<QLineEdit>(this, "edbz");
-  for (const auto& [edit, column] : {std::pair{edckmc, "仓库名称"}, std::pair{edfzr, "负责人"},
-                                     std::pair{edlxdh, "联系电话"}, std::pair{edckdz, "仓库地址"},
-                                     std::pair{edbz, "备注"}})
+  for (const auto& [edit, column] : columnEdits())
     fieldrules::limitToColumn(edit, conn, QStringLiteral("ckxx"), QString::fromUtf8(column));
   edckmc->setToolTip(QStringLiteral("仓库名称请输入全中文名，不要用特殊字符和空格"));
   RBMrck = new QCheckBox(QStringLiteral("该仓库为本机所在的仓库（默认仓库）"), this);
@@ -99,24 +97,20 @@ bool TFrmckgl::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+std::array<std::pair<QLineEdit*, const char*>, 5> TFrmckgl::columnEdits() const {
+  return {
+      {{edckmc, "仓库名称"}, {edfzr, "负责人"}, {edlxdh, "联系电话"}, {edckdz, "仓库地址"}, {edbz, "备注"}}};
+}
+
 // The caller writes the row after the success message, so everything the table would
 // refuse is refused here first.
 bool TFrmckgl::fieldsFit() {
-  const struct {
-    QLineEdit* edit;
-    const char* column;
-    const char* label;
-  } fields[] = {{edckmc, "仓库名称", "仓库名称"},
-                {edfzr, "负责人", "负责人"},
-                {edlxdh, "联系电话", "联系电话"},
-                {edckdz, "仓库地址", "仓库地址"},
-                {edbz, "备注", "备注"}};
-  for (const auto& f : fields) {
-    const QString m = fieldrules::lengthError(conn_, QStringLiteral("ckxx"), QString::fromUtf8(f.column),
-                                              QString::fromUtf8(f.label), f.edit->text().trimmed());
+  for (const auto& [edit, column] : columnEdits()) {
+    const QString m = fieldrules::lengthError(conn_, QStringLiteral("ckxx"), QString::fromUtf8(column),
+                                              QString::fromUtf8(column), edit->text().trimmed());
     if (!m.isEmpty()) {
       msg::notice(this, m);
-      f.edit->setFocus();
+      edit->setFocus();
       return false;
     }
   }

@@ -9,6 +9,9 @@
 
 #include <QDialog>
 
+#include <array>
+#include <utility>
+
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -45,6 +48,8 @@ class TFrmckgl : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The one-line boxes and the ckxx column each is stored in (the column names the field).
+  std::array<std::pair<QLineEdit*, const char*>, 5> columnEdits() const;
   bool fieldsFit();
   db::Connection& conn_;
 };

@@ -243,6 +243,26 @@ class TestExcelImportWindow : public QObject {
     QCOMPARE(f.conn.scalar("SELECT 导入报告 FROM DRBG").toString(), QStringLiteral("旧报告"));
     QVERIFY(w.Memo1->toPlainText().contains(QStringLiteral("旧报告")));
   }
+
+  // The report shown in the memo is the one deleted, not a row the keyboard moved to.
+  void reportWindowDeletesTheShownReport() {
+    EntryTab f;
+    f.conn.execute(
+        "INSERT INTO DRBG (导入日期, 导入报告, 未知详情, 失败详情) VALUES "
+        "('2024-01-01 08:00:00', '旧报告', '', ''), ('2024-02-01 08:00:00', '新报告', '', '')");
+    TFrmDRBG w(f.conn);
+    w.show();
+    w.FormShow();
+    QVERIFY(w.Memo1->toPlainText().contains(QStringLiteral("新报告")));
+    w.DgDRBB->setFocus();
+    w.DgDRBB->setCurrentIndex(
+        w.DgDRBB->model()->index(0, w.DgDRBB->columns()->indexOf(QStringLiteral("导入报告"))));
+    QTest::keyClick(w.DgDRBB, Qt::Key_Down);
+    QCOMPARE(w.DgDRBB->currentIndex().row(), 1);
+    ModalAnswer answers(std::vector<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok});
+    w.Btdel->click();
+    QCOMPARE(f.conn.textColumn("SELECT 导入报告 FROM DRBG"), QStringList{QStringLiteral("旧报告")});
+  }
 };
 
 QTEST_MAIN(TestExcelImportWindow)

@@ -38,6 +38,7 @@ class TestSmsWindow : public QObject {
   void balance();
   void addStockText();
   void stockTextWindow();
+  void deleteTakesTheClickedTextOnly();
   void chooseStockText();
   void numbersCannotBeCopied();
 };
@@ -399,6 +400,28 @@ void TestSmsWindow::stockTextWindow() {
   window.btnselect->click();
   QCOMPARE(window.FChosenText, QStringLiteral("新加的"));
   QCOMPARE(window.result(), int(QDialog::Accepted));
+}
+
+// The grid's cursor moved by the keyboard after the click does not choose another text.
+void TestSmsWindow::deleteTakesTheClickedTextOnly() {
+  NewDatabase data;
+  TFrmCYDX window(data.conn());
+  window.show();
+  const QStringList before = data.conn().textColumn(QStringLiteral("select 短信内容 from cydx order by ID"));
+  QCOMPARE(before.size(), 2);
+  const QModelIndex first =
+      window.DBGridEh1->model()->index(0, window.DBGridEh1->columns()->indexOf(QStringLiteral("短信内容")));
+  QTest::mouseClick(window.DBGridEh1->viewport(), Qt::LeftButton, {},
+                    window.DBGridEh1->visualRect(first).center());
+  window.DBGridEh1->setFocus();
+  QTest::keyClick(window.DBGridEh1, Qt::Key_Down);
+  QCOMPARE(window.DBGridEh1->currentIndex().row(), 1);
+  {
+    ModalAnswer yes({QMessageBox::Yes, QMessageBox::Ok});
+    window.btndel->click();
+  }
+  QCOMPARE(data.conn().textColumn(QStringLiteral("select 短信内容 from cydx order by ID")),
+           QStringList{before[1]});
 }
 
 void TestSmsWindow::chooseStockText() {
