@@ -134,7 +134,6 @@ void Query::open() {
     origin_[size_t(i)] = QString::fromUtf8(o);
   }
   fetch_ = std::move(st);
-  fetchedFromStatement_ = 0;
   stillReading(this, true);
   try {
     readRows(incremental_ ? kFirstRows : -1);
@@ -186,7 +185,6 @@ int Query::readRows(int limit) {
       fetch_.reset();
       stillReading(this, false);
       rows_.squeeze();
-      view_.shrink_to_fit();
       break;
     }
     for (int c = 0; c < n; ++c) {
@@ -214,7 +212,6 @@ int Query::readRows(int limit) {
     }
     rows_.finishRow();
     ++read;
-    ++fetchedFromStatement_;
   }
   return read;
 }
@@ -271,7 +268,9 @@ bool Query::fetchMore(int rows, int milliseconds) {
 void Query::resumeStatement() {
   fetch_.reset();
   auto st = std::make_unique<Statement>(*conn_, sql_, params_);
-  for (qint64 i = 0; i < fetchedFromStatement_; ++i)
+  // Nothing is added to the rows while the statement still reads (writes read to the end
+  // first), so every row held came from it.
+  for (uint32_t i = 0; i < rows_.rowCount(); ++i)
     if (!st->step()) throw Error(QStringLiteral("查询的结果在读取时被改变"));
   fetch_ = std::move(st);
 }

@@ -221,7 +221,6 @@ class Query : public QObject {
   Connection* conn_ = nullptr;
   bool incremental_ = false;
   std::unique_ptr<Statement> fetch_;  // while rows remain to be read
-  qint64 fetchedFromStatement_ = 0;
   QString sql_;
   Params params_;
   State state_ = State::Inactive;

@@ -190,7 +190,13 @@ void DBGridEh::applyHeader() {
 void DBGridEh::onColumnChanged(int column) {
   QHeaderView* header = horizontalHeader();
   if (column >= header->count()) return;
-  fitColumns();
+  // One column changed (a user's drag sends many): the others keep their measured widths.
+  if (int(fitted_.size()) == columns_->count()) {
+    fitted_[size_t(column)] = fittedWidth(column);
+    shareSpareWidth();
+  } else {
+    fitColumns();
+  }
   const ColumnSpec& c = columns_->at(column);
   applyingHeader_ = true;
   showWidths();
@@ -266,11 +272,13 @@ int DBGridEh::contentWidth(int column) const {
 void DBGridEh::fitColumns() {
   const int n = columns_->count();
   fitted_.assign(size_t(n), 0);
-  for (int i = 0; i < n; ++i) {
-    const ColumnSpec& c = columns_->at(i);
-    fitted_[size_t(i)] = c.userWidth || !c.visible ? c.width : contentWidth(i);
-  }
+  for (int i = 0; i < n; ++i) fitted_[size_t(i)] = fittedWidth(i);
   shareSpareWidth();
+}
+
+int DBGridEh::fittedWidth(int column) const {
+  const ColumnSpec& c = columns_->at(column);
+  return c.userWidth || !c.visible ? c.width : contentWidth(column);
 }
 
 // The room the columns leave in the visible width goes to the fitted text columns.

@@ -108,6 +108,7 @@ class DBGridEh : public QTableView {
   void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
   std::vector<ColumnSpec> automaticColumns() const;
   int contentWidth(int column) const;
+  int fittedWidth(int column) const;
   bool isTextColumn(int column) const;
   void fitColumns();
   void shareSpareWidth();

@@ -106,10 +106,7 @@ void GridPreview::relayout() {
 }
 
 void GridPreview::showPageNumber(int index) {
-  const int count = view_->pageCount();
-  const int shown = count ? std::max(0, index) + 1 : 0;
-  pageLabel_->setText(source_->pageCountFinal() ? QStringLiteral("第 %1 页 / 共 %2 页").arg(shown).arg(count)
-                                                : QStringLiteral("第 %1 页 / 已排 %2 页…").arg(shown).arg(count));
+  pageLabel_->setText(view_->pageNumberText(index));
 }
 
 bool GridPreview::isComplete() const { return source_->pageCountFinal(); }

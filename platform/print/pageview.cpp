@@ -152,4 +152,10 @@ void PageView::resizeEvent(QResizeEvent* event) {
 
 void PageView::scrollContentsBy(int, int) { viewport()->update(); }
 
+QString PageView::pageNumberText(int index) const {
+  const int shown = count_ ? std::max(0, index) + 1 : 0;
+  return !source_ || source_->pageCountFinal() ? QStringLiteral("第 %1 页 / 共 %2 页").arg(shown).arg(count_)
+                                               : QStringLiteral("第 %1 页 / 已排 %2 页…").arg(shown).arg(count_);
+}
+
 }  // namespace print

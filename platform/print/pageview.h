@@ -42,6 +42,8 @@ class PageView : public QAbstractScrollArea {
   int pageCount() const { return count_; }
   int currentPage() const;  // 0-based, the page at the top of the view
   void showPage(int index);
+  // "第 n 页 / 共 m 页" for page `index`, or "… / 已排 m 页…" while more pages may follow.
+  QString pageNumberText(int index) const;
 
   double zoom() const { return zoom_; }  // 1: the paper at its size on screen
   void setZoom(double zoom);

@@ -116,11 +116,7 @@ void ReportPreview::countAhead() {
 }
 
 void ReportPreview::showPageNumber() {
-  const int count = view_->pageCount();
-  const int index = std::max(0, view_->currentPage());
-  pageLabel_->setText(layout_->complete()
-                          ? QStringLiteral("第 %1 页 / 共 %2 页").arg(index + 1).arg(count)
-                          : QStringLiteral("第 %1 页 / 已排 %2 页…").arg(index + 1).arg(count));
+  pageLabel_->setText(view_->pageNumberText(view_->currentPage()));
 }
 
 void ReportPreview::report(const QString& failure) {

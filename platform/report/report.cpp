@@ -570,6 +570,9 @@ void Report::paintPage(QPainter& painter, const Page& page, double dotsPerMm) {
   const auto scaled = [dotsPerMm](const QRectF& r) {
     return QRectF(r.x() * dotsPerMm, r.y() * dotsPerMm, r.width() * dotsPerMm, r.height() * dotsPerMm);
   };
+  // Looking the faces up asks the font database: once per family, not once per item.
+  QString facesOf;
+  QStringList faces;
   for (const PlacedItem& item : page.items) {
     const QRectF r = scaled(item.rect);
     painter.setPen(QPen(Qt::black, std::max(1.0, item.lineWidth * dotsPerMm)));
@@ -582,8 +585,12 @@ void Report::paintPage(QPainter& painter, const Page& page, double dotsPerMm) {
     if (item.frame.right) painter.drawLine(r.topRight(), r.bottomRight());
     if (item.frame.bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
     if (item.text.isEmpty()) continue;
+    if (faces.isEmpty() || item.fontFamily != facesOf) {
+      facesOf = item.fontFamily;
+      faces = print::chineseFaces(facesOf);
+    }
     QFont font;
-    font.setFamilies(print::chineseFaces(item.fontFamily));
+    font.setFamilies(faces);
     font.setPointSizeF(item.fontSize > 0 ? item.fontSize : 10);
     font.setBold(item.bold);
     painter.setFont(font);

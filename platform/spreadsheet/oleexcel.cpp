@@ -15,7 +15,6 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -158,6 +157,17 @@ class TOLEExcel::Sheet {
     const QString& fmt = withTime ? kDateTimeFormat : kDateFormat;
     book_->dateTime(row, col, date, time, format(FontKind::Cell, fmt));
     measure(col, int(fmt.size()));
+  }
+
+  // A stored value that is no number: a date cell when the column holds dates and the
+  // text reads as one, otherwise text.
+  void dateOrText(int row, int col, const QString& value, db::ColumnKind kind) {
+    QDate date;
+    QTime time;
+    if (kind == db::ColumnKind::Date && dateOf(value, date, time))
+      dateTime(row, col, date, time);
+    else
+      text(row, col, value, FontKind::Cell);
   }
 
   void setColumnFormat(int col, const QString& numFmt) { columnFormats_[col] = numFmt; }
@@ -479,12 +489,7 @@ bool TOLEExcel::ExportDataSet(db::Query& data) {
       }
       QString value = data.text(pos, out.field);
       yesNo(value);
-      QDate date;
-      QTime time;
-      if (out.kind == db::ColumnKind::Date && dateOf(value, date, time))
-        sheet.dateTime(row, c, date, time);
-      else
-        sheet.text(row, c, value, Sheet::FontKind::Cell);
+      sheet.dateOrText(row, c, value, out.kind);
     }
   }
 
@@ -537,13 +542,7 @@ bool TOLEExcel::ExportGrid(grid::DBGridEh& grid) {
         sheet.number(row, c, v.toDouble());
         continue;
       }
-      const QString value = v.toString();
-      QDate date;
-      QTime time;
-      if (out.kind == db::ColumnKind::Date && dateOf(value, date, time))
-        sheet.dateTime(row, c, date, time);
-      else
-        sheet.text(row, c, value, Sheet::FontKind::Cell);
+      sheet.dateOrText(row, c, v.toString(), out.kind);
     }
   }
 

@@ -200,13 +200,7 @@ int XlsxStreamWriter::style(const XlsxStyle& s) {
 
 bool XlsxStreamWriter::nextWorksheet() {
   if (!d_) return false;
-  if (!d_->sheets.empty()) {
-    Sheet& last = d_->sheets.back();
-    if (last.row > 0) d_->buffer += "</row>";
-    if (!last.rows->write(d_->buffer.data(), qint64(d_->buffer.size())) || !last.rows->flush())
-      fail(QStringLiteral("无法写入临时文件：") + last.rows->fileName());
-    d_->buffer.clear();
-  }
+  if (!d_->sheets.empty()) endRows();
   Sheet sheet;
   sheet.rows = std::make_unique<QTemporaryFile>(QDir(d_->scratch).filePath(QStringLiteral(".sheetrows-XXXXXX")));
   if (!sheet.rows->open()) {
@@ -215,6 +209,15 @@ bool XlsxStreamWriter::nextWorksheet() {
   }
   d_->sheets.push_back(std::move(sheet));
   return true;
+}
+
+// Closes the open row of the current worksheet and writes what is buffered to its file.
+void XlsxStreamWriter::endRows() {
+  Sheet& last = d_->sheets.back();
+  if (last.row > 0) d_->buffer += "</row>";
+  if (!last.rows->write(d_->buffer.data(), qint64(d_->buffer.size())) || !last.rows->flush())
+    fail(QStringLiteral("无法写入临时文件：") + last.rows->fileName());
+  d_->buffer.clear();
 }
 
 void XlsxStreamWriter::cellStart(int row, int col, int style, const char* type) {
@@ -303,11 +306,7 @@ void XlsxStreamWriter::discard() { d_.reset(); }
 
 bool XlsxStreamWriter::close() {
   if (!d_) return false;
-  Sheet& last = d_->sheets.back();
-  if (last.row > 0) d_->buffer += "</row>";
-  if (!last.rows->write(d_->buffer.data(), qint64(d_->buffer.size())) || !last.rows->flush())
-    fail(QStringLiteral("无法写入临时文件：") + last.rows->fileName());
-  d_->buffer.clear();
+  endRows();
   d_->buffer.shrink_to_fit();
   if (!error_.isEmpty()) return false;
 

@@ -63,6 +63,7 @@ class XlsxStreamWriter {
   struct Sheet;
   struct Data;
   void cellStart(int row, int col, int style, const char* type);
+  void endRows();
   void fail(const QString& why);
   std::unique_ptr<Data> d_;
   QString error_;
