@@ -587,25 +587,13 @@ void EntryPanel::change() {
   } else if (recordlists::RecordList* l = list()) {
     l->reopen();
   }
-  goToRow(id);
+  // The changed line stays the chosen one, with the list on it.
   f_.chosen.chooseKey(id);
+  f_.chosen.locateIn(*q);
   msg::notice(x_.window, kChanged);
   resetAfterWrite(words_.resetsEmptyPartner);
   c_.deleteButton->setEnabled(true);
   c_.editButton->setEnabled(true);
-}
-
-void EntryPanel::goToRow(qint64 id) {
-  db::Query* q = c_.grid ? c_.grid->query() : nullptr;
-  if (!q || !q->isOpen()) return;
-  const int col = q->fieldIndex(QStringLiteral("id"));
-  if (col < 0) return;
-  for (int p = 0; p < q->recordCount(); ++p) {
-    if (q->value(p, col).toLongLong() == id) {
-      q->moveTo(p);
-      return;
-    }
-  }
 }
 
 void EntryPanel::remove() {

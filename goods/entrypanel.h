@@ -198,7 +198,6 @@ class EntryPanel : public QObject {
   QString tooLongText() const;
   QString owedText() const;
   void setPartnerRed(bool red);
-  void goToRow(qint64 id);
   recordlists::RecordList* list() const { return x_.list ? x_.list() : nullptr; }
   bool quiet() const { return f_.loadingRow || quiet_; }
 

@@ -101,8 +101,12 @@ void EntrySheet::changeBatchDocument() {
     msg::notice(context().window(), QStringLiteral("您无此权限。"));
     return;
   }
-  // The list must show a row to change.
-  if (!ADOQ.isOpen() || ADOQ.recordCount() == 0 || ADOQ.recNo() < 0) return;
+  // The document of the row the user chose in this list, which the list still shows; the
+  // cursor alone (the first row after a load) is no choice.
+  if (!FSelectedId.locateIn(ADOQ)) {
+    msg::notice(context().window(), entry::kNoRow);
+    return;
+  }
 
   const bool sales = isSales();
   db::Connection& conn = context().connection();

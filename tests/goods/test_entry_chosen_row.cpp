@@ -1,8 +1,9 @@
-// 修改 and 删除 of the 采购进货 and 销售出货 sheets act only on the row the user chose in that
-// sheet's own list: every reload forgets it, a fresh sheet has none, a row reached by the
+// 修改, 删除 and 批量修改 of the 采购进货 and 销售出货 sheets act only on the row the user chose
+// in that sheet's own list: every reload forgets it, a fresh sheet has none, a row reached by the
 // keyboard is loaded into the panel as a click loads it, and a row chosen in the other
 // list does not count.
 
+#include "goods/batchwindow.h"
 #include "goods/findpanel.h"
 #include "test_entry_fixture.h"
 
@@ -46,6 +47,31 @@ void change(EntryTab& tab, bool sales) {
 }
 void remove(EntryTab& tab, bool sales) {
   sales ? tab.salesSheet().cButton_delClick() : tab.purchaseSheet().Button_delClick();
+}
+
+// 批量修改 of the sheet; the number of batch windows it opened.
+int batchChange(EntrySheet& s) {
+  int opened = 0;
+  EntrySheet::batchWindowRunner() = [&opened](TBatchDocument&) {
+    ++opened;
+    return int(QDialog::Rejected);
+  };
+  s.widgets().batchChange->trigger();
+  EntrySheet::batchWindowRunner() = nullptr;
+  return opened;
+}
+
+// 修改, 删除 and 批量修改 refuse with "当前表记录为空。" and change nothing.
+void refusedWithoutAChosenRow(EntryTab& tab, EntrySheet& s, bool sales) {
+  const QStringList before = stored(tab, sales);
+  const QString numbers = QStringLiteral("select count(*) from %1 where ifnull(单据号, '') <> ''").arg(tableOf(sales));
+  QCOMPARE(EntryTab::boxes([&] { change(tab, sales); }), QStringList{kNoRow});
+  QCOMPARE(EntryTab::boxes([&] { remove(tab, sales); }, {QMessageBox::Yes}), QStringList{kNoRow});
+  int opened = -1;
+  QCOMPARE(EntryTab::boxes([&] { opened = batchChange(s); }), QStringList{kNoRow});
+  QCOMPARE(opened, 0);
+  QCOMPARE(tab.conn.scalar(numbers).toInt(), 0);
+  QCOMPARE(stored(tab, sales), before);
 }
 
 }  // namespace
@@ -100,10 +126,7 @@ class TestEntryChosenRow : public QObject {
 
     // The panel still holds the line clicked before: a change or a delete must not reach it.
     w.memo->setPlainText(QStringLiteral("不应写入"));
-    const QStringList before = stored(tab, sales);
-    QCOMPARE(EntryTab::boxes([&] { change(tab, sales); }), QStringList{kNoRow});
-    QCOMPARE(EntryTab::boxes([&] { remove(tab, sales); }, {QMessageBox::Yes}), QStringList{kNoRow});
-    QCOMPARE(stored(tab, sales), before);
+    refusedWithoutAChosenRow(tab, s, sales);
   }
 
   void freshSheetHasNoChosenRow_data() {
@@ -122,10 +145,7 @@ class TestEntryChosenRow : public QObject {
     tab.focus(s.widgets().quantity);
     QCOMPARE(EntryTab::boxes([&] { QTest::keyClick(s.widgets().quantity, Qt::Key_F4); }), QStringList{});
     QCOMPARE(EntryTab::boxes([&] { QTest::keyClick(s.widgets().quantity, Qt::Key_F3); }), QStringList{});
-    const QStringList before = stored(tab, sales);
-    QCOMPARE(EntryTab::boxes([&] { change(tab, sales); }), QStringList{kNoRow});
-    QCOMPARE(EntryTab::boxes([&] { remove(tab, sales); }, {QMessageBox::Yes}), QStringList{kNoRow});
-    QCOMPARE(stored(tab, sales), before);
+    refusedWithoutAChosenRow(tab, s, sales);
   }
 
   void keyboardMoveLoadsThePanel_data() {
