@@ -306,7 +306,8 @@ SqlFragment fastStatement(const Filters& f) {
                     .arg(partNames[i]);
   sql.text += QStringLiteral("keys AS MATERIALIZED (SELECT p.id AS pid, p.nulls AS nulls, ") +
               keyParts.join(QStringLiteral(", ")) +
-              QStringLiteral(" FROM sum_product p WHERE p.id IN (SELECT pid FROM sum_total)),\n");
+              QStringLiteral(" FROM sum_product p WHERE EXISTS (SELECT 1 FROM sum_total t WHERE t.kind IN (1,2,3,4) "
+                             "AND t.pid=p.id)),\n");
 
   // Every set's columns per product, as the reference form's sets give them: f from the
   // sums, g from f's columns.

@@ -17,16 +17,15 @@ SqlFragment InWarehouse(const analysis::WarehouseFilter& w) {
   return {QStringLiteral(" AND wid IN (SELECT id FROM sum_place WHERE nul=0 AND name=?)"), {w.name()}};
 }
 
-// The days of the period, or those past its end (undated lines, day 0, included), on the
-// day numbers of the sums; the same lines as the period's conditions on the date text.
+// The days of the period, or the dated days past its end, on the day numbers of the sums.
 SqlFragment DayCondition(const analysis::Period& p, PeriodScope scope) {
   const QDate end = analysis::PeriodEnd(p);
   if (!end.isValid()) return scope == PeriodScope::InPeriod ? text(QStringLiteral(" AND 0")) : SqlFragment{};
   const bool dayBound = p.kind == PeriodKind::Day || p.kind == PeriodKind::Range;
   if (scope == PeriodScope::PastEnd) {
     // Past a day or a range: a time on its last day is past it, as in the date text.
-    if (dayBound) return {QStringLiteral(" AND (day=0 OR day>?)"), {goodssums::DayNumber(end)}};
-    return {QStringLiteral(" AND (day=0 OR day>=?)"), {goodssums::DayNumber(end.addDays(1))}};
+    if (dayBound) return {QStringLiteral(" AND day>?"), {goodssums::DayNumber(end)}};
+    return {QStringLiteral(" AND day>=?"), {goodssums::DayNumber(end.addDays(1))}};
   }
   const QDate first = p.kind == PeriodKind::Day     ? p.day
                       : p.kind == PeriodKind::Range ? p.from
@@ -57,9 +56,18 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
     from += where;
   }
   if (withPastEnd) {
+    // The undated day and the days past the end as two branches: one condition
+    // "day=0 OR day>x" would read every day of the kind instead of the two ranges.
+    const SqlFragment past = DayCondition(period, PeriodScope::PastEnd);
+    const bool bounded = !past.text.isEmpty();
     from.text += QStringLiteral(" UNION ALL SELECT 2, pid, n, nq, q, na, a, 0, 0, 0, 0 FROM sum_day WHERE kind=") + k;
-    from += DayCondition(period, PeriodScope::PastEnd);
+    from.text += bounded ? QStringLiteral(" AND day=0") : QString();
     from += where;
+    if (bounded) {
+      from.text += QStringLiteral(" UNION ALL SELECT 2, pid, n, nq, q, na, a, 0, 0, 0, 0 FROM sum_day WHERE kind=") + k;
+      from += past;
+      from += where;
+    }
   }
   auto part = [](const QString& column, int s) {
     return QStringLiteral("sum(%1) FILTER (WHERE s=%2)").arg(column).arg(s);

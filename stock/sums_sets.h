@@ -12,9 +12,9 @@ namespace sumssets {
 // " AND wid IN (...)" for a named warehouse, empty for all warehouses.
 analysis::SqlFragment InWarehouse(const analysis::WarehouseFilter& warehouse);
 
-// The days of the period (InPeriod), or those past its end with the undated lines
-// (PastEnd), as conditions on sum_day.day; the same lines as the period's conditions on
-// the date text.
+// The days of the period (InPeriod), or the dated days past its end (PastEnd), as
+// conditions on sum_day.day; with the undated lines (day 0) the same lines as the
+// period's conditions on the date text. Empty for PastEnd when the period has no end.
 analysis::SqlFragment DayCondition(const analysis::Period& period, analysis::PeriodScope scope);
 
 // "<name> AS MATERIALIZED (SELECT pid, n, q, a[, np, qp, ap][, n1, q1, a1][, n2, q2, a2]

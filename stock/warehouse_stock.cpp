@@ -21,21 +21,22 @@ QString quoted(const QString& name) {
   return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-// Per product and warehouse: the movements, from the running sums (stock/goods_sums.h);
-// a key part or warehouse that is NULL is NULL again. A transfer counts for the warehouse
-// it leaves and for the one it enters. The sums of 4-decimal quantities are exact once
-// rounded to 4 decimals at the end.
-const QString kMovements = QStringLiteral(
-    "with moves as (select "
+// The product key of the running sums (stock/goods_sums.h) as the lines hold it: a key
+// part that is NULL is NULL again.
+const QString kProductKeys = QStringLiteral(
+    "keys as (select p.id as pid, "
     "(case when p.nulls & 1 then null else p.商品大类 end) collate nocase as c, "
     "(case when p.nulls & 2 then null else p.商品名称 end) collate nocase as n, "
     "(case when p.nulls & 4 then null else p.商品规格 end) collate nocase as s, "
-    "(case when p.nulls & 8 then null else p.商品编码 end) collate nocase as k, "
-    "(case when pl.nul then null else pl.name end) collate nocase as w, "
-    "total(case when t.kind=1 then t.q end)/1000000.0 as q_in, total(case when t.kind=3 then t.q end)/1000000.0 as "
-    "t_in, total(case when t.kind=2 then t.q end)/1000000.0 as q_out, total(case when t.kind=4 then t.q end)/1000000.0 "
-    "as t_out from sum_total t join sum_product p on p.id=t.pid join sum_place pl on pl.id=t.wid "
-    "group by t.pid, t.wid) ");
+    "(case when p.nulls & 8 then null else p.商品编码 end) collate nocase as k from sum_product p)");
+
+// A warehouse's stock in millionths, summed over its rows of sum_total in one pass per
+// product: purchases and transfers in add, sales and transfers out take away. A
+// transfer counts for the warehouse it leaves and for the one it enters. The sums are
+// whole millionths, so they are exact until the one rounding to 4 decimals at the end.
+const QString kWarehouseStock = QStringLiteral(
+    "total(case when wid in (select id from sum_place where nul=0 and trim(name)=? collate nocase) "
+    "then (case kind when 1 then q when 3 then q else -q end) end)");
 
 QString likeOn(const QString& column) { return QStringLiteral(" and ") + db::likeCondition(column); }
 
@@ -45,8 +46,8 @@ QStringList WarehouseNames(db::Connection& conn) {
   // The warehouses of the lines are those the running sums hold.
   goodssums::Ready(conn);
   return conn.textColumn(
-      QStringLiteral("select 仓库名称 from (select trim(name) as 仓库名称 from sum_place where nul=0 and id in "
-                     "(select wid from sum_total)) where 仓库名称<>'' group by 仓库名称 collate nocase order by "
+      QStringLiteral("select 仓库名称 from (select trim(name) as 仓库名称 from sum_place where nul=0 and exists "
+                     "(select 1 from sum_total where wid=sum_place.id)) where 仓库名称<>'' group by 仓库名称 collate nocase order by "
                      "仓库名称 collate nocase"),
       {}, db::Connection::Blanks::Skip);
 }
@@ -75,9 +76,8 @@ QString WarehouseColumnCaption(const QString& column) {
 
 Statement Build(const Request& request) {
   Statement st;
-  QString columns;
+  QString sums, columns;
   QStringList chosenSum;
-  db::Params chosenParams;
   QSet<QString> taken{QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
                       QStringLiteral("商品编码"), kChosenTotal.toLower(),     kAllTotal.toLower()};
   for (const QString& name : request.chosen) {
@@ -86,38 +86,37 @@ Statement Build(const Request& request) {
     for (int n = 2; taken.contains(column.toLower()); ++n)
       column = WarehouseColumnName(name).chopped(kStockSuffix.size()) + QString::number(n) + kStockSuffix;
     taken.insert(column.toLower());
+    const QString sum = QStringLiteral("w%1").arg(st.warehouseColumns.size());
     st.warehouseColumns << column;
     st.warehouseNames << name.trimmed();
-    const QString stock =
-        QStringLiteral("total(case when trim(w)=? collate nocase then q_in+t_in-q_out-t_out end)");
-    columns += QStringLiteral(", round(%1,4) as %2").arg(stock, quoted(column));
+    sums += QStringLiteral(", %1 as %2").arg(kWarehouseStock, sum);
+    columns += QStringLiteral(", round(pv.%1/1000000.0,4) as %2").arg(sum, quoted(column));
     st.params << name.trimmed();
-    chosenSum << stock;
-    chosenParams << name.trimmed();
+    chosenSum << QStringLiteral("pv.") + sum;
   }
   st.chosenTotal = !request.chosen.isEmpty() && request.chosen.size() != request.listed;
-  if (st.chosenTotal) {
-    columns += QStringLiteral(", round(%1,4) as %2").arg(chosenSum.join(QLatin1Char('+')), kChosenTotal);
-    st.params += chosenParams;
-  }
+  if (st.chosenTotal)
+    columns += QStringLiteral(", round((%1)/1000000.0,4) as %2").arg(chosenSum.join(QLatin1Char('+')), kChosenTotal);
 
-  QString having;
+  QString where;
   if (!request.allProducts) {
     const ProductText& p = request.product;
-    having = likeOn(QStringLiteral("c")) + likeOn(QStringLiteral("n"));
+    where = likeOn(QStringLiteral("c")) + likeOn(QStringLiteral("n"));
     st.params << db::likeContains(p.productClass.trimmed()) << db::likeContains(p.name.trimmed());
     if (!p.spec.trimmed().isEmpty()) {
-      having += likeOn(QStringLiteral("s"));
+      where += likeOn(QStringLiteral("s"));
       st.params << db::likeContains(p.spec.trimmed());
     }
-    having += likeOn(QStringLiteral("k"));
+    where += likeOn(QStringLiteral("k"));
     st.params << db::likeContains(p.code.trimmed());
   }
 
-  st.sql = kMovements + QStringLiteral("select c as 商品大类, n as 商品名称, s as 商品规格, k as 商品编码") +
-           columns + QStringLiteral(", round(total(q_in)-total(q_out),4) as ") + kAllTotal +
-           QStringLiteral(" from moves where (1=1)") + having +
-           QStringLiteral(" group by c, n, s, k order by c, n, s, k");
+  st.sql = QStringLiteral("with pv as materialized (select pid") + sums +
+           QStringLiteral(", total(case kind when 1 then q when 2 then -q end) as stock from sum_total group by pid), ") +
+           kProductKeys + QStringLiteral(" select c as 商品大类, n as 商品名称, s as 商品规格, k as 商品编码") + columns +
+           QStringLiteral(", round(pv.stock/1000000.0,4) as ") + kAllTotal +
+           QStringLiteral(" from pv join keys on keys.pid=pv.pid where (1=1)") + where +
+           QStringLiteral(" order by c, n, s, k");
   return st;
 }
 
