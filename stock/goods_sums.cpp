@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -55,7 +56,7 @@ const QStringList& tableDefinitions() {
                      "INTEGER NOT NULL, PRIMARY KEY (kind, pid, wid)) WITHOUT ROWID"),
       QStringLiteral("CREATE TABLE IF NOT EXISTS sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER "
                      "NOT NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, "
-                     "na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, day, pid, wid)) WITHOUT ROWID"),
+                     "na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, wid, day, pid)) WITHOUT ROWID"),
   };
   return t;
 }
@@ -177,6 +178,14 @@ bool hasTable(db::Connection& conn, const QString& name) {
              .toInt() > 0;
 }
 
+// Whether sum_day is keyed as tableDefinitions() makes it; files of an earlier release
+// keyed it by day before warehouse.
+bool dayTableCurrent(db::Connection& conn) {
+  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='sum_day' AND "
+                                    "sql LIKE '%PRIMARY KEY (kind, wid, day, pid)%'"))
+             .toInt() > 0;
+}
+
 bool hasLineTables(db::Connection& conn) {
   return conn.hasTable(QStringLiteral("ypRk")) && conn.hasTable(QStringLiteral("ypck")) &&
          conn.hasTable(QStringLiteral("ckdb"));
@@ -235,8 +244,8 @@ class Summer {
       const bool positive = first.kind == Purchases && hasQ && sqlite3_column_double(h, 5) > 0;
       for (int k = 0; k < kinds.size(); ++k) {
         const int wid = placeId(h, 7 + k);
-        days_.push_back({DayKey{kinds[k]->kind, day, pid, wid}, q, a, hasQ, hasA});
-        Sums& t = totals_[DayKey{kinds[k]->kind, 0, pid, wid}];
+        days_.push_back({DayKey{kinds[k]->kind, wid, day, pid}, q, a, hasQ, hasA});
+        Sums& t = totals_[DayKey{kinds[k]->kind, wid, 0, pid}];
         t.n += 1;
         t.nq += hasQ;
         t.q += q;
@@ -288,17 +297,18 @@ class Summer {
   }
 
  private:
+  // In the order of sum_day's key, so the rows are written in key order.
   struct DayKey {
     int kind;
+    int wid;
     qint64 day;
     int pid;
-    int wid;
     bool operator==(const DayKey&) const = default;
     auto operator<=>(const DayKey&) const = default;
   };
   struct KeyHash {
     size_t operator()(const DayKey& k) const {
-      return std::hash<qint64>()(((qint64(k.kind) * 1000003 + k.day) * 1000003 + k.pid) * 1000003 + k.wid);
+      return std::hash<qint64>()(((qint64(k.kind) * 1000003 + k.wid) * 1000003 + k.day) * 1000003 + k.pid);
     }
   };
   struct Sums {
@@ -338,7 +348,10 @@ class Summer {
 
   static std::vector<std::pair<DayKey, Sums>> sorted(const Map& m) {
     std::vector<std::pair<DayKey, Sums>> v(m.begin(), m.end());
-    std::sort(v.begin(), v.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    // In the order of sum_total's key.
+    std::sort(v.begin(), v.end(), [](const auto& x, const auto& y) {
+      return std::tie(x.first.kind, x.first.pid, x.first.wid) < std::tie(y.first.kind, y.first.pid, y.first.wid);
+    });
     return v;
   }
 
@@ -422,6 +435,7 @@ QString Millionths(const QString& value) {
 bool Installed(db::Connection& conn) {
   for (const QString& t : kSumTables)
     if (!hasTable(conn, t)) return false;
+  if (!dayTableCurrent(conn)) return false;
   const QStringList names = triggerNames();
   return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
                          .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
@@ -447,6 +461,8 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
     if (progress) progress(++done, steps);
   };
   db::Transaction tx(conn);
+  if (hasTable(conn, QStringLiteral("sum_day")) && !dayTableCurrent(conn))
+    conn.executeNative(QStringLiteral("DROP TABLE sum_day"));
   for (const QString& sql : tableDefinitions()) conn.executeNative(sql);
   for (const QString& t : kSumTables) conn.executeNative(QStringLiteral("DELETE FROM ") + t);
   step();

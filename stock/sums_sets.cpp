@@ -44,6 +44,11 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
                  const analysis::Period& period, bool withPeriod, bool withPastEnd, const QString& products) {
   SqlFragment where = inWarehouse;
   where.text += products;
+  // sum_day is keyed by kind, warehouse, day: naming the warehouses (all of them when
+  // none is chosen) lets a period read only its own days of each.
+  SqlFragment dayWhere = inWarehouse.text.isEmpty() ? text(QStringLiteral(" AND wid IN (SELECT id FROM sum_place)"))
+                                                    : inWarehouse;
+  dayWhere.text += products;
   const QString k = QString::number(int(kind));
   const bool purchases = kind == goodssums::Purchases;
   SqlFragment from = text(QStringLiteral("SELECT 0 AS s, pid, n, nq, q, na, a, ") +
@@ -53,7 +58,7 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
   if (withPeriod) {
     from.text += QStringLiteral(" UNION ALL SELECT 1, pid, n, nq, q, na, a, 0, 0, 0, 0 FROM sum_day WHERE kind=") + k;
     from += DayCondition(period, PeriodScope::InPeriod);
-    from += where;
+    from += dayWhere;
   }
   if (withPastEnd) {
     // The undated day and the days past the end as two branches: one condition
@@ -62,11 +67,11 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
     const bool bounded = !past.text.isEmpty();
     from.text += QStringLiteral(" UNION ALL SELECT 2, pid, n, nq, q, na, a, 0, 0, 0, 0 FROM sum_day WHERE kind=") + k;
     from.text += bounded ? QStringLiteral(" AND day=0") : QString();
-    from += where;
+    from += dayWhere;
     if (bounded) {
       from.text += QStringLiteral(" UNION ALL SELECT 2, pid, n, nq, q, na, a, 0, 0, 0, 0 FROM sum_day WHERE kind=") + k;
       from += past;
-      from += where;
+      from += dayWhere;
     }
   }
   auto part = [](const QString& column, int s) {

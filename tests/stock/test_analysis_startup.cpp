@@ -42,6 +42,30 @@ class TestAnalysisStartup : public QObject {
     QVERIFY(analysis::AnalysisIndexesPresent(c));
     QCOMPARE(goodssums::Differences(c), 0);
   }
+
+  // A file whose day sums an earlier release keyed by day before warehouse gets them
+  // remade in the current key order, and the sums still agree with the lines.
+  void remakesDaySumsOfAnEarlierLayout() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    fixture::buy(c, {.code = "A1", .quantity = 2, .total = 4});
+    analysis::PrepareAnalysisData(c);
+    c.executeNative(QStringLiteral("DROP TABLE sum_day"));
+    c.executeNative(QStringLiteral(
+        "CREATE TABLE sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER NOT NULL, wid INTEGER NOT "
+        "NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, "
+        "PRIMARY KEY (kind, day, pid, wid)) WITHOUT ROWID"));
+    fixture::sell(c, {.code = "A1", .quantity = 1, .total = 3});
+    QVERIFY(!analysis::AnalysisIndexesPresent(c));
+
+    analysis::PrepareAnalysisData(c);
+    QVERIFY(analysis::AnalysisIndexesPresent(c));
+    QVERIFY(c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='sum_day'"))
+                .toString()
+                .contains(QLatin1String("PRIMARY KEY (kind, wid, day, pid)")));
+    QCOMPARE(goodssums::Differences(c), 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT sum(n) FROM sum_day")).toInt(), 2);
+  }
 };
 
 QTEST_MAIN(TestAnalysisStartup)
