@@ -1,5 +1,7 @@
-// Times the 客户利润 / 员工销售业绩 statements (master and lines) and the commission
-// statement on a large file, with the analysis indexes, for one month and for all time.
+// Times the 客户利润 / 员工销售业绩 statements (the master, the first party's lines as the
+// sheet reads them, every line as the printout reads them) and the commission statement
+// on a large file, with the analysis indexes, for one month and for all time.
+//   PROFIT_PLAN=customer|staff[ lines| party] prints a plan instead (PROFIT_PARTY: the party).
 //   bench_bench_customer_profit [FOLDER]
 // FOLDER holds a dbOffice.db made by bench_generate_db; without it a file with one
 // million purchase and one million sales lines is generated into a temporary folder.
@@ -37,7 +39,23 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsSet("PROFIT_PLAN")) {
       profitviews::Filters f;
       f.warehouse = QStringLiteral("总仓库");
-      const analysis::SqlFragment s = profitviews::MasterStatement(profitviews::View::Customer, f);
+      if (qEnvironmentVariableIsSet("PROFIT_MONTH")) {
+        f.period.kind = analysis::PeriodKind::Month;
+        f.period.year = qEnvironmentVariableIntValue("PROFIT_MONTH");
+        f.period.month = 6;
+      }
+      const QString which = qEnvironmentVariable("PROFIT_PLAN");
+      const auto view = which.startsWith(u's') ? profitviews::View::Staff : profitviews::View::Customer;
+      const analysis::SqlFragment s =
+          which.endsWith(QStringLiteral("party"))
+              ? profitviews::PartyDetailStatement(view, f, qEnvironmentVariable("PROFIT_PARTY"))
+              : which.endsWith(QStringLiteral("lines")) ? profitviews::DetailStatement(view, f)
+                                                        : profitviews::MasterStatement(view, f);
+      if (qEnvironmentVariableIsSet("PROFIT_SQL")) {
+        std::printf("%s\n", qPrintable(s.text));
+        for (const QVariant& v : s.params) std::printf("-- %s\n", qPrintable(v.toString()));
+        return 0;
+      }
       db::Query q(&conn);
       q.open(QStringLiteral("EXPLAIN QUERY PLAN ") + s.text, s.params);
       for (q.first(); !q.eof(); q.next()) std::printf("%s\n", qPrintable(q.field(3).asString()));
@@ -66,7 +84,28 @@ int main(int argc, char* argv[]) {
             profitviews::OpenMaster(q, view, f);
             return q.recordCount();
           });
-          timeIt(qPrintable(label + QStringLiteral(" lines")), [&] {
+          // What the sheet does: the master, then the first party's lines read in steps
+          // (their first rows shown at once, the rest read on between the user's actions).
+          db::Query master(&conn);
+          timeIt(qPrintable(label + QStringLiteral(" master + first party's first rows")), [&] {
+            master.close();
+            profitviews::OpenMaster(master, view, f);
+            if (master.isEmpty()) return 0;
+            master.first();
+            db::Query lines(&conn);
+            lines.setIncremental(true);
+            profitviews::OpenPartyDetail(lines, view, f, master.field(profitviews::PartyField(view)).asString());
+            return lines.fetchedCount();
+          });
+          if (!master.isEmpty()) {
+            const QString party = master.field(profitviews::PartyField(view)).asString();
+            timeIt(qPrintable(label + QStringLiteral(" first party, every line")), [&] {
+              db::Query lines(&conn);
+              profitviews::OpenPartyDetail(lines, view, f, party);
+              return lines.recordCount();
+            });
+          }
+          timeIt(qPrintable(label + QStringLiteral(" every party's lines (print)")), [&] {
             db::Query q(&conn);
             profitviews::OpenDetail(q, view, f);
             return q.recordCount();
