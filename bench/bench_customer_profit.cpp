@@ -49,8 +49,8 @@ int main(int argc, char* argv[]) {
       const analysis::SqlFragment s =
           which.endsWith(QStringLiteral("party"))
               ? profitviews::PartyDetailStatement(view, f, qEnvironmentVariable("PROFIT_PARTY"))
-              : which.endsWith(QStringLiteral("lines")) ? profitviews::DetailStatement(view, f)
-                                                        : profitviews::MasterStatement(view, f);
+          : which.endsWith(QStringLiteral("lines")) ? profitviews::DetailStatement(view, f)
+                                                    : profitviews::MasterStatement(view, f);
       if (qEnvironmentVariableIsSet("PROFIT_SQL")) {
         std::printf("%s\n", qPrintable(s.text));
         for (const QVariant& v : s.params) std::printf("-- %s\n", qPrintable(v.toString()));
@@ -94,7 +94,8 @@ int main(int argc, char* argv[]) {
             master.first();
             db::Query lines(&conn);
             lines.setIncremental(true);
-            profitviews::OpenPartyDetail(lines, view, f, master.field(profitviews::PartyField(view)).asString());
+            profitviews::OpenPartyDetail(lines, view, f,
+                                         master.field(profitviews::PartyField(view)).asString());
             return lines.fetchedCount();
           });
           if (!master.isEmpty()) {

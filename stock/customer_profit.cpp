@@ -1,9 +1,9 @@
 #include "stock/customer_profit.h"
 
+#include <optional>
+
 #include "stock/goods_sums.h"
 #include "stock/sums_sets.h"
-
-#include <optional>
 
 namespace profitviews {
 
@@ -166,8 +166,9 @@ SqlFragment partyCondition(View view, const QString& party) {
 // the customer index) as soon as the costs are known.
 SqlFragment linesStatement(View view, const Filters& f, const std::optional<QString>& party) {
   const bool customer = view == View::Customer;
-  SqlFragment sql = text(QStringLiteral(
-      "WITH k AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM sum_product WHERE nulls=0)"));
+  SqlFragment sql =
+      text(QStringLiteral("WITH k AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM "
+                          "sum_product WHERE nulls=0)"));
   sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
                          analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
   sql.text +=
@@ -180,7 +181,8 @@ SqlFragment linesStatement(View view, const Filters& f, const std::optional<QStr
       QStringLiteral(", s.备注 FROM (SELECT * FROM ypck WHERE 1");
   sql += lineConditions(f);
   if (party) sql += partyCondition(view, *party);
-  sql.text += QStringLiteral(") AS s LEFT JOIN spcb ON ") + KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) +
+  sql.text += QStringLiteral(") AS s LEFT JOIN spcb ON ") +
+              KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) +
               QStringLiteral(" ORDER BY s.出库日期 DESC, s.ID DESC");
   return sql;
 }
