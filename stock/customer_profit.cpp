@@ -1,5 +1,7 @@
 #include "stock/customer_profit.h"
 
+#include <optional>
+
 #include "stock/goods_sums.h"
 #include "stock/sums_sets.h"
 
@@ -23,13 +25,18 @@ QString keyColumns(const QString& of) {
 
 // The sales lines a view reads: the product, party and period conditions with the
 // warehouse. The party is the coalesced name, so lines without one form one party "".
-SqlFragment salesLines(View view, const Filters& f, const QString& columns) {
-  SqlFragment s =
-      text(QStringLiteral("s AS MATERIALIZED (SELECT ") + columns + QStringLiteral(" FROM ypck WHERE 1"));
-  s += analysis::ProductFragment(f.product, QString());
+SqlFragment lineConditions(const Filters& f) {
+  SqlFragment s = analysis::ProductFragment(f.product, QString());
   if (!f.allParties) s += analysis::PartyFragment(f.party);
   s += PeriodFragment(f.period, analysis::kSaleDate, PeriodScope::InPeriod);
   s += SalesWarehouse(WarehouseFilter(f.warehouse));
+  return s;
+}
+
+SqlFragment salesLines(View view, const Filters& f, const QString& columns) {
+  SqlFragment s =
+      text(QStringLiteral("s AS MATERIALIZED (SELECT ") + columns + QStringLiteral(" FROM ypck WHERE 1"));
+  s += lineConditions(f);
   s.text += QStringLiteral(")");
   Q_UNUSED(view);
   return s;
@@ -135,29 +142,57 @@ SqlFragment MasterStatement(View view, const Filters& f) {
   return sql;
 }
 
-SqlFragment DetailStatement(View view, const Filters& f) {
+namespace {
+
+// The lines of one party as the master groups them: the coalesced name compared exactly.
+// The customer view adds the same condition in a form the customer index serves (the
+// column ignores letter case, so the index finds a few more lines than it keeps).
+SqlFragment partyCondition(View view, const QString& party) {
+  SqlFragment c{QStringLiteral(" AND ") + partyExpression(view) + QStringLiteral(" = ?"), {party}};
+  if (view == View::Customer) {
+    if (party.isEmpty()) {
+      c.text += QStringLiteral(" AND (客户 IS NULL OR 客户 = '')");
+    } else {
+      c.text += QStringLiteral(" AND 客户 = ?");
+      c.params << party;
+    }
+  }
+  return c;
+}
+
+// The sales lines, newest first, each with its cost. The unit cost is taken for every
+// product (a product's cost does not depend on which lines are shown), so the lines
+// are not collected first: read in steps, the newest come through the date index (or
+// the customer index) as soon as the costs are known.
+SqlFragment linesStatement(View view, const Filters& f, const std::optional<QString>& party) {
   const bool customer = view == View::Customer;
-  SqlFragment sql = text(QStringLiteral("WITH "));
-  sql += salesLines(
-      view, f,
-      partyExpression(view) +
-          QStringLiteral(
-              " AS party, ID, 商品大类, 商品名称, 商品规格, 商品编码, 出库日期, 出库数量, 出库单价, 合计, "
-              "已付金额, 欠款金额, 出库人, 客户, 备注"));
-  sql.text += kSoldKeys;
+  SqlFragment sql =
+      text(QStringLiteral("WITH k AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM "
+                          "sum_product WHERE nulls=0)"));
   sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
                          analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
   sql.text +=
-      QStringLiteral("\nSELECT s.party AS ") + PartyField(view) +
+      QStringLiteral("\nSELECT ") + partyExpression(view) + QStringLiteral(" AS ") + PartyField(view) +
       QStringLiteral(
           ", s.商品大类, s.商品名称, s.商品规格, s.商品编码, s.出库日期 AS 出货日期, s.出库数量 AS 出货数量, "
           "s.出库单价 AS 出货单价, s.合计 AS 出货合计, round(spcb.单件成本*s.出库数量,4) AS 销售成本, "
           "round(s.合计-spcb.单件成本*s.出库数量,4) AS 利润, s.已付金额, s.欠款金额, ") +
       (customer ? QStringLiteral("s.出库人 AS 出货人") : QStringLiteral("s.客户 AS 客户")) +
-      QStringLiteral(", s.备注 FROM s LEFT JOIN spcb ON ") +
-      KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) +
-      QStringLiteral(" ORDER BY s.出库日期 DESC, s.ID DESC");
+      QStringLiteral(", s.备注 FROM (SELECT * FROM ypck WHERE 1");
+  sql += lineConditions(f);
+  if (party) sql += partyCondition(view, *party);
+  sql.text += QStringLiteral(") AS s LEFT JOIN spcb ON ") +
+              KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) +
+              QStringLiteral(" ORDER BY s.出库日期 DESC, s.ID DESC");
   return sql;
+}
+
+}  // namespace
+
+SqlFragment DetailStatement(View view, const Filters& f) { return linesStatement(view, f, std::nullopt); }
+
+SqlFragment PartyDetailStatement(View view, const Filters& f, const QString& party) {
+  return linesStatement(view, f, party);
 }
 
 void OpenMaster(db::Query& query, View view, const Filters& filters) {
@@ -169,6 +204,12 @@ void OpenMaster(db::Query& query, View view, const Filters& filters) {
 void OpenDetail(db::Query& query, View view, const Filters& filters) {
   goodssums::Ready(*query.connection());
   const SqlFragment s = DetailStatement(view, filters);
+  query.open(s.text, s.params);
+}
+
+void OpenPartyDetail(db::Query& query, View view, const Filters& filters, const QString& party) {
+  goodssums::Ready(*query.connection());
+  const SqlFragment s = PartyDetailStatement(view, filters, party);
   query.open(s.text, s.params);
 }
 

@@ -38,9 +38,15 @@ analysis::SqlFragment MasterStatement(View view, const Filters& filters);
 // One row per sales line, newest first: the party, the product key, 出货日期, 出货数量,
 // 出货单价, 出货合计, 销售成本, 利润, 已付金额, 欠款金额, 出货人 (employee view: 客户), 备注.
 analysis::SqlFragment DetailStatement(View view, const Filters& filters);
+// The same lines for one party only: `party` is the master row's party column ("" for
+// the lines without one). The lines are not collected first (their costs come from the
+// unit costs of every product), so read in steps the newest show before the rest are
+// read.
+analysis::SqlFragment PartyDetailStatement(View view, const Filters& filters, const QString& party);
 
 void OpenMaster(db::Query& query, View view, const Filters& filters);
 void OpenDetail(db::Query& query, View view, const Filters& filters);
+void OpenPartyDetail(db::Query& query, View view, const Filters& filters, const QString& party);
 
 const QStringList& MasterColumns(View view);
 const QStringList& DetailColumns(View view);

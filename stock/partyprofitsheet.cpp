@@ -155,6 +155,7 @@ PartyProfitSheet::PartyProfitSheet(SheetContext& ctx, View view, QWidget* page)
             page),
       masterTable(&ctx.connection()),
       detailTable(&ctx.connection()),
+      printTable(&ctx.connection()),
       view_(view),
       today_(systemToday) {
   build();
@@ -453,11 +454,17 @@ void PartyProfitSheet::runQuery(bool showWait) {
   try {
     std::optional<WaitNotice> wait;
     if (showWait) wait.emplace(this);
+    querying_ = true;
     masterTable.close();
     detailTable.close();
-    profitviews::OpenDetail(detailTable, view_, f);
+    printTable.close();
+    shownParty_.reset();
+    filters_ = f;
     profitviews::OpenMaster(masterTable, view_, f);
+    querying_ = false;
+    showPartyLines(currentParty(), false);
   } catch (const db::Error& e) {
+    querying_ = false;
     // The wait notice is gone by now.
     msg::plain(this, e.message());
     return;
@@ -467,22 +474,44 @@ void PartyProfitSheet::runQuery(bool showWait) {
   caption->setText(profitviews::ViewCaption(view_, warehouse->currentText(), FPeriodTitle,
                                             customer->currentText(), clerk->currentText()));
   applyColumns();
-  followMasterRow();
   panel->hide();
   if (isEnabled()) master->setFocus();
 }
 
-// The detail grid shows the lines of the party of the master grid's current row.
+// The detail grid shows the lines of the party of the master grid's current row, read
+// for that party alone (in steps: the newest show at once).
 void PartyProfitSheet::followMasterRow() {
-  if (!detailTable.isOpen()) return;
-  const QString field = profitviews::PartyField(view_);
-  if (!masterTable.isOpen() || masterTable.isEmpty() || masterTable.recNo() < 0) {
-    detailTable.setFilter([](const db::RowView&) { return false; });
+  if (querying_ || !filters_) return;
+  const std::optional<QString> party = currentParty();
+  if (detailTable.isOpen() && party == shownParty_) return;
+  try {
+    showPartyLines(party, true);
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+  }
+}
+
+std::optional<QString> PartyProfitSheet::currentParty() {
+  if (!masterTable.isOpen() || masterTable.isEmpty() || masterTable.recNo() < 0) return std::nullopt;
+  return masterTable.field(profitviews::PartyField(view_)).asString();
+}
+
+// A title-click order of the lines stays when another party is shown; a new query
+// starts from the statement's order.
+void PartyProfitSheet::showPartyLines(const std::optional<QString>& party, bool keepSort) {
+  const QString order = keepSort && detailTable.isOpen() ? detailTable.sortSpec() : QString();
+  shownParty_ = party;
+  if (!party) {
+    detailTable.openEmpty(profitviews::DetailColumns(view_));
     return;
   }
-  const QString party = masterTable.field(field).asString();
-  const int column = detailTable.fieldIndex(field);
-  detailTable.setFilter([column, party](const db::RowView& row) { return row.text(column) == party; });
+  try {
+    profitviews::OpenPartyDetail(detailTable, view_, *filters_, *party);
+  } catch (const db::Error&) {
+    detailTable.openEmpty(profitviews::DetailColumns(view_));
+    throw;
+  }
+  if (!order.isEmpty()) detailTable.sort(order);
 }
 
 void PartyProfitSheet::applyColumns() {
@@ -571,10 +600,22 @@ void PartyProfitSheet::printClick() {
   p->SalesDocKind = 0;
   p->PurchaseDocKind = 0;
   const QString name = view_ == View::Customer ? QStringLiteral("KHLR.chm") : QStringLiteral("YGLR.chm");
-  // The report links each party's lines to it by itself: it reads every line.
-  detailTable.clearFilter();
+  // The report links each party's lines to it by itself: it reads every line of the
+  // query, in the order chosen for the grid's lines.
+  try {
+    printTable.close();
+    if (filters_ && masterTable.isOpen()) {
+      profitviews::OpenDetail(printTable, view_, *filters_);
+      if (detailTable.isOpen() && !detailTable.sortSpec().isEmpty()) printTable.sort(detailTable.sortSpec());
+    } else {
+      printTable.openEmpty(profitviews::DetailColumns(view_));
+    }
+  } catch (const db::Error& e) {
+    msg::plain(this, e.message());
+    return;
+  }
   p->RMDBDataSet1.setDataSet(&masterTable);
-  p->RMDBDataSet2.setDataSet(&detailTable);
+  p->RMDBDataSet2.setDataSet(&printTable);
   try {
     p->RMReport1.loadFromFile(ReportTemplateFile(name));
     FillReportHeader(p->RMReport1, caption->text(), context().settings(), context().userName());
@@ -582,7 +623,8 @@ void PartyProfitSheet::printClick() {
   } catch (const report::Error& e) {
     msg::notice(this, e.message());
   }
-  followMasterRow();
+  p->RMDBDataSet2.setDataSet(&detailTable);
+  printTable.close();
 }
 
 void PartyProfitSheet::excelClick() {

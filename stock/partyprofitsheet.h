@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -33,7 +34,11 @@ class PartyProfitSheet : public Sheet {
   profitviews::View view() const { return view_; }
 
   db::Query masterTable;  // MemMastrkh / MemMastrYG: one row per party
-  db::Query detailTable;  // MemMXkh / MemMXYG: the sales lines
+  // MemMXkh / MemMXYG: the sales lines of the master's current party, read again from
+  // the file when the current party changes.
+  db::Query detailTable;
+  // Every party's lines, read only for the printout.
+  db::Query printTable;
 
   QLabel* caption = nullptr;             // LabKHLR / LabYGLR
   grid::DBGridEh* master = nullptr;      // DGkhlr / DGYGLR
@@ -102,7 +107,14 @@ class PartyProfitSheet : public Sheet {
   void runAllParties(bool allTime);
   void applyColumns();
   void followMasterRow();
+  std::optional<QString> currentParty();
+  void showPartyLines(const std::optional<QString>& party, bool keepSort);
   profitviews::View view_;
+  // The conditions of the last query: the lines of each party are read under them.
+  std::optional<profitviews::Filters> filters_;
+  // The party whose lines the detail holds (none: the master has no current row).
+  std::optional<QString> shownParty_;
+  bool querying_ = false;
   std::function<QDate()> today_;
   stocktab::KeyMap* keys_ = nullptr;
   stocktab::KeyMap* panelKeys_ = nullptr;

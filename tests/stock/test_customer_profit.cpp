@@ -200,6 +200,83 @@ class TestCustomerProfit : public QObject {
     QCOMPARE(column(detail, QStringLiteral("客户")).first(), QStringLiteral("李四"));
   }
 
+  // Each master row's lines read for that party alone are exactly that party's rows of
+  // every line: the same order and cells, the same totals as the master row. Names that
+  // differ only in letter case are parties of their own; a line with an empty name and
+  // one without a name are both the party "".
+  void partyLines_data() {
+    QTest::addColumn<bool>("customer");
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<bool>("wholeTime");
+    for (bool customer : {true, false}) {
+      const char* view = customer ? "客户" : "员工";
+      QTest::newRow(qPrintable(QStringLiteral("%1 March").arg(QString::fromUtf8(view))))
+          << customer << QStringLiteral("所有仓库") << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1 all time 总仓库").arg(QString::fromUtf8(view))))
+          << customer << QStringLiteral("总仓库") << true;
+    }
+  }
+  void partyLines() {
+    QFETCH(bool, customer);
+    QFETCH(QString, warehouse);
+    QFETCH(bool, wholeTime);
+    AnalysisDatabase d;
+    addShop(d.conn());
+    sell(
+        d.conn(),
+        {.code = "A1", .quantity = 1, .total = 15, .date = "2024-03-14", .party = "o'neil", .clerk = "张三"});
+    sell(d.conn(),
+         {.code = "B2", .quantity = 1, .total = 14, .date = "2024-03-14", .party = "", .clerk = ""});
+    sell(
+        d.conn(),
+        {.code = "C3", .quantity = 1, .total = 13, .date = "2024-03-14", .party = "O'Neil", .clerk = "张三"});
+    const View view = customer ? View::Customer : View::Staff;
+    profitviews::Filters f = march(warehouse);
+    if (wholeTime) f.period = allTime();
+    const QString party = profitviews::PartyField(view);
+    db::Query master(&d.conn());
+    profitviews::OpenMaster(master, view, f);
+    db::Query every(&d.conn());
+    profitviews::OpenDetail(every, view, f);
+    QStringList parties = column(master, party);
+    QVERIFY(parties.contains(QString()));
+    if (customer)
+      QVERIFY(parties.contains(QStringLiteral("o'neil")) && parties.contains(QStringLiteral("O'Neil")));
+    int seen = 0;
+    for (int m = 0; m < master.recordCount(); ++m) {
+      const QString name = master.text(m, master.fieldIndex(party));
+      db::Query lines(&d.conn());
+      lines.setIncremental(true);
+      profitviews::OpenPartyDetail(lines, view, f, name);
+      QCOMPARE(lines.fieldNames(), profitviews::DetailColumns(view));
+      QList<QVariantList> want;
+      for (int r = 0; r < every.recordCount(); ++r) {
+        if (every.text(r, every.fieldIndex(party)) != name) continue;
+        QVariantList row;
+        for (int c = 0; c < every.fieldCount(); ++c) row << every.value(r, c);
+        want << row;
+      }
+      QList<QVariantList> got;
+      for (int r = 0; r < lines.recordCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < lines.fieldCount(); ++c) row << lines.value(r, c);
+        got << row;
+      }
+      QVERIFY2(!got.isEmpty(), qPrintable(name));
+      QCOMPARE(got, want);
+      seen += int(got.size());
+      QCOMPARE(lines.sum(lines.fieldIndex(QStringLiteral("出货合计"))),
+               master.number(m, master.fieldIndex(QStringLiteral("销售金额合计"))));
+      QVERIFY(qAbs(lines.sum(lines.fieldIndex(QStringLiteral("销售成本"))) -
+                   master.number(m, master.fieldIndex(QStringLiteral("销售成本")))) < 1e-3);
+    }
+    QCOMPARE(seen, every.recordCount());
+    // A party without lines has none.
+    db::Query none(&d.conn());
+    profitviews::OpenPartyDetail(none, view, f, QStringLiteral("nobody"));
+    QVERIFY(none.isEmpty());
+  }
+
   // Totals of the customer view under the filters of each case.
   void filters_data() {
     QTest::addColumn<QString>("warehouse");

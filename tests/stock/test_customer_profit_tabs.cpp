@@ -126,6 +126,64 @@ class TestCustomerProfitTabs : public QObject {
     QCOMPARE(texts(m, "客户"), (QStringList{"李四", "O'Neil"}));
   }
 
+  // The detail holds the current party's lines only, read again on each change of the
+  // current row; its footer sums them; a title-click order stays from party to party; a
+  // master without rows leaves the detail empty.
+  void linesFollowTheCurrentParty() {
+    StockTab tab;
+    open(tab);
+    PartyProfitSheet& s = *tab.frame->customerProfitSheet;
+    s.openView();
+    s.all->click();
+    db::Query& m = s.masterTable;
+    QCOMPARE(texts(m, "客户"), (QStringList{"李四", "O'Neil"}));
+    m.moveTo(0);
+    QCOMPARE(texts(s.detailTable, "商品编码"), (QStringList{"C3", "D4"}));
+    QCOMPARE(texts(s.detailTable, "客户"), (QStringList{"李四", "李四"}));
+    QCOMPARE(s.detail->footerText(0), QStringLiteral("合计"));
+    QCOMPARE(s.detail->footerSum(8), 42.0);
+    QCOMPARE(s.detail->footerSum(10), 34.0);
+    m.moveTo(1);
+    QCOMPARE(texts(s.detailTable, "商品编码"), QStringList{"A1"});
+    QCOMPARE(s.detailTable.field("销售成本").asFloat(), 40.0);
+    QCOMPARE(s.detail->footerSum(8), 60.0);
+    // 出货日期 shows the descending marker: the click sorts ascending, and the next
+    // party's lines come in that order.
+    emit s.detail->titleClicked(5);
+    QCOMPARE(s.detailTable.sortSpec(), QStringLiteral("出货日期"));
+    m.moveTo(0);
+    QCOMPARE(texts(s.detailTable, "商品编码"), (QStringList{"D4", "C3"}));
+    // Sorting the master keeps the current party, and its lines stay as they are.
+    emit s.master->titleClicked(0);
+    QCOMPARE(m.field("客户").asString(), QStringLiteral("李四"));
+    QCOMPARE(texts(s.detailTable, "商品编码"), (QStringList{"D4", "C3"}));
+    // A new query starts from the statement's order.
+    s.all->click();
+    m.moveTo(0);
+    QCOMPARE(s.detailTable.sortSpec(), QString());
+    QCOMPARE(texts(s.detailTable, "商品编码"), (QStringList{"C3", "D4"}));
+    // The clerk view: lines without a clerk are the party "".
+    PartyProfitSheet& staff = *tab.frame->staffProfitSheet;
+    staff.openView();
+    staff.all->click();
+    QCOMPARE(texts(staff.masterTable, "员工"), (QStringList{"", "张三"}));
+    staff.masterTable.moveTo(1);
+    QCOMPARE(texts(staff.detailTable, "商品编码"), QStringList{"A1"});
+    staff.masterTable.moveTo(0);
+    QCOMPARE(texts(staff.detailTable, "商品编码"), (QStringList{"C3", "D4"}));
+    QCOMPARE(texts(staff.detailTable, "员工"), (QStringList{"", ""}));
+    QCOMPARE(staff.detail->footerSum(8), 42.0);
+    // No party: no lines, and the grid keeps its columns.
+    s.findClick();
+    s.customer->setEditText(QStringLiteral("nobody"));
+    s.panelFind->click();
+    QVERIFY(m.isEmpty());
+    QVERIFY(s.detailTable.isOpen());
+    QVERIFY(s.detailTable.isEmpty());
+    QCOMPARE(s.detailTable.fieldNames(), profitviews::DetailColumns(profitviews::View::Customer));
+    QCOMPARE(s.detail->columns()->count(), 15);
+  }
+
   // 全部 ignores the party boxes but names them in the caption; all time adds January.
   void allParties() {
     StockTab tab;
