@@ -39,9 +39,13 @@ SqlFragment like(const QString& column, const QString& text) {
 }
 
 // The conditions of a search on the open lines: period on the line date, then partner.
+// The date is written "+date" (the same comparison) so the engine reads the few open
+// lines through their partial index (stock/indexes.h) rather than every line of the
+// period through the date index.
 SqlFragment lineConditions(Direction direction, const DebtSearch& search) {
   const trade::GoodsTable& t = trade::goodsTable(direction);
-  return PeriodFragment(search.period, t.date, PeriodScope::InPeriod) + like(t.partner, search.partner);
+  return PeriodFragment(search.period, QStringLiteral("+") + t.date, PeriodScope::InPeriod) +
+         like(t.partner, search.partner);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // What the analysis views and the stock of one product read besides the lines: the
 // running sums of stock/goods_sums.h, and a few narrow indexes that change no result: the
 // product's code (in the column's own text collation) for the lines of one product, the
-// sales date for the sales lines of a period, and the partner with the owed amount for a
-// partner's debt and the lists of debtors.
+// sales date for the sales lines of a period, the partner with the owed amount for a
+// partner's debt and the lists of debtors, and two small partial indexes over the lines
+// that still owe something (a tenth of them, or fewer) for the debt statistics.
 
 #include "platform/db/connection.h"
 #include "stock/goods_sums.h"
@@ -17,6 +18,7 @@ struct IndexDefinition {
   QString name;
   QString table;
   QStringList columns;
+  QString where;  // a partial index's condition, empty for a whole one
 };
 
 const QList<IndexDefinition>& AnalysisIndexes();
