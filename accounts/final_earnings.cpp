@@ -2,6 +2,7 @@
 
 #include "core/fieldrules.h"
 #include "stock/goods_sums.h"
+#include "stock/paid_sums.h"
 #include "stock/sums_sets.h"
 
 #include <QVariant>
@@ -159,8 +160,13 @@ Statement Compute(db::Connection& conn, const Filter& filter) {
   Statement s;
   s.businessIncome = bookSum(conn, QStringLiteral("经营收入"), book);
   s.businessExpense = std::abs(bookSum(conn, QStringLiteral("经营支出"), book));
-  std::tie(s.purchases, s.purchaseReturns) = paidBySign(conn, QStringLiteral("ypRk"), purchases);
-  std::tie(s.sales, s.salesReturns) = paidBySign(conn, QStringLiteral("ypck"), sales);
+  // The paid amounts from their running sums where the file has them, else from the lines.
+  const auto paid = [&](int kind, const QString& table, const SqlFragment& where) {
+    if (const auto kept = paidsums::PaidBySign(conn, kind, p, w)) return *kept;
+    return paidBySign(conn, table, where);
+  };
+  std::tie(s.purchases, s.purchaseReturns) = paid(goodssums::Purchases, QStringLiteral("ypRk"), purchases);
+  std::tie(s.sales, s.salesReturns) = paid(goodssums::Sales, QStringLiteral("ypck"), sales);
   s.goodsProfit = goodsProfit(conn, p, w);
   return s;
 }

@@ -1,5 +1,7 @@
 #include "stock/indexes.h"
 
+#include "stock/paid_sums.h"
+
 namespace analysis {
 
 const QList<IndexDefinition>& AnalysisIndexes() {
@@ -75,11 +77,14 @@ void EnsureAnalysisIndexes(db::Connection& conn, const goodssums::Progress& prog
                            .arg(quoted(ix.name), quoted(table), columns.join(QStringLiteral(", "))) +
                        (ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where));
   }
-  // The sums' own steps follow the indexes'.
+  // The sums' own steps follow the indexes', the paid amounts' last.
+  int sumSteps = 1;
   goodssums::Ensure(conn, [&](int step, int steps) {
-    if (progress) progress(indexes + step, indexes + steps);
+    sumSteps = steps;
+    if (progress) progress(indexes + step, indexes + steps + 1);
   });
-  if (progress) progress(1, 1);
+  paidsums::Ensure(conn);
+  if (progress) progress(indexes + sumSteps + 1, indexes + sumSteps + 1);
 }
 
 bool AnalysisIndexesPresent(db::Connection& conn) {
@@ -91,7 +96,7 @@ bool AnalysisIndexesPresent(db::Connection& conn) {
     if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name})
             .toInt() > 0)
       return false;
-  return goodssums::Current(conn);
+  return goodssums::Current(conn) && paidsums::Installed(conn) && paidsums::CountsAgree(conn);
 }
 
 }  // namespace analysis

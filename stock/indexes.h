@@ -25,13 +25,14 @@ const QList<IndexDefinition>& AnalysisIndexes();
 
 // Creates every index that is missing (CREATE INDEX IF NOT EXISTS), skipping a table or
 // column the file does not have, drops those of earlier releases, and makes or repairs
-// the running sums (goodssums::Ensure, which tells `progress`). Run at start-up, after
+// the running sums (goodssums::Ensure, which tells `progress`) and those of the paid
+// amounts (paidsums::Ensure). Run at start-up, after
 // the schema is current: the first run on a large file builds them, later runs only
 // find them. Engine errors are thrown as db::Error.
 void EnsureAnalysisIndexes(db::Connection& conn, const goodssums::Progress& progress = {});
 
-// True when every index of the list is in the file, none of the retired ones is, and the
-// sums are installed and pass the cheap check (then Ensure has nothing to do).
+// True when every index of the list is in the file, none of the retired ones is, and both
+// kinds of sums are installed and pass the cheap check (then Ensure has nothing to do).
 bool AnalysisIndexesPresent(db::Connection& conn);
 
 }  // namespace analysis
