@@ -69,7 +69,7 @@ qint64 goodsProfit(db::Connection& conn, const analysis::Period& period, const a
   // One entry per product sold in the period, with the purchase sets of the cost chain,
   // from the running sums.
   qint64 total = 0;
-  for (const auto& [pid, p] : productsums::SoldInPeriod(conn, period, w)) {
+  for (const productsums::Product& p : productsums::SoldInPeriod(conn, period, w)) {
     const std::optional<qint64> salesQuantity = scaledSum(p.sales.nq, p.sales.q);
     const std::optional<qint64> salesTotal = scaledSum(p.sales.na, p.sales.a);
     if (!salesQuantity || !salesTotal) continue;  // a product without sums has no profit

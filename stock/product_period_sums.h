@@ -9,7 +9,7 @@
 #include "platform/db/connection.h"
 #include "stock/analysis_filters.h"
 
-#include <unordered_map>
+#include <vector>
 
 namespace productsums {
 
@@ -29,6 +29,7 @@ struct Sums {
 };
 
 struct Product {
+  qint64 pid = 0;          // the sums' number of the product (sum_product.id)
   Sums sales;              // of the period, or of all time
   Sums purchases;          // all purchases of the warehouse
   Sums period;             // the period's purchases of the warehouse
@@ -37,9 +38,9 @@ struct Product {
   Sums positiveAll;        // the positive purchase lines of every warehouse
 };
 
-// Every product with sales in the period (sales.n > 0) in the warehouse, by the sums'
-// product number. For all time `period` and `upToEnd` are the whole purchases.
-std::unordered_map<qint64, Product> SoldInPeriod(db::Connection& conn, const analysis::Period& period,
-                                                 const analysis::WarehouseFilter& warehouse);
+// Every product with sales in the period (sales.n > 0) in the warehouse. For all time
+// `period` and `upToEnd` are the whole purchases.
+std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& period,
+                                  const analysis::WarehouseFilter& warehouse);
 
 }  // namespace productsums
