@@ -12,6 +12,7 @@
 #include "platform/radiogroup.h"
 #include "platform/report/report.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "stock/indexes.h"
 #include "support/modal.h"
 
 #include <QComboBox>
@@ -63,7 +64,9 @@ class TestDebtStatsWindow : public QObject {
     report::Report::setPreviewHook({});
     print::PrintDBGridEh::setPreviewHook({});
   }
+  void debtsAndLines_data();
   void debtsAndLines();
+  void searchByMonthAndPartner_data();
   void searchByMonthAndPartner();
   void reportPrintsTheRowsShown();
   void journalDeletion();
@@ -74,9 +77,21 @@ class TestDebtStatsWindow : public QObject {
   void finalEarningsOnTheSheet();
 };
 
+// The same rows whether the lines are read one by one or through the start-up's partial
+// indexes of the open lines.
+void indexedOrNot() {
+  QTest::addColumn<bool>("indexed");
+  QTest::newRow("the lines alone") << false;
+  QTest::newRow("with the start-up's indexes") << true;
+}
+
+void TestDebtStatsWindow::debtsAndLines_data() { indexedOrNot(); }
+
 void TestDebtStatsWindow::debtsAndLines() {
+  QFETCH(bool, indexed);
   NewDatabase data;
   fill(data.conn());
+  if (indexed) analysis::EnsureAnalysisIndexes(data.conn());
   TFrmKHqkhk w(data.conn());
   w.show();
   QCOMPARE(w.windowTitle(), QStringLiteral("客户欠款还款统计"));
@@ -101,9 +116,13 @@ void TestDebtStatsWindow::debtsAndLines() {
   QCOMPARE(s.MemTableEh2.fieldNames().at(12), QStringLiteral("仓库"));
 }
 
+void TestDebtStatsWindow::searchByMonthAndPartner_data() { indexedOrNot(); }
+
 void TestDebtStatsWindow::searchByMonthAndPartner() {
+  QFETCH(bool, indexed);
   NewDatabase data;
   fill(data.conn());
+  if (indexed) analysis::EnsureAnalysisIndexes(data.conn());
   TFrmKHqkhk w(data.conn());
   w.setClock([] { return QDate(2024, 6, 1); });
   w.show();
@@ -340,6 +359,19 @@ void TestDebtStatsWindow::finalEarningsOnTheSheet() {
   QVERIFY(!book->spSkinLabel76->isVisible());
   book->btncxsz->click();
   QCOMPARE(book->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("208"));
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("30"));
+  // With the start-up's running sums of the paid amounts: the same row, and a sale written
+  // afterwards counts at once.
+  analysis::EnsureAnalysisIndexes(tab.conn);
+  book->btncxsz->click();
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("208"));
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("30"));
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("采购进货")).asString(), QStringLiteral("100"));
+  sell(tab.conn, {.code = QStringLiteral("Z9"), .total = 5, .paid = 5, .date = QStringLiteral("2024-05-01")});
+  book->btncxsz->click();
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("35"));
+  tab.conn.execute(QStringLiteral("delete from ypck where 商品编码='Z9'"));
+  book->btncxsz->click();
   QCOMPARE(book->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("30"));
 
   // A typed month or year that isn't one is refused; the statement shown stays.
