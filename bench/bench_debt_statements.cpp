@@ -181,7 +181,13 @@ int main(int argc, char* argv[]) {
   try {
     QTemporaryDir scratch;
     db::Connection conn;
-    benchgen::openWithIndexes(conn, benchgen::openOrGenerate(folder, scratch));
+    conn.setDatabasePath(benchgen::databaseFileIn(benchgen::openOrGenerate(folder, scratch)));
+    // What the start-up does: the first start after an update makes what is missing.
+    const double prepare = benchgen::millisecondsOf([&] { analysis::EnsureAnalysisIndexes(conn); });
+    bool present = false;
+    const double check = benchgen::millisecondsOf([&] { present = analysis::AnalysisIndexesPresent(conn); });
+    std::printf("start-up: making missing indexes and sums %.0f ms; the check of a later start %.1f ms (%s)\n\n",
+                prepare, check, present ? "all present" : "NOT present");
     const int lastYear = conn.scalar(QStringLiteral("select max(substr(出库日期,1,4)) from ypck")).toInt();
     const QDate today = QDate::currentDate();
 

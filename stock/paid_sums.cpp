@@ -7,7 +7,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace paidsums {
 
@@ -123,6 +128,98 @@ QString freshSums() {
   return parts.join(QStringLiteral(" UNION ALL "));
 }
 
+// The key and amount of one line as the SQL expressions above compute them, from the
+// stored values (column `col` onwards: date, warehouse, 合计, 已付金额).
+qint64 dayOf(sqlite3_stmt* h, int col) {
+  if (sqlite3_column_type(h, col) == SQLITE_NULL) return 0;
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
+  const int len = sqlite3_column_bytes(h, col);
+  if (!t || len < 10) return -1;
+  for (int i = 0; i < 10; ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? t[i] != '-' : (t[i] < '0' || t[i] > '9')) return -1;
+  }
+  const auto digits = [&](int from, int count) {
+    qint64 v = 0;
+    for (int i = from; i < from + count; ++i) v = v * 10 + (t[i] - '0');
+    return v;
+  };
+  // The first ten characters are one byte each, so more bytes are more characters.
+  const qint64 day = (digits(0, 4) * 10000 + digits(5, 2) * 100 + digits(8, 2)) * 2 + (len > 10 ? 1 : 0);
+  return day == 0 ? -1 : day;
+}
+
+bool isNumber(sqlite3_stmt* h, int col) {
+  const int type = sqlite3_column_type(h, col);
+  return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
+}
+
+// A text or blob compares above every number, so only a number can be below 0.
+qint64 signOf(sqlite3_stmt* h, int col) {
+  if (sqlite3_column_type(h, col) == SQLITE_NULL) return 2;
+  return isNumber(h, col) && sqlite3_column_double(h, col) < 0 ? 1 : 0;
+}
+
+// CAST(v*10000 + ±0.5 AS INTEGER): truncated toward zero, held at the ends.
+qint64 paidOf(sqlite3_stmt* h, int col) {
+  const double v = sqlite3_column_type(h, col) == SQLITE_NULL ? 0.0 : sqlite3_column_double(h, col);
+  const bool below = isNumber(h, col) && v < 0;
+  const double x = v * 10000 + (below ? -0.5 : 0.5);
+  if (!(x == x)) return 0;
+  if (x >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
+  if (x <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+  return qint64(x);
+}
+
+// Sums every line into sum_paid. The stored values are read once in their order and
+// added up here, several times quicker on a large file than the engine working out each
+// key and sorting the lines to group them; the warehouse is folded as NOCASE folds it
+// (ASCII letters only). Differences() holds this to the SQL form.
+void insertFreshSums(db::Connection& conn) {
+  struct Acc {
+    int kind;
+    qint64 day;
+    QByteArray place;
+    qint64 nul, sign, n, paid;
+  };
+  std::vector<Acc> rows;
+  for (const Source& s : sources()) {
+    std::unordered_map<std::string, size_t> at;
+    db::Statement st(conn, QStringLiteral("SELECT %1, 仓库, 合计, 已付金额 FROM %2").arg(s.date, s.table));
+    std::string key;
+    while (st.step()) {
+      sqlite3_stmt* h = st.handle();
+      const qint64 d = dayOf(h, 0);
+      const bool nul = sqlite3_column_type(h, 1) == SQLITE_NULL;
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(h, 1));
+      const int bytes = text ? sqlite3_column_bytes(h, 1) : 0;
+      const qint64 g = signOf(h, 2);
+      key.assign(reinterpret_cast<const char*>(&d), sizeof d);
+      key += nul ? '1' : '0';
+      key += char('0' + g);
+      for (int i = 0; i < bytes; ++i) key += (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] + 32) : text[i];
+      auto [it, added] = at.try_emplace(key, rows.size());
+      if (added) rows.push_back({s.kind, d, QByteArray(text ? text : "", bytes), nul ? 1 : 0, g, 0, 0});
+      rows[it->second].n += 1;
+      rows[it->second].paid += paidOf(h, 3);
+    }
+  }
+  // Written a hundred rows to a statement.
+  const size_t perStatement = 100;
+  for (size_t i = 0; i < rows.size(); i += perStatement) {
+    QStringList values;
+    db::Params params;
+    for (size_t j = i; j < std::min(rows.size(), i + perStatement); ++j) {
+      const Acc& a = rows[j];
+      values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
+      params << a.kind << a.day << QString::fromUtf8(a.place) << a.nul << a.sign << a.n << a.paid;
+    }
+    conn.executeNative(QStringLiteral("INSERT INTO sum_paid (kind, day, place, nul, sign, n, paid) VALUES ") +
+                           values.join(QStringLiteral(", ")),
+                       params);
+  }
+}
+
 }  // namespace
 
 bool Installed(db::Connection& conn) {
@@ -139,7 +236,7 @@ void Rebuild(db::Connection& conn) {
   db::Transaction tx(conn);
   conn.executeNative(tableDefinition());
   conn.executeNative(QStringLiteral("DELETE FROM sum_paid"));
-  conn.executeNative(QStringLiteral("INSERT INTO sum_paid (kind, day, place, nul, sign, n, paid) ") + freshSums());
+  insertFreshSums(conn);
   for (const Source& s : sources())
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
       conn.executeNative(triggerSql(s, op));

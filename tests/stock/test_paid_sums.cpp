@@ -16,7 +16,7 @@ using trade::Direction;
 
 namespace {
 
-// Purchases and sales with returns, NULL totals and paid amounts, a NULL, an empty and
+// Purchases and sales with returns, NULL totals and paid amounts, texts in them, a NULL, an empty and
 // letter-case variants of a warehouse, undated lines, a text that is no date, and lines
 // with a time on the last day of March.
 void fill(db::Connection& conn) {
@@ -46,6 +46,9 @@ void fill(db::Connection& conn) {
     conn.execute(QStringLiteral("update %1 set 合计=NULL where 合计=3").arg(t));
     conn.execute(QStringLiteral("update %1 set 已付金额=NULL where 合计=2").arg(t));
     conn.execute(QStringLiteral("update %1 set 已付金额=已付金额+1 where 合计=10").arg(t));  // a repayment
+    // Texts another program left in the number columns count as the engine counts them.
+    conn.execute(QStringLiteral("update %1 set 已付金额='-5.5abc' where 合计=5").arg(t));
+    conn.execute(QStringLiteral("update %1 set 合计='n/a' where 合计=6").arg(t));
   }
   fixture::addLine(conn, Direction::Out, {.warehouse = QStringLiteral("zk"), .total = 1, .paid = 1,
                                           .date = QStringLiteral("2024-03-19")});
