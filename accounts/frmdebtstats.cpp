@@ -273,12 +273,11 @@ void TFrmDebtStats::loadDebts(const debtstats::DebtSearch& search) {
   DBGridEh1->setQuery(nullptr);
   DBGridEh2->setQuery(nullptr);
   const analysis::SqlFragment partners = debtstats::PartnerDebtsStatement(direction_, search);
-  const analysis::SqlFragment lines = debtstats::DebtLinesStatement(direction_, search);
+  search_ = search;
   MemTableEh1.open(partners.text, partners.params);
-  MemTableEh2.open(lines.text, lines.params);
-  detailPartner_.clear();
+  // The detail table holds the current partner's lines, read when the row is chosen.
+  detailPartner_ = QString();
   DBGridEh1->setQuery(&MemTableEh1);
-  DBGridEh2->setQuery(&MemTableEh2);
   if (!MemTableEh1.isEmpty()) layOutMaster();
   RowDetailPanel->show();
   followMaster();
@@ -308,17 +307,22 @@ void TFrmDebtStats::layOutDetail() {
   DBGridEh2->setFooterVisible(true);
 }
 
-// The detail grid shows the lines of the current partner row.
+// The detail grid shows the open lines of the current partner row, read through the
+// partial index of the open lines (a partner's lines, not all of them).
 void TFrmDebtStats::followMaster() {
-  if (!MemTableEh1.isOpen() || !MemTableEh2.isOpen()) return;
-  const QString partner = MemTableEh1.recNo() >= 0 ? MemTableEh1.field(0).asString() : QString();
+  if (!MemTableEh1.isOpen()) return;
+  const bool any = MemTableEh1.recNo() >= 0;
+  const QString partner = any ? MemTableEh1.field(0).asString() : QString();
   if (partner == detailPartner_ && MemTableEh2.isOpen() && !detailPartner_.isNull()) return;
   detailPartner_ = partner.isNull() ? QStringLiteral("") : partner;
-  const QString field = debtstats::sideOf(direction_).partner;
-  const bool any = MemTableEh1.recNo() >= 0;
-  MemTableEh2.setFilter([field, partner, any](const db::RowView& row) {
-    return any && row.text(field).compare(partner, Qt::CaseInsensitive) == 0;
-  });
+  DBGridEh2->setQuery(nullptr);
+  if (any) {
+    const analysis::SqlFragment lines = debtstats::DebtLinesStatement(direction_, search_, detailPartner_);
+    MemTableEh2.open(lines.text, lines.params);
+  } else {
+    MemTableEh2.openEmpty(debtstats::LineColumns(direction_));
+  }
+  DBGridEh2->setQuery(&MemTableEh2);
   DBGridEh1RowDetailPanelShow();
 }
 
@@ -392,8 +396,10 @@ void TFrmDebtStats::btqkprintClick() {
   p->PurchaseDocKind = 0;
   p->DocNumber.clear();
   p->FilterPartnerPerBand = false;
-  // The report links every partner to its own lines: all rows of the search, unfiltered.
-  MemTableEh2.clearFilter();
+  // The report links every partner to its own lines: all open lines of the search.
+  const analysis::SqlFragment lines = debtstats::DebtLinesStatement(direction_, search_);
+  DBGridEh2->setQuery(nullptr);
+  MemTableEh2.open(lines.text, lines.params);
   p->RMDBDataSet1.setDataSet(&MemTableEh1);
   p->RMDBDataSet2.setDataSet(&MemTableEh2);
   try {

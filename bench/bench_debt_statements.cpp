@@ -1,5 +1,8 @@
 // Times the final-earnings statement and the debt statistics queries on a large file, and
-// checks their figures against the plain forms over every line, cell by cell.
+// checks their figures against the plain forms over every line, cell by cell. The plain
+// column times those forms (the final earnings as before its running sums: paid amounts
+// over the lines, the goods profit grouped by the engine; the debts over every line);
+// for the debts it holds the partner rows and every line together.
 //   bench_bench_debt_statements [FOLDER] [--no-reference] [--runs N]
 // FOLDER holds a dbOffice.db made by bench_generate_db; without it a file with one
 // million purchase and one million sales lines is generated into a temporary folder.
@@ -230,19 +233,31 @@ int main(int argc, char* argv[]) {
       std::fflush(stdout);
     }
 
-    std::printf("\n%-48s %10s %12s  %s\n", "debt statistics (partners and lines)", "fast ms", "plain ms", "figures");
+    std::printf("\n%-48s %10s %12s  %s\n", "debt statistics (欠款统计)", "fast ms", "plain ms", "figures");
     for (trade::Direction d : {trade::Direction::Out, trade::Direction::In}) {
+      const char* side = d == trade::Direction::Out ? "customers" : "suppliers";
+      // What the window reads on opening: the partner rows and the first partner's lines.
       db::Query partners(&conn);
-      db::Query lines(&conn);
-      const double ms = timed([&] {
+      db::Query detail(&conn);
+      const double open = timed([&] {
         const SqlFragment p = debtstats::PartnerDebtsStatement(d);
-        const SqlFragment l = debtstats::DebtLinesStatement(d);
         partners.open(p.text, p.params);
-        lines.open(l.text, l.params);
         partners.recordCount();
+        const SqlFragment l = debtstats::DebtLinesStatement(d, {}, partners.field(0).asString());
+        detail.open(l.text, l.params);
+        detail.recordCount();
+      });
+      std::printf("%-48s %10.1f %12s  %d partners, %d lines of the first\n",
+                  qPrintable(QStringLiteral("%1: window opens").arg(QString::fromUtf8(side))), open, "",
+                  partners.recordCount(), detail.recordCount());
+      // Every open line of the search: what the report prints.
+      db::Query lines(&conn);
+      const double all = timed([&] {
+        const SqlFragment l = debtstats::DebtLinesStatement(d);
+        lines.open(l.text, l.params);
         lines.recordCount();
       });
-      QString verdict = QStringLiteral("%1 partners, %2 lines").arg(partners.recordCount()).arg(lines.recordCount());
+      QString verdict = QStringLiteral("%1 lines").arg(lines.recordCount());
       double plainMs = 0;
       if (reference) {
         db::Query plainPartners(&conn);
@@ -260,8 +275,8 @@ int main(int argc, char* argv[]) {
                        .arg(cellsDiffering(lines, plainLines));
       }
       std::printf("%-48s %10.1f %12.1f  %s\n",
-                  d == trade::Direction::Out ? "all customer debts" : "all supplier debts", ms, plainMs,
-                  qPrintable(verdict));
+                  qPrintable(QStringLiteral("%1: every open line (the report)").arg(QString::fromUtf8(side))), all,
+                  plainMs, qPrintable(verdict));
       std::fflush(stdout);
     }
   } catch (const std::exception& e) {

@@ -257,6 +257,18 @@ void TestDebtStats::indexedStatementsAgree() {
   QCOMPARE(partners, allRows(conn, plainPartners(d, search)));
   QCOMPARE(lines, allRows(conn, plainLines(d, search)));
   QVERIFY(!lines.isEmpty());
+  // A partner row's own lines (the detail grid): those of the partner in any letter case,
+  // the NULL and the empty partner together.
+  for (const QString& row : partners) {
+    const QString partner = row.section(u'|', 0, 0) == QStringLiteral("<null>") ? QString("") : row.section(u'|', 0, 0);
+    QStringList expected;
+    for (const QString& line : lines) {
+      QString p = line.section(u'|', 0, 0);
+      if (p == QStringLiteral("<null>")) p = QString("");
+      if (p.compare(partner, Qt::CaseInsensitive) == 0) expected << line;
+    }
+    QCOMPARE(allRows(conn, debtstats::DebtLinesStatement(d, search, partner)), expected);
+  }
   // 张三, Ann in any case, 王五's credit, the NULL, the empty and the undated line's partner.
   QCOMPARE(debtstats::DebtorNames(conn, d).size(), 6);
   const QString table = d == Direction::Out ? QStringLiteral("ypck") : QStringLiteral("ypRk");
