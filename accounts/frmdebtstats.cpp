@@ -37,6 +37,13 @@ QStringList purchaseYears(db::Connection& conn) {
   return db::fourDigitYears(conn, {{QStringLiteral("ypRk"), QStringLiteral("入库日期")}});
 }
 
+// One column per field, with these widths (100 past them).
+std::vector<grid::ColumnSpec> specsOf(const QStringList& fields, const QList<int>& widths) {
+  std::vector<grid::ColumnSpec> specs;
+  for (int i = 0; i < fields.size(); ++i) specs.push_back({.field = fields.at(i), .width = widths.value(i, 100)});
+  return specs;
+}
+
 // Column widths from weights, scaled to the grid's width.
 void fitWidths(grid::DBGridEh* grid, const QList<int>& weights) {
   int total = 0;
@@ -285,8 +292,8 @@ void TFrmDebtStats::loadDebts(const debtstats::DebtSearch& search) {
 
 void TFrmDebtStats::layOutMaster() {
   grid::GridColumns* c = DBGridEh1->columns();
-  c->clear();
-  for (const QString& field : MemTableEh1.fieldNames()) c->add({.field = field});
+  // Assigned whole: emptied first, the grid would fill in the query's fields itself.
+  c->assign(specsOf(MemTableEh1.fieldNames(), {}));
   fitWidths(DBGridEh1, {48, 48, 42, 35});
   c->setFooterText(0, QStringLiteral("合计"));
   for (int i = 1; i < 4; ++i) c->setFooterSum(i);
@@ -297,10 +304,7 @@ void TFrmDebtStats::layOutMaster() {
 void TFrmDebtStats::layOutDetail() {
   grid::GridColumns* c = DBGridEh2->columns();
   if (c->count() == MemTableEh2.fieldCount() && c->state() == grid::GridColumns::State::Custom) return;
-  c->clear();
-  const QList<int> widths = {90, 68, 90, 90, 60, 60, 50, 50, 50, 50, 50, 50, 100};
-  const QStringList fields = MemTableEh2.fieldNames();
-  for (int i = 0; i < fields.size(); ++i) c->add({.field = fields.at(i), .width = i < widths.size() ? widths.at(i) : 100});
+  c->assign(specsOf(MemTableEh2.fieldNames(), {90, 68, 90, 90, 60, 60, 50, 50, 50, 50, 50, 50, 100}));
   c->setFooterText(0, QStringLiteral("合计"));
   for (int i : {6, 8, 9, 10}) c->setFooterSum(i);
   c->setSortMarker(1, grid::SortMarker::Descending);
@@ -440,8 +444,7 @@ void TFrmDebtStats::loadJournal(bool) {
   FSelectedId.forget();
   DBhkjl->setQuery(&ADOQhkjl);
   grid::GridColumns* c = DBhkjl->columns();
-  c->clear();
-  for (const QString& field : ADOQhkjl.fieldNames()) c->add({.field = field});
+  c->assign(specsOf(ADOQhkjl.fieldNames(), {}));
   c->setVisible(0, false);
   fitWidths(DBhkjl, {0, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60});
   c->setSortMarker(2, grid::SortMarker::Descending);

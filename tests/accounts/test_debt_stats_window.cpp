@@ -102,6 +102,7 @@ void TestDebtStatsWindow::debtsAndLines() {
   QCOMPARE(w.DBGridEh1->footerText(0), QStringLiteral("合计"));
   QCOMPARE(w.DBGridEh1->footerText(3), QStringLiteral("178"));
   QCOMPARE(w.DBGridEh1->columns()->at(1).sortMarker, grid::SortMarker::Descending);
+  QCOMPARE(w.DBGridEh1->columns()->count(), 4);  // each field once
   // The detail grid shows the current partner's open lines, newest first.
   QVERIFY(w.RowDetailPanel->isVisible());
   w.MemTableEh1.moveTo(0);
@@ -109,6 +110,7 @@ void TestDebtStatsWindow::debtsAndLines() {
   w.MemTableEh1.moveTo(1);
   QCOMPARE(column(w.MemTableEh2, 10), QStringList{QStringLiteral("8")});
   QCOMPARE(w.DBGridEh2->footerText(10), QStringLiteral("8"));
+  QCOMPARE(w.DBGridEh2->columns()->count(), 14);
 
   TFrmGHSqkhk s(data.conn());
   s.show();
@@ -187,6 +189,7 @@ void TestDebtStatsWindow::journalDeletion() {
   QCOMPARE(column(w.ADOQhkjl, 2),
            (QStringList{QStringLiteral("2024-04-11"), QStringLiteral("2024-04-10"), QStringLiteral("2024-03-10")}));
   QCOMPARE(w.DBhkjl->footerText(3), QStringLiteral("33.5"));
+  QCOMPARE(w.DBhkjl->columns()->count(), 11);
   QVERIFY(w.DBhkjl->columns()->at(0).visible == false);
 
   QCOMPARE(EntryTab::boxes([&] { w.BTNSCHKJL->click(); }), QStringList{QStringLiteral("请指定要删除的记录。")});
