@@ -39,9 +39,13 @@ SqlFragment like(const QString& column, const QString& text) {
 }
 
 // The conditions of a search on the open lines: period on the line date, then partner.
+// The date is written "+date" (the same comparison) so the engine reads the few open
+// lines through their partial index (stock/indexes.h) rather than every line of the
+// period through the date index.
 SqlFragment lineConditions(Direction direction, const DebtSearch& search) {
   const trade::GoodsTable& t = trade::goodsTable(direction);
-  return PeriodFragment(search.period, t.date, PeriodScope::InPeriod) + like(t.partner, search.partner);
+  return PeriodFragment(search.period, QStringLiteral("+") + t.date, PeriodScope::InPeriod) +
+         like(t.partner, search.partner);
 }
 
 }  // namespace
@@ -69,7 +73,7 @@ QStringList LineColumns(Direction direction) {
           QStringLiteral("单据号"),   QStringLiteral("备注")};
 }
 
-SqlFragment DebtLinesStatement(Direction direction, const DebtSearch& search) {
+SqlFragment DebtLinesStatement(Direction direction, const DebtSearch& search, const std::optional<QString>& partner) {
   SqlFragment s;
   if (direction == Direction::In)
     s.text = QStringLiteral(
@@ -82,7 +86,12 @@ SqlFragment DebtLinesStatement(Direction direction, const DebtSearch& search) {
         "出库单价 as 出货单价, 合计, 已付金额, 欠款金额, 出库人 as 出货人, 单据号, 备注 from ypck "
         "where 欠款金额<>0");
   s += lineConditions(direction, search);
-  s.text += QStringLiteral(" order by id desc, %1 desc").arg(trade::goodsTable(direction).date);
+  const trade::GoodsTable& t = trade::goodsTable(direction);
+  if (partner && partner->isEmpty())
+    s.text += QStringLiteral(" and coalesce(%1,'')=''").arg(t.partner);
+  else if (partner)
+    s += SqlFragment{QStringLiteral(" and %1=?").arg(t.partner), {*partner}};
+  s.text += QStringLiteral(" order by id desc, %1 desc").arg(t.date);
   return s;
 }
 

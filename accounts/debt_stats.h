@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace debtstats {
@@ -40,8 +41,11 @@ struct DebtSearch {
 // and rounded to 4 decimals), only partners whose rounded debt is not 0, ordered by the
 // partner.
 analysis::SqlFragment PartnerDebtsStatement(trade::Direction direction, const DebtSearch& search = {});
-// The open lines of the same search, newest first: the columns of LineColumns().
-analysis::SqlFragment DebtLinesStatement(trade::Direction direction, const DebtSearch& search = {});
+// The open lines of the same search, newest first: the columns of LineColumns(). With
+// `partner`, only the lines of that partner row (the partner as the rows group it: letter
+// case aside; an empty one stands for the NULL and the empty partner alike).
+analysis::SqlFragment DebtLinesStatement(trade::Direction direction, const DebtSearch& search = {},
+                                         const std::optional<QString>& partner = std::nullopt);
 // Field names of the line query, in order (14 for customers, 15 with 仓库 for suppliers).
 QStringList LineColumns(trade::Direction direction);
 

@@ -2,7 +2,8 @@
 
 #include "core/fieldrules.h"
 #include "stock/goods_sums.h"
-#include "stock/sums_sets.h"
+#include "stock/paid_sums.h"
+#include "stock/product_period_sums.h"
 
 #include <QVariant>
 
@@ -23,11 +24,6 @@ namespace {
 // engine's own arithmetic keeps this cheap on a million lines. NULL stays NULL.
 QString scaled(const QString& column) {
   return QStringLiteral("CAST(%1*10000 + iif(%1<0, -0.5, 0.5) AS INTEGER)").arg(column);
-}
-
-std::optional<qint64> number(const QVariant& v) {
-  if (v.isNull()) return std::nullopt;
-  return v.toLongLong();
 }
 
 qint64 orZero(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
@@ -58,38 +54,25 @@ struct CostSet {
   std::optional<qint64> amount;
 };
 
-qint64 goodsProfit(db::Connection& conn, const analysis::Period& period, const analysis::WarehouseFilter& w) {
-  // One row per product sold in the period, with the purchase sets of the cost chain, from
-  // the running sums (whole millionths, taken here to whole 0.0001).
-  goodssums::Ready(conn);
-  const bool hasPeriod = period.kind != analysis::PeriodKind::AllTime;
-  const SqlFragment inW = sumssets::InWarehouse(w);
-  SqlFragment s{QStringLiteral("WITH "), {}};
-  s += sumssets::Pass(QStringLiteral("rkw"), goodssums::Purchases, inW, period, hasPeriod, hasPeriod);
-  s += sumssets::Pass(QStringLiteral("rka"), goodssums::Purchases, {}, period, false, false);
-  s += sumssets::Pass(QStringLiteral("ckw"), goodssums::Sales, inW, period, hasPeriod, false);
-  const QString one = hasPeriod ? QStringLiteral("1") : QString();
-  const QString two = hasPeriod ? QStringLiteral("2") : QString();
-  QStringList columns = {QStringLiteral("ckw.q") + one, QStringLiteral("ckw.a") + one,  QStringLiteral("rkw.q") + one,
-                         QStringLiteral("rkw.a") + one, QStringLiteral("rkw.q") + two,  QStringLiteral("rkw.a") + two,
-                         QStringLiteral("rkw.q"),       QStringLiteral("rkw.a"),        QStringLiteral("rkw.qp"),
-                         QStringLiteral("rkw.ap"),      QStringLiteral("rka.qp"),       QStringLiteral("rka.ap")};
-  for (QString& c : columns) c = scaled(c);
-  s.text.chop(2);  // the passes' last ",\n"
-  s.text += QStringLiteral(" SELECT ") + columns.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM ckw LEFT JOIN rkw ON rkw.pid=ckw.pid LEFT JOIN rka ON rka.pid=ckw.pid WHERE ckw.n") +
-            one + QStringLiteral(">0");
+// A sum of whole millionths as the statement reads it: NULL without lines that have a
+// value, else the number (as the engine divides it) taken to whole 0.0001, half away from
+// zero, with the engine's own double arithmetic so the figures stay the same to the unit.
+std::optional<qint64> scaledSum(qint64 count, qint64 millionths) {
+  if (count <= 0) return std::nullopt;
+  const double v = double(millionths) / 1000000.0;
+  return qint64(v * 10000 + (v < 0 ? -0.5 : 0.5));
+}
 
-  db::Query rows(&conn);
-  rows.open(s.text, s.params);
+CostSet costSet(const productsums::Sums& s) { return {scaledSum(s.nq, s.q), scaledSum(s.na, s.a)}; }
+
+qint64 goodsProfit(db::Connection& conn, const analysis::Period& period, const analysis::WarehouseFilter& w) {
+  // One entry per product sold in the period, with the purchase sets of the cost chain,
+  // from the running sums.
   qint64 total = 0;
-  for (rows.first(); !rows.eof(); rows.next()) {
-    const std::optional<qint64> salesQuantity = number(rows.field(0).value());
-    const std::optional<qint64> salesTotal = number(rows.field(1).value());
+  for (const productsums::Product& p : productsums::SoldInPeriod(conn, period, w)) {
+    const std::optional<qint64> salesQuantity = scaledSum(p.sales.nq, p.sales.q);
+    const std::optional<qint64> salesTotal = scaledSum(p.sales.na, p.sales.a);
     if (!salesQuantity || !salesTotal) continue;  // a product without sums has no profit
-    const auto set = [&](int column) {
-      return CostSet{number(rows.field(column).value()), number(rows.field(column + 1).value())};
-    };
     const auto usable = [](const CostSet& c) { return c.quantity && *c.quantity != 0; };
     const auto covers = [&](const CostSet& c) { return usable(c) && !(*c.quantity < *salesQuantity); };
     // The positive sets keep only a positive quantity.
@@ -97,7 +80,8 @@ qint64 goodsProfit(db::Connection& conn, const analysis::Period& period, const a
       if (c.quantity && *c.quantity <= 0) c.quantity.reset();
       return c;
     };
-    const CostSet chain[] = {set(2), set(4), set(6), positive(set(8)), positive(set(10))};
+    const CostSet chain[] = {costSet(p.period), costSet(p.upToEnd), costSet(p.purchases), positive(costSet(p.positive)),
+                             positive(costSet(p.positiveAll))};
     std::optional<CostSet> cost;
     if (covers(chain[0]))
       cost = chain[0];
@@ -159,8 +143,13 @@ Statement Compute(db::Connection& conn, const Filter& filter) {
   Statement s;
   s.businessIncome = bookSum(conn, QStringLiteral("经营收入"), book);
   s.businessExpense = std::abs(bookSum(conn, QStringLiteral("经营支出"), book));
-  std::tie(s.purchases, s.purchaseReturns) = paidBySign(conn, QStringLiteral("ypRk"), purchases);
-  std::tie(s.sales, s.salesReturns) = paidBySign(conn, QStringLiteral("ypck"), sales);
+  // The paid amounts from their running sums where the file has them, else from the lines.
+  const auto paid = [&](int kind, const QString& table, const SqlFragment& where) {
+    if (const auto kept = paidsums::PaidBySign(conn, kind, p, w)) return *kept;
+    return paidBySign(conn, table, where);
+  };
+  std::tie(s.purchases, s.purchaseReturns) = paid(goodssums::Purchases, QStringLiteral("ypRk"), purchases);
+  std::tie(s.sales, s.salesReturns) = paid(goodssums::Sales, QStringLiteral("ypck"), sales);
   s.goodsProfit = goodsProfit(conn, p, w);
   return s;
 }

@@ -37,6 +37,13 @@ QStringList purchaseYears(db::Connection& conn) {
   return db::fourDigitYears(conn, {{QStringLiteral("ypRk"), QStringLiteral("入库日期")}});
 }
 
+// One column per field, with these widths (100 past them).
+std::vector<grid::ColumnSpec> specsOf(const QStringList& fields, const QList<int>& widths) {
+  std::vector<grid::ColumnSpec> specs;
+  for (int i = 0; i < fields.size(); ++i) specs.push_back({.field = fields.at(i), .width = widths.value(i, 100)});
+  return specs;
+}
+
 // Column widths from weights, scaled to the grid's width.
 void fitWidths(grid::DBGridEh* grid, const QList<int>& weights) {
   int total = 0;
@@ -273,12 +280,11 @@ void TFrmDebtStats::loadDebts(const debtstats::DebtSearch& search) {
   DBGridEh1->setQuery(nullptr);
   DBGridEh2->setQuery(nullptr);
   const analysis::SqlFragment partners = debtstats::PartnerDebtsStatement(direction_, search);
-  const analysis::SqlFragment lines = debtstats::DebtLinesStatement(direction_, search);
+  search_ = search;
   MemTableEh1.open(partners.text, partners.params);
-  MemTableEh2.open(lines.text, lines.params);
-  detailPartner_.clear();
+  // The detail table holds the current partner's lines, read when the row is chosen.
+  detailPartner_ = QString();
   DBGridEh1->setQuery(&MemTableEh1);
-  DBGridEh2->setQuery(&MemTableEh2);
   if (!MemTableEh1.isEmpty()) layOutMaster();
   RowDetailPanel->show();
   followMaster();
@@ -286,8 +292,8 @@ void TFrmDebtStats::loadDebts(const debtstats::DebtSearch& search) {
 
 void TFrmDebtStats::layOutMaster() {
   grid::GridColumns* c = DBGridEh1->columns();
-  c->clear();
-  for (const QString& field : MemTableEh1.fieldNames()) c->add({.field = field});
+  // Assigned whole: emptied first, the grid would fill in the query's fields itself.
+  c->assign(specsOf(MemTableEh1.fieldNames(), {}));
   fitWidths(DBGridEh1, {48, 48, 42, 35});
   c->setFooterText(0, QStringLiteral("合计"));
   for (int i = 1; i < 4; ++i) c->setFooterSum(i);
@@ -298,27 +304,29 @@ void TFrmDebtStats::layOutMaster() {
 void TFrmDebtStats::layOutDetail() {
   grid::GridColumns* c = DBGridEh2->columns();
   if (c->count() == MemTableEh2.fieldCount() && c->state() == grid::GridColumns::State::Custom) return;
-  c->clear();
-  const QList<int> widths = {90, 68, 90, 90, 60, 60, 50, 50, 50, 50, 50, 50, 100};
-  const QStringList fields = MemTableEh2.fieldNames();
-  for (int i = 0; i < fields.size(); ++i) c->add({.field = fields.at(i), .width = i < widths.size() ? widths.at(i) : 100});
+  c->assign(specsOf(MemTableEh2.fieldNames(), {90, 68, 90, 90, 60, 60, 50, 50, 50, 50, 50, 50, 100}));
   c->setFooterText(0, QStringLiteral("合计"));
   for (int i : {6, 8, 9, 10}) c->setFooterSum(i);
   c->setSortMarker(1, grid::SortMarker::Descending);
   DBGridEh2->setFooterVisible(true);
 }
 
-// The detail grid shows the lines of the current partner row.
+// The detail grid shows the open lines of the current partner row, read through the
+// partial index of the open lines (a partner's lines, not all of them).
 void TFrmDebtStats::followMaster() {
-  if (!MemTableEh1.isOpen() || !MemTableEh2.isOpen()) return;
-  const QString partner = MemTableEh1.recNo() >= 0 ? MemTableEh1.field(0).asString() : QString();
+  if (!MemTableEh1.isOpen()) return;
+  const bool any = MemTableEh1.recNo() >= 0;
+  const QString partner = any ? MemTableEh1.field(0).asString() : QString();
   if (partner == detailPartner_ && MemTableEh2.isOpen() && !detailPartner_.isNull()) return;
   detailPartner_ = partner.isNull() ? QStringLiteral("") : partner;
-  const QString field = debtstats::sideOf(direction_).partner;
-  const bool any = MemTableEh1.recNo() >= 0;
-  MemTableEh2.setFilter([field, partner, any](const db::RowView& row) {
-    return any && row.text(field).compare(partner, Qt::CaseInsensitive) == 0;
-  });
+  DBGridEh2->setQuery(nullptr);
+  if (any) {
+    const analysis::SqlFragment lines = debtstats::DebtLinesStatement(direction_, search_, detailPartner_);
+    MemTableEh2.open(lines.text, lines.params);
+  } else {
+    MemTableEh2.openEmpty(debtstats::LineColumns(direction_));
+  }
+  DBGridEh2->setQuery(&MemTableEh2);
   DBGridEh1RowDetailPanelShow();
 }
 
@@ -392,8 +400,10 @@ void TFrmDebtStats::btqkprintClick() {
   p->PurchaseDocKind = 0;
   p->DocNumber.clear();
   p->FilterPartnerPerBand = false;
-  // The report links every partner to its own lines: all rows of the search, unfiltered.
-  MemTableEh2.clearFilter();
+  // The report links every partner to its own lines: all open lines of the search.
+  const analysis::SqlFragment lines = debtstats::DebtLinesStatement(direction_, search_);
+  DBGridEh2->setQuery(nullptr);
+  MemTableEh2.open(lines.text, lines.params);
   p->RMDBDataSet1.setDataSet(&MemTableEh1);
   p->RMDBDataSet2.setDataSet(&MemTableEh2);
   try {
@@ -434,8 +444,7 @@ void TFrmDebtStats::loadJournal(bool) {
   FSelectedId.forget();
   DBhkjl->setQuery(&ADOQhkjl);
   grid::GridColumns* c = DBhkjl->columns();
-  c->clear();
-  for (const QString& field : ADOQhkjl.fieldNames()) c->add({.field = field});
+  c->assign(specsOf(ADOQhkjl.fieldNames(), {}));
   c->setVisible(0, false);
   fitWidths(DBhkjl, {0, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60});
   c->setSortMarker(2, grid::SortMarker::Descending);

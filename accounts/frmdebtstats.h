@@ -141,7 +141,8 @@ class TFrmDebtStats : public QDialog {
   TIniSettings settings_;
   ChosenRow FSelectedId{QStringLiteral("id")};
   std::function<QDate()> today_;
-  QString detailPartner_;
+  QString detailPartner_;       // whose lines the detail table holds
+  debtstats::DebtSearch search_;  // of the rows shown
 };
 
 class TFrmKHqkhk : public TFrmDebtStats {

@@ -1,23 +1,39 @@
 #include "stock/indexes.h"
 
+#include "stock/paid_sums.h"
+
 namespace analysis {
 
 const QList<IndexDefinition>& AnalysisIndexes() {
   static const QStringList product = {QStringLiteral("商品编码")};
+  // The condition of the debt statements, word for word, so the engine matches them.
+  static const QString kOwes = QStringLiteral("欠款金额<>0");
   static const QList<IndexDefinition> indexes = {
       // The lines of one product (its stock, the party's sales of a product).
-      {QStringLiteral("ix_ypRk_product"), QStringLiteral("ypRk"), product},
-      {QStringLiteral("ix_ypck_product"), QStringLiteral("ypck"), product},
-      {QStringLiteral("ix_ckdb_product"), QStringLiteral("ckdb"), product},
+      {QStringLiteral("ix_ypRk_product"), QStringLiteral("ypRk"), product, {}},
+      {QStringLiteral("ix_ypck_product"), QStringLiteral("ypck"), product, {}},
+      {QStringLiteral("ix_ckdb_product"), QStringLiteral("ckdb"), product, {}},
       // A partner's debt, the debtor lists and the partner pick lists.
       {QStringLiteral("ix_ypRk_partner"), QStringLiteral("ypRk"),
-       QStringList{QStringLiteral("供货商"), QStringLiteral("欠款金额")}},
+       QStringList{QStringLiteral("供货商"), QStringLiteral("欠款金额")}, {}},
       {QStringLiteral("ix_ypck_partner"), QStringLiteral("ypck"),
-       QStringList{QStringLiteral("客户"), QStringLiteral("欠款金额")}},
+       QStringList{QStringLiteral("客户"), QStringLiteral("欠款金额")}, {}},
+      // The debt statistics: per partner the sums of the open lines of a period (covered),
+      // and the open lines newest first. Partial, so they hold only the lines that owe.
+      {QStringLiteral("ix_ypRk_debt"), QStringLiteral("ypRk"),
+       QStringList{QStringLiteral("供货商"), QStringLiteral("入库日期"), QStringLiteral("合计"), QStringLiteral("已付金额"),
+                   QStringLiteral("欠款金额")},
+       kOwes},
+      {QStringLiteral("ix_ypck_debt"), QStringLiteral("ypck"),
+       QStringList{QStringLiteral("客户"), QStringLiteral("出库日期"), QStringLiteral("合计"), QStringLiteral("已付金额"),
+                   QStringLiteral("欠款金额")},
+       kOwes},
+      {QStringLiteral("ix_ypRk_debt_id"), QStringLiteral("ypRk"), QStringList{QStringLiteral("ID")}, kOwes},
+      {QStringLiteral("ix_ypck_debt_id"), QStringLiteral("ypck"), QStringList{QStringLiteral("ID")}, kOwes},
       // The lines of a period (the sales statistics, the lines the profit views cost one by
       // one) and the year lists of the find panels and period choices (db::distinctYears).
-      {QStringLiteral("ix_ypRk_date"), QStringLiteral("ypRk"), QStringList{QStringLiteral("入库日期")}},
-      {QStringLiteral("ix_ypck_date"), QStringLiteral("ypck"), QStringList{QStringLiteral("出库日期")}},
+      {QStringLiteral("ix_ypRk_date"), QStringLiteral("ypRk"), QStringList{QStringLiteral("入库日期")}, {}},
+      {QStringLiteral("ix_ypck_date"), QStringLiteral("ypck"), QStringList{QStringLiteral("出库日期")}, {}},
   };
   return indexes;
 }
@@ -58,13 +74,17 @@ void EnsureAnalysisIndexes(db::Connection& conn, const goodssums::Progress& prog
     QStringList columns;
     for (const QString& c : ix.columns) columns << quoted(c);
     conn.executeNative(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                           .arg(quoted(ix.name), quoted(table), columns.join(QStringLiteral(", "))));
+                           .arg(quoted(ix.name), quoted(table), columns.join(QStringLiteral(", "))) +
+                       (ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where));
   }
-  // The sums' own steps follow the indexes'.
+  // The sums' own steps follow the indexes', the paid amounts' last.
+  int sumSteps = 1;
   goodssums::Ensure(conn, [&](int step, int steps) {
-    if (progress) progress(indexes + step, indexes + steps);
+    sumSteps = steps;
+    if (progress) progress(indexes + step, indexes + steps + 1);
   });
-  if (progress) progress(1, 1);
+  paidsums::Ensure(conn);
+  if (progress) progress(indexes + sumSteps + 1, indexes + sumSteps + 1);
 }
 
 bool AnalysisIndexesPresent(db::Connection& conn) {
@@ -76,7 +96,7 @@ bool AnalysisIndexesPresent(db::Connection& conn) {
     if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name})
             .toInt() > 0)
       return false;
-  return goodssums::Current(conn);
+  return goodssums::Current(conn) && paidsums::Installed(conn) && paidsums::CountsAgree(conn);
 }
 
 }  // namespace analysis

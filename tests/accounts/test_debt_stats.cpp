@@ -3,6 +3,8 @@
 #include "accounts/debt_stats.h"
 
 #include "goods/test_rules_fixture.h"
+#include "platform/db/like.h"
+#include "stock/indexes.h"
 
 #include <QTest>
 
@@ -63,6 +65,89 @@ QString lineRows(db::Connection& conn, Direction direction, const debtstats::Deb
   return out.join(QStringLiteral("; "));
 }
 
+// Every column of every row, in order.
+QStringList allRows(db::Connection& conn, const analysis::SqlFragment& s) {
+  db::Query q(&conn);
+  q.open(s.text, s.params);
+  QStringList out;
+  for (q.first(); !q.eof(); q.next()) {
+    QStringList cells;
+    for (int i = 0; i < q.fieldCount(); ++i) cells << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
+    out << cells.join(u'|');
+  }
+  return out;
+}
+
+// The statements as first written: every line read, the date compared as it stands.
+analysis::SqlFragment plainConditions(Direction direction, const debtstats::DebtSearch& search) {
+  const trade::GoodsTable& t = trade::goodsTable(direction);
+  analysis::SqlFragment w = analysis::PeriodFragment(search.period, t.date, analysis::PeriodScope::InPeriod);
+  if (!search.partner.trimmed().isEmpty())
+    w += analysis::SqlFragment{QStringLiteral(" and ") + t.partner + QStringLiteral(" like ?") + db::likeEscapeClause(),
+                               {db::likeContains(search.partner.trimmed())}};
+  return w;
+}
+
+analysis::SqlFragment plainPartners(Direction direction, const debtstats::DebtSearch& search) {
+  const trade::GoodsTable& t = trade::goodsTable(direction);
+  analysis::SqlFragment s{QStringLiteral("select * from (select %1, ROUND(sum(合计),4) as 合计, ROUND(sum(已付金额),4) as "
+                                         "已付金额, ROUND(sum(欠款金额),4) as 欠款金额 from %2 NOT INDEXED where 欠款金额<>0")
+                              .arg(t.partner, t.table),
+                          {}};
+  s += plainConditions(direction, search);
+  s.text += QStringLiteral(" group by %1) where 欠款金额<>0 order by %1").arg(t.partner);
+  return s;
+}
+
+analysis::SqlFragment plainLines(Direction direction, const debtstats::DebtSearch& search) {
+  const trade::GoodsTable& t = trade::goodsTable(direction);
+  const QString columns =
+      direction == Direction::In
+          ? QStringLiteral("供货商, 入库日期, 商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 合计, 已付金额, "
+                           "欠款金额, 入库人, 仓库, 单据号, 备注")
+          : QStringLiteral("客户, 出库日期, 商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库单价, 合计, 已付金额, "
+                           "欠款金额, 出库人, 单据号, 备注");
+  analysis::SqlFragment s{
+      QStringLiteral("select %1 from %2 NOT INDEXED where 欠款金额<>0").arg(columns, t.table), {}};
+  s += plainConditions(direction, search);
+  s.text += QStringLiteral(" order by id desc, %1 desc").arg(t.date);
+  return s;
+}
+
+QString plan(db::Connection& conn, const analysis::SqlFragment& s) {
+  db::Query q(&conn);
+  q.open(QStringLiteral("explain query plan ") + s.text, s.params);
+  QStringList out;
+  for (q.first(); !q.eof(); q.next()) out << q.field(QStringLiteral("detail")).asString();
+  return out.join(u'\n');
+}
+
+// Owed and credit lines of both kinds, a NULL and an empty partner, returns, letter-case
+// variants of a name, and lines on the bounds of a period (with and without a time).
+void fillBounds(db::Connection& conn) {
+  for (Direction d : {Direction::Out, Direction::In}) {
+    const auto line = [&](const QString& partner, double total, double paid, double owed, const QString& date) {
+      fixture::addLine(conn, d, {.partner = partner, .total = total, .paid = paid, .owed = owed, .date = date});
+    };
+    line(QStringLiteral("张三"), 100, 0, 100, QStringLiteral("2024-03-01"));
+    line(QStringLiteral("张三"), 50, 50, 0, QStringLiteral("2024-03-02"));
+    line(QStringLiteral("张三"), -40, 0, -40, QStringLiteral("2024-03-31 18:00:00"));
+    line(QStringLiteral("Ann"), 20, 5, 15, QStringLiteral("2024-02-29"));
+    line(QStringLiteral("ANN"), 7.25, 0, 7.25, QStringLiteral("2024-04-01"));
+    line(QStringLiteral("ann"), -3.125, 0, -3.125, QStringLiteral("2024-03-15"));
+    line(QStringLiteral("李四"), 100, 0, 100, QStringLiteral("2024-03-10"));
+    line(QStringLiteral("李四"), -100, 0, -100, QStringLiteral("2024-03-11"));
+    line(QStringLiteral("王五"), 60, 70, -10, QStringLiteral("2024-03-20"));  // paid too much: a credit
+    line(QString(), 9, 0, 9, QStringLiteral("2024-03-05"));
+    line(QStringLiteral(""), 4, 1, 3, QStringLiteral("2024-03-06"));
+    line(QStringLiteral("赵六"), 11, 0, 11, QString());
+  }
+  conn.execute(QStringLiteral("update ypck set 客户=NULL where 合计=9"));
+  conn.execute(QStringLiteral("update ypRk set 供货商=NULL where 合计=9"));
+  conn.execute(QStringLiteral("update ypck set 出库日期=NULL where 合计=11"));
+  conn.execute(QStringLiteral("update ypRk set 入库日期=NULL where 合计=11"));
+}
+
 }  // namespace
 
 class TestDebtStats : public QObject {
@@ -72,6 +157,8 @@ class TestDebtStats : public QObject {
   void debts();
   void supplierDebts();
   void debtorNames();
+  void indexedStatementsAgree_data();
+  void indexedStatementsAgree();
   void journalSearch_data();
   void journalSearch();
   void deletingJournalRowsKeepsDebts();
@@ -124,6 +211,71 @@ void TestDebtStats::debtorNames() {
   QCOMPARE(debtstats::DebtorNames(data.conn(), Direction::Out),
            (QStringList{QStringLiteral("O'Neil"), QStringLiteral("小张"), QStringLiteral("张三")}));
   QCOMPARE(debtstats::DebtorNames(data.conn(), Direction::In), QStringList{QStringLiteral("乙")});
+}
+
+void TestDebtStats::indexedStatementsAgree_data() {
+  QTest::addColumn<int>("direction");
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QDate>("from");
+  QTest::addColumn<QDate>("to");
+  QTest::addColumn<QString>("partner");
+  const QDate none;
+  for (Direction d : {Direction::Out, Direction::In}) {
+    const char* side = d == Direction::Out ? "customers" : "suppliers";
+    const auto row = [&](const char* what) -> QTestData& { return QTest::addRow("%s, %s", side, what) << int(d); };
+    row("all time") << int(PeriodKind::AllTime) << none << none << QString();
+    row("March 2024") << int(PeriodKind::Month) << none << none << QString();
+    row("2024") << int(PeriodKind::Year) << none << none << QString();
+    row("the first day of March") << int(PeriodKind::Day) << QDate(2024, 3, 1) << none << QString();
+    row("range to the 31st") << int(PeriodKind::Range) << QDate(2024, 2, 29) << QDate(2024, 3, 31) << QString();
+    row("range from the 1st of April") << int(PeriodKind::Range) << QDate(2024, 4, 1) << QDate(2024, 4, 30)
+                                       << QString();
+    row("partner in another case") << int(PeriodKind::AllTime) << none << none << QStringLiteral("an");
+    row("partner and month") << int(PeriodKind::Month) << none << none << QStringLiteral("张");
+  }
+}
+
+// With the partial indexes in place the statements read only the open lines, and show
+// exactly the rows and figures of the statements over every line.
+void TestDebtStats::indexedStatementsAgree() {
+  QFETCH(int, direction);
+  QFETCH(int, kind);
+  QFETCH(QDate, from);
+  QFETCH(QDate, to);
+  QFETCH(QString, partner);
+  fixture::RulesDatabase data;
+  db::Connection& conn = data.conn();
+  fillBounds(conn);
+  analysis::EnsureAnalysisIndexes(conn);
+  const Direction d = Direction(direction);
+  debtstats::DebtSearch search;
+  search.period =
+      Period::fromPickers(PeriodKind(kind), from, QStringLiteral("3"), QStringLiteral("2024"), from, to);
+  search.partner = partner;
+  const QStringList partners = allRows(conn, debtstats::PartnerDebtsStatement(d, search));
+  const QStringList lines = allRows(conn, debtstats::DebtLinesStatement(d, search));
+  QCOMPARE(partners, allRows(conn, plainPartners(d, search)));
+  QCOMPARE(lines, allRows(conn, plainLines(d, search)));
+  QVERIFY(!lines.isEmpty());
+  // A partner row's own lines (the detail grid): those of the partner in any letter case,
+  // the NULL and the empty partner together.
+  for (const QString& row : partners) {
+    const QString partner = row.section(u'|', 0, 0) == QStringLiteral("<null>") ? QString("") : row.section(u'|', 0, 0);
+    QStringList expected;
+    for (const QString& line : lines) {
+      QString p = line.section(u'|', 0, 0);
+      if (p == QStringLiteral("<null>")) p = QString("");
+      if (p.compare(partner, Qt::CaseInsensitive) == 0) expected << line;
+    }
+    QCOMPARE(allRows(conn, debtstats::DebtLinesStatement(d, search, partner)), expected);
+  }
+  // 张三, Ann in any case, 王五's credit, the NULL, the empty and the undated line's partner.
+  QCOMPARE(debtstats::DebtorNames(conn, d).size(), 6);
+  const QString table = d == Direction::Out ? QStringLiteral("ypck") : QStringLiteral("ypRk");
+  QVERIFY2(plan(conn, debtstats::PartnerDebtsStatement(d, search)).contains(QStringLiteral("ix_%1_debt").arg(table)),
+           qPrintable(plan(conn, debtstats::PartnerDebtsStatement(d, search))));
+  if (kind == int(PeriodKind::AllTime) && partner.isEmpty())
+    QVERIFY(plan(conn, debtstats::DebtLinesStatement(d, search)).contains(QStringLiteral("ix_%1_debt_id").arg(table)));
 }
 
 void TestDebtStats::journalSearch_data() {

@@ -12,6 +12,7 @@
 #include "platform/radiogroup.h"
 #include "platform/report/report.h"
 #include "platform/spreadsheet/oleexcel.h"
+#include "stock/indexes.h"
 #include "support/modal.h"
 
 #include <QComboBox>
@@ -63,7 +64,9 @@ class TestDebtStatsWindow : public QObject {
     report::Report::setPreviewHook({});
     print::PrintDBGridEh::setPreviewHook({});
   }
+  void debtsAndLines_data();
   void debtsAndLines();
+  void searchByMonthAndPartner_data();
   void searchByMonthAndPartner();
   void reportPrintsTheRowsShown();
   void journalDeletion();
@@ -74,9 +77,21 @@ class TestDebtStatsWindow : public QObject {
   void finalEarningsOnTheSheet();
 };
 
+// The same rows whether the lines are read one by one or through the start-up's partial
+// indexes of the open lines.
+void indexedOrNot() {
+  QTest::addColumn<bool>("indexed");
+  QTest::newRow("the lines alone") << false;
+  QTest::newRow("with the start-up's indexes") << true;
+}
+
+void TestDebtStatsWindow::debtsAndLines_data() { indexedOrNot(); }
+
 void TestDebtStatsWindow::debtsAndLines() {
+  QFETCH(bool, indexed);
   NewDatabase data;
   fill(data.conn());
+  if (indexed) analysis::EnsureAnalysisIndexes(data.conn());
   TFrmKHqkhk w(data.conn());
   w.show();
   QCOMPARE(w.windowTitle(), QStringLiteral("客户欠款还款统计"));
@@ -87,6 +102,7 @@ void TestDebtStatsWindow::debtsAndLines() {
   QCOMPARE(w.DBGridEh1->footerText(0), QStringLiteral("合计"));
   QCOMPARE(w.DBGridEh1->footerText(3), QStringLiteral("178"));
   QCOMPARE(w.DBGridEh1->columns()->at(1).sortMarker, grid::SortMarker::Descending);
+  QCOMPARE(w.DBGridEh1->columns()->count(), 4);  // each field once
   // The detail grid shows the current partner's open lines, newest first.
   QVERIFY(w.RowDetailPanel->isVisible());
   w.MemTableEh1.moveTo(0);
@@ -94,6 +110,7 @@ void TestDebtStatsWindow::debtsAndLines() {
   w.MemTableEh1.moveTo(1);
   QCOMPARE(column(w.MemTableEh2, 10), QStringList{QStringLiteral("8")});
   QCOMPARE(w.DBGridEh2->footerText(10), QStringLiteral("8"));
+  QCOMPARE(w.DBGridEh2->columns()->count(), 14);
 
   TFrmGHSqkhk s(data.conn());
   s.show();
@@ -101,9 +118,13 @@ void TestDebtStatsWindow::debtsAndLines() {
   QCOMPARE(s.MemTableEh2.fieldNames().at(12), QStringLiteral("仓库"));
 }
 
+void TestDebtStatsWindow::searchByMonthAndPartner_data() { indexedOrNot(); }
+
 void TestDebtStatsWindow::searchByMonthAndPartner() {
+  QFETCH(bool, indexed);
   NewDatabase data;
   fill(data.conn());
+  if (indexed) analysis::EnsureAnalysisIndexes(data.conn());
   TFrmKHqkhk w(data.conn());
   w.setClock([] { return QDate(2024, 6, 1); });
   w.show();
@@ -168,6 +189,7 @@ void TestDebtStatsWindow::journalDeletion() {
   QCOMPARE(column(w.ADOQhkjl, 2),
            (QStringList{QStringLiteral("2024-04-11"), QStringLiteral("2024-04-10"), QStringLiteral("2024-03-10")}));
   QCOMPARE(w.DBhkjl->footerText(3), QStringLiteral("33.5"));
+  QCOMPARE(w.DBhkjl->columns()->count(), 11);
   QVERIFY(w.DBhkjl->columns()->at(0).visible == false);
 
   QCOMPARE(EntryTab::boxes([&] { w.BTNSCHKJL->click(); }), QStringList{QStringLiteral("请指定要删除的记录。")});
@@ -340,6 +362,19 @@ void TestDebtStatsWindow::finalEarningsOnTheSheet() {
   QVERIFY(!book->spSkinLabel76->isVisible());
   book->btncxsz->click();
   QCOMPARE(book->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("208"));
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("30"));
+  // With the start-up's running sums of the paid amounts: the same row, and a sale written
+  // afterwards counts at once.
+  analysis::EnsureAnalysisIndexes(tab.conn);
+  book->btncxsz->click();
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("商品利润")).asString(), QStringLiteral("208"));
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("30"));
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("采购进货")).asString(), QStringLiteral("100"));
+  sell(tab.conn, {.code = QStringLiteral("Z9"), .total = 5, .paid = 5, .date = QStringLiteral("2024-05-01")});
+  book->btncxsz->click();
+  QCOMPARE(book->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("35"));
+  tab.conn.execute(QStringLiteral("delete from ypck where 商品编码='Z9'"));
+  book->btncxsz->click();
   QCOMPARE(book->ADOQLR.field(QStringLiteral("销售出货")).asString(), QStringLiteral("30"));
 
   // A typed month or year that isn't one is refused; the statement shown stays.

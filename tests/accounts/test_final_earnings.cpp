@@ -4,6 +4,7 @@
 
 #include "goods/money.h"
 #include "goods/test_rules_fixture.h"
+#include "stock/paid_sums.h"
 
 #include <QTest>
 
@@ -142,6 +143,10 @@ void TestFinalEarnings::statement() {
   finalearnings::Filter f;
   f.period = Period::fromPickers(PeriodKind(kind), {}, QStringLiteral("3"), QStringLiteral("2024"), {}, {});
   f.warehouse = warehouse;
+  // From the lines, then from the running sums of the paid amounts: the same figures.
+  QCOMPARE(describe(finalearnings::Compute(data.conn(), f)), expected);
+  paidsums::Rebuild(data.conn());
+  QVERIFY(paidsums::Installed(data.conn()));
   QCOMPARE(describe(finalearnings::Compute(data.conn(), f)), expected);
 }
 

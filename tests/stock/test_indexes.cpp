@@ -110,6 +110,24 @@ class TestIndexes : public QObject {
     QVERIFY2(!statement.contains(QLatin1String("ypRk")) && !statement.contains(QLatin1String("ypck")),
              qPrintable(statement));
   }
+
+  // The debt indexes hold the open lines only, and a partner's debt is still read through
+  // the whole partner index (a partial one would not serve it).
+  void debtIndexesHoldTheOpenLinesOnly() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    for (double owed : {0.0, 5.0, -5.0, 0.0})
+      c.execute(QStringLiteral("insert into ypck (客户, 合计, 已付金额, 欠款金额) values ('张三', 5, ?, ?)"), {5 - owed, owed});
+    analysis::EnsureAnalysisIndexes(c);
+    for (const QString& name : {QStringLiteral("ix_ypck_debt"), QStringLiteral("ix_ypck_debt_id"),
+                                QStringLiteral("ix_ypRk_debt"), QStringLiteral("ix_ypRk_debt_id")})
+      QVERIFY2(c.scalar(QStringLiteral("select sql from sqlite_master where name=?"), {name})
+                   .toString()
+                   .endsWith(QStringLiteral("WHERE 欠款金额<>0")),
+               qPrintable(name));
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from ypck indexed by ix_ypck_debt_id where 欠款金额<>0")).toInt(), 2);
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from ypck")).toInt(), 4);
+  }
 };
 
 QTEST_GUILESS_MAIN(TestIndexes)

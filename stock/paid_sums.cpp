@@ -1,0 +1,312 @@
+#include "stock/paid_sums.h"
+
+#include "stock/goods_sums.h"
+#include "stock/sums_sets.h"
+
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace paidsums {
+
+using analysis::SqlFragment;
+
+namespace {
+
+struct Source {
+  int kind;
+  QString table;
+  QString date;
+};
+
+const QList<Source>& sources() {
+  static const QList<Source> s = {{1, QStringLiteral("ypRk"), QStringLiteral("入库日期")},
+                                  {2, QStringLiteral("ypck"), QStringLiteral("出库日期")}};
+  return s;
+}
+
+const QString kTable = QStringLiteral("sum_paid");
+
+QString tableDefinition() {
+  return QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS sum_paid (kind INTEGER NOT NULL, day INTEGER NOT NULL, place TEXT COLLATE NOCASE NOT "
+      "NULL, nul INTEGER NOT NULL, sign INTEGER NOT NULL, n INTEGER NOT NULL, paid INTEGER NOT NULL, PRIMARY KEY (kind, "
+      "day, place, nul, sign)) WITHOUT ROWID");
+}
+
+// The key and value expressions of one line, its columns read through `r` ("NEW", "OLD"
+// or a table alias).
+QString day(const QString& r, const Source& s) {
+  const QString d = r + u'.' + s.date;
+  return QStringLiteral("coalesce(nullif(%1,0), iif(%2 IS NULL, 0, -1))").arg(goodssums::DayNumber(d), d);
+}
+QString place(const QString& r) { return QStringLiteral("coalesce(%1.仓库,'')").arg(r); }
+QString nul(const QString& r) { return QStringLiteral("(%1.仓库 IS NULL)").arg(r); }
+QString sign(const QString& r) {
+  return QStringLiteral("(CASE WHEN %1.合计>=0 THEN 0 WHEN %1.合计<0 THEN 1 ELSE 2 END)").arg(r);
+}
+// The statement's own rounding of a stored amount to whole 0.0001; NULL counts 0.
+QString paid(const QString& r) {
+  const QString v = QStringLiteral("coalesce(%1.已付金额,0)").arg(r);
+  return QStringLiteral("CAST(%1*10000 + iif(%1<0, -0.5, 0.5) AS INTEGER)").arg(v);
+}
+
+QString keyMatch(const QString& r, const Source& s) {
+  return QStringLiteral("kind=%1 AND day=%2 AND place=%3 AND nul=%4 AND sign=%5")
+      .arg(QString::number(s.kind), day(r, s), place(r), nul(r), sign(r));
+}
+
+QString addLine(const Source& s) {
+  const QString r = QStringLiteral("NEW");
+  return QStringLiteral("INSERT INTO sum_paid (kind, day, place, nul, sign, n, paid) VALUES (%1, %2, %3, %4, %5, 1, %6) "
+                        "ON CONFLICT (kind, day, place, nul, sign) DO UPDATE SET n=n+1, paid=paid+excluded.paid; ")
+      .arg(QString::number(s.kind), day(r, s), place(r), nul(r), sign(r), paid(r));
+}
+
+QString removeLine(const Source& s) {
+  const QString r = QStringLiteral("OLD");
+  return QStringLiteral("UPDATE sum_paid SET n=n-1, paid=paid-%1 WHERE %2; DELETE FROM sum_paid WHERE %2 AND n<=0; ")
+      .arg(paid(r), keyMatch(r, s));
+}
+
+QString triggerName(const Source& s, const QString& op) {
+  return QStringLiteral("paid_%1_%2").arg(s.table.toLower(), op);
+}
+
+QStringList triggerNames() {
+  QStringList names;
+  for (const Source& s : sources())
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+      names << triggerName(s, op);
+  return names;
+}
+
+QString triggerSql(const Source& s, const QString& op) {
+  QString event;
+  QString body;
+  if (op == QStringLiteral("insert")) {
+    event = QStringLiteral("AFTER INSERT");
+    body = addLine(s);
+  } else if (op == QStringLiteral("delete")) {
+    event = QStringLiteral("AFTER DELETE");
+    body = removeLine(s);
+  } else {
+    event = QStringLiteral("AFTER UPDATE OF 合计, 已付金额, %1, 仓库").arg(s.date);
+    body = removeLine(s) + addLine(s);
+  }
+  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 ON %3 FOR EACH ROW BEGIN %4END")
+      .arg(triggerName(s, op), event, s.table, body);
+}
+
+bool hasTable(db::Connection& conn, const QString& name) {
+  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                     {name})
+             .toInt() > 0;
+}
+
+bool hasLineTables(db::Connection& conn) {
+  for (const Source& s : sources())
+    if (!hasTable(conn, s.table)) return false;
+  return true;
+}
+
+// The sums of every line, taken anew: kind, day, place, nul, sign, n, paid.
+QString freshSums() {
+  QStringList parts;
+  const QString r = QStringLiteral("r");
+  for (const Source& s : sources())
+    parts << QStringLiteral("SELECT %1 AS kind, %2 AS day, %3 AS place, %4 AS nul, %5 AS sign, count(*) AS n, "
+                            "sum(%6) AS paid FROM %7 r GROUP BY 1, 2, 3 COLLATE NOCASE, 4, 5")
+                 .arg(QString::number(s.kind), day(r, s), place(r), nul(r), sign(r), paid(r), s.table);
+  return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+// The key and amount of one line as the SQL expressions above compute them, from the
+// stored values (column `col` onwards: date, warehouse, 合计, 已付金额).
+qint64 dayOf(sqlite3_stmt* h, int col) {
+  if (sqlite3_column_type(h, col) == SQLITE_NULL) return 0;
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
+  const int len = sqlite3_column_bytes(h, col);
+  if (!t || len < 10) return -1;
+  for (int i = 0; i < 10; ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? t[i] != '-' : (t[i] < '0' || t[i] > '9')) return -1;
+  }
+  const auto digits = [&](int from, int count) {
+    qint64 v = 0;
+    for (int i = from; i < from + count; ++i) v = v * 10 + (t[i] - '0');
+    return v;
+  };
+  // The first ten characters are one byte each, so more bytes are more characters.
+  const qint64 day = (digits(0, 4) * 10000 + digits(5, 2) * 100 + digits(8, 2)) * 2 + (len > 10 ? 1 : 0);
+  return day == 0 ? -1 : day;
+}
+
+bool isNumber(sqlite3_stmt* h, int col) {
+  const int type = sqlite3_column_type(h, col);
+  return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
+}
+
+// A text or blob compares above every number, so only a number can be below 0.
+qint64 signOf(sqlite3_stmt* h, int col) {
+  if (sqlite3_column_type(h, col) == SQLITE_NULL) return 2;
+  return isNumber(h, col) && sqlite3_column_double(h, col) < 0 ? 1 : 0;
+}
+
+// CAST(v*10000 + ±0.5 AS INTEGER): truncated toward zero, held at the ends.
+qint64 paidOf(sqlite3_stmt* h, int col) {
+  const double v = sqlite3_column_type(h, col) == SQLITE_NULL ? 0.0 : sqlite3_column_double(h, col);
+  const bool below = isNumber(h, col) && v < 0;
+  const double x = v * 10000 + (below ? -0.5 : 0.5);
+  if (!(x == x)) return 0;
+  if (x >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
+  if (x <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+  return qint64(x);
+}
+
+// Sums every line into sum_paid. The stored values are read once in their order and
+// added up here, several times quicker on a large file than the engine working out each
+// key and sorting the lines to group them; the warehouse is folded as NOCASE folds it
+// (ASCII letters only). Differences() holds this to the SQL form.
+void insertFreshSums(db::Connection& conn) {
+  struct Acc {
+    int kind;
+    qint64 day;
+    QByteArray place;
+    qint64 nul, sign, n, paid;
+  };
+  std::vector<Acc> rows;
+  for (const Source& s : sources()) {
+    std::unordered_map<std::string, size_t> at;
+    db::Statement st(conn, QStringLiteral("SELECT %1, 仓库, 合计, 已付金额 FROM %2").arg(s.date, s.table));
+    std::string key;
+    while (st.step()) {
+      sqlite3_stmt* h = st.handle();
+      const qint64 d = dayOf(h, 0);
+      const bool nul = sqlite3_column_type(h, 1) == SQLITE_NULL;
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(h, 1));
+      const int bytes = text ? sqlite3_column_bytes(h, 1) : 0;
+      const qint64 g = signOf(h, 2);
+      key.assign(reinterpret_cast<const char*>(&d), sizeof d);
+      key += nul ? '1' : '0';
+      key += char('0' + g);
+      for (int i = 0; i < bytes; ++i) key += (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] + 32) : text[i];
+      auto [it, added] = at.try_emplace(key, rows.size());
+      if (added) rows.push_back({s.kind, d, QByteArray(text ? text : "", bytes), nul ? 1 : 0, g, 0, 0});
+      rows[it->second].n += 1;
+      rows[it->second].paid += paidOf(h, 3);
+    }
+  }
+  // Written a hundred rows to a statement.
+  const size_t perStatement = 100;
+  for (size_t i = 0; i < rows.size(); i += perStatement) {
+    QStringList values;
+    db::Params params;
+    for (size_t j = i; j < std::min(rows.size(), i + perStatement); ++j) {
+      const Acc& a = rows[j];
+      values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
+      params << a.kind << a.day << QString::fromUtf8(a.place) << a.nul << a.sign << a.n << a.paid;
+    }
+    conn.executeNative(QStringLiteral("INSERT INTO sum_paid (kind, day, place, nul, sign, n, paid) VALUES ") +
+                           values.join(QStringLiteral(", ")),
+                       params);
+  }
+}
+
+}  // namespace
+
+bool Installed(db::Connection& conn) {
+  if (!hasTable(conn, kTable)) return false;
+  const QStringList names = triggerNames();
+  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
+                         .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
+                     db::Params(names.begin(), names.end()))
+             .toInt() == names.size();
+}
+
+void Rebuild(db::Connection& conn) {
+  if (!hasLineTables(conn)) return;
+  db::Transaction tx(conn);
+  conn.executeNative(tableDefinition());
+  conn.executeNative(QStringLiteral("DELETE FROM sum_paid"));
+  insertFreshSums(conn);
+  for (const Source& s : sources())
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+      conn.executeNative(triggerSql(s, op));
+  tx.commit();
+}
+
+bool CountsAgree(db::Connection& conn) {
+  for (const Source& s : sources()) {
+    const qint64 lines = conn.scalar(QStringLiteral("SELECT count(*) FROM ") + s.table).toLongLong();
+    const qint64 kept =
+        conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_paid WHERE kind=?"), {s.kind}).toLongLong();
+    if (lines != kept) return false;
+  }
+  return true;
+}
+
+bool Ensure(db::Connection& conn) {
+  if (!hasLineTables(conn)) return false;
+  if (Installed(conn) && CountsAgree(conn)) return false;
+  Rebuild(conn);
+  return true;
+}
+
+qint64 Differences(db::Connection& conn) {
+  if (!hasLineTables(conn)) return 0;
+  if (!hasTable(conn, kTable)) return 1;
+  const QString kept = QStringLiteral("SELECT kind, day, place COLLATE NOCASE, nul, sign, n, paid FROM sum_paid");
+  const QString anew =
+      QStringLiteral("SELECT kind, day, place COLLATE NOCASE, nul, sign, n, paid FROM (%1)").arg(freshSums());
+  return conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong() +
+         conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
+}
+
+std::optional<std::pair<qint64, qint64>> PaidBySign(db::Connection& conn, int kind, const analysis::Period& period,
+                                                     const analysis::WarehouseFilter& warehouse) {
+  if (!Installed(conn)) return std::nullopt;
+  const Source* source = nullptr;
+  for (const Source& s : sources())
+    if (s.kind == kind) source = &s;
+  if (!source) return std::nullopt;
+  const bool allTime = period.kind == analysis::PeriodKind::AllTime;
+
+  SqlFragment where{QStringLiteral(" WHERE kind=?"), {kind}};
+  if (!allTime) where += sumssets::DayCondition(period, analysis::PeriodScope::InPeriod);
+  if (!warehouse.all()) where += SqlFragment{QStringLiteral(" AND place=? AND nul=0"), {warehouse.name()}};
+  SqlFragment sums{QStringLiteral("SELECT coalesce(sum(paid) FILTER (WHERE sign=0),0), "
+                                  "coalesce(sum(paid) FILTER (WHERE sign=1),0) FROM sum_paid"),
+                   {}};
+  sums += where;
+  db::Statement st(conn, sums.text, sums.params);
+  st.step();
+  qint64 positive = sqlite3_column_int64(st.handle(), 0);
+  qint64 negative = sqlite3_column_int64(st.handle(), 1);
+
+  // Lines whose date text is no date are compared as text, as the lines' own statement
+  // compares them; there are seldom any.
+  if (!allTime && conn.scalar(QStringLiteral("SELECT 1 FROM sum_paid WHERE kind=? AND day=-1 LIMIT 1"), {kind}).isValid()) {
+    const QString date = QStringLiteral("r.") + source->date;
+    SqlFragment odd{QStringLiteral("SELECT coalesce(sum(CASE WHEN 合计>=0 THEN %1 END),0), "
+                                   "coalesce(sum(CASE WHEN 合计<0 THEN %1 END),0) FROM %2 r WHERE %3 IS NOT NULL AND %4=0")
+                        .arg(paid(QStringLiteral("r")), source->table, date, goodssums::DayNumber(date)),
+                    {}};
+    odd += analysis::PeriodFragment(period, QStringLiteral("r.") + source->date, analysis::PeriodScope::InPeriod);
+    odd += warehouse.goods();
+    db::Statement lines(conn, odd.text, odd.params);
+    lines.step();
+    positive += sqlite3_column_int64(lines.handle(), 0);
+    negative += sqlite3_column_int64(lines.handle(), 1);
+  }
+  return std::pair<qint64, qint64>{positive, std::abs(negative)};
+}
+
+}  // namespace paidsums

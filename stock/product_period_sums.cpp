@@ -1,0 +1,139 @@
+#include "stock/product_period_sums.h"
+
+#include "stock/goods_sums.h"
+#include "stock/sums_sets.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace productsums {
+
+using analysis::PeriodKind;
+using analysis::SqlFragment;
+
+namespace {
+
+// Steps through the rows of `sql`, handing each to `row`.
+template <typename Row>
+void eachRow(db::Connection& conn, const SqlFragment& sql, Row row) {
+  db::Statement st(conn, sql.text, sql.params);
+  while (st.step()) row(st.handle());
+}
+
+Sums sumsAt(sqlite3_stmt* h, int first) {
+  return {sqlite3_column_int64(h, first), sqlite3_column_int64(h, first + 1), sqlite3_column_int64(h, first + 2),
+          sqlite3_column_int64(h, first + 3), sqlite3_column_int64(h, first + 4)};
+}
+
+}  // namespace
+
+std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& period,
+                                  const analysis::WarehouseFilter& warehouse) {
+  goodssums::Ready(conn);
+  // By the sums' product numbers, which are few and dense; a product stays out until it
+  // is found sold.
+  const qint64 count = conn.scalar(QStringLiteral("SELECT coalesce(max(id),0)+1 FROM sum_product")).toLongLong();
+  std::vector<Product> byPid(size_t(std::max<qint64>(count, 1)));
+  std::vector<char> sold(byPid.size(), 0);
+  const auto find = [&](sqlite3_stmt* h) -> Product* {
+    const qint64 pid = sqlite3_column_int64(h, 0);
+    return pid >= 0 && pid < qint64(sold.size()) && sold[size_t(pid)] ? &byPid[size_t(pid)] : nullptr;
+  };
+  const auto result = [&] {
+    std::vector<Product> out;
+    for (size_t i = 0; i < sold.size(); ++i)
+      if (sold[i]) {
+        out.push_back(byPid[i]);
+        out.back().pid = qint64(i);
+      }
+    return out;
+  };
+  const bool allTime = period.kind == PeriodKind::AllTime;
+  const SqlFragment inWarehouse = sumssets::InWarehouse(warehouse);
+
+  // Sales of the period in the warehouse.
+  SqlFragment sales{allTime ? QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_total WHERE kind=2")
+                            : QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=2"),
+                    {}};
+  if (!allTime) sales += sumssets::DayCondition(period, analysis::PeriodScope::InPeriod);
+  sales += inWarehouse;
+  eachRow(conn, sales, [&](sqlite3_stmt* h) {
+    const qint64 pid = sqlite3_column_int64(h, 0);
+    if (pid < 0) return;
+    if (pid >= qint64(byPid.size())) {  // numbered since the count was taken
+      byPid.resize(size_t(pid) + 1);
+      sold.resize(size_t(pid) + 1, 0);
+    }
+    byPid[size_t(pid)].sales.add(sumsAt(h, 1));
+  });
+  bool any = false;
+  for (size_t i = 0; i < byPid.size(); ++i) {
+    sold[i] = byPid[i].sales.n > 0;
+    any = any || sold[i];
+  }
+  if (!any) return {};
+
+  // The warehouse's numbers: its purchases count apart from those of other warehouses.
+  std::unordered_set<qint64> places;
+  if (!warehouse.all())
+    eachRow(conn, {QStringLiteral("SELECT id FROM sum_place WHERE nul=0 AND name=?"), {warehouse.name()}},
+            [&](sqlite3_stmt* h) { places.insert(sqlite3_column_int64(h, 0)); });
+  const auto inPlace = [&](qint64 wid) { return warehouse.all() || places.count(wid) > 0; };
+
+  eachRow(conn,
+          {QStringLiteral("SELECT pid, wid, n, nq, q, na, a, np, np, qp, nap, ap FROM sum_total WHERE kind=1"), {}},
+          [&](sqlite3_stmt* h) {
+            Product* p = find(h);
+            if (!p) return;
+            const Sums positive = sumsAt(h, 7);
+            p->positiveAll.add(positive);
+            if (!inPlace(sqlite3_column_int64(h, 1))) return;
+            p->purchases.add(sumsAt(h, 2));
+            p->positive.add(positive);
+          });
+  if (allTime) {
+    for (Product& p : byPid) p.period = p.upToEnd = p.purchases;
+    return result();
+  }
+
+  SqlFragment inPeriod{QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=1"), {}};
+  inPeriod += sumssets::DayCondition(period, analysis::PeriodScope::InPeriod);
+  inPeriod += inWarehouse;
+  eachRow(conn, inPeriod, [&](sqlite3_stmt* h) {
+    if (Product* p = find(h)) p->period.add(sumsAt(h, 1));
+  });
+
+  // Up to the period end: the dated days before the first day past it, read directly or
+  // as the whole less the days past the end (and the undated), whichever has fewer days.
+  const QDate end = analysis::PeriodEnd(period);
+  if (!end.isValid()) return result();  // a period that is none: nothing was sold in it
+  const bool dayBound = period.kind == PeriodKind::Day || period.kind == PeriodKind::Range;
+  const qint64 pastEnd = dayBound ? goodssums::DayNumber(end) + 1 : goodssums::DayNumber(end.addDays(1));
+  const qint64 first =
+      conn.scalar(QStringLiteral("SELECT min(day) FROM sum_day WHERE kind=1 AND day>0")).toLongLong();
+  const qint64 last = conn.scalar(QStringLiteral("SELECT max(day) FROM sum_day WHERE kind=1")).toLongLong();
+  const bool direct = pastEnd - first <= last - pastEnd;
+  const QString days = QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=1");
+  QList<SqlFragment> reads;
+  if (direct) {
+    reads << SqlFragment{days + QStringLiteral(" AND day>0 AND day<?"), {pastEnd}};
+  } else {
+    for (Product& p : byPid) p.upToEnd = p.purchases;
+    reads << SqlFragment{days + QStringLiteral(" AND day>=?"), {pastEnd}} << SqlFragment{days + QStringLiteral(" AND day=0"), {}};
+  }
+  for (SqlFragment read : reads) {
+    read += inWarehouse;
+    eachRow(conn, read, [&](sqlite3_stmt* h) {
+      Product* p = find(h);
+      if (!p) return;
+      Sums s = sumsAt(h, 1);
+      if (!direct) s = {-s.n, -s.nq, -s.q, -s.na, -s.a};
+      p->upToEnd.add(s);
+    });
+  }
+  return result();
+}
+
+}  // namespace productsums
