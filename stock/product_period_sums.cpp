@@ -52,13 +52,14 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
   };
   const bool allTime = period.kind == PeriodKind::AllTime;
   const SqlFragment inWarehouse = sumssets::InWarehouse(warehouse);
+  const SqlFragment dayWarehouse = sumssets::DayWarehouse(warehouse);
 
   // Sales of the period in the warehouse.
   SqlFragment sales{allTime ? QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_total WHERE kind=2")
                             : QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=2"),
                     {}};
   if (!allTime) sales += sumssets::DayCondition(period, analysis::PeriodScope::InPeriod);
-  sales += inWarehouse;
+  sales += allTime ? inWarehouse : dayWarehouse;
   eachRow(conn, sales, [&](sqlite3_stmt* h) {
     const qint64 pid = sqlite3_column_int64(h, 0);
     if (pid < 0) return;
@@ -100,7 +101,7 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
 
   SqlFragment inPeriod{QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=1"), {}};
   inPeriod += sumssets::DayCondition(period, analysis::PeriodScope::InPeriod);
-  inPeriod += inWarehouse;
+  inPeriod += dayWarehouse;
   eachRow(conn, inPeriod, [&](sqlite3_stmt* h) {
     if (Product* p = find(h)) p->period.add(sumsAt(h, 1));
   });
@@ -111,9 +112,8 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
   if (!end.isValid()) return result();  // a period that is none: nothing was sold in it
   const bool dayBound = period.kind == PeriodKind::Day || period.kind == PeriodKind::Range;
   const qint64 pastEnd = dayBound ? goodssums::DayNumber(end) + 1 : goodssums::DayNumber(end.addDays(1));
-  const qint64 first =
-      conn.scalar(QStringLiteral("SELECT min(day) FROM sum_day WHERE kind=1 AND day>0")).toLongLong();
-  const qint64 last = conn.scalar(QStringLiteral("SELECT max(day) FROM sum_day WHERE kind=1")).toLongLong();
+  const qint64 first = sumssets::FirstDay(conn, goodssums::Purchases);
+  const qint64 last = sumssets::LastDay(conn, goodssums::Purchases);
   const bool direct = pastEnd - first <= last - pastEnd;
   const QString days = QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=1");
   QList<SqlFragment> reads;
@@ -124,7 +124,7 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
     reads << SqlFragment{days + QStringLiteral(" AND day>=?"), {pastEnd}} << SqlFragment{days + QStringLiteral(" AND day=0"), {}};
   }
   for (SqlFragment read : reads) {
-    read += inWarehouse;
+    read += dayWarehouse;
     eachRow(conn, read, [&](sqlite3_stmt* h) {
       Product* p = find(h);
       if (!p) return;

@@ -17,6 +17,27 @@ SqlFragment InWarehouse(const analysis::WarehouseFilter& w) {
   return {QStringLiteral(" AND wid IN (SELECT id FROM sum_place WHERE nul=0 AND name=?)"), {w.name()}};
 }
 
+SqlFragment DayWarehouse(const analysis::WarehouseFilter& w) {
+  if (w.all()) return text(QStringLiteral(" AND wid IN (SELECT id FROM sum_place)"));
+  return InWarehouse(w);
+}
+
+qint64 FirstDay(db::Connection& conn, goodssums::Kind kind) {
+  return conn
+      .scalar(QStringLiteral("SELECT coalesce(min(d),0) FROM (SELECT (SELECT min(day) FROM sum_day WHERE kind=%1 AND "
+                             "wid=p.id AND day>0) AS d FROM sum_place p)")
+                  .arg(int(kind)))
+      .toLongLong();
+}
+
+qint64 LastDay(db::Connection& conn, goodssums::Kind kind) {
+  return conn
+      .scalar(QStringLiteral("SELECT coalesce(max(d),0) FROM (SELECT (SELECT max(day) FROM sum_day WHERE kind=%1 AND "
+                             "wid=p.id) AS d FROM sum_place p)")
+                  .arg(int(kind)))
+      .toLongLong();
+}
+
 // The days of the period, or the dated days past its end, on the day numbers of the sums.
 SqlFragment DayCondition(const analysis::Period& p, PeriodScope scope) {
   const QDate end = analysis::PeriodEnd(p);
@@ -48,7 +69,7 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
   // none is chosen) lets a period read only its own days of each.
   SqlFragment dayWhere = inWarehouse.text.isEmpty() ? text(QStringLiteral(" AND wid IN (SELECT id FROM sum_place)"))
                                                     : inWarehouse;
-  dayWhere.text += products;
+  dayWhere += text(products);
   const QString k = QString::number(int(kind));
   const bool purchases = kind == goodssums::Purchases;
   SqlFragment from = text(QStringLiteral("SELECT 0 AS s, pid, n, nq, q, na, a, ") +

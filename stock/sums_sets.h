@@ -12,6 +12,15 @@ namespace sumssets {
 // " AND wid IN (...)" for a named warehouse, empty for all warehouses.
 analysis::SqlFragment InWarehouse(const analysis::WarehouseFilter& warehouse);
 
+// The same for sum_day, which is keyed by kind, warehouse and day: all warehouses are
+// named too, so a range of days is read as one range per warehouse, not as every day.
+analysis::SqlFragment DayWarehouse(const analysis::WarehouseFilter& warehouse);
+
+// The first dated day (day > 0) and the last day of the kind's day sums, or 0 when none,
+// each found through the key of every warehouse.
+qint64 FirstDay(db::Connection& conn, goodssums::Kind kind);
+qint64 LastDay(db::Connection& conn, goodssums::Kind kind);
+
 // The days of the period (InPeriod), or the dated days past its end (PastEnd), as
 // conditions on sum_day.day; with the undated lines (day 0) the same lines as the
 // period's conditions on the date text. Empty for PastEnd when the period has no end.
