@@ -156,11 +156,19 @@ int main(int argc, char* argv[]) {
         f.period = period(kind);
         f.allParties = true;
         const QString name = view == profitviews::View::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工业绩");
-        timeIt(name + u' ' + when + QStringLiteral(" 所有仓库 master"), [&] {
-          db::Query q(&conn);
-          profitviews::OpenMaster(q, view, f);
-          return q.recordCount();
+        const QString master = name + u' ' + when + QStringLiteral(" 所有仓库 master");
+        db::Query fast(&conn);
+        timeIt(master, [&] {
+          profitviews::OpenMaster(fast, view, f);
+          return fast.recordCount();
         });
+        if (reference && master.contains(only)) {
+          db::Query lines(&conn);
+          const double ms = benchgen::millisecondsOf(
+              [&] { profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines); });
+          std::printf("%-44s %9.0f ms (from the lines, one run) %d cells differ\n", "", ms, differences(lines, fast));
+          std::fflush(stdout);
+        }
         timeIt(name + u' ' + when + QStringLiteral(" 所有仓库 lines"), [&] {
           db::Query q(&conn);
           profitviews::OpenDetail(q, view, f);
@@ -169,11 +177,17 @@ int main(int argc, char* argv[]) {
       }
       commission::Filters c;
       c.period = period(kind);
+      db::Query fast(&conn);
       timeIt(QStringLiteral("员工提成 ") + when, [&] {
-        db::Query q(&conn);
-        commission::Open(q, c);
-        return q.recordCount();
+        commission::Open(fast, c);
+        return fast.recordCount();
       });
+      if (reference && (QStringLiteral("员工提成 ") + when).contains(only)) {
+        db::Query lines(&conn);
+        const double ms = benchgen::millisecondsOf([&] { commission::Open(lines, c, commission::Form::Lines); });
+        std::printf("%-44s %9.0f ms (from the lines, one run) %d cells differ\n", "", ms, differences(lines, fast));
+        std::fflush(stdout);
+      }
       finalearnings::Filter fe;
       fe.period = period(kind);
       fe.warehouse = QStringLiteral("总仓库");

@@ -6,6 +6,7 @@
 
 #include "goods/money.h"
 #include "stock/customer_profit.h"
+#include "stock/party_sums_figures.h"
 
 namespace commission {
 
@@ -39,12 +40,30 @@ std::optional<double> ParseRate(const QString& text) { return fieldrules::number
 
 QString RateRefusal() { return fieldrules::numberMessage(QStringLiteral("提成比例")); }
 
-SqlFragment Statement(const Filters& f) {
+namespace {
+
+// The sales figures per clerk: "WITH ..., zb AS (clerk, 销售数量合计, 销售金额合计, 已付金额合计,
+// 员工利润)" and the member the clerks who sold are selected from (as "clerk").
+struct SalesFigures {
+  SqlFragment sql;
+  QString clerks;
+};
+
+// All time in all warehouses, from the party sums.
+SalesFigures figuresOfSums(const Filters& f) {
+  SqlFragment sql = text(QStringLiteral("WITH "));
+  sql += partysums::CostMembers(f.period, analysis::RoundingOf(analysis::AnalysisView::Commission), std::nullopt);
+  sql.text += QStringLiteral(",\nzb AS (SELECT sp.party AS clerk, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
+                             "已付金额合计, %4 AS 员工利润 FROM %5 GROUP BY sp.party)")
+                  .arg(partysums::Quantity(), partysums::Amount(), partysums::Paid(), partysums::Profit(),
+                       partysums::PartyRows(goodssums::Clerk));
+  return {sql, QStringLiteral("zb")};
+}
+
+SalesFigures figuresOfLines(const Filters& f) {
   const analysis::WarehouseFilter warehouse(f.warehouse);
   const SqlFragment sales = PeriodFragment(f.period, analysis::kSaleDate, PeriodScope::InPeriod) +
                             profitviews::SalesWarehouse(warehouse);
-  const SqlFragment repayments = PeriodFragment(f.period, QStringLiteral("HKRQ"), PeriodScope::InPeriod);
-
   SqlFragment sql =
       text(QStringLiteral("WITH s AS MATERIALIZED (SELECT iif(出库人 is null,'',出库人) AS clerk, 商品大类, "
                           "商品名称, 商品规格, 商品编码, "
@@ -64,6 +83,17 @@ SqlFragment Statement(const Filters& f) {
                   "round(sum(s.合计-s.出库数量*spcb.单件成本),4) AS 员工利润 FROM s LEFT JOIN spcb ON ") +
               profitviews::KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) +
               QStringLiteral(" GROUP BY s.clerk)");
+  return {sql, QStringLiteral("s")};
+}
+
+}  // namespace
+
+SqlFragment Statement(const Filters& f, Form form) {
+  const SalesFigures figures = form == Form::Fast && partysums::Serve(f.period, analysis::WarehouseFilter(f.warehouse))
+                                   ? figuresOfSums(f)
+                                   : figuresOfLines(f);
+  SqlFragment sql = figures.sql;
+  const SqlFragment repayments = PeriodFragment(f.period, QStringLiteral("HKRQ"), PeriodScope::InPeriod);
   // Customer repayments each clerk took in, over all warehouses.
   sql.text += QStringLiteral(
       ",\nhk AS (SELECT iif(JSR is null,'',JSR) AS clerk, round(iif(sum(HKJE) is null,0,sum(HKJE)),3) AS "
@@ -74,7 +104,8 @@ SqlFragment Statement(const Filters& f) {
   // Everyone who sold in the period and warehouse, and everyone who took a repayment of
   // any kind in the period.
   sql.text +=
-      QStringLiteral(",\nckr AS (SELECT clerk FROM s UNION SELECT iif(JSR is null,'',JSR) FROM hkjl WHERE 1");
+      QStringLiteral(",\nckr AS (SELECT clerk FROM %1 UNION SELECT iif(JSR is null,'',JSR) FROM hkjl WHERE 1")
+          .arg(figures.clerks);
   sql += repayments;
   sql.text += QStringLiteral(")\n");
 
@@ -93,9 +124,9 @@ SqlFragment Statement(const Filters& f) {
   return sql;
 }
 
-void Open(db::Query& query, const Filters& filters) {
+void Open(db::Query& query, const Filters& filters, Form form) {
   goodssums::Ready(*query.connection());
-  const SqlFragment s = Statement(filters);
+  const SqlFragment s = Statement(filters, form);
   query.open(s.text, s.params);
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "stock/goods_sums.h"
+#include "stock/party_sums_figures.h"
 #include "stock/sums_sets.h"
 
 namespace profitviews {
@@ -73,14 +74,20 @@ QString PartyField(View view) {
 
 SqlFragment UnitCostMembers(const QString& keys, const analysis::Period& period,
                             const WarehouseFilter& warehouse, const analysis::QuantityRounding& rounding) {
-  // The purchase sets and the period's sales of every product, from the running sums;
-  // only the products of `keys` are costed.
-  const bool hasPeriod = period.kind != analysis::PeriodKind::AllTime;
-  const SqlFragment inW = sumssets::InWarehouse(warehouse);
+  // Only the products of `keys` are costed.
   SqlFragment m = text(QStringLiteral(",\nkp AS MATERIALIZED (SELECT ") + keyColumns(keys) +
                        QStringLiteral(", p.id AS pid FROM ") + keys + QStringLiteral(" JOIN sum_product p ON p.nulls=0 AND ") +
-                       KeyJoin(QStringLiteral("p"), keys) + QStringLiteral("),\n"));
-  const QString only = QStringLiteral(" AND pid IN (SELECT pid FROM kp)");
+                       KeyJoin(QStringLiteral("p"), keys) + QStringLiteral(")"));
+  m += UnitCostOfProducts(period, warehouse, rounding, QStringLiteral(" AND pid IN (SELECT pid FROM kp)"));
+  return m;
+}
+
+SqlFragment UnitCostOfProducts(const analysis::Period& period, const WarehouseFilter& warehouse,
+                               const analysis::QuantityRounding& rounding, const QString& only) {
+  // The purchase sets and the period's sales of every product, from the running sums.
+  const bool hasPeriod = period.kind != analysis::PeriodKind::AllTime;
+  const SqlFragment inW = sumssets::InWarehouse(warehouse);
+  SqlFragment m = text(QStringLiteral(",\n"));
   m += sumssets::Pass(QStringLiteral("rkw"), goodssums::Purchases, inW, period, hasPeriod, hasPeriod, only);
   m += sumssets::Pass(QStringLiteral("rka"), goodssums::Purchases, {}, period, false, false, only);
   m += sumssets::Pass(QStringLiteral("ckw"), goodssums::Sales, inW, period, hasPeriod, false, only);
@@ -99,13 +106,63 @@ SqlFragment UnitCostMembers(const QString& keys, const analysis::Period& period,
   s.allPositiveAmount = QStringLiteral("rka.ap");
   s.periodSales = hasPeriod ? QStringLiteral("ckw.q1") : QStringLiteral("ckw.q");
   m.text += QStringLiteral(",\nspcb AS MATERIALIZED (SELECT ") + keyColumns(QStringLiteral("kp")) +
-            QStringLiteral(", ") + analysis::UnitCostRule(s) +
+            QStringLiteral(", kp.pid AS pid, ") + analysis::UnitCostRule(s) +
             QStringLiteral(" AS 单件成本 FROM kp LEFT JOIN rkw ON rkw.pid=kp.pid LEFT JOIN rka ON rka.pid=kp.pid "
                            "LEFT JOIN ckw ON ckw.pid=kp.pid)");
   return m;
 }
 
-SqlFragment MasterStatement(View view, const Filters& f) {
+namespace {
+
+// The master's select over zb (party and the four figures): the partner's or user's
+// columns, in the view's order.
+QString masterSelect(View view) {
+  if (view == View::Customer)
+    return QStringLiteral(
+        "SELECT zb.party AS 客户, zb.销售数量合计, zb.销售金额合计, zb.销售成本, zb.客户利润, khghs.PeoTel "
+        "AS 联系电话, "
+        "khghs.Peomobil AS 手机, khghs.PeoCompanyname AS 公司名, khghs.PeoAddr AS 地址 FROM zb LEFT JOIN "
+        "(SELECT * FROM KhGHS WHERE Peotype='1') AS khghs ON zb.party = khghs.Peocode ORDER BY 客户利润 "
+        "DESC, 客户");
+  // The clerk columns hold the user's userName; a name several users share is listed once.
+  return QStringLiteral(
+      "SELECT zb.party AS 员工, zb.销售数量合计, zb.销售金额合计, zb.销售成本, zb.员工利润, "
+      "userinfo.userName AS 员工名 "
+      "FROM zb LEFT JOIN (SELECT userName FROM userinfo GROUP BY userName) AS userinfo ON zb.party = "
+      "userinfo.userName ORDER BY 员工利润 DESC, 员工");
+}
+
+// All time in all warehouses the party sums serve the master, unless the other party's
+// box filters the lines (the sums of one role know nothing of the other) or the own box
+// holds a text whose LIKE matches an empty name (the sums hold a NULL name as '').
+bool masterFromSums(View view, const Filters& f) {
+  if (!partysums::Serve(f.period, WarehouseFilter(f.warehouse))) return false;
+  if (f.allParties) return true;
+  const QString own = view == View::Customer ? f.party.customer : f.party.clerk;
+  const QString other = view == View::Customer ? f.party.clerk : f.party.customer;
+  return other.trimmed().isEmpty() && (own.trimmed().isEmpty() || !partysums::MatchesEmptyName(own));
+}
+
+SqlFragment masterOfSums(View view, const Filters& f) {
+  const bool customer = view == View::Customer;
+  SqlFragment sql = text(QStringLiteral("WITH "));
+  sql += partysums::CostMembers(f.period, analysis::RoundingOf(analysis::AnalysisView::CustomerProfit), f.product);
+  sql.text += QStringLiteral(",\nzb AS (SELECT sp.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS 销售成本, "
+                             "%4 AS %5 FROM %6")
+                  .arg(partysums::Quantity(), partysums::Amount(), partysums::Cost(), partysums::Profit(),
+                       customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润"),
+                       partysums::PartyRows(customer ? goodssums::Customer : goodssums::Clerk));
+  const QString own = (customer ? f.party.customer : f.party.clerk).trimmed();
+  if (!f.allParties && !own.isEmpty())
+    sql += {QStringLiteral(" AND sp.party like ?"), {QStringLiteral("%") + own + QStringLiteral("%")}};
+  sql.text += QStringLiteral(" GROUP BY sp.party)\n") + masterSelect(view);
+  return sql;
+}
+
+}  // namespace
+
+SqlFragment MasterStatement(View view, const Filters& f, Form form) {
+  if (form == Form::Fast && masterFromSums(view, f)) return masterOfSums(view, f);
   const bool customer = view == View::Customer;
   SqlFragment sql = text(QStringLiteral("WITH "));
   sql += salesLines(view, f,
@@ -123,22 +180,8 @@ SqlFragment MasterStatement(View view, const Filters& f) {
                   "round(sum(s.合计-s.出库数量*spcb.单件成本),4) "
                   "AS ") +
               profit + QStringLiteral(" FROM s LEFT JOIN spcb ON ") +
-              KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) + QStringLiteral(" GROUP BY s.party)\n");
-  if (customer) {
-    sql.text += QStringLiteral(
-        "SELECT zb.party AS 客户, zb.销售数量合计, zb.销售金额合计, zb.销售成本, zb.客户利润, khghs.PeoTel "
-        "AS 联系电话, "
-        "khghs.Peomobil AS 手机, khghs.PeoCompanyname AS 公司名, khghs.PeoAddr AS 地址 FROM zb LEFT JOIN "
-        "(SELECT * FROM KhGHS WHERE Peotype='1') AS khghs ON zb.party = khghs.Peocode ORDER BY 客户利润 "
-        "DESC, 客户");
-  } else {
-    // The clerk columns hold the user's userName; a name several users share is listed once.
-    sql.text += QStringLiteral(
-        "SELECT zb.party AS 员工, zb.销售数量合计, zb.销售金额合计, zb.销售成本, zb.员工利润, "
-        "userinfo.userName AS 员工名 "
-        "FROM zb LEFT JOIN (SELECT userName FROM userinfo GROUP BY userName) AS userinfo ON zb.party = "
-        "userinfo.userName ORDER BY 员工利润 DESC, 员工");
-  }
+              KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) + QStringLiteral(" GROUP BY s.party)\n") +
+              masterSelect(view);
   return sql;
 }
 
@@ -195,9 +238,9 @@ SqlFragment PartyDetailStatement(View view, const Filters& f, const QString& par
   return linesStatement(view, f, party);
 }
 
-void OpenMaster(db::Query& query, View view, const Filters& filters) {
+void OpenMaster(db::Query& query, View view, const Filters& filters, Form form) {
   goodssums::Ready(*query.connection());
-  const SqlFragment s = MasterStatement(view, filters);
+  const SqlFragment s = MasterStatement(view, filters, form);
   query.open(s.text, s.params);
 }
 

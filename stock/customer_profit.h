@@ -31,10 +31,15 @@ struct Filters {
 // The party column of both result sets: "客户" or "员工".
 QString PartyField(View view);
 
+// Fast: over all time in all warehouses the master reads the party sums of
+// stock/goods_sums.h where they serve the filters; Lines: always the sales lines (the
+// figures the sums must equal, for the tests and benchmarks).
+enum class Form { Fast, Lines };
+
 // One row per party, most profitable customer first (employees by name, descending):
 // customer view 客户, 销售数量合计, 销售金额合计, 销售成本, 客户利润, 联系电话, 手机, 公司名, 地址;
 // employee view 员工, 销售数量合计, 销售金额合计, 销售成本, 员工利润, 员工名.
-analysis::SqlFragment MasterStatement(View view, const Filters& filters);
+analysis::SqlFragment MasterStatement(View view, const Filters& filters, Form form = Form::Fast);
 // One row per sales line, newest first: the party, the product key, 出货日期, 出货数量,
 // 出货单价, 出货合计, 销售成本, 利润, 已付金额, 欠款金额, 出货人 (employee view: 客户), 备注.
 analysis::SqlFragment DetailStatement(View view, const Filters& filters);
@@ -44,7 +49,7 @@ analysis::SqlFragment DetailStatement(View view, const Filters& filters);
 // read.
 analysis::SqlFragment PartyDetailStatement(View view, const Filters& filters, const QString& party);
 
-void OpenMaster(db::Query& query, View view, const Filters& filters);
+void OpenMaster(db::Query& query, View view, const Filters& filters, Form form = Form::Fast);
 void OpenDetail(db::Query& query, View view, const Filters& filters);
 void OpenPartyDetail(db::Query& query, View view, const Filters& filters, const QString& party);
 
@@ -68,6 +73,13 @@ QString ViewCaption(View view, const QString& warehouseText, const QString& peri
 analysis::SqlFragment UnitCostMembers(const QString& keys, const analysis::Period& period,
                                       const analysis::WarehouseFilter& warehouse,
                                       const analysis::QuantityRounding& rounding);
+
+// The members "rk", "ck" and "spcb" of UnitCostMembers for the products of a member
+// "kp" the caller put before them (the product key columns and the sums' product number
+// `pid`, each product once); spcb also holds `pid`. `only` (may be empty) is a condition
+// on pid that keeps the sets to those products.
+analysis::SqlFragment UnitCostOfProducts(const analysis::Period& period, const analysis::WarehouseFilter& warehouse,
+                                         const analysis::QuantityRounding& rounding, const QString& only);
 
 // The warehouse condition of the sales lines a view reads, kept off the warehouse index:
 // read through it, the lines of one warehouse look few to the planner, which then joins

@@ -57,18 +57,31 @@ const QStringList& tableDefinitions() {
       QStringLiteral("CREATE TABLE IF NOT EXISTS sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER "
                      "NOT NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, "
                      "na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, wid, day, pid)) WITHOUT ROWID"),
+      // The party keeps the binary collation: the statements group the sales by the
+      // coalesced name, an expression that compares letter cases apart.
+      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_party (role INTEGER NOT NULL, party TEXT NOT NULL, pid INTEGER "
+                     "NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT NULL, a "
+                     "INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax INTEGER NOT NULL, f INTEGER NOT "
+                     "NULL, PRIMARY KEY (role, party, pid)) WITHOUT ROWID"),
   };
   return t;
 }
 
 const QStringList kSumTables = {QStringLiteral("sum_product"), QStringLiteral("sum_place"),
-                                QStringLiteral("sum_total"), QStringLiteral("sum_day")};
+                                QStringLiteral("sum_total"), QStringLiteral("sum_day"), QStringLiteral("sum_party")};
+
+const QString kPartyTable = QStringLiteral("ypck");
+const QString kPartyPaid = QStringLiteral("已付金额");
+// The sales line's column that names the party of each role.
+QString partyColumn(int role) { return role == Customer ? QStringLiteral("客户") : QStringLiteral("出库人"); }
 
 QStringList triggerNames() {
   QStringList out;
   for (const QString& t : {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")})
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
       out << QStringLiteral("sum_%1_%2").arg(t.toLower(), op);
+  for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+    out << QStringLiteral("sum_%1_party_%2").arg(kPartyTable, op);
   return out;
 }
 
@@ -108,6 +121,14 @@ QString positive(const Source& s, const QString& r, const QString& value) {
   return QStringLiteral("(CASE WHEN %1.%2>0 THEN %3 ELSE 0 END)").arg(r, s.quantity, value);
 }
 
+// Numbers the product of the line `r` when it has no number yet.
+QString productInsert(const QString& r) {
+  return QStringLiteral("INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, 商品编码, nulls) VALUES "
+                        "(%1, %2, %3, %4, %5)")
+      .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]), keyText(r, kKeyParts[3]),
+           nullMask(r));
+}
+
 // The statements that add the line `r` to the sums, or take it off (`sign` -1).
 QStringList changeStatements(const Source& s, const QString& r, int sign) {
   const QString day = DayNumber(r + u'.' + s.date);
@@ -119,10 +140,7 @@ QStringList changeStatements(const Source& s, const QString& r, int sign) {
   const QString kind = QString::number(s.kind);
   QStringList out;
   if (sign > 0) {
-    out << QStringLiteral("INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, 商品编码, nulls) VALUES "
-                          "(%1, %2, %3, %4, %5)")
-               .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]),
-                    keyText(r, kKeyParts[3]), nullMask(r));
+    out << productInsert(r);
     out << QStringLiteral("INSERT OR IGNORE INTO sum_place (name, nul) VALUES (coalesce(%1.%2,''), %1.%2 IS NULL)")
                .arg(r, s.warehouse);
     out << QStringLiteral("INSERT INTO sum_day (kind, day, pid, wid, n, nq, q, na, a) VALUES (%1, %2, %3, %4, 1, %5, "
@@ -171,6 +189,83 @@ QString triggerSql(const QString& table, const QString& op) {
                             : op.toUpper();
   return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_%2 AFTER %3 ON %4 FOR EACH ROW BEGIN %5; END")
       .arg(table.toLower(), op, event, table, body.join(QStringLiteral("; ")));
+}
+
+// The party sums of the sales line `r` for one role: the party (a NULL name as ''),
+// the counts and millionths. nb counts the line when it has both a quantity and an
+// amount; qx is its quantity when it has no amount and ax its amount when it has no
+// quantity, so the sums over the lines with both are q-qx and a-ax (qx and ax are mostly
+// 0, which the file stores in no bytes). f sums 已付金额, for the clerks only.
+struct PartyValues {
+  QString party, nq, q, na, a, nb, qx, ax, f;
+};
+PartyValues partyValues(const QString& r, int role) {
+  const Source& s = sources()[1];
+  PartyValues v;
+  v.party = QStringLiteral("coalesce(%1.%2,'')").arg(r, partyColumn(role));
+  v.nq = present(r, s.quantity);
+  v.q = millionthsOf(r, s.quantity);
+  v.na = present(r, s.amount);
+  v.a = millionthsOf(r, s.amount);
+  v.nb = QStringLiteral("(%1 AND %2)").arg(v.nq, v.na);
+  v.qx = QStringLiteral("(CASE WHEN %1.%2 IS NULL THEN %3 ELSE 0 END)").arg(r, s.amount, v.q);
+  v.ax = QStringLiteral("(CASE WHEN %1.%2 IS NULL THEN %3 ELSE 0 END)").arg(r, s.quantity, v.a);
+  v.f = role == Clerk ? millionthsOf(r, kPartyPaid) : QStringLiteral("0");
+  return v;
+}
+
+QStringList partyStatements(const QString& r, int sign) {
+  QStringList out;
+  const QString pid = productId(r);
+  if (sign > 0) out << productInsert(r);
+  for (int role : {int(Customer), int(Clerk)}) {
+    const PartyValues v = partyValues(r, role);
+    const QString k = QString::number(role);
+    if (sign > 0) {
+      out << QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES (%1, %2, "
+                            "%3, 1, %4, %5, %6, %7, %8, %9, %10, %11) ON CONFLICT (role, party, pid) DO UPDATE SET "
+                            "n=n+1, nq=nq+excluded.nq, q=q+excluded.q, na=na+excluded.na, a=a+excluded.a, "
+                            "nb=nb+excluded.nb, qx=qx+excluded.qx, ax=ax+excluded.ax, f=f+excluded.f")
+                 .arg(k, v.party, pid, v.nq, v.q, v.na, v.a, v.nb, v.qx)
+                 .arg(v.ax, v.f);
+      continue;
+    }
+    const QString where = QStringLiteral("role=%1 AND party=%2 COLLATE BINARY AND pid=%3").arg(k, v.party, pid);
+    out << QStringLiteral("UPDATE sum_party SET n=n-1, nq=nq-%1, q=q-%2, na=na-%3, a=a-%4, nb=nb-%5, qx=qx-%6, "
+                          "ax=ax-%7, f=f-%8 WHERE %9")
+               .arg(v.nq, v.q, v.na, v.a, v.nb, v.qx, v.ax, v.f, where);
+    out << QStringLiteral("DELETE FROM sum_party WHERE %1 AND n<=0").arg(where);
+  }
+  return out;
+}
+
+QString partyTriggerSql(const QString& op) {
+  QStringList body;
+  if (op != QLatin1String("insert")) body << partyStatements(QStringLiteral("OLD"), -1);
+  if (op != QLatin1String("delete")) body << partyStatements(QStringLiteral("NEW"), +1);
+  const Source& s = sources()[1];
+  const QStringList watched = kKeyParts + QStringList{s.quantity, s.amount, partyColumn(Customer),
+                                                      partyColumn(Clerk), kPartyPaid};
+  const QString event = op == QLatin1String("update")
+                            ? QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", "))
+                            : op.toUpper();
+  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_party_%2 AFTER %3 ON %1 FOR EACH ROW BEGIN %4; END")
+      .arg(kPartyTable, op, event, body.join(QStringLiteral("; ")));
+}
+
+// Every sales line summed anew per role, party and product, in sum_party's columns.
+QString freshPartySums() {
+  const QString r = QStringLiteral("r");
+  QStringList roles;
+  for (int role : {int(Customer), int(Clerk)}) {
+    const PartyValues v = partyValues(r, role);
+    roles << QStringLiteral("SELECT %1 AS role, %2 COLLATE BINARY AS party, p.id AS pid, count(*) AS n, sum(%3) AS "
+                            "nq, sum(%4) AS q, sum(%5) AS na, sum(%6) AS a, sum(%7) AS nb, sum(%8) AS qx, sum(%9) AS "
+                            "ax, sum(%10) AS f FROM %11 r JOIN sum_product p ON %12 GROUP BY 2, 3")
+                 .arg(QString::number(role), v.party, v.nq, v.q, v.na, v.a, v.nb, v.qx, v.ax)
+                 .arg(v.f, kPartyTable, productMatch(QStringLiteral("p"), r));
+  }
+  return roles.join(QStringLiteral(" UNION ALL "));
 }
 
 bool hasTable(db::Connection& conn, const QString& name) {
@@ -223,6 +318,9 @@ class Summer {
     QStringList cols = kKeyParts;
     cols << first.date << first.quantity << (first.amount.isEmpty() ? QStringLiteral("NULL") : first.amount);
     for (const Source* k : kinds) cols << k->warehouse;
+    const bool parties = first.table == kPartyTable;
+    const int partyCol = int(cols.size());
+    if (parties) cols << partyColumn(Customer) << partyColumn(Clerk) << kPartyPaid;
     db::Statement st(conn, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), first.table));
     sqlite3_stmt* h = st.handle();
     std::string folded;
@@ -258,6 +356,55 @@ class Summer {
           t.ap += a;
         }
       }
+      if (!parties) continue;
+      const bool hasF = sqlite3_column_type(h, partyCol + 2) != SQLITE_NULL;
+      const qint64 f = hasF ? millionths(sqlite3_column_double(h, partyCol + 2)) : 0;
+      for (int role : {int(Customer), int(Clerk)}) {
+        PartySums& p = parties_[partyKey(role, partyNumber(h, partyCol + role - 1), pid)];
+        p.n += 1;
+        p.nq += hasQ;
+        p.q += q;
+        p.na += hasA;
+        p.a += a;
+        p.nb += hasQ && hasA;
+        if (!hasA) p.qx += q;
+        if (!hasQ) p.ax += a;
+        if (role == Clerk) p.f += f;
+      }
+    }
+  }
+
+  // The party sums in key order: role, the party's text byte by byte (as the binary
+  // collation orders it), product.
+  void writeParties(db::Connection& conn) {
+    std::vector<int> rank(partyTexts_.size());
+    {
+      std::vector<int> order(partyTexts_.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+      std::sort(order.begin(), order.end(), [&](int x, int y) { return partyTexts_[size_t(x)] < partyTexts_[size_t(y)]; });
+      for (size_t i = 0; i < order.size(); ++i) rank[size_t(order[i])] = int(i);
+    }
+    std::vector<std::pair<quint64, PartySums>> rows(parties_.begin(), parties_.end());
+    parties_.clear();
+    auto sortKey = [&](quint64 key) {
+      return (key & ~kPartyMask) | (quint64(rank[size_t((key & kPartyMask) >> 32)]) << 32);
+    };
+    std::sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) { return sortKey(x.first) < sortKey(y.first); });
+    db::Statement st(conn,
+                     QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
+                                    "(?,?,?,?,?,?,?,?,?,?,?,?)"),
+                     db::Params(12, 0));
+    sqlite3_stmt* h = st.handle();
+    for (const auto& [key, x] : rows) {
+      const std::string& party = partyTexts_[size_t((key & kPartyMask) >> 32)];
+      sqlite3_bind_int64(h, 1, qint64(key >> 62));
+      sqlite3_bind_text(h, 2, party.data(), int(party.size()), SQLITE_STATIC);
+      int i = 2;
+      for (qint64 v : {qint64(key & 0xffffffffu), x.n, x.nq, x.q, x.na, x.a, x.nb, x.qx, x.ax, x.f})
+        sqlite3_bind_int64(h, ++i, v);
+      const int rc = sqlite3_step(h);
+      sqlite3_reset(h);
+      if (rc != SQLITE_DONE) throw db::Error(QString::fromUtf8(sqlite3_errmsg(conn.handle())));
     }
   }
 
@@ -315,6 +462,23 @@ class Summer {
     qint64 n = 0, nq = 0, q = 0, na = 0, a = 0, np = 0, qp = 0, nap = 0, ap = 0;
   };
   using Map = std::unordered_map<DayKey, Sums, KeyHash>;
+  struct PartySums {
+    qint64 n = 0, nq = 0, q = 0, na = 0, a = 0, nb = 0, qx = 0, ax = 0, f = 0;
+  };
+  // role in the top 2 bits, the party's number in the next 30, the product's in the low 32.
+  static constexpr quint64 kPartyMask = 0x3fffffffull << 32;
+  static quint64 partyKey(int role, int party, int pid) {
+    return (quint64(role) << 62) | (quint64(party) << 32) | quint32(pid);
+  }
+  int partyNumber(sqlite3_stmt* h, int col) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
+    party_.assign(t ? t : "", t ? size_t(sqlite3_column_bytes(h, col)) : 0);
+    if (const auto it = partyIds_.find(party_); it != partyIds_.end()) return it->second;
+    const int id = int(partyTexts_.size());
+    partyIds_.emplace(party_, id);
+    partyTexts_.push_back(party_);
+    return id;
+  }
   struct Line {
     DayKey key;
     qint64 q, a;
@@ -413,7 +577,10 @@ class Summer {
   Map totals_;
   std::vector<Line> days_;
   std::unordered_map<std::string, int> productIds_, placeIds_;
-  std::string place_;
+  std::string place_, party_;
+  std::unordered_map<quint64, PartySums> parties_;
+  std::unordered_map<std::string, int> partyIds_;
+  std::vector<std::string> partyTexts_;
   std::vector<db::Params> products_, places_;
 };
 
@@ -450,6 +617,8 @@ void Install(db::Connection& conn) {
   for (const QString& t : {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")})
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
       conn.executeNative(triggerSql(t, op));
+  for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+    conn.executeNative(partyTriggerSql(op));
   tx.commit();
 }
 
@@ -476,6 +645,7 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
     step();
   }
   summer.write(conn);
+  summer.writeParties(conn);
   step();
   tx.commit();
   Install(conn);
@@ -507,6 +677,12 @@ qint64 Differences(db::Connection& conn) {
     differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
     differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
   }
+  {
+    const QString kept = QStringLiteral("SELECT role, party, pid, n, nq, q, na, a, nb, qx, ax, f FROM sum_party");
+    const QString anew = QStringLiteral("SELECT * FROM (%1)").arg(freshPartySums());
+    differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
+    differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
+  }
   // Every line must have its product and warehouse numbered to be summed at all.
   for (const Source& s : sources()) {
     const QString r = QStringLiteral("r");
@@ -531,7 +707,13 @@ bool CountsAgree(db::Connection& conn) {
   const qint64 out = conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_total WHERE kind=?"),
                                  {int(TransfersOut)})
                          .toLongLong();
-  return in == out;
+  if (in != out) return false;
+  const qint64 sales = conn.scalar(QStringLiteral("SELECT count(*) FROM ") + kPartyTable).toLongLong();
+  for (int role : {int(Customer), int(Clerk)})
+    if (conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_party WHERE role=?"), {role}).toLongLong() !=
+        sales)
+      return false;
+  return true;
 }
 
 namespace {

@@ -14,6 +14,13 @@
 // the day" keep meaning the lines at midnight, as a comparison with the date text does);
 // an undated line, or one whose text is no date, is summed under the day 0.
 //
+// sum_party holds the sales lines over all time and all warehouses per role (1 the
+// customer 客户, 2 the clerk 出库人), party and product: the line count, the count and
+// sum of the non-null quantities and amounts, the count of lines with both (nb) and the
+// parts of the sums from lines without the other (qx: quantities of lines without an
+// amount, ax: amounts of lines without a quantity), and for the clerks the sum of
+// 已付金额 (f). The party is the name with NULL as '', compared with letter case.
+//
 // Quantities and amounts are summed as whole millionths (half away from zero), so a sum
 // kept line by line equals the same sum taken anew, exactly, whatever the order.
 //
@@ -31,6 +38,7 @@
 namespace goodssums {
 
 enum Kind { Purchases = 1, Sales = 2, TransfersIn = 3, TransfersOut = 4 };
+enum Role { Customer = 1, Clerk = 2 };
 
 // The day number of a stored date text (SQL expression), and of a calendar day.
 QString DayNumber(const QString& date);

@@ -30,6 +30,30 @@ void fillMixedLines(db::Connection& c) {
   fixture::transfer(c, {.code = "B2", .quantity = 1, .from = QString(), .to = "西仓"});
 }
 
+// Sales with customers and clerks: a NULL name, names in two letter cases, NULL
+// quantities and amounts, paid amounts, a line without a code.
+void fillPartyLines(db::Connection& c) {
+  fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann", .clerk = "张三"});
+  fixture::sell(c, {.code = "ABC", .quantity = 1, .total = 6, .party = "ann", .clerk = "张三"});
+  fixture::sell(c, {.code = "abc", .quantity = -1, .total = -5, .party = "Ann", .clerk = "李四"});  // return
+  fixture::sell(c, {.code = "B2", .quantity = 4, .total = 8, .warehouse = "东仓"});                  // no names
+  fixture::sell(c, {.code = QString(), .quantity = 1, .total = 3, .party = "Ann", .clerk = "张三"});
+  fixture::sell(c, {.code = "B2", .quantity = 5, .total = 1, .party = "Bob", .clerk = "李四"});
+  fixture::sell(c, {.code = "B2", .quantity = 6, .total = 2, .party = "Bob", .clerk = "李四"});
+  c.execute(QStringLiteral("update ypck set 已付金额=合计/2 where 客户 is not null"));
+  c.execute(QStringLiteral("update ypck set 出库数量=NULL where 出库数量=5"));
+  c.execute(QStringLiteral("update ypck set 合计=NULL where 出库数量=6"));
+}
+
+// The kept party sums of one row, as "n nq q na a nb qx ax f" ("" when there is none).
+QString partyRow(db::Connection& c, int role, const QString& party, const QString& code) {
+  return c.scalar(QStringLiteral("select n||' '||nq||' '||q||' '||na||' '||a||' '||nb||' '||qx||' '||ax||' '||f from "
+                                 "sum_party s join sum_product p on p.id=s.pid where role=? and party=? and "
+                                 "p.商品编码=?"),
+                  {role, party, code})
+      .toString();
+}
+
 qint64 kept(db::Connection& c, const char* column, int kind) {
   return c.scalar(QStringLiteral("select coalesce(sum(%1),0) from sum_total where kind=?").arg(QLatin1String(column)),
                   {kind})
@@ -83,6 +107,44 @@ class TestGoodsSums : public QObject {
     QVERIFY(goodssums::Installed(c));
   }
 
+  // Per customer and per clerk: names compared with letter case, a NULL name as '', the
+  // counts that tell NULL sums from 0, and every change of a name, a figure or the paid
+  // amount followed.
+  void partySumsFollowEveryChange() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    goodssums::Install(c);
+    fillPartyLines(c);
+    QCOMPARE(goodssums::Differences(c), 0);
+    QVERIFY(goodssums::CountsAgree(c));
+    // n nq q na a nb qx ax f
+    QCOMPARE(partyRow(c, goodssums::Customer, "Ann", "abc"), QStringLiteral("2 2 1000000 2 5000000 2 0 0 0"));
+    QCOMPARE(partyRow(c, goodssums::Customer, "ann", "abc"), QStringLiteral("1 1 1000000 1 6000000 1 0 0 0"));
+    QCOMPARE(partyRow(c, goodssums::Customer, "", "B2"), QStringLiteral("1 1 4000000 1 8000000 1 0 0 0"));
+    // Bob: one line without a quantity, one without an amount.
+    QCOMPARE(partyRow(c, goodssums::Customer, "Bob", "B2"), QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 0"));
+    QCOMPARE(partyRow(c, goodssums::Clerk, "张三", "abc"), QStringLiteral("2 2 3000000 2 16000000 2 0 0 8000000"));
+    QCOMPARE(partyRow(c, goodssums::Clerk, "李四", "B2"), QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 1500000"));
+
+    const char* changes[] = {
+        "update ypck set 客户='Carl' where 合计=6",  // 'ann'; the column itself ignores case
+        "update ypck set 出库人=NULL where 出库人='李四' and 商品编码='abc'",
+        "update ypck set 已付金额=7.5 where 客户='Ann' and 出库数量=2",
+        "update ypck set 出库数量=NULL, 合计=9 where 客户='Ann' and 出库数量=2",
+        "update ypck set 商品编码='ABC' where 商品编码 is null",
+        "update ypck set 客户=NULL, 出库人='王五' where 客户='Bob' and 合计 is null",
+        "delete from ypck where 客户='Carl'",
+    };
+    for (const char* sql : changes) {
+      c.execute(QString::fromUtf8(sql));
+      QVERIFY2(goodssums::Differences(c) == 0, sql);
+    }
+    QCOMPARE(partyRow(c, goodssums::Customer, "ann", "abc"), QString());
+    QCOMPARE(partyRow(c, goodssums::Clerk, "张三", "abc"), QStringLiteral("2 1 1000000 2 12000000 1 0 9000000 9000000"));
+    c.execute(QStringLiteral("delete from ypck"));
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_party")).toInt(), 0);
+  }
+
   // A file whose sums were lost, whose triggers were dropped or whose sums were edited
   // is found out and repaired.
   void wrongOrMissingSumsAreRepaired() {
@@ -116,6 +178,28 @@ class TestGoodsSums : public QObject {
     QVERIFY(!goodssums::CountsAgree(c));
     QVERIFY(goodssums::Ensure(c));
     QCOMPARE(goodssums::Differences(c), 0);
+
+    // The party sums: a dropped trigger, an edited figure, a file made before them.
+    fillPartyLines(c);
+    QCOMPARE(goodssums::Differences(c), 0);
+    c.executeNative(QStringLiteral("drop trigger sum_ypck_party_insert"));
+    QVERIFY(!goodssums::Installed(c));
+    fixture::sell(c, {.code = "abc", .quantity = 1, .total = 2, .party = "Ann"});
+    QVERIFY(goodssums::Differences(c) > 0);
+    QVERIFY(!goodssums::CountsAgree(c));
+    QVERIFY(goodssums::Ensure(c));
+    QCOMPARE(goodssums::Differences(c), 0);
+    c.executeNative(QStringLiteral("update sum_party set f=f+1 where role=2 and party='张三'"));
+    QVERIFY(goodssums::Differences(c) > 0);
+    goodssums::Rebuild(c);
+    QCOMPARE(goodssums::Differences(c), 0);
+    QCOMPARE(partyRow(c, goodssums::Customer, "Bob", "B2"), QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 0"));
+    c.executeNative(QStringLiteral("drop table sum_party"));
+    QVERIFY(!goodssums::Current(c));
+    QVERIFY(goodssums::Ensure(c));
+    QCOMPARE(goodssums::Differences(c), 0);
+    c.executeNative(QStringLiteral("delete from sum_party where role=1"));
+    QVERIFY(!goodssums::CountsAgree(c));
   }
 
   // The millionths round half away from zero, the same in the triggers and anew.

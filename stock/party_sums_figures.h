@@ -1,0 +1,44 @@
+#pragma once
+// The sales figures per customer or clerk over all time and all warehouses, read from the
+// party sums of stock/goods_sums.h (sum_party) instead of the sales lines: the same
+// figures as the statements' sums over the lines, for 客户利润, 员工销售业绩 and 员工提成.
+//
+// Each expression sums the rows of sum_party `sp` of one party, each row joined to the
+// unit cost of its product (kf, see CostMembers). The cost of a row is its quantity sum
+// times the unit cost, as the lines' costs summed; lines whose product has no cost (a key
+// part NULL) add nothing to the cost and the profit, as in the lines' sums.
+
+#include "stock/analysis_filters.h"
+#include "stock/goods_sums.h"
+
+#include <optional>
+
+namespace partysums {
+
+// Whether the sums serve a statement of this period and warehouse: all time, all
+// warehouses.
+bool Serve(const analysis::Period& period, const analysis::WarehouseFilter& warehouse);
+
+// "kp AS MATERIALIZED (...)" with the unit-cost members of profitviews::UnitCostMembers
+// for every product, and "kf": per product (pid) kept by `product` (every product when
+// none is given) its 单件成本, NULL where it has none.
+analysis::SqlFragment CostMembers(const analysis::Period& period, const analysis::QuantityRounding& rounding,
+                                  const std::optional<analysis::ProductText>& product);
+
+// "sum_party sp ... WHERE sp.role=R": the rows of the role, each joined to its kf row,
+// in the order of the party.
+QString PartyRows(goodssums::Role role);
+
+// Whether the LIKE '%text%' of a typed party text can match an empty name: the sums hold
+// a NULL name as '', which the lines' LIKE never matches.
+bool MatchesEmptyName(const QString& typed);
+
+// ROUND(sum(出库数量),3), ROUND(sum(合计),3), sum(出库数量*单件成本),
+// sum(合计-出库数量*单件成本) and sum(已付金额) (0 for none) over the party's lines.
+QString Quantity();
+QString Amount();
+QString Cost();
+QString Profit();
+QString Paid();
+
+}  // namespace partysums

@@ -1,0 +1,169 @@
+// 客户利润, 员工销售业绩 and 员工提成 over all time in all warehouses read the party sums;
+// their figures equal those summed from the sales lines, for every filter the sums serve,
+// and the filters they cannot serve read the lines.
+
+#include <QTest>
+
+#include <cmath>
+
+#include "analysis_fixture.h"
+#include "stock/commission.h"
+#include "stock/customer_profit.h"
+
+using namespace fixture;
+
+namespace {
+
+// Returns on both sides, NULL quantities and amounts, NULL and empty names, names and a
+// code in two letter cases, lines without a key part, a NULL spec, a product bought only
+// without amounts (no cost), one never bought (cost 0), several warehouses, paid amounts.
+void addShop(db::Connection& c) {
+  buy(c, {.code = "abc", .quantity = 10, .total = 33.33333, .warehouse = "总仓库"});
+  buy(c, {.code = "ABC", .quantity = -2, .total = -6.5, .warehouse = "东仓"});
+  buy(c, {.code = "B2", .quantity = 4, .total = 10, .warehouse = "东仓", .spec = "大号"});
+  buy(c, {.code = "C3", .quantity = 3, .total = 7, .spec = QString()});
+  buy(c, {.code = "N1", .quantity = 5, .total = 1});
+  c.execute(QStringLiteral("update ypRk set 合计=NULL where 商品编码='N1'"));
+  const Line sales[] = {
+      {.code = "abc", .quantity = 3, .total = 15.7, .party = "Ann", .clerk = "张三"},
+      {.code = "Abc", .quantity = -1, .total = -5.2, .warehouse = "东仓", .party = "Ann", .clerk = "李四"},
+      {.code = "ABC", .quantity = 2.5, .total = 11, .party = "ann", .clerk = "张三"},
+      {.code = "B2", .quantity = 1.5, .total = 4.5, .warehouse = "东仓", .spec = "大号", .party = "Bob"},
+      {.code = "B2", .quantity = 7, .total = 21.1, .spec = "大号", .clerk = "李四"},
+      {.code = "C3", .quantity = 2, .total = 9.9, .spec = QString(), .party = "Ann", .clerk = "王五"},
+      {.code = "N1", .quantity = 1, .total = 2, .party = "Bob", .clerk = "王五"},
+      {.code = "Z9", .quantity = 4, .total = 8.8, .party = "", .clerk = ""},
+      {.code = QString(), .quantity = 1, .total = 3, .party = "Ann", .clerk = "张三"},
+      {.code = "abc", .quantity = 1, .total = 6, .party = "Bob", .clerk = "张三", .productClass = QString()},
+      {.code = "abc", .quantity = 5, .total = 17, .party = "Bob", .clerk = "李四"},
+      {.code = "abc", .quantity = 6, .total = 19, .party = "Ann", .clerk = "李四"},
+  };
+  for (const Line& l : sales) sell(c, l);
+  c.execute(QStringLiteral("update ypck set 出库数量=NULL where 合计=17"));
+  c.execute(QStringLiteral("update ypck set 合计=NULL where 合计=19"));
+  c.execute(QStringLiteral("update ypck set 已付金额=round(合计*0.6,2) where 合计>5"));
+  c.execute(QStringLiteral("insert into KhGHS (Peocode, PeoTel, Peotype) values ('Ann', '123', '1')"));
+  c.execute(QStringLiteral("insert into userinfo (userId, userPass, userName) values ('zs', '', '张三')"));
+  c.execute(QStringLiteral("insert into hkjl (HKRQ, HKJE, HDLX, JSR) values ('2024-03-20', 50, '客户还款', '赵六')"));
+}
+
+// Cell by cell: texts equal, numbers to 1e-9 (the sums add per product what the lines
+// add per line).
+void compareResults(db::Query& lines, db::Query& sums) {
+  QCOMPARE(sums.fieldNames(), lines.fieldNames());
+  QCOMPARE(sums.recordCount(), lines.recordCount());
+  for (int r = 0; r < lines.recordCount(); ++r)
+    for (int col = 0; col < lines.fieldCount(); ++col) {
+      const QVariant x = lines.value(r, col), y = sums.value(r, col);
+      const QString where = QStringLiteral("row %1 %2: lines %3, sums %4")
+                                .arg(r)
+                                .arg(lines.fieldNames()[col], x.toString(), y.toString());
+      QVERIFY2(x.isNull() == y.isNull(), qPrintable(where));
+      if (x.typeId() == QMetaType::Double || y.typeId() == QMetaType::Double)
+        QVERIFY2(std::abs(x.toDouble() - y.toDouble()) <= 1e-9 * std::max(1.0, std::abs(x.toDouble())),
+                 qPrintable(where));
+      else
+        QVERIFY2(x.toString() == y.toString(), qPrintable(where));
+    }
+}
+
+struct MasterCase {
+  const char* name;
+  bool allParties;
+  analysis::PartyText party;
+  analysis::ProductText product;
+  bool fromSums[2];  // customer view, employee view
+};
+
+}  // namespace
+
+class TestPartySumsStatements : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void masterEqualsTheLines() {
+    AnalysisDatabase d;
+    auto& c = d.conn();
+    addShop(c);
+    const MasterCase cases[] = {
+        {"all parties", true, {}, {}, {true, true}},
+        {"all parties, boxes ignored", true, {"an", "张"}, {}, {true, true}},
+        {"no texts", false, {}, {}, {true, true}},
+        {"customer text", false, {"an", ""}, {}, {true, false}},
+        {"clerk text", false, {"", "李"}, {}, {false, true}},
+        {"both texts", false, {"b", "李"}, {}, {false, false}},
+        {"a text of wildcards matches empty names", false, {"%", ""}, {}, {false, false}},
+        {"class and code", false, {}, {"杯", "", "", "AB"}, {true, true}},
+        {"spec typed", false, {}, {"", "", "大", ""}, {true, true}},
+        {"code of no product", false, {}, {"", "", "", "QQ"}, {true, true}},
+    };
+    for (const MasterCase& k : cases)
+      for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+        profitviews::Filters f;
+        f.period = allTime();
+        f.allParties = k.allParties;
+        f.party = k.party;
+        f.product = k.product;
+        const bool expected = k.fromSums[view == profitviews::View::Customer ? 0 : 1];
+        QVERIFY2(profitviews::MasterStatement(view, f).text.contains(QStringLiteral("sum_party")) == expected,
+                 k.name);
+        db::Query lines(&c), sums(&c);
+        profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines);
+        profitviews::OpenMaster(sums, view, f);
+        compareResults(lines, sums);
+        if (QTest::currentTestFailed()) {
+          qWarning("case %s, view %d", k.name, int(view));
+          return;
+        }
+      }
+
+    // A month or one warehouse reads the lines.
+    profitviews::Filters f;
+    f.allParties = true;
+    f.warehouse = QStringLiteral("东仓");
+    QVERIFY(!profitviews::MasterStatement(profitviews::View::Customer, f).text.contains(QStringLiteral("sum_party")));
+    f.warehouse = QStringLiteral("所有仓库");
+    f.period = month(2024, 3);
+    QVERIFY(!profitviews::MasterStatement(profitviews::View::Customer, f).text.contains(QStringLiteral("sum_party")));
+  }
+
+  // The customers are told apart by letter case and a NULL name joins the empty one, as
+  // the lines group them.
+  void partiesAsTheLinesGroupThem() {
+    AnalysisDatabase d;
+    addShop(d.conn());
+    profitviews::Filters f;
+    f.allParties = true;
+    db::Query q(&d.conn());
+    profitviews::OpenMaster(q, profitviews::View::Customer, f);
+    QStringList parties;
+    for (int r = 0; r < q.recordCount(); ++r) parties << q.value(r, 0).toString();
+    parties.sort();
+    QCOMPARE(parties, (QStringList{"", "Ann", "Bob", "ann"}));
+  }
+
+  void commissionEqualsTheLines() {
+    AnalysisDatabase d;
+    auto& c = d.conn();
+    addShop(c);
+    for (auto basis : {commission::Basis::SalesAmount, commission::Basis::PaidAmount, commission::Basis::Profit,
+                       commission::Basis::Quantity, commission::Basis::Repayments}) {
+      commission::Filters f;
+      f.period = allTime();
+      f.basis = basis;
+      f.rate = 0.05;
+      QVERIFY(commission::Statement(f).text.contains(QStringLiteral("sum_party")));
+      db::Query lines(&c), sums(&c);
+      commission::Open(lines, f, commission::Form::Lines);
+      commission::Open(sums, f);
+      QCOMPARE(sums.recordCount(), 5);  // "", 张三, 李四, 王五 and 赵六 of the repayment
+      compareResults(lines, sums);
+    }
+    commission::Filters f;
+    f.warehouse = QStringLiteral("东仓");
+    QVERIFY(!commission::Statement(f).text.contains(QStringLiteral("sum_party")));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestPartySumsStatements)
+#include "test_party_sums_statements.moc"
