@@ -49,11 +49,6 @@ qint64 bookSum(db::Connection& conn, const QString& word, const SqlFragment& whe
   return orZero(q.field(0).value());
 }
 
-struct CostSet {
-  std::optional<qint64> quantity;
-  std::optional<qint64> amount;
-};
-
 // A sum of whole millionths as the statement reads it: NULL without lines that have a
 // value, else the number (as the engine divides it) taken to whole 0.0001, half away from
 // zero, with the engine's own double arithmetic so the figures stay the same to the unit.
@@ -73,29 +68,9 @@ qint64 goodsProfit(db::Connection& conn, const analysis::Period& period, const a
     const std::optional<qint64> salesQuantity = scaledSum(p.sales.nq, p.sales.q);
     const std::optional<qint64> salesTotal = scaledSum(p.sales.na, p.sales.a);
     if (!salesQuantity || !salesTotal) continue;  // a product without sums has no profit
-    const auto usable = [](const CostSet& c) { return c.quantity && *c.quantity != 0; };
-    const auto covers = [&](const CostSet& c) { return usable(c) && !(*c.quantity < *salesQuantity); };
-    // The positive sets keep only a positive quantity.
-    const auto positive = [](CostSet c) {
-      if (c.quantity && *c.quantity <= 0) c.quantity.reset();
-      return c;
-    };
-    const CostSet chain[] = {costSet(p.period), costSet(p.upToEnd), costSet(p.purchases), positive(costSet(p.positive)),
-                             positive(costSet(p.positiveAll))};
-    std::optional<CostSet> cost;
-    if (covers(chain[0]))
-      cost = chain[0];
-    else if (covers(chain[1]))
-      cost = chain[1];
-    else
-      for (int i = 2; i < 5 && !cost; ++i)
-        if (usable(chain[i])) cost = chain[i];
-    if (!cost) {
-      total += ProductProfit(*salesTotal, *salesQuantity, 0, 0);
-      continue;
-    }
-    if (!cost->amount) continue;  // a cost without amounts: no profit, as a NULL sum
-    total += ProductProfit(*salesTotal, *salesQuantity, *cost->amount, *cost->quantity);
+    const CostSet chain[] = {costSet(p.period), costSet(p.upToEnd), costSet(p.purchases), costSet(p.positive),
+                             costSet(p.positiveAll)};
+    total += ChainProfit(*salesTotal, *salesQuantity, chain);
   }
   return total;
 }
@@ -114,6 +89,26 @@ __int128 roundHalfEven(__int128 n, __int128 d) {
 }
 
 }  // namespace
+
+qint64 ChainProfit(qint64 salesTotal, qint64 salesQuantity, const CostSet (&sets)[5]) {
+  CostSet chain[5] = {sets[0], sets[1], sets[2], sets[3], sets[4]};
+  // The positive sets keep only a positive quantity.
+  for (int i = 3; i < 5; ++i)
+    if (chain[i].quantity && *chain[i].quantity <= 0) chain[i].quantity.reset();
+  const auto usable = [](const CostSet& c) { return c.quantity && *c.quantity != 0; };
+  const auto covers = [&](const CostSet& c) { return usable(c) && !(*c.quantity < salesQuantity); };
+  std::optional<CostSet> cost;
+  if (covers(chain[0]))
+    cost = chain[0];
+  else if (covers(chain[1]))
+    cost = chain[1];
+  else
+    for (int i = 2; i < 5 && !cost; ++i)
+      if (usable(chain[i])) cost = chain[i];
+  if (!cost) return ProductProfit(salesTotal, salesQuantity, 0, 0);
+  if (!cost->amount) return 0;  // a cost without amounts: no profit, as a NULL sum
+  return ProductProfit(salesTotal, salesQuantity, *cost->amount, *cost->quantity);
+}
 
 qint64 ProductProfit(qint64 salesTotal, qint64 salesQuantity, qint64 costAmount, qint64 costQuantity) {
   // profit * 100 = (salesTotal * costQuantity - costAmount * salesQuantity) / (costQuantity * 100)

@@ -69,4 +69,17 @@ void Open(db::Query& query, const Statement& statement);
 // costQuantity 0 means a cost of 0).
 qint64 ProductProfit(qint64 salesTotal, qint64 salesQuantity, qint64 costAmount, qint64 costQuantity);
 
+// A purchase set's quantity and amount in units of 0.0001 (empty: no line has a value).
+struct CostSet {
+  std::optional<qint64> quantity;
+  std::optional<qint64> amount;
+};
+
+// The product's profit costed by the first set of the chain that serves: the period's
+// purchases and then those up to its end when they cover the quantity sold, else the
+// warehouse's purchases, its positive purchases and all positive purchases (each of the
+// last two only with a positive quantity), each when its quantity is not 0; with none, a
+// cost of 0. A cost set without amounts gives 0.
+qint64 ChainProfit(qint64 salesTotal, qint64 salesQuantity, const CostSet (&chain)[5]);
+
 }  // namespace finalearnings

@@ -87,36 +87,15 @@ qint64 groupedGoodsProfit(db::Connection& conn, const analysis::Period& period, 
             one + QStringLiteral(">0");
   db::Query rows(&conn);
   rows.open(s.text, s.params);
-  struct CostSet {
-    std::optional<qint64> quantity, amount;
-  };
+  using finalearnings::CostSet;
   qint64 total = 0;
   for (rows.first(); !rows.eof(); rows.next()) {
     const std::optional<qint64> salesQuantity = number(rows.field(0).value());
     const std::optional<qint64> salesTotal = number(rows.field(1).value());
     if (!salesQuantity || !salesTotal) continue;
     const auto set = [&](int c) { return CostSet{number(rows.field(c).value()), number(rows.field(c + 1).value())}; };
-    const auto usable = [](const CostSet& c) { return c.quantity && *c.quantity != 0; };
-    const auto covers = [&](const CostSet& c) { return usable(c) && !(*c.quantity < *salesQuantity); };
-    const auto positive = [](CostSet c) {
-      if (c.quantity && *c.quantity <= 0) c.quantity.reset();
-      return c;
-    };
-    const CostSet chain[] = {set(2), set(4), set(6), positive(set(8)), positive(set(10))};
-    std::optional<CostSet> cost;
-    if (covers(chain[0]))
-      cost = chain[0];
-    else if (covers(chain[1]))
-      cost = chain[1];
-    else
-      for (int i = 2; i < 5 && !cost; ++i)
-        if (usable(chain[i])) cost = chain[i];
-    if (!cost) {
-      total += finalearnings::ProductProfit(*salesTotal, *salesQuantity, 0, 0);
-      continue;
-    }
-    if (!cost->amount) continue;
-    total += finalearnings::ProductProfit(*salesTotal, *salesQuantity, *cost->amount, *cost->quantity);
+    const CostSet chain[] = {set(2), set(4), set(6), set(8), set(10)};
+    total += finalearnings::ChainProfit(*salesTotal, *salesQuantity, chain);
   }
   return total;
 }

@@ -10,6 +10,22 @@ namespace {
 
 SqlFragment text(const QString& t) { return {t, {}}; }
 
+// sum_day is keyed by kind, warehouse and day: all warehouses are named too, so a range of
+// days is read as one range per warehouse.
+SqlFragment dayWarehouseOf(const SqlFragment& inWarehouse) {
+  return inWarehouse.text.isEmpty() ? text(QStringLiteral(" AND wid IN (SELECT id FROM sum_place)")) : inWarehouse;
+}
+
+// min or max of the day sums of the kind (`dated`: day > 0), one key lookup per warehouse.
+qint64 dayLimit(db::Connection& conn, goodssums::Kind kind, const char* which, bool dated) {
+  return conn
+      .scalar(QStringLiteral("SELECT coalesce(%2(d),0) FROM (SELECT (SELECT %2(day) FROM sum_day WHERE kind=%1 AND "
+                             "wid=p.id%3) AS d FROM sum_place p)")
+                  .arg(int(kind))
+                  .arg(QLatin1String(which), dated ? QStringLiteral(" AND day>0") : QString()))
+      .toLongLong();
+}
+
 }  // namespace
 
 SqlFragment InWarehouse(const analysis::WarehouseFilter& w) {
@@ -17,26 +33,11 @@ SqlFragment InWarehouse(const analysis::WarehouseFilter& w) {
   return {QStringLiteral(" AND wid IN (SELECT id FROM sum_place WHERE nul=0 AND name=?)"), {w.name()}};
 }
 
-SqlFragment DayWarehouse(const analysis::WarehouseFilter& w) {
-  if (w.all()) return text(QStringLiteral(" AND wid IN (SELECT id FROM sum_place)"));
-  return InWarehouse(w);
-}
+SqlFragment DayWarehouse(const analysis::WarehouseFilter& w) { return dayWarehouseOf(InWarehouse(w)); }
 
-qint64 FirstDay(db::Connection& conn, goodssums::Kind kind) {
-  return conn
-      .scalar(QStringLiteral("SELECT coalesce(min(d),0) FROM (SELECT (SELECT min(day) FROM sum_day WHERE kind=%1 AND "
-                             "wid=p.id AND day>0) AS d FROM sum_place p)")
-                  .arg(int(kind)))
-      .toLongLong();
-}
+qint64 FirstDay(db::Connection& conn, goodssums::Kind kind) { return dayLimit(conn, kind, "min", true); }
 
-qint64 LastDay(db::Connection& conn, goodssums::Kind kind) {
-  return conn
-      .scalar(QStringLiteral("SELECT coalesce(max(d),0) FROM (SELECT (SELECT max(day) FROM sum_day WHERE kind=%1 AND "
-                             "wid=p.id) AS d FROM sum_place p)")
-                  .arg(int(kind)))
-      .toLongLong();
-}
+qint64 LastDay(db::Connection& conn, goodssums::Kind kind) { return dayLimit(conn, kind, "max", false); }
 
 // The days of the period, or the dated days past its end, on the day numbers of the sums.
 SqlFragment DayCondition(const analysis::Period& p, PeriodScope scope) {
@@ -65,10 +66,7 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
                  const analysis::Period& period, bool withPeriod, bool withPastEnd, const QString& products) {
   SqlFragment where = inWarehouse;
   where.text += products;
-  // sum_day is keyed by kind, warehouse, day: naming the warehouses (all of them when
-  // none is chosen) lets a period read only its own days of each.
-  SqlFragment dayWhere = inWarehouse.text.isEmpty() ? text(QStringLiteral(" AND wid IN (SELECT id FROM sum_place)"))
-                                                    : inWarehouse;
+  SqlFragment dayWhere = dayWarehouseOf(inWarehouse);
   dayWhere += text(products);
   const QString k = QString::number(int(kind));
   const bool purchases = kind == goodssums::Purchases;
