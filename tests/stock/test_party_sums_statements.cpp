@@ -139,6 +139,10 @@ class TestPartySumsStatements : public QObject {
         }
       }
 
+    // The totals live in the connection's temp schema, never in the file.
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'party_totals%'")).toInt(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_schema WHERE name LIKE 'party_totals%'")).toInt(), 2);
+
     // A month or one warehouse reads the lines.
     profitviews::Filters f;
     f.allParties = true;
