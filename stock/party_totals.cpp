@@ -1,14 +1,15 @@
 #include "stock/party_totals.h"
 
-#include "stock/party_sums_figures.h"
-
 #include <sqlite3.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/db/error.h"
+#include "stock/party_sums_figures.h"
 
 namespace partysums {
 
@@ -180,7 +181,8 @@ void writeTotals(db::Connection& conn, const QString& table, const std::vector<T
   for (size_t from = 0; from < totals.size(); from += kRowsPerInsert) {
     const size_t to = std::min(totals.size(), from + kRowsPerInsert);
     QString sql = QStringLiteral("INSERT INTO %1 (party, nq, q, na, a, cost, profit) VALUES ").arg(table);
-    for (size_t i = from; i < to; ++i) sql += i == from ? QStringLiteral("(?,?,?,?,?,?,?)") : QStringLiteral(",(?,?,?,?,?,?,?)");
+    for (size_t i = from; i < to; ++i)
+      sql += i == from ? QStringLiteral("(?,?,?,?,?,?,?)") : QStringLiteral(",(?,?,?,?,?,?,?)");
     // Bound NULL first, then bound again here: the party's bytes as they were read.
     db::Statement st(conn, sql, db::Params(qsizetype(7 * (to - from))));
     sqlite3_stmt* h = st.handle();
@@ -204,7 +206,8 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
   const std::vector<ProductCost> costs = unitCosts(conn, r);
 
   analysis::SqlFragment rows{
-      QStringLiteral("SELECT party, pid, nq, q, na, a, nb, qx, ax FROM sum_party WHERE role=?"), {int(r.role)}};
+      QStringLiteral("SELECT party, pid, nq, q, na, a, nb, qx, ax FROM sum_party WHERE role=?"),
+      {int(r.role)}};
   if (!r.partyLike.isEmpty()) rows += {QStringLiteral(" AND party like ?"), {r.partyLike}};
   rows.text += QStringLiteral(" ORDER BY party, pid");
 
@@ -237,7 +240,11 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
   }
   for (const Totals& t : totals)
     if (t.overflowed()) return false;
-  writeTotals(conn, TotalsTable(r.role), totals);
+  try {
+    writeTotals(conn, TotalsTable(r.role), totals);
+  } catch (const db::Error&) {
+    return false;  // e.g. no room for the temp schema: the grouped statement needs none
+  }
   return true;
 }
 

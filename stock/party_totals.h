@@ -11,7 +11,6 @@
 // statement of party_sums_figures.h rounds.
 
 #include <QString>
-
 #include <optional>
 
 #include "platform/db/connection.h"
@@ -32,8 +31,8 @@ struct TotalsRequest {
 // (sums of sum_party's columns), cost (sum of q × 单件成本 over rows with quantities) and
 // profit (sum of (a−ax) − (q−qx) × 单件成本 over rows with both), NULL where nothing was
 // summed. False when the totals cannot be taken here and the grouped statement must run
-// (an integer sum past 64 bits, a connection that refuses writes): the table is then
-// left as it was.
+// (an integer sum past 64 bits, a connection that refuses writes, a temp table that
+// cannot be written).
 bool FillTotals(db::Connection& conn, const TotalsRequest& request);
 
 // "temp.party_totals_<role>".
