@@ -149,10 +149,8 @@ struct Totals {
   }
 };
 
-std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r) {
-  analysis::SqlFragment sql{QStringLiteral("WITH "), {}};
-  sql += CostMembers(r.period, r.rounding, r.product);
-  sql.text += QStringLiteral("\nSELECT pid, 单件成本 FROM kf");
+// Rows of product number and unit cost: each product read is kept.
+std::vector<ProductCost> readCosts(db::Connection& conn, const analysis::SqlFragment& sql) {
   std::vector<ProductCost> costs;
   db::Statement st(conn, sql.text, sql.params);
   while (st.step()) {
@@ -162,6 +160,117 @@ std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r)
     costs[size_t(pid)] = {true, columnNumber(st.handle(), 1)};
   }
   return costs;
+}
+
+// The unit costs from the unit-cost members of party_sums_figures.h.
+std::vector<ProductCost> costsOfMembers(db::Connection& conn, const TotalsRequest& r) {
+  analysis::SqlFragment sql{QStringLiteral("WITH "), {}};
+  sql += CostMembers(r.period, r.rounding, r.product);
+  sql.text += QStringLiteral("\nSELECT pid, 单件成本 FROM kf");
+  return readCosts(conn, sql);
+}
+
+// Per product over all warehouses: the counts and millionth sums of the purchases
+// (quantities, amounts, and those of the positive lines) and the sales' quantities, the
+// sums the members' passes over sum_total group by product.
+struct ProductSums {
+  qint64 nq = 0, q = 0, na = 0, a = 0, np = 0, qp = 0, nap = 0, ap = 0;  // purchases
+  qint64 snq = 0, sq = 0;                                                // sales
+  bool seen = false;
+};
+
+const QString kCostSums = QStringLiteral("temp.party_cost_sums");
+
+// Whether the product sums could be taken (no sum past 64 bits) and written.
+bool writeProductSums(db::Connection& conn) {
+  std::vector<ProductSums> byPid;
+  bool overflowed = false;
+  const auto add = [&](qint64& to, qint64 v) {
+    overflowed = __builtin_add_overflow(to, v, &to) || overflowed;
+  };
+  db::Statement st(
+      conn,
+      QStringLiteral("SELECT kind, pid, nq, q, na, a, np, qp, nap, ap FROM sum_total WHERE kind IN (1, 2)"));
+  sqlite3_stmt* h = st.handle();
+  while (st.step()) {
+    const qint64 pid = sqlite3_column_int64(h, 1);
+    if (pid < 0) continue;
+    if (pid >= qint64(byPid.size())) byPid.resize(size_t(pid) + 1);
+    ProductSums& p = byPid[size_t(pid)];
+    p.seen = true;
+    const auto at = [&](int col) { return qint64(sqlite3_column_int64(h, col)); };
+    if (sqlite3_column_int64(h, 0) == goodssums::Purchases) {
+      add(p.nq, at(2));
+      add(p.q, at(3));
+      add(p.na, at(4));
+      add(p.a, at(5));
+      add(p.np, at(6));
+      add(p.qp, at(7));
+      add(p.nap, at(8));
+      add(p.ap, at(9));
+    } else {
+      add(p.snq, at(2));
+      add(p.sq, at(3));
+    }
+  }
+  if (overflowed) return false;
+  conn.executeNative(QStringLiteral(
+      "CREATE TEMP TABLE IF NOT EXISTS party_cost_sums (pid INTEGER PRIMARY KEY, nq, q, na, a, np, qp, "
+      "nap, ap, snq, sq)"));
+  conn.executeNative(QStringLiteral("DELETE FROM ") + kCostSums);
+  constexpr int kRowsPerInsert = 500;
+  db::Params params;
+  QString values;
+  const auto flush = [&] {
+    if (params.isEmpty()) return;
+    conn.executeNative(QStringLiteral("INSERT INTO %1 VALUES %2").arg(kCostSums, values), params);
+    params.clear();
+    values.clear();
+  };
+  for (size_t pid = 0; pid < byPid.size(); ++pid) {
+    const ProductSums& p = byPid[pid];
+    if (!p.seen) continue;
+    values += values.isEmpty() ? QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)")
+                               : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?)");
+    params << qint64(pid) << p.nq << p.q << p.na << p.a << p.np << p.qp << p.nap << p.ap << p.snq << p.sq;
+    if (params.size() >= 11 * kRowsPerInsert) flush();
+  }
+  flush();
+  return true;
+}
+
+// All time in all warehouses: the members' sets are the product sums above (rkw and rka
+// both every warehouse's purchases, ckw the sales), so the unit-cost rule runs over those,
+// fed the same values: the sums divided as the passes divide them, NULL where a product
+// has no line with a value.
+std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r) {
+  if (r.period.kind != analysis::PeriodKind::AllTime || !writeProductSums(conn))
+    return costsOfMembers(conn, r);
+  const auto rounded = [](const QString& q, bool round) {
+    return round ? QStringLiteral("round(%1,4)").arg(q) : q;
+  };
+  analysis::CostSources s;
+  s.periodQuantity = rounded(QStringLiteral("c.q"), r.rounding.periodSets);
+  s.periodAmount = QStringLiteral("c.a");
+  s.upToEndQuantity = rounded(QStringLiteral("c.q"), r.rounding.periodSets);
+  s.upToEndAmount = QStringLiteral("c.a");
+  s.warehouseQuantity = rounded(QStringLiteral("c.q"), r.rounding.warehouseSet);
+  s.warehouseAmount = QStringLiteral("c.a");
+  s.warehousePositiveQuantity = rounded(QStringLiteral("c.qp"), r.rounding.periodSets);
+  s.warehousePositiveAmount = QStringLiteral("c.ap");
+  s.allPositiveQuantity = rounded(QStringLiteral("c.qp"), r.rounding.allPositiveSet);
+  s.allPositiveAmount = QStringLiteral("c.ap");
+  s.periodSales = QStringLiteral("c.sq");
+  analysis::SqlFragment sql{
+      QStringLiteral(
+          "WITH c AS MATERIALIZED (SELECT pid, iif(nq>0, q/1000000.0, NULL) AS q, iif(na>0, a/1000000.0, "
+          "NULL) AS a, iif(np>0, qp/1000000.0, NULL) AS qp, iif(nap>0, ap/1000000.0, NULL) AS ap, "
+          "iif(snq>0, sq/1000000.0, NULL) AS sq FROM %1)\n"
+          "SELECT p.id, iif(p.nulls=0, %2, NULL) FROM sum_product p LEFT JOIN c ON c.pid=p.id WHERE 1")
+          .arg(kCostSums, analysis::UnitCostRule(s)),
+      {}};
+  sql += ProductsKept(r.product);
+  return readCosts(conn, sql);
 }
 
 void bindNumber(sqlite3_stmt* h, int at, const Number& v) {
