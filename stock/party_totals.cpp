@@ -135,6 +135,18 @@ class Sum {
   bool compensated_ = sqlite3_libversion_number() >= 3043000;
 };
 
+// sum() over integers only: exact, an integer.
+class IntegerSum {
+ public:
+  void add(qint64 v) { overflowed_ = __builtin_add_overflow(sum_, v, &sum_) || overflowed_; }
+  bool overflowed() const { return overflowed_; }
+  Number result() const { return Number::integer(sum_); }
+
+ private:
+  qint64 sum_ = 0;
+  bool overflowed_ = false;
+};
+
 struct ProductCost {
   bool kept = false;  // the product passes the product filter
   Number unit;        // 单件成本, NULL for none
@@ -142,7 +154,8 @@ struct ProductCost {
 
 struct Totals {
   std::string party;
-  Sum nq, q, na, a, cost, profit;
+  IntegerSum nq, q, na, a;  // every party row adds to these
+  Sum cost, profit;
   bool overflowed() const {
     return nq.overflowed() || q.overflowed() || na.overflowed() || a.overflowed() || cost.overflowed() ||
            profit.overflowed();
@@ -299,7 +312,8 @@ void writeTotals(db::Connection& conn, const QString& table, const std::vector<T
     for (size_t i = from; i < to; ++i) {
       const Totals& t = totals[i];
       sqlite3_bind_text(h, at++, t.party.data(), int(t.party.size()), SQLITE_TRANSIENT);
-      for (const Sum* s : {&t.nq, &t.q, &t.na, &t.a, &t.cost, &t.profit}) bindNumber(h, at++, s->result());
+      for (const IntegerSum* s : {&t.nq, &t.q, &t.na, &t.a}) bindNumber(h, at++, s->result());
+      for (const Sum* s : {&t.cost, &t.profit}) bindNumber(h, at++, s->result());
     }
     while (st.step()) {
     }
@@ -340,10 +354,10 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     // The sums are whole millionths (INTEGER columns the triggers fill with integers).
     const auto at = [&](int col) { return Number::integer(sqlite3_column_int64(h, col)); };
     const Number nq = at(2), q = at(3), na = at(4), a = at(5), nb = at(6), qx = at(7), ax = at(8);
-    t.nq.add(nq);
-    t.q.add(q);
-    t.na.add(na);
-    t.a.add(a);
+    t.nq.add(nq.i);
+    t.q.add(q.i);
+    t.na.add(na.i);
+    t.a.add(a.i);
     if (nq.i > 0) t.cost.add(multiply(q, unit));
     if (nb.i > 0) t.profit.add(subtract(subtract(a, ax), multiply(subtract(q, qx), unit)));
   }
