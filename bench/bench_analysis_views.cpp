@@ -167,6 +167,13 @@ int main(int argc, char* argv[]) {
           const double ms = benchgen::millisecondsOf(
               [&] { profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines); });
           std::printf("%-44s %9.0f ms (from the lines, one run) %d cells differ\n", "", ms, differences(lines, fast));
+          if (kind == PeriodKind::AllTime) {
+            db::Query grouped(&conn);
+            const double groupedMs = benchgen::millisecondsOf(
+                [&] { profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums); });
+            std::printf("%-44s %9.0f ms (sums grouped in SQL, one run) %d cells differ\n", "", groupedMs,
+                        differences(grouped, fast));
+          }
           std::fflush(stdout);
         }
         timeIt(name + u' ' + when + QStringLiteral(" 所有仓库 lines"), [&] {

@@ -4,6 +4,7 @@
 
 #include "stock/goods_sums.h"
 #include "stock/party_sums_figures.h"
+#include "stock/party_totals.h"
 #include "stock/sums_sets.h"
 
 namespace profitviews {
@@ -132,10 +133,57 @@ QString masterSelect(View view) {
       "userinfo.userName ORDER BY 员工利润 DESC, 员工");
 }
 
+QString ownParty(View view, const Filters& f) {
+  return (view == View::Customer ? f.party.customer : f.party.clerk).trimmed();
+}
+
+goodssums::Role roleOf(View view) { return view == View::Customer ? goodssums::Customer : goodssums::Clerk; }
+
+QString profitField(View view) {
+  return view == View::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润");
+}
+
+// The party sums grouped and joined to the unit costs in one statement.
+SqlFragment masterOfGroupedSums(View view, const Filters& f) {
+  SqlFragment sql = text(QStringLiteral("WITH "));
+  sql += partysums::CostMembers(f.period, analysis::RoundingOf(analysis::AnalysisView::CustomerProfit), f.product);
+  sql.text += QStringLiteral(",\nzb AS (SELECT sp.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS 销售成本, "
+                             "%4 AS %5 FROM %6")
+                  .arg(partysums::Quantity(), partysums::Amount(), partysums::Cost(), partysums::Profit(),
+                       profitField(view), partysums::PartyRows(roleOf(view)));
+  const QString own = ownParty(view, f);
+  if (!f.allParties && !own.isEmpty())
+    sql += {QStringLiteral(" AND sp.party like ?"), {QStringLiteral("%") + own + QStringLiteral("%")}};
+  sql.text += QStringLiteral(" GROUP BY sp.party)\n") + masterSelect(view);
+  return sql;
+}
+
+// The same figures over the totals partysums::FillTotals wrote for the view's role.
+SqlFragment masterOfTotals(View view) {
+  return text(QStringLiteral("WITH zb AS (SELECT t.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
+                             "销售成本, %4 AS %5 FROM %6 t)\n")
+                  .arg(partysums::TotalQuantity(), partysums::TotalAmount(), partysums::TotalCost(),
+                       partysums::TotalProfit(), profitField(view), partysums::TotalsTable(roleOf(view))) +
+              masterSelect(view));
+}
+
+partysums::TotalsRequest totalsRequest(View view, const Filters& f) {
+  partysums::TotalsRequest r;
+  r.role = roleOf(view);
+  r.period = f.period;
+  r.rounding = analysis::RoundingOf(analysis::AnalysisView::CustomerProfit);
+  r.product = f.product;
+  const QString own = ownParty(view, f);
+  if (!f.allParties && !own.isEmpty()) r.partyLike = QStringLiteral("%") + own + QStringLiteral("%");
+  return r;
+}
+
+}  // namespace
+
 // All time in all warehouses the party sums serve the master, unless the other party's
 // box filters the lines (the sums of one role know nothing of the other) or the own box
 // holds a text whose LIKE matches an empty name (the sums hold a NULL name as '').
-bool masterFromSums(View view, const Filters& f) {
+bool MasterFromSums(View view, const Filters& f) {
   if (!partysums::Serve(f.period, WarehouseFilter(f.warehouse))) return false;
   if (f.allParties) return true;
   const QString own = view == View::Customer ? f.party.customer : f.party.clerk;
@@ -143,26 +191,9 @@ bool masterFromSums(View view, const Filters& f) {
   return other.trimmed().isEmpty() && (own.trimmed().isEmpty() || !partysums::MatchesEmptyName(own));
 }
 
-SqlFragment masterOfSums(View view, const Filters& f) {
-  const bool customer = view == View::Customer;
-  SqlFragment sql = text(QStringLiteral("WITH "));
-  sql += partysums::CostMembers(f.period, analysis::RoundingOf(analysis::AnalysisView::CustomerProfit), f.product);
-  sql.text += QStringLiteral(",\nzb AS (SELECT sp.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS 销售成本, "
-                             "%4 AS %5 FROM %6")
-                  .arg(partysums::Quantity(), partysums::Amount(), partysums::Cost(), partysums::Profit(),
-                       customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润"),
-                       partysums::PartyRows(customer ? goodssums::Customer : goodssums::Clerk));
-  const QString own = (customer ? f.party.customer : f.party.clerk).trimmed();
-  if (!f.allParties && !own.isEmpty())
-    sql += {QStringLiteral(" AND sp.party like ?"), {QStringLiteral("%") + own + QStringLiteral("%")}};
-  sql.text += QStringLiteral(" GROUP BY sp.party)\n") + masterSelect(view);
-  return sql;
-}
-
-}  // namespace
-
 SqlFragment MasterStatement(View view, const Filters& f, Form form) {
-  if (form == Form::Fast && masterFromSums(view, f)) return masterOfSums(view, f);
+  if (form == Form::Fast && MasterFromSums(view, f)) return masterOfTotals(view);
+  if (form == Form::GroupedSums && MasterFromSums(view, f)) return masterOfGroupedSums(view, f);
   const bool customer = view == View::Customer;
   SqlFragment sql = text(QStringLiteral("WITH "));
   sql += salesLines(view, f,
@@ -240,6 +271,9 @@ SqlFragment PartyDetailStatement(View view, const Filters& f, const QString& par
 
 void OpenMaster(db::Query& query, View view, const Filters& filters, Form form) {
   goodssums::Ready(*query.connection());
+  if (form == Form::Fast && MasterFromSums(view, filters) &&
+      !partysums::FillTotals(*query.connection(), totalsRequest(view, filters)))
+    form = Form::GroupedSums;
   const SqlFragment s = MasterStatement(view, filters, form);
   query.open(s.text, s.params);
 }

@@ -32,13 +32,20 @@ struct Filters {
 QString PartyField(View view);
 
 // Fast: over all time in all warehouses the master reads the party sums of
-// stock/goods_sums.h where they serve the filters; Lines: always the sales lines (the
-// figures the sums must equal, for the tests and benchmarks).
-enum class Form { Fast, Lines };
+// stock/goods_sums.h where they serve the filters, added up per party by
+// stock/party_totals.h; GroupedSums: the same sums grouped by one SQL statement (the
+// figures Fast must equal exactly); Lines: always the sales lines (the figures the sums
+// must equal, for the tests and benchmarks).
+enum class Form { Fast, Lines, GroupedSums };
+
+// Whether the party sums serve the master under these filters.
+bool MasterFromSums(View view, const Filters& filters);
 
 // One row per party, most profitable customer first (employees by name, descending):
 // customer view 客户, 销售数量合计, 销售金额合计, 销售成本, 客户利润, 联系电话, 手机, 公司名, 地址;
 // employee view 员工, 销售数量合计, 销售金额合计, 销售成本, 员工利润, 员工名.
+// Fast from the sums reads the totals OpenMaster writes to the connection's temp schema
+// first (per view: a later OpenMaster of the same view on the connection replaces them).
 analysis::SqlFragment MasterStatement(View view, const Filters& filters, Form form = Form::Fast);
 // One row per sales line, newest first: the party, the product key, 出货日期, 出货数量,
 // 出货单价, 出货合计, 销售成本, 利润, 已付金额, 欠款金额, 出货人 (employee view: 客户), 备注.

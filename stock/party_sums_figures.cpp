@@ -21,15 +21,19 @@ analysis::SqlFragment CostMembers(const analysis::Period& period, const analysis
   // One look-up per row of sum_party finds both whether its product is kept and its cost.
   sql.text += QStringLiteral(",\nkf AS MATERIALIZED (SELECT p.id AS pid, spcb.单件成本 AS 单件成本 FROM sum_product p "
                              "LEFT JOIN spcb ON spcb.pid=p.id WHERE 1");
-  if (product) {
-    // sum_product.nulls: 1 class, 2 name, 4 spec, 8 code. The lines' LIKE never keeps a
-    // NULL class, name or code, nor a NULL spec when a spec is typed.
-    const int nulls = product->spec.trimmed().isEmpty() ? 1 | 2 | 8 : 1 | 2 | 4 | 8;
-    sql.text += QStringLiteral(" AND (p.nulls & %1)=0").arg(nulls);
-    sql += analysis::ProductFragment(*product, QStringLiteral("p."));
-  }
+  sql += ProductsKept(product);
   sql.text += QStringLiteral(")");
   return sql;
+}
+
+analysis::SqlFragment ProductsKept(const std::optional<analysis::ProductText>& product) {
+  if (!product) return {};
+  // sum_product.nulls: 1 class, 2 name, 4 spec, 8 code. The lines' LIKE never keeps a
+  // NULL class, name or code, nor a NULL spec when a spec is typed.
+  const int nulls = product->spec.trimmed().isEmpty() ? 1 | 2 | 8 : 1 | 2 | 4 | 8;
+  analysis::SqlFragment kept{QStringLiteral(" AND (p.nulls & %1)=0").arg(nulls), {}};
+  kept += analysis::ProductFragment(*product, QStringLiteral("p."));
+  return kept;
 }
 
 QString PartyRows(goodssums::Role role) {

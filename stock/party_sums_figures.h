@@ -25,6 +25,10 @@ bool Serve(const analysis::Period& period, const analysis::WarehouseFilter& ware
 analysis::SqlFragment CostMembers(const analysis::Period& period, const analysis::QuantityRounding& rounding,
                                   const std::optional<analysis::ProductText>& product);
 
+// The conditions of kf on sum_product `p` that keep the products of `product` (none
+// without one).
+analysis::SqlFragment ProductsKept(const std::optional<analysis::ProductText>& product);
+
 // "sum_party sp ... WHERE sp.role=R": the rows of the role, each joined to its kf row,
 // in the order of the party.
 QString PartyRows(goodssums::Role role);

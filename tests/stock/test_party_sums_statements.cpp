@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 
 #include "analysis_fixture.h"
 #include "stock/commission.h"
@@ -67,6 +68,26 @@ void compareResults(db::Query& lines, db::Query& sums) {
     }
 }
 
+// The same values and types, bit for bit: the totals added up outside SQL against the
+// same sums grouped by SQL.
+void compareExactly(db::Query& grouped, db::Query& totals) {
+  QCOMPARE(totals.fieldNames(), grouped.fieldNames());
+  QCOMPARE(totals.recordCount(), grouped.recordCount());
+  for (int r = 0; r < grouped.recordCount(); ++r)
+    for (int col = 0; col < grouped.fieldCount(); ++col) {
+      const QVariant x = grouped.value(r, col), y = totals.value(r, col);
+      const QString where = QStringLiteral("row %1 %2: grouped %3, totals %4")
+                                .arg(r)
+                                .arg(grouped.fieldNames()[col], x.toString(), y.toString());
+      QVERIFY2(x.isNull() == y.isNull() && x.typeId() == y.typeId(), qPrintable(where));
+      if (x.typeId() == QMetaType::Double)
+        QVERIFY2(std::memcmp(static_cast<const void*>(x.constData()), y.constData(), sizeof(double)) == 0,
+                 qPrintable(where));
+      else
+        QVERIFY2(x == y, qPrintable(where));
+    }
+}
+
 struct MasterCase {
   const char* name;
   bool allParties;
@@ -105,26 +126,31 @@ class TestPartySumsStatements : public QObject {
         f.party = k.party;
         f.product = k.product;
         const bool expected = k.fromSums[view == profitviews::View::Customer ? 0 : 1];
-        QVERIFY2(profitviews::MasterStatement(view, f).text.contains(QStringLiteral("sum_party")) == expected,
-                 k.name);
-        db::Query lines(&c), sums(&c);
+        QVERIFY2(profitviews::MasterFromSums(view, f) == expected, k.name);
+        db::Query lines(&c), sums(&c), grouped(&c);
         profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines);
         profitviews::OpenMaster(sums, view, f);
+        profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums);
         compareResults(lines, sums);
+        compareExactly(grouped, sums);
         if (QTest::currentTestFailed()) {
           qWarning("case %s, view %d", k.name, int(view));
           return;
         }
       }
 
+    // The totals live in the connection's temp schema, never in the file.
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'party_totals%'")).toInt(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_schema WHERE name LIKE 'party_totals%'")).toInt(), 2);
+
     // A month or one warehouse reads the lines.
     profitviews::Filters f;
     f.allParties = true;
     f.warehouse = QStringLiteral("东仓");
-    QVERIFY(!profitviews::MasterStatement(profitviews::View::Customer, f).text.contains(QStringLiteral("sum_party")));
+    QVERIFY(!profitviews::MasterFromSums(profitviews::View::Customer, f));
     f.warehouse = QStringLiteral("所有仓库");
     f.period = month(2024, 3);
-    QVERIFY(!profitviews::MasterStatement(profitviews::View::Customer, f).text.contains(QStringLiteral("sum_party")));
+    QVERIFY(!profitviews::MasterFromSums(profitviews::View::Customer, f));
   }
 
   // The customers are told apart by letter case and a NULL name joins the empty one, as

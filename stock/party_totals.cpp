@@ -1,0 +1,379 @@
+#include "stock/party_totals.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/error.h"
+#include "stock/party_sums_figures.h"
+
+namespace partysums {
+
+namespace {
+
+// A value as SQLite's arithmetic sees it.
+struct Number {
+  enum Type { Null, Integer, Real } type = Null;
+  qint64 i = 0;
+  double r = 0;
+
+  static Number integer(qint64 v) { return {Integer, v, 0}; }
+  static Number real(double v) { return std::isnan(v) ? Number{} : Number{Real, 0, v}; }
+  double asReal() const { return type == Integer ? double(i) : r; }
+};
+
+Number columnNumber(sqlite3_stmt* h, int col) {
+  switch (sqlite3_column_type(h, col)) {
+    case SQLITE_INTEGER:
+      return Number::integer(sqlite3_column_int64(h, col));
+    case SQLITE_FLOAT:
+      return Number::real(sqlite3_column_double(h, col));
+    default:
+      return {};
+  }
+}
+
+// Integer operands stay integers unless the result leaves 64 bits; then, as with a real
+// operand, both are taken as doubles. NULL in, NULL out.
+Number multiply(const Number& a, const Number& b) {
+  if (a.type == Number::Null || b.type == Number::Null) return {};
+  qint64 out = 0;
+  if (a.type == Number::Integer && b.type == Number::Integer && !__builtin_mul_overflow(a.i, b.i, &out))
+    return Number::integer(out);
+  return Number::real(a.asReal() * b.asReal());
+}
+
+Number subtract(const Number& a, const Number& b) {
+  if (a.type == Number::Null || b.type == Number::Null) return {};
+  qint64 out = 0;
+  if (a.type == Number::Integer && b.type == Number::Integer && !__builtin_sub_overflow(a.i, b.i, &out))
+    return Number::integer(out);
+  return Number::real(a.asReal() - b.asReal());
+}
+
+// SQLite's sum(): exact while every term is an integer; with a real term a double sum,
+// plain up to 3.42 and compensated (Kahan-Babuska-Neumaier) from 3.43 on, the terms in
+// the same order giving the same bits. An integer sum past 64 bits is not followed
+// (overflowed: the caller leaves the sum to SQLite).
+class Sum {
+ public:
+  void add(const Number& v) {
+    if (v.type == Number::Null) return;
+    ++count_;
+    if (compensated()) {
+      addCompensated(v);
+      return;
+    }
+    plain_ += v.type == Number::Integer ? double(v.i) : v.r;
+    if (v.type == Number::Real)
+      approx_ = true;
+    else if (!approx_ && __builtin_add_overflow(integer_, v.i, &integer_))
+      overflowed_ = true;
+  }
+  bool overflowed() const { return overflowed_; }
+  Number result() const {
+    if (count_ == 0) return {};
+    if (!approx_) return Number::integer(integer_);
+    if (!compensated()) return Number::real(plain_);
+    return Number::real(std::isfinite(error_) ? sum_ + error_ : sum_);
+  }
+
+ private:
+  bool compensated() const { return compensated_; }
+  void step(double r) {
+    const double s = sum_;
+    const double t = s + r;
+    if (std::fabs(s) > std::fabs(r))
+      error_ += (s - t) + r;
+    else
+      error_ += (r - t) + s;
+    sum_ = t;
+  }
+  static bool large(qint64 v) { return v <= -4503599627370496LL || v >= 4503599627370496LL; }
+  void stepInteger(qint64 v) {
+    if (large(v)) {
+      const qint64 small = v % 16384;
+      step(double(v - small));
+      step(double(small));
+    } else {
+      step(double(v));
+    }
+  }
+  void addCompensated(const Number& v) {
+    if (approx_) {
+      if (v.type == Number::Integer)
+        stepInteger(v.i);
+      else
+        step(v.r);
+      return;
+    }
+    if (v.type == Number::Integer) {
+      if (__builtin_add_overflow(integer_, v.i, &integer_)) overflowed_ = true;
+      return;
+    }
+    approx_ = true;
+    if (large(integer_)) {
+      const qint64 small = integer_ % 16384;
+      sum_ = double(integer_ - small);
+      error_ = double(small);
+    } else {
+      sum_ = double(integer_);
+      error_ = 0;
+    }
+    step(v.r);
+  }
+
+  qint64 count_ = 0;
+  qint64 integer_ = 0;
+  double plain_ = 0;
+  double sum_ = 0, error_ = 0;
+  bool approx_ = false, overflowed_ = false;
+  bool compensated_ = sqlite3_libversion_number() >= 3043000;
+};
+
+// sum() over integers only: exact, an integer.
+class IntegerSum {
+ public:
+  void add(qint64 v) { overflowed_ = __builtin_add_overflow(sum_, v, &sum_) || overflowed_; }
+  bool overflowed() const { return overflowed_; }
+  Number result() const { return Number::integer(sum_); }
+
+ private:
+  qint64 sum_ = 0;
+  bool overflowed_ = false;
+};
+
+struct ProductCost {
+  bool kept = false;  // the product passes the product filter
+  Number unit;        // 单件成本, NULL for none
+};
+
+struct Totals {
+  std::string party;
+  IntegerSum nq, q, na, a;  // every party row adds to these
+  Sum cost, profit;
+  bool overflowed() const {
+    return nq.overflowed() || q.overflowed() || na.overflowed() || a.overflowed() || cost.overflowed() ||
+           profit.overflowed();
+  }
+};
+
+// Rows of product number and unit cost: each product read is kept.
+std::vector<ProductCost> readCosts(db::Connection& conn, const analysis::SqlFragment& sql) {
+  std::vector<ProductCost> costs;
+  db::Statement st(conn, sql.text, sql.params);
+  while (st.step()) {
+    const qint64 pid = sqlite3_column_int64(st.handle(), 0);
+    if (pid < 0) continue;
+    if (pid >= qint64(costs.size())) costs.resize(size_t(pid) + 1);
+    costs[size_t(pid)] = {true, columnNumber(st.handle(), 1)};
+  }
+  return costs;
+}
+
+// The unit costs from the unit-cost members of party_sums_figures.h.
+std::vector<ProductCost> costsOfMembers(db::Connection& conn, const TotalsRequest& r) {
+  analysis::SqlFragment sql{QStringLiteral("WITH "), {}};
+  sql += CostMembers(r.period, r.rounding, r.product);
+  sql.text += QStringLiteral("\nSELECT pid, 单件成本 FROM kf");
+  return readCosts(conn, sql);
+}
+
+// Per product over all warehouses: the counts and millionth sums of the purchases
+// (quantities, amounts, and those of the positive lines) and the sales' quantities, the
+// sums the members' passes over sum_total group by product.
+struct ProductSums {
+  qint64 nq = 0, q = 0, na = 0, a = 0, np = 0, qp = 0, nap = 0, ap = 0;  // purchases
+  qint64 snq = 0, sq = 0;                                                // sales
+  bool seen = false;
+};
+
+const QString kCostSums = QStringLiteral("temp.party_cost_sums");
+
+// Whether the product sums could be taken (no sum past 64 bits) and written.
+bool writeProductSums(db::Connection& conn) {
+  std::vector<ProductSums> byPid;
+  bool overflowed = false;
+  const auto add = [&](qint64& to, qint64 v) {
+    overflowed = __builtin_add_overflow(to, v, &to) || overflowed;
+  };
+  db::Statement st(
+      conn,
+      QStringLiteral("SELECT kind, pid, nq, q, na, a, np, qp, nap, ap FROM sum_total WHERE kind IN (1, 2)"));
+  sqlite3_stmt* h = st.handle();
+  while (st.step()) {
+    const qint64 pid = sqlite3_column_int64(h, 1);
+    if (pid < 0) continue;
+    if (pid >= qint64(byPid.size())) byPid.resize(size_t(pid) + 1);
+    ProductSums& p = byPid[size_t(pid)];
+    p.seen = true;
+    const auto at = [&](int col) { return qint64(sqlite3_column_int64(h, col)); };
+    if (sqlite3_column_int64(h, 0) == goodssums::Purchases) {
+      add(p.nq, at(2));
+      add(p.q, at(3));
+      add(p.na, at(4));
+      add(p.a, at(5));
+      add(p.np, at(6));
+      add(p.qp, at(7));
+      add(p.nap, at(8));
+      add(p.ap, at(9));
+    } else {
+      add(p.snq, at(2));
+      add(p.sq, at(3));
+    }
+  }
+  if (overflowed) return false;
+  conn.executeNative(QStringLiteral(
+      "CREATE TEMP TABLE IF NOT EXISTS party_cost_sums (pid INTEGER PRIMARY KEY, nq, q, na, a, np, qp, "
+      "nap, ap, snq, sq)"));
+  conn.executeNative(QStringLiteral("DELETE FROM ") + kCostSums);
+  constexpr int kRowsPerInsert = 500;
+  db::Params params;
+  QString values;
+  const auto flush = [&] {
+    if (params.isEmpty()) return;
+    conn.executeNative(QStringLiteral("INSERT INTO %1 VALUES %2").arg(kCostSums, values), params);
+    params.clear();
+    values.clear();
+  };
+  for (size_t pid = 0; pid < byPid.size(); ++pid) {
+    const ProductSums& p = byPid[pid];
+    if (!p.seen) continue;
+    values += values.isEmpty() ? QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)")
+                               : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?)");
+    params << qint64(pid) << p.nq << p.q << p.na << p.a << p.np << p.qp << p.nap << p.ap << p.snq << p.sq;
+    if (params.size() >= 11 * kRowsPerInsert) flush();
+  }
+  flush();
+  return true;
+}
+
+// All time in all warehouses: the members' sets are the product sums above (rkw and rka
+// both every warehouse's purchases, ckw the sales), so the unit-cost rule runs over those,
+// fed the same values: the sums divided as the passes divide them, NULL where a product
+// has no line with a value.
+std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r) {
+  if (r.period.kind != analysis::PeriodKind::AllTime || !writeProductSums(conn))
+    return costsOfMembers(conn, r);
+  const auto rounded = [](const QString& q, bool round) {
+    return round ? QStringLiteral("round(%1,4)").arg(q) : q;
+  };
+  analysis::CostSources s;
+  s.periodQuantity = rounded(QStringLiteral("c.q"), r.rounding.periodSets);
+  s.periodAmount = QStringLiteral("c.a");
+  s.upToEndQuantity = rounded(QStringLiteral("c.q"), r.rounding.periodSets);
+  s.upToEndAmount = QStringLiteral("c.a");
+  s.warehouseQuantity = rounded(QStringLiteral("c.q"), r.rounding.warehouseSet);
+  s.warehouseAmount = QStringLiteral("c.a");
+  s.warehousePositiveQuantity = rounded(QStringLiteral("c.qp"), r.rounding.periodSets);
+  s.warehousePositiveAmount = QStringLiteral("c.ap");
+  s.allPositiveQuantity = rounded(QStringLiteral("c.qp"), r.rounding.allPositiveSet);
+  s.allPositiveAmount = QStringLiteral("c.ap");
+  s.periodSales = QStringLiteral("c.sq");
+  analysis::SqlFragment sql{
+      QStringLiteral(
+          "WITH c AS MATERIALIZED (SELECT pid, iif(nq>0, q/1000000.0, NULL) AS q, iif(na>0, a/1000000.0, "
+          "NULL) AS a, iif(np>0, qp/1000000.0, NULL) AS qp, iif(nap>0, ap/1000000.0, NULL) AS ap, "
+          "iif(snq>0, sq/1000000.0, NULL) AS sq FROM %1)\n"
+          "SELECT p.id, iif(p.nulls=0, %2, NULL) FROM sum_product p LEFT JOIN c ON c.pid=p.id WHERE 1")
+          .arg(kCostSums, analysis::UnitCostRule(s)),
+      {}};
+  sql += ProductsKept(r.product);
+  return readCosts(conn, sql);
+}
+
+void bindNumber(sqlite3_stmt* h, int at, const Number& v) {
+  if (v.type == Number::Integer)
+    sqlite3_bind_int64(h, at, v.i);
+  else if (v.type == Number::Real)
+    sqlite3_bind_double(h, at, v.r);
+  else
+    sqlite3_bind_null(h, at);
+}
+
+void writeTotals(db::Connection& conn, const QString& table, const std::vector<Totals>& totals) {
+  conn.executeNative(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (party, nq, q, na, a, cost, profit)")
+                         .arg(table.mid(5)));
+  conn.executeNative(QStringLiteral("DELETE FROM ") + table);
+  constexpr size_t kRowsPerInsert = 200;
+  for (size_t from = 0; from < totals.size(); from += kRowsPerInsert) {
+    const size_t to = std::min(totals.size(), from + kRowsPerInsert);
+    QString sql = QStringLiteral("INSERT INTO %1 (party, nq, q, na, a, cost, profit) VALUES ").arg(table);
+    for (size_t i = from; i < to; ++i)
+      sql += i == from ? QStringLiteral("(?,?,?,?,?,?,?)") : QStringLiteral(",(?,?,?,?,?,?,?)");
+    // Bound NULL first, then bound again here: the party's bytes as they were read.
+    db::Statement st(conn, sql, db::Params(qsizetype(7 * (to - from))));
+    sqlite3_stmt* h = st.handle();
+    int at = 1;
+    for (size_t i = from; i < to; ++i) {
+      const Totals& t = totals[i];
+      sqlite3_bind_text(h, at++, t.party.data(), int(t.party.size()), SQLITE_TRANSIENT);
+      for (const IntegerSum* s : {&t.nq, &t.q, &t.na, &t.a}) bindNumber(h, at++, s->result());
+      for (const Sum* s : {&t.cost, &t.profit}) bindNumber(h, at++, s->result());
+    }
+    while (st.step()) {
+    }
+  }
+}
+
+}  // namespace
+
+QString TotalsTable(goodssums::Role role) { return QStringLiteral("temp.party_totals_%1").arg(int(role)); }
+
+bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
+  if (conn.isDamaged()) return false;
+  const std::vector<ProductCost> costs = unitCosts(conn, r);
+
+  analysis::SqlFragment rows{
+      QStringLiteral("SELECT party, pid, nq, q, na, a, nb, qx, ax FROM sum_party WHERE role=?"),
+      {int(r.role)}};
+  if (!r.partyLike.isEmpty()) rows += {QStringLiteral(" AND party like ?"), {r.partyLike}};
+  rows.text += QStringLiteral(" ORDER BY party, pid");
+
+  std::vector<Totals> totals;
+  bool open = false;  // the last party of `totals` still takes rows
+  db::Statement st(conn, rows.text, rows.params);
+  sqlite3_stmt* h = st.handle();
+  while (st.step()) {
+    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(h, 0));
+    const std::string_view party(name ? name : "", size_t(sqlite3_column_bytes(h, 0)));
+    if (open && totals.back().party != party) open = false;
+    const qint64 pid = sqlite3_column_int64(h, 1);
+    if (pid < 0 || pid >= qint64(costs.size()) || !costs[size_t(pid)].kept) continue;
+    if (!open) {
+      totals.push_back({});
+      totals.back().party = std::string(party);
+      open = true;
+    }
+    Totals& t = totals.back();
+    const Number& unit = costs[size_t(pid)].unit;
+    // The sums are whole millionths (INTEGER columns the triggers fill with integers).
+    const auto at = [&](int col) { return Number::integer(sqlite3_column_int64(h, col)); };
+    const Number nq = at(2), q = at(3), na = at(4), a = at(5), nb = at(6), qx = at(7), ax = at(8);
+    t.nq.add(nq.i);
+    t.q.add(q.i);
+    t.na.add(na.i);
+    t.a.add(a.i);
+    if (nq.i > 0) t.cost.add(multiply(q, unit));
+    if (nb.i > 0) t.profit.add(subtract(subtract(a, ax), multiply(subtract(q, qx), unit)));
+  }
+  for (const Totals& t : totals)
+    if (t.overflowed()) return false;
+  try {
+    writeTotals(conn, TotalsTable(r.role), totals);
+  } catch (const db::Error&) {
+    return false;  // e.g. no room for the temp schema: the grouped statement needs none
+  }
+  return true;
+}
+
+QString TotalQuantity() { return QStringLiteral("ROUND(iif(t.nq>0, (t.q)/1000000.0, NULL),3)"); }
+QString TotalAmount() { return QStringLiteral("ROUND(iif(t.na>0, (t.a)/1000000.0, NULL),3)"); }
+QString TotalCost() { return QStringLiteral("round(t.cost/1000000.0,4)"); }
+QString TotalProfit() { return QStringLiteral("round(t.profit/1000000.0,4)"); }
+
+}  // namespace partysums
