@@ -142,4 +142,16 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
   return sql;
 }
 
+SqlFragment PeriodPass(const QString& name, goodssums::Kind kind, const SqlFragment& inWarehouse,
+                       const analysis::Period& period, const QString& products) {
+  SqlFragment sql = text(name + QStringLiteral(" AS MATERIALIZED (SELECT pid, sum(n) AS n1, iif(sum(nq)>0, "
+                                               "sum(q)/1000000.0, NULL) AS q1, iif(sum(na)>0, sum(a)/1000000.0, NULL) "
+                                               "AS a1 FROM sum_day WHERE kind=") +
+                         QString::number(int(kind)));
+  sql += DayCondition(period, PeriodScope::InPeriod);
+  sql += inWarehouse.text.isEmpty() ? text(QStringLiteral(" AND wid IN (SELECT id FROM sum_place)")) : inWarehouse;
+  sql.text += products + QStringLiteral(" GROUP BY pid),\n");
+  return sql;
+}
+
 }  // namespace sumssets
