@@ -88,10 +88,10 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
          << value(QStringLiteral("t.nap"), QStringLiteral("t.ap")) + QStringLiteral(" AS ap");
   SqlFragment sql = text(name + QStringLiteral(" AS MATERIALIZED (SELECT "));
   if (withPeriod)
-    cols << QStringLiteral("d.n_1 AS n1") << value(QStringLiteral("d.nq_1"), QStringLiteral("d.q_1")) + QStringLiteral(" AS q1")
-         << value(QStringLiteral("d.na_1"), QStringLiteral("d.a_1")) + QStringLiteral(" AS a1");
+    cols << QStringLiteral("d1.n_1 AS n1") << value(QStringLiteral("d1.nq_1"), QStringLiteral("d1.q_1")) + QStringLiteral(" AS q1")
+         << value(QStringLiteral("d1.na_1"), QStringLiteral("d1.a_1")) + QStringLiteral(" AS a1");
   auto upToEnd = [](const QString& column) {
-    return QStringLiteral("(t.%1-coalesce(d.%1_2,0))").arg(column);
+    return QStringLiteral("(t.%1-coalesce(d2.%1_2,0))").arg(column);
   };
   if (withPastEnd)
     cols << upToEnd(QStringLiteral("n")) + QStringLiteral(" AS n2")
@@ -109,36 +109,36 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
   SqlFragment dayWhere = inWarehouse.text.isEmpty() ? text(QStringLiteral(" AND wid IN (SELECT id FROM sum_place)"))
                                                     : inWarehouse;
   dayWhere += text(products);
-  const QString branch = QStringLiteral("SELECT %1 AS s, pid, n, nq, q, na, a FROM sum_day WHERE kind=") + k;
-  SqlFragment from;
+  // Each scope grouped on its own: plain sums cost less than sums filtered by scope.
+  auto daySums = [&](const QString& suffix, const QString& branches) {
+    QStringList sums;
+    for (const char* c : {"n", "nq", "q", "na", "a"}) sums << QStringLiteral("sum(%1) AS %1_%2").arg(c, suffix);
+    return QStringLiteral(" LEFT JOIN (SELECT pid, ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+           branches;
+  };
+  const QString branch = QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=") + k;
   if (withPeriod) {
-    from.text += branch.arg(1);
-    from += DayCondition(period, PeriodScope::InPeriod);
-    from += dayWhere;
+    sql.text += daySums(QStringLiteral("1"), branch);
+    sql += DayCondition(period, PeriodScope::InPeriod);
+    sql += dayWhere;
+    sql.text += QStringLiteral(") GROUP BY pid) AS d1 ON d1.pid=t.pid");
   }
   if (withPastEnd) {
     // The undated day and the days past the end as two branches: one condition
     // "day=0 OR day>x" would read every day of the kind instead of the two ranges.
     const SqlFragment past = DayCondition(period, PeriodScope::PastEnd);
     const bool bounded = !past.text.isEmpty();
-    if (!from.text.isEmpty()) from.text += QStringLiteral(" UNION ALL ");
-    from.text += branch.arg(2);
-    from.text += bounded ? QStringLiteral(" AND day=0") : QString();
-    from += dayWhere;
+    sql.text += daySums(QStringLiteral("2"), branch);
+    sql.text += bounded ? QStringLiteral(" AND day=0") : QString();
+    sql += dayWhere;
     if (bounded) {
-      from.text += QStringLiteral(" UNION ALL ") + branch.arg(2);
-      from += past;
-      from += dayWhere;
+      sql.text += QStringLiteral(" UNION ALL ") + branch;
+      sql += past;
+      sql += dayWhere;
     }
+    sql.text += QStringLiteral(") GROUP BY pid) AS d2 ON d2.pid=t.pid");
   }
-  QStringList daySums;
-  for (const char* c : {"n", "nq", "q", "na", "a"}) {
-    if (withPeriod) daySums << QStringLiteral("sum(%1) FILTER (WHERE s=1) AS %1_1").arg(c);
-    if (withPastEnd) daySums << QStringLiteral("sum(%1) FILTER (WHERE s=2) AS %1_2").arg(c);
-  }
-  sql.text += QStringLiteral(" LEFT JOIN (SELECT pid, ") + daySums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (");
-  sql += from;
-  sql.text += QStringLiteral(") GROUP BY pid) AS d ON d.pid=t.pid),\n");
+  sql.text += QStringLiteral("),\n");
   return sql;
 }
 
