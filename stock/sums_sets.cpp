@@ -62,7 +62,7 @@ SqlFragment DayCondition(const analysis::Period& p, PeriodScope scope) {
 // line has a value). Up to the period end = the whole sums less those past the end; the
 // sums are whole millionths, so the difference is exact.
 // The whole sums are grouped on their own: sum_total is keyed by kind and product, so
-// they are summed in key order without sorting; only the few day rows are sorted, and a
+// they are summed in key order without sorting; only the day rows are sorted, and a
 // product has day rows only where it has whole sums (both are kept from the same lines).
 SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& inWarehouse,
                  const analysis::Period& period, bool withPeriod, bool withPastEnd, const QString& products) {
