@@ -88,10 +88,14 @@ SqlFragment UnitCostOfProducts(const analysis::Period& period, const WarehouseFi
   // The purchase sets and the period's sales of every product, from the running sums.
   const bool hasPeriod = period.kind != analysis::PeriodKind::AllTime;
   const SqlFragment inW = sumssets::InWarehouse(warehouse);
+  // In all warehouses the warehouse's purchases are all purchases: one pass serves both.
+  const QString all = warehouse.all() ? QStringLiteral("rkw") : QStringLiteral("rka");
   SqlFragment m = text(QStringLiteral(",\n"));
   m += sumssets::Pass(QStringLiteral("rkw"), goodssums::Purchases, inW, period, hasPeriod, hasPeriod, only);
-  m += sumssets::Pass(QStringLiteral("rka"), goodssums::Purchases, {}, period, false, false, only);
-  m += sumssets::Pass(QStringLiteral("ckw"), goodssums::Sales, inW, period, hasPeriod, false, only);
+  if (!warehouse.all()) m += sumssets::Pass(QStringLiteral("rka"), goodssums::Purchases, {}, period, false, false, only);
+  // The sales are compared with the period's only.
+  m += hasPeriod ? sumssets::PeriodPass(QStringLiteral("ckw"), goodssums::Sales, inW, period, only)
+                 : sumssets::Pass(QStringLiteral("ckw"), goodssums::Sales, inW, period, false, false, only);
   m.text.chop(2);  // the last pass's ",\n"
   auto rounded = [](const QString& q, bool round) { return round ? QStringLiteral("round(%1,4)").arg(q) : q; };
   analysis::CostSources s;
@@ -103,13 +107,14 @@ SqlFragment UnitCostOfProducts(const analysis::Period& period, const WarehouseFi
   s.warehouseAmount = QStringLiteral("rkw.a");
   s.warehousePositiveQuantity = rounded(QStringLiteral("rkw.qp"), rounding.periodSets);
   s.warehousePositiveAmount = QStringLiteral("rkw.ap");
-  s.allPositiveQuantity = rounded(QStringLiteral("rka.qp"), rounding.allPositiveSet);
-  s.allPositiveAmount = QStringLiteral("rka.ap");
+  s.allPositiveQuantity = rounded(all + QStringLiteral(".qp"), rounding.allPositiveSet);
+  s.allPositiveAmount = all + QStringLiteral(".ap");
   s.periodSales = hasPeriod ? QStringLiteral("ckw.q1") : QStringLiteral("ckw.q");
   m.text += QStringLiteral(",\nspcb AS MATERIALIZED (SELECT ") + keyColumns(QStringLiteral("kp")) +
             QStringLiteral(", kp.pid AS pid, ") + analysis::UnitCostRule(s) +
-            QStringLiteral(" AS 单件成本 FROM kp LEFT JOIN rkw ON rkw.pid=kp.pid LEFT JOIN rka ON rka.pid=kp.pid "
-                           "LEFT JOIN ckw ON ckw.pid=kp.pid)");
+            QStringLiteral(" AS 单件成本 FROM kp LEFT JOIN rkw ON rkw.pid=kp.pid") +
+            (warehouse.all() ? QString() : QStringLiteral(" LEFT JOIN rka ON rka.pid=kp.pid")) +
+            QStringLiteral(" LEFT JOIN ckw ON ckw.pid=kp.pid)");
   return m;
 }
 

@@ -62,65 +62,95 @@ SqlFragment DayCondition(const analysis::Period& p, PeriodScope scope) {
 // the period and those past its end, each as the lines' own sums would be (NULL where no
 // line has a value). Up to the period end = the whole sums less those past the end; the
 // sums are whole millionths, so the difference is exact.
+// The whole sums are grouped on their own: sum_total is keyed by kind and product, so
+// they are summed in key order without sorting; only the day rows are sorted, and a
+// product has day rows only where it has whole sums (both are kept from the same lines).
 SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& inWarehouse,
                  const analysis::Period& period, bool withPeriod, bool withPastEnd, const QString& products) {
-  SqlFragment where = inWarehouse;
-  where.text += products;
-  SqlFragment dayWhere = dayWarehouseOf(inWarehouse);
-  dayWhere += text(products);
   const QString k = QString::number(int(kind));
   const bool purchases = kind == goodssums::Purchases;
-  SqlFragment from = text(QStringLiteral("SELECT 0 AS s, pid, n, nq, q, na, a, ") +
-                          (purchases ? QStringLiteral("np, qp, nap, ap") : QStringLiteral("0, 0, 0, 0")) +
-                          QStringLiteral(" FROM sum_total WHERE kind=") + k);
-  from += where;
+  const QStringList wholeColumns = purchases ? QStringList{"n", "nq", "q", "na", "a", "np", "qp", "nap", "ap"}
+                                             : QStringList{"n", "nq", "q", "na", "a"};
+  QStringList sums;
+  for (const QString& c : wholeColumns) sums << QStringLiteral("sum(%1) AS %1").arg(c);
+  SqlFragment whole = text(QStringLiteral("(SELECT pid, ") + sums.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM sum_total WHERE kind=") + k);
+  whole += inWarehouse;
+  whole.text += products + QStringLiteral(" GROUP BY pid) AS t");
+
+  auto value = [](const QString& count, const QString& millionths) {
+    return QStringLiteral("iif(%1>0, %2/1000000.0, NULL)").arg(count, millionths);
+  };
+  QStringList cols = {QStringLiteral("t.pid AS pid"), QStringLiteral("t.n AS n"),
+                      value(QStringLiteral("t.nq"), QStringLiteral("t.q")) + QStringLiteral(" AS q"),
+                      value(QStringLiteral("t.na"), QStringLiteral("t.a")) + QStringLiteral(" AS a")};
+  if (purchases)
+    cols << QStringLiteral("t.np AS np") << value(QStringLiteral("t.np"), QStringLiteral("t.qp")) + QStringLiteral(" AS qp")
+         << value(QStringLiteral("t.nap"), QStringLiteral("t.ap")) + QStringLiteral(" AS ap");
+  SqlFragment sql = text(name + QStringLiteral(" AS MATERIALIZED (SELECT "));
+  if (withPeriod)
+    cols << QStringLiteral("d1.n_1 AS n1") << value(QStringLiteral("d1.nq_1"), QStringLiteral("d1.q_1")) + QStringLiteral(" AS q1")
+         << value(QStringLiteral("d1.na_1"), QStringLiteral("d1.a_1")) + QStringLiteral(" AS a1");
+  auto upToEnd = [](const QString& column) {
+    return QStringLiteral("(t.%1-coalesce(d2.%1_2,0))").arg(column);
+  };
+  if (withPastEnd)
+    cols << upToEnd(QStringLiteral("n")) + QStringLiteral(" AS n2")
+         << value(upToEnd(QStringLiteral("nq")), upToEnd(QStringLiteral("q"))) + QStringLiteral(" AS q2")
+         << value(upToEnd(QStringLiteral("na")), upToEnd(QStringLiteral("a"))) + QStringLiteral(" AS a2");
+  sql.text += cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ");
+  sql += whole;
+  if (!withPeriod && !withPastEnd) {
+    sql.text += QStringLiteral("),\n");
+    return sql;
+  }
+
+  // sum_day is keyed by kind, warehouse, day: naming the warehouses (all of them when
+  // none is chosen) lets a period read only its own days of each.
+  SqlFragment dayWhere = dayWarehouseOf(inWarehouse);
+  dayWhere += text(products);
+  // Each scope grouped on its own: plain sums cost less than sums filtered by scope.
+  auto daySums = [&](const QString& suffix, const QString& branches) {
+    QStringList sums;
+    for (const char* c : {"n", "nq", "q", "na", "a"}) sums << QStringLiteral("sum(%1) AS %1_%2").arg(c, suffix);
+    return QStringLiteral(" LEFT JOIN (SELECT pid, ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+           branches;
+  };
+  const QString branch = QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=") + k;
   if (withPeriod) {
-    from.text += QStringLiteral(" UNION ALL SELECT 1, pid, n, nq, q, na, a, 0, 0, 0, 0 FROM sum_day WHERE kind=") + k;
-    from += DayCondition(period, PeriodScope::InPeriod);
-    from += dayWhere;
+    sql.text += daySums(QStringLiteral("1"), branch);
+    sql += DayCondition(period, PeriodScope::InPeriod);
+    sql += dayWhere;
+    sql.text += QStringLiteral(") GROUP BY pid) AS d1 ON d1.pid=t.pid");
   }
   if (withPastEnd) {
     // The undated day and the days past the end as two branches: one condition
     // "day=0 OR day>x" would read every day of the kind instead of the two ranges.
     const SqlFragment past = DayCondition(period, PeriodScope::PastEnd);
     const bool bounded = !past.text.isEmpty();
-    from.text += QStringLiteral(" UNION ALL SELECT 2, pid, n, nq, q, na, a, 0, 0, 0, 0 FROM sum_day WHERE kind=") + k;
-    from.text += bounded ? QStringLiteral(" AND day=0") : QString();
-    from += dayWhere;
+    sql.text += daySums(QStringLiteral("2"), branch);
+    sql.text += bounded ? QStringLiteral(" AND day=0") : QString();
+    sql += dayWhere;
     if (bounded) {
-      from.text += QStringLiteral(" UNION ALL SELECT 2, pid, n, nq, q, na, a, 0, 0, 0, 0 FROM sum_day WHERE kind=") + k;
-      from += past;
-      from += dayWhere;
+      sql.text += QStringLiteral(" UNION ALL ") + branch;
+      sql += past;
+      sql += dayWhere;
     }
+    sql.text += QStringLiteral(") GROUP BY pid) AS d2 ON d2.pid=t.pid");
   }
-  auto part = [](const QString& column, int s) {
-    return QStringLiteral("sum(%1) FILTER (WHERE s=%2)").arg(column).arg(s);
-  };
-  auto value = [](const QString& count, const QString& millionths) {
-    return QStringLiteral("iif(%1>0, %2/1000000.0, NULL)").arg(count, millionths);
-  };
-  auto upToEnd = [&](const QString& column) {
-    return QStringLiteral("(coalesce(%1,0)-coalesce(%2,0))").arg(part(column, 0), part(column, 2));
-  };
-  QStringList cols = {QStringLiteral("pid"), part(QStringLiteral("n"), 0) + QStringLiteral(" AS n"),
-                      value(part(QStringLiteral("nq"), 0), part(QStringLiteral("q"), 0)) + QStringLiteral(" AS q"),
-                      value(part(QStringLiteral("na"), 0), part(QStringLiteral("a"), 0)) + QStringLiteral(" AS a")};
-  if (purchases)
-    cols << part(QStringLiteral("np"), 0) + QStringLiteral(" AS np")
-         << value(part(QStringLiteral("np"), 0), part(QStringLiteral("qp"), 0)) + QStringLiteral(" AS qp")
-         << value(part(QStringLiteral("nap"), 0), part(QStringLiteral("ap"), 0)) + QStringLiteral(" AS ap");
-  if (withPeriod)
-    cols << part(QStringLiteral("n"), 1) + QStringLiteral(" AS n1")
-         << value(part(QStringLiteral("nq"), 1), part(QStringLiteral("q"), 1)) + QStringLiteral(" AS q1")
-         << value(part(QStringLiteral("na"), 1), part(QStringLiteral("a"), 1)) + QStringLiteral(" AS a1");
-  if (withPastEnd)
-    cols << upToEnd(QStringLiteral("n")) + QStringLiteral(" AS n2")
-         << value(upToEnd(QStringLiteral("nq")), upToEnd(QStringLiteral("q"))) + QStringLiteral(" AS q2")
-         << value(upToEnd(QStringLiteral("na")), upToEnd(QStringLiteral("a"))) + QStringLiteral(" AS a2");
-  SqlFragment sql = text(name + QStringLiteral(" AS MATERIALIZED (SELECT ") + cols.join(QStringLiteral(", ")) +
-                         QStringLiteral(" FROM ("));
-  sql += from;
-  sql.text += QStringLiteral(") GROUP BY pid),\n");
+  sql.text += QStringLiteral("),\n");
+  return sql;
+}
+
+SqlFragment PeriodPass(const QString& name, goodssums::Kind kind, const SqlFragment& inWarehouse,
+                       const analysis::Period& period, const QString& products) {
+  SqlFragment sql = text(name + QStringLiteral(" AS MATERIALIZED (SELECT pid, sum(n) AS n1, iif(sum(nq)>0, "
+                                               "sum(q)/1000000.0, NULL) AS q1, iif(sum(na)>0, sum(a)/1000000.0, NULL) "
+                                               "AS a1 FROM sum_day WHERE kind=") +
+                         QString::number(int(kind)));
+  sql += DayCondition(period, PeriodScope::InPeriod);
+  sql += dayWarehouseOf(inWarehouse);
+  sql.text += products + QStringLiteral(" GROUP BY pid),\n");
   return sql;
 }
 

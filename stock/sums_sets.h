@@ -37,4 +37,10 @@ analysis::SqlFragment Pass(const QString& name, goodssums::Kind kind, const anal
                            const analysis::Period& period, bool withPeriod, bool withPastEnd,
                            const QString& products = QString());
 
+// "<name> AS MATERIALIZED (SELECT pid, n1, q1, a1 ...)," : the kind's sums of the period
+// only, as in Pass, read from the period's day rows alone (a product without lines in
+// the period has no row).
+analysis::SqlFragment PeriodPass(const QString& name, goodssums::Kind kind, const analysis::SqlFragment& inWarehouse,
+                                 const analysis::Period& period, const QString& products = QString());
+
 }  // namespace sumssets
