@@ -116,11 +116,11 @@ int main(int argc, char* argv[]) {
     std::printf("main window first painted:   %9.1f ms   peak RSS %.0f MB\n", painted.at, shownRss);
     std::printf("purchase list filled:        %9.1f ms   peak RSS %.0f MB   (%d rows)\n", filled, benchgen::peakMegabytes(),
                 sheet->ADOQ.recordCount());
+    app.removeEventFilter(&painted);
   } catch (const db::Error& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.message()));
     return 1;
   }
-  app.removeEventFilter(nullptr);
   delete Frm_shopmanage;
   delete frmjxclogin;
   return 0;

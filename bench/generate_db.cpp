@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
   QStringList args = app.arguments().mid(1);
   const bool old = args.removeAll(QStringLiteral("--old")) > 0;
   if (args.isEmpty() || args.size() > 3) {
-    std::fprintf(stderr, "usage: %s FOLDER [PURCHASE_LINES [SALES_LINES]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER [PURCHASE_LINES [SALES_LINES]] [--old]\n", argv[0]);
     return 2;
   }
   benchgen::Options options;
