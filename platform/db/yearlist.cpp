@@ -17,15 +17,6 @@ QString pastPrefix(const QString& prefix) { return prefix + QString::fromUcs4(U"
 
 }  // namespace
 
-QString columnIndexName(const DateColumn& date) {
-  return QStringLiteral("ix_%1_%2").arg(date.table, date.column);
-}
-
-void ensureColumnIndex(Connection& conn, const DateColumn& date) {
-  conn.executeNative(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                         .arg(quoted(columnIndexName(date)), quoted(date.table), quoted(date.column)));
-}
-
 QStringList distinctYearTexts(Connection& conn, const QList<DateColumn>& dates) {
   std::set<QString> years;
   for (const DateColumn& date : dates) {

@@ -1,10 +1,11 @@
 #pragma once
-// The years found in a date column, read from an index instead of a pass over the
+// The years found in a date column, read from an index on it instead of a pass over the
 // table: the smallest date, then the smallest date past that year, and so on, one index
 // seek per year. The year of a stored date is its first four characters read as a number
-// (as CAST(substr(date, 1, 4) AS INTEGER) gives it); nulls have none.
+// (as CAST(substr(date, 1, 4) AS INTEGER) gives it); nulls have none. The column's index
+// is the caller's to make (the goods tables' date indexes are made with the others at
+// start-up); without one the same answer comes from one scan per year.
 //
-//   db::ensureColumnIndex(conn, "ypck", "出库日期");   // once, e.g. at start-up
 //   QList<int> years = db::distinctYears(conn, {{"ypck", "出库日期"}, {"ypRk", "入库日期"}});
 
 #include <QList>
@@ -21,11 +22,6 @@ struct DateColumn {
   QString column;
 };
 
-// The name of the one-column index distinctYears walks: "ix_<table>_<column>".
-QString columnIndexName(const DateColumn& date);
-// Makes that index when it is missing (costly once on a big table, then nothing).
-void ensureColumnIndex(Connection& conn, const DateColumn& date);
-
 // The first four characters of the dates of every column given (as substr(date, 1, 4)
 // gives them), each once, in text order; nulls have none.
 QStringList distinctYearTexts(Connection& conn, const QList<DateColumn>& dates);
@@ -33,8 +29,7 @@ QStringList distinctYearTexts(Connection& conn, const QList<DateColumn>& dates);
 // Those of them that are four digits (GLOB '[0-9][0-9][0-9][0-9]').
 QStringList fourDigitYears(Connection& conn, const QList<DateColumn>& dates);
 
-// The years of every column given, each once, ascending. Without the index the same
-// answer comes from one scan per year.
+// The years of every column given, each once, ascending.
 QList<int> distinctYears(Connection& conn, const QList<DateColumn>& dates);
 
 }  // namespace db

@@ -21,6 +21,12 @@ struct Lines {
     conn.execute(QStringLiteral("create table ypck (id counter, 出库日期 datetime)"));
     conn.execute(QStringLiteral("create table yprk (id counter, 入库日期 datetime)"));
   }
+  // The one-column index the walk seeks in (the program makes these with its others).
+  void index(const db::DateColumn& date) {
+    conn.executeNative(QStringLiteral("create index if not exists \"%1\" on %2 (%3)")
+                           .arg(indexName(date), date.table, date.column));
+  }
+  static QString indexName(const db::DateColumn& date) { return QStringLiteral("ix_%1_date").arg(date.table); }
   void add(const QString& table, const QString& column, const QVariant& date) {
     conn.execute(QStringLiteral("insert into %1 (%2) values (?)").arg(table, column), {date});
   }
@@ -75,7 +81,7 @@ class TestDbYearList : public QObject {
     for (const QVariant& d : dates) lines.add(kOut.table, kOut.column, d);
     QCOMPARE(lines.grouped(kOut.table, kOut.column), years);
     QCOMPARE(db::distinctYears(lines.conn, {kOut}), years);
-    db::ensureColumnIndex(lines.conn, kOut);
+    lines.index(kOut);
     QCOMPARE(db::distinctYears(lines.conn, {kOut}), years);
   }
 
@@ -95,7 +101,7 @@ class TestDbYearList : public QObject {
                                           QVariant(qlonglong(20170101)), QStringLiteral("abcd")})
       lines.add(kIn.table, kIn.column, d);
     lines.add(kOut.table, kOut.column, QStringLiteral("2021-12-31"));
-    db::ensureColumnIndex(lines.conn, kIn);
+    lines.index(kIn);
     const QStringList scan = lines.conn.textColumn(QStringLiteral(
         "SELECT y FROM (SELECT substr(出库日期, 1, 4) AS y FROM ypck UNION SELECT substr(入库日期, 1, 4) FROM yprk) "
         "WHERE y GLOB '[0-9][0-9][0-9][0-9]' ORDER BY y"));
@@ -106,18 +112,13 @@ class TestDbYearList : public QObject {
   // Each step is a seek in the index, not a pass over the table.
   void theWalkReadsTheIndex() {
     Lines lines;
-    db::ensureColumnIndex(lines.conn, kOut);
-    db::ensureColumnIndex(lines.conn, kOut);  // a second call finds it there
-    QCOMPARE(lines.conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                               {db::columnIndexName(kOut)})
-                 .toInt(),
-             1);
+    lines.index(kOut);
     db::Query explain(&lines.conn);
     explain.open(QStringLiteral("EXPLAIN QUERY PLAN SELECT min(\"出库日期\") FROM \"ypck\" WHERE \"出库日期\" > ?"),
                  {QStringLiteral("2020")});
     QString plan;
     for (int row = 0; row < explain.recordCount(); ++row) plan += explain.text(row, explain.fieldIndex(QStringLiteral("detail"))) + u' ';
-    QVERIFY2(plan.contains(db::columnIndexName(kOut)), qPrintable(plan));
+    QVERIFY2(plan.contains(Lines::indexName(kOut)), qPrintable(plan));
   }
 };
 
