@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -275,6 +276,11 @@ void XlsxStreamWriter::text(int row, int col, const QString& value, int style) {
 }
 
 void XlsxStreamWriter::number(int row, int col, double value, int style) {
+  // A workbook has no infinite numbers: "inf" in a number cell would leave it unreadable.
+  if (!std::isfinite(value)) {
+    text(row, col, QString::number(value), style);
+    return;
+  }
   cellStart(row, col, style, nullptr);
   std::string& out = d_->buffer;
   out += "><v>";

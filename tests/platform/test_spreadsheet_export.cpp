@@ -286,6 +286,23 @@ class TestSpreadsheetExport : public QObject {
     QCOMPARE(book.text(6, 5), QStringLiteral("FALSE"));
   }
 
+  // A stored number too large for a double (read as infinite) is written as its text, so
+  // the workbook stays readable.
+  void infiniteNumberKeepsTheWorkbookReadable() {
+    ExportFixture f;
+    f.conn.execute(QStringLiteral("update ypRk set 入库数量 = 9e999 where 商品编码 = 'A-9'"));
+    f.query.open(kSql);
+    grid::DBGridEh list;
+    list.setQuery(&f.query);
+    TOLEExcel excel;
+    excel.StartExcel();
+    QVERIFY(excel.ExportGrid(list));
+    XlsxReader book;
+    QVERIFY2(book.open(excel.workbookPath()), qPrintable(book.errorString()));
+    QCOMPARE(book.text(4, 4), QStringLiteral("inf"));
+    QCOMPARE(book.cell(3, 4).number, 2.5);
+  }
+
   void folderThatCannotBeMadeIsSilent() {
     ExportFixture f;
     QFile blocker(f.folder.file(QStringLiteral("export")));
