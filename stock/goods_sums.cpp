@@ -693,28 +693,37 @@ qint64 Differences(db::Connection& conn) {
   return differences;
 }
 
-bool CountsAgree(db::Connection& conn) {
-  for (const Source& s : sources()) {
-    if (s.kind == TransfersOut) continue;  // the same lines as TransfersIn
-    const qint64 lines = conn.scalar(QStringLiteral("SELECT count(*) FROM ") + s.table).toLongLong();
-    const qint64 kept =
-        conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_total WHERE kind=?"), {s.kind}).toLongLong();
-    if (lines != kept) return false;
+qint64 LineCounts::of(int kind) const {
+  switch (kind) {
+    case Purchases:
+      return purchases;
+    case Sales:
+      return sales;
+    default:
+      return transfers;
   }
-  const qint64 in = conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_total WHERE kind=?"),
-                                {int(TransfersIn)})
-                        .toLongLong();
-  const qint64 out = conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_total WHERE kind=?"),
-                                 {int(TransfersOut)})
-                         .toLongLong();
-  if (in != out) return false;
-  const qint64 sales = conn.scalar(QStringLiteral("SELECT count(*) FROM ") + kPartyTable).toLongLong();
+}
+
+LineCounts CountLines(db::Connection& conn) {
+  const auto count = [&](const QString& table) {
+    return conn.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong();
+  };
+  return {count(QStringLiteral("ypRk")), count(QStringLiteral("ypck")), count(QStringLiteral("ckdb"))};
+}
+
+bool CountsAgree(db::Connection& conn, const LineCounts& lines) {
+  const auto kept = [&](const QString& table, const QString& column, int key) {
+    return conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM %1 WHERE %2=?").arg(table, column), {key})
+        .toLongLong();
+  };
+  for (const Source& s : sources())  // both transfer kinds hold every transfer line
+    if (kept(QStringLiteral("sum_total"), QStringLiteral("kind"), s.kind) != lines.of(s.kind)) return false;
   for (int role : {int(Customer), int(Clerk)})
-    if (conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_party WHERE role=?"), {role}).toLongLong() !=
-        sales)
-      return false;
+    if (kept(QStringLiteral("sum_party"), QStringLiteral("role"), role) != lines.of(Sales)) return false;
   return true;
 }
+
+bool CountsAgree(db::Connection& conn) { return CountsAgree(conn, CountLines(conn)); }
 
 namespace {
 
@@ -732,11 +741,13 @@ void markChecked(db::Connection& conn) { checked() = {conn.handle(), conn.databa
 
 }  // namespace
 
-bool Current(db::Connection& conn) {
-  if (!Installed(conn) || !CountsAgree(conn)) return false;
+bool Current(db::Connection& conn, const LineCounts& lines) {
+  if (!Installed(conn) || !CountsAgree(conn, lines)) return false;
   markChecked(conn);
   return true;
 }
+
+bool Current(db::Connection& conn) { return Installed(conn) && Current(conn, CountLines(conn)); }
 
 bool Ensure(db::Connection& conn, const Progress& progress) {
   if (!hasLineTables(conn)) return false;

@@ -63,12 +63,23 @@ void Rebuild(db::Connection& conn, const Progress& progress = {});
 // own tables.
 qint64 Differences(db::Connection& conn);
 
+// The line tables' own counts, taken once for the cheap checks of both kinds of sums.
+struct LineCounts {
+  qint64 purchases = 0;  // ypRk
+  qint64 sales = 0;      // ypck
+  qint64 transfers = 0;  // ckdb
+  qint64 of(int kind) const;
+};
+LineCounts CountLines(db::Connection& conn);
+
 // The cheap check run at every start: the kept line counts per kind equal the tables'
 // own counts. A file whose triggers were dropped or whose sums were lost fails it.
+bool CountsAgree(db::Connection& conn, const LineCounts& lines);
 bool CountsAgree(db::Connection& conn);
 
 // Installed and CountsAgree; when true the connection counts as checked, so Ready has
 // nothing left to do on it.
+bool Current(db::Connection& conn, const LineCounts& lines);
 bool Current(db::Connection& conn);
 
 // What the start-up runs: installs what is missing and rebuilds the sums when they were

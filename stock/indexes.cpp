@@ -96,7 +96,9 @@ bool AnalysisIndexesPresent(db::Connection& conn) {
     if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name})
             .toInt() > 0)
       return false;
-  return goodssums::Current(conn) && paidsums::Installed(conn) && paidsums::CountsAgree(conn);
+  if (!goodssums::Installed(conn) || !paidsums::Installed(conn)) return false;
+  const goodssums::LineCounts lines = goodssums::CountLines(conn);
+  return goodssums::Current(conn, lines) && paidsums::CountsAgree(conn, lines);
 }
 
 }  // namespace analysis

@@ -27,8 +27,8 @@ struct Source {
 };
 
 const QList<Source>& sources() {
-  static const QList<Source> s = {{1, QStringLiteral("ypRk"), QStringLiteral("入库日期")},
-                                  {2, QStringLiteral("ypck"), QStringLiteral("出库日期")}};
+  static const QList<Source> s = {{goodssums::Purchases, QStringLiteral("ypRk"), QStringLiteral("入库日期")},
+                                  {goodssums::Sales, QStringLiteral("ypck"), QStringLiteral("出库日期")}};
   return s;
 }
 
@@ -243,15 +243,16 @@ void Rebuild(db::Connection& conn) {
   tx.commit();
 }
 
-bool CountsAgree(db::Connection& conn) {
+bool CountsAgree(db::Connection& conn, const goodssums::LineCounts& lines) {
   for (const Source& s : sources()) {
-    const qint64 lines = conn.scalar(QStringLiteral("SELECT count(*) FROM ") + s.table).toLongLong();
     const qint64 kept =
         conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_paid WHERE kind=?"), {s.kind}).toLongLong();
-    if (lines != kept) return false;
+    if (lines.of(s.kind) != kept) return false;
   }
   return true;
 }
+
+bool CountsAgree(db::Connection& conn) { return paidsums::CountsAgree(conn, goodssums::CountLines(conn)); }
 
 bool Ensure(db::Connection& conn) {
   if (!hasLineTables(conn)) return false;

@@ -13,6 +13,7 @@
 
 #include "platform/db/connection.h"
 #include "stock/analysis_filters.h"
+#include "stock/goods_sums.h"
 
 #include <optional>
 #include <utility>
@@ -24,6 +25,7 @@ bool Installed(db::Connection& conn);
 // Empties the sums and sums every line anew, then makes the triggers, in one transaction.
 void Rebuild(db::Connection& conn);
 // The kept line counts per kind equal the tables' own counts.
+bool CountsAgree(db::Connection& conn, const goodssums::LineCounts& lines);
 bool CountsAgree(db::Connection& conn);
 // Rebuilds when not Installed or the counts disagree; true when it rebuilt.
 bool Ensure(db::Connection& conn);
