@@ -1,14 +1,12 @@
 #include "core/backup.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstdio>
 
 #include "core/database.h"
+#include "core/datafiles.h"
 #include "platform/db/connection.h"
 #include "platform/progress.h"
 
@@ -16,12 +14,12 @@ namespace backup {
 
 namespace {
 
+using datafiles::makePrivate;
+using datafiles::renameReplacing;
+using datafiles::syncFile;
+
 const QString kDb = QStringLiteral(".db");
 const QString kMdb = QStringLiteral(".mdb");
-
-bool renameReplacing(const QString& from, const QString& to) {
-  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 bool sameFile(const QString& a, const QString& b) {
   if (a == b) return true;
@@ -29,18 +27,9 @@ bool sameFile(const QString& a, const QString& b) {
   return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-bool syncFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
-}
-
 void removeWithJournal(const QString& path) {
   QFile::remove(path);
   QFile::remove(path + QStringLiteral("-journal"));
-}
-
-bool makePrivate(const QString& path) {
-  return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // A scratch copy of ours: empty, or the start of a database.

@@ -2,6 +2,7 @@
 
 #include "core/backup.h"
 #include "core/dataconn.h"
+#include "core/datafiles.h"
 #include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/schema.h"
@@ -30,6 +31,10 @@ const bool kQuickCheckAtStart = false;
 
 namespace {
 
+using datafiles::makePrivate;
+using datafiles::renameReplacing;
+using datafiles::syncFile;
+
 constexpr char kSignature[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                  'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 const QByteArray kSignatureBytes(kSignature, sizeof kSignature);
@@ -40,16 +45,6 @@ constexpr int kApplicationId = 0x54574B31;
 db::Connection& sharedConnection() {
   if (!Frmdataconn) throw db::Error(QStringLiteral("数据库连接尚未建立"));
   return Frmdataconn->adoConn;
-}
-
-bool renameFile(const QString& from, const QString& to) {
-  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-bool syncFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  return ::fsync(f.handle()) == 0;
 }
 
 // Equal size and equal bytes from `from` on.
@@ -70,10 +65,6 @@ QByteArray firstBytes(const QString& path, qint64 count) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
   return f.read(count);
-}
-
-bool makePrivate(const QString& path) {
-  return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // A plain file with at least one byte.
@@ -206,7 +197,7 @@ bool CreateDatabaseFile() {
   if (hasContent(file) || QFileInfo(file).isDir()) return false;
   // A rename, never a copy, and only of a file this version can work on: an old Jet file
   // keeps its name and its bytes.
-  if (hasContent(legacy) && kindOf(legacy, true) == FileKind::Program && renameFile(legacy, file)) return false;
+  if (hasContent(legacy) && kindOf(legacy, true) == FileKind::Program && renameReplacing(legacy, file)) return false;
 
   // Built under another name and renamed into place, so dbOffice.db never exists as an
   // empty or half-written file.
@@ -227,7 +218,7 @@ bool CreateDatabaseFile() {
     QFile::remove(building);
     throw;
   }
-  if (!syncFile(building) || !renameFile(building, file)) {
+  if (!syncFile(building) || !renameReplacing(building, file)) {
     QFile::remove(building);
     throw db::Error(QStringLiteral("无法创建数据库文件: ") + file);
   }
@@ -271,7 +262,7 @@ bool RepairHeaderThroughScratch(const QString& file, const QString& scratch) {
   // Only a file that is otherwise a sound database gets the signature back.
   if (!opensAndPassesQuickCheck(scratch)) return fail();
   QFile::remove(scratch + QStringLiteral("-journal"));
-  if (!syncFile(scratch) || !renameFile(scratch, file)) return fail();
+  if (!syncFile(scratch) || !renameReplacing(scratch, file)) return fail();
   return true;
 }
 
