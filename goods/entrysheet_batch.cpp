@@ -12,6 +12,7 @@
 #include "goods/entrypanel.h"
 #include "goods/entrysheet.h"
 #include "goods/entrysheetdesign.h"
+#include "goods/entrywords.h"
 #include "goods/traderules.h"
 
 #include <QCheckBox>
@@ -21,8 +22,6 @@
 #include <QPlainTextEdit>
 
 namespace {
-
-const QString kWriteFailed = QStringLiteral("数据处理失败！");
 
 trade::Direction directionOf(bool sales) { return sales ? trade::Direction::Out : trade::Direction::In; }
 
@@ -87,7 +86,7 @@ void EntrySheet::addBatchDocument() {
       try {
         batch::dropStagedDocument(conn, direction, w->documentNumber());
       } catch (const db::Error&) {
-        msg::notice(context().window(), kWriteFailed);
+        msg::notice(context().window(), entry::kWriteFailed);
       }
     }
     return;
@@ -98,7 +97,7 @@ void EntrySheet::addBatchDocument() {
 
 void EntrySheet::changeBatchDocument() {
   if (context().rights().FNoEdit) {
-    msg::notice(context().window(), QStringLiteral("您无此权限。"));
+    msg::notice(context().window(), entry::kNoEditRight);
     return;
   }
   // The document of the row the user chose in this list, which the list still shows; the
@@ -140,7 +139,7 @@ void EntrySheet::changeBatchDocument() {
     try {
       conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table), {made.number, rowId});
     } catch (const db::Error&) {
-      msg::notice(context().window(), kWriteFailed);
+      msg::notice(context().window(), entry::kWriteFailed);
       return;
     }
     FBillNumber = made.number;
@@ -162,7 +161,7 @@ void EntrySheet::changeBatchDocument() {
     try {
       conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table), {storedNumber, rowId});
     } catch (const db::Error&) {
-      msg::notice(context().window(), kWriteFailed);
+      msg::notice(context().window(), entry::kWriteFailed);
     }
   }
 

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "goods/entrysheet.h"
 #include "goods/entrysheetdesign.h"
+#include "goods/entrywords.h"
 #include "goods/rules_repayment.h"
 #include "platform/grid/dbgrideh.h"
 
@@ -16,17 +17,11 @@
 #include <QMenu>
 #include <QToolButton>
 
-namespace {
-
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
-
-}  // namespace
-
 // ---- 导入/出EXCEL ------------------------------------------------------------------------
 
 void EntrySheet::MenuDREXECELClick() {
   if (context().rights().FNoImportExcel) {
-    msg::notice(context().window(), kNoRight);
+    msg::notice(context().window(), entry::kNoRight);
     return;
   }
   // A sheet always has a mode once opened; without one its goods lines are meant.
@@ -42,7 +37,7 @@ void EntrySheet::MenuDREXECELClick() {
 
 void EntrySheet::MenuDCEXECELClick() {
   if (context().rights().FNoExportExcel) {
-    msg::notice(context().window(), kNoRight);
+    msg::notice(context().window(), entry::kNoRight);
     return;
   }
   const QString title = widgets().listBox->title().isEmpty() ? design().words.goods.group : widgets().listBox->title();

@@ -167,10 +167,7 @@ void EntrySheet::cButton_spintClick() {
 
       report::Report& r = p->RMReport1;
       if (r.loadFromFile(ReportTemplateFile(choice.file))) {
-        const int col = rows.fieldIndex(docprint::PartnerField(*direction));
-        const QString partner = col >= 0 && partnerRow >= 0 && partnerRow < rows.recordCount()
-                                    ? rows.text(partnerRow, col)
-                                    : QString();
+        const QString partner = cell(rows, partnerRow, docprint::PartnerField(*direction));
         if (report::ReportObject* o = r.findObject(QStringLiteral("mwqqk")))
           o->setText(docprint::OwedOutsideLines(conn, *direction, partner, ids, 2));
         if (report::ReportObject* o = r.findObject(QStringLiteral("Mljqk")))
