@@ -171,6 +171,17 @@ void TestDebtStatsWindow::reportPrintsTheRowsShown() {
   // The detail grid still follows the current partner.
   QCOMPARE(w.MemTableEh2.recordCount(), 2);
 
+  // With every partner listed, each one's lines print under it while the report walks
+  // the partner rows; afterwards the detail grid holds the current partner's lines again.
+  TFrmKHqkhk all(data.conn());
+  all.show();
+  all.MemTableEh1.moveTo(1);
+  all.spSkinButton8->click();
+  for (const char* line : {"2024-03-05", "2024-04-05", "2024-03-09"})
+    QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+  QCOMPARE(all.MemTableEh1.recNo(), 1);
+  QCOMPARE(column(all.MemTableEh2, 10), QStringList{QStringLiteral("8")});
+
   TFrmGHSqkhk s(data.conn());
   s.show();
   s.spSkinButton8->click();
