@@ -6,19 +6,18 @@
 // FOLDER holds a dbOffice.db of an older release (bench_generate_db --old); it is
 // changed: copy it first.
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "gen/benchutil.h"
 #include "platform/db/error.h"
 #include "stock/analysis_startup.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
-
-#include <algorithm>
-#include <cstdio>
-#include <exception>
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -43,21 +42,36 @@ int main(int argc, char* argv[]) {
     sinceLook.start();
     double longestGap = 0;
     int looks = 0;
+    int step = 0, steps = 0, longestAt = 0;
     analysis::Preparation outcome = analysis::Preparation::Done;
     const double behind = millisecondsOf([&] {
-      outcome = analysis::MakeAnalysisData(Frmdataconn->adoConn, {}, [&] {
-        longestGap = std::max(longestGap, double(sinceLook.nsecsElapsed()) / 1e6);
-        ++looks;
-        QCoreApplication::processEvents();
-        sinceLook.restart();
-        return true;
-      });
+      outcome = analysis::MakeAnalysisData(
+          Frmdataconn->adoConn,
+          [&](int done, int all) {
+            step = done;
+            steps = all;
+          },
+          [&] {
+            const double gap = double(sinceLook.nsecsElapsed()) / 1e6;
+            if (gap > longestGap) {
+              longestGap = gap;
+              longestAt = step;
+            }
+            ++looks;
+            QCoreApplication::processEvents();
+            sinceLook.restart();
+            return true;
+          });
     });
     resetFrmdataconn();
     std::printf("file %.1f MB -> %.1f MB\n", sizeBefore, double(QFileInfo(file).size()) / 1e6);
     std::printf("to the login window: %.0f ms (analysis data %s)\n", toLogin, needed ? "to make" : "present");
-    std::printf("made behind the login window: %.0f ms, %s, %d looks, longest time between two: %.0f ms\n",
-                behind, outcome == analysis::Preparation::Done ? "done" : "NOT DONE", looks, longestGap);
+    std::printf(
+        "made behind the login window: %.0f ms, %s, %d looks, longest time between two: %.0f ms (in step %d "
+        "of "
+        "%d)\n",
+        behind, outcome == analysis::Preparation::Done ? "done" : "NOT DONE", looks, longestGap,
+        longestAt + 1, steps);
   } catch (const db::Error& e) {
     std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
     return 1;
