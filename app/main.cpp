@@ -8,6 +8,7 @@
 #include "stock/analysis_startup.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <clocale>
 
@@ -33,10 +34,17 @@ int main(int argc, char* argv[]) {
     delete frmjxclogin;
     return 1;
   }
-  if (Frmdataconn && frmjxclogin->databaseState() == StartState::Ready)
-    analysis::PrepareAnalysisData(Frmdataconn->adoConn);
   QObject::connect(frmjxclogin, &Tfrmjxclogin::closed, &app, &QApplication::quit, Qt::QueuedConnection);
   frmjxclogin->show();
+  if (Frmdataconn && frmjxclogin->databaseState() == StartState::Ready &&
+      analysis::AnalysisDataNeeded(Frmdataconn->adoConn))
+    // The sums and indexes a file of an older release lacks are made while the login
+    // window already shows; closing it stops the work (the next start makes the rest).
+    QTimer::singleShot(0, frmjxclogin, [] {
+      frmjxclogin->prepareBehind([](const auto& report, const auto& goOn) {
+        analysis::MakeAnalysisData(Frmdataconn->adoConn, report, goOn);
+      });
+    });
   const int rc = app.exec();
   delete Frm_shopmanage;
   delete frmjxclogin;

@@ -8,12 +8,16 @@
 #include "core/settings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+
+#include <utility>
 
 Tfrmjxclogin* frmjxclogin = nullptr;
 TFrm_shopmanage* Frm_shopmanage = nullptr;
@@ -54,6 +58,17 @@ Tfrmjxclogin::Tfrmjxclogin(QWidget* parent) : QWidget(parent) {
   layout->addWidget(SBCANCEL, 2, 2);
   layout->addWidget(hint, 3, 0, 1, 3);
 
+  // Shown only while the database is prepared behind the window.
+  preparingText_ = new QLabel(QStringLiteral("正在整理数据库，请等待......."), this);
+  preparingText_->setObjectName(QStringLiteral("analysisProgressText"));
+  preparingBar_ = new QProgressBar(this);
+  preparingBar_->setObjectName(QStringLiteral("analysisProgress"));
+  preparingBar_->setRange(0, 0);
+  layout->addWidget(preparingText_, 4, 0, 1, 3);
+  layout->addWidget(preparingBar_, 5, 0, 1, 3);
+  preparingText_->hide();
+  preparingBar_->hide();
+
   connect(Button_in, &QPushButton::clicked, this, &Tfrmjxclogin::Button_inClick);
   connect(SBCANCEL, &QPushButton::clicked, this, &Tfrmjxclogin::SBCANCELClick);
   for (QObject* w : {static_cast<QObject*>(Com_user), static_cast<QObject*>(Edit_Password),
@@ -90,12 +105,24 @@ void Tfrmjxclogin::showError(const db::Error& e) {
 
 void Tfrmjxclogin::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  centerOnScreen();
+  FormShow();
+}
+
+void Tfrmjxclogin::centerOnScreen() {
   if (const QScreen* screen = this->screen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  FormShow();
+}
+
+// The progress rows come and go with the work; the window keeps fitting them, centred.
+void Tfrmjxclogin::showPreparing(bool shown) {
+  preparingText_->setVisible(shown);
+  preparingBar_->setVisible(shown);
+  adjustSize();
+  if (isVisible()) centerOnScreen();
 }
 
 void Tfrmjxclogin::FormShow() {
@@ -111,7 +138,37 @@ void Tfrmjxclogin::FormShow() {
   Button_in->setFocus();
 }
 
+void Tfrmjxclogin::prepareBehind(const Work& work) {
+  preparing_ = true;
+  showPreparing(true);
+  work([this](int done, int steps) {
+    preparingBar_->setRange(0, steps);
+    preparingBar_->setValue(done);
+  },
+       [this] {
+         QCoreApplication::processEvents();
+         return !wasClosed_;
+       });
+  preparing_ = false;
+  showPreparing(false);
+  setInputsEnabled(true);
+  if (std::exchange(loginWaiting_, false) && isVisible()) Button_inClick();
+}
+
+void Tfrmjxclogin::setInputsEnabled(bool enabled) {
+  for (QWidget* w : {static_cast<QWidget*>(Com_user), static_cast<QWidget*>(Edit_Password),
+                     static_cast<QWidget*>(Button_in)})
+    w->setEnabled(enabled);
+}
+
 void Tfrmjxclogin::Button_inClick() {
+  if (preparing_) {
+    // The database is busy: the login runs as soon as the preparation ends, with what
+    // was typed; the boxes hold still until then.
+    loginWaiting_ = true;
+    setInputsEnabled(false);
+    return;
+  }
   const QString user = Com_user->currentText().trimmed();
   const QString password = Edit_Password->text().trimmed();
   bool found = false;
@@ -151,6 +208,7 @@ void Tfrmjxclogin::SBCANCELClick() { close(); }
 
 void Tfrmjxclogin::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
+  wasClosed_ = true;
   emit closed();
 }
 

@@ -8,8 +8,12 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class TFrm_shopmanage;
 
@@ -30,6 +34,15 @@ class Tfrmjxclogin : public QWidget {
   void Button_inClick();
   void SBCANCELClick();
 
+  // Runs `work` (the preparation of the database) while the window shows: a progress bar
+  // shows what `report(done, steps)` tells; `goOn`, which the work calls now and then,
+  // lets the window answer and says false once the window is closed. A login asked for
+  // meanwhile waits and runs when the work is done, with what was typed.
+  using Work = std::function<void(const std::function<void(int done, int steps)>& report,
+                                  const std::function<bool()>& goOn)>;
+  void prepareBehind(const Work& work);
+  bool isPreparing() const { return preparing_; }
+
   // How the start-up preparation left the database: an unusable one ends the program.
   StartState databaseState() const { return databaseState_; }
 
@@ -44,8 +57,16 @@ class Tfrmjxclogin : public QWidget {
  private:
   void FormCreate();
   void showError(const db::Error& e);
+  void setInputsEnabled(bool enabled);
+  void centerOnScreen();
+  void showPreparing(bool shown);
 
   StartState databaseState_ = StartState::Ready;
+  QLabel* preparingText_ = nullptr;
+  QProgressBar* preparingBar_ = nullptr;
+  bool preparing_ = false;
+  bool loginWaiting_ = false;
+  bool wasClosed_ = false;
 };
 
 extern Tfrmjxclogin* frmjxclogin;

@@ -1,29 +1,46 @@
 #include "stock/analysis_startup.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/ticker.h"
 #include "stock/indexes.h"
-
-#include <QCoreApplication>
-#include <QProgressDialog>
 
 namespace analysis {
 
-void PrepareAnalysisData(db::Connection& conn) {
+bool AnalysisDataNeeded(db::Connection& conn) {
   try {
-    if (AnalysisIndexesPresent(conn)) return;
-    QProgressDialog progress(QStringLiteral("正在整理数据库，请等待......."), QString(), 0, 0);
-    progress.setWindowTitle(QStringLiteral("提示"));
-    progress.setObjectName(QStringLiteral("analysisProgress"));
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.show();
-    QCoreApplication::processEvents();
-    EnsureAnalysisIndexes(conn, [&](int done, int steps) {
-      progress.setMaximum(steps);
-      progress.setValue(done);
-      QCoreApplication::processEvents();
-    });
+    return !AnalysisIndexesPresent(conn);
   } catch (const db::Error&) {
+    return false;
+  }
+}
+
+namespace {
+struct Stopped {};
+}  // namespace
+
+Preparation MakeAnalysisData(db::Connection& conn, const std::function<void(int, int)>& report,
+                             const std::function<bool()>& goOn) {
+  bool stopped = false;
+  auto goingOn = [&] {
+    stopped = stopped || (goOn && !goOn());
+    return !stopped;
+  };
+  try {
+    db::Ticker ticker(conn, goingOn);
+    // Between two steps the work looks too: a step that runs fast never ticks.
+    EnsureAnalysisIndexes(conn, [&](int done, int steps) {
+      if (report) report(done, steps);
+      if (!goingOn()) throw Stopped{};
+    });
+    return Preparation::Done;
+  } catch (const Stopped&) {
+    return Preparation::Stopped;
+  } catch (const db::Error&) {
+    // A stop inside a statement surfaces as the engine's "interrupted"; anything else is
+    // left to the first view that reads the sums, which makes them again or shows the
+    // engine's message.
+    return stopped ? Preparation::Stopped : Preparation::Failed;
   }
 }
 

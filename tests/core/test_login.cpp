@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -127,6 +128,45 @@ class LoginTest : public QObject {
     QCOMPARE(Frm_shopmanage->userName(), QStringLiteral("张三"));
     QVERIFY(Frm_shopmanage->FCanPurchase);
     QVERIFY(!Frm_shopmanage->FCanSell);
+  }
+
+  // The database is prepared behind the window: a progress bar says so, a login asked
+  // for meanwhile holds the boxes still and runs with what was typed once the work ends.
+  void aLoginAskedForWhilePreparingRunsWhenTheWorkEnds() {
+    addUser(QStringLiteral("zhang"), QStringLiteral("1"), QStringLiteral("张三"));
+    auto* bar = login_->findChild<QProgressBar*>(QStringLiteral("analysisProgress"));
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    bool goOnWhileWorking = false;
+    login_->prepareBehind([&](const auto& report, const auto& goOn) {
+      report(1, 4);
+      QVERIFY(bar->isVisible());
+      QCOMPARE(bar->maximum(), 4);
+      typeAndEnter(QStringLiteral("zhang"), QStringLiteral("1"));
+      goOnWhileWorking = goOn();
+      QVERIFY(!Frm_shopmanage);
+      QVERIFY(!login_->Edit_Password->isEnabled());
+      QVERIFY(!login_->Button_in->isEnabled());
+      report(4, 4);
+    });
+    QVERIFY(goOnWhileWorking);
+    QVERIFY(!login_->isPreparing());
+    QVERIFY(!bar->isVisible());
+    QVERIFY(Frm_shopmanage);
+    QCOMPARE(Frm_shopmanage->userName(), QStringLiteral("张三"));
+    QVERIFY(login_->Edit_Password->isEnabled());
+  }
+
+  // Closing the window while preparing tells the work to stop; no login follows.
+  void closingWhilePreparingStopsTheWork() {
+    bool goOnAfterClose = true;
+    login_->prepareBehind([&](const auto&, const auto& goOn) {
+      QTest::keyClick(login_->Button_in, Qt::Key_Return);
+      QTest::keyClick(login_->Edit_Password, Qt::Key_Escape);
+      goOnAfterClose = goOn();
+    });
+    QVERIFY(!goOnAfterClose);
+    QVERIFY(!Frm_shopmanage);
   }
 
   void escapeAndCancelCloseTheWindow() {

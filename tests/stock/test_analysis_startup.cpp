@@ -1,15 +1,19 @@
 // The start-up step of the analysis data: on a file an older release wrote it makes the
-// indexes and the running sums with a progress bar, and on the next start it finds them.
+// indexes and the running sums, telling how far it is, and on the next start it finds
+// them; stopped half way, it leaves the file as it was and the next start makes the rest.
 
 #include "analysis_fixture.h"
 #include "stock/analysis_startup.h"
 #include "stock/goods_sums.h"
 #include "stock/indexes.h"
 
-#include <QApplication>
-#include <QProgressDialog>
 #include <QTest>
-#include <QTimer>
+
+namespace {
+
+analysis::Preparation make(db::Connection& c) { return analysis::MakeAnalysisData(c, {}, {}); }
+
+}  // namespace
 
 class TestAnalysisStartup : public QObject {
   Q_OBJECT
@@ -21,25 +25,53 @@ class TestAnalysisStartup : public QObject {
     fixture::buy(c, {.code = "A1", .quantity = 2, .total = 4});
     fixture::sell(c, {.code = "a1", .quantity = 1, .total = 3, .date = QString()});
     fixture::transfer(c, {.code = "A1", .quantity = 1});
-    QVERIFY(!analysis::AnalysisIndexesPresent(c));
+    QVERIFY(analysis::AnalysisDataNeeded(c));
 
     int seenMaximum = 0;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
-          seenMaximum = std::max(seenMaximum, p->maximum());
-    });
-    watch.start(0);
-    analysis::PrepareAnalysisData(c);
-    watch.stop();
+    int lastDone = -1;
+    bool inOrder = true;
+    const auto done = analysis::MakeAnalysisData(
+        c,
+        [&](int step, int steps) {
+          inOrder = inOrder && step >= lastDone && step <= steps;
+          lastDone = step;
+          seenMaximum = std::max(seenMaximum, steps);
+        },
+        [] { return true; });
+    QCOMPARE(done, analysis::Preparation::Done);
+    QVERIFY(inOrder);
+    QCOMPARE(lastDone, seenMaximum);
     QVERIFY(seenMaximum > 0);
-    QVERIFY(analysis::AnalysisIndexesPresent(c));
+    QVERIFY(!analysis::AnalysisDataNeeded(c));
     QCOMPARE(goodssums::Differences(c), 0);
 
     // Lines written afterwards are summed by the triggers: the next start has nothing to do.
     fixture::sell(c, {.code = "A1", .quantity = 1, .total = 3});
-    QVERIFY(analysis::AnalysisIndexesPresent(c));
+    QVERIFY(!analysis::AnalysisDataNeeded(c));
+    QCOMPARE(goodssums::Differences(c), 0);
+  }
+
+  // Closing the login window stops the work at its next look: the sums' step under way
+  // is rolled back whole, nothing half made is taken for done, and the next start
+  // finishes the job.
+  void aStopLeavesNothingHalfMadeAndTheNextStartFinishes() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    for (int i = 0; i < 300; ++i)
+      fixture::sell(c, {.code = QStringLiteral("P%1").arg(i % 17), .quantity = 1, .total = 2});
+    // Stop at the first look once the sums' steps have begun.
+    bool inSums = false;
+    const int indexSteps = int(analysis::AnalysisIndexes().size());
+    const auto stopped = analysis::MakeAnalysisData(
+        c, [&](int step, int) { inSums = step > indexSteps; }, [&] { return !inSums; });
+    QCOMPARE(stopped, analysis::Preparation::Stopped);
+    QCOMPARE(c.transactionDepth(), 0);
+    QVERIFY(analysis::AnalysisDataNeeded(c));
+    QVERIFY(!c.hasTable(QStringLiteral("sum_total")) ||
+            c.scalar(QStringLiteral("SELECT count(*) FROM sum_total")).toInt() == 0);
+
+    QCOMPARE(make(c), analysis::Preparation::Done);
+    QVERIFY(!analysis::AnalysisDataNeeded(c));
     QCOMPARE(goodssums::Differences(c), 0);
   }
 
@@ -49,17 +81,17 @@ class TestAnalysisStartup : public QObject {
     fixture::AnalysisDatabase db;
     auto& c = db.conn();
     fixture::buy(c, {.code = "A1", .quantity = 2, .total = 4});
-    analysis::PrepareAnalysisData(c);
+    QCOMPARE(make(c), analysis::Preparation::Done);
     c.executeNative(QStringLiteral("DROP TABLE sum_day"));
     c.executeNative(QStringLiteral(
         "CREATE TABLE sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER NOT NULL, wid INTEGER NOT "
         "NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, "
         "PRIMARY KEY (kind, day, pid, wid)) WITHOUT ROWID"));
     fixture::sell(c, {.code = "A1", .quantity = 1, .total = 3});
-    QVERIFY(!analysis::AnalysisIndexesPresent(c));
+    QVERIFY(analysis::AnalysisDataNeeded(c));
 
-    analysis::PrepareAnalysisData(c);
-    QVERIFY(analysis::AnalysisIndexesPresent(c));
+    QCOMPARE(make(c), analysis::Preparation::Done);
+    QVERIFY(!analysis::AnalysisDataNeeded(c));
     QVERIFY(c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='sum_day'"))
                 .toString()
                 .contains(QLatin1String("PRIMARY KEY (kind, wid, day, pid)")));
