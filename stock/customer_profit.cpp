@@ -151,11 +151,14 @@ QString profitField(View view) {
 // The party sums grouped and joined to the unit costs in one statement.
 SqlFragment masterOfGroupedSums(View view, const Filters& f) {
   SqlFragment sql = text(QStringLiteral("WITH "));
-  sql += partysums::CostMembers(f.period, analysis::RoundingOf(analysis::AnalysisView::CustomerProfit), f.product);
+  const WarehouseFilter warehouse(f.warehouse);
+  sql += partysums::CostMembers(f.period, warehouse, analysis::RoundingOf(analysis::AnalysisView::CustomerProfit),
+                                f.product);
   sql.text += QStringLiteral(",\nzb AS (SELECT sp.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS 销售成本, "
-                             "%4 AS %5 FROM %6")
+                             "%4 AS %5 FROM ")
                   .arg(partysums::Quantity(), partysums::Amount(), partysums::Cost(), partysums::Profit(),
-                       profitField(view), partysums::PartyRows(roleOf(view)));
+                       profitField(view));
+  sql += partysums::PartyRows(roleOf(view), warehouse);
   const QString own = ownParty(view, f);
   if (!f.allParties && !own.isEmpty())
     sql += {QStringLiteral(" AND sp.party like ?"), {QStringLiteral("%") + own + QStringLiteral("%")}};
@@ -176,6 +179,7 @@ partysums::TotalsRequest totalsRequest(View view, const Filters& f) {
   partysums::TotalsRequest r;
   r.role = roleOf(view);
   r.period = f.period;
+  r.warehouse = WarehouseFilter(f.warehouse);
   r.rounding = analysis::RoundingOf(analysis::AnalysisView::CustomerProfit);
   r.product = f.product;
   const QString own = ownParty(view, f);
@@ -185,11 +189,11 @@ partysums::TotalsRequest totalsRequest(View view, const Filters& f) {
 
 }  // namespace
 
-// All time in all warehouses the party sums serve the master, unless the other party's
+// Over all time the party sums serve the master, in all warehouses or one, unless the other party's
 // box filters the lines (the sums of one role know nothing of the other) or the own box
 // holds a text whose LIKE matches an empty name (the sums hold a NULL name as '').
 bool MasterFromSums(View view, const Filters& f) {
-  if (!partysums::Serve(f.period, WarehouseFilter(f.warehouse))) return false;
+  if (!partysums::Serve(f.period)) return false;
   if (f.allParties) return true;
   const QString own = view == View::Customer ? f.party.customer : f.party.clerk;
   const QString other = view == View::Customer ? f.party.clerk : f.party.customer;

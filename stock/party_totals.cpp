@@ -178,7 +178,7 @@ std::vector<ProductCost> readCosts(db::Connection& conn, const analysis::SqlFrag
 // The unit costs from the unit-cost members of party_sums_figures.h.
 std::vector<ProductCost> costsOfMembers(db::Connection& conn, const TotalsRequest& r) {
   analysis::SqlFragment sql{QStringLiteral("WITH "), {}};
-  sql += CostMembers(r.period, r.rounding, r.product);
+  sql += CostMembers(r.period, r.warehouse, r.rounding, r.product);
   sql.text += QStringLiteral("\nSELECT pid, 单件成本 FROM kf");
   return readCosts(conn, sql);
 }
@@ -252,12 +252,12 @@ bool writeProductSums(db::Connection& conn) {
   return true;
 }
 
-// All time in all warehouses: the members' sets are the product sums above (rkw and rka
+// All time in all warehouses (one warehouse takes the members' statement): the members' sets are the product sums above (rkw and rka
 // both every warehouse's purchases, ckw the sales), so the unit-cost rule runs over those,
 // fed the same values: the sums divided as the passes divide them, NULL where a product
 // has no line with a value.
 std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r) {
-  if (r.period.kind != analysis::PeriodKind::AllTime || !writeProductSums(conn))
+  if (r.period.kind != analysis::PeriodKind::AllTime || !r.warehouse.all() || !writeProductSums(conn))
     return costsOfMembers(conn, r);
   const auto rounded = [](const QString& q, bool round) {
     return round ? QStringLiteral("round(%1,4)").arg(q) : q;
@@ -329,8 +329,9 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
   const std::vector<ProductCost> costs = unitCosts(conn, r);
 
   analysis::SqlFragment rows{
-      QStringLiteral("SELECT party, pid, nq, q, na, a, nb, qx, ax FROM sum_party WHERE role=?"),
+      QStringLiteral("SELECT party, pid, nq, q, na, a, nb, qx, ax FROM %1 WHERE role=?").arg(PartyTable(r.warehouse)),
       {int(r.role)}};
+  rows += InPlace(r.warehouse, QString());
   if (!r.partyLike.isEmpty()) rows += {QStringLiteral(" AND party like ?"), {r.partyLike}};
   rows.text += QStringLiteral(" ORDER BY party, pid");
 
