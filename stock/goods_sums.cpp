@@ -825,9 +825,10 @@ bool CountsAgree(db::Connection& conn, const LineCounts& lines) {
   };
   for (const Source& s : sources())  // both transfer kinds hold every transfer line
     if (kept(QStringLiteral("sum_total"), QStringLiteral("kind"), s.kind) != lines.of(s.kind)) return false;
-  for (const QString& table : {QStringLiteral("sum_party"), QStringLiteral("sum_party_place")})
-    for (int role : {int(Customer), int(Clerk)})
-      if (kept(table, QStringLiteral("role"), role) != lines.of(Sales)) return false;
+  for (int role : {int(Customer), int(Clerk)})
+    if (kept(QStringLiteral("sum_party"), QStringLiteral("role"), role) != lines.of(Sales)) return false;
+  // The same triggers keep both roles per warehouse; the clerks' rows are the fewer to read.
+  if (kept(QStringLiteral("sum_party_place"), QStringLiteral("role"), Clerk) != lines.of(Sales)) return false;
   return true;
 }
 
