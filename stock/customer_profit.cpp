@@ -1,5 +1,7 @@
 #include "stock/customer_profit.h"
 
+#include <sqlite3.h>
+
 #include <optional>
 
 #include "stock/goods_sums.h"
@@ -243,17 +245,30 @@ SqlFragment partyCondition(View view, const QString& party) {
   return c;
 }
 
+// Where the lines take their unit costs: computed by the statement, or the costs the
+// master's totals were taken with (partysums::CostsTable), for the same filters.
+enum class Costs { Computed, OfTotals };
+
 // The sales lines, newest first, each with its cost. The unit cost is taken for every
 // product (a product's cost does not depend on which lines are shown), so the lines
 // are not collected first: read in steps, the newest come through the date index (or
 // the customer index) as soon as the costs are known.
-SqlFragment linesStatement(View view, const Filters& f, const std::optional<QString>& party) {
+SqlFragment linesStatement(View view, const Filters& f, const std::optional<QString>& party,
+                           Costs costs = Costs::Computed) {
   const bool customer = view == View::Customer;
-  SqlFragment sql =
-      text(QStringLiteral("WITH k AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM "
-                          "sum_product WHERE nulls=0)"));
-  sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
-                         analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
+  SqlFragment sql;
+  if (costs == Costs::OfTotals) {
+    // Only products without a NULL key part: another with the same texts stands for a
+    // NULL part by ''.
+    sql = text(QStringLiteral("WITH spcb AS MATERIALIZED (SELECT ") + keyColumns(QStringLiteral("p")) +
+               QStringLiteral(", c.单件成本 AS 单件成本 FROM ") + partysums::CostsTable() +
+               QStringLiteral(" c JOIN sum_product p ON p.id=c.pid WHERE p.nulls=0)"));
+  } else {
+    sql = text(QStringLiteral("WITH k AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM "
+                              "sum_product WHERE nulls=0)"));
+    sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
+                           analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
+  }
   sql.text +=
       QStringLiteral("\nSELECT ") + partyExpression(view) + QStringLiteral(" AS ") + PartyField(view) +
       QStringLiteral(
@@ -270,6 +285,42 @@ SqlFragment linesStatement(View view, const Filters& f, const std::optional<QStr
   return sql;
 }
 
+// The filters and connection state whose unit costs partysums::CostsTable holds: the
+// connection, the filters the costs depend on, and the connection's count of changed
+// rows when they were written (any write since, of the lines or of the temp tables, and
+// the costs are taken anew).
+struct CostsOfTotals {
+  const void* handle = nullptr;
+  QString path;
+  bool allWarehouses = false;
+  QString warehouse;
+  analysis::ProductText product;
+  sqlite3_int64 changes = -1;
+};
+
+CostsOfTotals& costsOfTotals() {
+  static CostsOfTotals c;
+  return c;
+}
+
+CostsOfTotals costsState(db::Connection& conn, const Filters& f) {
+  const WarehouseFilter w(f.warehouse);
+  return {conn.handle(), conn.databasePath(), w.all(), w.all() ? QString() : w.name(), f.product,
+          sqlite3_total_changes64(conn.handle())};
+}
+
+bool costsOfTotalsServe(db::Connection& conn, const Filters& f) {
+  if (f.period.kind != analysis::PeriodKind::AllTime) return false;
+  const CostsOfTotals now = costsState(conn, f);
+  const CostsOfTotals& kept = costsOfTotals();
+  const auto sameProduct = [](const analysis::ProductText& a, const analysis::ProductText& b) {
+    return a.productClass == b.productClass && a.name == b.name && a.spec == b.spec && a.code == b.code;
+  };
+  return kept.handle == now.handle && kept.path == now.path && kept.changes == now.changes &&
+         kept.allWarehouses == now.allWarehouses && kept.warehouse == now.warehouse &&
+         sameProduct(kept.product, now.product);
+}
+
 }  // namespace
 
 SqlFragment DetailStatement(View view, const Filters& f) { return linesStatement(view, f, std::nullopt); }
@@ -279,10 +330,15 @@ SqlFragment PartyDetailStatement(View view, const Filters& f, const QString& par
 }
 
 void OpenMaster(db::Query& query, View view, const Filters& filters, Form form) {
-  goodssums::Ready(*query.connection());
-  if (form == Form::Fast && MasterFromSums(view, filters) &&
-      !partysums::FillTotals(*query.connection(), totalsRequest(view, filters)))
-    form = Form::GroupedSums;
+  db::Connection& conn = *query.connection();
+  goodssums::Ready(conn);
+  costsOfTotals() = {};
+  if (form == Form::Fast && MasterFromSums(view, filters)) {
+    if (partysums::FillTotals(conn, totalsRequest(view, filters)))
+      costsOfTotals() = costsState(conn, filters);
+    else
+      form = Form::GroupedSums;
+  }
   const SqlFragment s = MasterStatement(view, filters, form);
   query.open(s.text, s.params);
 }
@@ -294,8 +350,11 @@ void OpenDetail(db::Query& query, View view, const Filters& filters) {
 }
 
 void OpenPartyDetail(db::Query& query, View view, const Filters& filters, const QString& party) {
-  goodssums::Ready(*query.connection());
-  const SqlFragment s = PartyDetailStatement(view, filters, party);
+  db::Connection& conn = *query.connection();
+  goodssums::Ready(conn);
+  const SqlFragment s = costsOfTotalsServe(conn, filters)
+                            ? linesStatement(view, filters, party, Costs::OfTotals)
+                            : PartyDetailStatement(view, filters, party);
   query.open(s.text, s.params);
 }
 

@@ -320,9 +320,26 @@ void writeTotals(db::Connection& conn, const QString& table, const std::vector<T
   }
 }
 
+void writeCosts(db::Connection& conn, const std::vector<ProductCost>& costs) {
+  conn.executeNative(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS party_unit_costs (pid INTEGER PRIMARY KEY, 单件成本)"));
+  conn.executeNative(QStringLiteral("DELETE FROM ") + CostsTable());
+  db::Statement st(conn, QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(CostsTable()), db::Params(2));
+  sqlite3_stmt* h = st.handle();
+  for (size_t pid = 0; pid < costs.size(); ++pid) {
+    if (!costs[pid].kept) continue;
+    sqlite3_bind_int64(h, 1, qint64(pid));
+    bindNumber(h, 2, costs[pid].unit);
+    const int rc = sqlite3_step(h);
+    sqlite3_reset(h);
+    if (rc != SQLITE_DONE) throw db::Error(QString::fromUtf8(sqlite3_errmsg(conn.handle())));
+  }
+}
+
 }  // namespace
 
 QString TotalsTable(goodssums::Role role) { return QStringLiteral("temp.party_totals_%1").arg(int(role)); }
+
+QString CostsTable() { return QStringLiteral("temp.party_unit_costs"); }
 
 bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
   if (conn.isDamaged()) return false;
@@ -366,6 +383,7 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     if (t.overflowed()) return false;
   try {
     writeTotals(conn, TotalsTable(r.role), totals);
+    writeCosts(conn, costs);
   } catch (const db::Error&) {
     return false;  // e.g. no room for the temp schema: the grouped statement needs none
   }

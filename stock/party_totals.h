@@ -40,6 +40,11 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& request);
 // "temp.party_totals_<role>".
 QString TotalsTable(goodssums::Role role);
 
+// "temp.party_unit_costs" (pid, 单件成本): the unit costs FillTotals used, of the products
+// the product filter keeps, written with the totals. They are the costs the statements
+// over the lines take for the same period and warehouse.
+QString CostsTable();
+
 // The master's figures over the totals table, rounded as Quantity(), Amount(), Cost() and
 // Profit() of party_sums_figures.h round the grouped sums.
 QString TotalQuantity();

@@ -16,14 +16,16 @@ using namespace fixture;
 namespace {
 
 // Returns on both sides, NULL quantities and amounts, NULL and empty names, names and a
-// code in two letter cases, lines without a key part, a NULL spec, a product bought only
-// without amounts (no cost), one never bought (cost 0), several warehouses (one named in
-// two letter cases, one NULL, lines moved between them), paid amounts.
+// code in two letter cases, lines without a key part, a NULL spec and an empty one (two
+// products), a product bought only without amounts (no cost), one never bought (cost 0),
+// several warehouses (one named in two letter cases, one NULL, lines moved between
+// them), paid amounts.
 void addShop(db::Connection& c) {
   buy(c, {.code = "abc", .quantity = 10, .total = 33.33333, .warehouse = "总仓库"});
   buy(c, {.code = "ABC", .quantity = -2, .total = -6.5, .warehouse = "东仓"});
   buy(c, {.code = "B2", .quantity = 4, .total = 10, .warehouse = "东仓", .spec = "大号"});
   buy(c, {.code = "C3", .quantity = 3, .total = 7, .spec = QString()});
+  buy(c, {.code = "C3", .quantity = 2, .total = 9, .spec = ""});  // another product, its spec empty
   buy(c, {.code = "N1", .quantity = 5, .total = 1});
   buy(c, {.code = "abc", .quantity = 4, .total = 20.2, .warehouse = "west"});
   buy(c, {.code = "B2", .quantity = 2, .total = 3.3, .warehouse = "WEST", .spec = "大号"});
@@ -35,6 +37,7 @@ void addShop(db::Connection& c) {
       {.code = "B2", .quantity = 1.5, .total = 4.5, .warehouse = "东仓", .spec = "大号", .party = "Bob"},
       {.code = "B2", .quantity = 7, .total = 21.1, .spec = "大号", .clerk = "李四"},
       {.code = "C3", .quantity = 2, .total = 9.9, .spec = QString(), .party = "Ann", .clerk = "王五"},
+      {.code = "C3", .quantity = 1, .total = 4.4, .spec = "", .party = "Ann", .clerk = "王五"},
       {.code = "N1", .quantity = 1, .total = 2, .party = "Bob", .clerk = "王五"},
       {.code = "Z9", .quantity = 4, .total = 8.8, .warehouse = "", .party = "", .clerk = ""},
       {.code = QString(), .quantity = 1, .total = 3, .party = "Ann", .clerk = "张三"},
@@ -167,6 +170,57 @@ class TestPartySumsStatements : public QObject {
     f.warehouse = QStringLiteral("东仓");
     f.period = month(2024, 3);
     QVERIFY(!profitviews::MasterFromSums(profitviews::View::Customer, f));
+  }
+
+  // After a master from the sums, a party's lines take the costs the totals were taken
+  // with; the same costs as their own statement computes, and computed anew once any row
+  // was written.
+  void partyLinesAfterTheMaster() {
+    AnalysisDatabase d;
+    auto& c = d.conn();
+    addShop(c);
+    const auto ownCosts = [&](db::Query& q, profitviews::View view, const profitviews::Filters& f,
+                              const QString& party) {
+      const analysis::SqlFragment s = profitviews::PartyDetailStatement(view, f, party);
+      q.open(s.text, s.params);
+    };
+    for (const char* warehouse : kWarehouses)
+      for (const analysis::ProductText& product : {analysis::ProductText{}, analysis::ProductText{"杯", "", "", "AB"}})
+        for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+          profitviews::Filters f;
+          f.allParties = true;
+          f.warehouse = QString::fromUtf8(warehouse);
+          f.product = product;
+          db::Query master(&c);
+          profitviews::OpenMaster(master, view, f);
+          for (int r = 0; r < master.recordCount(); ++r) {
+            const QString party = master.value(r, 0).toString();
+            db::Query lines(&c), own(&c);
+            profitviews::OpenPartyDetail(lines, view, f, party);
+            ownCosts(own, view, f, party);
+            QVERIFY(lines.recordCount() > 0);
+            compareExactly(own, lines);
+            if (QTest::currentTestFailed()) {
+              qWarning("warehouse '%s', view %d, party %s", warehouse, int(view), qPrintable(party));
+              return;
+            }
+          }
+        }
+
+    // A purchase written after the master changes the cost of abc.
+    profitviews::Filters f;
+    f.allParties = true;
+    db::Query master(&c), before(&c), after(&c), own(&c);
+    profitviews::OpenMaster(master, profitviews::View::Customer, f);
+    profitviews::OpenPartyDetail(before, profitviews::View::Customer, f, QStringLiteral("Ann"));
+    buy(c, {.code = "abc", .quantity = 1, .total = 500});
+    profitviews::OpenPartyDetail(after, profitviews::View::Customer, f, QStringLiteral("Ann"));
+    ownCosts(own, profitviews::View::Customer, f, QStringLiteral("Ann"));
+    compareExactly(own, after);
+    const int cost = after.fieldNames().indexOf(QStringLiteral("销售成本"));
+    bool changed = false;
+    for (int r = 0; r < after.recordCount(); ++r) changed = changed || before.value(r, cost) != after.value(r, cost);
+    QVERIFY(changed);
   }
 
   // The customers are told apart by letter case and a NULL name joins the empty one, as
