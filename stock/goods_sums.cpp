@@ -439,8 +439,11 @@ class Summer {
       std::sort(order.begin(), order.end(), [&](int x, int y) { return partyTexts_[size_t(x)] < partyTexts_[size_t(y)]; });
       for (size_t i = 0; i < order.size(); ++i) rank[size_t(order[i])] = int(i);
     }
-    std::vector<std::pair<PartyKey, PartySums>> rows(parties_.begin(), parties_.end());
-    parties_.clear();
+    // Ordered through pointers: a copy of the sums would double the memory a large file
+    // takes here.
+    std::vector<const std::pair<const PartyKey, PartySums>*> rows;
+    rows.reserve(parties_.size());
+    for (const auto& entry : parties_) rows.push_back(&entry);
     auto sortKey = [&](quint64 key) {
       return (key & ~kPartyMask) | (quint64(rank[size_t((key & kPartyMask) >> 32)]) << 32);
     };
@@ -458,30 +461,30 @@ class Summer {
       if (rc != SQLITE_DONE) throw db::Error(QString::fromUtf8(sqlite3_errmsg(conn.handle())));
     };
     // Per warehouse: role, warehouse, party, product.
-    std::sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) {
-      const quint64 kx = sortKey(x.first.key), ky = sortKey(y.first.key);
+    std::sort(rows.begin(), rows.end(), [&](const auto* x, const auto* y) {
+      const quint64 kx = sortKey(x->first.key), ky = sortKey(y->first.key);
       if ((kx >> 62) != (ky >> 62)) return kx < ky;
-      return std::tie(x.first.wid, kx) < std::tie(y.first.wid, ky);
+      return std::tie(x->first.wid, kx) < std::tie(y->first.wid, ky);
     });
     {
       db::Statement st(conn,
                        QStringLiteral("INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, "
                                       "f) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                        db::Params(13, 0));
-      for (const auto& [key, x] : rows) write(st, key.key, key.wid, x);
+      for (const auto* row : rows) write(st, row->first.key, row->first.wid, row->second);
     }
     // All warehouses: the same rows ordered by role, party, product, each run added up.
     std::stable_sort(rows.begin(), rows.end(),
-                     [&](const auto& x, const auto& y) { return sortKey(x.first.key) < sortKey(y.first.key); });
+                     [&](const auto* x, const auto* y) { return sortKey(x->first.key) < sortKey(y->first.key); });
     db::Statement st(conn,
                      QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
                                     "(?,?,?,?,?,?,?,?,?,?,?,?)"),
                      db::Params(12, 0));
     for (size_t i = 0; i < rows.size();) {
-      const quint64 key = rows[i].first.key;
+      const quint64 key = rows[i]->first.key;
       PartySums t;
-      for (; i < rows.size() && rows[i].first.key == key; ++i) {
-        const PartySums& x = rows[i].second;
+      for (; i < rows.size() && rows[i]->first.key == key; ++i) {
+        const PartySums& x = rows[i]->second;
         t.n += x.n;
         t.nq += x.nq;
         t.q += x.q;
@@ -494,6 +497,8 @@ class Summer {
       }
       write(st, key, std::nullopt, t);
     }
+    rows.clear();
+    parties_.clear();
   }
 
   // The day sums of the lines read so far, merged in key order; written after each table
