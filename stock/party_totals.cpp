@@ -323,15 +323,24 @@ void writeTotals(db::Connection& conn, const QString& table, const std::vector<T
 void writeCosts(db::Connection& conn, const std::vector<ProductCost>& costs) {
   conn.executeNative(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS party_unit_costs (pid INTEGER PRIMARY KEY, 单件成本)"));
   conn.executeNative(QStringLiteral("DELETE FROM ") + CostsTable());
-  db::Statement st(conn, QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(CostsTable()), db::Params(2));
-  sqlite3_stmt* h = st.handle();
-  for (size_t pid = 0; pid < costs.size(); ++pid) {
-    if (!costs[pid].kept) continue;
-    sqlite3_bind_int64(h, 1, qint64(pid));
-    bindNumber(h, 2, costs[pid].unit);
-    const int rc = sqlite3_step(h);
-    sqlite3_reset(h);
-    if (rc != SQLITE_DONE) throw db::Error(QString::fromUtf8(sqlite3_errmsg(conn.handle())));
+  // Many rows a statement: each statement outside a transaction is one of its own.
+  std::vector<size_t> kept;
+  for (size_t pid = 0; pid < costs.size(); ++pid)
+    if (costs[pid].kept) kept.push_back(pid);
+  constexpr size_t kRowsPerInsert = 500;
+  for (size_t from = 0; from < kept.size(); from += kRowsPerInsert) {
+    const size_t to = std::min(kept.size(), from + kRowsPerInsert);
+    QString sql = QStringLiteral("INSERT INTO %1 VALUES ").arg(CostsTable());
+    for (size_t i = from; i < to; ++i) sql += i == from ? QStringLiteral("(?,?)") : QStringLiteral(",(?,?)");
+    db::Statement st(conn, sql, db::Params(qsizetype(2 * (to - from))));
+    sqlite3_stmt* h = st.handle();
+    int at = 1;
+    for (size_t i = from; i < to; ++i) {
+      sqlite3_bind_int64(h, at++, qint64(kept[i]));
+      bindNumber(h, at++, costs[kept[i]].unit);
+    }
+    while (st.step()) {
+    }
   }
 }
 
