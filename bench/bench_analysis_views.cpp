@@ -58,7 +58,8 @@ int runs = 3;
 QStringList only;  // --only: the views whose name holds one of these texts
 
 bool chosen(const QString& what) {
-  return only.isEmpty() || std::any_of(only.begin(), only.end(), [&](const QString& t) { return what.contains(t); });
+  return only.isEmpty() ||
+         std::any_of(only.begin(), only.end(), [&](const QString& t) { return what.contains(t); });
 }
 
 // The median of `runs` runs, and the rows of the last.
@@ -85,7 +86,8 @@ int main(int argc, char* argv[]) {
   }
   const bool reference = !args.contains(QStringLiteral("--no-reference"));
   if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i >= 0) runs = args.value(i + 1).toInt();
-  if (const qsizetype i = args.indexOf(QStringLiteral("--only")); i >= 0) only = args.value(i + 1).split(u'|');
+  if (const qsizetype i = args.indexOf(QStringLiteral("--only")); i >= 0)
+    only = args.value(i + 1).split(u'|');
   try {
     db::Connection conn;
     const QString file = benchgen::databaseFileIn(args[0]);
@@ -162,42 +164,45 @@ int main(int argc, char* argv[]) {
     }
     for (PeriodKind kind : {PeriodKind::Month, PeriodKind::AllTime}) {
       const QString when = kind == PeriodKind::Month ? QStringLiteral("本月") : QStringLiteral("所有时间");
-      const QStringList warehouses = kind == PeriodKind::AllTime ? QStringList{QStringLiteral("所有仓库")} + named
-                                                                 : QStringList{QStringLiteral("所有仓库")};
+      const QStringList warehouses = kind == PeriodKind::AllTime
+                                         ? QStringList{QStringLiteral("所有仓库")} + named
+                                         : QStringList{QStringLiteral("所有仓库")};
       for (const QString& warehouse : warehouses)
-      for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
-        profitviews::Filters f;
-        f.period = period(kind);
-        f.warehouse = warehouse;
-        f.allParties = true;
-        const QString name = view == profitviews::View::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工业绩");
-        const QString master = name + u' ' + when + u' ' + warehouse + QStringLiteral(" master");
-        db::Query fast(&conn);
-        timeIt(master, [&] {
-          profitviews::OpenMaster(fast, view, f);
-          return fast.recordCount();
-        });
-        if (reference && chosen(master)) {
-          db::Query lines(&conn);
-          const double ms = benchgen::millisecondsOf(
-              [&] { profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines); });
-          std::printf("%-44s %9.0f ms (from the lines, one run) %d cells differ\n", "", ms, differences(lines, fast));
-          if (kind == PeriodKind::AllTime && warehouse == QStringLiteral("所有仓库")) {
-            db::Query grouped(&conn);
-            const double groupedMs = benchgen::millisecondsOf(
-                [&] { profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums); });
-            std::printf("%-44s %9.0f ms (sums grouped in SQL, one run) %d cells differ\n", "", groupedMs,
-                        differences(grouped, fast));
+        for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+          profitviews::Filters f;
+          f.period = period(kind);
+          f.warehouse = warehouse;
+          f.allParties = true;
+          const QString name =
+              view == profitviews::View::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工业绩");
+          const QString master = name + u' ' + when + u' ' + warehouse + QStringLiteral(" master");
+          db::Query fast(&conn);
+          timeIt(master, [&] {
+            profitviews::OpenMaster(fast, view, f);
+            return fast.recordCount();
+          });
+          if (reference && chosen(master)) {
+            db::Query lines(&conn);
+            const double ms = benchgen::millisecondsOf(
+                [&] { profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines); });
+            std::printf("%-44s %9.0f ms (from the lines, one run) %d cells differ\n", "", ms,
+                        differences(lines, fast));
+            if (kind == PeriodKind::AllTime && warehouse == QStringLiteral("所有仓库")) {
+              db::Query grouped(&conn);
+              const double groupedMs = benchgen::millisecondsOf(
+                  [&] { profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums); });
+              std::printf("%-44s %9.0f ms (sums grouped in SQL, one run) %d cells differ\n", "", groupedMs,
+                          differences(grouped, fast));
+            }
+            std::fflush(stdout);
           }
-          std::fflush(stdout);
+          if (warehouse != QStringLiteral("所有仓库")) continue;
+          timeIt(name + u' ' + when + QStringLiteral(" 所有仓库 lines"), [&] {
+            db::Query q(&conn);
+            profitviews::OpenDetail(q, view, f);
+            return q.recordCount();
+          });
         }
-        if (warehouse != QStringLiteral("所有仓库")) continue;
-        timeIt(name + u' ' + when + QStringLiteral(" 所有仓库 lines"), [&] {
-          db::Query q(&conn);
-          profitviews::OpenDetail(q, view, f);
-          return q.recordCount();
-        });
-      }
       for (const QString& warehouse : warehouses) {
         commission::Filters c;
         c.period = period(kind);
@@ -211,8 +216,10 @@ int main(int argc, char* argv[]) {
         });
         if (reference && chosen(what)) {
           db::Query lines(&conn);
-          const double ms = benchgen::millisecondsOf([&] { commission::Open(lines, c, commission::Form::Lines); });
-          std::printf("%-44s %9.0f ms (from the lines, one run) %d cells differ\n", "", ms, differences(lines, fast));
+          const double ms =
+              benchgen::millisecondsOf([&] { commission::Open(lines, c, commission::Form::Lines); });
+          std::printf("%-44s %9.0f ms (from the lines, one run) %d cells differ\n", "", ms,
+                      differences(lines, fast));
           std::fflush(stdout);
         }
       }

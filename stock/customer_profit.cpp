@@ -154,12 +154,14 @@ QString profitField(View view) {
 SqlFragment masterOfGroupedSums(View view, const Filters& f) {
   SqlFragment sql = text(QStringLiteral("WITH "));
   const WarehouseFilter warehouse(f.warehouse);
-  sql += partysums::CostMembers(f.period, warehouse, analysis::RoundingOf(analysis::AnalysisView::CustomerProfit),
-                                f.product);
-  sql.text += QStringLiteral(",\nzb AS (SELECT sp.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS 销售成本, "
-                             "%4 AS %5 FROM ")
-                  .arg(partysums::Quantity(), partysums::Amount(), partysums::Cost(), partysums::Profit(),
-                       profitField(view));
+  sql += partysums::CostMembers(f.period, warehouse,
+                                analysis::RoundingOf(analysis::AnalysisView::CustomerProfit), f.product);
+  sql.text +=
+      QStringLiteral(
+          ",\nzb AS (SELECT sp.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS 销售成本, "
+          "%4 AS %5 FROM ")
+          .arg(partysums::Quantity(), partysums::Amount(), partysums::Cost(), partysums::Profit(),
+               profitField(view));
   sql += partysums::PartyRows(roleOf(view), warehouse);
   const QString own = ownParty(view, f);
   if (!f.allParties && !own.isEmpty())
@@ -264,8 +266,9 @@ SqlFragment linesStatement(View view, const Filters& f, const std::optional<QStr
                QStringLiteral(", c.单件成本 AS 单件成本 FROM ") + partysums::CostsTable() +
                QStringLiteral(" c JOIN sum_product p ON p.id=c.pid WHERE p.nulls=0)"));
   } else {
-    sql = text(QStringLiteral("WITH k AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM "
-                              "sum_product WHERE nulls=0)"));
+    sql =
+        text(QStringLiteral("WITH k AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM "
+                            "sum_product WHERE nulls=0)"));
     sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
                            analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
   }
@@ -305,8 +308,9 @@ CostsOfTotals& costsOfTotals() {
 
 CostsOfTotals costsState(db::Connection& conn, const Filters& f) {
   const WarehouseFilter w(f.warehouse);
-  return {conn.handle(), conn.databasePath(), w.all(), w.all() ? QString() : w.name(), f.product,
-          sqlite3_total_changes64(conn.handle())};
+  return {conn.handle(), conn.databasePath(),
+          w.all(),       w.all() ? QString() : w.name(),
+          f.product,     sqlite3_total_changes64(conn.handle())};
 }
 
 bool costsOfTotalsServe(db::Connection& conn, const Filters& f) {

@@ -1,9 +1,8 @@
 #include "stock/goods_sums.h"
 
-#include <QStringList>
-
 #include <sqlite3.h>
 
+#include <QStringList>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -49,35 +48,40 @@ const QStringList& tableDefinitions() {
                      "商品大类 TEXT COLLATE NOCASE NOT NULL, 商品名称 TEXT COLLATE NOCASE NOT NULL, "
                      "商品规格 TEXT COLLATE NOCASE NOT NULL, 商品编码 TEXT COLLATE NOCASE NOT NULL, "
                      "nulls INTEGER NOT NULL, UNIQUE (商品编码, 商品规格, 商品大类, 商品名称, nulls))"),
-      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_place (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE NOT "
-                     "NULL, nul INTEGER NOT NULL, UNIQUE (name, nul))"),
-      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_total (kind INTEGER NOT NULL, pid INTEGER NOT NULL, wid "
-                     "INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT "
-                     "NULL, a INTEGER NOT NULL, np INTEGER NOT NULL, qp INTEGER NOT NULL, nap INTEGER NOT NULL, ap "
-                     "INTEGER NOT NULL, PRIMARY KEY (kind, pid, wid)) WITHOUT ROWID"),
-      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER "
-                     "NOT NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, "
-                     "na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, wid, day, pid)) WITHOUT ROWID"),
+      QStringLiteral(
+          "CREATE TABLE IF NOT EXISTS sum_place (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE NOT "
+          "NULL, nul INTEGER NOT NULL, UNIQUE (name, nul))"),
+      QStringLiteral(
+          "CREATE TABLE IF NOT EXISTS sum_total (kind INTEGER NOT NULL, pid INTEGER NOT NULL, wid "
+          "INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT "
+          "NULL, a INTEGER NOT NULL, np INTEGER NOT NULL, qp INTEGER NOT NULL, nap INTEGER NOT NULL, ap "
+          "INTEGER NOT NULL, PRIMARY KEY (kind, pid, wid)) WITHOUT ROWID"),
+      QStringLiteral(
+          "CREATE TABLE IF NOT EXISTS sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER "
+          "NOT NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, "
+          "na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, wid, day, pid)) WITHOUT ROWID"),
       // The party keeps the binary collation: the statements group the sales by the
       // coalesced name, an expression that compares letter cases apart.
-      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_party (role INTEGER NOT NULL, party TEXT NOT NULL, pid INTEGER "
-                     "NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT NULL, a "
-                     "INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax INTEGER NOT NULL, f INTEGER NOT "
-                     "NULL, PRIMARY KEY (role, party, pid)) WITHOUT ROWID"),
+      QStringLiteral(
+          "CREATE TABLE IF NOT EXISTS sum_party (role INTEGER NOT NULL, party TEXT NOT NULL, pid INTEGER "
+          "NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT NULL, a "
+          "INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax INTEGER NOT NULL, f INTEGER NOT "
+          "NULL, PRIMARY KEY (role, party, pid)) WITHOUT ROWID"),
       // The same sums per warehouse as well, led by the warehouse so that one warehouse's
       // rows are one range; sum_party stays for all warehouses, where it reads a fraction
       // of the rows these would take.
-      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_party_place (role INTEGER NOT NULL, wid INTEGER NOT NULL, party "
-                     "TEXT NOT NULL, pid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT "
-                     "NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax "
-                     "INTEGER NOT NULL, f INTEGER NOT NULL, PRIMARY KEY (role, wid, party, pid)) WITHOUT ROWID"),
+      QStringLiteral(
+          "CREATE TABLE IF NOT EXISTS sum_party_place (role INTEGER NOT NULL, wid INTEGER NOT NULL, party "
+          "TEXT NOT NULL, pid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT "
+          "NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax "
+          "INTEGER NOT NULL, f INTEGER NOT NULL, PRIMARY KEY (role, wid, party, pid)) WITHOUT ROWID"),
   };
   return t;
 }
 
 const QStringList kSumTables = {QStringLiteral("sum_product"), QStringLiteral("sum_place"),
-                                QStringLiteral("sum_total"), QStringLiteral("sum_day"), QStringLiteral("sum_party"),
-                                QStringLiteral("sum_party_place")};
+                                QStringLiteral("sum_total"),   QStringLiteral("sum_day"),
+                                QStringLiteral("sum_party"),   QStringLiteral("sum_party_place")};
 
 const QString kPartyTable = QStringLiteral("ypck");
 const QString kPartyPaid = QStringLiteral("已付金额");
@@ -257,25 +261,28 @@ QStringList partyPlaceStatements(const QString& r, int sign) {
   const QString pid = productId(r), wid = placeId(r, s);
   if (sign > 0) {
     out << productInsert(r);
-    out << QStringLiteral("INSERT OR IGNORE INTO sum_place (name, nul) VALUES (coalesce(%1.%2,''), %1.%2 IS NULL)")
+    out << QStringLiteral(
+               "INSERT OR IGNORE INTO sum_place (name, nul) VALUES (coalesce(%1.%2,''), %1.%2 IS NULL)")
                .arg(r, s.warehouse);
   }
   for (int role : {int(Customer), int(Clerk)}) {
     const PartyValues v = partyValues(r, role);
     const QString k = QString::number(role);
     if (sign > 0) {
-      out << QStringLiteral("INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
-                            "(%1, %2, %3, %4, 1, %5, %6, %7, %8, %9, %10, %11, %12) ON CONFLICT (role, wid, party, pid) "
-                            "DO UPDATE SET n=n+1, nq=nq+excluded.nq, q=q+excluded.q, na=na+excluded.na, "
-                            "a=a+excluded.a, nb=nb+excluded.nb, qx=qx+excluded.qx, ax=ax+excluded.ax, f=f+excluded.f")
+      out << QStringLiteral(
+                 "INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
+                 "(%1, %2, %3, %4, 1, %5, %6, %7, %8, %9, %10, %11, %12) ON CONFLICT (role, wid, party, pid) "
+                 "DO UPDATE SET n=n+1, nq=nq+excluded.nq, q=q+excluded.q, na=na+excluded.na, "
+                 "a=a+excluded.a, nb=nb+excluded.nb, qx=qx+excluded.qx, ax=ax+excluded.ax, f=f+excluded.f")
                  .arg(k, wid, v.party, pid, v.nq, v.q, v.na, v.a, v.nb)
                  .arg(v.qx, v.ax, v.f);
       continue;
     }
     const QString where =
         QStringLiteral("role=%1 AND wid=%2 AND party=%3 COLLATE BINARY AND pid=%4").arg(k, wid, v.party, pid);
-    out << QStringLiteral("UPDATE sum_party_place SET n=n-1, nq=nq-%1, q=q-%2, na=na-%3, a=a-%4, nb=nb-%5, "
-                          "qx=qx-%6, ax=ax-%7, f=f-%8 WHERE %9")
+    out << QStringLiteral(
+               "UPDATE sum_party_place SET n=n-1, nq=nq-%1, q=q-%2, na=na-%3, a=a-%4, nb=nb-%5, "
+               "qx=qx-%6, ax=ax-%7, f=f-%8 WHERE %9")
                .arg(v.nq, v.q, v.na, v.a, v.nb, v.qx, v.ax, v.f, where);
     out << QStringLiteral("DELETE FROM sum_party_place WHERE %1 AND n<=0").arg(where);
   }
@@ -289,8 +296,8 @@ QString partyTriggerSql(const QString& op, bool place) {
   if (op != QLatin1String("insert")) body << statements(QStringLiteral("OLD"), -1);
   if (op != QLatin1String("delete")) body << statements(QStringLiteral("NEW"), +1);
   const Source& s = sources()[1];
-  QStringList watched = kKeyParts + QStringList{s.quantity, s.amount, partyColumn(Customer),
-                                                partyColumn(Clerk), kPartyPaid};
+  QStringList watched =
+      kKeyParts + QStringList{s.quantity, s.amount, partyColumn(Customer), partyColumn(Clerk), kPartyPaid};
   if (place) watched << s.warehouse;
   const QString event = op == QLatin1String("update")
                             ? QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", "))
@@ -305,16 +312,17 @@ QString partyTriggerSql(const QString& op, bool place) {
 QString freshPartySums(bool place) {
   const QString r = QStringLiteral("r");
   const QString w = place ? QStringLiteral("w.id AS wid, ") : QString();
-  const QString joinPlace = place ? QStringLiteral(" JOIN sum_place w ON ") +
-                                        placeMatch(QStringLiteral("w"), r, sources()[1])
-                                  : QString();
+  const QString joinPlace =
+      place ? QStringLiteral(" JOIN sum_place w ON ") + placeMatch(QStringLiteral("w"), r, sources()[1])
+            : QString();
   const QString groups = place ? QStringLiteral("2, 3, 4") : QStringLiteral("2, 3");
   QStringList roles;
   for (int role : {int(Customer), int(Clerk)}) {
     const PartyValues v = partyValues(r, role);
-    roles << QStringLiteral("SELECT %1 AS role, %2%3 COLLATE BINARY AS party, p.id AS pid, count(*) AS n, sum(%4) AS "
-                            "nq, sum(%5) AS q, sum(%6) AS na, sum(%7) AS a, sum(%8) AS nb, sum(%9) AS qx, sum(%10) AS "
-                            "ax, sum(%11) AS f FROM %12 r JOIN sum_product p ON %13%14 GROUP BY %15")
+    roles << QStringLiteral(
+                 "SELECT %1 AS role, %2%3 COLLATE BINARY AS party, p.id AS pid, count(*) AS n, sum(%4) AS "
+                 "nq, sum(%5) AS q, sum(%6) AS na, sum(%7) AS a, sum(%8) AS nb, sum(%9) AS qx, sum(%10) AS "
+                 "ax, sum(%11) AS f FROM %12 r JOIN sum_product p ON %13%14 GROUP BY %15")
                  .arg(QString::number(role), w, v.party, v.nq, v.q, v.na, v.a, v.nb, v.qx)
                  .arg(v.ax, v.f, kPartyTable, productMatch(QStringLiteral("p"), r), joinPlace, groups);
   }
@@ -467,19 +475,22 @@ class Summer {
       return std::tie(x->first.wid, kx) < std::tie(y->first.wid, ky);
     });
     {
-      db::Statement st(conn,
-                       QStringLiteral("INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, "
-                                      "f) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                       db::Params(13, 0));
+      db::Statement st(
+          conn,
+          QStringLiteral("INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, "
+                         "f) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+          db::Params(13, 0));
       for (const auto* row : rows) write(st, row->first.key, row->first.wid, row->second);
     }
     // All warehouses: the same rows ordered by role, party, product, each run added up.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](const auto* x, const auto* y) { return sortKey(x->first.key) < sortKey(y->first.key); });
-    db::Statement st(conn,
-                     QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
-                                    "(?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     db::Params(12, 0));
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto* x, const auto* y) {
+      return sortKey(x->first.key) < sortKey(y->first.key);
+    });
+    db::Statement st(
+        conn,
+        QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
+                       "(?,?,?,?,?,?,?,?,?,?,?,?)"),
+        db::Params(12, 0));
     for (size_t i = 0; i < rows.size();) {
       const quint64 key = rows[i]->first.key;
       PartySums t;
@@ -569,7 +580,9 @@ class Summer {
     bool operator==(const PartyKey&) const = default;
   };
   struct PartyKeyHash {
-    size_t operator()(const PartyKey& k) const { return std::hash<quint64>()(k.key * 1000003 + quint64(k.wid)); }
+    size_t operator()(const PartyKey& k) const {
+      return std::hash<quint64>()(k.key * 1000003 + quint64(k.wid));
+    }
   };
   int partyNumber(sqlite3_stmt* h, int col) {
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
@@ -782,13 +795,16 @@ qint64 Differences(db::Connection& conn) {
   {
     const QString kept = QStringLiteral("SELECT role, party, pid, n, nq, q, na, a, nb, qx, ax, f FROM sum_party");
     const QString anew = QStringLiteral("SELECT * FROM (%1)").arg(freshPartySums(false));
-    differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
-    differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
+    differences +=
+        conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
+    differences +=
+        conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
   }
   {
     // By the warehouse's text, as the goods sums are compared.
     const QString byText = QStringLiteral(
-        "SELECT s.role, w.name COLLATE NOCASE, w.nul, s.party, s.pid, s.n, s.nq, s.q, s.na, s.a, s.nb, s.qx, s.ax, "
+        "SELECT s.role, w.name COLLATE NOCASE, w.nul, s.party, s.pid, s.n, s.nq, s.q, s.na, s.a, s.nb, s.qx, "
+        "s.ax, "
         "s.f FROM (%1) s JOIN sum_place w ON w.id=s.wid");
     const QString kept = byText.arg(QStringLiteral("SELECT * FROM sum_party_place"));
     const QString anew = byText.arg(freshPartySums(true));

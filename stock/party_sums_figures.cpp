@@ -47,9 +47,10 @@ analysis::SqlFragment InPlace(const analysis::WarehouseFilter& warehouse, const 
 }
 
 analysis::SqlFragment PartyRows(goodssums::Role role, const analysis::WarehouseFilter& warehouse) {
-  analysis::SqlFragment rows{
-      QStringLiteral("%1 sp CROSS JOIN kf ON kf.pid=sp.pid WHERE sp.role=%2").arg(PartyTable(warehouse)).arg(int(role)),
-      {}};
+  analysis::SqlFragment rows{QStringLiteral("%1 sp CROSS JOIN kf ON kf.pid=sp.pid WHERE sp.role=%2")
+                                 .arg(PartyTable(warehouse))
+                                 .arg(int(role)),
+                             {}};
   rows += InPlace(warehouse, QStringLiteral("sp."));
   return rows;
 }

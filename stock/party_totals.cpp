@@ -252,10 +252,10 @@ bool writeProductSums(db::Connection& conn) {
   return true;
 }
 
-// All time in all warehouses (one warehouse takes the members' statement): the members' sets are the product sums above (rkw and rka
-// both every warehouse's purchases, ckw the sales), so the unit-cost rule runs over those,
-// fed the same values: the sums divided as the passes divide them, NULL where a product
-// has no line with a value.
+// All time in all warehouses (one warehouse takes the members' statement): the members' sets are the product
+// sums above (rkw and rka both every warehouse's purchases, ckw the sales), so the unit-cost rule runs over
+// those, fed the same values: the sums divided as the passes divide them, NULL where a product has no line
+// with a value.
 std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r) {
   if (r.period.kind != analysis::PeriodKind::AllTime || !r.warehouse.all() || !writeProductSums(conn))
     return costsOfMembers(conn, r);
@@ -321,7 +321,8 @@ void writeTotals(db::Connection& conn, const QString& table, const std::vector<T
 }
 
 void writeCosts(db::Connection& conn, const std::vector<ProductCost>& costs) {
-  conn.executeNative(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS party_unit_costs (pid INTEGER PRIMARY KEY, 单件成本)"));
+  conn.executeNative(
+      QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS party_unit_costs (pid INTEGER PRIMARY KEY, 单件成本)"));
   conn.executeNative(QStringLiteral("DELETE FROM ") + CostsTable());
   // Many rows a statement: each statement outside a transaction is one of its own.
   std::vector<size_t> kept;
@@ -355,7 +356,8 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
   const std::vector<ProductCost> costs = unitCosts(conn, r);
 
   analysis::SqlFragment rows{
-      QStringLiteral("SELECT party, pid, nq, q, na, a, nb, qx, ax FROM %1 WHERE role=?").arg(PartyTable(r.warehouse)),
+      QStringLiteral("SELECT party, pid, nq, q, na, a, nb, qx, ax FROM %1 WHERE role=?")
+          .arg(PartyTable(r.warehouse)),
       {int(r.role)}};
   rows += InPlace(r.warehouse, QString());
   if (!r.partyLike.isEmpty()) rows += {QStringLiteral(" AND party like ?"), {r.partyLike}};

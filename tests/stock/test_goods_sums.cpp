@@ -55,11 +55,14 @@ QString partyRow(db::Connection& c, int role, const QString& party, const QStrin
 }
 
 // The kept per-warehouse party sums of one row, as "n q a f" ("" when there is none).
-QString placeRow(db::Connection& c, int role, const QString& warehouse, const QString& party, const QString& code) {
-  return c.scalar(QStringLiteral("select n||' '||q||' '||a||' '||f from sum_party_place s join sum_product p on "
-                                 "p.id=s.pid join sum_place w on w.id=s.wid where role=? and w.name=? and party=? and "
-                                 "p.商品编码=?"),
-                  {role, warehouse, party, code})
+QString placeRow(db::Connection& c, int role, const QString& warehouse, const QString& party,
+                 const QString& code) {
+  return c
+      .scalar(QStringLiteral(
+                  "select n||' '||q||' '||a||' '||f from sum_party_place s join sum_product p on "
+                  "p.id=s.pid join sum_place w on w.id=s.wid where role=? and w.name=? and party=? and "
+                  "p.商品编码=?"),
+              {role, warehouse, party, code})
       .toString();
 }
 

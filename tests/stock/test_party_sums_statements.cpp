@@ -45,7 +45,13 @@ void addShop(db::Connection& c) {
       {.code = "abc", .quantity = 5, .total = 17, .party = "Bob", .clerk = "李四"},
       {.code = "abc", .quantity = 6, .total = 19, .party = "Ann", .clerk = "李四"},
       {.code = "abc", .quantity = 2, .total = 12.4, .warehouse = "West", .party = "ann", .clerk = "张三"},
-      {.code = "B2", .quantity = 1, .total = 4, .warehouse = QString(), .spec = "大号", .party = "Bob", .clerk = "李四"},
+      {.code = "B2",
+       .quantity = 1,
+       .total = 4,
+       .warehouse = QString(),
+       .spec = "大号",
+       .party = "Bob",
+       .clerk = "李四"},
   };
   for (const Line& l : sales) sell(c, l);
   c.execute(QStringLiteral("update ypck set 出库数量=NULL where 合计=17"));
@@ -137,28 +143,28 @@ class TestPartySumsStatements : public QObject {
         {"code of no product", false, {}, {"", "", "", "QQ"}, {true, true}},
     };
     for (const char* warehouse : kWarehouses)
-    for (const MasterCase& k : cases)
-      for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
-        profitviews::Filters f;
-        f.period = allTime();
-        f.warehouse = QString::fromUtf8(warehouse);
-        f.allParties = k.allParties;
-        f.party = k.party;
-        f.product = k.product;
-        const bool expected = k.fromSums[view == profitviews::View::Customer ? 0 : 1];
-        QVERIFY2(profitviews::MasterFromSums(view, f) == expected, k.name);
-        db::Query lines(&c), sums(&c), grouped(&c);
-        profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines);
-        profitviews::OpenMaster(sums, view, f);
-        profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums);
-        compareResults(lines, sums);
-        compareExactly(grouped, sums);
-        if (k.allParties) QCOMPARE(lines.recordCount() > 0, f.warehouse != QStringLiteral("北仓"));
-        if (QTest::currentTestFailed()) {
-          qWarning("case %s, warehouse '%s', view %d", k.name, warehouse, int(view));
-          return;
+      for (const MasterCase& k : cases)
+        for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+          profitviews::Filters f;
+          f.period = allTime();
+          f.warehouse = QString::fromUtf8(warehouse);
+          f.allParties = k.allParties;
+          f.party = k.party;
+          f.product = k.product;
+          const bool expected = k.fromSums[view == profitviews::View::Customer ? 0 : 1];
+          QVERIFY2(profitviews::MasterFromSums(view, f) == expected, k.name);
+          db::Query lines(&c), sums(&c), grouped(&c);
+          profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines);
+          profitviews::OpenMaster(sums, view, f);
+          profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums);
+          compareResults(lines, sums);
+          compareExactly(grouped, sums);
+          if (k.allParties) QCOMPARE(lines.recordCount() > 0, f.warehouse != QStringLiteral("北仓"));
+          if (QTest::currentTestFailed()) {
+            qWarning("case %s, warehouse '%s', view %d", k.name, warehouse, int(view));
+            return;
+          }
         }
-      }
 
     // The totals live in the connection's temp schema, never in the file.
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'party_totals%'")).toInt(), 0);
@@ -185,7 +191,8 @@ class TestPartySumsStatements : public QObject {
       q.open(s.text, s.params);
     };
     for (const char* warehouse : kWarehouses)
-      for (const analysis::ProductText& product : {analysis::ProductText{}, analysis::ProductText{"杯", "", "", "AB"}})
+      for (const analysis::ProductText& product :
+           {analysis::ProductText{}, analysis::ProductText{"杯", "", "", "AB"}})
         for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
           profitviews::Filters f;
           f.allParties = true;
@@ -219,7 +226,8 @@ class TestPartySumsStatements : public QObject {
     compareExactly(own, after);
     const int cost = after.fieldNames().indexOf(QStringLiteral("销售成本"));
     bool changed = false;
-    for (int r = 0; r < after.recordCount(); ++r) changed = changed || before.value(r, cost) != after.value(r, cost);
+    for (int r = 0; r < after.recordCount(); ++r)
+      changed = changed || before.value(r, cost) != after.value(r, cost);
     QVERIFY(changed);
   }
 
@@ -243,8 +251,9 @@ class TestPartySumsStatements : public QObject {
     auto& c = d.conn();
     addShop(c);
     for (const char* warehouse : kWarehouses)
-      for (auto basis : {commission::Basis::SalesAmount, commission::Basis::PaidAmount, commission::Basis::Profit,
-                         commission::Basis::Quantity, commission::Basis::Repayments}) {
+      for (auto basis :
+           {commission::Basis::SalesAmount, commission::Basis::PaidAmount, commission::Basis::Profit,
+            commission::Basis::Quantity, commission::Basis::Repayments}) {
         commission::Filters f;
         f.period = allTime();
         f.warehouse = QString::fromUtf8(warehouse);
