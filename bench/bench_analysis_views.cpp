@@ -3,7 +3,7 @@
 // the tab has always written them), comparing its rows with the fast form's cell by cell
 // (texts equal, numbers to 9 significant digits). Opens the file the way the program
 // does at start-up (indexes and whatever else the start makes), timing that step too.
-//   bench_bench_analysis_views FOLDER [--no-reference] [--runs N] [--only TEXT]
+//   bench_bench_analysis_views FOLDER [--no-reference] [--runs N] [--only TEXT[|TEXT...]]
 
 #include "accounts/debt_stats.h"
 #include "accounts/final_earnings.h"
@@ -55,11 +55,16 @@ int differences(db::Query& a, db::Query& b) {
 }
 
 int runs = 3;
-QString only;  // --only: the views whose name holds this text
+QStringList only;  // --only: the views whose name holds one of these texts
+
+bool chosen(const QString& what) {
+  return only.isEmpty() ||
+         std::any_of(only.begin(), only.end(), [&](const QString& t) { return what.contains(t); });
+}
 
 // The median of `runs` runs, and the rows of the last.
 void timeIt(const QString& what, const std::function<int()>& run) {
-  if (!what.contains(only)) return;
+  if (!chosen(what)) return;
   int rows = 0;
   const auto t = benchgen::summarize(benchgen::repeat(runs, [&] { rows = run(); }));
   std::printf("%-44s %9.0f ms %9.0f ms %8d rows\n", qPrintable(what), t.median, t.max, rows);
@@ -81,7 +86,8 @@ int main(int argc, char* argv[]) {
   }
   const bool reference = !args.contains(QStringLiteral("--no-reference"));
   if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i >= 0) runs = args.value(i + 1).toInt();
-  if (const qsizetype i = args.indexOf(QStringLiteral("--only")); i >= 0) only = args.value(i + 1);
+  if (const qsizetype i = args.indexOf(QStringLiteral("--only")); i >= 0)
+    only = args.value(i + 1).split(u'|');
   try {
     db::Connection conn;
     const QString file = benchgen::databaseFileIn(args[0]);
@@ -114,7 +120,7 @@ int main(int argc, char* argv[]) {
         stockprofit::Open(fast, f);
         return fast.recordCount();
       });
-      if (reference && QString::fromUtf8(c.name).contains(only)) {
+      if (reference && chosen(QString::fromUtf8(c.name))) {
         db::Query ref(&conn);
         const double ms = benchgen::millisecondsOf([&] { stockprofit::Open(ref, f, stockprofit::Form::Reference); });
         std::printf("%-44s %9.0f ms (reference, one run) %d cells differ\n", "", ms, differences(ref, fast));
@@ -149,51 +155,73 @@ int main(int argc, char* argv[]) {
     }
 
     // 客户利润 / 员工业绩 with their lines, 员工提成, 最终收益.
+    // Over all time also one named warehouse: 总仓库 and the first of ckxx.
+    QStringList named = {QStringLiteral("总仓库")};
+    {
+      db::Query w(&conn);
+      w.open(QStringLiteral("SELECT 仓库名称 FROM ckxx ORDER BY 仓库名称 LIMIT 1"));
+      if (w.recordCount() > 0) named << w.value(0, 0).toString();
+    }
     for (PeriodKind kind : {PeriodKind::Month, PeriodKind::AllTime}) {
       const QString when = kind == PeriodKind::Month ? QStringLiteral("本月") : QStringLiteral("所有时间");
-      for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
-        profitviews::Filters f;
-        f.period = period(kind);
-        f.allParties = true;
-        const QString name = view == profitviews::View::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工业绩");
-        const QString master = name + u' ' + when + QStringLiteral(" 所有仓库 master");
+      const QStringList warehouses = kind == PeriodKind::AllTime
+                                         ? QStringList{QStringLiteral("所有仓库")} + named
+                                         : QStringList{QStringLiteral("所有仓库")};
+      for (const QString& warehouse : warehouses)
+        for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+          profitviews::Filters f;
+          f.period = period(kind);
+          f.warehouse = warehouse;
+          f.allParties = true;
+          const QString name =
+              view == profitviews::View::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工业绩");
+          const QString master = name + u' ' + when + u' ' + warehouse + QStringLiteral(" master");
+          db::Query fast(&conn);
+          timeIt(master, [&] {
+            profitviews::OpenMaster(fast, view, f);
+            return fast.recordCount();
+          });
+          if (reference && chosen(master)) {
+            db::Query lines(&conn);
+            const double ms = benchgen::millisecondsOf(
+                [&] { profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines); });
+            std::printf("%-44s %9.0f ms (from the lines, one run) %d cells differ\n", "", ms,
+                        differences(lines, fast));
+            if (kind == PeriodKind::AllTime && warehouse == QStringLiteral("所有仓库")) {
+              db::Query grouped(&conn);
+              const double groupedMs = benchgen::millisecondsOf(
+                  [&] { profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums); });
+              std::printf("%-44s %9.0f ms (sums grouped in SQL, one run) %d cells differ\n", "", groupedMs,
+                          differences(grouped, fast));
+            }
+            std::fflush(stdout);
+          }
+          if (warehouse != QStringLiteral("所有仓库")) continue;
+          timeIt(name + u' ' + when + QStringLiteral(" 所有仓库 lines"), [&] {
+            db::Query q(&conn);
+            profitviews::OpenDetail(q, view, f);
+            return q.recordCount();
+          });
+        }
+      for (const QString& warehouse : warehouses) {
+        commission::Filters c;
+        c.period = period(kind);
+        c.warehouse = warehouse;
+        const QString what = QStringLiteral("员工提成 ") + when +
+                             (warehouse == QStringLiteral("所有仓库") ? QString() : u' ' + warehouse);
         db::Query fast(&conn);
-        timeIt(master, [&] {
-          profitviews::OpenMaster(fast, view, f);
+        timeIt(what, [&] {
+          commission::Open(fast, c);
           return fast.recordCount();
         });
-        if (reference && master.contains(only)) {
+        if (reference && chosen(what)) {
           db::Query lines(&conn);
-          const double ms = benchgen::millisecondsOf(
-              [&] { profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines); });
-          std::printf("%-44s %9.0f ms (from the lines, one run) %d cells differ\n", "", ms, differences(lines, fast));
-          if (kind == PeriodKind::AllTime) {
-            db::Query grouped(&conn);
-            const double groupedMs = benchgen::millisecondsOf(
-                [&] { profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums); });
-            std::printf("%-44s %9.0f ms (sums grouped in SQL, one run) %d cells differ\n", "", groupedMs,
-                        differences(grouped, fast));
-          }
+          const double ms =
+              benchgen::millisecondsOf([&] { commission::Open(lines, c, commission::Form::Lines); });
+          std::printf("%-44s %9.0f ms (from the lines, one run) %d cells differ\n", "", ms,
+                      differences(lines, fast));
           std::fflush(stdout);
         }
-        timeIt(name + u' ' + when + QStringLiteral(" 所有仓库 lines"), [&] {
-          db::Query q(&conn);
-          profitviews::OpenDetail(q, view, f);
-          return q.recordCount();
-        });
-      }
-      commission::Filters c;
-      c.period = period(kind);
-      db::Query fast(&conn);
-      timeIt(QStringLiteral("员工提成 ") + when, [&] {
-        commission::Open(fast, c);
-        return fast.recordCount();
-      });
-      if (reference && (QStringLiteral("员工提成 ") + when).contains(only)) {
-        db::Query lines(&conn);
-        const double ms = benchgen::millisecondsOf([&] { commission::Open(lines, c, commission::Form::Lines); });
-        std::printf("%-44s %9.0f ms (from the lines, one run) %d cells differ\n", "", ms, differences(lines, fast));
-        std::fflush(stdout);
       }
       finalearnings::Filter fe;
       fe.period = period(kind);

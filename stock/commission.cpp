@@ -49,14 +49,18 @@ struct SalesFigures {
   QString clerks;
 };
 
-// All time in all warehouses, from the party sums.
+// All time, in all warehouses or one, from the party sums.
 SalesFigures figuresOfSums(const Filters& f) {
+  const analysis::WarehouseFilter warehouse(f.warehouse);
   SqlFragment sql = text(QStringLiteral("WITH "));
-  sql += partysums::CostMembers(f.period, analysis::RoundingOf(analysis::AnalysisView::Commission), std::nullopt);
-  sql.text += QStringLiteral(",\nzb AS (SELECT sp.party AS clerk, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
-                             "已付金额合计, %4 AS 员工利润 FROM %5 GROUP BY sp.party)")
-                  .arg(partysums::Quantity(), partysums::Amount(), partysums::Paid(), partysums::Profit(),
-                       partysums::PartyRows(goodssums::Clerk));
+  sql += partysums::CostMembers(f.period, warehouse, analysis::RoundingOf(analysis::AnalysisView::Commission),
+                                std::nullopt);
+  sql.text += QStringLiteral(
+                  ",\nzb AS (SELECT sp.party AS clerk, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
+                  "已付金额合计, %4 AS 员工利润 FROM ")
+                  .arg(partysums::Quantity(), partysums::Amount(), partysums::Paid(), partysums::Profit());
+  sql += partysums::PartyRows(goodssums::Clerk, warehouse);
+  sql.text += QStringLiteral(" GROUP BY sp.party)");
   return {sql, QStringLiteral("zb")};
 }
 
@@ -89,9 +93,8 @@ SalesFigures figuresOfLines(const Filters& f) {
 }  // namespace
 
 SqlFragment Statement(const Filters& f, Form form) {
-  const SalesFigures figures = form == Form::Fast && partysums::Serve(f.period, analysis::WarehouseFilter(f.warehouse))
-                                   ? figuresOfSums(f)
-                                   : figuresOfLines(f);
+  const SalesFigures figures =
+      form == Form::Fast && partysums::Serve(f.period) ? figuresOfSums(f) : figuresOfLines(f);
   SqlFragment sql = figures.sql;
   const SqlFragment repayments = PeriodFragment(f.period, QStringLiteral("HKRQ"), PeriodScope::InPeriod);
   // Customer repayments each clerk took in, over all warehouses.

@@ -33,7 +33,7 @@ QString RateRefusal();
 // Columns: 员工, 员工名, 销售数量合计, 销售金额合计, 已付金额合计, 员工利润, 还款金额, 提成金额.
 // 提成金额 = ROUND(basis × rate, 5), empty where the clerk has no figure of the basis.
 // Rows ordered by the clerk's name, descending.
-// Fast: over all time in all warehouses the sales figures come from the party sums of
+// Fast: over all time (in all warehouses or one) the sales figures come from the party sums of
 // stock/goods_sums.h; Lines: always from the sales lines (for the tests and benchmarks).
 enum class Form { Fast, Lines };
 analysis::SqlFragment Statement(const Filters& filters, Form form = Form::Fast);

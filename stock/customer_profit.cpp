@@ -1,5 +1,7 @@
 #include "stock/customer_profit.h"
 
+#include <sqlite3.h>
+
 #include <optional>
 
 #include "stock/goods_sums.h"
@@ -151,11 +153,16 @@ QString profitField(View view) {
 // The party sums grouped and joined to the unit costs in one statement.
 SqlFragment masterOfGroupedSums(View view, const Filters& f) {
   SqlFragment sql = text(QStringLiteral("WITH "));
-  sql += partysums::CostMembers(f.period, analysis::RoundingOf(analysis::AnalysisView::CustomerProfit), f.product);
-  sql.text += QStringLiteral(",\nzb AS (SELECT sp.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS 销售成本, "
-                             "%4 AS %5 FROM %6")
-                  .arg(partysums::Quantity(), partysums::Amount(), partysums::Cost(), partysums::Profit(),
-                       profitField(view), partysums::PartyRows(roleOf(view)));
+  const WarehouseFilter warehouse(f.warehouse);
+  sql += partysums::CostMembers(f.period, warehouse,
+                                analysis::RoundingOf(analysis::AnalysisView::CustomerProfit), f.product);
+  sql.text +=
+      QStringLiteral(
+          ",\nzb AS (SELECT sp.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS 销售成本, "
+          "%4 AS %5 FROM ")
+          .arg(partysums::Quantity(), partysums::Amount(), partysums::Cost(), partysums::Profit(),
+               profitField(view));
+  sql += partysums::PartyRows(roleOf(view), warehouse);
   const QString own = ownParty(view, f);
   if (!f.allParties && !own.isEmpty())
     sql += {QStringLiteral(" AND sp.party like ?"), {QStringLiteral("%") + own + QStringLiteral("%")}};
@@ -176,6 +183,7 @@ partysums::TotalsRequest totalsRequest(View view, const Filters& f) {
   partysums::TotalsRequest r;
   r.role = roleOf(view);
   r.period = f.period;
+  r.warehouse = WarehouseFilter(f.warehouse);
   r.rounding = analysis::RoundingOf(analysis::AnalysisView::CustomerProfit);
   r.product = f.product;
   const QString own = ownParty(view, f);
@@ -185,11 +193,11 @@ partysums::TotalsRequest totalsRequest(View view, const Filters& f) {
 
 }  // namespace
 
-// All time in all warehouses the party sums serve the master, unless the other party's
+// Over all time the party sums serve the master, in all warehouses or one, unless the other party's
 // box filters the lines (the sums of one role know nothing of the other) or the own box
 // holds a text whose LIKE matches an empty name (the sums hold a NULL name as '').
 bool MasterFromSums(View view, const Filters& f) {
-  if (!partysums::Serve(f.period, WarehouseFilter(f.warehouse))) return false;
+  if (!partysums::Serve(f.period)) return false;
   if (f.allParties) return true;
   const QString own = view == View::Customer ? f.party.customer : f.party.clerk;
   const QString other = view == View::Customer ? f.party.clerk : f.party.customer;
@@ -239,17 +247,31 @@ SqlFragment partyCondition(View view, const QString& party) {
   return c;
 }
 
+// Where the lines take their unit costs: computed by the statement, or the costs the
+// master's totals were taken with (partysums::CostsTable), for the same filters.
+enum class Costs { Computed, OfTotals };
+
 // The sales lines, newest first, each with its cost. The unit cost is taken for every
 // product (a product's cost does not depend on which lines are shown), so the lines
 // are not collected first: read in steps, the newest come through the date index (or
 // the customer index) as soon as the costs are known.
-SqlFragment linesStatement(View view, const Filters& f, const std::optional<QString>& party) {
+SqlFragment linesStatement(View view, const Filters& f, const std::optional<QString>& party,
+                           Costs costs = Costs::Computed) {
   const bool customer = view == View::Customer;
-  SqlFragment sql =
-      text(QStringLiteral("WITH k AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM "
-                          "sum_product WHERE nulls=0)"));
-  sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
-                         analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
+  SqlFragment sql;
+  if (costs == Costs::OfTotals) {
+    // Only products without a NULL key part: another with the same texts stands for a
+    // NULL part by ''.
+    sql = text(QStringLiteral("WITH spcb AS MATERIALIZED (SELECT ") + keyColumns(QStringLiteral("p")) +
+               QStringLiteral(", c.单件成本 AS 单件成本 FROM ") + partysums::CostsTable() +
+               QStringLiteral(" c JOIN sum_product p ON p.id=c.pid WHERE p.nulls=0)"));
+  } else {
+    sql =
+        text(QStringLiteral("WITH k AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM "
+                            "sum_product WHERE nulls=0)"));
+    sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
+                           analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
+  }
   sql.text +=
       QStringLiteral("\nSELECT ") + partyExpression(view) + QStringLiteral(" AS ") + PartyField(view) +
       QStringLiteral(
@@ -266,6 +288,43 @@ SqlFragment linesStatement(View view, const Filters& f, const std::optional<QStr
   return sql;
 }
 
+// The filters and connection state whose unit costs partysums::CostsTable holds: the
+// connection, the filters the costs depend on, and the connection's count of changed
+// rows when they were written (any write since, of the lines or of the temp tables, and
+// the costs are taken anew).
+struct CostsOfTotals {
+  const void* handle = nullptr;
+  QString path;
+  bool allWarehouses = false;
+  QString warehouse;
+  analysis::ProductText product;
+  sqlite3_int64 changes = -1;
+};
+
+CostsOfTotals& costsOfTotals() {
+  static CostsOfTotals c;
+  return c;
+}
+
+CostsOfTotals costsState(db::Connection& conn, const Filters& f) {
+  const WarehouseFilter w(f.warehouse);
+  return {conn.handle(), conn.databasePath(),
+          w.all(),       w.all() ? QString() : w.name(),
+          f.product,     sqlite3_total_changes64(conn.handle())};
+}
+
+bool costsOfTotalsServe(db::Connection& conn, const Filters& f) {
+  if (f.period.kind != analysis::PeriodKind::AllTime) return false;
+  const CostsOfTotals now = costsState(conn, f);
+  const CostsOfTotals& kept = costsOfTotals();
+  const auto sameProduct = [](const analysis::ProductText& a, const analysis::ProductText& b) {
+    return a.productClass == b.productClass && a.name == b.name && a.spec == b.spec && a.code == b.code;
+  };
+  return kept.handle == now.handle && kept.path == now.path && kept.changes == now.changes &&
+         kept.allWarehouses == now.allWarehouses && kept.warehouse == now.warehouse &&
+         sameProduct(kept.product, now.product);
+}
+
 }  // namespace
 
 SqlFragment DetailStatement(View view, const Filters& f) { return linesStatement(view, f, std::nullopt); }
@@ -275,10 +334,15 @@ SqlFragment PartyDetailStatement(View view, const Filters& f, const QString& par
 }
 
 void OpenMaster(db::Query& query, View view, const Filters& filters, Form form) {
-  goodssums::Ready(*query.connection());
-  if (form == Form::Fast && MasterFromSums(view, filters) &&
-      !partysums::FillTotals(*query.connection(), totalsRequest(view, filters)))
-    form = Form::GroupedSums;
+  db::Connection& conn = *query.connection();
+  goodssums::Ready(conn);
+  costsOfTotals() = {};
+  if (form == Form::Fast && MasterFromSums(view, filters)) {
+    if (partysums::FillTotals(conn, totalsRequest(view, filters)))
+      costsOfTotals() = costsState(conn, filters);
+    else
+      form = Form::GroupedSums;
+  }
   const SqlFragment s = MasterStatement(view, filters, form);
   query.open(s.text, s.params);
 }
@@ -290,8 +354,11 @@ void OpenDetail(db::Query& query, View view, const Filters& filters) {
 }
 
 void OpenPartyDetail(db::Query& query, View view, const Filters& filters, const QString& party) {
-  goodssums::Ready(*query.connection());
-  const SqlFragment s = PartyDetailStatement(view, filters, party);
+  db::Connection& conn = *query.connection();
+  goodssums::Ready(conn);
+  const SqlFragment s = costsOfTotalsServe(conn, filters)
+                            ? linesStatement(view, filters, party, Costs::OfTotals)
+                            : PartyDetailStatement(view, filters, party);
   query.open(s.text, s.params);
 }
 

@@ -31,7 +31,7 @@ struct Filters {
 // The party column of both result sets: "客户" or "员工".
 QString PartyField(View view);
 
-// Fast: over all time in all warehouses the master reads the party sums of
+// Fast: over all time (in all warehouses or one) the master reads the party sums of
 // stock/goods_sums.h where they serve the filters, added up per party by
 // stock/party_totals.h; GroupedSums: the same sums grouped by one SQL statement (the
 // figures Fast must equal exactly); Lines: always the sales lines (the figures the sums

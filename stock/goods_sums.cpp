@@ -1,11 +1,11 @@
 #include "stock/goods_sums.h"
 
-#include <QStringList>
-
 #include <sqlite3.h>
 
+#include <QStringList>
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -48,27 +48,40 @@ const QStringList& tableDefinitions() {
                      "商品大类 TEXT COLLATE NOCASE NOT NULL, 商品名称 TEXT COLLATE NOCASE NOT NULL, "
                      "商品规格 TEXT COLLATE NOCASE NOT NULL, 商品编码 TEXT COLLATE NOCASE NOT NULL, "
                      "nulls INTEGER NOT NULL, UNIQUE (商品编码, 商品规格, 商品大类, 商品名称, nulls))"),
-      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_place (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE NOT "
-                     "NULL, nul INTEGER NOT NULL, UNIQUE (name, nul))"),
-      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_total (kind INTEGER NOT NULL, pid INTEGER NOT NULL, wid "
-                     "INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT "
-                     "NULL, a INTEGER NOT NULL, np INTEGER NOT NULL, qp INTEGER NOT NULL, nap INTEGER NOT NULL, ap "
-                     "INTEGER NOT NULL, PRIMARY KEY (kind, pid, wid)) WITHOUT ROWID"),
-      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER "
-                     "NOT NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, "
-                     "na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, wid, day, pid)) WITHOUT ROWID"),
+      QStringLiteral(
+          "CREATE TABLE IF NOT EXISTS sum_place (id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE NOT "
+          "NULL, nul INTEGER NOT NULL, UNIQUE (name, nul))"),
+      QStringLiteral(
+          "CREATE TABLE IF NOT EXISTS sum_total (kind INTEGER NOT NULL, pid INTEGER NOT NULL, wid "
+          "INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT "
+          "NULL, a INTEGER NOT NULL, np INTEGER NOT NULL, qp INTEGER NOT NULL, nap INTEGER NOT NULL, ap "
+          "INTEGER NOT NULL, PRIMARY KEY (kind, pid, wid)) WITHOUT ROWID"),
+      QStringLiteral(
+          "CREATE TABLE IF NOT EXISTS sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER "
+          "NOT NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, "
+          "na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, wid, day, pid)) WITHOUT ROWID"),
       // The party keeps the binary collation: the statements group the sales by the
       // coalesced name, an expression that compares letter cases apart.
-      QStringLiteral("CREATE TABLE IF NOT EXISTS sum_party (role INTEGER NOT NULL, party TEXT NOT NULL, pid INTEGER "
-                     "NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT NULL, a "
-                     "INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax INTEGER NOT NULL, f INTEGER NOT "
-                     "NULL, PRIMARY KEY (role, party, pid)) WITHOUT ROWID"),
+      QStringLiteral(
+          "CREATE TABLE IF NOT EXISTS sum_party (role INTEGER NOT NULL, party TEXT NOT NULL, pid INTEGER "
+          "NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT NULL, a "
+          "INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax INTEGER NOT NULL, f INTEGER NOT "
+          "NULL, PRIMARY KEY (role, party, pid)) WITHOUT ROWID"),
+      // The same sums per warehouse as well, led by the warehouse so that one warehouse's
+      // rows are one range; sum_party stays for all warehouses, where it reads a fraction
+      // of the rows these would take.
+      QStringLiteral(
+          "CREATE TABLE IF NOT EXISTS sum_party_place (role INTEGER NOT NULL, wid INTEGER NOT NULL, party "
+          "TEXT NOT NULL, pid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT "
+          "NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax "
+          "INTEGER NOT NULL, f INTEGER NOT NULL, PRIMARY KEY (role, wid, party, pid)) WITHOUT ROWID"),
   };
   return t;
 }
 
 const QStringList kSumTables = {QStringLiteral("sum_product"), QStringLiteral("sum_place"),
-                                QStringLiteral("sum_total"), QStringLiteral("sum_day"), QStringLiteral("sum_party")};
+                                QStringLiteral("sum_total"),   QStringLiteral("sum_day"),
+                                QStringLiteral("sum_party"),   QStringLiteral("sum_party_place")};
 
 const QString kPartyTable = QStringLiteral("ypck");
 const QString kPartyPaid = QStringLiteral("已付金额");
@@ -82,6 +95,8 @@ QStringList triggerNames() {
       out << QStringLiteral("sum_%1_%2").arg(t.toLower(), op);
   for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
     out << QStringLiteral("sum_%1_party_%2").arg(kPartyTable, op);
+  for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+    out << QStringLiteral("sum_%1_party_place_%2").arg(kPartyTable, op);
   return out;
 }
 
@@ -239,31 +254,77 @@ QStringList partyStatements(const QString& r, int sign) {
   return out;
 }
 
-QString partyTriggerSql(const QString& op) {
-  QStringList body;
-  if (op != QLatin1String("insert")) body << partyStatements(QStringLiteral("OLD"), -1);
-  if (op != QLatin1String("delete")) body << partyStatements(QStringLiteral("NEW"), +1);
+// The same per warehouse, in sum_party_place.
+QStringList partyPlaceStatements(const QString& r, int sign) {
   const Source& s = sources()[1];
-  const QStringList watched = kKeyParts + QStringList{s.quantity, s.amount, partyColumn(Customer),
-                                                      partyColumn(Clerk), kPartyPaid};
+  QStringList out;
+  const QString pid = productId(r), wid = placeId(r, s);
+  if (sign > 0) {
+    out << productInsert(r);
+    out << QStringLiteral(
+               "INSERT OR IGNORE INTO sum_place (name, nul) VALUES (coalesce(%1.%2,''), %1.%2 IS NULL)")
+               .arg(r, s.warehouse);
+  }
+  for (int role : {int(Customer), int(Clerk)}) {
+    const PartyValues v = partyValues(r, role);
+    const QString k = QString::number(role);
+    if (sign > 0) {
+      out << QStringLiteral(
+                 "INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
+                 "(%1, %2, %3, %4, 1, %5, %6, %7, %8, %9, %10, %11, %12) ON CONFLICT (role, wid, party, pid) "
+                 "DO UPDATE SET n=n+1, nq=nq+excluded.nq, q=q+excluded.q, na=na+excluded.na, "
+                 "a=a+excluded.a, nb=nb+excluded.nb, qx=qx+excluded.qx, ax=ax+excluded.ax, f=f+excluded.f")
+                 .arg(k, wid, v.party, pid, v.nq, v.q, v.na, v.a, v.nb)
+                 .arg(v.qx, v.ax, v.f);
+      continue;
+    }
+    const QString where =
+        QStringLiteral("role=%1 AND wid=%2 AND party=%3 COLLATE BINARY AND pid=%4").arg(k, wid, v.party, pid);
+    out << QStringLiteral(
+               "UPDATE sum_party_place SET n=n-1, nq=nq-%1, q=q-%2, na=na-%3, a=a-%4, nb=nb-%5, "
+               "qx=qx-%6, ax=ax-%7, f=f-%8 WHERE %9")
+               .arg(v.nq, v.q, v.na, v.a, v.nb, v.qx, v.ax, v.f, where);
+    out << QStringLiteral("DELETE FROM sum_party_place WHERE %1 AND n<=0").arg(where);
+  }
+  return out;
+}
+
+// The triggers of sum_party ("party") or sum_party_place ("party_place").
+QString partyTriggerSql(const QString& op, bool place) {
+  const auto statements = place ? partyPlaceStatements : partyStatements;
+  QStringList body;
+  if (op != QLatin1String("insert")) body << statements(QStringLiteral("OLD"), -1);
+  if (op != QLatin1String("delete")) body << statements(QStringLiteral("NEW"), +1);
+  const Source& s = sources()[1];
+  QStringList watched =
+      kKeyParts + QStringList{s.quantity, s.amount, partyColumn(Customer), partyColumn(Clerk), kPartyPaid};
+  if (place) watched << s.warehouse;
   const QString event = op == QLatin1String("update")
                             ? QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", "))
                             : op.toUpper();
-  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_party_%2 AFTER %3 ON %1 FOR EACH ROW BEGIN %4; END")
-      .arg(kPartyTable, op, event, body.join(QStringLiteral("; ")));
+  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_%2_%3 AFTER %4 ON %1 FOR EACH ROW BEGIN %5; END")
+      .arg(kPartyTable, place ? QStringLiteral("party_place") : QStringLiteral("party"), op, event,
+           body.join(QStringLiteral("; ")));
 }
 
-// Every sales line summed anew per role, party and product, in sum_party's columns.
-QString freshPartySums() {
+// Every sales line summed anew per role, party and product (and warehouse with `place`),
+// in the columns of sum_party (sum_party_place: role, wid, party, pid, ...).
+QString freshPartySums(bool place) {
   const QString r = QStringLiteral("r");
+  const QString w = place ? QStringLiteral("w.id AS wid, ") : QString();
+  const QString joinPlace =
+      place ? QStringLiteral(" JOIN sum_place w ON ") + placeMatch(QStringLiteral("w"), r, sources()[1])
+            : QString();
+  const QString groups = place ? QStringLiteral("2, 3, 4") : QStringLiteral("2, 3");
   QStringList roles;
   for (int role : {int(Customer), int(Clerk)}) {
     const PartyValues v = partyValues(r, role);
-    roles << QStringLiteral("SELECT %1 AS role, %2 COLLATE BINARY AS party, p.id AS pid, count(*) AS n, sum(%3) AS "
-                            "nq, sum(%4) AS q, sum(%5) AS na, sum(%6) AS a, sum(%7) AS nb, sum(%8) AS qx, sum(%9) AS "
-                            "ax, sum(%10) AS f FROM %11 r JOIN sum_product p ON %12 GROUP BY 2, 3")
-                 .arg(QString::number(role), v.party, v.nq, v.q, v.na, v.a, v.nb, v.qx, v.ax)
-                 .arg(v.f, kPartyTable, productMatch(QStringLiteral("p"), r));
+    roles << QStringLiteral(
+                 "SELECT %1 AS role, %2%3 COLLATE BINARY AS party, p.id AS pid, count(*) AS n, sum(%4) AS "
+                 "nq, sum(%5) AS q, sum(%6) AS na, sum(%7) AS a, sum(%8) AS nb, sum(%9) AS qx, sum(%10) AS "
+                 "ax, sum(%11) AS f FROM %12 r JOIN sum_product p ON %13%14 GROUP BY %15")
+                 .arg(QString::number(role), w, v.party, v.nq, v.q, v.na, v.a, v.nb, v.qx)
+                 .arg(v.ax, v.f, kPartyTable, productMatch(QStringLiteral("p"), r), joinPlace, groups);
   }
   return roles.join(QStringLiteral(" UNION ALL "));
 }
@@ -340,8 +401,10 @@ class Summer {
       const qint64 q = hasQ ? millionths(sqlite3_column_double(h, 5)) : 0;
       const qint64 a = hasA ? millionths(sqlite3_column_double(h, 6)) : 0;
       const bool positive = first.kind == Purchases && hasQ && sqlite3_column_double(h, 5) > 0;
+      int firstWid = 0;
       for (int k = 0; k < kinds.size(); ++k) {
         const int wid = placeId(h, 7 + k);
+        if (k == 0) firstWid = wid;
         days_.push_back({DayKey{kinds[k]->kind, wid, day, pid}, q, a, hasQ, hasA});
         Sums& t = totals_[DayKey{kinds[k]->kind, wid, 0, pid}];
         t.n += 1;
@@ -360,7 +423,7 @@ class Summer {
       const bool hasF = sqlite3_column_type(h, partyCol + 2) != SQLITE_NULL;
       const qint64 f = hasF ? millionths(sqlite3_column_double(h, partyCol + 2)) : 0;
       for (int role : {int(Customer), int(Clerk)}) {
-        PartySums& p = parties_[partyKey(role, partyNumber(h, partyCol + role - 1), pid)];
+        PartySums& p = parties_[{partyKey(role, partyNumber(h, partyCol + role - 1), pid), firstWid}];
         p.n += 1;
         p.nq += hasQ;
         p.q += q;
@@ -374,8 +437,8 @@ class Summer {
     }
   }
 
-  // The party sums in key order: role, the party's text byte by byte (as the binary
-  // collation orders it), product.
+  // The party sums in key order: role, (warehouse,) the party's text byte by byte (as
+  // the binary collation orders it), product. sum_party adds up the warehouses' rows.
   void writeParties(db::Connection& conn) {
     std::vector<int> rank(partyTexts_.size());
     {
@@ -384,28 +447,69 @@ class Summer {
       std::sort(order.begin(), order.end(), [&](int x, int y) { return partyTexts_[size_t(x)] < partyTexts_[size_t(y)]; });
       for (size_t i = 0; i < order.size(); ++i) rank[size_t(order[i])] = int(i);
     }
-    std::vector<std::pair<quint64, PartySums>> rows(parties_.begin(), parties_.end());
-    parties_.clear();
+    // Ordered through pointers: a copy of the sums would double the memory a large file
+    // takes here.
+    std::vector<const std::pair<const PartyKey, PartySums>*> rows;
+    rows.reserve(parties_.size());
+    for (const auto& entry : parties_) rows.push_back(&entry);
     auto sortKey = [&](quint64 key) {
       return (key & ~kPartyMask) | (quint64(rank[size_t((key & kPartyMask) >> 32)]) << 32);
     };
-    std::sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) { return sortKey(x.first) < sortKey(y.first); });
-    db::Statement st(conn,
-                     QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
-                                    "(?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     db::Params(12, 0));
-    sqlite3_stmt* h = st.handle();
-    for (const auto& [key, x] : rows) {
+    const auto write = [&](db::Statement& st, quint64 key, std::optional<int> wid, const PartySums& x) {
+      sqlite3_stmt* h = st.handle();
       const std::string& party = partyTexts_[size_t((key & kPartyMask) >> 32)];
-      sqlite3_bind_int64(h, 1, qint64(key >> 62));
-      sqlite3_bind_text(h, 2, party.data(), int(party.size()), SQLITE_STATIC);
-      int i = 2;
+      int i = 0;
+      sqlite3_bind_int64(h, ++i, qint64(key >> 62));
+      if (wid) sqlite3_bind_int64(h, ++i, *wid);
+      sqlite3_bind_text(h, ++i, party.data(), int(party.size()), SQLITE_STATIC);
       for (qint64 v : {qint64(key & 0xffffffffu), x.n, x.nq, x.q, x.na, x.a, x.nb, x.qx, x.ax, x.f})
         sqlite3_bind_int64(h, ++i, v);
       const int rc = sqlite3_step(h);
       sqlite3_reset(h);
       if (rc != SQLITE_DONE) throw db::Error(QString::fromUtf8(sqlite3_errmsg(conn.handle())));
+    };
+    // Per warehouse: role, warehouse, party, product.
+    std::sort(rows.begin(), rows.end(), [&](const auto* x, const auto* y) {
+      const quint64 kx = sortKey(x->first.key), ky = sortKey(y->first.key);
+      if ((kx >> 62) != (ky >> 62)) return kx < ky;
+      return std::tie(x->first.wid, kx) < std::tie(y->first.wid, ky);
+    });
+    {
+      db::Statement st(
+          conn,
+          QStringLiteral("INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, "
+                         "f) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+          db::Params(13, 0));
+      for (const auto* row : rows) write(st, row->first.key, row->first.wid, row->second);
     }
+    // All warehouses: the same rows ordered by role, party, product, each run added up.
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto* x, const auto* y) {
+      return sortKey(x->first.key) < sortKey(y->first.key);
+    });
+    db::Statement st(
+        conn,
+        QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
+                       "(?,?,?,?,?,?,?,?,?,?,?,?)"),
+        db::Params(12, 0));
+    for (size_t i = 0; i < rows.size();) {
+      const quint64 key = rows[i]->first.key;
+      PartySums t;
+      for (; i < rows.size() && rows[i]->first.key == key; ++i) {
+        const PartySums& x = rows[i]->second;
+        t.n += x.n;
+        t.nq += x.nq;
+        t.q += x.q;
+        t.na += x.na;
+        t.a += x.a;
+        t.nb += x.nb;
+        t.qx += x.qx;
+        t.ax += x.ax;
+        t.f += x.f;
+      }
+      write(st, key, std::nullopt, t);
+    }
+    rows.clear();
+    parties_.clear();
   }
 
   // The day sums of the lines read so far, merged in key order; written after each table
@@ -470,6 +574,16 @@ class Summer {
   static quint64 partyKey(int role, int party, int pid) {
     return (quint64(role) << 62) | (quint64(party) << 32) | quint32(pid);
   }
+  struct PartyKey {
+    quint64 key;
+    int wid;
+    bool operator==(const PartyKey&) const = default;
+  };
+  struct PartyKeyHash {
+    size_t operator()(const PartyKey& k) const {
+      return std::hash<quint64>()(k.key * 1000003 + quint64(k.wid));
+    }
+  };
   int partyNumber(sqlite3_stmt* h, int col) {
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
     party_.assign(t ? t : "", t ? size_t(sqlite3_column_bytes(h, col)) : 0);
@@ -578,7 +692,7 @@ class Summer {
   std::vector<Line> days_;
   std::unordered_map<std::string, int> productIds_, placeIds_;
   std::string place_, party_;
-  std::unordered_map<quint64, PartySums> parties_;
+  std::unordered_map<PartyKey, PartySums, PartyKeyHash> parties_;
   std::unordered_map<std::string, int> partyIds_;
   std::vector<std::string> partyTexts_;
   std::vector<db::Params> products_, places_;
@@ -617,8 +731,9 @@ void Install(db::Connection& conn) {
   for (const QString& t : {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")})
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
       conn.executeNative(triggerSql(t, op));
-  for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
-    conn.executeNative(partyTriggerSql(op));
+  for (bool place : {false, true})
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+      conn.executeNative(partyTriggerSql(op, place));
   tx.commit();
 }
 
@@ -679,7 +794,20 @@ qint64 Differences(db::Connection& conn) {
   }
   {
     const QString kept = QStringLiteral("SELECT role, party, pid, n, nq, q, na, a, nb, qx, ax, f FROM sum_party");
-    const QString anew = QStringLiteral("SELECT * FROM (%1)").arg(freshPartySums());
+    const QString anew = QStringLiteral("SELECT * FROM (%1)").arg(freshPartySums(false));
+    differences +=
+        conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
+    differences +=
+        conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
+  }
+  {
+    // By the warehouse's text, as the goods sums are compared.
+    const QString byText = QStringLiteral(
+        "SELECT s.role, w.name COLLATE NOCASE, w.nul, s.party, s.pid, s.n, s.nq, s.q, s.na, s.a, s.nb, s.qx, "
+        "s.ax, "
+        "s.f FROM (%1) s JOIN sum_place w ON w.id=s.wid");
+    const QString kept = byText.arg(QStringLiteral("SELECT * FROM sum_party_place"));
+    const QString anew = byText.arg(freshPartySums(true));
     differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
     differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
   }
@@ -720,6 +848,8 @@ bool CountsAgree(db::Connection& conn, const LineCounts& lines) {
     if (kept(QStringLiteral("sum_total"), QStringLiteral("kind"), s.kind) != lines.of(s.kind)) return false;
   for (int role : {int(Customer), int(Clerk)})
     if (kept(QStringLiteral("sum_party"), QStringLiteral("role"), role) != lines.of(Sales)) return false;
+  // The same triggers keep both roles per warehouse; the clerks' rows are the fewer to read.
+  if (kept(QStringLiteral("sum_party_place"), QStringLiteral("role"), Clerk) != lines.of(Sales)) return false;
   return true;
 }
 

@@ -20,6 +20,8 @@
 // parts of the sums from lines without the other (qx: quantities of lines without an
 // amount, ax: amounts of lines without a quantity), and for the clerks the sum of
 // 已付金额 (f). The party is the name with NULL as '', compared with letter case.
+// sum_party_place holds the same per warehouse as well (role, wid, party, pid), so one
+// warehouse's rows of a role are one range of its key.
 //
 // Quantities and amounts are summed as whole millionths (half away from zero), so a sum
 // kept line by line equals the same sum taken anew, exactly, whatever the order.
@@ -72,8 +74,9 @@ struct LineCounts {
 };
 LineCounts CountLines(db::Connection& conn);
 
-// The cheap check run at every start: the kept line counts per kind equal the tables'
-// own counts. A file whose triggers were dropped or whose sums were lost fails it.
+// The cheap check run at every start: the kept line counts per kind (and per role of the
+// party sums; per warehouse the clerks' only) equal the tables' own counts. A file whose
+// triggers were dropped or whose sums were lost fails it.
 bool CountsAgree(db::Connection& conn, const LineCounts& lines);
 bool CountsAgree(db::Connection& conn);
 

@@ -5,19 +5,17 @@
 
 namespace partysums {
 
-bool Serve(const analysis::Period& period, const analysis::WarehouseFilter& warehouse) {
-  return period.kind == analysis::PeriodKind::AllTime && warehouse.all();
-}
+bool Serve(const analysis::Period& period) { return period.kind == analysis::PeriodKind::AllTime; }
 
-analysis::SqlFragment CostMembers(const analysis::Period& period, const analysis::QuantityRounding& rounding,
+analysis::SqlFragment CostMembers(const analysis::Period& period, const analysis::WarehouseFilter& warehouse,
+                                  const analysis::QuantityRounding& rounding,
                                   const std::optional<analysis::ProductText>& product) {
   // Every product whose key has no NULL part, sold or not: the costs of the products not
   // sold are never read, and the whole table reads in fewer steps than a chosen part.
   analysis::SqlFragment sql{QStringLiteral("kp AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码, id AS "
                                            "pid FROM sum_product WHERE nulls=0)"),
                             {}};
-  sql += profitviews::UnitCostOfProducts(period, analysis::WarehouseFilter(QStringLiteral("所有仓库")), rounding,
-                                         QString());
+  sql += profitviews::UnitCostOfProducts(period, warehouse, rounding, QString());
   // One look-up per row of sum_party finds both whether its product is kept and its cost.
   sql.text += QStringLiteral(",\nkf AS MATERIALIZED (SELECT p.id AS pid, spcb.单件成本 AS 单件成本 FROM sum_product p "
                              "LEFT JOIN spcb ON spcb.pid=p.id WHERE 1");
@@ -36,8 +34,25 @@ analysis::SqlFragment ProductsKept(const std::optional<analysis::ProductText>& p
   return kept;
 }
 
-QString PartyRows(goodssums::Role role) {
-  return QStringLiteral("sum_party sp CROSS JOIN kf ON kf.pid=sp.pid WHERE sp.role=%1").arg(int(role));
+QString PartyTable(const analysis::WarehouseFilter& warehouse) {
+  return warehouse.all() ? QStringLiteral("sum_party") : QStringLiteral("sum_party_place");
+}
+
+analysis::SqlFragment InPlace(const analysis::WarehouseFilter& warehouse, const QString& qualifier) {
+  if (warehouse.all()) return {};
+  // The warehouse as the lines' column compares it (sum_place.name ignores letter case);
+  // a NULL warehouse is never a named one, and a name of no warehouse leaves no rows.
+  return {QStringLiteral(" AND %1wid=(SELECT id FROM sum_place WHERE nul=0 AND name=?)").arg(qualifier),
+          {warehouse.name()}};
+}
+
+analysis::SqlFragment PartyRows(goodssums::Role role, const analysis::WarehouseFilter& warehouse) {
+  analysis::SqlFragment rows{QStringLiteral("%1 sp CROSS JOIN kf ON kf.pid=sp.pid WHERE sp.role=%2")
+                                 .arg(PartyTable(warehouse))
+                                 .arg(int(role)),
+                             {}};
+  rows += InPlace(warehouse, QStringLiteral("sp."));
+  return rows;
 }
 
 bool MatchesEmptyName(const QString& typed) { return QString(typed.trimmed()).remove(u'%').isEmpty(); }

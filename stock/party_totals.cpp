@@ -178,7 +178,7 @@ std::vector<ProductCost> readCosts(db::Connection& conn, const analysis::SqlFrag
 // The unit costs from the unit-cost members of party_sums_figures.h.
 std::vector<ProductCost> costsOfMembers(db::Connection& conn, const TotalsRequest& r) {
   analysis::SqlFragment sql{QStringLiteral("WITH "), {}};
-  sql += CostMembers(r.period, r.rounding, r.product);
+  sql += CostMembers(r.period, r.warehouse, r.rounding, r.product);
   sql.text += QStringLiteral("\nSELECT pid, 单件成本 FROM kf");
   return readCosts(conn, sql);
 }
@@ -252,12 +252,12 @@ bool writeProductSums(db::Connection& conn) {
   return true;
 }
 
-// All time in all warehouses: the members' sets are the product sums above (rkw and rka
-// both every warehouse's purchases, ckw the sales), so the unit-cost rule runs over those,
-// fed the same values: the sums divided as the passes divide them, NULL where a product
-// has no line with a value.
+// All time in all warehouses (one warehouse takes the members' statement): the members' sets are the product
+// sums above (rkw and rka both every warehouse's purchases, ckw the sales), so the unit-cost rule runs over
+// those, fed the same values: the sums divided as the passes divide them, NULL where a product has no line
+// with a value.
 std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r) {
-  if (r.period.kind != analysis::PeriodKind::AllTime || !writeProductSums(conn))
+  if (r.period.kind != analysis::PeriodKind::AllTime || !r.warehouse.all() || !writeProductSums(conn))
     return costsOfMembers(conn, r);
   const auto rounded = [](const QString& q, bool round) {
     return round ? QStringLiteral("round(%1,4)").arg(q) : q;
@@ -320,17 +320,46 @@ void writeTotals(db::Connection& conn, const QString& table, const std::vector<T
   }
 }
 
+void writeCosts(db::Connection& conn, const std::vector<ProductCost>& costs) {
+  conn.executeNative(
+      QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS party_unit_costs (pid INTEGER PRIMARY KEY, 单件成本)"));
+  conn.executeNative(QStringLiteral("DELETE FROM ") + CostsTable());
+  // Many rows a statement: each statement outside a transaction is one of its own.
+  std::vector<size_t> kept;
+  for (size_t pid = 0; pid < costs.size(); ++pid)
+    if (costs[pid].kept) kept.push_back(pid);
+  constexpr size_t kRowsPerInsert = 500;
+  for (size_t from = 0; from < kept.size(); from += kRowsPerInsert) {
+    const size_t to = std::min(kept.size(), from + kRowsPerInsert);
+    QString sql = QStringLiteral("INSERT INTO %1 VALUES ").arg(CostsTable());
+    for (size_t i = from; i < to; ++i) sql += i == from ? QStringLiteral("(?,?)") : QStringLiteral(",(?,?)");
+    db::Statement st(conn, sql, db::Params(qsizetype(2 * (to - from))));
+    sqlite3_stmt* h = st.handle();
+    int at = 1;
+    for (size_t i = from; i < to; ++i) {
+      sqlite3_bind_int64(h, at++, qint64(kept[i]));
+      bindNumber(h, at++, costs[kept[i]].unit);
+    }
+    while (st.step()) {
+    }
+  }
+}
+
 }  // namespace
 
 QString TotalsTable(goodssums::Role role) { return QStringLiteral("temp.party_totals_%1").arg(int(role)); }
+
+QString CostsTable() { return QStringLiteral("temp.party_unit_costs"); }
 
 bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
   if (conn.isDamaged()) return false;
   const std::vector<ProductCost> costs = unitCosts(conn, r);
 
   analysis::SqlFragment rows{
-      QStringLiteral("SELECT party, pid, nq, q, na, a, nb, qx, ax FROM sum_party WHERE role=?"),
+      QStringLiteral("SELECT party, pid, nq, q, na, a, nb, qx, ax FROM %1 WHERE role=?")
+          .arg(PartyTable(r.warehouse)),
       {int(r.role)}};
+  rows += InPlace(r.warehouse, QString());
   if (!r.partyLike.isEmpty()) rows += {QStringLiteral(" AND party like ?"), {r.partyLike}};
   rows.text += QStringLiteral(" ORDER BY party, pid");
 
@@ -365,6 +394,7 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     if (t.overflowed()) return false;
   try {
     writeTotals(conn, TotalsTable(r.role), totals);
+    writeCosts(conn, costs);
   } catch (const db::Error&) {
     return false;  // e.g. no room for the temp schema: the grouped statement needs none
   }

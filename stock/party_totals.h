@@ -1,8 +1,9 @@
 #pragma once
-// The per-party sums of the 客户利润 and 员工销售业绩 masters over all time and all
-// warehouses, added up here from the party sums (sum_party) instead of by a grouped
-// SQL join: the rows of one role come in key order, so each party's rows follow one
-// another, and each row's product finds its unit cost in a vector by product number.
+// The per-party sums of the 客户利润 and 员工销售业绩 masters over all time, in all
+// warehouses or one, added up here from the party sums (sum_party, or sum_party_place for
+// one warehouse) instead of by a grouped SQL join: the rows of one role (and warehouse)
+// come in key order, so each party's rows follow one another, and each row's product
+// finds its unit cost in a vector by product number.
 //
 // The totals are written to a table of the connection's temp schema (never to the file),
 // unrounded, each exactly as SQLite's sum() would have returned it over the same rows in
@@ -22,6 +23,7 @@ namespace partysums {
 struct TotalsRequest {
   goodssums::Role role = goodssums::Customer;
   analysis::Period period;  // all time: the unit costs' period
+  analysis::WarehouseFilter warehouse{QStringLiteral("所有仓库")};
   analysis::QuantityRounding rounding;
   std::optional<analysis::ProductText> product;
   QString partyLike;  // bound to "party like ?" when not empty
@@ -37,6 +39,11 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& request);
 
 // "temp.party_totals_<role>".
 QString TotalsTable(goodssums::Role role);
+
+// "temp.party_unit_costs" (pid, 单件成本): the unit costs FillTotals used, of the products
+// the product filter keeps, written with the totals. They are the costs the statements
+// over the lines take for the same period and warehouse.
+QString CostsTable();
 
 // The master's figures over the totals table, rounded as Quantity(), Amount(), Cost() and
 // Profit() of party_sums_figures.h round the grouped sums.

@@ -54,6 +54,18 @@ QString partyRow(db::Connection& c, int role, const QString& party, const QStrin
       .toString();
 }
 
+// The kept per-warehouse party sums of one row, as "n q a f" ("" when there is none).
+QString placeRow(db::Connection& c, int role, const QString& warehouse, const QString& party,
+                 const QString& code) {
+  return c
+      .scalar(QStringLiteral(
+                  "select n||' '||q||' '||a||' '||f from sum_party_place s join sum_product p on "
+                  "p.id=s.pid join sum_place w on w.id=s.wid where role=? and w.name=? and party=? and "
+                  "p.商品编码=?"),
+              {role, warehouse, party, code})
+      .toString();
+}
+
 qint64 kept(db::Connection& c, const char* column, int kind) {
   return c.scalar(QStringLiteral("select coalesce(sum(%1),0) from sum_total where kind=?").arg(QLatin1String(column)),
                   {kind})
@@ -140,9 +152,28 @@ class TestGoodsSums : public QObject {
       QVERIFY2(goodssums::Differences(c) == 0, sql);
     }
     QCOMPARE(partyRow(c, goodssums::Customer, "ann", "abc"), QString());
+    // Per warehouse: a line moved to another warehouse, and to one named in another
+    // letter case, leaves the first and joins the other's row.
+    fixture::sell(c, {.code = "abc", .quantity = 2, .total = 4, .warehouse = "West", .party = "Ann"});
+    QCOMPARE(placeRow(c, goodssums::Customer, "West", "Ann", "abc"), QStringLiteral("1 2000000 4000000 0"));
+    const char* moves[] = {
+        "update ypck set 仓库='东仓' where 合计=4",
+        "update ypck set 仓库='WEST' where 合计=4",
+        "update ypck set 仓库=NULL where 合计=9",
+    };
+    for (const char* sql : moves) {
+      c.execute(QString::fromUtf8(sql));
+      QVERIFY2(goodssums::Differences(c) == 0, sql);
+    }
+    QCOMPARE(placeRow(c, goodssums::Customer, "东仓", "Ann", "abc"), QString());
+    fixture::sell(c, {.code = "abc", .quantity = 1, .total = 1, .warehouse = "west", .party = "Ann"});
+    QCOMPARE(placeRow(c, goodssums::Customer, "West", "Ann", "abc"), QStringLiteral("2 3000000 5000000 0"));
+    QCOMPARE(goodssums::Differences(c), 0);
+    QVERIFY(goodssums::CountsAgree(c));
     QCOMPARE(partyRow(c, goodssums::Clerk, "张三", "abc"), QStringLiteral("2 1 1000000 2 12000000 1 0 9000000 9000000"));
     c.execute(QStringLiteral("delete from ypck"));
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_party")).toInt(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_party_place")).toInt(), 0);
   }
 
   // A file whose sums were lost, whose triggers were dropped or whose sums were edited
@@ -199,6 +230,25 @@ class TestGoodsSums : public QObject {
     QVERIFY(goodssums::Ensure(c));
     QCOMPARE(goodssums::Differences(c), 0);
     c.executeNative(QStringLiteral("delete from sum_party where role=1"));
+    QVERIFY(!goodssums::CountsAgree(c));
+    QVERIFY(goodssums::Ensure(c));
+
+    // The per-warehouse party sums: a file made before them (sum_party without them), an
+    // edited figure, lost rows.
+    c.executeNative(QStringLiteral("drop table sum_party_place"));
+    for (const char* op : {"insert", "delete", "update"})
+      c.executeNative(QStringLiteral("drop trigger sum_ypck_party_place_%1").arg(QLatin1String(op)));
+    fixture::sell(c, {.code = "B2", .quantity = 2, .total = 3, .warehouse = "东仓", .party = "Bob"});
+    QVERIFY(!goodssums::Current(c));
+    QVERIFY(goodssums::Ensure(c));
+    QVERIFY(goodssums::Installed(c));
+    QCOMPARE(goodssums::Differences(c), 0);
+    QCOMPARE(placeRow(c, goodssums::Customer, "东仓", "Bob", "B2"), QStringLiteral("1 2000000 3000000 0"));
+    c.executeNative(QStringLiteral("update sum_party_place set a=a+1 where role=1 and party='Bob'"));
+    QVERIFY(goodssums::Differences(c) > 0);
+    goodssums::Rebuild(c);
+    QCOMPARE(goodssums::Differences(c), 0);
+    c.executeNative(QStringLiteral("delete from sum_party_place where role=2"));
     QVERIFY(!goodssums::CountsAgree(c));
   }
 

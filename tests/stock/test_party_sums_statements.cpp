@@ -1,6 +1,6 @@
-// 客户利润, 员工销售业绩 and 员工提成 over all time in all warehouses read the party sums;
-// their figures equal those summed from the sales lines, for every filter the sums serve,
-// and the filters they cannot serve read the lines.
+// 客户利润, 员工销售业绩 and 员工提成 over all time read the party sums, in all warehouses
+// or one; their figures equal those summed from the sales lines, for every filter the
+// sums serve, and the filters they cannot serve read the lines.
 
 #include <QTest>
 
@@ -16,14 +16,19 @@ using namespace fixture;
 namespace {
 
 // Returns on both sides, NULL quantities and amounts, NULL and empty names, names and a
-// code in two letter cases, lines without a key part, a NULL spec, a product bought only
-// without amounts (no cost), one never bought (cost 0), several warehouses, paid amounts.
+// code in two letter cases, lines without a key part, a NULL spec and an empty one (two
+// products), a product bought only without amounts (no cost), one never bought (cost 0),
+// several warehouses (one named in two letter cases, one NULL, lines moved between
+// them), paid amounts.
 void addShop(db::Connection& c) {
   buy(c, {.code = "abc", .quantity = 10, .total = 33.33333, .warehouse = "总仓库"});
   buy(c, {.code = "ABC", .quantity = -2, .total = -6.5, .warehouse = "东仓"});
   buy(c, {.code = "B2", .quantity = 4, .total = 10, .warehouse = "东仓", .spec = "大号"});
   buy(c, {.code = "C3", .quantity = 3, .total = 7, .spec = QString()});
+  buy(c, {.code = "C3", .quantity = 2, .total = 9, .spec = ""});  // another product, its spec empty
   buy(c, {.code = "N1", .quantity = 5, .total = 1});
+  buy(c, {.code = "abc", .quantity = 4, .total = 20.2, .warehouse = "west"});
+  buy(c, {.code = "B2", .quantity = 2, .total = 3.3, .warehouse = "WEST", .spec = "大号"});
   c.execute(QStringLiteral("update ypRk set 合计=NULL where 商品编码='N1'"));
   const Line sales[] = {
       {.code = "abc", .quantity = 3, .total = 15.7, .party = "Ann", .clerk = "张三"},
@@ -32,17 +37,31 @@ void addShop(db::Connection& c) {
       {.code = "B2", .quantity = 1.5, .total = 4.5, .warehouse = "东仓", .spec = "大号", .party = "Bob"},
       {.code = "B2", .quantity = 7, .total = 21.1, .spec = "大号", .clerk = "李四"},
       {.code = "C3", .quantity = 2, .total = 9.9, .spec = QString(), .party = "Ann", .clerk = "王五"},
+      {.code = "C3", .quantity = 1, .total = 4.4, .spec = "", .party = "Ann", .clerk = "王五"},
       {.code = "N1", .quantity = 1, .total = 2, .party = "Bob", .clerk = "王五"},
-      {.code = "Z9", .quantity = 4, .total = 8.8, .party = "", .clerk = ""},
+      {.code = "Z9", .quantity = 4, .total = 8.8, .warehouse = "", .party = "", .clerk = ""},
       {.code = QString(), .quantity = 1, .total = 3, .party = "Ann", .clerk = "张三"},
       {.code = "abc", .quantity = 1, .total = 6, .party = "Bob", .clerk = "张三", .productClass = QString()},
       {.code = "abc", .quantity = 5, .total = 17, .party = "Bob", .clerk = "李四"},
       {.code = "abc", .quantity = 6, .total = 19, .party = "Ann", .clerk = "李四"},
+      {.code = "abc", .quantity = 2, .total = 12.4, .warehouse = "West", .party = "ann", .clerk = "张三"},
+      {.code = "B2",
+       .quantity = 1,
+       .total = 4,
+       .warehouse = QString(),
+       .spec = "大号",
+       .party = "Bob",
+       .clerk = "李四"},
   };
   for (const Line& l : sales) sell(c, l);
   c.execute(QStringLiteral("update ypck set 出库数量=NULL where 合计=17"));
   c.execute(QStringLiteral("update ypck set 合计=NULL where 合计=19"));
   c.execute(QStringLiteral("update ypck set 已付金额=round(合计*0.6,2) where 合计>5"));
+  // Moved after they were summed: into the warehouse in another letter case, and out of it.
+  c.execute(QStringLiteral("update ypck set 仓库='WEST' where 合计=21.1"));
+  c.execute(QStringLiteral("update ypck set 仓库='东仓' where 合计=12.4"));
+  c.execute(QStringLiteral("update ypck set 仓库='West' where 合计=12.4"));
+  c.execute(QStringLiteral("update ypck set 仓库='东仓' where 合计=2 and 商品编码='N1'"));
   c.execute(QStringLiteral("insert into KhGHS (Peocode, PeoTel, Peotype) values ('Ann', '123', '1')"));
   c.execute(QStringLiteral("insert into userinfo (userId, userPass, userName) values ('zs', '', '张三')"));
   c.execute(QStringLiteral("insert into hkjl (HKRQ, HKJE, HDLX, JSR) values ('2024-03-20', 50, '客户还款', '赵六')"));
@@ -88,6 +107,11 @@ void compareExactly(db::Query& grouped, db::Query& totals) {
     }
 }
 
+// The warehouse box: all, a named one, the same in other letter cases and with blanks,
+// an empty text (the lines with an empty name, never those with none) and a name no line
+// has.
+const char* const kWarehouses[] = {"所有仓库", "东仓", "west", " WEST ", "", "北仓"};
+
 struct MasterCase {
   const char* name;
   bool allParties;
@@ -118,39 +142,93 @@ class TestPartySumsStatements : public QObject {
         {"spec typed", false, {}, {"", "", "大", ""}, {true, true}},
         {"code of no product", false, {}, {"", "", "", "QQ"}, {true, true}},
     };
-    for (const MasterCase& k : cases)
-      for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
-        profitviews::Filters f;
-        f.period = allTime();
-        f.allParties = k.allParties;
-        f.party = k.party;
-        f.product = k.product;
-        const bool expected = k.fromSums[view == profitviews::View::Customer ? 0 : 1];
-        QVERIFY2(profitviews::MasterFromSums(view, f) == expected, k.name);
-        db::Query lines(&c), sums(&c), grouped(&c);
-        profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines);
-        profitviews::OpenMaster(sums, view, f);
-        profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums);
-        compareResults(lines, sums);
-        compareExactly(grouped, sums);
-        if (QTest::currentTestFailed()) {
-          qWarning("case %s, view %d", k.name, int(view));
-          return;
+    for (const char* warehouse : kWarehouses)
+      for (const MasterCase& k : cases)
+        for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+          profitviews::Filters f;
+          f.period = allTime();
+          f.warehouse = QString::fromUtf8(warehouse);
+          f.allParties = k.allParties;
+          f.party = k.party;
+          f.product = k.product;
+          const bool expected = k.fromSums[view == profitviews::View::Customer ? 0 : 1];
+          QVERIFY2(profitviews::MasterFromSums(view, f) == expected, k.name);
+          db::Query lines(&c), sums(&c), grouped(&c);
+          profitviews::OpenMaster(lines, view, f, profitviews::Form::Lines);
+          profitviews::OpenMaster(sums, view, f);
+          profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums);
+          compareResults(lines, sums);
+          compareExactly(grouped, sums);
+          if (k.allParties) QCOMPARE(lines.recordCount() > 0, f.warehouse != QStringLiteral("北仓"));
+          if (QTest::currentTestFailed()) {
+            qWarning("case %s, warehouse '%s', view %d", k.name, warehouse, int(view));
+            return;
+          }
         }
-      }
 
     // The totals live in the connection's temp schema, never in the file.
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'party_totals%'")).toInt(), 0);
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_schema WHERE name LIKE 'party_totals%'")).toInt(), 2);
 
-    // A month or one warehouse reads the lines.
+    // A month reads the lines.
     profitviews::Filters f;
     f.allParties = true;
     f.warehouse = QStringLiteral("东仓");
-    QVERIFY(!profitviews::MasterFromSums(profitviews::View::Customer, f));
-    f.warehouse = QStringLiteral("所有仓库");
     f.period = month(2024, 3);
     QVERIFY(!profitviews::MasterFromSums(profitviews::View::Customer, f));
+  }
+
+  // After a master from the sums, a party's lines take the costs the totals were taken
+  // with; the same costs as their own statement computes, and computed anew once any row
+  // was written.
+  void partyLinesAfterTheMaster() {
+    AnalysisDatabase d;
+    auto& c = d.conn();
+    addShop(c);
+    const auto ownCosts = [&](db::Query& q, profitviews::View view, const profitviews::Filters& f,
+                              const QString& party) {
+      const analysis::SqlFragment s = profitviews::PartyDetailStatement(view, f, party);
+      q.open(s.text, s.params);
+    };
+    for (const char* warehouse : kWarehouses)
+      for (const analysis::ProductText& product :
+           {analysis::ProductText{}, analysis::ProductText{"杯", "", "", "AB"}})
+        for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+          profitviews::Filters f;
+          f.allParties = true;
+          f.warehouse = QString::fromUtf8(warehouse);
+          f.product = product;
+          db::Query master(&c);
+          profitviews::OpenMaster(master, view, f);
+          for (int r = 0; r < master.recordCount(); ++r) {
+            const QString party = master.value(r, 0).toString();
+            db::Query lines(&c), own(&c);
+            profitviews::OpenPartyDetail(lines, view, f, party);
+            ownCosts(own, view, f, party);
+            QVERIFY(lines.recordCount() > 0);
+            compareExactly(own, lines);
+            if (QTest::currentTestFailed()) {
+              qWarning("warehouse '%s', view %d, party %s", warehouse, int(view), qPrintable(party));
+              return;
+            }
+          }
+        }
+
+    // A purchase written after the master changes the cost of abc.
+    profitviews::Filters f;
+    f.allParties = true;
+    db::Query master(&c), before(&c), after(&c), own(&c);
+    profitviews::OpenMaster(master, profitviews::View::Customer, f);
+    profitviews::OpenPartyDetail(before, profitviews::View::Customer, f, QStringLiteral("Ann"));
+    buy(c, {.code = "abc", .quantity = 1, .total = 500});
+    profitviews::OpenPartyDetail(after, profitviews::View::Customer, f, QStringLiteral("Ann"));
+    ownCosts(own, profitviews::View::Customer, f, QStringLiteral("Ann"));
+    compareExactly(own, after);
+    const int cost = after.fieldNames().indexOf(QStringLiteral("销售成本"));
+    bool changed = false;
+    for (int r = 0; r < after.recordCount(); ++r)
+      changed = changed || before.value(r, cost) != after.value(r, cost);
+    QVERIFY(changed);
   }
 
   // The customers are told apart by letter case and a NULL name joins the empty one, as
@@ -172,21 +250,29 @@ class TestPartySumsStatements : public QObject {
     AnalysisDatabase d;
     auto& c = d.conn();
     addShop(c);
-    for (auto basis : {commission::Basis::SalesAmount, commission::Basis::PaidAmount, commission::Basis::Profit,
-                       commission::Basis::Quantity, commission::Basis::Repayments}) {
-      commission::Filters f;
-      f.period = allTime();
-      f.basis = basis;
-      f.rate = 0.05;
-      QVERIFY(commission::Statement(f).text.contains(QStringLiteral("sum_party")));
-      db::Query lines(&c), sums(&c);
-      commission::Open(lines, f, commission::Form::Lines);
-      commission::Open(sums, f);
-      QCOMPARE(sums.recordCount(), 5);  // "", 张三, 李四, 王五 and 赵六 of the repayment
-      compareResults(lines, sums);
-    }
+    for (const char* warehouse : kWarehouses)
+      for (auto basis :
+           {commission::Basis::SalesAmount, commission::Basis::PaidAmount, commission::Basis::Profit,
+            commission::Basis::Quantity, commission::Basis::Repayments}) {
+        commission::Filters f;
+        f.period = allTime();
+        f.warehouse = QString::fromUtf8(warehouse);
+        f.basis = basis;
+        f.rate = 0.05;
+        QVERIFY(commission::Statement(f).text.contains(QStringLiteral("sum_party")));
+        db::Query lines(&c), sums(&c);
+        commission::Open(lines, f, commission::Form::Lines);
+        commission::Open(sums, f);
+        if (f.warehouse == QStringLiteral("所有仓库"))
+          QCOMPARE(sums.recordCount(), 5);  // "", 张三, 李四, 王五 and 赵六 of the repayment
+        compareResults(lines, sums);
+        if (QTest::currentTestFailed()) {
+          qWarning("warehouse '%s', basis %d", warehouse, int(basis));
+          return;
+        }
+      }
     commission::Filters f;
-    f.warehouse = QStringLiteral("东仓");
+    f.period = month(2024, 3);
     QVERIFY(!commission::Statement(f).text.contains(QStringLiteral("sum_party")));
   }
 };
