@@ -1,7 +1,5 @@
 #include "stock/customer_profit.h"
 
-#include <sqlite3.h>
-
 #include <optional>
 
 #include "stock/goods_sums.h"
@@ -298,7 +296,7 @@ struct CostsOfTotals {
   bool allWarehouses = false;
   QString warehouse;
   analysis::ProductText product;
-  sqlite3_int64 changes = -1;
+  qint64 changes = -1;
 };
 
 CostsOfTotals& costsOfTotals() {
@@ -310,7 +308,7 @@ CostsOfTotals costsState(db::Connection& conn, const Filters& f) {
   const WarehouseFilter w(f.warehouse);
   return {conn.handle(), conn.databasePath(),
           w.all(),       w.all() ? QString() : w.name(),
-          f.product,     sqlite3_total_changes64(conn.handle())};
+          f.product,     conn.totalChanges()};
 }
 
 bool costsOfTotalsServe(db::Connection& conn, const Filters& f) {

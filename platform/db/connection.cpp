@@ -220,6 +220,8 @@ QStringList Connection::textColumn(const QString& sql, const Params& params, Bla
 
 int Connection::changes() { return sqlite3_changes(handle()); }
 
+qint64 Connection::totalChanges() { return sqlite3_total_changes64(handle()); }
+
 qint64 Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); }
 
 bool Connection::backupTo(const QString& path, progress::Progress* progress) {

@@ -69,6 +69,9 @@ class Connection {
   enum class Blanks { Keep, Skip };
   QStringList textColumn(const QString& sql, const Params& params = {}, Blanks blanks = Blanks::Keep);
   int changes();
+  // Rows changed on this connection since it opened (every statement, temp tables too):
+  // equal counts mean nothing was written in between.
+  qint64 totalChanges();
   qint64 lastInsertId();
 
   // Damage: when the engine reports the file damaged or not a database (SQLITE_CORRUPT,
