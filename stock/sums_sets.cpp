@@ -253,23 +253,30 @@ void Gather(db::Connection& conn, const analysis::WarehouseFilter& warehouse, co
     for (qsizetype i = 0; i < passes.size(); ++i)
       if (passes[i].kind == kind) ofKind << i;
     if (ofKind.isEmpty()) continue;
-    eachRow(conn,
-            {QStringLiteral("SELECT pid, wid, n, nq, q, na, a, np, qp, nap, ap FROM sum_total WHERE kind=?"),
-             {int(kind)}},
-            [&](sqlite3_stmt* h) {
-              const qint64 pid = sqlite3_column_int64(h, 0), wid = sqlite3_column_int64(h, 1);
-              for (const qsizetype i : ofKind) {
-                if (passes[i].inWarehouse && !warehouse.all() && !isChosen(wid)) continue;
-                Gathered* g = at(i, pid);
-                if (!g) continue;
-                g->present = true;
-                addAt(g->whole, h, 2);
-                g->np += sqlite3_column_int64(h, 7);
-                g->qp += sqlite3_column_int64(h, 8);
-                g->nap += sqlite3_column_int64(h, 9);
-                g->ap += sqlite3_column_int64(h, 10);
-              }
-            });
+    // Only purchases have positive-line sums; a kind read for the chosen warehouse alone
+    // is read for it alone.
+    const bool purchases = kind == goodssums::Purchases;
+    SqlFragment read{QStringLiteral("SELECT pid, wid, n, nq, q, na, a") +
+                         (purchases ? QStringLiteral(", np, qp, nap, ap") : QString()) +
+                         QStringLiteral(" FROM sum_total WHERE kind=?"),
+                     {int(kind)}};
+    if (std::all_of(ofKind.begin(), ofKind.end(), [&](qsizetype i) { return passes[i].inWarehouse; }))
+      read += InWarehouse(warehouse);
+    eachRow(conn, read, [&](sqlite3_stmt* h) {
+      const qint64 pid = sqlite3_column_int64(h, 0), wid = sqlite3_column_int64(h, 1);
+      for (const qsizetype i : ofKind) {
+        if (passes[i].inWarehouse && !warehouse.all() && !isChosen(wid)) continue;
+        Gathered* g = at(i, pid);
+        if (!g) continue;
+        g->present = true;
+        addAt(g->whole, h, 2);
+        if (!purchases) continue;
+        g->np += sqlite3_column_int64(h, 7);
+        g->qp += sqlite3_column_int64(h, 8);
+        g->nap += sqlite3_column_int64(h, 9);
+        g->ap += sqlite3_column_int64(h, 10);
+      }
+    });
   }
 
   // The day rows of the period, and those of the undated day and past the end.
