@@ -271,27 +271,51 @@ struct Goods {
   QString date;
 };
 
-SqlFragment fastStatement(const Filters& f) {
+// The sums' passes the fast form reads, by name; their numbers key the gathered sums.
+struct NamedPass {
+  QString name;
+  sumssets::GatheredPass pass;
+};
+
+QList<NamedPass> passesOf(const Filters& f) {
+  const Fragments fr(f);
+  const bool one = !fr.warehouse.all();
+  const bool period = fr.hasPeriod;
+  QList<NamedPass> out = {
+      {QStringLiteral("rk_all"), {1, goodssums::Purchases, false, !one && period, !one && period}},
+      {QStringLiteral("ck_all"),
+       {2, goodssums::Sales, false, !one && period, !one && period && f.pastStock}}};
+  if (one)
+    out << NamedPass{QStringLiteral("rk_w"), {3, goodssums::Purchases, true, period, period}}
+        << NamedPass{QStringLiteral("ck_w"), {4, goodssums::Sales, true, period, period && f.pastStock}};
+  out << NamedPass{QStringLiteral("tin"), {5, goodssums::TransfersIn, true, period, period && f.pastStock}}
+      << NamedPass{QStringLiteral("tout"), {6, goodssums::TransfersOut, true, period, period && f.pastStock}};
+  return out;
+}
+
+// `gathered`: the passes' sums are in temp.gathered_sums (sumssets::Gather), else the
+// statement groups them itself.
+SqlFragment fastStatement(const Filters& f, bool gathered) {
   const Fragments fr(f);
   const WarehouseFilter& w = fr.warehouse;
   const bool one = !w.all();
   using analysis::kTransferDate;
   const Goods sales{QStringLiteral("ypck"), QStringLiteral("出库数量"), analysis::kSaleDate};
   const SqlFragment inW = sumssets::InWarehouse(w);
+  const QList<NamedPass> passes = passesOf(f);
+  // A column of a pass: of its CTE, or of the gathered sums.
+  auto sc = [&](const QString& pass, const QString& column) {
+    if (!gathered) return pass + u'.' + column;
+    for (const NamedPass& p : passes)
+      if (p.name == pass) return QStringLiteral("gs.") + sumssets::GatheredColumn(p.pass.number, column);
+    throw std::logic_error("stock and profit: no pass " + pass.toStdString());
+  };
 
   SqlFragment sql = text(QStringLiteral("WITH "));
-  sql += sumssets::Pass(QStringLiteral("rk_all"), goodssums::Purchases, {}, f.period, !one && fr.hasPeriod,
-                  !one && fr.hasPeriod);
-  sql += sumssets::Pass(QStringLiteral("ck_all"), goodssums::Sales, {}, f.period, !one && fr.hasPeriod,
-                  !one && fr.hasPeriod && f.pastStock);
-  if (one) {
-    sql += sumssets::Pass(QStringLiteral("rk_w"), goodssums::Purchases, inW, f.period, fr.hasPeriod, fr.hasPeriod);
-    sql += sumssets::Pass(QStringLiteral("ck_w"), goodssums::Sales, inW, f.period, fr.hasPeriod, fr.hasPeriod && f.pastStock);
-  }
-  sql += sumssets::Pass(QStringLiteral("tin"), goodssums::TransfersIn, inW, f.period, fr.hasPeriod,
-                  fr.hasPeriod && f.pastStock);
-  sql += sumssets::Pass(QStringLiteral("tout"), goodssums::TransfersOut, inW, f.period, fr.hasPeriod,
-                  fr.hasPeriod && f.pastStock);
+  if (!gathered)
+    for (const NamedPass& p : passes)
+      sql += sumssets::Pass(p.name, p.pass.kind, p.pass.inWarehouse ? inW : SqlFragment{}, f.period,
+                            p.pass.withPeriod, p.pass.withPastEnd);
   const QString rkW = one ? QStringLiteral("rk_w") : QStringLiteral("rk_all");
   const QString ckW = one ? QStringLiteral("ck_w") : QStringLiteral("ck_all");
 
@@ -324,46 +348,56 @@ SqlFragment fastStatement(const Filters& f) {
   auto same = [&](const char* setColumn, const char* sameAs) {
     column.insert(QString::fromUtf8(setColumn).toLower(), column.value(QString::fromUtf8(sameAs).toLower()));
   };
-  auto has = [](const QString& pass, const QString& count = QStringLiteral("n")) {
-    return QStringLiteral("coalesce(%1.%2,0)>0").arg(pass, count);
+  auto has = [&](const QString& pass, const QString& count = QStringLiteral("n")) {
+    return QStringLiteral("coalesce(%1,0)>0").arg(sc(pass, count));
   };
   // A positive-line set: kept only where its rounded quantity is above 0.
   auto positive = [&](const QString& pass, bool quantity) {
-    const QString q = QStringLiteral("round(%1.qp,4)").arg(pass);
+    const QString q = QStringLiteral("round(%1,4)").arg(sc(pass, QStringLiteral("qp")));
     return text(QStringLiteral("iif(%1 and %2>0, %3, NULL)")
-                    .arg(has(pass, QStringLiteral("np")), q, quantity ? q : pass + QStringLiteral(".ap")));
+                    .arg(has(pass, QStringLiteral("np")), q, quantity ? q : sc(pass, QStringLiteral("ap"))));
   };
 
-  add("yprkall.累计入库数量", QStringLiteral("all_q"), text(setQuantity(has(QStringLiteral("rk_all")), QStringLiteral("rk_all.q"))));
-  add("yprkall.累计入库金额", QStringLiteral("all_a"), text(QStringLiteral("rk_all.a")));
-  add("yprk.累计入库数量", QStringLiteral("w_q"), text(setQuantity(has(rkW), rkW + QStringLiteral(".q"))));
-  add("yprk.累计入库金额", QStringLiteral("w_a"), text(rkW + QStringLiteral(".a")));
+  add("yprkall.累计入库数量", QStringLiteral("all_q"),
+      text(setQuantity(has(QStringLiteral("rk_all")), sc(QStringLiteral("rk_all"), QStringLiteral("q")))));
+  add("yprkall.累计入库金额", QStringLiteral("all_a"),
+      text(sc(QStringLiteral("rk_all"), QStringLiteral("a"))));
+  add("yprk.累计入库数量", QStringLiteral("w_q"), text(setQuantity(has(rkW), sc(rkW, QStringLiteral("q")))));
+  add("yprk.累计入库金额", QStringLiteral("w_a"), text(sc(rkW, QStringLiteral("a"))));
   add("yprk3.入库数量3", QStringLiteral("wp_q"), positive(rkW, true));
   add("yprk3.入库金额3", QStringLiteral("wp_a"), positive(rkW, false));
   add("yprkall3.入库数量3", QStringLiteral("ap_q"), positive(QStringLiteral("rk_all"), true));
   add("yprkall3.入库金额3", QStringLiteral("ap_a"), positive(QStringLiteral("rk_all"), false));
-  add("ypckall.累计出库数量", QStringLiteral("sall_q"), text(setQuantity(has(QStringLiteral("ck_all")), QStringLiteral("ck_all.q"))));
-  add("ypckall.累计出库金额", QStringLiteral("sall_a"), text(QStringLiteral("ck_all.a")));
-  add("ypck.累计出库数量", QStringLiteral("sw_q"), text(setQuantity(has(ckW), ckW + QStringLiteral(".q"))));
-  add("ypck.累计出库金额", QStringLiteral("sw_a"), text(ckW + QStringLiteral(".a")));
-  auto transferColumn = [&](const char* setColumn, const QString& name, const QString& pass, const QString& suffix) {
+  add("ypckall.累计出库数量", QStringLiteral("sall_q"),
+      text(setQuantity(has(QStringLiteral("ck_all")), sc(QStringLiteral("ck_all"), QStringLiteral("q")))));
+  add("ypckall.累计出库金额", QStringLiteral("sall_a"),
+      text(sc(QStringLiteral("ck_all"), QStringLiteral("a"))));
+  add("ypck.累计出库数量", QStringLiteral("sw_q"), text(setQuantity(has(ckW), sc(ckW, QStringLiteral("q")))));
+  add("ypck.累计出库金额", QStringLiteral("sw_a"), text(sc(ckW, QStringLiteral("a"))));
+  auto transferColumn = [&](const char* setColumn, const QString& name, const QString& pass,
+                            const QString& suffix) {
     add(setColumn, name,
-        text(setQuantity(has(pass, QStringLiteral("n") + suffix), pass + QStringLiteral(".q") + suffix, false)));
+        text(setQuantity(has(pass, QStringLiteral("n") + suffix), sc(pass, QStringLiteral("q") + suffix),
+                         false)));
   };
   transferColumn("ljdrsl.累计调入数量", QStringLiteral("t_in"), QStringLiteral("tin"), QString());
   transferColumn("ljdcsl.累计调出数量", QStringLiteral("t_out"), QStringLiteral("tout"), QString());
   if (fr.hasPeriod) {
     transferColumn("drsl.调入数量", QStringLiteral("t_in1"), QStringLiteral("tin"), QStringLiteral("1"));
     transferColumn("dcsl.调出数量", QStringLiteral("t_out1"), QStringLiteral("tout"), QStringLiteral("1"));
-    add("yprk1.入库数量1", QStringLiteral("p_q1"), text(setQuantity(has(rkW, QStringLiteral("n1")), rkW + QStringLiteral(".q1"))));
-    add("yprk1.入库金额1", QStringLiteral("p_a1"), text(rkW + QStringLiteral(".a1")));
-    add("ypck11.出库数量1", QStringLiteral("s11_q"), text(setQuantity(has(ckW, QStringLiteral("n1")), ckW + QStringLiteral(".q1"))));
-    add("yprk2.入库数量2", QStringLiteral("p_q2"), text(setQuantity(has(rkW, QStringLiteral("n2")), rkW + QStringLiteral(".q2"))));
-    add("yprk2.入库金额2", QStringLiteral("p_a2"), text(rkW + QStringLiteral(".a2")));
+    add("yprk1.入库数量1", QStringLiteral("p_q1"),
+        text(setQuantity(has(rkW, QStringLiteral("n1")), sc(rkW, QStringLiteral("q1")))));
+    add("yprk1.入库金额1", QStringLiteral("p_a1"), text(sc(rkW, QStringLiteral("a1"))));
+    add("ypck11.出库数量1", QStringLiteral("s11_q"),
+        text(setQuantity(has(ckW, QStringLiteral("n1")), sc(ckW, QStringLiteral("q1")))));
+    add("yprk2.入库数量2", QStringLiteral("p_q2"),
+        text(setQuantity(has(rkW, QStringLiteral("n2")), sc(rkW, QStringLiteral("q2")))));
+    add("yprk2.入库金额2", QStringLiteral("p_a2"), text(sc(rkW, QStringLiteral("a2"))));
     if (f.pastStock) {
       transferColumn("drsl2.调入数量2", QStringLiteral("t_in2"), QStringLiteral("tin"), QStringLiteral("2"));
       transferColumn("dcsl2.调出数量2", QStringLiteral("t_out2"), QStringLiteral("tout"), QStringLiteral("2"));
-      add("ypck2.出库数量2", QStringLiteral("s2_q"), text(setQuantity(has(ckW, QStringLiteral("n2")), ckW + QStringLiteral(".q2"))));
+      add("ypck2.出库数量2", QStringLiteral("s2_q"),
+          text(setQuantity(has(ckW, QStringLiteral("n2")), sc(ckW, QStringLiteral("q2")))));
     }
   } else {
     // All time: the period sets are the warehouse's sets.
@@ -393,7 +427,7 @@ SqlFragment fastStatement(const Filters& f) {
   } else {
     same("ypck1.出库数量1", "ypck11.出库数量1");
     if (fr.hasPeriod)
-      add("ypck1.出库金额1", QStringLiteral("s1_a"), text(ckW + QStringLiteral(".a1")));
+      add("ypck1.出库金额1", QStringLiteral("s1_a"), text(sc(ckW, QStringLiteral("a1"))));
     else
       same("ypck1.出库金额1", "ypck.累计出库金额");
   }
@@ -401,10 +435,12 @@ SqlFragment fastStatement(const Filters& f) {
   sql.text += QStringLiteral("f AS MATERIALIZED (SELECT keys.商品大类, keys.商品名称, keys.商品规格, keys.商品编码");
   sql += fcols;
   sql.text += QStringLiteral("\n FROM keys");
-  QStringList joined = {QStringLiteral("rk_all"), QStringLiteral("ck_all"), QStringLiteral("tin"), QStringLiteral("tout")};
-  if (one) joined << QStringLiteral("rk_w") << QStringLiteral("ck_w");
-  for (const QString& t : joined)
-    sql.text += QStringLiteral(" LEFT JOIN %1 ON %1.pid = keys.pid AND keys.nulls = 0").arg(t);
+  if (gathered)
+    sql.text += sumssets::GatheredJoin(QStringLiteral("gs"), QStringLiteral("keys.pid")) +
+                QStringLiteral(" AND keys.nulls = 0");
+  else
+    for (const NamedPass& p : passes)
+      sql.text += QStringLiteral(" LEFT JOIN %1 ON %1.pid = keys.pid AND keys.nulls = 0").arg(p.name);
   if (fr.hasParty) sql.text += QStringLiteral(" LEFT JOIN party ON ") + keyJoin(QStringLiteral("party"), QStringLiteral("keys"));
   // g adds what is worked out from f's columns (the party's amounts); without a party
   // it is f itself.
@@ -483,12 +519,27 @@ void ApplyStockSignBoxes(Filters& filters) {
 }
 
 SqlFragment Statement(const Filters& filters, Form form) {
-  return form == Form::Reference ? referenceStatement(filters) : fastStatement(filters);
+  return form == Form::Reference ? referenceStatement(filters) : fastStatement(filters, false);
 }
 
 void Open(db::Query& query, const Filters& filters, Form form) {
-  if (form == Form::Fast) goodssums::Ready(*query.connection());
-  const SqlFragment s = Statement(filters, form);
+  db::Connection& conn = *query.connection();
+  SqlFragment s;
+  if (form == Form::Fast) {
+    goodssums::Ready(conn);
+    // A file that refuses writes refuses the scratch table too: the statement groups
+    // the sums itself there.
+    const bool gather = !conn.isDamaged();
+    if (gather) {
+      query.close();  // it may still read the scratch table
+      QList<sumssets::GatheredPass> passes;
+      for (const NamedPass& p : passesOf(filters)) passes << p.pass;
+      sumssets::Gather(conn, WarehouseFilter(filters.warehouse), filters.period, passes);
+    }
+    s = fastStatement(filters, gather);
+  } else {
+    s = Statement(filters, form);
+  }
   query.open(s.text, s.params);
 }
 

@@ -11,7 +11,11 @@
 // warehouse, and the day sums of the period and of the days past its end; only a
 // customer or clerk filter reads the period's sales lines of the products sold. The
 // costs are computed once per product. Rows come in the order of class, name, spec and
-// code.
+// code. Open runs the fast form with the sums gathered row by row beforehand into a
+// scratch table of the connection (sumssets::Gather: grouping the day rows of a long
+// period in the statement costs more than reading them); Statement gives it as one
+// statement that groups the sums itself, which is also what Open runs on a file that
+// refuses writes.
 
 #include "platform/db/query.h"
 #include "stock/analysis_filters.h"
@@ -43,7 +47,7 @@ void ApplyStockSignBoxes(Filters& filters);
 
 enum class Form { Fast, Reference };
 
-// The statement with its bound values.
+// The statement with its bound values (the fast form as one statement).
 analysis::SqlFragment Statement(const Filters& filters, Form form = Form::Fast);
 
 // Sets the query's statement and opens it.

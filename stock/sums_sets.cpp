@@ -1,5 +1,13 @@
 #include "stock/sums_sets.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace sumssets {
 
 using analysis::PeriodKind;
@@ -152,6 +160,208 @@ SqlFragment PeriodPass(const QString& name, goodssums::Kind kind, const SqlFragm
   sql += dayWarehouseOf(inWarehouse);
   sql.text += products + QStringLiteral(" GROUP BY pid),\n");
   return sql;
+}
+
+}  // namespace sumssets
+
+// ---------------------------------------------------------------------------
+// Passes gathered row by row.
+
+namespace sumssets {
+
+namespace {
+
+struct Sums {
+  qint64 n = 0, nq = 0, q = 0, na = 0, a = 0;
+};
+
+struct Gathered {
+  bool present = false;  // a whole-sums row matched
+  Sums whole;
+  qint64 np = 0, qp = 0, nap = 0, ap = 0;
+  bool inPeriod = false;  // a day row of the period matched
+  Sums period;
+  Sums past;  // the undated day and the days past the end
+};
+
+void addAt(Sums& s, sqlite3_stmt* h, int first) {
+  s.n += sqlite3_column_int64(h, first);
+  s.nq += sqlite3_column_int64(h, first + 1);
+  s.q += sqlite3_column_int64(h, first + 2);
+  s.na += sqlite3_column_int64(h, first + 3);
+  s.a += sqlite3_column_int64(h, first + 4);
+}
+
+template <typename Row>
+void eachRow(db::Connection& conn, const SqlFragment& sql, Row row) {
+  db::Statement st(conn, sql.text, sql.params);
+  while (st.step()) row(st.handle());
+}
+
+// As Pass writes it: the millionths as a number, NULL where no line has a value.
+void bindValue(sqlite3_stmt* h, int at, qint64 count, qint64 millionths) {
+  if (count > 0)
+    sqlite3_bind_double(h, at, double(millionths) / 1000000.0);
+  else
+    sqlite3_bind_null(h, at);
+}
+
+const char* const kGatheredColumns[] = {"n", "q", "a", "np", "qp", "ap", "n1", "q1", "a1", "n2", "q2", "a2"};
+
+}  // namespace
+
+void Gather(db::Connection& conn, const analysis::WarehouseFilter& warehouse, const analysis::Period& period,
+            const QList<GatheredPass>& passes) {
+  for (const GatheredPass& p : passes)
+    if (p.number < 1 || p.number > kGatheredPasses)
+      throw std::logic_error("gathered sums: no pass number " + std::to_string(p.number));
+  QStringList columns;
+  for (int k = 1; k <= kGatheredPasses; ++k)
+    for (const char* c : kGatheredColumns) columns << GatheredColumn(k, QString::fromLatin1(c));
+  conn.executeNative(
+      QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS gathered_sums (pid INTEGER PRIMARY KEY, ") +
+      columns.join(QStringLiteral(", ")) + u')');
+  db::Transaction tx(conn);
+  conn.executeNative(QStringLiteral("DELETE FROM temp.gathered_sums"));
+
+  const qint64 count =
+      conn.scalar(QStringLiteral("SELECT coalesce(max(id),0)+1 FROM sum_product")).toLongLong();
+  std::vector<std::vector<Gathered>> byPass(size_t(passes.size()),
+                                            std::vector<Gathered>(size_t(std::max<qint64>(count, 1))));
+  auto at = [&](qsizetype pass, qint64 pid) -> Gathered* {
+    if (pid < 0) return nullptr;
+    auto& v = byPass[size_t(pass)];
+    if (pid >= qint64(v.size())) v.resize(size_t(pid) + 1);  // numbered since the count was taken
+    return &v[size_t(pid)];
+  };
+  // The chosen warehouse's numbers (InWarehouse: the places of that name).
+  std::vector<char> chosen;
+  if (!warehouse.all())
+    eachRow(conn, {QStringLiteral("SELECT id FROM sum_place WHERE nul=0 AND name=?"), {warehouse.name()}},
+            [&](sqlite3_stmt* h) {
+              const qint64 wid = sqlite3_column_int64(h, 0);
+              if (wid < 0) return;
+              if (wid >= qint64(chosen.size())) chosen.resize(size_t(wid) + 1, 0);
+              chosen[size_t(wid)] = 1;
+            });
+  auto isChosen = [&](qint64 wid) { return wid >= 0 && wid < qint64(chosen.size()) && chosen[size_t(wid)]; };
+
+  // The whole sums: one read of each kind serves all its passes.
+  for (const goodssums::Kind kind :
+       {goodssums::Purchases, goodssums::Sales, goodssums::TransfersIn, goodssums::TransfersOut}) {
+    QList<qsizetype> ofKind;
+    for (qsizetype i = 0; i < passes.size(); ++i)
+      if (passes[i].kind == kind) ofKind << i;
+    if (ofKind.isEmpty()) continue;
+    // Only purchases have positive-line sums; a kind read for the chosen warehouse alone
+    // is read for it alone.
+    const bool purchases = kind == goodssums::Purchases;
+    SqlFragment read{QStringLiteral("SELECT pid, wid, n, nq, q, na, a") +
+                         (purchases ? QStringLiteral(", np, qp, nap, ap") : QString()) +
+                         QStringLiteral(" FROM sum_total WHERE kind=?"),
+                     {int(kind)}};
+    if (std::all_of(ofKind.begin(), ofKind.end(), [&](qsizetype i) { return passes[i].inWarehouse; }))
+      read += InWarehouse(warehouse);
+    eachRow(conn, read, [&](sqlite3_stmt* h) {
+      const qint64 pid = sqlite3_column_int64(h, 0), wid = sqlite3_column_int64(h, 1);
+      for (const qsizetype i : ofKind) {
+        if (passes[i].inWarehouse && !warehouse.all() && !isChosen(wid)) continue;
+        Gathered* g = at(i, pid);
+        if (!g) continue;
+        g->present = true;
+        addAt(g->whole, h, 2);
+        if (!purchases) continue;
+        g->np += sqlite3_column_int64(h, 7);
+        g->qp += sqlite3_column_int64(h, 8);
+        g->nap += sqlite3_column_int64(h, 9);
+        g->ap += sqlite3_column_int64(h, 10);
+      }
+    });
+  }
+
+  // The day rows of the period, and those of the undated day and past the end.
+  for (qsizetype i = 0; i < passes.size(); ++i) {
+    const GatheredPass& p = passes[i];
+    if (!p.withPeriod && !p.withPastEnd) continue;
+    const SqlFragment dayWhere = dayWarehouseOf(p.inWarehouse ? InWarehouse(warehouse) : SqlFragment{});
+    const SqlFragment days{QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=?"),
+                           {int(p.kind)}};
+    if (p.withPeriod)
+      eachRow(conn, days + DayCondition(period, PeriodScope::InPeriod) + dayWhere, [&](sqlite3_stmt* h) {
+        if (Gathered* g = at(i, sqlite3_column_int64(h, 0))) {
+          g->inPeriod = true;
+          addAt(g->period, h, 1);
+        }
+      });
+    if (p.withPastEnd) {
+      // As Pass reads them: the undated day and the days past the end, or every day
+      // when the period has no end.
+      const SqlFragment past = DayCondition(period, PeriodScope::PastEnd);
+      const QList<SqlFragment> reads =
+          past.isEmpty() ? QList<SqlFragment>{days + dayWhere}
+                         : QList<SqlFragment>{days + text(QStringLiteral(" AND day=0")) + dayWhere,
+                                              days + past + dayWhere};
+      for (const SqlFragment& read : reads)
+        eachRow(conn, read, [&](sqlite3_stmt* h) {
+          if (Gathered* g = at(i, sqlite3_column_int64(h, 0))) addAt(g->past, h, 1);
+        });
+    }
+  }
+
+  // One row per product that has whole sums in any pass; a pass without them leaves its
+  // columns NULL, as a pass's missing row does.
+  const int width = 1 + kGatheredPasses * int(std::size(kGatheredColumns));
+  QString marks = QStringLiteral("?");
+  for (int i = 1; i < width; ++i) marks += QStringLiteral(",?");
+  db::Statement insert(conn, QStringLiteral("INSERT INTO temp.gathered_sums VALUES (") + marks + u')',
+                       QVariantList(width, QVariant(0)));
+  sqlite3_stmt* h = insert.handle();
+  size_t products = 0;
+  for (const auto& rows : byPass) products = std::max(products, rows.size());
+  for (size_t pid = 0; pid < products; ++pid) {
+    bool any = false;
+    for (const auto& rows : byPass) any = any || (pid < rows.size() && rows[pid].present);
+    if (!any) continue;
+    sqlite3_reset(h);
+    sqlite3_clear_bindings(h);
+    sqlite3_bind_int64(h, 1, qint64(pid));
+    for (qsizetype i = 0; i < passes.size(); ++i) {
+      const GatheredPass& p = passes[i];
+      const auto& rows = byPass[size_t(i)];
+      if (pid >= rows.size() || !rows[pid].present) continue;
+      const Gathered& g = rows[pid];
+      // n, q, a, np, qp, ap, n1, q1, a1, n2, q2, a2 of the pass
+      const int first = 2 + (p.number - 1) * int(std::size(kGatheredColumns));
+      sqlite3_bind_int64(h, first, g.whole.n);
+      bindValue(h, first + 1, g.whole.nq, g.whole.q);
+      bindValue(h, first + 2, g.whole.na, g.whole.a);
+      if (p.kind == goodssums::Purchases) {
+        sqlite3_bind_int64(h, first + 3, g.np);
+        bindValue(h, first + 4, g.np, g.qp);
+        bindValue(h, first + 5, g.nap, g.ap);
+      }
+      if (p.withPeriod && g.inPeriod) {
+        sqlite3_bind_int64(h, first + 6, g.period.n);
+        bindValue(h, first + 7, g.period.nq, g.period.q);
+        bindValue(h, first + 8, g.period.na, g.period.a);
+      }
+      if (p.withPastEnd) {
+        sqlite3_bind_int64(h, first + 9, g.whole.n - g.past.n);
+        bindValue(h, first + 10, g.whole.nq - g.past.nq, g.whole.q - g.past.q);
+        bindValue(h, first + 11, g.whole.na - g.past.na, g.whole.a - g.past.a);
+      }
+    }
+    insert.step();
+  }
+  tx.commit();
+}
+
+QString GatheredJoin(const QString& alias, const QString& pid) {
+  return QStringLiteral(" LEFT JOIN temp.gathered_sums AS %1 ON %1.pid=%2").arg(alias, pid);
+}
+
+QString GatheredColumn(int number, const QString& column) {
+  return QStringLiteral("p%1_%2").arg(number).arg(column);
 }
 
 }  // namespace sumssets

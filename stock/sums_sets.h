@@ -4,6 +4,9 @@
 // `pid`), the whole sums, those of a period and those up to its end, each as the lines'
 // own sum would be (NULL where no line has a value).
 
+#include <QList>
+
+#include "platform/db/connection.h"
 #include "stock/analysis_filters.h"
 #include "stock/goods_sums.h"
 
@@ -42,5 +45,29 @@ analysis::SqlFragment Pass(const QString& name, goodssums::Kind kind, const anal
 // the period has no row).
 analysis::SqlFragment PeriodPass(const QString& name, goodssums::Kind kind, const analysis::SqlFragment& inWarehouse,
                                  const analysis::Period& period, const QString& products = QString());
+
+// Passes gathered row by row rather than grouped by the engine, which sorts the day rows
+// of a period to group them (reading them costs about a third of that). Gather writes
+// the connection's scratch table temp.gathered_sums, replacing what it held: one row per
+// product (pid) that has whole sums in any pass asked for, holding for each pass the
+// columns Pass would give (n, q, a, np, qp, ap, n1, q1, a1, n2, q2, a2: the same values
+// and NULLs; those a pass does not have, and all of a pass without whole sums for the
+// product, are NULL). The table lives in the connection's temporary schema, never in the
+// file; a connection that refuses writes (a damaged file) cannot gather.
+constexpr int kGatheredPasses = 6;
+struct GatheredPass {
+  int number = 0;  // 1 to kGatheredPasses: where its columns are
+  goodssums::Kind kind = goodssums::Purchases;
+  bool inWarehouse = false;  // only the chosen warehouse's sums, else every warehouse's
+  bool withPeriod = false;
+  bool withPastEnd = false;
+};
+void Gather(db::Connection& conn, const analysis::WarehouseFilter& warehouse, const analysis::Period& period,
+            const QList<GatheredPass>& passes);
+
+// " LEFT JOIN temp.gathered_sums AS <alias> ON <alias>.pid=<pid>"
+QString GatheredJoin(const QString& alias, const QString& pid);
+// A pass's column in temp.gathered_sums: "p<number>_<column>".
+QString GatheredColumn(int number, const QString& column);
 
 }  // namespace sumssets

@@ -1,7 +1,9 @@
 // The per-product sums of a period added up row by row equal those the engine groups
 // (sumssets::Pass), for periods early and late in the lines' history (the purchases up to
 // the period end are read directly or as the whole less what lies past the end), days
-// with a time, undated lines, returns and letter-case variants of a warehouse.
+// with a time, undated lines, returns and letter-case variants of a warehouse; and so do
+// the passes gathered into the scratch table (sumssets::Gather), column for column,
+// transfers included.
 
 #include "stock/product_period_sums.h"
 
@@ -42,6 +44,18 @@ void fill(db::Connection& conn) {
   conn.execute(QStringLiteral("update ypRk set 入库日期=NULL where 入库日期=''"));
   conn.execute(QStringLiteral("update ypck set 出库日期=NULL where 出库日期=''"));
   conn.execute(QStringLiteral("update ypRk set 仓库='北库' where 仓库='总仓库 ' and 商品编码='B2'"));
+  // Transfers, one undated and one without a quantity; C3 only ever leaves 北库.
+  const QString insertTransfer = QStringLiteral(
+      "INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品大类, 商品名称, 商品规格, 商品编码) "
+      "VALUES (?, ?, ?, ?, '杯具', '茶杯', NULL, ?)");
+  const QVariant none;
+  for (const QVariantList& t : QList<QVariantList>{
+           {north, QStringLiteral("总仓库"), QStringLiteral("2024-03-31 18:00:00"), 2, QStringLiteral("A1")},
+           {QStringLiteral("总仓库"), north, QStringLiteral("2023-06-30"), 1.5, QStringLiteral("a1")},
+           {north, QStringLiteral("总仓库"), none, 1, QStringLiteral("B2")},
+           {north, QStringLiteral("总仓库"), QStringLiteral("2025-01-01"), none, QStringLiteral("B2")},
+           {north, QStringLiteral("东库"), QStringLiteral("2024-12-31"), 4, QStringLiteral("C3")}})
+    conn.execute(insertTransfer, t);
 }
 
 // "pid: sales q a | period q a | upToEnd q a | whole q a | positive q a | positive of all q a"
@@ -97,6 +111,57 @@ QStringList grouped(db::Connection& conn, const Period& period, const analysis::
   return out;
 }
 
+// A pass's rows as "pid: n q a np qp ap n1 q1 a1 n2 q2 a2" (NULL as "-", numbers exactly).
+QStringList passRows(db::Query& q) {
+  QStringList out;
+  for (q.first(); !q.eof(); q.next()) {
+    QStringList parts;
+    for (int i = 1; i < q.fieldCount(); ++i) {
+      const QVariant v = q.field(i).value();
+      parts << (v.isNull()                        ? QStringLiteral("-")
+                : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                  : QString::number(v.toLongLong()));
+    }
+    out << q.field(0).value().toString() + u':' + parts.join(u' ');
+  }
+  out.sort();
+  return out;
+}
+
+const QStringList kPassColumns = {"n", "q", "a", "np", "qp", "ap", "n1", "q1", "a1", "n2", "q2", "a2"};
+
+// Each pass as Pass gives it (a column it does not have is NULL).
+QStringList groupedPass(db::Connection& conn, const sumssets::GatheredPass& p, const Period& period,
+                        const analysis::WarehouseFilter& w) {
+  analysis::SqlFragment s{QStringLiteral("WITH "), {}};
+  s += sumssets::Pass(QStringLiteral("x"), p.kind,
+                      p.inWarehouse ? sumssets::InWarehouse(w) : analysis::SqlFragment{}, period,
+                      p.withPeriod, p.withPastEnd);
+  s.text.chop(2);
+  QStringList columns;
+  for (const QString& c : kPassColumns) {
+    const bool has = c.endsWith(u'1')   ? p.withPeriod
+                     : c.endsWith(u'2') ? p.withPastEnd
+                     : c.endsWith(u'p') ? p.kind == goodssums::Purchases
+                                        : true;
+    columns << (has ? QStringLiteral("x.") + c : QStringLiteral("NULL"));
+  }
+  s.text +=
+      QStringLiteral(" SELECT x.pid, ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM x");
+  db::Query q(&conn);
+  q.open(s.text, s.params);
+  return passRows(q);
+}
+
+QStringList gatheredPass(db::Connection& conn, int number) {
+  QStringList columns;
+  for (const QString& c : kPassColumns) columns << sumssets::GatheredColumn(number, c);
+  db::Query q(&conn);
+  q.open(QStringLiteral("SELECT pid, %1 FROM temp.gathered_sums WHERE %2 IS NOT NULL")
+             .arg(columns.join(QStringLiteral(", ")), columns[0]));
+  return passRows(q);
+}
+
 }  // namespace
 
 class TestProductPeriodSums : public QObject {
@@ -143,6 +208,53 @@ class TestProductPeriodSums : public QObject {
       QCOMPARE(rowByRow(conn, period, w), expected);
       if (kind != int(PeriodKind::Month) || month != QStringLiteral("8")) QVERIFY(!expected.isEmpty());
     }
+  }
+
+  // Every kind, in the warehouse and in all, with and without the period's columns.
+  void gatheredAsTheEngineGroupsThem_data() { asTheEngineGroupsThem_data(); }
+  void gatheredAsTheEngineGroupsThem() {
+    QFETCH(int, kind);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, month);
+    QFETCH(QString, year);
+    fixture::RulesDatabase data;
+    db::Connection& conn = data.conn();
+    fill(conn);
+    goodssums::Ready(conn);
+    const Period period = Period::fromPickers(PeriodKind(kind), from, month, year, from, to);
+    const bool timed = period.kind != PeriodKind::AllTime;
+    using goodssums::Kind;
+    const QList<QList<sumssets::GatheredPass>> calls = {
+        {{1, Kind::Purchases, true, timed, timed},
+         {2, Kind::Sales, true, timed, false},
+         {3, Kind::TransfersIn, true, timed, timed},
+         {4, Kind::TransfersOut, true, false, timed},
+         {5, Kind::Purchases, false, timed, timed},
+         {6, Kind::Sales, false, false, false}},
+        {{6, Kind::TransfersIn, false, timed, timed}, {2, Kind::TransfersOut, false, timed, false}}};
+    for (const QString& warehouse : {QStringLiteral("所有仓库"), QStringLiteral("总仓库"),
+                                     QStringLiteral("北库"), QStringLiteral("无此仓库")})
+      for (const auto& passes : calls) {
+        const analysis::WarehouseFilter w(warehouse);
+        sumssets::Gather(conn, w, period, passes);
+        for (const sumssets::GatheredPass& p : passes) {
+          const QStringList expected = groupedPass(conn, p, period, w);
+          QCOMPARE(gatheredPass(conn, p.number), expected);
+          if (!p.inWarehouse || warehouse != QStringLiteral("无此仓库")) QVERIFY(!expected.isEmpty());
+        }
+        // Only products with whole sums in some pass have a row.
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM temp.gathered_sums WHERE ") +
+                             [&] {
+                               QStringList none;
+                               for (const auto& p : passes)
+                                 none << sumssets::GatheredColumn(p.number, QStringLiteral("n")) +
+                                             QStringLiteral(" IS NULL");
+                               return none.join(QStringLiteral(" AND "));
+                             }())
+                     .toInt(),
+                 0);
+      }
   }
 };
 

@@ -168,7 +168,36 @@ class TestStockProfitForms : public QObject {
       QVERIFY(reference.recordCount() > 0 || filters.warehouse == QLatin1String("无此仓库") || !filters.allProducts);
       const QString diff = differences(reference, fast);
       QVERIFY2(diff.isEmpty(), qPrintable(diff));
+      // The same as one statement that groups the sums itself.
+      db::Query single(&db.conn());
+      const analysis::SqlFragment statement = stockprofit::Statement(filters);
+      single.open(statement.text, statement.params);
+      const QString singleDiff = differences(reference, single);
+      QVERIFY2(singleDiff.isEmpty(), qPrintable(singleDiff));
     }
+  }
+
+  // Each opening gathers the sums afresh: a result already open keeps its figures, and a
+  // file that refuses writes (no scratch table) still gets the same figures.
+  void gatheredSumsOfAnotherOpening() {
+    fixture::AnalysisDatabase db;
+    fill(db.conn());
+    const Filters year = filters(QStringLiteral("东仓"), periodOf(analysis::PeriodKind::Year));
+    const Filters month = filters(QStringLiteral("所有仓库"), periodOf(analysis::PeriodKind::Month));
+    db::Query referenceYear(&db.conn()), referenceMonth(&db.conn()), fastYear(&db.conn()),
+        fastMonth(&db.conn());
+    stockprofit::Open(referenceYear, year, stockprofit::Form::Reference);
+    stockprofit::Open(referenceMonth, month, stockprofit::Form::Reference);
+    stockprofit::Open(fastYear, year);
+    stockprofit::Open(fastMonth, month);
+    QString diff = differences(referenceYear, fastYear) + differences(referenceMonth, fastMonth);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+    db.conn().reportDamage();
+    db::Query damaged(&db.conn());
+    stockprofit::Open(damaged, year);
+    diff = differences(referenceYear, damaged);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
   }
 };
 
