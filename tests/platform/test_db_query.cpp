@@ -7,7 +7,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "support/tempfolder.h"
+#include "support/emptydatabase.h"
 
 namespace {
 
@@ -18,15 +18,8 @@ namespace {
 //          4  cherry   NULL     4  NULL                     0  NULL
 //          5  APPLE      10     5  2024-02-01               1  NULL
 //          6  banana    2.5     6  2024-01-31               0  NULL
-struct Goods {
-  TempProgramFolder folder;
-  db::Connection conn;
+struct Goods : EmptyDatabase {
   Goods() {
-    const QString path = folder.file(QStringLiteral("dbOffice.db"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.close();
-    conn.setDatabasePath(path);
     conn.execute(
         QStringLiteral("create table goods (ID counter primary key, 名称 varchar(10), 数量 FLOAT, "
                        "单价 double, 日期 datetime, 已还 bit, 备注 memo)"));

@@ -10,21 +10,11 @@
 #include "platform/db/like.h"
 #include "platform/db/query.h"
 #include "platform/decimal.h"
-#include "support/tempfolder.h"
+#include "support/emptydatabase.h"
 
 namespace {
 
-// A fresh, empty database file in its own program folder.
-struct Database {
-  TempProgramFolder folder;
-  db::Connection conn;
-  Database() {
-    const QString path = folder.file(QStringLiteral("dbOffice.db"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.close();
-    conn.setDatabasePath(path);
-  }
+struct Database : EmptyDatabase {
   QString columnSql(const QString& table, const QString& column) {
     const QString sql =
         conn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name=?"), {table}).toString();

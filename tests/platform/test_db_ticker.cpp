@@ -1,12 +1,11 @@
 // Long statements that share the thread with the windows: they tick while they run, a
 // tick can stop them, and what they had written in a transaction is rolled back.
 
-#include <QFile>
 #include <QtTest>
 
 #include "platform/db/connection.h"
 #include "platform/db/ticker.h"
-#include "support/tempfolder.h"
+#include "support/emptydatabase.h"
 
 namespace {
 
@@ -14,15 +13,8 @@ namespace {
 const QString kLongCount = QStringLiteral(
     "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) SELECT count(*) FROM c");
 
-struct Database {
-  TempProgramFolder folder;
-  db::Connection conn;
+struct Database : EmptyDatabase {
   Database() {
-    const QString path = folder.file(QStringLiteral("dbOffice.db"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.close();
-    conn.setDatabasePath(path);
     conn.execute(QStringLiteral("create table t (ID counter primary key, n int)"));
   }
   qint64 rows() { return conn.scalar(QStringLiteral("select count(*) from t")).toLongLong(); }
