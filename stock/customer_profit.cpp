@@ -318,9 +318,14 @@ bool costsOfTotalsServe(db::Connection& conn, const Filters& f) {
   const auto sameProduct = [](const analysis::ProductText& a, const analysis::ProductText& b) {
     return a.productClass == b.productClass && a.name == b.name && a.spec == b.spec && a.code == b.code;
   };
+  // A connection closed and opened again may get the old handle's address back and count
+  // as many changes, but its temp schema starts empty.
   return kept.handle == now.handle && kept.path == now.path && kept.changes == now.changes &&
          kept.allWarehouses == now.allWarehouses && kept.warehouse == now.warehouse &&
-         sameProduct(kept.product, now.product);
+         sameProduct(kept.product, now.product) &&
+         conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name=?"),
+                     {partysums::CostsTable().section(u'.', 1)})
+                 .toInt() > 0;
 }
 
 }  // namespace
