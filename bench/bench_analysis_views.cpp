@@ -258,12 +258,8 @@ int main(int argc, char* argv[]) {
           salesstats::PartyStatement(salesstats::Party::Employee, year, month, QStringLiteral("所有仓库")));
     stats(QStringLiteral("客户销售统计 本月"),
           salesstats::PartyStatement(salesstats::Party::Customer, year, month, QStringLiteral("所有仓库")));
-  } catch (const db::Error& e) {
-    std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+  } catch (...) {
+    return benchgen::reportFailure();
   }
   return 0;
 }

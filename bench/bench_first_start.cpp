@@ -72,12 +72,8 @@ int main(int argc, char* argv[]) {
         "%d)\n",
         behind, outcome == analysis::Preparation::Done ? "done" : "NOT DONE", looks, longestGap,
         longestAt + 1, steps);
-  } catch (const db::Error& e) {
-    std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+  } catch (...) {
+    return benchgen::reportFailure();
   }
   return 0;
 }

@@ -50,12 +50,8 @@ int main(int argc, char* argv[]) {
       const double check = millisecondsOf([&] { diff = goodssums::Differences(conn); });
       std::printf("exact check %.0f ms, %lld rows differ\n", check, diff);
     }
-  } catch (const db::Error& e) {
-    std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+  } catch (...) {
+    return benchgen::reportFailure();
   }
   return 0;
 }

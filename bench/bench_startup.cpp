@@ -92,12 +92,8 @@ int main(int argc, char* argv[]) {
     report("PrepareDatabase, large current file", large);
     report("PrepareDatabase, large file, damaged signature", {damaged});
     std::printf("\nlarge file left unwritten by the normal starts: %s\n", untouched ? "yes" : "NO");
-  } catch (const db::Error& e) {
-    std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+  } catch (...) {
+    return benchgen::reportFailure();
   }
   return 0;
 }

@@ -176,12 +176,8 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
       }
     }
-  } catch (const db::Error& e) {
-    std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+  } catch (...) {
+    return benchgen::reportFailure();
   }
   return 0;
 }

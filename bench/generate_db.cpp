@@ -3,6 +3,7 @@
 // The folder must not hold a database file yet. Defaults: one million lines each. With
 // --old the file has no analysis indexes or running sums, as an older release left it.
 
+#include "gen/benchutil.h"
 #include "gen/generator.h"
 #include "platform/db/error.h"
 
@@ -33,12 +34,8 @@ int main(int argc, char* argv[]) {
     const benchgen::Summary s = benchgen::generate(args[0], options);
     std::printf("%s: %lld purchase + %lld sales lines, %.1f MB, %.1f s\n", qPrintable(s.file),
                 options.purchaseLines, options.salesLines, double(s.bytes) / 1e6, s.seconds);
-  } catch (const db::Error& e) {
-    std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+  } catch (...) {
+    return benchgen::reportFailure();
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "gen/generator.h"
 #include "platform/db/connection.h"
+#include "platform/db/error.h"
 #include "stock/indexes.h"
 
 #include <sqlite3.h>
@@ -95,6 +96,19 @@ qint64 stepEveryCell(const QString& path, const QString& sql, const db::Params& 
   sqlite3_close(handle);
   if (sink < 0 && bytes == 0) std::printf(" ");  // keeps the reads from being optimised away
   return rows;
+}
+
+int reportFailure() {
+  try {
+    throw;
+  } catch (const db::Error& e) {
+    std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "failed\n");
+  }
+  return 1;
 }
 
 double millisecondsOf(const std::function<void()>& step) {

@@ -35,6 +35,10 @@ qint64 stepEveryCell(const QString& path, const QString& sql, const db::Params& 
 
 double millisecondsOf(const std::function<void()>& step);
 
+// For a bench's `catch (...)`: prints what was thrown (the engine's message for a
+// db::Error) to stderr and returns the exit code 1.
+int reportFailure();
+
 // The peak resident memory of the process so far, in MB.
 double peakMegabytes();
 
