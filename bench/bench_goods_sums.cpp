@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
@@ -33,7 +34,9 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     clock.start();
     const double rebuild = millisecondsOf([&] {
+      int told = -1;
       goodssums::Rebuild(conn, [&](int done, int steps) {
+        if (done == std::exchange(told, done)) return;  // the same step told again
         std::printf("  step %d of %d at %.0f ms\n", done, steps, double(clock.nsecsElapsed()) / 1e6);
         std::fflush(stdout);
       });

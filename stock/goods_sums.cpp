@@ -1,5 +1,7 @@
 #include "stock/goods_sums.h"
 
+#include "stock/sort_in_steps.h"
+
 #include <sqlite3.h>
 
 #include <QStringList>
@@ -374,6 +376,9 @@ const QString kDayColumns = QStringLiteral("kind, day, pid, wid, n, nq, q, na, a
 // in SQL, which looks up each line's product by its texts.
 class Summer {
  public:
+  // Called now and then during the long in-memory work between statements.
+  explicit Summer(std::function<void()> between = {}) : between_(std::move(between)) {}
+
   void read(db::Connection& conn, const QList<const Source*>& kinds) {
     const Source& first = *kinds.front();
     QStringList cols = kKeyParts;
@@ -469,11 +474,14 @@ class Summer {
       if (rc != SQLITE_DONE) throw db::Error(QString::fromUtf8(sqlite3_errmsg(conn.handle())));
     };
     // Per warehouse: role, warehouse, party, product.
-    std::sort(rows.begin(), rows.end(), [&](const auto* x, const auto* y) {
-      const quint64 kx = sortKey(x->first.key), ky = sortKey(y->first.key);
-      if ((kx >> 62) != (ky >> 62)) return kx < ky;
-      return std::tie(x->first.wid, kx) < std::tie(y->first.wid, ky);
-    });
+    sortInSteps(
+        rows,
+        [&](const auto* x, const auto* y) {
+          const quint64 kx = sortKey(x->first.key), ky = sortKey(y->first.key);
+          if ((kx >> 62) != (ky >> 62)) return kx < ky;
+          return std::tie(x->first.wid, kx) < std::tie(y->first.wid, ky);
+        },
+        between_);
     {
       db::Statement st(
           conn,
@@ -483,9 +491,9 @@ class Summer {
       for (const auto* row : rows) write(st, row->first.key, row->first.wid, row->second);
     }
     // All warehouses: the same rows ordered by role, party, product, each run added up.
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto* x, const auto* y) {
-      return sortKey(x->first.key) < sortKey(y->first.key);
-    });
+    sortInSteps(
+        rows, [&](const auto* x, const auto* y) { return sortKey(x->first.key) < sortKey(y->first.key); }, between_,
+        true);
     db::Statement st(
         conn,
         QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
@@ -515,7 +523,7 @@ class Summer {
   // The day sums of the lines read so far, merged in key order; written after each table
   // (the kinds of one table follow those of the tables before).
   void writeDays(db::Connection& conn) {
-    std::sort(days_.begin(), days_.end(), [](const Line& x, const Line& y) { return x.key < y.key; });
+    sortInSteps(days_, [](const Line& x, const Line& y) { return x.key < y.key; }, between_);
     Insert days(conn, QStringLiteral("sum_day (%1)").arg(kDayColumns), 9);
     for (size_t i = 0; i < days_.size();) {
       const DayKey key = days_[i].key;
@@ -548,6 +556,7 @@ class Summer {
   }
 
  private:
+  std::function<void()> between_;
   // In the order of sum_day's key, so the rows are written in key order.
   struct DayKey {
     int kind;
@@ -750,7 +759,10 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   for (const QString& sql : tableDefinitions()) conn.executeNative(sql);
   for (const QString& t : kSumTables) conn.executeNative(QStringLiteral("DELETE FROM ") + t);
   step();
-  Summer summer;
+  // Telling the same step again lets the windows answer during the long sorts.
+  Summer summer([&] {
+    if (progress) progress(done, steps);
+  });
   for (const QString& table : {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")}) {
     QList<const Source*> kinds;
     for (const Source& s : sources())
