@@ -105,15 +105,9 @@ QString triggerSql(const Source& s, const QString& op) {
       .arg(triggerName(s, op), event, s.table, body);
 }
 
-bool hasTable(db::Connection& conn, const QString& name) {
-  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
-                     {name})
-             .toInt() > 0;
-}
-
 bool hasLineTables(db::Connection& conn) {
   for (const Source& s : sources())
-    if (!hasTable(conn, s.table)) return false;
+    if (!conn.hasTable(s.table)) return false;
   return true;
 }
 
@@ -223,7 +217,7 @@ void insertFreshSums(db::Connection& conn) {
 }  // namespace
 
 bool Installed(db::Connection& conn) {
-  if (!hasTable(conn, kTable)) return false;
+  if (!conn.hasTable(kTable)) return false;
   const QStringList names = triggerNames();
   return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
                          .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
@@ -263,7 +257,7 @@ bool Ensure(db::Connection& conn) {
 
 qint64 Differences(db::Connection& conn) {
   if (!hasLineTables(conn)) return 0;
-  if (!hasTable(conn, kTable)) return 1;
+  if (!conn.hasTable(kTable)) return 1;
   const QString kept = QStringLiteral("SELECT kind, day, place COLLATE NOCASE, nul, sign, n, paid FROM sum_paid");
   const QString anew =
       QStringLiteral("SELECT kind, day, place COLLATE NOCASE, nul, sign, n, paid FROM (%1)").arg(freshSums());
