@@ -154,10 +154,12 @@ qint64 signOf(sqlite3_stmt* h, int col) {
   return isNumber(h, col) && sqlite3_column_double(h, col) < 0 ? 1 : 0;
 }
 
-// CAST(v*10000 + ±0.5 AS INTEGER): truncated toward zero, held at the ends.
+// CAST(v*10000 + ±0.5 AS INTEGER): truncated toward zero, held at the ends. The type is
+// read before the value, as reading a text as a number may change what the type reports.
 qint64 paidOf(sqlite3_stmt* h, int col) {
+  const bool number = isNumber(h, col);
   const double v = sqlite3_column_type(h, col) == SQLITE_NULL ? 0.0 : sqlite3_column_double(h, col);
-  const bool below = isNumber(h, col) && v < 0;
+  const bool below = number && v < 0;
   const double x = v * 10000 + (below ? -0.5 : 0.5);
   if (!(x == x)) return 0;
   if (x >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
