@@ -403,9 +403,9 @@ class Summer {
       const qint64 day = dayNumber(h, 4);
       const bool hasQ = sqlite3_column_type(h, 5) != SQLITE_NULL;
       const bool hasA = sqlite3_column_type(h, 6) != SQLITE_NULL;
-      const qint64 q = hasQ ? millionths(sqlite3_column_double(h, 5)) : 0;
-      const qint64 a = hasA ? millionths(sqlite3_column_double(h, 6)) : 0;
-      const bool positive = first.kind == Purchases && hasQ && sqlite3_column_double(h, 5) > 0;
+      const bool positive = first.kind == Purchases && aboveZero(h, 5);
+      const qint64 q = hasQ ? millionths(h, 5) : 0;
+      const qint64 a = hasA ? millionths(h, 6) : 0;
       int firstWid = 0;
       for (int k = 0; k < kinds.size(); ++k) {
         const int wid = placeId(h, 7 + k);
@@ -426,7 +426,7 @@ class Summer {
       }
       if (!parties) continue;
       const bool hasF = sqlite3_column_type(h, partyCol + 2) != SQLITE_NULL;
-      const qint64 f = hasF ? millionths(sqlite3_column_double(h, partyCol + 2)) : 0;
+      const qint64 f = hasF ? millionths(h, partyCol + 2) : 0;
       for (int role : {int(Customer), int(Clerk)}) {
         PartySums& p = parties_[{partyKey(role, partyNumber(h, partyCol + role - 1), pid), firstWid}];
         p.n += 1;
@@ -688,9 +688,21 @@ class Summer {
     // The first ten characters are one byte each, so more bytes are more characters.
     return (digits(0, 4) * 10000 + digits(5, 2) * 100 + digits(8, 2)) * 2 + (len > 10 ? 1 : 0);
   }
+  // The sign of a stored value as SQL compares it with 0: a text or blob compares above
+  // every number, whatever number it starts with. The type is read before the value, as
+  // reading a text as a number may change what the type reports.
+  static bool isNumber(sqlite3_stmt* h, int col) {
+    const int type = sqlite3_column_type(h, col);
+    return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
+  }
+  static bool belowZero(sqlite3_stmt* h, int col) { return isNumber(h, col) && sqlite3_column_double(h, col) < 0; }
+  static bool aboveZero(sqlite3_stmt* h, int col) {
+    return sqlite3_column_type(h, col) != SQLITE_NULL && (!isNumber(h, col) || sqlite3_column_double(h, col) > 0);
+  }
   // As Millionths computes it in SQL: CAST truncates toward zero and stops at the ends.
-  static qint64 millionths(double v) {
-    const double x = v * 1000000.0 + (v < 0 ? -0.5 : 0.5);
+  static qint64 millionths(sqlite3_stmt* h, int col) {
+    const bool negative = belowZero(h, col);
+    const double x = sqlite3_column_double(h, col) * 1000000.0 + (negative ? -0.5 : 0.5);
     if (!(x == x)) return 0;
     if (x >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
     if (x <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();

@@ -105,15 +105,9 @@ QString triggerSql(const Source& s, const QString& op) {
       .arg(triggerName(s, op), event, s.table, body);
 }
 
-bool hasTable(db::Connection& conn, const QString& name) {
-  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
-                     {name})
-             .toInt() > 0;
-}
-
 bool hasLineTables(db::Connection& conn) {
   for (const Source& s : sources())
-    if (!hasTable(conn, s.table)) return false;
+    if (!conn.hasTable(s.table)) return false;
   return true;
 }
 
@@ -160,10 +154,12 @@ qint64 signOf(sqlite3_stmt* h, int col) {
   return isNumber(h, col) && sqlite3_column_double(h, col) < 0 ? 1 : 0;
 }
 
-// CAST(v*10000 + ±0.5 AS INTEGER): truncated toward zero, held at the ends.
+// CAST(v*10000 + ±0.5 AS INTEGER): truncated toward zero, held at the ends. The type is
+// read before the value, as reading a text as a number may change what the type reports.
 qint64 paidOf(sqlite3_stmt* h, int col) {
+  const bool number = isNumber(h, col);
   const double v = sqlite3_column_type(h, col) == SQLITE_NULL ? 0.0 : sqlite3_column_double(h, col);
-  const bool below = isNumber(h, col) && v < 0;
+  const bool below = number && v < 0;
   const double x = v * 10000 + (below ? -0.5 : 0.5);
   if (!(x == x)) return 0;
   if (x >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
@@ -223,7 +219,7 @@ void insertFreshSums(db::Connection& conn) {
 }  // namespace
 
 bool Installed(db::Connection& conn) {
-  if (!hasTable(conn, kTable)) return false;
+  if (!conn.hasTable(kTable)) return false;
   const QStringList names = triggerNames();
   return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
                          .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
@@ -263,7 +259,7 @@ bool Ensure(db::Connection& conn) {
 
 qint64 Differences(db::Connection& conn) {
   if (!hasLineTables(conn)) return 0;
-  if (!hasTable(conn, kTable)) return 1;
+  if (!conn.hasTable(kTable)) return 1;
   const QString kept = QStringLiteral("SELECT kind, day, place COLLATE NOCASE, nul, sign, n, paid FROM sum_paid");
   const QString anew =
       QStringLiteral("SELECT kind, day, place COLLATE NOCASE, nul, sign, n, paid FROM (%1)").arg(freshSums());

@@ -1,6 +1,6 @@
 #pragma once
-// A sort of a large vector in pieces: slices sorted one by one, then merged pairwise,
-// with `between` called after each piece, so that long in-memory work can let the
+// A sort of a large vector in steps: slices sorted one by one, then merged pairwise,
+// with `between` called after each step, so that long in-memory work can let the
 // windows answer (the rebuild of the running sums passes its progress report). The
 // result is the same as std::sort's (std::stable_sort's with `stable`).
 

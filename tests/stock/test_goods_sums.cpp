@@ -252,6 +252,24 @@ class TestGoodsSums : public QObject {
     QVERIFY(!goodssums::CountsAgree(c));
   }
 
+  // Texts another program left in the number columns are summed by a rebuild as the
+  // triggers sum them: a text compares above every number, whatever number it starts with.
+  void textsInNumberColumnsAreRebuiltAsTheTriggersSumThem() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    goodssums::Install(c);
+    for (const char* text : {"-1.5x", "2.5x", "abc"}) {
+      fixture::buy(c, {.code = "A1", .quantity = 2, .total = 4});
+      fixture::sell(c, {.code = "A1", .quantity = 1, .total = 2, .party = "Ann", .clerk = "张三"});
+      const QString t = QString::fromUtf8(text);
+      c.execute(QStringLiteral("update ypRk set 入库数量=?, 合计=? where 合计=4"), {t, t});
+      c.execute(QStringLiteral("update ypck set 出库数量=?, 合计=?, 已付金额=? where 合计=2"), {t, t, t});
+    }
+    QCOMPARE(goodssums::Differences(c), 0);
+    goodssums::Rebuild(c);
+    QCOMPARE(goodssums::Differences(c), 0);
+  }
+
   // The millionths round half away from zero, the same in the triggers and anew.
   void millionthsOfStoredNumbers() {
     fixture::AnalysisDatabase db;

@@ -56,7 +56,7 @@ void fill(db::Connection& conn) {
   conn.execute(QStringLiteral("delete from ypck where 合计=50"));
 }
 
-// The Part's sum over the lines, each amount taken to whole 0.0001.
+// The paid amounts summed over the lines themselves, each taken to whole 0.0001.
 std::pair<qint64, qint64> fromLines(db::Connection& conn, int kind, const Period& period,
                                     const analysis::WarehouseFilter& w) {
   const QString table = kind == 1 ? QStringLiteral("ypRk") : QStringLiteral("ypck");

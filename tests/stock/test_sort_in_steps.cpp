@@ -1,5 +1,5 @@
-// The sort in pieces gives std::sort's order (std::stable_sort's when asked), whatever
-// the length against the slice, and lets the caller in between the pieces.
+// The sort in steps gives std::sort's order (std::stable_sort's when asked), whatever
+// the length against the slice, and lets the caller in between the steps.
 
 #include "stock/sort_in_steps.h"
 
@@ -49,8 +49,8 @@ class TestSortInSteps : public QObject {
     QCOMPARE(plain, all);  // the same elements, none lost or doubled
   }
 
-  // A stop thrown from between the pieces leaves the caller's vector with every element.
-  void aThrowBetweenPiecesLosesNothing() {
+  // A stop thrown from between the steps leaves the caller's vector with every element.
+  void aThrowBetweenStepsLosesNothing() {
     std::vector<int> v;
     for (int i = 0; i < 100; ++i) v.push_back(100 - i);
     int calls = 0;
