@@ -142,6 +142,12 @@ QString ownParty(View view, const Filters& f) {
   return (view == View::Customer ? f.party.customer : f.party.clerk).trimmed();
 }
 
+// The LIKE pattern of the view's own party box, empty when it keeps every party.
+QString ownPartyLike(View view, const Filters& f) {
+  const QString own = ownParty(view, f);
+  return f.allParties || own.isEmpty() ? QString() : QStringLiteral("%") + own + QStringLiteral("%");
+}
+
 goodssums::Role roleOf(View view) { return view == View::Customer ? goodssums::Customer : goodssums::Clerk; }
 
 QString profitField(View view) {
@@ -161,9 +167,8 @@ SqlFragment masterOfGroupedSums(View view, const Filters& f) {
           .arg(partysums::Quantity(), partysums::Amount(), partysums::Cost(), partysums::Profit(),
                profitField(view));
   sql += partysums::PartyRows(roleOf(view), warehouse);
-  const QString own = ownParty(view, f);
-  if (!f.allParties && !own.isEmpty())
-    sql += {QStringLiteral(" AND sp.party like ?"), {QStringLiteral("%") + own + QStringLiteral("%")}};
+  const QString like = ownPartyLike(view, f);
+  if (!like.isEmpty()) sql += {QStringLiteral(" AND sp.party like ?"), {like}};
   sql.text += QStringLiteral(" GROUP BY sp.party)\n") + masterSelect(view);
   return sql;
 }
@@ -184,8 +189,7 @@ partysums::TotalsRequest totalsRequest(View view, const Filters& f) {
   r.warehouse = WarehouseFilter(f.warehouse);
   r.rounding = analysis::RoundingOf(analysis::AnalysisView::CustomerProfit);
   r.product = f.product;
-  const QString own = ownParty(view, f);
-  if (!f.allParties && !own.isEmpty()) r.partyLike = QStringLiteral("%") + own + QStringLiteral("%");
+  r.partyLike = ownPartyLike(view, f);
   return r;
 }
 
@@ -197,15 +201,14 @@ partysums::TotalsRequest totalsRequest(View view, const Filters& f) {
 bool MasterFromSums(View view, const Filters& f) {
   if (!partysums::Serve(f.period)) return false;
   if (f.allParties) return true;
-  const QString own = view == View::Customer ? f.party.customer : f.party.clerk;
+  const QString own = ownParty(view, f);
   const QString other = view == View::Customer ? f.party.clerk : f.party.customer;
-  return other.trimmed().isEmpty() && (own.trimmed().isEmpty() || !partysums::MatchesEmptyName(own));
+  return other.trimmed().isEmpty() && (own.isEmpty() || !partysums::MatchesEmptyName(own));
 }
 
 SqlFragment MasterStatement(View view, const Filters& f, Form form) {
   if (form == Form::Fast && MasterFromSums(view, f)) return masterOfTotals(view);
   if (form == Form::GroupedSums && MasterFromSums(view, f)) return masterOfGroupedSums(view, f);
-  const bool customer = view == View::Customer;
   SqlFragment sql = text(QStringLiteral("WITH "));
   sql += salesLines(view, f,
                     partyExpression(view) +
@@ -213,7 +216,6 @@ SqlFragment MasterStatement(View view, const Filters& f, Form form) {
   sql.text += kSoldKeys;
   sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
                          analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
-  const QString profit = customer ? QStringLiteral("客户利润") : QStringLiteral("员工利润");
   // Cost and profit are amounts: the sums are taken to 4 decimals (ties to even).
   sql.text += QStringLiteral(
                   ",\nzb AS (SELECT s.party AS party, ROUND(sum(s.出库数量),3) AS 销售数量合计, "
@@ -221,7 +223,7 @@ SqlFragment MasterStatement(View view, const Filters& f, Form form) {
                   "销售金额合计, round(sum(s.出库数量*spcb.单件成本),4) AS 销售成本, "
                   "round(sum(s.合计-s.出库数量*spcb.单件成本),4) "
                   "AS ") +
-              profit + QStringLiteral(" FROM s LEFT JOIN spcb ON ") +
+              profitField(view) + QStringLiteral(" FROM s LEFT JOIN spcb ON ") +
               KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) + QStringLiteral(" GROUP BY s.party)\n") +
               masterSelect(view);
   return sql;
