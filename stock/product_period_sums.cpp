@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace productsums {
 
@@ -77,11 +76,8 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
   if (!any) return {};
 
   // The warehouse's numbers: its purchases count apart from those of other warehouses.
-  std::unordered_set<qint64> places;
-  if (!warehouse.all())
-    eachRow(conn, {QStringLiteral("SELECT id FROM sum_place WHERE nul=0 AND name=?"), {warehouse.name()}},
-            [&](sqlite3_stmt* h) { places.insert(sqlite3_column_int64(h, 0)); });
-  const auto inPlace = [&](qint64 wid) { return warehouse.all() || places.count(wid) > 0; };
+  const std::vector<char> places = sumssets::ChosenPlaces(conn, warehouse);
+  const auto inPlace = [&](qint64 wid) { return sumssets::IsChosen(places, warehouse, wid); };
 
   eachRow(conn,
           {QStringLiteral("SELECT pid, wid, n, nq, q, na, a, np, np, qp, nap, ap FROM sum_total WHERE kind=1"), {}},

@@ -210,6 +210,23 @@ const char* const kGatheredColumns[] = {"n", "q", "a", "np", "qp", "ap", "n1", "
 
 }  // namespace
 
+std::vector<char> ChosenPlaces(db::Connection& conn, const analysis::WarehouseFilter& warehouse) {
+  std::vector<char> chosen;
+  if (!warehouse.all())
+    eachRow(conn, {QStringLiteral("SELECT id FROM sum_place WHERE nul=0 AND name=?"), {warehouse.name()}},
+            [&](sqlite3_stmt* h) {
+              const qint64 wid = sqlite3_column_int64(h, 0);
+              if (wid < 0) return;
+              if (wid >= qint64(chosen.size())) chosen.resize(size_t(wid) + 1, 0);
+              chosen[size_t(wid)] = 1;
+            });
+  return chosen;
+}
+
+bool IsChosen(const std::vector<char>& chosen, const analysis::WarehouseFilter& warehouse, qint64 wid) {
+  return warehouse.all() || (wid >= 0 && wid < qint64(chosen.size()) && chosen[size_t(wid)]);
+}
+
 void Gather(db::Connection& conn, const analysis::WarehouseFilter& warehouse, const analysis::Period& period,
             const QList<GatheredPass>& passes) {
   for (const GatheredPass& p : passes)
@@ -234,17 +251,7 @@ void Gather(db::Connection& conn, const analysis::WarehouseFilter& warehouse, co
     if (pid >= qint64(v.size())) v.resize(size_t(pid) + 1);  // numbered since the count was taken
     return &v[size_t(pid)];
   };
-  // The chosen warehouse's numbers (InWarehouse: the places of that name).
-  std::vector<char> chosen;
-  if (!warehouse.all())
-    eachRow(conn, {QStringLiteral("SELECT id FROM sum_place WHERE nul=0 AND name=?"), {warehouse.name()}},
-            [&](sqlite3_stmt* h) {
-              const qint64 wid = sqlite3_column_int64(h, 0);
-              if (wid < 0) return;
-              if (wid >= qint64(chosen.size())) chosen.resize(size_t(wid) + 1, 0);
-              chosen[size_t(wid)] = 1;
-            });
-  auto isChosen = [&](qint64 wid) { return wid >= 0 && wid < qint64(chosen.size()) && chosen[size_t(wid)]; };
+  const std::vector<char> chosen = ChosenPlaces(conn, warehouse);
 
   // The whole sums: one read of each kind serves all its passes.
   for (const goodssums::Kind kind :
@@ -265,7 +272,7 @@ void Gather(db::Connection& conn, const analysis::WarehouseFilter& warehouse, co
     eachRow(conn, read, [&](sqlite3_stmt* h) {
       const qint64 pid = sqlite3_column_int64(h, 0), wid = sqlite3_column_int64(h, 1);
       for (const qsizetype i : ofKind) {
-        if (passes[i].inWarehouse && !warehouse.all() && !isChosen(wid)) continue;
+        if (passes[i].inWarehouse && !IsChosen(chosen, warehouse, wid)) continue;
         Gathered* g = at(i, pid);
         if (!g) continue;
         g->present = true;

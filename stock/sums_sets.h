@@ -10,10 +10,18 @@
 #include "stock/analysis_filters.h"
 #include "stock/goods_sums.h"
 
+#include <vector>
+
 namespace sumssets {
 
 // " AND wid IN (...)" for a named warehouse, empty for all warehouses.
 analysis::SqlFragment InWarehouse(const analysis::WarehouseFilter& warehouse);
+
+// The sum_place numbers InWarehouse names, as flags by number (empty for all
+// warehouses): for sums read from every warehouse and sorted out row by row.
+std::vector<char> ChosenPlaces(db::Connection& conn, const analysis::WarehouseFilter& warehouse);
+// Whether `wid` is among them; every number is for all warehouses.
+bool IsChosen(const std::vector<char>& chosen, const analysis::WarehouseFilter& warehouse, qint64 wid);
 
 // The same for sum_day, which is keyed by kind, warehouse and day: all warehouses are
 // named too, so a range of days is read as one range per warehouse, not as every day.
