@@ -106,7 +106,9 @@ void Tfrmjxclogin::showError(const db::Error& e) {
 void Tfrmjxclogin::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   centerOnScreen();
-  FormShow();
+  // Shown again while the database is prepared (restored after minimising, say): the list
+  // stands from the first show, and reading it now would use the connection mid-statement.
+  if (!preparing_) FormShow();
 }
 
 void Tfrmjxclogin::centerOnScreen() {

@@ -157,6 +157,23 @@ class LoginTest : public QObject {
     QVERIFY(login_->Edit_Password->isEnabled());
   }
 
+  // Shown again while preparing (restored after minimising): the list is not read anew
+  // and what was typed stays for the waiting login.
+  void shownAgainWhilePreparingKeepsWhatWasTyped() {
+    addUser(QStringLiteral("zhang"), QStringLiteral("1"), QStringLiteral("张三"));
+    login_->FormShow();
+    ModalAnswer box;
+    login_->prepareBehind([&](const auto&, const auto&) {
+      typeAndEnter(QStringLiteral("zhang"), QStringLiteral("1"));
+      QShowEvent shownAgain;
+      QApplication::sendEvent(login_.get(), &shownAgain);
+      QCOMPARE(login_->Com_user->currentText(), QStringLiteral("zhang"));
+    });
+    QCOMPARE(box.count(), 0);
+    QVERIFY(Frm_shopmanage);
+    QCOMPARE(Frm_shopmanage->userName(), QStringLiteral("张三"));
+  }
+
   // Closing the window while preparing tells the work to stop; no login follows.
   void closingWhilePreparingStopsTheWork() {
     bool goOnAfterClose = true;
