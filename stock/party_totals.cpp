@@ -257,7 +257,16 @@ bool writeProductSums(db::Connection& conn) {
 // those, fed the same values: the sums divided as the passes divide them, NULL where a product has no line
 // with a value.
 std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r) {
-  if (r.period.kind != analysis::PeriodKind::AllTime || !r.warehouse.all() || !writeProductSums(conn))
+  // A temp table that cannot be written (no room for the temp schema) leaves the costs
+  // to the members' statement, which writes none.
+  const auto productSumsWritten = [&] {
+    try {
+      return writeProductSums(conn);
+    } catch (const db::Error&) {
+      return false;
+    }
+  };
+  if (r.period.kind != analysis::PeriodKind::AllTime || !r.warehouse.all() || !productSumsWritten())
     return costsOfMembers(conn, r);
   const auto rounded = [](const QString& q, bool round) {
     return round ? QStringLiteral("round(%1,4)").arg(q) : q;
