@@ -183,73 +183,29 @@ std::vector<ProductCost> costsOfMembers(db::Connection& conn, const TotalsReques
   return readCosts(conn, sql);
 }
 
-// Per product over all warehouses: the counts and millionth sums of the purchases
-// (quantities, amounts, and those of the positive lines) and the sales' quantities, the
-// sums the members' passes over sum_total group by product.
-struct ProductSums {
-  qint64 nq = 0, q = 0, na = 0, a = 0, np = 0, qp = 0, nap = 0, ap = 0;  // purchases
-  qint64 snq = 0, sq = 0;                                                // sales
-  bool seen = false;
-};
-
 const QString kCostSums = QStringLiteral("temp.party_cost_sums");
 
-// Whether the product sums could be taken (no sum past 64 bits) and written.
-bool writeProductSums(db::Connection& conn) {
-  std::vector<ProductSums> byPid;
-  bool overflowed = false;
-  const auto add = [&](qint64& to, qint64 v) {
-    overflowed = __builtin_add_overflow(to, v, &to) || overflowed;
-  };
-  db::Statement st(
-      conn,
-      QStringLiteral("SELECT kind, pid, nq, q, na, a, np, qp, nap, ap FROM sum_total WHERE kind IN (1, 2)"));
-  sqlite3_stmt* h = st.handle();
-  while (st.step()) {
-    const qint64 pid = sqlite3_column_int64(h, 1);
-    if (pid < 0) continue;
-    if (pid >= qint64(byPid.size())) byPid.resize(size_t(pid) + 1);
-    ProductSums& p = byPid[size_t(pid)];
-    p.seen = true;
-    const auto at = [&](int col) { return qint64(sqlite3_column_int64(h, col)); };
-    if (sqlite3_column_int64(h, 0) == goodssums::Purchases) {
-      add(p.nq, at(2));
-      add(p.q, at(3));
-      add(p.na, at(4));
-      add(p.a, at(5));
-      add(p.np, at(6));
-      add(p.qp, at(7));
-      add(p.nap, at(8));
-      add(p.ap, at(9));
-    } else {
-      add(p.snq, at(2));
-      add(p.sq, at(3));
-    }
-  }
-  if (overflowed) return false;
+// Per product over all warehouses: the counts and millionth sums of the purchases
+// (quantities, amounts, and those of the positive lines) and the sales' quantities, the
+// sums the members' passes over sum_total group by product. The engine adds them up in
+// key order (sum_total's key leads with the kind, then the product), one statement per
+// kind; sum() refuses a sum past 64 bits with an error, which the caller takes as "not
+// here".
+void writeProductSums(db::Connection& conn) {
   conn.executeNative(QStringLiteral(
       "CREATE TEMP TABLE IF NOT EXISTS party_cost_sums (pid INTEGER PRIMARY KEY, nq, q, na, a, np, qp, "
       "nap, ap, snq, sq)"));
   conn.executeNative(QStringLiteral("DELETE FROM ") + kCostSums);
-  constexpr int kRowsPerInsert = 500;
-  db::Params params;
-  QString values;
-  const auto flush = [&] {
-    if (params.isEmpty()) return;
-    conn.executeNative(QStringLiteral("INSERT INTO %1 VALUES %2").arg(kCostSums, values), params);
-    params.clear();
-    values.clear();
-  };
-  for (size_t pid = 0; pid < byPid.size(); ++pid) {
-    const ProductSums& p = byPid[pid];
-    if (!p.seen) continue;
-    values += values.isEmpty() ? QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)")
-                               : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?)");
-    params << qint64(pid) << p.nq << p.q << p.na << p.a << p.np << p.qp << p.nap << p.ap << p.snq << p.sq;
-    if (params.size() >= 11 * kRowsPerInsert) flush();
-  }
-  flush();
-  return true;
+  conn.executeNative(QStringLiteral("INSERT INTO %1 SELECT pid, sum(nq), sum(q), sum(na), sum(a), sum(np), "
+                                    "sum(qp), sum(nap), sum(ap), 0, 0 FROM sum_total WHERE kind=? AND pid>=0 "
+                                    "GROUP BY pid")
+                         .arg(kCostSums),
+                     {int(goodssums::Purchases)});
+  conn.executeNative(QStringLiteral("INSERT INTO %1 SELECT pid, 0, 0, 0, 0, 0, 0, 0, 0, sum(nq), sum(q) FROM "
+                                    "sum_total WHERE kind=? AND pid>=0 GROUP BY pid ON CONFLICT (pid) DO UPDATE "
+                                    "SET snq=excluded.snq, sq=excluded.sq")
+                         .arg(kCostSums),
+                     {int(goodssums::Sales)});
 }
 
 // All time in all warehouses (one warehouse takes the members' statement): the members' sets are the product
@@ -257,11 +213,12 @@ bool writeProductSums(db::Connection& conn) {
 // those, fed the same values: the sums divided as the passes divide them, NULL where a product has no line
 // with a value.
 std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r) {
-  // A temp table that cannot be written (no room for the temp schema) leaves the costs
-  // to the members' statement, which writes none.
+  // A temp table that cannot be written (no room for the temp schema) or a sum past 64
+  // bits leaves the costs to the members' statement, which writes none.
   const auto productSumsWritten = [&] {
     try {
-      return writeProductSums(conn);
+      writeProductSums(conn);
+      return true;
     } catch (const db::Error&) {
       return false;
     }
