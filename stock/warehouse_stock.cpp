@@ -1,6 +1,7 @@
 #include "stock/warehouse_stock.h"
 
 #include <QSet>
+#include <sqlite3.h>
 
 #include "platform/db/like.h"
 #include "stock/goods_sums.h"
@@ -30,13 +31,31 @@ const QString kProductKeys = QStringLiteral(
     "(case when p.nulls & 4 then null else p.商品规格 end) collate nocase as s, "
     "(case when p.nulls & 8 then null else p.商品编码 end) collate nocase as k from sum_product p)");
 
-// A warehouse's stock in millionths, summed over its rows of sum_total in one pass per
-// product: purchases and transfers in add, sales and transfers out take away. A
-// transfer counts for the warehouse it leaves and for the one it enters. The sums are
-// whole millionths, so they are exact until the one rounding to 4 decimals at the end.
-const QString kWarehouseStock = QStringLiteral(
-    "total(case when wid in (select id from sum_place where nul=0 and trim(name)=? collate nocase) "
-    "then (case kind when 1 then q when 3 then q else -q end) end)");
+// A warehouse's stock in millionths, summed over the rows of sum_total of its places
+// (`places` bound ids, see placeIds) in one pass per product: purchases and transfers in
+// add, sales and transfers out take away. A transfer counts for the warehouse it leaves
+// and for the one it enters. The sums are whole millionths, so they are exact until the
+// one rounding to 4 decimals at the end.
+QString warehouseStock(qsizetype places) {
+  QStringList marks(places, QStringLiteral("?"));
+  return QStringLiteral("total(case when wid in (%1) then (case kind when 1 then q when 3 then q else -q end) end)")
+      .arg(marks.join(QLatin1Char(',')));
+}
+
+// The places of sum_place each name stands for: the lines' warehouse column compares the
+// trimmed name ignoring letter case, so one name may stand for several places. Looked up
+// once here, not once per row of sum_total.
+QList<QList<qint64>> placeIds(db::Connection& conn, const QStringList& names) {
+  QList<QList<qint64>> out;
+  for (const QString& name : names) {
+    QList<qint64> ids;
+    db::Statement st(conn, QStringLiteral("select id from sum_place where nul=0 and trim(name)=? collate nocase"),
+                     {name.trimmed()});
+    while (st.step()) ids << sqlite3_column_int64(st.handle(), 0);
+    out << ids;
+  }
+  return out;
+}
 
 QString likeOn(const QString& column) { return QStringLiteral(" and ") + db::likeCondition(column); }
 
@@ -74,7 +93,7 @@ QString WarehouseColumnCaption(const QString& column) {
   return caption.isEmpty() ? QStringLiteral(" ") : caption;
 }
 
-Statement Build(const Request& request) {
+Statement Build(const Request& request, const QList<QList<qint64>>& places) {
   Statement st;
   QString sums, columns;
   QStringList chosenSum;
@@ -89,9 +108,10 @@ Statement Build(const Request& request) {
     const QString sum = QStringLiteral("w%1").arg(st.warehouseColumns.size());
     st.warehouseColumns << column;
     st.warehouseNames << name.trimmed();
-    sums += QStringLiteral(", %1 as %2").arg(kWarehouseStock, sum);
+    const QList<qint64> ids = places.value(st.warehouseColumns.size() - 1);
+    sums += QStringLiteral(", %1 as %2").arg(warehouseStock(ids.size()), sum);
     columns += QStringLiteral(", round(pv.%1/1000000.0,4) as %2").arg(sum, quoted(column));
-    st.params << name.trimmed();
+    for (qint64 id : ids) st.params << id;
     chosenSum << QStringLiteral("pv.") + sum;
   }
   st.chosenTotal = !request.chosen.isEmpty() && request.chosen.size() != request.listed;
@@ -127,11 +147,13 @@ QString WarehouseColumnTitle(const Statement& statement, const QString& column) 
   return name.isEmpty() ? QStringLiteral(" ") : name;
 }
 
-void Open(db::Query& query, const Request& request) {
-  goodssums::Ready(*query.connection());
-  const Statement st = Build(request);
+Statement Open(db::Query& query, const Request& request) {
+  db::Connection& conn = *query.connection();
+  goodssums::Ready(conn);
+  const Statement st = Build(request, placeIds(conn, request.chosen));
   query.close();
   query.open(st.sql, st.params);
+  return st;
 }
 
 }  // namespace warehousestock

@@ -60,13 +60,15 @@ struct Statement {
 // figures to 4 decimals, over all time; rows in the order of the product key. The
 // product condition is the LIKE '%text%' of the find panel on class, name, code and, when
 // typed, spec.
-Statement Build(const Request& request);
+// `places`: for each chosen name, the ids of sum_place it stands for.
+Statement Build(const Request& request, const QList<QList<qint64>>& places);
 
 // The title of a warehouse column of `statement`: the warehouse's own name (two names that
 // clean to the same alias, such as "A-1" and "A1", keep their own titles), " " for an empty
 // name; a column the statement does not name gets WarehouseColumnCaption.
 QString WarehouseColumnTitle(const Statement& statement, const QString& column);
 
-void Open(db::Query& query, const Request& request);
+// Opens the statement for the chosen warehouses' places and returns it.
+Statement Open(db::Query& query, const Request& request);
 
 }  // namespace warehousestock

@@ -282,8 +282,7 @@ void WarehouseStockSheet::btfindckkcClick() {
   warehousestock::Statement st;
   try {
     WaitNotice wait(this, waitText(int(request.chosen.size())));
-    st = warehousestock::Build(request);
-    warehousestock::Open(ADOCKTJ, request);
+    st = warehousestock::Open(ADOCKTJ, request);
   } catch (const db::Error& e) {
     msg::plain(this, e.message());
     return;
