@@ -10,6 +10,7 @@
 
 #include "platform/db/error.h"
 #include "stock/party_sums_figures.h"
+#include "stock/sums_sets.h"
 
 namespace partysums {
 
@@ -185,46 +186,58 @@ std::vector<ProductCost> costsOfMembers(db::Connection& conn, const TotalsReques
 
 const QString kCostSums = QStringLiteral("temp.party_cost_sums");
 
-// Per product over all warehouses: the counts and millionth sums of the purchases
-// (quantities, amounts, and those of the positive lines) and the sales' quantities, the
-// sums the members' passes over sum_total group by product. The engine adds them up in
-// key order (sum_total's key leads with the kind, then the product), one statement per
-// kind; sum() refuses a sum past 64 bits with an error, which the caller takes as "not
+// Per product: the counts and millionth sums of the purchases in the chosen warehouses
+// (quantities, amounts, and those of the positive lines), those of the positive
+// purchases in every warehouse (a*) and the sales' quantities in the chosen warehouses:
+// the sums the members' passes over sum_total group by product. The engine adds them up
+// in key order (sum_total's key leads with the kind, then the product), one statement per
+// set; sum() refuses a sum past 64 bits with an error, which the caller takes as "not
 // here".
-void writeProductSums(db::Connection& conn) {
+void writeProductSums(db::Connection& conn, const analysis::WarehouseFilter& warehouse) {
   conn.executeNative(QStringLiteral(
       "CREATE TEMP TABLE IF NOT EXISTS party_cost_sums (pid INTEGER PRIMARY KEY, nq, q, na, a, np, qp, "
-      "nap, ap, snq, sq)"));
+      "nap, ap, anp, aqp, anap, aap, snq, sq)"));
   conn.executeNative(QStringLiteral("DELETE FROM ") + kCostSums);
-  conn.executeNative(QStringLiteral("INSERT INTO %1 SELECT pid, sum(nq), sum(q), sum(na), sum(a), sum(np), "
-                                    "sum(qp), sum(nap), sum(ap), 0, 0 FROM sum_total WHERE kind=? AND pid>=0 "
-                                    "GROUP BY pid")
-                         .arg(kCostSums),
-                     {int(goodssums::Purchases)});
-  conn.executeNative(QStringLiteral("INSERT INTO %1 SELECT pid, 0, 0, 0, 0, 0, 0, 0, 0, sum(nq), sum(q) FROM "
-                                    "sum_total WHERE kind=? AND pid>=0 GROUP BY pid ON CONFLICT (pid) DO UPDATE "
-                                    "SET snq=excluded.snq, sq=excluded.sq")
-                         .arg(kCostSums),
-                     {int(goodssums::Sales)});
+  const analysis::SqlFragment inWarehouse = sumssets::InWarehouse(warehouse);
+  // In all warehouses the chosen purchases are every purchase: one statement gives both.
+  const QString everyPositive =
+      warehouse.all() ? QStringLiteral("sum(np), sum(qp), sum(nap), sum(ap)") : QStringLiteral("0, 0, 0, 0");
+  const auto run = [&](const QString& sql, goodssums::Kind kind, const analysis::SqlFragment& where) {
+    db::Params params{int(kind)};
+    params << where.params;
+    conn.executeNative(sql.arg(kCostSums, where.text), params);
+  };
+  run(QStringLiteral("INSERT INTO %1 SELECT pid, sum(nq), sum(q), sum(na), sum(a), sum(np), sum(qp), sum(nap), "
+                     "sum(ap), ") +
+          everyPositive + QStringLiteral(", 0, 0 FROM sum_total WHERE kind=? AND pid>=0%2 GROUP BY pid"),
+      goodssums::Purchases, inWarehouse);
+  if (!warehouse.all())
+    run(QStringLiteral("INSERT INTO %1 SELECT pid, 0, 0, 0, 0, 0, 0, 0, 0, sum(np), sum(qp), sum(nap), sum(ap), 0, "
+                       "0 FROM sum_total WHERE kind=? AND pid>=0%2 GROUP BY pid ON CONFLICT (pid) DO UPDATE SET "
+                       "anp=excluded.anp, aqp=excluded.aqp, anap=excluded.anap, aap=excluded.aap"),
+        goodssums::Purchases, {});
+  run(QStringLiteral("INSERT INTO %1 SELECT pid, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, sum(nq), sum(q) FROM sum_total "
+                     "WHERE kind=? AND pid>=0%2 GROUP BY pid ON CONFLICT (pid) DO UPDATE SET snq=excluded.snq, "
+                     "sq=excluded.sq"),
+      goodssums::Sales, inWarehouse);
 }
 
-// All time in all warehouses (one warehouse takes the members' statement): the members' sets are the product
-// sums above (rkw and rka both every warehouse's purchases, ckw the sales), so the unit-cost rule runs over
-// those, fed the same values: the sums divided as the passes divide them, NULL where a product has no line
-// with a value.
+// All time, in all warehouses or one: the members' sets are the product sums above (rkw
+// the chosen warehouses' purchases, rka every warehouse's, ckw the chosen warehouses'
+// sales), so the unit-cost rule runs over those, fed the same values: the sums divided as
+// the passes divide them, NULL where a product has no line with a value.
 std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r) {
   // A temp table that cannot be written (no room for the temp schema) or a sum past 64
   // bits leaves the costs to the members' statement, which writes none.
   const auto productSumsWritten = [&] {
     try {
-      writeProductSums(conn);
+      writeProductSums(conn, r.warehouse);
       return true;
     } catch (const db::Error&) {
       return false;
     }
   };
-  if (r.period.kind != analysis::PeriodKind::AllTime || !r.warehouse.all() || !productSumsWritten())
-    return costsOfMembers(conn, r);
+  if (r.period.kind != analysis::PeriodKind::AllTime || !productSumsWritten()) return costsOfMembers(conn, r);
   const auto rounded = [](const QString& q, bool round) {
     return round ? QStringLiteral("round(%1,4)").arg(q) : q;
   };
@@ -237,13 +250,14 @@ std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r)
   s.warehouseAmount = QStringLiteral("c.a");
   s.warehousePositiveQuantity = rounded(QStringLiteral("c.qp"), r.rounding.periodSets);
   s.warehousePositiveAmount = QStringLiteral("c.ap");
-  s.allPositiveQuantity = rounded(QStringLiteral("c.qp"), r.rounding.allPositiveSet);
-  s.allPositiveAmount = QStringLiteral("c.ap");
+  s.allPositiveQuantity = rounded(QStringLiteral("c.aqp"), r.rounding.allPositiveSet);
+  s.allPositiveAmount = QStringLiteral("c.aap");
   s.periodSales = QStringLiteral("c.sq");
   analysis::SqlFragment sql{
       QStringLiteral(
           "WITH c AS MATERIALIZED (SELECT pid, iif(nq>0, q/1000000.0, NULL) AS q, iif(na>0, a/1000000.0, "
           "NULL) AS a, iif(np>0, qp/1000000.0, NULL) AS qp, iif(nap>0, ap/1000000.0, NULL) AS ap, "
+          "iif(anp>0, aqp/1000000.0, NULL) AS aqp, iif(anap>0, aap/1000000.0, NULL) AS aap, "
           "iif(snq>0, sq/1000000.0, NULL) AS sq FROM %1)\n"
           "SELECT p.id, iif(p.nulls=0, %2, NULL) FROM sum_product p LEFT JOIN c ON c.pid=p.id WHERE 1")
           .arg(kCostSums, analysis::UnitCostRule(s)),
