@@ -233,8 +233,20 @@ int main(int argc, char* argv[]) {
     }
 
     // 客户/供货商欠款统计, 销售统计's four sheets (this year, this month).
+    // The window reads the partners and the current partner's open lines; the printout
+    // reads every open line.
     for (auto d : {trade::Direction::Out, trade::Direction::In}) {
-      timeIt(d == trade::Direction::Out ? QStringLiteral("客户欠款统计") : QStringLiteral("供货商欠款统计"), [&] {
+      const QString name = d == trade::Direction::Out ? QStringLiteral("客户欠款统计") : QStringLiteral("供货商欠款统计");
+      timeIt(name + QStringLiteral(" view opens"), [&] {
+        const analysis::SqlFragment p = debtstats::PartnerDebtsStatement(d);
+        db::Query a(&conn), b(&conn);
+        a.open(p.text, p.params);
+        const QString first = a.isEmpty() ? QString() : a.field(0).asString();
+        const analysis::SqlFragment l = debtstats::DebtLinesStatement(d, {}, first.isNull() ? QStringLiteral("") : first);
+        b.open(l.text, l.params);
+        return a.recordCount();
+      });
+      timeIt(name + QStringLiteral(" every open line"), [&] {
         const analysis::SqlFragment p = debtstats::PartnerDebtsStatement(d);
         const analysis::SqlFragment l = debtstats::DebtLinesStatement(d);
         db::Query a(&conn), b(&conn);
