@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,10 @@ const QList<Source>& sources() {
 const QStringList kKeyParts = {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
                                QStringLiteral("商品编码")};
 
+// Whether a party row holds a line without a quantity or without an amount: stored, so a
+// reader of a whole role can take q and a alone from the other rows, which are most.
+const QString kOdd = QStringLiteral("odd INTEGER GENERATED ALWAYS AS (nq<>n OR na<>n OR nb<>n OR qx<>0 OR ax<>0) STORED");
+
 const QStringList& tableDefinitions() {
   static const QStringList t = {
       QStringLiteral("CREATE TABLE IF NOT EXISTS sum_product (id INTEGER PRIMARY KEY, "
@@ -68,7 +73,7 @@ const QStringList& tableDefinitions() {
           "CREATE TABLE IF NOT EXISTS sum_party (role INTEGER NOT NULL, party TEXT NOT NULL, pid INTEGER "
           "NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT NULL, a "
           "INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax INTEGER NOT NULL, f INTEGER NOT "
-          "NULL, PRIMARY KEY (role, party, pid)) WITHOUT ROWID"),
+          "NULL, ") + kOdd + QStringLiteral(", PRIMARY KEY (role, party, pid)) WITHOUT ROWID"),
       // The same sums per warehouse as well, led by the warehouse so that one warehouse's
       // rows are one range; sum_party stays for all warehouses, where it reads a fraction
       // of the rows these would take.
@@ -76,7 +81,8 @@ const QStringList& tableDefinitions() {
           "CREATE TABLE IF NOT EXISTS sum_party_place (role INTEGER NOT NULL, wid INTEGER NOT NULL, party "
           "TEXT NOT NULL, pid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT "
           "NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax "
-          "INTEGER NOT NULL, f INTEGER NOT NULL, PRIMARY KEY (role, wid, party, pid)) WITHOUT ROWID"),
+          "INTEGER NOT NULL, f INTEGER NOT NULL, ") +
+          kOdd + QStringLiteral(", PRIMARY KEY (role, wid, party, pid)) WITHOUT ROWID"),
   };
   return t;
 }
@@ -336,12 +342,27 @@ bool hasTable(db::Connection& conn, const QString& name) {
              .toInt() > 0;
 }
 
-// Whether sum_day is keyed as tableDefinitions() makes it; files of an earlier release
-// keyed it by day before warehouse.
-bool dayTableCurrent(db::Connection& conn) {
-  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='sum_day' AND "
-                                    "sql LIKE '%PRIMARY KEY (kind, wid, day, pid)%'"))
+// The tables an earlier release made in another layout, each with what its current
+// definition holds: sum_day was keyed by day before warehouse, the party sums had no
+// `odd`.
+const QList<std::pair<QString, QString>>& layouts() {
+  static const QList<std::pair<QString, QString>> l = {
+      {QStringLiteral("sum_day"), QStringLiteral("%PRIMARY KEY (kind, wid, day, pid)%")},
+      {QStringLiteral("sum_party"), QStringLiteral("%odd INTEGER GENERATED%")},
+      {QStringLiteral("sum_party_place"), QStringLiteral("%odd INTEGER GENERATED%")}};
+  return l;
+}
+
+bool layoutCurrent(db::Connection& conn, const QString& table, const QString& pattern) {
+  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? AND sql LIKE ?"),
+                     {table, pattern})
              .toInt() > 0;
+}
+
+bool layoutsCurrent(db::Connection& conn) {
+  for (const auto& [table, pattern] : layouts())
+    if (!layoutCurrent(conn, table, pattern)) return false;
+  return true;
 }
 
 bool hasLineTables(db::Connection& conn) {
@@ -737,7 +758,7 @@ QString Millionths(const QString& value) {
 bool Installed(db::Connection& conn) {
   for (const QString& t : kSumTables)
     if (!hasTable(conn, t)) return false;
-  if (!dayTableCurrent(conn)) return false;
+  if (!layoutsCurrent(conn)) return false;
   const QStringList names = triggerNames();
   return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
                          .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
@@ -766,8 +787,9 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
     if (progress) progress(++done, steps);
   };
   db::Transaction tx(conn);
-  if (hasTable(conn, QStringLiteral("sum_day")) && !dayTableCurrent(conn))
-    conn.executeNative(QStringLiteral("DROP TABLE sum_day"));
+  for (const auto& [table, pattern] : layouts())
+    if (hasTable(conn, table) && !layoutCurrent(conn, table, pattern))
+      conn.executeNative(QStringLiteral("DROP TABLE ") + table);
   for (const QString& sql : tableDefinitions()) conn.executeNative(sql);
   for (const QString& t : kSumTables) conn.executeNative(QStringLiteral("DELETE FROM ") + t);
   step();

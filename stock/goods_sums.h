@@ -21,7 +21,8 @@
 // amount, ax: amounts of lines without a quantity), and for the clerks the sum of
 // 已付金额 (f). The party is the name with NULL as '', compared with letter case.
 // sum_party_place holds the same per warehouse as well (role, wid, party, pid), so one
-// warehouse's rows of a role are one range of its key.
+// warehouse's rows of a role are one range of its key. Both store `odd`: whether the row
+// holds a line without a quantity or an amount (nq, na or nb below n, or qx or ax not 0).
 //
 // Quantities and amounts are summed as whole millionths (half away from zero), so a sum
 // kept line by line equals the same sum taken anew, exactly, whatever the order.

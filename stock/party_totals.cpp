@@ -335,18 +335,28 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
   if (conn.isDamaged()) return false;
   const std::vector<ProductCost> costs = unitCosts(conn, r);
 
+  // Most rows hold only lines with both a quantity and an amount: their q and a say all.
+  // The other rows (`odd`) are looked up again for their counts and parts.
   analysis::SqlFragment rows{
-      QStringLiteral("SELECT party, pid, nq, q, na, a, nb, qx, ax FROM %1 WHERE role=?")
-          .arg(PartyTable(r.warehouse)),
+      QStringLiteral("SELECT party, pid, q, a, odd FROM %1 WHERE role=?").arg(PartyTable(r.warehouse)),
       {int(r.role)}};
   rows += InPlace(r.warehouse, QString());
+  analysis::SqlFragment oddRow{
+      QStringLiteral("SELECT nq, na, nb, qx, ax FROM %1 WHERE role=?").arg(PartyTable(r.warehouse)),
+      {int(r.role)}};
+  oddRow += InPlace(r.warehouse, QString());
+  oddRow.text += QStringLiteral(" AND party=? AND pid=?");
+  oddRow.params << QVariant() << QVariant();
   if (!r.partyLike.isEmpty()) rows += {QStringLiteral(" AND party like ?"), {r.partyLike}};
   rows.text += QStringLiteral(" ORDER BY party, pid");
 
   std::vector<Totals> totals;
   bool open = false;  // the last party of `totals` still takes rows
   db::Statement st(conn, rows.text, rows.params);
+  db::Statement odd(conn, oddRow.text, oddRow.params);
   sqlite3_stmt* h = st.handle();
+  sqlite3_stmt* o = odd.handle();
+  const int oddParty = int(oddRow.params.size()) - 1;
   while (st.step()) {
     const char* name = reinterpret_cast<const char*>(sqlite3_column_text(h, 0));
     const std::string_view party(name ? name : "", size_t(sqlite3_column_bytes(h, 0)));
@@ -361,14 +371,27 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     Totals& t = totals.back();
     const Number& unit = costs[size_t(pid)].unit;
     // The sums are whole millionths (INTEGER columns the triggers fill with integers).
-    const auto at = [&](int col) { return Number::integer(sqlite3_column_int64(h, col)); };
-    const Number nq = at(2), q = at(3), na = at(4), a = at(5), nb = at(6), qx = at(7), ax = at(8);
-    t.nq.add(nq.i);
+    const Number q = Number::integer(sqlite3_column_int64(h, 2)), a = Number::integer(sqlite3_column_int64(h, 3));
+    // A row of lines that all have both: nq = na = nb = n (at least 1), qx = ax = 0.
+    qint64 nq = 1, na = 1, nb = 1;
+    Number qx = Number::integer(0), ax = Number::integer(0);
+    if (sqlite3_column_int64(h, 4) != 0) {
+      sqlite3_reset(o);
+      sqlite3_bind_value(o, oddParty, sqlite3_column_value(h, 0));  // the party as stored
+      sqlite3_bind_int64(o, oddParty + 1, pid);
+      if (!odd.step()) return false;  // cannot be: the rows do not change while they are read
+      nq = sqlite3_column_int64(o, 0);
+      na = sqlite3_column_int64(o, 1);
+      nb = sqlite3_column_int64(o, 2);
+      qx = Number::integer(sqlite3_column_int64(o, 3));
+      ax = Number::integer(sqlite3_column_int64(o, 4));
+    }
+    t.nq.add(nq > 0);
     t.q.add(q.i);
-    t.na.add(na.i);
+    t.na.add(na > 0);
     t.a.add(a.i);
-    if (nq.i > 0) t.cost.add(multiply(q, unit));
-    if (nb.i > 0) t.profit.add(subtract(subtract(a, ax), multiply(subtract(q, qx), unit)));
+    if (nq > 0) t.cost.add(multiply(q, unit));
+    if (nb > 0) t.profit.add(subtract(subtract(a, ax), multiply(subtract(q, qx), unit)));
   }
   for (const Totals& t : totals)
     if (t.overflowed()) return false;

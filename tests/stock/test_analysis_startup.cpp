@@ -75,28 +75,54 @@ class TestAnalysisStartup : public QObject {
     QCOMPARE(goodssums::Differences(c), 0);
   }
 
-  // A file whose day sums an earlier release keyed by day before warehouse gets them
-  // remade in the current key order, and the sums still agree with the lines.
-  void remakesDaySumsOfAnEarlierLayout() {
+  // A file whose sums an earlier release laid out otherwise (the day sums keyed by day
+  // before warehouse, the party sums without `odd`) gets them remade in the current
+  // layout, and the sums still agree with the lines.
+  void remakesSumsOfAnEarlierLayout_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("day sums") << "sum_day"
+                              << "CREATE TABLE sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER NOT "
+                                 "NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT "
+                                 "NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, day, pid, wid)) "
+                                 "WITHOUT ROWID"
+                              << "PRIMARY KEY (kind, wid, day, pid)";
+    const QString partyColumns = QStringLiteral(
+        "party TEXT NOT NULL, pid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na "
+        "INTEGER NOT NULL, a INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax INTEGER NOT NULL, f "
+        "INTEGER NOT NULL, ");
+    QTest::newRow("party sums") << "sum_party"
+                                << "CREATE TABLE sum_party (role INTEGER NOT NULL, " + partyColumns +
+                                       "PRIMARY KEY (role, party, pid)) WITHOUT ROWID"
+                                << "odd INTEGER GENERATED";
+    QTest::newRow("party sums per warehouse")
+        << "sum_party_place"
+        << "CREATE TABLE sum_party_place (role INTEGER NOT NULL, wid INTEGER NOT NULL, " + partyColumns +
+               "PRIMARY KEY (role, wid, party, pid)) WITHOUT ROWID"
+        << "odd INTEGER GENERATED";
+  }
+  void remakesSumsOfAnEarlierLayout() {
+    QFETCH(QString, table);
+    QFETCH(QString, earlier);
+    QFETCH(QString, current);
     fixture::AnalysisDatabase db;
     auto& c = db.conn();
     fixture::buy(c, {.code = "A1", .quantity = 2, .total = 4});
+    fixture::sell(c, {.code = "A1", .quantity = 1, .total = 3, .party = "Ann"});
     QCOMPARE(make(c), analysis::Preparation::Done);
-    c.executeNative(QStringLiteral("DROP TABLE sum_day"));
-    c.executeNative(QStringLiteral(
-        "CREATE TABLE sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER NOT NULL, wid INTEGER NOT "
-        "NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, "
-        "PRIMARY KEY (kind, day, pid, wid)) WITHOUT ROWID"));
-    fixture::sell(c, {.code = "A1", .quantity = 1, .total = 3});
+    c.executeNative(QStringLiteral("DROP TABLE ") + table);
+    c.executeNative(earlier);
+    fixture::sell(c, {.code = "A1", .quantity = 1, .total = 3, .party = "Bob"});
     QVERIFY(analysis::AnalysisDataNeeded(c));
 
     QCOMPARE(make(c), analysis::Preparation::Done);
     QVERIFY(!analysis::AnalysisDataNeeded(c));
-    QVERIFY(c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='sum_day'"))
+    QVERIFY(c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name=?"), {table})
                 .toString()
-                .contains(QLatin1String("PRIMARY KEY (kind, wid, day, pid)")));
+                .contains(current));
     QCOMPARE(goodssums::Differences(c), 0);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT sum(n) FROM sum_day")).toInt(), 2);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT sum(n) FROM %1").arg(table)).toInt(), table == "sum_day" ? 3 : 4);
   }
 };
 
