@@ -379,7 +379,9 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
       sqlite3_reset(o);
       sqlite3_bind_value(o, oddParty, sqlite3_column_value(h, 0));  // the party as stored
       sqlite3_bind_int64(o, oddParty + 1, pid);
-      if (!odd.step()) return false;  // cannot be: the rows do not change while they are read
+      // A party stored as a blob (a file edited by hand) may not be found again once read
+      // as text above: the grouped statement then takes the totals.
+      if (!odd.step()) return false;
       nq = sqlite3_column_int64(o, 0);
       na = sqlite3_column_int64(o, 1);
       nb = sqlite3_column_int64(o, 2);
