@@ -358,6 +358,8 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
   sqlite3_stmt* o = odd.handle();
   const int oddParty = int(oddRow.params.size()) - 1;
   while (st.step()) {
+    // Taken before the text is read: reading a blob as text leaves its type unknown.
+    const bool bytes = sqlite3_column_type(h, 0) == SQLITE_BLOB;
     const char* name = reinterpret_cast<const char*>(sqlite3_column_text(h, 0));
     const std::string_view party(name ? name : "", size_t(sqlite3_column_bytes(h, 0)));
     if (open && totals.back().party != party) open = false;
@@ -377,10 +379,13 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     Number qx = Number::integer(0), ax = Number::integer(0);
     if (sqlite3_column_int64(h, 4) != 0) {
       sqlite3_reset(o);
-      sqlite3_bind_value(o, oddParty, sqlite3_column_value(h, 0));  // the party as stored
+      // The party as stored: a blob (a file edited by another program) is not the text
+      // of the same bytes.
+      if (bytes)
+        sqlite3_bind_blob(o, oddParty, party.data(), int(party.size()), SQLITE_TRANSIENT);
+      else
+        sqlite3_bind_text(o, oddParty, party.data(), int(party.size()), SQLITE_TRANSIENT);
       sqlite3_bind_int64(o, oddParty + 1, pid);
-      // A party stored as a blob (a file edited by hand) may not be found again once read
-      // as text above: the grouped statement then takes the totals.
       if (!odd.step()) return false;
       nq = sqlite3_column_int64(o, 0);
       na = sqlite3_column_int64(o, 1);
