@@ -95,6 +95,13 @@ class TestWarehouseStock : public QObject {
     QCOMPARE(rows["A1"].value("查询仓库累计库存数").toDouble(), 4.0);
     QCOMPARE(rows["B2"].value("查询仓库累计库存数").toDouble(), 5.0);
     QCOMPARE(rows["C3"].value("查询仓库累计库存数").toDouble(), 0.0);
+
+    // A name in another letter case finds its lines; one no line has (any more) gives 0.
+    r.chosen = {"a-1", "北仓"};
+    const Rows other = run(db.conn(), r);
+    QCOMPARE(other["C3"].value("a1库存数").toDouble(), 0.25);
+    QCOMPARE(other["C3"].value("北仓库存数").toDouble(), 0.0);
+    QCOMPARE(other["A1"].value("北仓库存数").toDouble(), 0.0);
   }
 
   void noWarehouse() {
