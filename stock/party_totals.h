@@ -30,9 +30,9 @@ struct TotalsRequest {
 };
 
 // Fills the role's temp table (TotalsTable) with one row per party: party, nq and na (how
-// many of its rows have a quantity, an amount), q and a (sums of sum_party's columns), cost (sum of q × 单件成本 over rows with quantities) and
-// profit (sum of (a−ax) − (q−qx) × 单件成本 over rows with both), NULL where nothing was
-// summed. False when the totals cannot be taken here and the grouped statement must run
+// many of its rows have a quantity, an amount), q and a (sums of sum_party's columns),
+// cost (sum of q × 单件成本 over rows with quantities) and profit (sum of (a−ax) −
+// (q−qx) × 单件成本 over rows with both), NULL where nothing was summed. False when the totals cannot be taken here and the grouped statement must run
 // (an integer sum past 64 bits, a connection that refuses writes, a temp table that
 // cannot be written).
 bool FillTotals(db::Connection& conn, const TotalsRequest& request);
