@@ -47,7 +47,8 @@ const QStringList kKeyParts = {QStringLiteral("商品大类"), QStringLiteral("�
 
 // Whether a party row holds a line without a quantity or without an amount: stored, so a
 // reader of a whole role can take q and a alone from the other rows, which are most.
-const QString kOdd = QStringLiteral("odd INTEGER GENERATED ALWAYS AS (nq<>n OR na<>n OR nb<>n OR qx<>0 OR ax<>0) STORED");
+const QString kOdd =
+    QStringLiteral("odd INTEGER GENERATED ALWAYS AS (nq<>n OR na<>n OR nb<>n OR qx<>0 OR ax<>0) STORED");
 
 const QStringList& tableDefinitions() {
   static const QStringList t = {

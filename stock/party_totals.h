@@ -6,10 +6,11 @@
 // finds its unit cost in a vector by product number.
 //
 // The totals are written to a table of the connection's temp schema (never to the file),
-// unrounded, each exactly as SQLite's sum() would have returned it over the same rows in
-// the same order (integers while every term is one, the same floating additions
-// otherwise), so the statement reading them rounds the same values the grouped
-// statement of party_sums_figures.h rounds.
+// unrounded: the sums each exactly as SQLite's sum() would have returned it over the same
+// rows in the same order (integers while every term is one, the same floating additions
+// otherwise), the counts only telling whether any row had a quantity or an amount, so
+// the statement reading them rounds the same values the grouped statement of
+// party_sums_figures.h rounds.
 
 #include <QString>
 #include <optional>
@@ -32,9 +33,9 @@ struct TotalsRequest {
 // Fills the role's temp table (TotalsTable) with one row per party: party, nq and na (how
 // many of its rows have a quantity, an amount), q and a (sums of sum_party's columns),
 // cost (sum of q × 单件成本 over rows with quantities) and profit (sum of (a−ax) −
-// (q−qx) × 单件成本 over rows with both), NULL where nothing was summed. False when the totals cannot be taken here and the grouped statement must run
-// (an integer sum past 64 bits, a connection that refuses writes, a temp table that
-// cannot be written).
+// (q−qx) × 单件成本 over rows with both), NULL where nothing was summed. False when the
+// totals cannot be taken here and the grouped statement must run (an integer sum past 64
+// bits, a connection that refuses writes, a temp table that cannot be written).
 bool FillTotals(db::Connection& conn, const TotalsRequest& request);
 
 // "temp.party_totals_<role>".
