@@ -1,5 +1,6 @@
 #include "stock/goods_sums.h"
 
+#include "stock/party_packs.h"
 #include "stock/sort_in_steps.h"
 
 #include <sqlite3.h>
@@ -50,6 +51,10 @@ const QStringList kKeyParts = {QStringLiteral("商品大类"), QStringLiteral("�
 const QString kOdd =
     QStringLiteral("odd INTEGER GENERATED ALWAYS AS (nq<>n OR na<>n OR nb<>n OR qx<>0 OR ax<>0) STORED");
 
+const QString kPackTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS sum_party_pack (role INTEGER NOT NULL, party TEXT NOT NULL, rows BLOB NOT NULL, "
+    "PRIMARY KEY (role, party)) WITHOUT ROWID");
+
 const QStringList& tableDefinitions() {
   static const QStringList t = {
       QStringLiteral("CREATE TABLE IF NOT EXISTS sum_product (id INTEGER PRIMARY KEY, "
@@ -84,18 +89,27 @@ const QStringList& tableDefinitions() {
           "NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax "
           "INTEGER NOT NULL, f INTEGER NOT NULL, ") +
           kOdd + QStringLiteral(", PRIMARY KEY (role, wid, party, pid)) WITHOUT ROWID"),
+      kPackTable,
   };
   return t;
 }
 
 const QStringList kSumTables = {QStringLiteral("sum_product"), QStringLiteral("sum_place"),
                                 QStringLiteral("sum_total"),   QStringLiteral("sum_day"),
-                                QStringLiteral("sum_party"),   QStringLiteral("sum_party_place")};
+                                QStringLiteral("sum_party"),   QStringLiteral("sum_party_place"),
+                                QStringLiteral("sum_party_pack")};
 
 const QString kPartyTable = QStringLiteral("ypck");
 const QString kPartyPaid = QStringLiteral("已付金额");
 // The sales line's column that names the party of each role.
 QString partyColumn(int role) { return role == Customer ? QStringLiteral("客户") : QStringLiteral("出库人"); }
+
+QStringList packTriggerNames() {
+  QStringList out;
+  for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+    out << QStringLiteral("sum_%1_pack_%2").arg(kPartyTable, op);
+  return out;
+}
 
 QStringList triggerNames() {
   QStringList out;
@@ -106,6 +120,7 @@ QStringList triggerNames() {
     out << QStringLiteral("sum_%1_party_%2").arg(kPartyTable, op);
   for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
     out << QStringLiteral("sum_%1_party_place_%2").arg(kPartyTable, op);
+  out << packTriggerNames();
   return out;
 }
 
@@ -314,6 +329,28 @@ QString partyTriggerSql(const QString& op, bool place) {
   return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_%2_%3 AFTER %4 ON %1 FOR EACH ROW BEGIN %5; END")
       .arg(kPartyTable, place ? QStringLiteral("party_place") : QStringLiteral("party"), op, event,
            body.join(QStringLiteral("; ")));
+}
+
+// The trigger that drops the packs of the parties whose sums a line's change touches
+// (see stock/party_packs.h): they are packed anew when next read.
+QString packTriggerSql(const QString& op) {
+  QStringList body;
+  for (const QString& r : {QStringLiteral("OLD"), QStringLiteral("NEW")}) {
+    if ((r == QLatin1String("OLD") && op == QLatin1String("insert")) ||
+        (r == QLatin1String("NEW") && op == QLatin1String("delete")))
+      continue;
+    for (int role : {int(Customer), int(Clerk)})
+      body << QStringLiteral("DELETE FROM sum_party_pack WHERE role=%1 AND party=%2 COLLATE BINARY")
+                  .arg(QString::number(role), partyValues(r, role).party);
+  }
+  const Source& s = sources()[1];
+  const QStringList watched =
+      kKeyParts + QStringList{s.quantity, s.amount, partyColumn(Customer), partyColumn(Clerk)};
+  const QString event = op == QLatin1String("update")
+                            ? QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", "))
+                            : op.toUpper();
+  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_pack_%2 AFTER %3 ON %1 FOR EACH ROW BEGIN %4; END")
+      .arg(kPartyTable, op, event, body.join(QStringLiteral("; ")));
 }
 
 // Every sales line summed anew per role, party and product (and warehouse with `place`),
@@ -756,15 +793,36 @@ QString Millionths(const QString& value) {
   return QStringLiteral("CAST(%1*1000000.0 + (CASE WHEN %1<0 THEN -0.5 ELSE 0.5 END) AS INTEGER)").arg(orZero(value));
 }
 
-bool Installed(db::Connection& conn) {
-  for (const QString& t : kSumTables)
-    if (!hasTable(conn, t)) return false;
-  if (!layoutsCurrent(conn)) return false;
-  const QStringList names = triggerNames();
+namespace {
+
+bool hasTriggers(db::Connection& conn, const QStringList& names) {
   return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
                          .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
                      db::Params(names.begin(), names.end()))
              .toInt() == names.size();
+}
+
+// A file whose sums were made before the packs gets the pack table and its triggers,
+// empty (each party is packed when next read), without the sums being made anew. Packs
+// found without their triggers may be stale: they are dropped.
+void addPacks(db::Connection& conn) {
+  if (!hasTable(conn, QStringLiteral("sum_party"))) return;
+  if (hasTable(conn, QStringLiteral("sum_party_pack")) && hasTriggers(conn, packTriggerNames())) return;
+  db::Transaction tx(conn);
+  conn.executeNative(kPackTable);
+  conn.executeNative(QStringLiteral("DELETE FROM sum_party_pack"));
+  for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+    conn.executeNative(packTriggerSql(op));
+  tx.commit();
+}
+
+}  // namespace
+
+bool Installed(db::Connection& conn) {
+  for (const QString& t : kSumTables)
+    if (!hasTable(conn, t)) return false;
+  if (!layoutsCurrent(conn)) return false;
+  return hasTriggers(conn, triggerNames());
 }
 
 void Install(db::Connection& conn) {
@@ -777,6 +835,8 @@ void Install(db::Connection& conn) {
   for (bool place : {false, true})
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
       conn.executeNative(partyTriggerSql(op, place));
+  for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+    conn.executeNative(packTriggerSql(op));
   tx.commit();
 }
 
@@ -811,6 +871,7 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   step();
   tx.commit();
   Install(conn);
+  partypacks::PackAll(conn);
   step();
 }
 
@@ -858,6 +919,7 @@ qint64 Differences(db::Connection& conn) {
     differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
     differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
   }
+  differences += partypacks::Differences(conn);
   // Every line must have its product and warehouse numbered to be summed at all.
   for (const Source& s : sources()) {
     const QString r = QStringLiteral("r");
@@ -928,6 +990,7 @@ bool Current(db::Connection& conn) { return Installed(conn) && Current(conn, Cou
 
 bool Ensure(db::Connection& conn, const Progress& progress) {
   if (!hasLineTables(conn)) return false;
+  if (!Installed(conn)) addPacks(conn);
   if (Current(conn)) return false;
   Rebuild(conn, progress);
   markChecked(conn);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/error.h"
+#include "stock/party_packs.h"
 #include "stock/party_sums_figures.h"
 #include "stock/sums_sets.h"
 
@@ -352,19 +353,15 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
 
   std::vector<Totals> totals;
   bool open = false;  // the last party of `totals` still takes rows
-  db::Statement st(conn, rows.text, rows.params);
   db::Statement odd(conn, oddRow.text, oddRow.params);
-  sqlite3_stmt* h = st.handle();
   sqlite3_stmt* o = odd.handle();
   const int oddParty = int(oddRow.params.size()) - 1;
-  while (st.step()) {
-    // Taken before the text is read: reading a blob as text leaves its type unknown.
-    const bool bytes = sqlite3_column_type(h, 0) == SQLITE_BLOB;
-    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(h, 0));
-    const std::string_view party(name ? name : "", size_t(sqlite3_column_bytes(h, 0)));
+  // One row of the party sums; false when its odd row cannot be looked up.
+  const auto take = [&](const partypacks::Party& p, const partypacks::Row& row) {
+    const std::string_view party = p.bytes;
     if (open && totals.back().party != party) open = false;
-    const qint64 pid = sqlite3_column_int64(h, 1);
-    if (pid < 0 || pid >= qint64(costs.size()) || !costs[size_t(pid)].kept) continue;
+    const qint64 pid = row.pid;
+    if (pid < 0 || pid >= qint64(costs.size()) || !costs[size_t(pid)].kept) return true;
     if (!open) {
       totals.push_back({});
       totals.back().party = std::string(party);
@@ -373,15 +370,15 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     Totals& t = totals.back();
     const Number& unit = costs[size_t(pid)].unit;
     // The sums are whole millionths (INTEGER columns the triggers fill with integers).
-    const Number q = Number::integer(sqlite3_column_int64(h, 2)), a = Number::integer(sqlite3_column_int64(h, 3));
+    const Number q = Number::integer(row.q), a = Number::integer(row.a);
     // A row of lines that all have both: nq = na = nb = n (at least 1), qx = ax = 0.
     qint64 nq = 1, na = 1, nb = 1;
     Number qx = Number::integer(0), ax = Number::integer(0);
-    if (sqlite3_column_int64(h, 4) != 0) {
+    if (row.odd) {
       sqlite3_reset(o);
       // The party as stored: a blob (a file edited by another program) is not the text
       // of the same bytes.
-      if (bytes)
+      if (p.blob)
         sqlite3_bind_blob(o, oddParty, party.data(), int(party.size()), SQLITE_TRANSIENT);
       else
         sqlite3_bind_text(o, oddParty, party.data(), int(party.size()), SQLITE_TRANSIENT);
@@ -392,6 +389,7 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
       nb = sqlite3_column_int64(o, 2);
       qx = Number::integer(sqlite3_column_int64(o, 3));
       ax = Number::integer(sqlite3_column_int64(o, 4));
+      sqlite3_reset(o);
     }
     t.nq.add(nq > 0);
     t.q.add(q.i);
@@ -399,6 +397,23 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     t.a.add(a.i);
     if (nq > 0) t.cost.add(multiply(q, unit));
     if (nb > 0) t.profit.add(subtract(subtract(a, ax), multiply(subtract(q, qx), unit)));
+    return true;
+  };
+  if (r.warehouse.all() && r.partyLike.isEmpty()) {
+    // Every party of the role: read packed, a blob per party.
+    if (!partypacks::ForEachRow(conn, int(r.role), take)) return false;
+  } else {
+    db::Statement st(conn, rows.text, rows.params);
+    sqlite3_stmt* h = st.handle();
+    while (st.step()) {
+      // Taken before the text is read: reading a blob as text leaves its type unknown.
+      const bool bytes = sqlite3_column_type(h, 0) == SQLITE_BLOB;
+      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(h, 0));
+      const partypacks::Party party{std::string_view(name ? name : "", size_t(sqlite3_column_bytes(h, 0))), bytes};
+      if (!take(party, {sqlite3_column_int64(h, 1), sqlite3_column_int64(h, 2), sqlite3_column_int64(h, 3),
+                        sqlite3_column_int64(h, 4) != 0}))
+        return false;
+    }
   }
   for (const Totals& t : totals)
     if (t.overflowed()) return false;

@@ -232,6 +232,37 @@ class TestPartySumsStatements : public QObject {
     QVERIFY(changed);
   }
 
+  // A master opened again after sales were written, changed and deleted shows them: the
+  // parties read at the first opening are not read from what was kept of them then.
+  void masterAfterSalesWereWritten() {
+    AnalysisDatabase d;
+    auto& c = d.conn();
+    addShop(c);
+    const char* const changes[] = {
+        "insert into ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 客户, 出库人) "
+        "values ('杯具', '茶杯', '', 'abc', 2, 30, 'Ann', '张三')",
+        "update ypck set 出库数量=9 where 合计=4.5",
+        "update ypck set 客户='ann', 出库人='王五' where 合计=15.7",
+        "delete from ypck where 客户='Bob' and 合计=6",
+    };
+    for (const char* change : changes)
+      for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+        profitviews::Filters f;
+        f.allParties = true;
+        db::Query before(&c);
+        profitviews::OpenMaster(before, view, f);
+        c.execute(QString::fromUtf8(change));
+        db::Query sums(&c), grouped(&c);
+        profitviews::OpenMaster(sums, view, f);
+        profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums);
+        compareExactly(grouped, sums);
+        if (QTest::currentTestFailed()) {
+          qWarning("after %s, view %d", change, int(view));
+          return;
+        }
+      }
+  }
+
   // The customers are told apart by letter case and a NULL name joins the empty one, as
   // the lines group them.
   void partiesAsTheLinesGroupThem() {

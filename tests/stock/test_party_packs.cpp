@@ -1,0 +1,176 @@
+// The party sums packed per party: a pack reads back as the rows it was made of, every
+// change of a line drops the packs of the parties it touches (and no other), a wrong pack
+// is found and made anew, and a file whose sums came before the packs gets them without
+// its sums being made again.
+
+#include "analysis_fixture.h"
+#include "stock/goods_sums.h"
+#include "stock/party_packs.h"
+
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+using partypacks::Row;
+
+void fillSales(db::Connection& c) {
+  fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann", .clerk = "张三"});
+  fixture::sell(c, {.code = "B2", .quantity = -1, .total = -5, .party = "Ann", .clerk = "李四"});  // return
+  fixture::sell(c, {.code = "B2", .quantity = 5, .total = 1, .party = "Bob", .clerk = "李四"});
+  fixture::sell(c, {.code = "C3", .quantity = 1, .total = 3, .party = "Cid", .clerk = "王五"});
+  c.execute(QStringLiteral("update ypck set 出库数量=NULL where 合计=3"));  // an odd row
+}
+
+// "role:party" of every kept pack, sorted.
+QStringList keptPacks(db::Connection& c) {
+  db::Query q(&c);
+  q.open(QStringLiteral("SELECT role || ':' || party FROM sum_party_pack ORDER BY 1"));
+  QStringList out;
+  for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
+  return out;
+}
+
+QStringList allPacks() {
+  return {"1:Ann", "1:Bob", "1:Cid", "2:张三", "2:李四", "2:王五"};
+}
+
+// The rows one role's reading hands out, as "party pid q a odd".
+QStringList readRows(db::Connection& c, int role) {
+  QStringList out;
+  partypacks::ForEachRow(c, role, [&](const partypacks::Party& p, const Row& r) {
+    out << QStringLiteral("%1 %2 %3 %4 %5")
+               .arg(QString::fromUtf8(p.bytes.data(), qsizetype(p.bytes.size())))
+               .arg(r.pid)
+               .arg(r.q)
+               .arg(r.a)
+               .arg(int(r.odd));
+    return true;
+  });
+  return out;
+}
+
+QStringList rowsOfTable(db::Connection& c, int role) {
+  db::Query q(&c);
+  q.open(QStringLiteral("SELECT party||' '||pid||' '||q||' '||a||' '||odd FROM sum_party WHERE role=? ORDER BY party, "
+                        "pid"),
+         {role});
+  QStringList out;
+  for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
+  return out;
+}
+
+}  // namespace
+
+class TestPartyPacks : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void packReadsBackAsItsRows() {
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max(), kMin = std::numeric_limits<qint64>::min();
+    const std::vector<Row> cases[] = {
+        {},
+        {{1, 2000000, 10000000, false}},
+        {{3, -1000000, -5000000, true}, {4, 0, 0, false}, {90000, 123456789, -1, true}},
+        {{0, kMax, kMin, false}, {2147483647, kMin, kMax, true}},
+    };
+    for (const auto& rows : cases) {
+      std::vector<Row> back;
+      QVERIFY(partypacks::Unpack(partypacks::Pack(rows), back));
+      QVERIFY(back == rows);
+    }
+    // Bytes cut inside a number, or a row cut short, are no pack.
+    const std::string whole = partypacks::Pack(cases[2]);
+    std::vector<Row> back;
+    for (size_t cut : {whole.size() - 1, size_t(1)}) QVERIFY(!partypacks::Unpack(whole.substr(0, cut), back));
+  }
+
+  // The packs made when the parties are first read hand out the same rows as the table.
+  // A change of a line's figures, product or parties drops the packs of its customer and
+  // clerk, before and after the change, and no other; a change of anything else drops none.
+  void everyChangeDropsThePacksItTouches() {
+    fixture::AnalysisDatabase d;
+    auto& c = d.conn();
+    goodssums::Ready(c);
+    fillSales(c);
+    QVERIFY(keptPacks(c).isEmpty());
+    for (int role : {1, 2}) QCOMPARE(readRows(c, role), rowsOfTable(c, role));
+    QCOMPARE(keptPacks(c), allPacks());
+    for (int role : {1, 2}) QCOMPARE(readRows(c, role), rowsOfTable(c, role));  // now from the packs
+
+    const struct {
+      const char* change;
+      QStringList dropped;
+    } cases[] = {
+        {"insert into ypck (商品编码, 出库数量, 合计, 客户, 出库人) values ('abc', 1, 4, 'Ann', '张三')", {"1:Ann", "2:张三"}},
+        {"update ypck set 出库数量=7 where 合计=1", {"1:Bob", "2:李四"}},
+        {"update ypck set 客户='Cid' where 合计=1", {"1:Bob", "1:Cid", "2:李四"}},
+        {"update ypck set 出库人='王五' where 合计=-5", {"1:Ann", "2:李四", "2:王五"}},
+        {"update ypck set 商品编码='B2' where 合计=10", {"1:Ann", "2:张三"}},
+        {"update ypck set 备注='x', 仓库='东仓'", {}},
+        {"delete from ypck where 合计=3", {"1:Cid", "2:王五"}},
+    };
+    for (const auto& k : cases) {
+      partypacks::PackAll(c);
+      const QStringList before = keptPacks(c);
+      c.execute(QString::fromUtf8(k.change));
+      QStringList expected = before;
+      for (const QString& p : k.dropped) expected.removeAll(p);
+      QVERIFY2(keptPacks(c) == expected, k.change);
+      QVERIFY2(goodssums::Differences(c) == 0, k.change);
+      for (int role : {1, 2}) QVERIFY2(readRows(c, role) == rowsOfTable(c, role), k.change);
+    }
+  }
+
+  void aWrongPackIsFoundAndMadeAnew() {
+    fixture::AnalysisDatabase d;
+    auto& c = d.conn();
+    goodssums::Ready(c);
+    fillSales(c);
+    partypacks::PackAll(c);
+    QCOMPARE(goodssums::Differences(c), 0);
+    for (const char* edit : {"update sum_party_pack set rows=(select rows from sum_party_pack where party='Ann') "
+                             "where party='Bob'",
+                             "update sum_party_pack set rows=x'ff' where party='Ann'",
+                             "insert into sum_party_pack values (1, 'Nobody', x'')"}) {
+      c.executeNative(QString::fromUtf8(edit));
+      QVERIFY2(goodssums::Differences(c) > 0, edit);
+      goodssums::Rebuild(c);
+      QVERIFY2(goodssums::Differences(c) == 0, edit);
+      QCOMPARE(keptPacks(c), allPacks());
+    }
+  }
+
+  // A file whose sums were made before the packs, or whose pack triggers were lost.
+  void packsAddedWithoutMakingTheSumsAnew() {
+    fixture::AnalysisDatabase d;
+    auto& c = d.conn();
+    goodssums::Ready(c);
+    fillSales(c);
+    partypacks::PackAll(c);
+    // A marker the sums' remake would clear.
+    c.executeNative(
+        QStringLiteral("update sum_total set q=q+1 where kind=2 and pid=(select min(pid) from sum_total where kind=2)"));
+    const qint64 marked = goodssums::Differences(c);
+    QVERIFY(marked > 0);
+
+    for (bool dropTable : {true, false}) {
+      if (dropTable) c.executeNative(QStringLiteral("drop table sum_party_pack"));
+      for (const char* op : {"insert", "delete", "update"})
+        c.executeNative(QStringLiteral("drop trigger sum_ypck_pack_%1").arg(QLatin1String(op)));
+      // Meanwhile a line is written that no pack trigger sees.
+      fixture::sell(c, {.code = "abc", .quantity = 1, .total = 9, .party = "Bob", .clerk = "张三"});
+      QVERIFY(!goodssums::Installed(c));
+      QVERIFY(!goodssums::Ensure(c));  // not made anew
+      QVERIFY(goodssums::Installed(c));
+      QVERIFY(keptPacks(c).isEmpty());  // none kept that could be stale
+      QCOMPARE(goodssums::Differences(c), marked);
+      for (int role : {1, 2}) QCOMPARE(readRows(c, role), rowsOfTable(c, role));
+      QCOMPARE(keptPacks(c), allPacks());
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(TestPartyPacks)
+#include "test_party_packs.moc"
