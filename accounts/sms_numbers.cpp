@@ -55,10 +55,14 @@ void tickMobile(NumberTexts& texts, const QString& mobile) {
 void untickMobile(NumberTexts& texts, const QString& mobile) {
   const QString m = mobile.trimmed();
   if (!isRecipientMobile(m)) return;
-  if (texts.duplicates.contains(m))
-    removeListed(texts.duplicates, m);
-  else
+  QStringList duplicates = texts.duplicates.split(kComma, Qt::SkipEmptyParts);
+  // One partner unticked takes one duplicate: the others with this mobile are still ticked.
+  if (const qsizetype i = duplicates.indexOf(m); i >= 0) {
+    duplicates.removeAt(i);
+    texts.duplicates = duplicates.join(kComma);
+  } else {
     removeListed(texts.phones, m);
+  }
 }
 
 QString collectMobiles(const QStringList& mobiles, QString* duplicates) {

@@ -41,6 +41,11 @@ void TestSmsNumbers::ticks_data() {
   QTest::newRow("then the number") << ""
                                    << "" << QStringList{"+" + A, "+" + A, "-" + A, "-" + A} << ""
                                    << "";
+  // Each untick takes one of the duplicates: the last partner still ticked keeps the number.
+  QTest::newRow("four partners, one mobile, three unticked")
+      << "" << "" << QStringList{"+" + A, "+" + A, "+" + A, "+" + A, "-" + A, "-" + A, "-" + A} << A << "";
+  QTest::newRow("three partners, one mobile, one unticked")
+      << "" << "" << QStringList{"+" + A, "+" + A, "+" + A, "-" + A} << A << A;
   QTest::newRow("trimmed mobile") << ""
                                   << "" << QStringList{"+ " + A + " "} << A << "";
   QTest::newRow("10 characters") << ""
