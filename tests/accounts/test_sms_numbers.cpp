@@ -62,10 +62,10 @@ void TestSmsNumbers::ticks_data() {
   // Numbers typed between other separators the sending accepts: the unticked one leaves too.
   QTest::newRow("untick beside a full-width comma") << A + "，" + B << "" << QStringList{"-" + A} << B << "";
   QTest::newRow("untick after a line break") << B + "\n" + A << "" << QStringList{"-" + A} << B << "";
-  QTest::newRow("untick between blanks") << B + " " + A + " " + C << "" << QStringList{"-" + A} << B + " " + C
-                                         << "";
-  QTest::newRow("part of a longer number stays") << A + "9；" + B << "" << QStringList{"-" + A} << A + "9；" + B
-                                                 << "";
+  QTest::newRow("untick between blanks")
+      << B + " " + A + " " + C << "" << QStringList{"-" + A} << B + " " + C << "";
+  QTest::newRow("part of a longer number stays")
+      << A + "9；" + B << "" << QStringList{"-" + A} << A + "9；" + B << "";
   QTest::newRow("typed number kept") << "13911112222"
                                      << "" << QStringList{"+" + A} << "13911112222," + A << "";
 }
