@@ -242,6 +242,12 @@ Header findHeader(const QList<spreadsheet::SheetRow>& firstRows, const Template&
   Header h;
   qsizetype columns = 0;
   for (const spreadsheet::SheetRow& r : firstRows) columns = std::max(columns, r.cells.size());
+  struct Found {
+    ColumnMatch match;
+    bool exact;
+  };
+  QList<Found> found;
+  QSet<int> exactFields;
   for (const spreadsheet::SheetRow& r : firstRows) {
     if (r.number < 1 || r.number > 5) continue;
     for (int f = 0; f < t.fields.size(); ++f) {
@@ -251,18 +257,24 @@ Header findHeader(const QList<spreadsheet::SheetRow>& firstRows, const Template&
         const QString cell = r.text(c);
         if (cell.isEmpty() || neverMatched(cell)) continue;
         if (cell == field) {
-          h.matches.append({f, c});
+          found.append({{f, c}, true});
+          exactFields.insert(f);
           ++h.exactMatches;
           h.dataStart = r.number + 1;
         } else if (bothContain(field, cell, kQuantity) || bothContain(field, cell, QStringLiteral("价格")) ||
                    bothContain(field, cell, kDate)) {
-          h.matches.append({f, c});
+          found.append({{f, c}, false});
         }
       }
     }
     if (h.dataStart != 0) break;
   }
-  if (h.dataStart == 0) h.matches.clear();
+  if (h.dataStart == 0) return h;
+  // A column headed with the field's own name is the field's: another column that only
+  // shares 数量, 价格 or 日期 with it (a stock count, a production date) would overwrite
+  // its value row by row.
+  for (const Found& m : found)
+    if (m.exact || !exactFields.contains(m.match.field)) h.matches.append(m.match);
   return h;
 }
 

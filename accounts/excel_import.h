@@ -80,7 +80,8 @@ struct Header {
 };
 
 // The header search over rows 1 to 5 of the sheet (the rows given with other numbers
-// are passed over).
+// are passed over). A field that a column names exactly takes no other column that only
+// shares 数量, 价格 or 日期 with it.
 Header findHeader(const QList<spreadsheet::SheetRow>& firstRows, const Template& t);
 
 // The message of the first required column the sheet lacks, or "" when none is missing.

@@ -18,15 +18,25 @@ void appendListed(QString& list, const QString& number) {
   list += number;
 }
 
+// The characters that separate typed numbers for sending (see recipients()).
+const QString kSeparatorClass = QStringLiteral("[\\s,，;；]");
+
 // Takes the number out of a comma list: every ",m" when there is one, else every "m,";
-// else (the only entry) the number itself.
+// else the number wherever it stands as a whole number (the only entry, or typed between
+// other separators, which sending accepts as well) with the separators after it, or
+// before it at the end of the text.
 void removeListed(QString& list, const QString& number) {
-  if (list.contains(kComma + number))
+  if (list.contains(kComma + number)) {
     list.remove(kComma + number);
-  else if (list.contains(number + kComma))
+  } else if (list.contains(number + kComma)) {
     list.remove(number + kComma);
-  else if (list == number)
-    list.clear();
+  } else {
+    const QRegularExpression whole(QStringLiteral("(?<![0-9])") + QRegularExpression::escape(number) +
+                                   QStringLiteral("(?![0-9])") + kSeparatorClass + QStringLiteral("*"));
+    if (!whole.match(list).hasMatch()) return;
+    list.remove(whole);
+    list.remove(QRegularExpression(kSeparatorClass + QStringLiteral("+$")));
+  }
 }
 
 }  // namespace
@@ -45,10 +55,14 @@ void tickMobile(NumberTexts& texts, const QString& mobile) {
 void untickMobile(NumberTexts& texts, const QString& mobile) {
   const QString m = mobile.trimmed();
   if (!isRecipientMobile(m)) return;
-  if (texts.duplicates.contains(m))
-    removeListed(texts.duplicates, m);
-  else
+  QStringList duplicates = texts.duplicates.split(kComma, Qt::SkipEmptyParts);
+  // One partner unticked takes one duplicate: the others with this mobile are still ticked.
+  if (const qsizetype i = duplicates.indexOf(m); i >= 0) {
+    duplicates.removeAt(i);
+    texts.duplicates = duplicates.join(kComma);
+  } else {
     removeListed(texts.phones, m);
+  }
 }
 
 QString collectMobiles(const QStringList& mobiles, QString* duplicates) {

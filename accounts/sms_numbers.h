@@ -27,7 +27,8 @@ struct NumberTexts {
 // to it, one already there is noted as a duplicate. Mobiles that are no recipient change
 // nothing.
 void tickMobile(NumberTexts& texts, const QString& mobile);
-// A partner was unticked: the number leaves the duplicates first, else the recipient text.
+// A partner was unticked: one of the number's duplicates leaves first (a partner with the
+// same mobile may still be ticked), else the number leaves the recipient text.
 void untickMobile(NumberTexts& texts, const QString& mobile);
 // The recipient text of these mobiles in order, each number once; repeats go to the
 // duplicates.

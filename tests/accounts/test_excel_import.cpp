@@ -152,6 +152,28 @@ class TestExcelImport : public QObject {
                           "", ""}));
   }
 
+  // A column headed with a field's own name fills it; another column that only shares
+  // 数量 or 日期 with it (a stock count, a production date) never overwrites it, on
+  // whichever side of it the column stands.
+  void exactHeaderWinsOverNamesakes_data() {
+    QTest::addColumn<bool>("namesakesFirst");
+    QTest::newRow("namesakes after") << false;
+    QTest::newRow("namesakes before") << true;
+  }
+  void exactHeaderWinsOverNamesakes() {
+    QFETCH(bool, namesakesFirst);
+    NewDatabase d;
+    const QStringList extraHeader{QStringLiteral("库存数量"), QStringLiteral("生产日期")};
+    const QStringList extraCells{QStringLiteral("100"), QStringLiteral("2023-06-30")};
+    const QStringList line = goodsRow("A", "5", "2");
+    Sheet sheet(namesakesFirst ? QList<QStringList>{extraHeader + kGoodsHeader, extraCells + line}
+                               : QList<QStringList>{kGoodsHeader + extraHeader, line + extraCells});
+    QCOMPARE(run(d.conn(), sheet, excelimport::purchaseTemplate(false), kPurchase).kind,
+             excelimport::Outcome::Kind::Imported);
+    QCOMPARE(row(d.conn(), "SELECT 入库数量, 合计, 入库日期 FROM ypRk"),
+             (QStringList{"5.0", "10.0", "2024-01-02"}));
+  }
+
   void goodsAmounts_data() {
     QTest::addColumn<bool>("isReturn");
     QTest::addColumn<QStringList>("cells");  // quantity, price, total, paid, owed

@@ -41,6 +41,11 @@ void TestSmsNumbers::ticks_data() {
   QTest::newRow("then the number") << ""
                                    << "" << QStringList{"+" + A, "+" + A, "-" + A, "-" + A} << ""
                                    << "";
+  // Each untick takes one of the duplicates: the last partner still ticked keeps the number.
+  QTest::newRow("four partners, one mobile, three unticked")
+      << "" << "" << QStringList{"+" + A, "+" + A, "+" + A, "+" + A, "-" + A, "-" + A, "-" + A} << A << "";
+  QTest::newRow("three partners, one mobile, one unticked")
+      << "" << "" << QStringList{"+" + A, "+" + A, "+" + A, "-" + A} << A << A;
   QTest::newRow("trimmed mobile") << ""
                                   << "" << QStringList{"+ " + A + " "} << A << "";
   QTest::newRow("10 characters") << ""
@@ -54,6 +59,13 @@ void TestSmsNumbers::ticks_data() {
   QTest::newRow("untick the last") << A + "," + B << "" << QStringList{"-" + B} << A << "";
   QTest::newRow("untick the only one") << A << "" << QStringList{"-" + A} << ""
                                        << "";
+  // Numbers typed between other separators the sending accepts: the unticked one leaves too.
+  QTest::newRow("untick beside a full-width comma") << A + "，" + B << "" << QStringList{"-" + A} << B << "";
+  QTest::newRow("untick after a line break") << B + "\n" + A << "" << QStringList{"-" + A} << B << "";
+  QTest::newRow("untick between blanks")
+      << B + " " + A + " " + C << "" << QStringList{"-" + A} << B + " " + C << "";
+  QTest::newRow("part of a longer number stays")
+      << A + "9；" + B << "" << QStringList{"-" + A} << A + "9；" + B << "";
   QTest::newRow("typed number kept") << "13911112222"
                                      << "" << QStringList{"+" + A} << "13911112222," + A << "";
 }
