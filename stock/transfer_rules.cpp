@@ -262,7 +262,8 @@ WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput&
     const QVariant quantity = storedNumber(in.quantity);
     const QVariant price = storedNumber(in.price);
     db::Query stored(&conn);
-    stored.open(QStringLiteral("select 调出仓库,调拨数量,商品编码,商品规格,调入仓库 from ckdb where ID=?"), {id});
+    stored.open(QStringLiteral("select 调出仓库,调拨数量,商品编码,商品规格,调入仓库 from ckdb where ID=?"),
+                {id});
     if (stored.isEmpty()) return failed();
     stored.first();
     if (checkStock) {

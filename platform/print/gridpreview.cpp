@@ -145,8 +145,6 @@ bool GridPreview::savePdf(const QString& path) {
   return false;
 }
 
-void GridPreview::tell(const QString& text) {
-  QMessageBox::information(this, QStringLiteral("提示"), text);
-}
+void GridPreview::tell(const QString& text) { QMessageBox::information(this, QStringLiteral("提示"), text); }
 
 }  // namespace print

@@ -317,7 +317,8 @@ class TestGridPrinter : public QObject {
     {
       ModalAnswer box;
       QVERIFY(!preview.savePdf(missingFolder));
-      QCOMPARE(box.texts(), QStringList{QStringLiteral("导出PDF失败！\n") + QDir::toNativeSeparators(missingFolder)});
+      QCOMPARE(box.texts(),
+               QStringList{QStringLiteral("导出PDF失败！\n") + QDir::toNativeSeparators(missingFolder)});
     }
     QVERIFY(!QFile::exists(missingFolder));
     const QString written = fx.folder.file(QStringLiteral("list.pdf"));

@@ -363,9 +363,10 @@ class TestSpreadsheetExport : public QObject {
     ExportFixture f;
     std::vector<std::vector<QStringList>> pages;
     for (int p = 1; p <= 12; ++p)
-      pages.push_back({{QStringLiteral("第%1页").arg(p)},
-                       {QStringLiteral("007"), QStringLiteral("茶杯"), QStringLiteral("12.50"), QStringLiteral("-3"),
-                        QStringLiteral("690123456789012345"), QStringLiteral("123456789012.345")}});
+      pages.push_back(
+          {{QStringLiteral("第%1页").arg(p)},
+           {QStringLiteral("007"), QStringLiteral("茶杯"), QStringLiteral("12.50"), QStringLiteral("-3"),
+            QStringLiteral("690123456789012345"), QStringLiteral("123456789012.345")}});
     TOLEExcel excel;
     excel.StartExcel();
     QVERIFY(excel.ExportTables(pages, 10));

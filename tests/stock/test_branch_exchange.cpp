@@ -411,7 +411,8 @@ class TestBranchExchange : public QObject {
     {
       ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
       w.cButton_del->click();
-      QCOMPARE(box.texts(), (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("数据处理失败！")}));
+      QCOMPARE(box.texts(),
+               (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("数据处理失败！")}));
     }
     x.conn().execute(QStringLiteral("drop trigger keepwarehouses"));
     QVERIFY(!w.BtnEditCK->isEnabled() && !w.cButton_del->isEnabled());

@@ -330,8 +330,8 @@ class TestTransferWindow : public QObject {
     {
       ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
       t.w->cButton_del->click();
-      QCOMPARE(box.texts(), (QStringList{QStringLiteral("您确定要删除这条记录吗？！"),
-                                         QStringLiteral("删除记录成功！")}));
+      QCOMPARE(box.texts(),
+               (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
     }
     QCOMPARE(t.count(), 1);
     QCOMPARE(t.count(QStringLiteral("调拨日期='2024-03-02'")), 1);
