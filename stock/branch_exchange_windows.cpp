@@ -301,6 +301,9 @@ void TfFGSSJDR::setRowButtons(bool enabled) {
 
 void TfFGSSJDR::LoadWarehouses() {
   RGDRSJXZItem[1]->setChecked(true);
+  // The list shown anew has no row the user chose.
+  FSelectedId.clear();
+  setRowButtons(false);
   try {
     const QSignalBlocker block(Com_CK);
     Com_CK->clear();

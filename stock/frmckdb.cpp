@@ -106,6 +106,7 @@ TFrmCKDB::TFrmCKDB(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* par
   auto* listLayout = new QVBoxLayout(gpxs);
   listLayout->addWidget(DBGridEh2);
   connect(DBGridEh2, &QAbstractItemView::clicked, this, &TFrmCKDB::DBGridEh2CellClick);
+  DBGridEh2->installEventFilter(this);
   connect(DBGridEh2, &grid::DBGridEh::titleClicked, this,
           [this](int column) { DBGridEh2->applyTitleSort(column); });
 
@@ -635,6 +636,13 @@ void TFrmCKDB::finishWrite(const transfer::WriteResult& r, const QString& done) 
   msg::notice(this, done);
   // The panel is emptied and the list reloaded: a second 修改 must not write it into the row.
   ResetEntry();
+}
+
+// A row reached by the keyboard is chosen as a click chooses it, so 修改 and 删除 act on the
+// row the grid shows selected and the panel shows.
+bool TFrmCKDB::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DBGridEh2 && movesListRow(event)) DBGridEh2CellClick();
+  return QDialog::eventFilter(watched, event);
 }
 
 void TFrmCKDB::DBGridEh2CellClick() {

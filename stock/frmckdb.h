@@ -167,6 +167,7 @@ class TFrmCKDB : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildToolbar();

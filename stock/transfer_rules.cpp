@@ -262,16 +262,22 @@ WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput&
     const QVariant quantity = storedNumber(in.quantity);
     const QVariant price = storedNumber(in.price);
     db::Query stored(&conn);
-    stored.open(QStringLiteral("select 调出仓库,调拨数量,商品编码,商品规格 from ckdb where ID=?"), {id});
+    stored.open(QStringLiteral("select 调出仓库,调拨数量,商品编码,商品规格,调入仓库 from ckdb where ID=?"),
+                {id});
     if (stored.isEmpty()) return failed();
     stored.first();
     if (checkStock) {
       const QString stock = trade::StockOnHand(conn, in.code, in.spec, in.source.trimmed());
-      // The row's own quantity comes back only when it left the same source for the same product.
+      // The stock counts the row as it stands; what the row did to that source's stock of
+      // that product is undone: its quantity comes back when it left the source, and goes
+      // again when it entered it.
       std::optional<double> own;
-      if (sameText(stored.field(0).asString(), in.source) && sameText(stored.field(2).asString(), in.code) &&
-          sameText(stored.field(3).asString(), in.spec))
-        own = stored.field(1).asFloat();
+      if (sameText(stored.field(2).asString(), in.code) && sameText(stored.field(3).asString(), in.spec)) {
+        if (sameText(stored.field(0).asString(), in.source))
+          own = stored.field(1).asFloat();
+        else if (sameText(stored.field(4).asString(), in.source))
+          own = -stored.field(1).asFloat();
+      }
       if (const auto refusal = editStockRefusal(quantityText(quantity), stock, own)) return failed(*refusal);
     }
     db::Params values = rowValues(in, quantity, price);

@@ -102,8 +102,9 @@ std::optional<QString> entryRefusal(db::Connection& conn, const TransferInput& i
 std::optional<QString> addRefusal(db::Connection& conn, const TransferInput& input, bool fixedHandler,
                                   const QString& userName);
 
-// The edit rule: the new quantity against the stock of the panel's product in its source,
-// plus the row's own quantity when the row already moved that product out of that source.
+// The edit rule: the new quantity against the stock of the panel's product in its source
+// with the row's own part in that stock undone (`ownQuantity`): plus its quantity when the
+// row moved that product out of that source, minus it when the row moved it in.
 std::optional<QString> editStockRefusal(const QString& quantity, const QString& stock,
                                         std::optional<double> ownQuantity);
 

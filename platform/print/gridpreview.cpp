@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -115,7 +116,7 @@ void GridPreview::printAll() {
   QPrintDialog dialog(&printer_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   progress::Dialog shown(this, windowTitle(), QStringLiteral("正在打印…"));
-  printout_.Print(printer_, &shown);
+  if (!printout_.Print(printer_, &shown) && !shown.stopped()) tell(QStringLiteral("打印失败！"));
   // The dialog may have changed the paper: lay out again for it.
   relayout();
 }
@@ -136,12 +137,14 @@ bool GridPreview::savePdf(const QString& path) {
   pdf.setOutputFileName(part);
   pdf.setPageLayout(printer_.pageLayout());
   progress::Dialog shown(this, windowTitle(), QStringLiteral("正在导出PDF…"));
-  if (!printout_.Print(pdf, &shown)) {
-    QFile::remove(part);
-    return false;
-  }
-  QFile::remove(path);
-  return QFile::rename(part, path);
+  const bool printed = printout_.Print(pdf, &shown);
+  if (printed && (!QFile::exists(path) || QFile::remove(path)) && QFile::rename(part, path)) return true;
+  QFile::remove(part);
+  // The user who stopped it knows; a file that could not be written is told.
+  if (!shown.stopped()) tell(QStringLiteral("导出PDF失败！\n") + QDir::toNativeSeparators(path));
+  return false;
 }
+
+void GridPreview::tell(const QString& text) { QMessageBox::information(this, QStringLiteral("提示"), text); }
 
 }  // namespace print

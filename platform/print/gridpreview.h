@@ -27,7 +27,7 @@ class GridPreview : public QDialog {
   // Lays the pages out again (the rows or the columns changed).
   void relayout();
   // Writes the whole printout as a PDF file; false when stopped or not written (the
-  // file is then left as it was).
+  // file is then left as it was, and a file not written is told in a box).
   bool savePdf(const QString& path);
 
  private:
@@ -35,6 +35,7 @@ class GridPreview : public QDialog {
   void printAll();
   void choosePdf();
   void showPageNumber(int index);
+  void tell(const QString& text);
 
   PrintDBGridEh& printout_;
   QPrinter printer_;

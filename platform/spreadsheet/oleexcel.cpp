@@ -107,6 +107,14 @@ QString fileStem(const QStringList& title) {
   return stem.isEmpty() ? QStringLiteral("导出") : stem;
 }
 
+// A spreadsheet number keeps 15 significant digits; a longer run of digits (a long code)
+// would come back rounded.
+constexpr int kNumberDigits = 15;
+
+int digitCount(const QString& text) {
+  return int(std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }));
+}
+
 // Width of a text in spreadsheet column units: CJK and other wide characters take two.
 int displayWidth(const QString& text) {
   int w = 0;
@@ -567,7 +575,7 @@ bool TOLEExcel::ExportTables(const std::vector<std::vector<QStringList>>& pages,
       for (int col = 0; col < cells.size(); ++col) {
         const QString& value = cells[col];
         if (value.isEmpty()) continue;
-        if (plainNumber.match(value).hasMatch())
+        if (plainNumber.match(value).hasMatch() && digitCount(value) <= kNumberDigits)
           sheet.number(row, col + 1, decimal::parse(value.toStdString()));
         else
           sheet.text(row, col + 1, value, Sheet::FontKind::Cell);

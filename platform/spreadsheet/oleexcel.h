@@ -96,8 +96,9 @@ class TOLEExcel {
   bool ExportDataSet(db::Query& data);
   bool ExportGrid(grid::DBGridEh& grid);
   // Pages of cell texts (a page: rows of cells from column 1), one page after the other,
-  // `pagesPerSheet` pages to a worksheet (0: all on one). Plain decimal numbers are
-  // written as numbers, everything else as text (so codes keep their leading zeros).
+  // `pagesPerSheet` pages to a worksheet (0: all on one). Plain decimal numbers of at
+  // most 15 digits are written as numbers, everything else as text (so codes keep their
+  // leading zeros and all their digits).
   bool ExportTables(const std::vector<std::vector<QStringList>>& pages, int pagesPerSheet);
 
   // Where the rows' progress goes. Without one, an export of many rows shows a window

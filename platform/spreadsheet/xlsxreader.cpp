@@ -114,6 +114,18 @@ QString builtinFormat(int id) {
                                               {20, QStringLiteral("h:mm")},
                                               {21, QStringLiteral("h:mm:ss")},
                                               {22, QStringLiteral("m/d/yy h:mm")},
+                                              // The dates and times a Chinese spreadsheet
+                                              // program keeps under these numbers.
+                                              {27, QStringLiteral("yyyy\"年\"m\"月\"")},
+                                              {28, QStringLiteral("m\"月\"d\"日\"")},
+                                              {29, QStringLiteral("m\"月\"d\"日\"")},
+                                              {30, QStringLiteral("m-d-yy")},
+                                              {31, QStringLiteral("yyyy\"年\"m\"月\"d\"日\"")},
+                                              {32, QStringLiteral("h\"时\"mm\"分\"")},
+                                              {33, QStringLiteral("h\"时\"mm\"分\"ss\"秒\"")},
+                                              {34, QStringLiteral("上午/下午h\"时\"mm\"分\"")},
+                                              {35, QStringLiteral("上午/下午h\"时\"mm\"分\"ss\"秒\"")},
+                                              {36, QStringLiteral("yyyy\"年\"m\"月\"")},
                                               {37, QStringLiteral("#,##0 ;(#,##0)")},
                                               {38, QStringLiteral("#,##0 ;[Red](#,##0)")},
                                               {39, QStringLiteral("#,##0.00;(#,##0.00)")},
@@ -122,7 +134,16 @@ QString builtinFormat(int id) {
                                               {46, QStringLiteral("[h]:mm:ss")},
                                               {47, QStringLiteral("mmss.0")},
                                               {48, QStringLiteral("##0.0E+0")},
-                                              {49, QStringLiteral("@")}};
+                                              {49, QStringLiteral("@")},
+                                              {50, QStringLiteral("yyyy\"年\"m\"月\"")},
+                                              {51, QStringLiteral("m\"月\"d\"日\"")},
+                                              {52, QStringLiteral("yyyy\"年\"m\"月\"")},
+                                              {53, QStringLiteral("m\"月\"d\"日\"")},
+                                              {54, QStringLiteral("m\"月\"d\"日\"")},
+                                              {55, QStringLiteral("上午/下午h\"时\"mm\"分\"")},
+                                              {56, QStringLiteral("上午/下午h\"时\"mm\"分\"ss\"秒\"")},
+                                              {57, QStringLiteral("yyyy\"年\"m\"月\"")},
+                                              {58, QStringLiteral("m\"月\"d\"日\"")}};
   const auto f = formats.find(id);
   return f == formats.end() ? QStringLiteral("General") : f->second;
 }

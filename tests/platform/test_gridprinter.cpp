@@ -11,9 +11,11 @@
 #include "platform/print/gridpreview.h"
 #include "platform/print/pageview.h"
 #include "platform/progress.h"
+#include "support/modal.h"
 #include "support/tempfolder.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QScrollBar>
@@ -304,6 +306,28 @@ class TestGridPrinter : public QObject {
     QVERIFY(fx.printout.Print(fx.printer, &never));
     QVERIFY(QFile::exists(fx.printer.outputFileName()));
     QCOMPARE(never.seen, fx.printout.pageCount(fx.printer));
+  }
+
+  // A PDF the preview cannot write is not passed over in silence; the file already
+  // there stays as it was.
+  void aPdfThatCannotBeWrittenIsTold() {
+    PrintFixture fx(3);
+    print::GridPreview preview(fx.printout);
+    const QString missingFolder = fx.folder.file(QStringLiteral("missing/list.pdf"));
+    {
+      ModalAnswer box;
+      QVERIFY(!preview.savePdf(missingFolder));
+      QCOMPARE(box.texts(),
+               QStringList{QStringLiteral("导出PDF失败！\n") + QDir::toNativeSeparators(missingFolder)});
+    }
+    QVERIFY(!QFile::exists(missingFolder));
+    const QString written = fx.folder.file(QStringLiteral("list.pdf"));
+    {
+      ModalAnswer box;
+      QVERIFY(preview.savePdf(written));
+      QCOMPARE(box.count(), 0);
+    }
+    QVERIFY(QFile::exists(written));
   }
 
   void previewGoesToTheHookAndNeedsAGrid() {

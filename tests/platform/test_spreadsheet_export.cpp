@@ -358,13 +358,15 @@ class TestSpreadsheetExport : public QObject {
   }
 
   // Pages of cell texts go ten to a worksheet; plain numbers become numbers, codes with
-  // leading zeros and other text stay text.
+  // leading zeros or too many digits and other text stay text.
   void pagesTenToAWorksheet() {
     ExportFixture f;
     std::vector<std::vector<QStringList>> pages;
     for (int p = 1; p <= 12; ++p)
-      pages.push_back({{QStringLiteral("第%1页").arg(p)}, {QStringLiteral("007"), QStringLiteral("茶杯"),
-                                                            QStringLiteral("12.50"), QStringLiteral("-3")}});
+      pages.push_back(
+          {{QStringLiteral("第%1页").arg(p)},
+           {QStringLiteral("007"), QStringLiteral("茶杯"), QStringLiteral("12.50"), QStringLiteral("-3"),
+            QStringLiteral("690123456789012345"), QStringLiteral("123456789012.345")}});
     TOLEExcel excel;
     excel.StartExcel();
     QVERIFY(excel.ExportTables(pages, 10));
@@ -377,6 +379,11 @@ class TestSpreadsheetExport : public QObject {
     QCOMPARE(book.cell(3, 3).type, XlsxCell::Type::Number);
     QCOMPARE(book.cell(3, 3).number, 12.5);
     QCOMPARE(book.cell(3, 4).number, -3.0);
+    // More digits than a spreadsheet number keeps: the text as printed, not a rounded number.
+    QCOMPARE(book.cell(3, 5).type, XlsxCell::Type::Text);
+    QCOMPARE(book.text(3, 5), QStringLiteral("690123456789012345"));
+    QCOMPARE(book.cell(3, 6).type, XlsxCell::Type::Number);
+    QCOMPARE(book.cell(3, 6).number, 123456789012.345);
     QCOMPARE(book.text(20, 1), QStringLiteral("第10页"));
     QVERIFY(book.open(excel.workbookPath(), 2));
     QCOMPARE(book.text(1, 1), QStringLiteral("第11页"));

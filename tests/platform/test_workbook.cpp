@@ -228,6 +228,31 @@ class TestWorkbook : public QObject {
     QCOMPARE(book->progress(), 1.0);
   }
 
+  // Dates in the built-in formats of a Chinese spreadsheet program (2024年5月1日, 5月1日
+  // ...), which a file names by number only, are read as dates, not as day numbers.
+  void chineseBuiltInDateFormats() {
+    TempProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("dates.xlsx"));
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(wb, "S");
+    const int ids[] = {14, 27, 28, 29, 30, 31, 36, 50, 51, 52, 53, 54, 57, 58};
+    lxw_datetime day{2024, 5, 1, 0, 0, 0};
+    for (int i = 0; i < int(std::size(ids)); ++i) {
+      lxw_format* f = workbook_add_format(wb);
+      format_set_num_format_index(f, uint8_t(ids[i]));
+      worksheet_write_datetime(sheet, lxw_row_t(i), 0, &day, f);
+    }
+    QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+
+    QString error;
+    auto book = spreadsheet::Workbook::open(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    auto cells = readAll(*book);
+    for (int i = 0; i < int(std::size(ids)); ++i)
+      QVERIFY2(cells[std::pair(i + 1, 1)] == QStringLiteral("2024-05-01"),
+               qPrintable(QStringLiteral("format %1: %2").arg(ids[i]).arg(cells[std::pair(i + 1, 1)])));
+  }
+
   void unreadableFiles_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("name");

@@ -17,6 +17,7 @@
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "core/mainwindow.h"
+#include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "stock/branch_exchange.h"
 #include "stock/branch_exchange_windows.h"
@@ -391,6 +392,37 @@ class TestBranchExchange : public QObject {
     QCOMPARE(w.lbarts->text(), QStringLiteral("导入完成"));
     QCOMPARE(w.PBar->value(), w.PBar->maximum());
     QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select 商品名称 from ypck")), QStringList{"s-new"});
+  }
+
+  // The branch list shown anew after a delete that failed has no chosen row: 删除 does
+  // not fall on whatever row the new list starts with.
+  void aFailedDeleteForgetsTheChosenRow() {
+    Exchange x;
+    x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('A')"));
+    x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
+    TfFGSSJDR w(x.conn(), x.other);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect rowB = w.DBGridEh2->visualRect(w.DBGridEh2->model()->index(1, 1));
+    QTest::mouseClick(w.DBGridEh2->viewport(), Qt::LeftButton, {}, rowB.center());
+    QVERIFY(w.cButton_del->isEnabled());
+    x.conn().execute(QStringLiteral(
+        "create trigger keepwarehouses before delete on ckxx begin select raise(abort, 'kept'); end"));
+    {
+      ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
+      w.cButton_del->click();
+      QCOMPARE(box.texts(),
+               (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("数据处理失败！")}));
+    }
+    x.conn().execute(QStringLiteral("drop trigger keepwarehouses"));
+    QVERIFY(!w.BtnEditCK->isEnabled() && !w.cButton_del->isEnabled());
+    {
+      ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
+      w.cButton_delClick();  // as a stale enable or a key would reach it
+      QCOMPARE(box.texts(), QStringList{QStringLiteral("当前表记录为空。")});
+    }
+    QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select 仓库名称 from ckxx order by 仓库名称")),
+             (QStringList{"A", "B"}));
   }
 
   void menuItemsStayHidden() {

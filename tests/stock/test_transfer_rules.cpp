@@ -175,16 +175,20 @@ class TestTransferRules : public QObject {
     QTest::addColumn<QString>("spec");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<bool>("ok");
-    // 分店 holds 10 - 4 (this row) = 6 of A1; 总仓库 holds 3 + 4 = 7.
+    // 分店 holds 10 - 4 (this row) = 6 of A1; 总仓库 holds 3 + 4 (this row) = 7, of which
+    // the 4 this row brought in leave with the edit that makes 总仓库 the source.
     QTest::newRow("same source, stock plus own") << "分店"
                                                  << ""
                                                  << "10" << true;
     QTest::newRow("same source, above") << "分店"
                                         << ""
                                         << "10.5" << false;
-    QTest::newRow("other source, its stock") << "总仓库"
-                                             << ""
-                                             << "7" << true;
+    QTest::newRow("other source, its stock without the row") << "总仓库"
+                                                             << ""
+                                                             << "3" << true;
+    QTest::newRow("other source, the row's own inflow") << "总仓库"
+                                                        << ""
+                                                        << "7" << false;
     QTest::newRow("other source, not own") << "总仓库"
                                            << ""
                                            << "8" << false;

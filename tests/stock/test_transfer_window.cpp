@@ -301,6 +301,42 @@ class TestTransferWindow : public QObject {
     QCOMPARE(t.count(QStringLiteral("调拨数量=2 and 调拨单价=2")), 1);
   }
 
+  // A row reached with the arrow keys is chosen as a click chooses it: the panel shows it,
+  // and 修改 and 删除 act on it, not on the row clicked before.
+  void keyboardMoveChoosesTheRow() {
+    Window t;
+    stockUp(t);
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"));
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 2, QStringLiteral("2024-03-02"));
+    t.open();
+    const auto moveDown = [&t] {
+      t.w->DBGridEh2->setFocus();
+      QTest::keyClick(t.w->DBGridEh2, Qt::Key_Down);
+    };
+    t.clickRow(0);
+    moveDown();
+    QCOMPARE(t.w->DBSL->text(), QStringLiteral("1"));
+    t.w->DBSL->setText(QStringLiteral("3"));
+    {
+      ModalAnswer box;
+      t.w->BtnEditCK->click();
+      QCOMPARE(box.text(), QStringLiteral("调拨修改成功！"));
+    }
+    QCOMPARE(t.count(QStringLiteral("调拨日期='2024-03-01' and 调拨数量=3")), 1);
+    QCOMPARE(t.count(QStringLiteral("调拨日期='2024-03-02' and 调拨数量=2")), 1);
+
+    t.clickRow(0);
+    moveDown();
+    {
+      ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
+      t.w->cButton_del->click();
+      QCOMPARE(box.texts(),
+               (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除记录成功！")}));
+    }
+    QCOMPARE(t.count(), 1);
+    QCOMPARE(t.count(QStringLiteral("调拨日期='2024-03-02'")), 1);
+  }
+
   void restrictingRights() {
     Window t;
     stockUp(t);
