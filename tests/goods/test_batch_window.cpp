@@ -57,6 +57,7 @@ class BatchWindowTest : public QObject {
   void changedDocumentIsStaged();
   void multiSelectAddsAllOrNothing();
   void changingALine();
+  void changeActsOnTheLineShownInTheFields();
   void returnOffsetAboveDebtAsksAtCheckOut();
   void offsetBoxStoresTheShopSetting();
   void typingOverReturnQuantity();
@@ -343,6 +344,28 @@ void BatchWindowTest::changingALine() {
   QCOMPARE(w.EDZJE->text(), QStringLiteral("12"));
   QCOMPARE(w.Edhjje->text(), QStringLiteral("12"));
   QCOMPARE(w.ADOQ.recordCount(), 2);
+}
+
+// A line clicked, then the cursor moved to another line with the keyboard: the fields
+// show the line the cursor is on, and 修改 changes that line with them, never writing the
+// clicked line's product over it.
+void BatchWindowTest::changeActsOnTheLineShownInTheFields() {
+  BatchWindow<TFplch> f;
+  TFplch& w = openWithThreeLines(f);
+  w.ADOQ.moveTo(0);
+  QCoreApplication::processEvents();  // the grid's cursor follows the query
+  w.DBGridEh2CellClick();
+  QCOMPARE(w.Edit_productNumber->text(), QStringLiteral("A1"));
+  QTest::keyClick(w.DBGridEh2, Qt::Key_Down);
+  QCOMPARE(w.ADOQ.recNo(), 1);
+  QCOMPARE(w.Edit_productNumber->text(), QStringLiteral("B2"));
+  w.CEdit_productcount->setText(QStringLiteral("2"));
+  w.cEdit_sum->clear();
+  w.BtnEditCKClick();
+  QCOMPARE(f.stagedTotals(), (QList<double>{100, 100, 30}));
+  QCOMPARE(f.conn().textColumn(QStringLiteral("SELECT 商品编码 FROM ypcktemp WHERE 单据号 = ? ORDER BY id"),
+                               {kNumber}),
+           (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")}));
 }
 
 void BatchWindowTest::returnOffsetAboveDebtAsksAtCheckOut() {
