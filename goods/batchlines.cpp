@@ -135,8 +135,11 @@ void TBatchDocument::BtnEditCKClick() {
   const qint64 id = ADOQ.value(pos, Id).toLongLong();
   const bool wasPlaceholder = id == placeholderId_;
   batch::LineInput in = lineInput();
-  if (auto refusal = batch::changeRefusal(words_, checkContext(), in, ADOQ.number(pos, Quantity),
-                                          ADOQ.text(pos, Warehouse), warehouseBox->currentText())) {
+  const trade::ProductKey lineProduct{ADOQ.text(pos, Class), ADOQ.text(pos, Name), ADOQ.text(pos, Spec),
+                                      ADOQ.text(pos, Code)};
+  if (auto refusal =
+          batch::changeRefusal(words_, checkContext(), in, ADOQ.number(pos, Quantity), ADOQ.text(pos, Warehouse),
+                               warehouseBox->currentText(), lineProduct, product())) {
     msg::notice(this, *refusal);
     return;
   }

@@ -59,14 +59,19 @@ std::optional<QString> addRefusal(const BatchWords& w, const LineCheckContext& c
 
 std::optional<QString> changeRefusal(const BatchWords& w, const LineCheckContext& c, LineInput& in,
                                      double storedQuantity, const QString& lineWarehouse,
-                                     const QString& warehouse) {
+                                     const QString& warehouse, const trade::ProductKey& lineProduct,
+                                     const trade::ProductKey& product) {
   if (c.kind == w.stockCheckedKind && c.noNegativeStock) {
     const QString s = c.currentStock.trimmed().isEmpty() ? QStringLiteral("0") : c.currentStock;
     const std::optional<qint64> stock = scaledText(s);
     const std::optional<qint64> quantity = scaledText(in.quantity);
     // An unreadable quantity or stock never passes the rule.
     qint64 limit = stock.value_or(0);
-    if (lineWarehouse.trimmed() == warehouse.trimmed()) limit += std::llabs(money::unitsOf(storedQuantity));
+    const trade::ProductKey a = lineProduct.trimmed();
+    const trade::ProductKey b = product.trimmed();
+    const bool sameProduct = a.code == b.code && a.spec == b.spec;
+    if (sameProduct && lineWarehouse.trimmed() == warehouse.trimmed())
+      limit += std::llabs(money::unitsOf(storedQuantity));
     if (!stock || !quantity || *quantity > limit)
       return QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
   }

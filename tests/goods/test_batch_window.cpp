@@ -58,6 +58,7 @@ class BatchWindowTest : public QObject {
   void multiSelectAddsAllOrNothing();
   void changingALine();
   void changeActsOnTheLineShownInTheFields();
+  void changeToAnotherProductCountsItsOwnStock();
   void returnOffsetAboveDebtAsksAtCheckOut();
   void offsetBoxStoresTheShopSetting();
   void typingOverReturnQuantity();
@@ -366,6 +367,31 @@ void BatchWindowTest::changeActsOnTheLineShownInTheFields() {
   QCOMPARE(f.conn().textColumn(QStringLiteral("SELECT 商品编码 FROM ypcktemp WHERE 单据号 = ? ORDER BY id"),
                                {kNumber}),
            (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")}));
+}
+
+// A line of 4 A1 changed to another product with no stock: the 4 units the line frees
+// are A1's, so they do not make room for B2.
+void BatchWindowTest::changeToAnotherProductCountsItsOwnStock() {
+  BatchWindow<TFplch> f;
+  buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 10});
+  buy(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
+  sell(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
+  f.forbidNegativeStock();
+  TFplch& w = f.open(kGoodsDocument);
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  addLine(w, QStringLiteral("4"), QStringLiteral("2"));
+  w.ADOQ.moveTo(0);
+  w.DBGridEh2CellClick();
+  w.Edit_productNumber->setText(QStringLiteral("B2"));
+  QCOMPARE(w.CurrentStock, QStringLiteral("0"));
+  w.CEdit_productcount->setText(QStringLiteral("4"));
+  w.CEdit_productmoney->setText(QStringLiteral("2"));
+  w.cEdit_sum->clear();
+  ModalAnswer box;
+  w.BtnEditCKClick();
+  QCOMPARE(box.text(), QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
+  QCOMPARE(f.conn().textColumn(QStringLiteral("SELECT 商品编码 FROM ypcktemp WHERE 单据号 = ?"), {kNumber}),
+           QStringList{QStringLiteral("A1")});
 }
 
 void BatchWindowTest::returnOffsetAboveDebtAsksAtCheckOut() {
