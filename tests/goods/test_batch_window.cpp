@@ -59,6 +59,7 @@ class BatchWindowTest : public QObject {
   void changingALine();
   void changeActsOnTheLineShownInTheFields();
   void changeToAnotherProductCountsItsOwnStock();
+  void stockRuleCountsTheProductAddedWithoutStockShown();
   void returnOffsetAboveDebtAsksAtCheckOut();
   void offsetBoxStoresTheShopSetting();
   void typingOverReturnQuantity();
@@ -392,6 +393,31 @@ void BatchWindowTest::changeToAnotherProductCountsItsOwnStock() {
   QCOMPARE(box.text(), QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
   QCOMPARE(f.conn().textColumn(QStringLiteral("SELECT 商品编码 FROM ypcktemp WHERE 单据号 = ?"), {kNumber}),
            QStringList{QStringLiteral("A1")});
+}
+
+// 显示库存 unticked after one product's stock was shown: the rule counts the stock of
+// the product added, not the figure last shown for another one.
+void BatchWindowTest::stockRuleCountsTheProductAddedWithoutStockShown() {
+  BatchWindow<TFplch> f;
+  buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 10});
+  buy(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
+  sell(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
+  f.forbidNegativeStock();
+  TFplch& w = f.open(kGoodsDocument);
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  QCOMPARE(w.CurrentStock, QStringLiteral("10"));
+  w.xsxskc->click();
+  QVERIFY(!w.xsxskc->isChecked());
+  w.Edit_productNumber->setText(QStringLiteral("B2"));
+  {
+    ModalAnswer box;
+    addLine(w, QStringLiteral("5"), QStringLiteral("2"));
+    QCOMPARE(box.text(), QStringLiteral("该商品库存数为0,不能销售出货"));
+  }
+  QVERIFY(f.stagedTotals().isEmpty());
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  addLine(w, QStringLiteral("4"), QStringLiteral("2"));
+  QCOMPARE(f.stagedTotals(), (QList<double>{8}));
 }
 
 void BatchWindowTest::returnOffsetAboveDebtAsksAtCheckOut() {
