@@ -1,5 +1,6 @@
 #include "goods/batchrules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "goods/entrystore.h"
@@ -33,6 +34,10 @@ std::optional<QString> fieldRefusal(const BatchWords& w, int kind, LineInput& in
   if (!price) return w.notANumber(kind, QStringLiteral("单价"));
   const std::optional<double> quantity = amount(in.quantity);
   if (!quantity) return w.notANumber(kind, QStringLiteral("数量"));
+  // A line of no goods: a return document would not list it, yet its save would write it.
+  // Any digit but 0 makes a quantity, however small.
+  if (std::none_of(in.quantity.begin(), in.quantity.end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+    return w.zeroQuantity(kind);
   if (in.total.trimmed().isEmpty()) {
     in.total = money::lineTotal(in.price, in.quantity).value_or(QString());
   }

@@ -60,6 +60,8 @@ class BatchWindowTest : public QObject {
   void changeActsOnTheLineShownInTheFields();
   void changeToAnotherProductCountsItsOwnStock();
   void stockRuleCountsTheProductAddedWithoutStockShown();
+  void lineOfNoGoodsIsRefused_data();
+  void lineOfNoGoodsIsRefused();
   void returnOffsetAboveDebtAsksAtCheckOut();
   void offsetBoxStoresTheShopSetting();
   void typingOverReturnQuantity();
@@ -418,6 +420,47 @@ void BatchWindowTest::stockRuleCountsTheProductAddedWithoutStockShown() {
   w.Edit_productNumber->setText(QStringLiteral("A1"));
   addLine(w, QStringLiteral("4"), QStringLiteral("2"));
   QCOMPARE(f.stagedTotals(), (QList<double>{8}));
+}
+
+// A line of quantity 0 is no line of the document: on a return document the window
+// would not list it, yet the save would write its amount.
+void BatchWindowTest::lineOfNoGoodsIsRefused_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("quantity");
+  QTest::addColumn<QString>("refusal");
+  QTest::newRow("return") << int(kReturnDocument) << "0" << QStringLiteral("退货数量不能为0！");
+  QTest::newRow("return, decimals") << int(kReturnDocument) << "0.00" << QStringLiteral("退货数量不能为0！");
+  QTest::newRow("goods") << int(kGoodsDocument) << "0" << QStringLiteral("出货数量不能为0！");
+}
+
+void BatchWindowTest::lineOfNoGoodsIsRefused() {
+  QFETCH(int, kind);
+  QFETCH(QString, quantity);
+  QFETCH(QString, refusal);
+  BatchWindow<TFplch> f;
+  stockUp(f.conn());
+  TFplch& w = f.open(kind);
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  w.CEdit_productcount->setText(quantity);
+  w.CEdit_productmoney->setText(QStringLiteral("5"));
+  w.cEdit_sum->setText(QStringLiteral("50"));
+  {
+    ModalAnswer box;
+    w.ADDJLClick();
+    QCOMPARE(box.text(), refusal);
+  }
+  QVERIFY(f.stagedTotals().isEmpty());
+  // Nor may a line be changed into one.
+  addLine(w, QStringLiteral("1"), QStringLiteral("5"));
+  w.ADOQ.moveTo(0);
+  w.DBGridEh2CellClick();
+  w.CEdit_productcount->setText(quantity);
+  w.cEdit_sum->setText(QStringLiteral("50"));
+  ModalAnswer box;
+  w.BtnEditCKClick();
+  QCOMPARE(box.text(), refusal);
+  QCOMPARE(f.stagedTotals().size(), 1);
+  QCOMPARE(std::abs(f.stagedTotals().first()), 5.0);
 }
 
 void BatchWindowTest::returnOffsetAboveDebtAsksAtCheckOut() {
