@@ -452,6 +452,18 @@ void TBatchDocument::gridCellEdited(int row, int field, const QString& text) {
       }
       double quantity = ADOQ.number(row, Quantity);
       double price = ADOQ.number(row, Price);
+      if (field == Quantity && NoNegativeStock && DocKind == words_.stockCheckedKind) {
+        // The stock of the line's own product and warehouse now.
+        const QString stock = trade::StockOnHand(conn_, ADOQ.text(row, Code), ADOQ.text(row, Spec),
+                                                 ADOQ.text(row, Warehouse),
+                                                 trade::BatchDocument{words_.direction, documentNumber()});
+        const batch::LineCheckContext c{DocKind, NoNegativeStock, stock, NoHandlerChange, CurrentUser};
+        if (auto refusal = batch::changedQuantityRefusal(words_, c, money::shown(std::fabs(*typed)), quantity, true)) {
+          msg::notice(this, *refusal);
+          openLines(id);
+          return;
+        }
+      }
       const double oldTotal = ADOQ.number(row, Total);
       double total = oldTotal;
       if (field == Total) {

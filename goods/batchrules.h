@@ -42,6 +42,12 @@ std::optional<QString> changeRefusal(const BatchWords& words, const LineCheckCon
                                      const QString& warehouse, const trade::ProductKey& lineProduct = {},
                                      const trade::ProductKey& product = {});
 
+// The negative-stock rule of 修改 alone, for a quantity typed over a line in the grid:
+// the line's own quantity counts back when it stays on its product and warehouse.
+std::optional<QString> changedQuantityRefusal(const BatchWords& words, const LineCheckContext& context,
+                                              const QString& quantity, double storedQuantity,
+                                              bool sameProductAndWarehouse);
+
 // A typed amount (full-width points taken as the point); nothing for any other text.
 std::optional<double> amount(const QString& text);
 

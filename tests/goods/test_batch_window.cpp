@@ -65,6 +65,7 @@ class BatchWindowTest : public QObject {
   void returnOffsetAboveDebtAsksAtCheckOut();
   void offsetBoxStoresTheShopSetting();
   void typingOverReturnQuantity();
+  void typedQuantityKeepsTheStockRule();
   void typingInAProductColumnIsRefused();
   void purchaseCodeClashIsRefused();
   void purchaseReturnAboveStockIsRefused();
@@ -514,6 +515,27 @@ void BatchWindowTest::typingOverReturnQuantity() {
       f.conn().scalar(QStringLiteral("SELECT 已付金额 FROM ypcktemp WHERE 单据号 = ?"), {kNumber}).toDouble(),
       -10.5);
   QCOMPARE(w.EDZJE->text(), QStringLiteral("10.5"));
+}
+
+// With 不允许负库存出货 a quantity typed over a line in the grid passes the rule of 修改:
+// the line's own units count back, more than the stock does not go in.
+void BatchWindowTest::typedQuantityKeepsTheStockRule() {
+  BatchWindow<TFplch> f;
+  stockUp(f.conn());  // A1: 10
+  f.forbidNegativeStock();
+  TFplch& w = f.open(kGoodsDocument);
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  addLine(w, QStringLiteral("4"), QStringLiteral("2"));
+  {
+    ModalAnswer box;
+    w.gridCellEdited(0, line::Quantity, QStringLiteral("11"));
+    QCOMPARE(box.text(), QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
+  }
+  QCOMPARE(f.stagedTotals(), (QList<double>{8}));
+  QCOMPARE(w.EDZJE->text(), QStringLiteral("8"));
+  w.gridCellEdited(0, line::Quantity, QStringLiteral("10"));
+  QCOMPARE(f.stagedTotals(), (QList<double>{20}));
+  QCOMPARE(w.EDZJE->text(), QStringLiteral("20"));
 }
 
 void BatchWindowTest::typingInAProductColumnIsRefused() {
