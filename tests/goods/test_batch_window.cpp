@@ -68,6 +68,7 @@ class BatchWindowTest : public QObject {
   void typedQuantityKeepsTheStockRule();
   void typingInAProductColumnIsRefused();
   void purchaseCodeClashIsRefused();
+  void purchaseCodeClashWithinTheDocument();
   void purchaseReturnAboveStockIsRefused();
   void purchaseClassTypedWalksDownTheCascade();
   void purchaseReturnOffsetTakesTheTotalToCents();
@@ -573,6 +574,34 @@ void BatchWindowTest::purchaseCodeClashIsRefused() {
   QCOMPARE(w.Com_product->currentText(), QStringLiteral("茶杯"));
   QCOMPARE(w.Com_model->currentText(), QStringLiteral("大"));
   QVERIFY(w.Com_number->currentText().isEmpty());
+}
+
+// A new code entered twice in one document under two names: the second line is refused
+// as against a stored line, so the save never files one code under two products.
+void BatchWindowTest::purchaseCodeClashWithinTheDocument() {
+  BatchWindow<TFpljh> f;
+  TFpljh& w = f.open(kGoodsDocument);
+  w.takeLookup({QStringLiteral("杯具"), QStringLiteral("新杯"), {}, QStringLiteral("N9")});
+  addLine(w, QStringLiteral("1"), QStringLiteral("2"));
+  QCOMPARE(f.stagedTotals(), (QList<double>{2}));
+  w.takeLookup({QStringLiteral("杯具"), QStringLiteral("新碗"), {}, QStringLiteral("N9")});
+  {
+    ModalAnswer box;
+    addLine(w, QStringLiteral("1"), QStringLiteral("3"));
+    QCOMPARE(box.text(), QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"));
+  }
+  QCOMPARE(f.stagedTotals(), (QList<double>{2}));
+  // The line itself may be changed to another name: no other line carries its code.
+  w.ADOQ.moveTo(0);
+  w.DBGridEh2CellClick();
+  w.Com_product->setEditText(QStringLiteral("新碗"));
+  w.Com_number->setEditText(QStringLiteral("N9"));
+  w.CEdit_productmoney->setText(QStringLiteral("3"));
+  w.cEdit_sum->clear();
+  w.BtnEditCKClick();
+  QCOMPARE(f.stagedTotals(), (QList<double>{3}));
+  QCOMPARE(f.conn().scalar(QStringLiteral("SELECT 商品名称 FROM ypRktemp WHERE 单据号 = ?"), {kNumber}).toString(),
+           QStringLiteral("新碗"));
 }
 
 void BatchWindowTest::purchaseReturnAboveStockIsRefused() {
