@@ -21,6 +21,7 @@
 #include "goods/frm_findcodepl.h"
 #include "goods/money.h"
 #include "goods/rules_price.h"
+#include "goods/rules_stock.h"
 #include "platform/db/dates.h"
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
@@ -46,7 +47,15 @@ batch::LineInput TBatchDocument::lineInput() const {
 }
 
 batch::LineCheckContext TBatchDocument::checkContext() const {
-  return {DocKind, NoNegativeStock, CurrentStock, NoHandlerChange, CurrentUser};
+  batch::LineCheckContext c{DocKind, NoNegativeStock, CurrentStock, NoHandlerChange, CurrentUser};
+  // The stock rule counts the product in the fields as it stands now, whatever 显示库存
+  // last showed (unticked, the shown figure may be another product's).
+  if (NoNegativeStock && DocKind == words_.stockCheckedKind) {
+    const trade::ProductKey key = product();
+    c.currentStock = trade::StockOnHand(conn_, key.code, key.spec, warehouseBox->currentText(),
+                                        trade::BatchDocument{words_.direction, documentNumber()});
+  }
+  return c;
 }
 
 batch::StagedLine TBatchDocument::stagedLine(const batch::LineInput& in) const {
@@ -98,7 +107,14 @@ std::optional<QString> TBatchDocument::documentLengthRefusal() {
 
 void TBatchDocument::ADDJLClick() {
   batch::LineInput in = lineInput();
-  if (auto refusal = batch::addRefusal(words_, checkContext(), in)) {
+  batch::LineCheckContext context;
+  try {
+    context = checkContext();
+  } catch (const db::Error&) {
+    reportWriteFailure();
+    return;
+  }
+  if (auto refusal = batch::addRefusal(words_, context, in)) {
     msg::notice(this, *refusal);
     return;
   }
@@ -135,8 +151,18 @@ void TBatchDocument::BtnEditCKClick() {
   const qint64 id = ADOQ.value(pos, Id).toLongLong();
   const bool wasPlaceholder = id == placeholderId_;
   batch::LineInput in = lineInput();
-  if (auto refusal = batch::changeRefusal(words_, checkContext(), in, ADOQ.number(pos, Quantity),
-                                          ADOQ.text(pos, Warehouse), warehouseBox->currentText())) {
+  batch::LineCheckContext context;
+  try {
+    context = checkContext();
+  } catch (const db::Error&) {
+    reportWriteFailure();
+    return;
+  }
+  const trade::ProductKey lineProduct{ADOQ.text(pos, Class), ADOQ.text(pos, Name), ADOQ.text(pos, Spec),
+                                      ADOQ.text(pos, Code)};
+  if (auto refusal =
+          batch::changeRefusal(words_, context, in, ADOQ.number(pos, Quantity), ADOQ.text(pos, Warehouse),
+                               warehouseBox->currentText(), lineProduct, product())) {
     msg::notice(this, *refusal);
     return;
   }
@@ -426,6 +452,18 @@ void TBatchDocument::gridCellEdited(int row, int field, const QString& text) {
       }
       double quantity = ADOQ.number(row, Quantity);
       double price = ADOQ.number(row, Price);
+      if (field == Quantity && NoNegativeStock && DocKind == words_.stockCheckedKind) {
+        // The stock of the line's own product and warehouse now.
+        const QString stock = trade::StockOnHand(conn_, ADOQ.text(row, Code), ADOQ.text(row, Spec),
+                                                 ADOQ.text(row, Warehouse),
+                                                 trade::BatchDocument{words_.direction, documentNumber()});
+        const batch::LineCheckContext c{DocKind, NoNegativeStock, stock, NoHandlerChange, CurrentUser};
+        if (auto refusal = batch::changedQuantityRefusal(words_, c, money::shown(std::fabs(*typed)), quantity, true)) {
+          msg::notice(this, *refusal);
+          openLines(id);
+          return;
+        }
+      }
       const double oldTotal = ADOQ.number(row, Total);
       double total = oldTotal;
       if (field == Total) {

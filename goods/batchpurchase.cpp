@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "core/messages.h"
+#include "goods/batchstore.h"
 #include "goods/cascades.h"
 #include "goods/entrycombo.h"
 #include "goods/entrystore.h"
@@ -212,9 +213,13 @@ void TFpljh::takeLookup(const trade::ProductKey& key) {
   Com_number->setEditText(key.code);
 }
 
-std::optional<QString> TFpljh::productRefusal(std::optional<qint64>) {
+std::optional<QString> TFpljh::productRefusal(std::optional<qint64> changedLine) {
   const trade::ProductKey key = product().trimmed();
-  if (!entry::codeUsedByOtherProduct(conn_, key.code, key.productClass, key.name)) return std::nullopt;
+  // The other lines of this document count as the stored ones do.
+  if (!entry::codeUsedByOtherProduct(conn_, key.code, key.productClass, key.name) &&
+      !batch::stagedCodeUsedByOtherProduct(conn_, words().direction, documentNumber(), key.code,
+                                           key.productClass, key.name, changedLine.value_or(0)))
+    return std::nullopt;
   emptyBox(Com_number);
   return entry::kCodeClash;
 }

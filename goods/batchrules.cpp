@@ -1,5 +1,6 @@
 #include "goods/batchrules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "goods/entrystore.h"
@@ -33,6 +34,10 @@ std::optional<QString> fieldRefusal(const BatchWords& w, int kind, LineInput& in
   if (!price) return w.notANumber(kind, QStringLiteral("单价"));
   const std::optional<double> quantity = amount(in.quantity);
   if (!quantity) return w.notANumber(kind, QStringLiteral("数量"));
+  // A line of no goods: a return document would not list it, yet its save would write it.
+  // Any digit but 0 makes a quantity, however small.
+  if (std::none_of(in.quantity.begin(), in.quantity.end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+    return w.zeroQuantity(kind);
   if (in.total.trimmed().isEmpty()) {
     in.total = money::lineTotal(in.price, in.quantity).value_or(QString());
   }
@@ -57,19 +62,28 @@ std::optional<QString> addRefusal(const BatchWords& w, const LineCheckContext& c
   return fieldRefusal(w, c.kind, in);
 }
 
+std::optional<QString> changedQuantityRefusal(const BatchWords& w, const LineCheckContext& c,
+                                              const QString& quantityText, double storedQuantity,
+                                              bool sameProductAndWarehouse) {
+  if (c.kind != w.stockCheckedKind || !c.noNegativeStock) return std::nullopt;
+  const QString s = c.currentStock.trimmed().isEmpty() ? QStringLiteral("0") : c.currentStock;
+  const std::optional<qint64> stock = scaledText(s);
+  const std::optional<qint64> quantity = scaledText(quantityText);
+  // An unreadable quantity or stock never passes the rule.
+  qint64 limit = stock.value_or(0);
+  if (sameProductAndWarehouse) limit += std::llabs(money::unitsOf(storedQuantity));
+  if (!stock || !quantity || *quantity > limit) return QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
+  return std::nullopt;
+}
+
 std::optional<QString> changeRefusal(const BatchWords& w, const LineCheckContext& c, LineInput& in,
                                      double storedQuantity, const QString& lineWarehouse,
-                                     const QString& warehouse) {
-  if (c.kind == w.stockCheckedKind && c.noNegativeStock) {
-    const QString s = c.currentStock.trimmed().isEmpty() ? QStringLiteral("0") : c.currentStock;
-    const std::optional<qint64> stock = scaledText(s);
-    const std::optional<qint64> quantity = scaledText(in.quantity);
-    // An unreadable quantity or stock never passes the rule.
-    qint64 limit = stock.value_or(0);
-    if (lineWarehouse.trimmed() == warehouse.trimmed()) limit += std::llabs(money::unitsOf(storedQuantity));
-    if (!stock || !quantity || *quantity > limit)
-      return QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
-  }
+                                     const QString& warehouse, const trade::ProductKey& lineProduct,
+                                     const trade::ProductKey& product) {
+  const trade::ProductKey a = lineProduct.trimmed();
+  const trade::ProductKey b = product.trimmed();
+  const bool same = a.code == b.code && a.spec == b.spec && lineWarehouse.trimmed() == warehouse.trimmed();
+  if (auto refusal = changedQuantityRefusal(w, c, in.quantity, storedQuantity, same)) return refusal;
   return fieldRefusal(w, c.kind, in);
 }
 

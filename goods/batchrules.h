@@ -34,11 +34,19 @@ struct LineCheckContext {
 // The checks of 增加 in their order; the first refusal's message, or nothing.
 std::optional<QString> addRefusal(const BatchWords& words, const LineCheckContext& context, LineInput& input);
 
-// The checks of 修改 of a line with `storedQuantity` in `lineWarehouse`, the warehouse
-// box holding `warehouse`.
+// The checks of 修改 of a line with `storedQuantity` of `lineProduct` in `lineWarehouse`,
+// the fields holding `product` and the warehouse box `warehouse`. The line's own quantity
+// counts back into the stock only while it stays on the same product and warehouse.
 std::optional<QString> changeRefusal(const BatchWords& words, const LineCheckContext& context,
                                      LineInput& input, double storedQuantity, const QString& lineWarehouse,
-                                     const QString& warehouse);
+                                     const QString& warehouse, const trade::ProductKey& lineProduct = {},
+                                     const trade::ProductKey& product = {});
+
+// The negative-stock rule of 修改 alone, for a quantity typed over a line in the grid:
+// the line's own quantity counts back when it stays on its product and warehouse.
+std::optional<QString> changedQuantityRefusal(const BatchWords& words, const LineCheckContext& context,
+                                              const QString& quantity, double storedQuantity,
+                                              bool sameProductAndWarehouse);
 
 // A typed amount (full-width points taken as the point); nothing for any other text.
 std::optional<double> amount(const QString& text);

@@ -113,6 +113,17 @@ void writeTotals(db::Connection& conn, trade::Direction direction, const std::ve
   tx.commit();
 }
 
+bool stagedCodeUsedByOtherProduct(db::Connection& conn, trade::Direction direction, const QString& number,
+                                  const QString& code, const QString& productClass, const QString& name,
+                                  qint64 exceptId) {
+  return conn
+      .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE 单据号 = ? AND 商品编码 = ? AND id <> ? AND "
+                             "(TRIM(COALESCE(商品大类, '')) <> ? OR TRIM(COALESCE(商品名称, '')) <> ?) LIMIT 1")
+                  .arg(table(direction).staging),
+              {number, code.trimmed(), exceptId, productClass.trimmed(), name.trimmed()})
+      .isValid();
+}
+
 double partnerDebtWithoutDocument(db::Connection& conn, trade::Direction direction, const QString& partner,
                                   const QString& number) {
   const trade::GoodsTable& t = table(direction);

@@ -79,6 +79,12 @@ struct NewTotal {
 };
 void writeTotals(db::Connection& conn, trade::Direction direction, const std::vector<NewTotal>& totals);
 
+// True when a staged line of document N other than `exceptId` carries the code (trimmed)
+// under another class or name: the save would file one code under two products.
+bool stagedCodeUsedByOtherProduct(db::Connection& conn, trade::Direction direction, const QString& number,
+                                  const QString& code, const QString& productClass, const QString& name,
+                                  qint64 exceptId);
+
 // The partner's debt without the lines of document N, rounded to 4 decimals; 0 without
 // lines.
 double partnerDebtWithoutDocument(db::Connection& conn, trade::Direction direction, const QString& partner,

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/chosenrow.h"
 #include "core/messages.h"
 #include "core/partners.h"
 #include "goods/entrycombo.h"
@@ -241,6 +242,9 @@ bool TBatchDocument::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) PartnerTyping = true;
     if (event->type() == QEvent::FocusOut) PartnerTyping = false;
   }
+  // A keyboard move loads the line reached as a click does: 修改 changes the current
+  // line, which must be the one whose values the fields show.
+  if (watched == DBGridEh2 && movesListRow(event)) DBGridEh2CellClick();
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == DBGridEh2 && gridKey(key)) return true;

@@ -71,6 +71,7 @@ struct BatchWords {
   QString required(int kind, const QString& what) const {
     return word(kind) + what + QStringLiteral("不能为空！");
   }
+  QString zeroQuantity(int kind) const { return word(kind) + QStringLiteral("数量不能为0！"); }
   QString notANumber(int kind, const QString& what) const {
     return word(kind) + what + QStringLiteral("输入有误,应为数字！");
   }

@@ -8,6 +8,7 @@
 #include "goods/batchcheckout.h"
 #include "goods/batchpurchase.h"
 #include "goods/batchsales.h"
+#include "goods/docprint.h"
 #include "goods/entrycombo.h"
 #include "goods/entrypanel.h"
 #include "goods/entrysheet.h"
@@ -92,7 +93,13 @@ void EntrySheet::addBatchDocument() {
     return;
   }
   list()->reopen();
-  if (context().settings().read(w->words().printSetting)) PrintBill(FBillNumber);
+  if (!context().settings().read(w->words().printSetting)) return;
+  // The document is saved by now: a printing that fails says why and ends there.
+  try {
+    PrintBill(FBillNumber);
+  } catch (const std::exception& e) {
+    msg::notice(context().window(), docprint::PrintFailureMessage(e));
+  }
 }
 
 void EntrySheet::changeBatchDocument() {

@@ -4,6 +4,7 @@
 // a failed save that changes nothing. The window is driven in place of its modal run.
 
 #include "core/fpreview.h"
+#include "core/reporttemplates.h"
 #include "goods/batchpurchase.h"
 #include "goods/batchsales.h"
 #include "goods/batchwords.h"
@@ -108,6 +109,7 @@ class BatchOpenTest : public QObject {
   void newSalesReturnSetsOffTheDebt();
   void newPurchaseDocument();
   void printedWhenAsked();
+  void unusableTemplateAfterCheckOutIsReported();
   void cancellingANewDocument_data();
   void cancellingANewDocument();
   void singleRecordBecomesADocument_data();
@@ -217,6 +219,27 @@ void BatchOpenTest::printedWhenAsked() {
   });
   f.XSADDPLMenu->trigger();
   QCOMPARE(printedBills().size(), 1);
+}
+
+// The document is saved; a template that cannot be used then says so and ends the
+// printing, and the program goes on.
+void BatchOpenTest::unusableTemplateAfterCheckOutIsReported() {
+  EntryTab tab;
+  tab.openSales();
+  SalesSheet& f = tab.salesSheet();
+  const QString file = ReportTemplateFile(QStringLiteral("XSDJ.chm"));
+  {
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("{\"format\": \"tallywick-re");
+  }
+  Runner runner(newDocument(tab.conn, {10}, QStringLiteral("甲"), QStringLiteral("10"), true));
+  const QStringList shown = EntryTab::boxes([&] { f.XSADDPLMenu->trigger(); });
+  QVERIFY(printedBills().isEmpty());
+  QCOMPARE(shown.size(), 1);
+  QVERIFY2(shown.first().contains(file), qPrintable(shown.first()));
+  QCOMPARE(tab.conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ypck WHERE 单据号 = ?"), {f.FBillNumber}).toInt(),
+           1);
 }
 
 void BatchOpenTest::cancellingANewDocument_data() {

@@ -57,11 +57,18 @@ class BatchWindowTest : public QObject {
   void changedDocumentIsStaged();
   void multiSelectAddsAllOrNothing();
   void changingALine();
+  void changeActsOnTheLineShownInTheFields();
+  void changeToAnotherProductCountsItsOwnStock();
+  void stockRuleCountsTheProductAddedWithoutStockShown();
+  void lineOfNoGoodsIsRefused_data();
+  void lineOfNoGoodsIsRefused();
   void returnOffsetAboveDebtAsksAtCheckOut();
   void offsetBoxStoresTheShopSetting();
   void typingOverReturnQuantity();
+  void typedQuantityKeepsTheStockRule();
   void typingInAProductColumnIsRefused();
   void purchaseCodeClashIsRefused();
+  void purchaseCodeClashWithinTheDocument();
   void purchaseReturnAboveStockIsRefused();
   void purchaseClassTypedWalksDownTheCascade();
   void purchaseReturnOffsetTakesTheTotalToCents();
@@ -345,6 +352,119 @@ void BatchWindowTest::changingALine() {
   QCOMPARE(w.ADOQ.recordCount(), 2);
 }
 
+// A line clicked, then the cursor moved to another line with the keyboard: the fields
+// show the line the cursor is on, and 修改 changes that line with them, never writing the
+// clicked line's product over it.
+void BatchWindowTest::changeActsOnTheLineShownInTheFields() {
+  BatchWindow<TFplch> f;
+  TFplch& w = openWithThreeLines(f);
+  w.ADOQ.moveTo(0);
+  QCoreApplication::processEvents();  // the grid's cursor follows the query
+  w.DBGridEh2CellClick();
+  QCOMPARE(w.Edit_productNumber->text(), QStringLiteral("A1"));
+  QTest::keyClick(w.DBGridEh2, Qt::Key_Down);
+  QCOMPARE(w.ADOQ.recNo(), 1);
+  QCOMPARE(w.Edit_productNumber->text(), QStringLiteral("B2"));
+  w.CEdit_productcount->setText(QStringLiteral("2"));
+  w.cEdit_sum->clear();
+  w.BtnEditCKClick();
+  QCOMPARE(f.stagedTotals(), (QList<double>{100, 100, 30}));
+  QCOMPARE(f.conn().textColumn(QStringLiteral("SELECT 商品编码 FROM ypcktemp WHERE 单据号 = ? ORDER BY id"),
+                               {kNumber}),
+           (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")}));
+}
+
+// A line of 4 A1 changed to another product with no stock: the 4 units the line frees
+// are A1's, so they do not make room for B2.
+void BatchWindowTest::changeToAnotherProductCountsItsOwnStock() {
+  BatchWindow<TFplch> f;
+  buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 10});
+  buy(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
+  sell(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
+  f.forbidNegativeStock();
+  TFplch& w = f.open(kGoodsDocument);
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  addLine(w, QStringLiteral("4"), QStringLiteral("2"));
+  w.ADOQ.moveTo(0);
+  w.DBGridEh2CellClick();
+  w.Edit_productNumber->setText(QStringLiteral("B2"));
+  QCOMPARE(w.CurrentStock, QStringLiteral("0"));
+  w.CEdit_productcount->setText(QStringLiteral("4"));
+  w.CEdit_productmoney->setText(QStringLiteral("2"));
+  w.cEdit_sum->clear();
+  ModalAnswer box;
+  w.BtnEditCKClick();
+  QCOMPARE(box.text(), QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
+  QCOMPARE(f.conn().textColumn(QStringLiteral("SELECT 商品编码 FROM ypcktemp WHERE 单据号 = ?"), {kNumber}),
+           QStringList{QStringLiteral("A1")});
+}
+
+// 显示库存 unticked after one product's stock was shown: the rule counts the stock of
+// the product added, not the figure last shown for another one.
+void BatchWindowTest::stockRuleCountsTheProductAddedWithoutStockShown() {
+  BatchWindow<TFplch> f;
+  buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 10});
+  buy(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
+  sell(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
+  f.forbidNegativeStock();
+  TFplch& w = f.open(kGoodsDocument);
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  QCOMPARE(w.CurrentStock, QStringLiteral("10"));
+  w.xsxskc->click();
+  QVERIFY(!w.xsxskc->isChecked());
+  w.Edit_productNumber->setText(QStringLiteral("B2"));
+  {
+    ModalAnswer box;
+    addLine(w, QStringLiteral("5"), QStringLiteral("2"));
+    QCOMPARE(box.text(), QStringLiteral("该商品库存数为0,不能销售出货"));
+  }
+  QVERIFY(f.stagedTotals().isEmpty());
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  addLine(w, QStringLiteral("4"), QStringLiteral("2"));
+  QCOMPARE(f.stagedTotals(), (QList<double>{8}));
+}
+
+// A line of quantity 0 is no line of the document: on a return document the window
+// would not list it, yet the save would write its amount.
+void BatchWindowTest::lineOfNoGoodsIsRefused_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("quantity");
+  QTest::addColumn<QString>("refusal");
+  QTest::newRow("return") << int(kReturnDocument) << "0" << QStringLiteral("退货数量不能为0！");
+  QTest::newRow("return, decimals") << int(kReturnDocument) << "0.00" << QStringLiteral("退货数量不能为0！");
+  QTest::newRow("goods") << int(kGoodsDocument) << "0" << QStringLiteral("出货数量不能为0！");
+}
+
+void BatchWindowTest::lineOfNoGoodsIsRefused() {
+  QFETCH(int, kind);
+  QFETCH(QString, quantity);
+  QFETCH(QString, refusal);
+  BatchWindow<TFplch> f;
+  stockUp(f.conn());
+  TFplch& w = f.open(kind);
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  w.CEdit_productcount->setText(quantity);
+  w.CEdit_productmoney->setText(QStringLiteral("5"));
+  w.cEdit_sum->setText(QStringLiteral("50"));
+  {
+    ModalAnswer box;
+    w.ADDJLClick();
+    QCOMPARE(box.text(), refusal);
+  }
+  QVERIFY(f.stagedTotals().isEmpty());
+  // Nor may a line be changed into one.
+  addLine(w, QStringLiteral("1"), QStringLiteral("5"));
+  w.ADOQ.moveTo(0);
+  w.DBGridEh2CellClick();
+  w.CEdit_productcount->setText(quantity);
+  w.cEdit_sum->setText(QStringLiteral("50"));
+  ModalAnswer box;
+  w.BtnEditCKClick();
+  QCOMPARE(box.text(), refusal);
+  QCOMPARE(f.stagedTotals().size(), 1);
+  QCOMPARE(std::abs(f.stagedTotals().first()), 5.0);
+}
+
 void BatchWindowTest::returnOffsetAboveDebtAsksAtCheckOut() {
   BatchWindow<TFplch> f;
   stockUp(f.conn());
@@ -398,6 +518,27 @@ void BatchWindowTest::typingOverReturnQuantity() {
   QCOMPARE(w.EDZJE->text(), QStringLiteral("10.5"));
 }
 
+// With 不允许负库存出货 a quantity typed over a line in the grid passes the rule of 修改:
+// the line's own units count back, more than the stock does not go in.
+void BatchWindowTest::typedQuantityKeepsTheStockRule() {
+  BatchWindow<TFplch> f;
+  stockUp(f.conn());  // A1: 10
+  f.forbidNegativeStock();
+  TFplch& w = f.open(kGoodsDocument);
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  addLine(w, QStringLiteral("4"), QStringLiteral("2"));
+  {
+    ModalAnswer box;
+    w.gridCellEdited(0, line::Quantity, QStringLiteral("11"));
+    QCOMPARE(box.text(), QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
+  }
+  QCOMPARE(f.stagedTotals(), (QList<double>{8}));
+  QCOMPARE(w.EDZJE->text(), QStringLiteral("8"));
+  w.gridCellEdited(0, line::Quantity, QStringLiteral("10"));
+  QCOMPARE(f.stagedTotals(), (QList<double>{20}));
+  QCOMPARE(w.EDZJE->text(), QStringLiteral("20"));
+}
+
 void BatchWindowTest::typingInAProductColumnIsRefused() {
   BatchWindow<TFplch> f;
   stockUp(f.conn());
@@ -433,6 +574,34 @@ void BatchWindowTest::purchaseCodeClashIsRefused() {
   QCOMPARE(w.Com_product->currentText(), QStringLiteral("茶杯"));
   QCOMPARE(w.Com_model->currentText(), QStringLiteral("大"));
   QVERIFY(w.Com_number->currentText().isEmpty());
+}
+
+// A new code entered twice in one document under two names: the second line is refused
+// as against a stored line, so the save never files one code under two products.
+void BatchWindowTest::purchaseCodeClashWithinTheDocument() {
+  BatchWindow<TFpljh> f;
+  TFpljh& w = f.open(kGoodsDocument);
+  w.takeLookup({QStringLiteral("杯具"), QStringLiteral("新杯"), {}, QStringLiteral("N9")});
+  addLine(w, QStringLiteral("1"), QStringLiteral("2"));
+  QCOMPARE(f.stagedTotals(), (QList<double>{2}));
+  w.takeLookup({QStringLiteral("杯具"), QStringLiteral("新碗"), {}, QStringLiteral("N9")});
+  {
+    ModalAnswer box;
+    addLine(w, QStringLiteral("1"), QStringLiteral("3"));
+    QCOMPARE(box.text(), QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可"));
+  }
+  QCOMPARE(f.stagedTotals(), (QList<double>{2}));
+  // The line itself may be changed to another name: no other line carries its code.
+  w.ADOQ.moveTo(0);
+  w.DBGridEh2CellClick();
+  w.Com_product->setEditText(QStringLiteral("新碗"));
+  w.Com_number->setEditText(QStringLiteral("N9"));
+  w.CEdit_productmoney->setText(QStringLiteral("3"));
+  w.cEdit_sum->clear();
+  w.BtnEditCKClick();
+  QCOMPARE(f.stagedTotals(), (QList<double>{3}));
+  QCOMPARE(f.conn().scalar(QStringLiteral("SELECT 商品名称 FROM ypRktemp WHERE 单据号 = ?"), {kNumber}).toString(),
+           QStringLiteral("新碗"));
 }
 
 void BatchWindowTest::purchaseReturnAboveStockIsRefused() {
