@@ -46,14 +46,19 @@ batch::LineInput TBatchDocument::lineInput() const {
           clerkBox->currentText()};
 }
 
-batch::LineCheckContext TBatchDocument::checkContext() const {
+std::optional<batch::LineCheckContext> TBatchDocument::checkContext() {
   batch::LineCheckContext c{DocKind, NoNegativeStock, CurrentStock, NoHandlerChange, CurrentUser};
   // The stock rule counts the product in the fields as it stands now, whatever 显示库存
   // last showed (unticked, the shown figure may be another product's).
   if (NoNegativeStock && DocKind == words_.stockCheckedKind) {
     const trade::ProductKey key = product();
-    c.currentStock = trade::StockOnHand(conn_, key.code, key.spec, warehouseBox->currentText(),
-                                        trade::BatchDocument{words_.direction, documentNumber()});
+    try {
+      c.currentStock = trade::StockOnHand(conn_, key.code, key.spec, warehouseBox->currentText(),
+                                          trade::BatchDocument{words_.direction, documentNumber()});
+    } catch (const db::Error&) {
+      reportWriteFailure();
+      return std::nullopt;
+    }
   }
   return c;
 }
@@ -107,14 +112,9 @@ std::optional<QString> TBatchDocument::documentLengthRefusal() {
 
 void TBatchDocument::ADDJLClick() {
   batch::LineInput in = lineInput();
-  batch::LineCheckContext context;
-  try {
-    context = checkContext();
-  } catch (const db::Error&) {
-    reportWriteFailure();
-    return;
-  }
-  if (auto refusal = batch::addRefusal(words_, context, in)) {
+  const std::optional<batch::LineCheckContext> context = checkContext();
+  if (!context) return;
+  if (auto refusal = batch::addRefusal(words_, *context, in)) {
     msg::notice(this, *refusal);
     return;
   }
@@ -151,17 +151,12 @@ void TBatchDocument::BtnEditCKClick() {
   const qint64 id = ADOQ.value(pos, Id).toLongLong();
   const bool wasPlaceholder = id == placeholderId_;
   batch::LineInput in = lineInput();
-  batch::LineCheckContext context;
-  try {
-    context = checkContext();
-  } catch (const db::Error&) {
-    reportWriteFailure();
-    return;
-  }
+  const std::optional<batch::LineCheckContext> context = checkContext();
+  if (!context) return;
   const trade::ProductKey lineProduct{ADOQ.text(pos, Class), ADOQ.text(pos, Name), ADOQ.text(pos, Spec),
                                       ADOQ.text(pos, Code)};
   if (auto refusal =
-          batch::changeRefusal(words_, context, in, ADOQ.number(pos, Quantity), ADOQ.text(pos, Warehouse),
+          batch::changeRefusal(words_, *context, in, ADOQ.number(pos, Quantity), ADOQ.text(pos, Warehouse),
                                warehouseBox->currentText(), lineProduct, product())) {
     msg::notice(this, *refusal);
     return;

@@ -196,7 +196,8 @@ class TBatchDocument : public QDialog {
   std::vector<batch::LineTotal> lineTotals() const;
   void showDocumentTotal(bool alsoPaid);
   batch::LineInput lineInput() const;
-  batch::LineCheckContext checkContext() const;
+  // What the line rules check against; nothing (told) when the stock cannot be read.
+  std::optional<batch::LineCheckContext> checkContext();
   batch::StagedLine stagedLine(const batch::LineInput& input) const;
   bool currentIsPlaceholder();
   std::optional<QString> lineLengthRefusal();
