@@ -52,8 +52,8 @@ const QString kOdd =
     QStringLiteral("odd INTEGER GENERATED ALWAYS AS (nq<>n OR na<>n OR nb<>n OR qx<>0 OR ax<>0) STORED");
 
 const QString kPackTable = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS sum_party_pack (role INTEGER NOT NULL, party TEXT NOT NULL, rows BLOB NOT NULL, "
-    "PRIMARY KEY (role, party)) WITHOUT ROWID");
+    "CREATE TABLE IF NOT EXISTS sum_party_pack (role INTEGER NOT NULL, wid INTEGER NOT NULL, party TEXT NOT "
+    "NULL, rows BLOB NOT NULL, PRIMARY KEY (role, wid, party)) WITHOUT ROWID");
 
 const QStringList& tableDefinitions() {
   static const QStringList t = {
@@ -331,21 +331,23 @@ QString partyTriggerSql(const QString& op, bool place) {
            body.join(QStringLiteral("; ")));
 }
 
-// The trigger that drops the packs of the parties whose sums a line's change touches
-// (see stock/party_packs.h): they are packed anew when next read.
+// The trigger that drops the packs whose sums a line's change touches (see
+// stock/party_packs.h): its customer's and clerk's packs of all warehouses (wid 0) and of
+// the line's warehouse. They are packed anew when next read.
 QString packTriggerSql(const QString& op) {
+  const Source& s = sources()[1];
   QStringList body;
   for (const QString& r : {QStringLiteral("OLD"), QStringLiteral("NEW")}) {
     if ((r == QLatin1String("OLD") && op == QLatin1String("insert")) ||
         (r == QLatin1String("NEW") && op == QLatin1String("delete")))
       continue;
     for (int role : {int(Customer), int(Clerk)})
-      body << QStringLiteral("DELETE FROM sum_party_pack WHERE role=%1 AND party=%2 COLLATE BINARY")
-                  .arg(QString::number(role), partyValues(r, role).party);
+      body << QStringLiteral(
+                  "DELETE FROM sum_party_pack WHERE role=%1 AND wid IN (0, %2) AND party=%3 COLLATE BINARY")
+                  .arg(QString::number(role), placeId(r, s), partyValues(r, role).party);
   }
-  const Source& s = sources()[1];
   const QStringList watched =
-      kKeyParts + QStringList{s.quantity, s.amount, partyColumn(Customer), partyColumn(Clerk)};
+      kKeyParts + QStringList{s.quantity, s.amount, partyColumn(Customer), partyColumn(Clerk), s.warehouse};
   const QString event = op == QLatin1String("update")
                             ? QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", "))
                             : op.toUpper();

@@ -23,8 +23,8 @@
 // sum_party_place holds the same per warehouse as well (role, wid, party, pid), so one
 // warehouse's rows of a role are one range of its key. Both store `odd`: whether the row
 // holds a line without a quantity or an amount (nq, na or nb below n, or qx or ax not 0).
-// sum_party_pack holds copies of sum_party's rows packed per party (stock/party_packs.h);
-// the triggers drop the pack of every party a line's change touches.
+// sum_party_pack holds copies of the party sums' rows packed per party, in all warehouses
+// and in each (stock/party_packs.h); the triggers drop the packs a line's change touches.
 //
 // Quantities and amounts are summed as whole millionths (half away from zero), so a sum
 // kept line by line equals the same sum taken anew, exactly, whatever the order.

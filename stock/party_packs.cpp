@@ -57,22 +57,44 @@ OwnedParty partyAt(sqlite3_stmt* h, int col) {
   return {std::string(bytesOf(h, col)), blob};
 }
 
-// The statements that walk one role's parties and read a party's pack or rows.
+// The sums of one role in one warehouse (or all): the table and the condition on its key.
+struct Range {
+  QString table;
+  QString where;
+  db::Params params;
+};
+
+Range rangeOf(int role, qint64 wid) {
+  if (wid == kAllWarehouses) return {QStringLiteral("sum_party"), QStringLiteral("role=?"), {role}};
+  return {QStringLiteral("sum_party_place"), QStringLiteral("role=? AND wid=?"), {role, wid}};
+}
+
+// The statements that walk one role's parties and read a party's pack or rows; the party
+// is the last value bound to each.
 class Reader {
  public:
-  Reader(db::Connection& conn, int role)
-      : first_(conn, QStringLiteral("SELECT party FROM sum_party WHERE role=? ORDER BY party LIMIT 1"), {role}),
-        next_(conn, QStringLiteral("SELECT party FROM sum_party WHERE role=? AND party>? ORDER BY party LIMIT 1"),
-              {role, QVariant()}),
-        pack_(conn, QStringLiteral("SELECT rows FROM sum_party_pack WHERE role=? AND party=?"), {role, QVariant()}),
-        rows_(conn, QStringLiteral("SELECT pid, q, a, odd FROM sum_party WHERE role=? AND party=? ORDER BY pid"),
-              {role, QVariant()}) {}
+  Reader(db::Connection& conn, int role, qint64 wid)
+      : range_(rangeOf(role, wid)),
+        first_(conn,
+               QStringLiteral("SELECT party FROM %1 WHERE %2 ORDER BY party LIMIT 1")
+                   .arg(range_.table, range_.where),
+               range_.params),
+        next_(conn,
+              QStringLiteral("SELECT party FROM %1 WHERE %2 AND party>? ORDER BY party LIMIT 1")
+                  .arg(range_.table, range_.where),
+              range_.params + db::Params{QVariant()}),
+        pack_(conn, QStringLiteral("SELECT rows FROM sum_party_pack WHERE role=? AND wid=? AND party=?"),
+              {role, wid, QVariant()}),
+        rows_(conn,
+              QStringLiteral("SELECT pid, q, a, odd FROM %1 WHERE %2 AND party=? ORDER BY pid")
+                  .arg(range_.table, range_.where),
+              range_.params + db::Params{QVariant()}) {}
 
   // The party after `after` (the first with none); false past the last.
   bool nextParty(const OwnedParty* after, OwnedParty& out) {
     db::Statement& st = after ? next_ : first_;
     sqlite3_reset(st.handle());
-    if (after) bindParty(st.handle(), 2, after->view());
+    if (after) bindParty(st.handle(), int(range_.params.size()) + 1, after->view());
     if (!st.step()) return false;
     out = partyAt(st.handle(), 0);
     sqlite3_reset(st.handle());
@@ -83,8 +105,9 @@ class Reader {
   bool packed(const Party& p, std::vector<Row>& rows) {
     sqlite3_stmt* h = pack_.handle();
     sqlite3_reset(h);
-    bindParty(h, 2, p);
-    const bool found = pack_.step() && sqlite3_column_type(h, 0) == SQLITE_BLOB && Unpack(bytesOf(h, 0), rows);
+    bindParty(h, 3, p);
+    const bool found =
+        pack_.step() && sqlite3_column_type(h, 0) == SQLITE_BLOB && Unpack(bytesOf(h, 0), rows);
     sqlite3_reset(h);
     return found;
   }
@@ -93,7 +116,7 @@ class Reader {
     rows.clear();
     sqlite3_stmt* h = rows_.handle();
     sqlite3_reset(h);
-    bindParty(h, 2, p);
+    bindParty(h, int(range_.params.size()) + 1, p);
     while (rows_.step())
       rows.push_back({sqlite3_column_int64(h, 0), sqlite3_column_int64(h, 1), sqlite3_column_int64(h, 2),
                       sqlite3_column_int64(h, 3) != 0});
@@ -101,6 +124,7 @@ class Reader {
   }
 
  private:
+  Range range_;
   db::Statement first_, next_, pack_, rows_;
 };
 
@@ -109,17 +133,19 @@ struct NewPack {
   std::string bytes;
 };
 
-void writePacks(db::Connection& conn, int role, const std::vector<NewPack>& packs) {
+void writePacks(db::Connection& conn, int role, qint64 wid, const std::vector<NewPack>& packs) {
   if (packs.empty()) return;
   try {
     db::Transaction tx(conn);
-    db::Statement st(conn, QStringLiteral("INSERT OR REPLACE INTO sum_party_pack (role, party, rows) VALUES (?,?,?)"),
-                     {role, QVariant(), QVariant()});
+    db::Statement st(
+        conn,
+        QStringLiteral("INSERT OR REPLACE INTO sum_party_pack (role, wid, party, rows) VALUES (?,?,?,?)"),
+        {role, wid, QVariant(), QVariant()});
     sqlite3_stmt* h = st.handle();
     for (const NewPack& p : packs) {
       sqlite3_reset(h);
-      bindParty(h, 2, p.party.view());
-      sqlite3_bind_blob(h, 3, p.bytes.data(), int(p.bytes.size()), SQLITE_STATIC);
+      bindParty(h, 3, p.party.view());
+      sqlite3_bind_blob(h, 4, p.bytes.data(), int(p.bytes.size()), SQLITE_STATIC);
       st.step();
     }
     sqlite3_reset(h);
@@ -161,11 +187,12 @@ bool Unpack(std::string_view bytes, std::vector<Row>& rows) {
   return true;
 }
 
-bool ForEachRow(db::Connection& conn, int role, const std::function<bool(const Party&, const Row&)>& row) {
+bool ForEachRow(db::Connection& conn, int role, qint64 wid,
+                const std::function<bool(const Party&, const Row&)>& row) {
   std::vector<NewPack> made;
   bool whole = true;
   {
-    Reader reader(conn, role);
+    Reader reader(conn, role, wid);
     std::vector<Row> rows;
     OwnedParty party, previous;
     for (bool more = reader.nextParty(nullptr, party); more; more = reader.nextParty(&previous, party)) {
@@ -182,27 +209,34 @@ bool ForEachRow(db::Connection& conn, int role, const std::function<bool(const P
       previous = std::move(party);
     }
   }
-  writePacks(conn, role, made);
+  writePacks(conn, role, wid, made);
   return whole;
 }
 
 void PackAll(db::Connection& conn) {
-  for (int role : {1, 2}) ForEachRow(conn, role, [](const Party&, const Row&) { return true; });
+  std::vector<qint64> wids{kAllWarehouses};
+  {
+    db::Statement places(conn, QStringLiteral("SELECT id FROM sum_place ORDER BY id"));
+    while (places.step()) wids.push_back(sqlite3_column_int64(places.handle(), 0));
+  }
+  for (int role : {1, 2})
+    for (qint64 wid : wids) ForEachRow(conn, role, wid, [](const Party&, const Row&) { return true; });
 }
 
 qint64 Differences(db::Connection& conn) {
   qint64 differences = 0;
-  db::Statement packs(conn, QStringLiteral("SELECT role, party, rows FROM sum_party_pack"));
+  db::Statement packs(conn, QStringLiteral("SELECT role, wid, party, rows FROM sum_party_pack"));
   sqlite3_stmt* h = packs.handle();
   std::vector<Row> kept, fresh;
   while (packs.step()) {
     const int role = sqlite3_column_int(h, 0);
-    const OwnedParty party = partyAt(h, 1);
-    if (sqlite3_column_type(h, 2) != SQLITE_BLOB || !Unpack(bytesOf(h, 2), kept)) {
+    const qint64 wid = sqlite3_column_int64(h, 1);
+    const OwnedParty party = partyAt(h, 2);
+    if (sqlite3_column_type(h, 3) != SQLITE_BLOB || !Unpack(bytesOf(h, 3), kept)) {
       ++differences;
       continue;
     }
-    Reader(conn, role).read(party.view(), fresh);
+    Reader(conn, role, wid).read(party.view(), fresh);
     // A party is packed only while it has rows.
     if (kept.empty() || kept != fresh) ++differences;
   }

@@ -326,6 +326,18 @@ void writeCosts(db::Connection& conn, const std::vector<ProductCost>& costs) {
   }
 }
 
+// The warehouse number whose packs hold every party of the request's rows: all
+// warehouses, or the one named; none with a party text (its rows are a LIKE's) or a
+// name no warehouse has (no rows at all).
+std::optional<qint64> packedWarehouse(db::Connection& conn, const TotalsRequest& r) {
+  if (!r.partyLike.isEmpty()) return std::nullopt;
+  if (r.warehouse.all()) return partypacks::kAllWarehouses;
+  const QVariant id =
+      conn.scalar(QStringLiteral("SELECT id FROM sum_place WHERE nul=0 AND name=?"), {r.warehouse.name()});
+  if (id.isNull()) return std::nullopt;
+  return id.toLongLong();
+}
+
 }  // namespace
 
 QString TotalsTable(goodssums::Role role) { return QStringLiteral("temp.party_totals_%1").arg(int(role)); }
@@ -399,9 +411,9 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     if (nb > 0) t.profit.add(subtract(subtract(a, ax), multiply(subtract(q, qx), unit)));
     return true;
   };
-  if (r.warehouse.all() && r.partyLike.isEmpty()) {
+  if (const std::optional<qint64> wid = packedWarehouse(conn, r)) {
     // Every party of the role: read packed, a blob per party.
-    if (!partypacks::ForEachRow(conn, int(r.role), take)) return false;
+    if (!partypacks::ForEachRow(conn, int(r.role), *wid, take)) return false;
   } else {
     db::Statement st(conn, rows.text, rows.params);
     sqlite3_stmt* h = st.handle();

@@ -3,8 +3,8 @@
 // warehouses or one, added up here from the party sums (sum_party, or sum_party_place for
 // one warehouse) instead of by a grouped SQL join: the rows of one role (and warehouse)
 // come in key order, so each party's rows follow one another, and each row's product
-// finds its unit cost in a vector by product number. Every party of a role in all
-// warehouses is read from its pack (stock/party_packs.h), a blob per party.
+// finds its unit cost in a vector by product number. Without a party text, every party
+// of the role is read from its pack (stock/party_packs.h), a blob per party.
 //
 // The totals are written to a table of the connection's temp schema (never to the file),
 // unrounded: the sums each exactly as SQLite's sum() would have returned it over the same

@@ -3,13 +3,12 @@
 // is found and made anew, and a file whose sums came before the packs gets them without
 // its sums being made again.
 
+#include <QTest>
+#include <limits>
+
 #include "analysis_fixture.h"
 #include "stock/goods_sums.h"
 #include "stock/party_packs.h"
-
-#include <QTest>
-
-#include <limits>
 
 namespace {
 
@@ -18,28 +17,41 @@ using partypacks::Row;
 void fillSales(db::Connection& c) {
   fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann", .clerk = "张三"});
   fixture::sell(c, {.code = "B2", .quantity = -1, .total = -5, .party = "Ann", .clerk = "李四"});  // return
-  fixture::sell(c, {.code = "B2", .quantity = 5, .total = 1, .party = "Bob", .clerk = "李四"});
+  fixture::sell(
+      c, {.code = "B2", .quantity = 5, .total = 1, .warehouse = "东仓", .party = "Bob", .clerk = "李四"});
   fixture::sell(c, {.code = "C3", .quantity = 1, .total = 3, .party = "Cid", .clerk = "王五"});
   c.execute(QStringLiteral("update ypck set 出库数量=NULL where 合计=3"));  // an odd row
 }
 
-// "role:party" of every kept pack, sorted.
+// "role:warehouse:party" of every kept pack ("*" for all warehouses), sorted.
 QStringList keptPacks(db::Connection& c) {
   db::Query q(&c);
-  q.open(QStringLiteral("SELECT role || ':' || party FROM sum_party_pack ORDER BY 1"));
+  q.open(QStringLiteral(
+      "SELECT role || ':' || coalesce((SELECT name FROM sum_place WHERE id=wid), '*') || ':' || "
+      "party FROM sum_party_pack ORDER BY 1"));
   QStringList out;
   for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
   return out;
 }
 
 QStringList allPacks() {
-  return {"1:Ann", "1:Bob", "1:Cid", "2:张三", "2:李四", "2:王五"};
+  return {"1:*:Ann",  "1:*:Bob",  "1:*:Cid",     "1:东仓:Bob",    "1:总仓库:Ann",  "1:总仓库:Cid", "2:*:张三",
+          "2:*:李四", "2:*:王五", "2:东仓:李四", "2:总仓库:张三", "2:总仓库:李四", "2:总仓库:王五"};
 }
 
-// The rows one role's reading hands out, as "party pid q a odd".
-QStringList readRows(db::Connection& c, int role) {
+// The warehouse numbers whose packs a role is read through: all warehouses and each.
+QList<qint64> warehouses(db::Connection& c) {
+  QList<qint64> out{partypacks::kAllWarehouses};
+  db::Query q(&c);
+  q.open(QStringLiteral("SELECT id FROM sum_place ORDER BY id"));
+  for (q.first(); !q.eof(); q.next()) out << q.field(0).asInteger();
+  return out;
+}
+
+// The rows one role's reading hands out in a warehouse, as "party pid q a odd".
+QStringList readRows(db::Connection& c, int role, qint64 wid) {
   QStringList out;
-  partypacks::ForEachRow(c, role, [&](const partypacks::Party& p, const Row& r) {
+  partypacks::ForEachRow(c, role, wid, [&](const partypacks::Party& p, const Row& r) {
     out << QStringLiteral("%1 %2 %3 %4 %5")
                .arg(QString::fromUtf8(p.bytes.data(), qsizetype(p.bytes.size())))
                .arg(r.pid)
@@ -51,14 +63,29 @@ QStringList readRows(db::Connection& c, int role) {
   return out;
 }
 
-QStringList rowsOfTable(db::Connection& c, int role) {
+QStringList rowsOfTable(db::Connection& c, int role, qint64 wid) {
   db::Query q(&c);
-  q.open(QStringLiteral("SELECT party||' '||pid||' '||q||' '||a||' '||odd FROM sum_party WHERE role=? ORDER BY party, "
-                        "pid"),
-         {role});
+  if (wid == partypacks::kAllWarehouses)
+    q.open(QStringLiteral(
+               "SELECT party||' '||pid||' '||q||' '||a||' '||odd FROM sum_party WHERE role=? ORDER BY "
+               "party, pid"),
+           {role});
+  else
+    q.open(QStringLiteral(
+               "SELECT party||' '||pid||' '||q||' '||a||' '||odd FROM sum_party_place WHERE role=? AND "
+               "wid=? ORDER BY party, pid"),
+           {role, wid});
   QStringList out;
   for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
   return out;
+}
+
+// Every role in every warehouse reads as its rows.
+bool readsAsTheRows(db::Connection& c) {
+  for (int role : {1, 2})
+    for (qint64 wid : warehouses(c))
+      if (readRows(c, role, wid) != rowsOfTable(c, role, wid)) return false;
+  return true;
 }
 
 }  // namespace
@@ -95,21 +122,28 @@ class TestPartyPacks : public QObject {
     goodssums::Ready(c);
     fillSales(c);
     QVERIFY(keptPacks(c).isEmpty());
-    for (int role : {1, 2}) QCOMPARE(readRows(c, role), rowsOfTable(c, role));
+    QVERIFY(readsAsTheRows(c));
     QCOMPARE(keptPacks(c), allPacks());
-    for (int role : {1, 2}) QCOMPARE(readRows(c, role), rowsOfTable(c, role));  // now from the packs
+    QVERIFY(readsAsTheRows(c));  // now from the packs
 
     const struct {
       const char* change;
       QStringList dropped;
     } cases[] = {
-        {"insert into ypck (商品编码, 出库数量, 合计, 客户, 出库人) values ('abc', 1, 4, 'Ann', '张三')", {"1:Ann", "2:张三"}},
-        {"update ypck set 出库数量=7 where 合计=1", {"1:Bob", "2:李四"}},
-        {"update ypck set 客户='Cid' where 合计=1", {"1:Bob", "1:Cid", "2:李四"}},
-        {"update ypck set 出库人='王五' where 合计=-5", {"1:Ann", "2:李四", "2:王五"}},
-        {"update ypck set 商品编码='B2' where 合计=10", {"1:Ann", "2:张三"}},
-        {"update ypck set 备注='x', 仓库='东仓'", {}},
-        {"delete from ypck where 合计=3", {"1:Cid", "2:王五"}},
+        {"insert into ypck (商品编码, 出库数量, 合计, 仓库, 客户, 出库人) values ('abc', 1, 4, '总仓库', "
+         "'Ann', '张三')",
+         {"1:*:Ann", "1:总仓库:Ann", "2:*:张三", "2:总仓库:张三"}},
+        {"update ypck set 出库数量=7 where 合计=1", {"1:*:Bob", "1:东仓:Bob", "2:*:李四", "2:东仓:李四"}},
+        {"update ypck set 客户='Cid' where 合计=1",
+         {"1:*:Bob", "1:东仓:Bob", "1:*:Cid", "2:*:李四", "2:东仓:李四"}},
+        {"update ypck set 出库人='王五' where 合计=-5",
+         {"1:*:Ann", "1:总仓库:Ann", "2:*:李四", "2:总仓库:李四", "2:*:王五", "2:总仓库:王五"}},
+        {"update ypck set 商品编码='B2' where 合计=10",
+         {"1:*:Ann", "1:总仓库:Ann", "2:*:张三", "2:总仓库:张三"}},
+        {"update ypck set 仓库='东仓' where 合计=10",
+         {"1:*:Ann", "1:总仓库:Ann", "2:*:张三", "2:总仓库:张三"}},
+        {"update ypck set 备注='x'", {}},
+        {"delete from ypck where 合计=3", {"1:*:Cid", "1:总仓库:Cid", "2:*:王五", "2:总仓库:王五"}},
     };
     for (const auto& k : cases) {
       partypacks::PackAll(c);
@@ -119,7 +153,7 @@ class TestPartyPacks : public QObject {
       for (const QString& p : k.dropped) expected.removeAll(p);
       QVERIFY2(keptPacks(c) == expected, k.change);
       QVERIFY2(goodssums::Differences(c) == 0, k.change);
-      for (int role : {1, 2}) QVERIFY2(readRows(c, role) == rowsOfTable(c, role), k.change);
+      QVERIFY2(readsAsTheRows(c), k.change);
     }
   }
 
@@ -130,10 +164,12 @@ class TestPartyPacks : public QObject {
     fillSales(c);
     partypacks::PackAll(c);
     QCOMPARE(goodssums::Differences(c), 0);
-    for (const char* edit : {"update sum_party_pack set rows=(select rows from sum_party_pack where party='Ann') "
-                             "where party='Bob'",
-                             "update sum_party_pack set rows=x'ff' where party='Ann'",
-                             "insert into sum_party_pack values (1, 'Nobody', x'')"}) {
+    for (const char* edit :
+         {"update sum_party_pack set rows=(select rows from sum_party_pack where party='Ann' and "
+          "wid=0) where party='Bob' and wid=0",
+          "update sum_party_pack set rows=x'ff' where party='Ann' and wid>0",
+          "insert into sum_party_pack values (1, 0, 'Nobody', x'')",
+          "insert into sum_party_pack select role, 99, party, rows from sum_party_pack where wid=0"}) {
       c.executeNative(QString::fromUtf8(edit));
       QVERIFY2(goodssums::Differences(c) > 0, edit);
       goodssums::Rebuild(c);
@@ -150,8 +186,8 @@ class TestPartyPacks : public QObject {
     fillSales(c);
     partypacks::PackAll(c);
     // A marker the sums' remake would clear.
-    c.executeNative(
-        QStringLiteral("update sum_total set q=q+1 where kind=2 and pid=(select min(pid) from sum_total where kind=2)"));
+    c.executeNative(QStringLiteral(
+        "update sum_total set q=q+1 where kind=2 and pid=(select min(pid) from sum_total where kind=2)"));
     const qint64 marked = goodssums::Differences(c);
     QVERIFY(marked > 0);
 
@@ -166,8 +202,10 @@ class TestPartyPacks : public QObject {
       QVERIFY(goodssums::Installed(c));
       QVERIFY(keptPacks(c).isEmpty());  // none kept that could be stale
       QCOMPARE(goodssums::Differences(c), marked);
-      for (int role : {1, 2}) QCOMPARE(readRows(c, role), rowsOfTable(c, role));
-      QCOMPARE(keptPacks(c), allPacks());
+      QVERIFY(readsAsTheRows(c));
+      QStringList expected = allPacks() << QStringLiteral("1:总仓库:Bob");  // the line written meanwhile
+      expected.sort();
+      QCOMPARE(keptPacks(c), expected);
     }
   }
 };

@@ -232,8 +232,9 @@ class TestPartySumsStatements : public QObject {
     QVERIFY(changed);
   }
 
-  // A master opened again after sales were written, changed and deleted shows them: the
-  // parties read at the first opening are not read from what was kept of them then.
+  // A master opened again after sales were written, changed, moved to another warehouse
+  // and deleted shows them: the parties read at the first opening are not read from what
+  // was kept of them then.
   void masterAfterSalesWereWritten() {
     AnalysisDatabase d;
     auto& c = d.conn();
@@ -244,23 +245,36 @@ class TestPartySumsStatements : public QObject {
         "update ypck set 出库数量=9 where 合计=4.5",
         "update ypck set 客户='ann', 出库人='王五' where 合计=15.7",
         "delete from ypck where 客户='Bob' and 合计=6",
+        "update ypck set 仓库='东仓' where 合计=17",
+        "update ypck set 仓库='west' where 合计=4.5",
     };
-    for (const char* change : changes)
-      for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
-        profitviews::Filters f;
-        f.allParties = true;
-        db::Query before(&c);
-        profitviews::OpenMaster(before, view, f);
-        c.execute(QString::fromUtf8(change));
-        db::Query sums(&c), grouped(&c);
-        profitviews::OpenMaster(sums, view, f);
-        profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums);
-        compareExactly(grouped, sums);
-        if (QTest::currentTestFailed()) {
-          qWarning("after %s, view %d", change, int(view));
-          return;
+    const char* const warehouses[] = {"所有仓库", "东仓", "WEST"};
+    const auto filters = [](const char* warehouse) {
+      profitviews::Filters f;
+      f.allParties = true;
+      f.warehouse = QString::fromUtf8(warehouse);
+      return f;
+    };
+    for (const char* change : changes) {
+      // Read once before the change, so that every party has been read.
+      for (const char* warehouse : warehouses)
+        for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+          db::Query before(&c);
+          profitviews::OpenMaster(before, view, filters(warehouse));
         }
-      }
+      c.execute(QString::fromUtf8(change));
+      for (const char* warehouse : warehouses)
+        for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+          db::Query sums(&c), grouped(&c);
+          profitviews::OpenMaster(sums, view, filters(warehouse));
+          profitviews::OpenMaster(grouped, view, filters(warehouse), profitviews::Form::GroupedSums);
+          compareExactly(grouped, sums);
+          if (QTest::currentTestFailed()) {
+            qWarning("after %s, warehouse %s, view %d", change, warehouse, int(view));
+            return;
+          }
+        }
+    }
   }
 
   // The customers are told apart by letter case and a NULL name joins the empty one, as
