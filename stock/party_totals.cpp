@@ -156,6 +156,7 @@ struct ProductCost {
 
 struct Totals {
   std::string party;
+  bool blob = false;  // the party's bytes stored as a blob: another party than their text
   IntegerSum nq, q, na, a;  // every party row adds to these
   Sum cost, profit;
   bool overflowed() const {
@@ -359,12 +360,13 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
   // One row of the party sums; false when its odd row cannot be looked up.
   const auto take = [&](const partypacks::Party& p, const partypacks::Row& row) {
     const std::string_view party = p.bytes;
-    if (open && totals.back().party != party) open = false;
+    if (open && (totals.back().party != party || totals.back().blob != p.blob)) open = false;
     const qint64 pid = row.pid;
     if (pid < 0 || pid >= qint64(costs.size()) || !costs[size_t(pid)].kept) return true;
     if (!open) {
       totals.push_back({});
       totals.back().party = std::string(party);
+      totals.back().blob = p.blob;
       open = true;
     }
     Totals& t = totals.back();
