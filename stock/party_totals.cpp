@@ -401,8 +401,9 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     if (nb > 0) t.profit.add(subtract(subtract(a, ax), multiply(subtract(q, qx), unit)));
     return true;
   };
-  if (r.warehouse.all() && r.partyLike.isEmpty()) {
-    // Every party of the role: read packed, a blob per party.
+  if (r.warehouse.all() && r.partyLike.isEmpty() && goodssums::Installed(conn)) {
+    // Every party of the role: read packed, a blob per party. Packs without their
+    // triggers (a file that could not be given them) may be stale and are not read.
     if (!partypacks::ForEachRow(conn, int(r.role), take)) return false;
   } else {
     db::Statement st(conn, rows.text, rows.params);

@@ -1,14 +1,18 @@
 // The party sums packed per party: a pack reads back as the rows it was made of, every
 // change of a line drops the packs of the parties it touches (and no other), a wrong pack
 // is found and made anew, and a file whose sums came before the packs gets them without
-// its sums being made again.
+// its sums being made again (or, when it cannot be written, is read without them).
 
 #include "analysis_fixture.h"
+#include "stock/customer_profit.h"
 #include "stock/goods_sums.h"
 #include "stock/party_packs.h"
 
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -59,6 +63,21 @@ QStringList rowsOfTable(db::Connection& c, int role) {
   QStringList out;
   for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
   return out;
+}
+
+// Refuses every change to the file's own tables, as a file in a folder without write
+// access does; the connection's temp schema stays writable.
+int refuseFileWrites(void*, int action, const char*, const char*, const char* schema, const char*) {
+  switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+      return schema && std::strcmp(schema, "main") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+      return SQLITE_OK;
+  }
 }
 
 }  // namespace
@@ -168,6 +187,37 @@ class TestPartyPacks : public QObject {
       QCOMPARE(goodssums::Differences(c), marked);
       for (int role : {1, 2}) QCOMPARE(readRows(c, role), rowsOfTable(c, role));
       QCOMPARE(keptPacks(c), allPacks());
+    }
+  }
+
+  // A file whose sums came before the packs (or whose pack triggers were lost), opened
+  // where it cannot be written (a folder without write access, a damaged file): the sums
+  // are read as they are, and packs kept without their triggers are not read.
+  void sumsWithoutPacksReadFromAFileRefusingWrites() {
+    for (bool dropTable : {true, false}) {
+      fixture::AnalysisDatabase d;
+      auto& c = d.conn();
+      goodssums::Ready(c);
+      fillSales(c);
+      partypacks::PackAll(c);
+      if (dropTable) c.executeNative(QStringLiteral("drop table sum_party_pack"));
+      for (const char* op : {"insert", "delete", "update"})
+        c.executeNative(QStringLiteral("drop trigger sum_ypck_pack_%1").arg(QLatin1String(op)));
+      fixture::sell(c, {.code = "abc", .quantity = 1, .total = 9, .party = "Bob", .clerk = "张三"});
+      sqlite3_set_authorizer(c.handle(), refuseFileWrites, nullptr);
+      QVERIFY(!goodssums::Ensure(c));
+      for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+        profitviews::Filters f;
+        f.allParties = true;
+        db::Query sums(&c), grouped(&c);
+        profitviews::OpenMaster(sums, view, f);
+        profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums);
+        QCOMPARE(sums.recordCount(), grouped.recordCount());
+        for (int r = 0; r < grouped.recordCount(); ++r)
+          for (int col = 0; col < grouped.fieldCount(); ++col)
+            QVERIFY2(sums.value(r, col) == grouped.value(r, col), dropTable ? "no pack table" : "packs kept");
+      }
+      sqlite3_set_authorizer(c.handle(), nullptr, nullptr);
     }
   }
 };
