@@ -120,7 +120,6 @@ QStringList triggerNames() {
     out << QStringLiteral("sum_%1_party_%2").arg(kPartyTable, op);
   for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
     out << QStringLiteral("sum_%1_party_place_%2").arg(kPartyTable, op);
-  out << packTriggerNames();
   return out;
 }
 
@@ -804,28 +803,40 @@ bool hasTriggers(db::Connection& conn, const QStringList& names) {
              .toInt() == names.size();
 }
 
+bool packsInstalled(db::Connection& conn) {
+  return hasTable(conn, QStringLiteral("sum_party_pack")) && hasTriggers(conn, packTriggerNames());
+}
+
+// The sums without the packs: enough to read them, so a file that cannot be written
+// (a damaged one, one in a folder without write access) whose sums came before the
+// packs is still read from its sums.
+bool sumsInstalled(db::Connection& conn) {
+  for (const QString& t : kSumTables)
+    if (t != QLatin1String("sum_party_pack") && !hasTable(conn, t)) return false;
+  if (!layoutsCurrent(conn)) return false;
+  return hasTriggers(conn, triggerNames());
+}
+
 // A file whose sums were made before the packs gets the pack table and its triggers,
 // empty (each party is packed when next read), without the sums being made anew. Packs
-// found without their triggers may be stale: they are dropped.
+// found without their triggers may be stale: they are dropped. A file that refuses the
+// write keeps its sums and is read without packs.
 void addPacks(db::Connection& conn) {
-  if (!hasTable(conn, QStringLiteral("sum_party"))) return;
-  if (hasTable(conn, QStringLiteral("sum_party_pack")) && hasTriggers(conn, packTriggerNames())) return;
-  db::Transaction tx(conn);
-  conn.executeNative(kPackTable);
-  conn.executeNative(QStringLiteral("DELETE FROM sum_party_pack"));
-  for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
-    conn.executeNative(packTriggerSql(op));
-  tx.commit();
+  if (!hasTable(conn, QStringLiteral("sum_party")) || packsInstalled(conn)) return;
+  try {
+    db::Transaction tx(conn);
+    conn.executeNative(kPackTable);
+    conn.executeNative(QStringLiteral("DELETE FROM sum_party_pack"));
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+      conn.executeNative(packTriggerSql(op));
+    tx.commit();
+  } catch (const db::Error&) {
+  }
 }
 
 }  // namespace
 
-bool Installed(db::Connection& conn) {
-  for (const QString& t : kSumTables)
-    if (!hasTable(conn, t)) return false;
-  if (!layoutsCurrent(conn)) return false;
-  return hasTriggers(conn, triggerNames());
-}
+bool Installed(db::Connection& conn) { return sumsInstalled(conn) && packsInstalled(conn); }
 
 void Install(db::Connection& conn) {
   if (!hasLineTables(conn)) return;
@@ -983,16 +994,16 @@ void markChecked(db::Connection& conn) { checked() = {conn.handle(), conn.databa
 }  // namespace
 
 bool Current(db::Connection& conn, const LineCounts& lines) {
-  if (!Installed(conn) || !CountsAgree(conn, lines)) return false;
+  if (!sumsInstalled(conn) || !CountsAgree(conn, lines)) return false;
   markChecked(conn);
   return true;
 }
 
-bool Current(db::Connection& conn) { return Installed(conn) && Current(conn, CountLines(conn)); }
+bool Current(db::Connection& conn) { return sumsInstalled(conn) && Current(conn, CountLines(conn)); }
 
 bool Ensure(db::Connection& conn, const Progress& progress) {
   if (!hasLineTables(conn)) return false;
-  if (!Installed(conn)) addPacks(conn);
+  addPacks(conn);
   if (Current(conn)) return false;
   Rebuild(conn, progress);
   markChecked(conn);

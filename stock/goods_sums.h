@@ -52,7 +52,8 @@ qint64 DayNumber(const QDate& day);
 // Millionths of a stored number, as the sums hold them: the SQL expression for `value`.
 QString Millionths(const QString& value);
 
-// Whether the sums' tables and triggers are all in the file.
+// Whether the sums' tables and triggers are all in the file, the packs' too (only then
+// are the packs read).
 bool Installed(db::Connection& conn);
 
 // Makes the tables and triggers that are missing (nothing is summed).
@@ -83,8 +84,8 @@ LineCounts CountLines(db::Connection& conn);
 bool CountsAgree(db::Connection& conn, const LineCounts& lines);
 bool CountsAgree(db::Connection& conn);
 
-// Installed and CountsAgree; when true the connection counts as checked, so Ready has
-// nothing left to do on it.
+// Installed (the packs aside: the sums are read without them) and CountsAgree; when
+// true the connection counts as checked, so Ready has nothing left to do on it.
 bool Current(db::Connection& conn, const LineCounts& lines);
 bool Current(db::Connection& conn);
 

@@ -156,6 +156,7 @@ struct ProductCost {
 
 struct Totals {
   std::string party;
+  bool blob = false;  // the party's bytes stored as a blob: another party than their text
   IntegerSum nq, q, na, a;  // every party row adds to these
   Sum cost, profit;
   bool overflowed() const {
@@ -327,10 +328,11 @@ void writeCosts(db::Connection& conn, const std::vector<ProductCost>& costs) {
 }
 
 // The warehouse number whose packs hold every party of the request's rows: all
-// warehouses, or the one named; none with a party text (its rows are a LIKE's) or a
-// name no warehouse has (no rows at all).
+// warehouses, or the one named; none with a party text (its rows are a LIKE's), a name
+// no warehouse has (no rows at all) or a file without the packs' triggers.
 std::optional<qint64> packedWarehouse(db::Connection& conn, const TotalsRequest& r) {
-  if (!r.partyLike.isEmpty()) return std::nullopt;
+  // Packs without their triggers (a file that could not be given them) may be stale.
+  if (!r.partyLike.isEmpty() || !goodssums::Installed(conn)) return std::nullopt;
   if (r.warehouse.all()) return partypacks::kAllWarehouses;
   const QVariant id =
       conn.scalar(QStringLiteral("SELECT id FROM sum_place WHERE nul=0 AND name=?"), {r.warehouse.name()});
@@ -371,12 +373,13 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
   // One row of the party sums; false when its odd row cannot be looked up.
   const auto take = [&](const partypacks::Party& p, const partypacks::Row& row) {
     const std::string_view party = p.bytes;
-    if (open && totals.back().party != party) open = false;
+    if (open && (totals.back().party != party || totals.back().blob != p.blob)) open = false;
     const qint64 pid = row.pid;
     if (pid < 0 || pid >= qint64(costs.size()) || !costs[size_t(pid)].kept) return true;
     if (!open) {
       totals.push_back({});
       totals.back().party = std::string(party);
+      totals.back().blob = p.blob;
       open = true;
     }
     Totals& t = totals.back();

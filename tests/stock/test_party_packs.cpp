@@ -1,12 +1,16 @@
 // The party sums packed per party: a pack reads back as the rows it was made of, every
 // change of a line drops the packs of the parties it touches (and no other), a wrong pack
 // is found and made anew, and a file whose sums came before the packs gets them without
-// its sums being made again.
+// its sums being made again (or, when it cannot be written, is read without them).
 
 #include <QTest>
+#include <cstring>
 #include <limits>
 
+#include <sqlite3.h>
+
 #include "analysis_fixture.h"
+#include "stock/customer_profit.h"
 #include "stock/goods_sums.h"
 #include "stock/party_packs.h"
 
@@ -86,6 +90,21 @@ bool readsAsTheRows(db::Connection& c) {
     for (qint64 wid : warehouses(c))
       if (readRows(c, role, wid) != rowsOfTable(c, role, wid)) return false;
   return true;
+}
+
+// Refuses every change to the file's own tables, as a file in a folder without write
+// access does; the connection's temp schema stays writable.
+int refuseFileWrites(void*, int action, const char*, const char*, const char* schema, const char*) {
+  switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+      return schema && std::strcmp(schema, "main") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+      return SQLITE_OK;
+  }
 }
 
 }  // namespace
@@ -206,6 +225,39 @@ class TestPartyPacks : public QObject {
       QStringList expected = allPacks() << QStringLiteral("1:总仓库:Bob");  // the line written meanwhile
       expected.sort();
       QCOMPARE(keptPacks(c), expected);
+    }
+  }
+
+  // A file whose sums came before the packs (or whose pack triggers were lost), opened
+  // where it cannot be written (a folder without write access, a damaged file): the sums
+  // are read as they are, and packs kept without their triggers are not read.
+  void sumsWithoutPacksReadFromAFileRefusingWrites() {
+    for (bool dropTable : {true, false}) {
+      fixture::AnalysisDatabase d;
+      auto& c = d.conn();
+      goodssums::Ready(c);
+      fillSales(c);
+      partypacks::PackAll(c);
+      if (dropTable) c.executeNative(QStringLiteral("drop table sum_party_pack"));
+      for (const char* op : {"insert", "delete", "update"})
+        c.executeNative(QStringLiteral("drop trigger sum_ypck_pack_%1").arg(QLatin1String(op)));
+      fixture::sell(c, {.code = "abc", .quantity = 1, .total = 9, .party = "Bob", .clerk = "张三"});
+      sqlite3_set_authorizer(c.handle(), refuseFileWrites, nullptr);
+      QVERIFY(!goodssums::Ensure(c));
+      for (const char* warehouse : {"所有仓库", "总仓库"})
+        for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+          profitviews::Filters f;
+          f.allParties = true;
+          f.warehouse = QString::fromUtf8(warehouse);
+          db::Query sums(&c), grouped(&c);
+          profitviews::OpenMaster(sums, view, f);
+          profitviews::OpenMaster(grouped, view, f, profitviews::Form::GroupedSums);
+          QCOMPARE(sums.recordCount(), grouped.recordCount());
+          for (int r = 0; r < grouped.recordCount(); ++r)
+            for (int col = 0; col < grouped.fieldCount(); ++col)
+              QVERIFY2(sums.value(r, col) == grouped.value(r, col), dropTable ? "no pack table" : "packs kept");
+        }
+      sqlite3_set_authorizer(c.handle(), nullptr, nullptr);
     }
   }
 };

@@ -121,6 +121,48 @@ struct MasterCase {
   bool fromSums[2];  // customer view, employee view
 };
 
+// The customers' masters, from the sums and grouped, with the sale of 50 (Ann's, or
+// `bytesOf`'s) stored under a name as bytes.
+void customersBesideBytes(const char* bytesOf) {
+  AnalysisDatabase d;
+  auto& c = d.conn();
+  goodssums::Ready(c);  // the triggers keep the bytes; a remake would store text
+  buy(c, {.code = "abc", .quantity = 10, .total = 30});
+  buy(c, {.code = "abc", .quantity = 10, .total = 40, .warehouse = "东仓"});
+  sell(c, {.code = "abc", .quantity = 3, .total = 15, .party = "Ann"});
+  sell(c, {.code = "abc", .quantity = 1, .total = 7, .party = "Bob"});
+  sell(c, {.code = "abc", .quantity = 2, .total = 50, .party = QString::fromUtf8(bytesOf)});
+  c.execute(QStringLiteral("update ypck set 出库数量=NULL, 客户=cast(客户 as blob) where 合计=50"));
+  QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sum_party WHERE typeof(party)='blob' AND odd")).toInt(), 1);
+  // Cell texts row by row, in one order: the bytes and the text show alike.
+  const auto rows = [](db::Query& q) {
+    QStringList out;
+    for (int r = 0; r < q.recordCount(); ++r) {
+      QStringList cells;
+      for (int col = 0; col < q.fieldCount(); ++col) {
+        const QVariant v = q.value(r, col);
+        cells << (v.isNull() ? QStringLiteral("NULL")
+                  : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
+                                                     : v.toString());
+      }
+      out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+  };
+  for (const char* warehouse : {"所有仓库", "总仓库"}) {
+    profitviews::Filters f;
+    f.period = allTime();
+    f.warehouse = QString::fromUtf8(warehouse);
+    f.allParties = true;
+    db::Query sums(&c), grouped(&c);
+    profitviews::OpenMaster(sums, profitviews::View::Customer, f);
+    profitviews::OpenMaster(grouped, profitviews::View::Customer, f, profitviews::Form::GroupedSums);
+    QCOMPARE(grouped.recordCount(), 3);
+    QCOMPARE(rows(sums), rows(grouped));
+  }
+}
+
 }  // namespace
 
 class TestPartySumsStatements : public QObject {
@@ -294,47 +336,17 @@ class TestPartySumsStatements : public QObject {
 
   // A name stored as bytes (a file edited by another program) is a party of its own
   // beside the same name stored as text; the rows of its lines without a quantity give
-  // its own figures, never those of the text's rows.
+  // its own figures, never those of the text's rows. Bob's bytes follow his text in key
+  // order (text before bytes), so the two must not be added up as one party.
   void partyStoredAsBytes() {
-    AnalysisDatabase d;
-    auto& c = d.conn();
-    goodssums::Ready(c);  // the triggers keep the bytes; a remake would store text
-    buy(c, {.code = "abc", .quantity = 10, .total = 30});
-    buy(c, {.code = "abc", .quantity = 10, .total = 40, .warehouse = "东仓"});
-    sell(c, {.code = "abc", .quantity = 3, .total = 15, .party = "Ann"});
-    sell(c, {.code = "abc", .quantity = 1, .total = 7, .party = "Bob"});
-    sell(c, {.code = "abc", .quantity = 2, .total = 50, .party = "Ann"});
-    c.execute(QStringLiteral("update ypck set 出库数量=NULL, 客户=cast(客户 as blob) where 合计=50"));
-    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sum_party WHERE typeof(party)='blob' AND odd")).toInt(), 1);
-    // Cell texts row by row, in one order: the bytes and the text show alike.
-    const auto rows = [](db::Query& q) {
-      QStringList out;
-      for (int r = 0; r < q.recordCount(); ++r) {
-        QStringList cells;
-        for (int col = 0; col < q.fieldCount(); ++col) {
-          const QVariant v = q.value(r, col);
-          cells << (v.isNull() ? QStringLiteral("NULL")
-                    : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
-                                                       : v.toString());
-        }
-        out << cells.join(u'|');
+    for (const char* bytesOf : {"Ann", "Bob"}) {
+      customersBesideBytes(bytesOf);
+      if (QTest::currentTestFailed()) {
+        qWarning("bytes of %s", bytesOf);
+        return;
       }
-      out.sort();
-      return out;
-    };
-    for (const char* warehouse : {"所有仓库", "总仓库"}) {
-      profitviews::Filters f;
-      f.period = allTime();
-      f.warehouse = QString::fromUtf8(warehouse);
-      f.allParties = true;
-      db::Query sums(&c), grouped(&c);
-      profitviews::OpenMaster(sums, profitviews::View::Customer, f);
-      profitviews::OpenMaster(grouped, profitviews::View::Customer, f, profitviews::Form::GroupedSums);
-      QCOMPARE(grouped.recordCount(), 3);
-      QCOMPARE(rows(sums), rows(grouped));
     }
   }
-
   void commissionEqualsTheLines() {
     AnalysisDatabase d;
     auto& c = d.conn();
