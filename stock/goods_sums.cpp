@@ -104,10 +104,15 @@ const QString kPartyPaid = QStringLiteral("已付金额");
 // The sales line's column that names the party of each role.
 QString partyColumn(int role) { return role == Customer ? QStringLiteral("客户") : QStringLiteral("出库人"); }
 
+// The packs hold product and warehouse numbers: a program that numbers them anew (a
+// release that makes the sums but knows nothing of the packs) drops every pack.
+const QStringList kNumberings = {QStringLiteral("sum_product"), QStringLiteral("sum_place")};
+
 QStringList packTriggerNames() {
   QStringList out;
   for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
     out << QStringLiteral("sum_%1_pack_%2").arg(kPartyTable, op);
+  for (const QString& t : kNumberings) out << t + QStringLiteral("_pack_delete");
   return out;
 }
 
@@ -352,6 +357,17 @@ QString packTriggerSql(const QString& op) {
                             : op.toUpper();
   return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_pack_%2 AFTER %3 ON %1 FOR EACH ROW BEGIN %4; END")
       .arg(kPartyTable, op, event, body.join(QStringLiteral("; ")));
+}
+
+QStringList packTriggers() {
+  QStringList out;
+  for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+    out << packTriggerSql(op);
+  for (const QString& t : kNumberings)
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_pack_delete AFTER DELETE ON %1 FOR EACH ROW BEGIN DELETE "
+                          "FROM sum_party_pack; END")
+               .arg(t);
+  return out;
 }
 
 // Every sales line summed anew per role, party and product (and warehouse with `place`),
@@ -827,8 +843,7 @@ void addPacks(db::Connection& conn) {
     db::Transaction tx(conn);
     conn.executeNative(kPackTable);
     conn.executeNative(QStringLiteral("DELETE FROM sum_party_pack"));
-    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
-      conn.executeNative(packTriggerSql(op));
+    for (const QString& sql : packTriggers()) conn.executeNative(sql);
     tx.commit();
   } catch (const db::Error&) {
   }
@@ -848,8 +863,7 @@ void Install(db::Connection& conn) {
   for (bool place : {false, true})
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
       conn.executeNative(partyTriggerSql(op, place));
-  for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
-    conn.executeNative(packTriggerSql(op));
+  for (const QString& sql : packTriggers()) conn.executeNative(sql);
   tx.commit();
 }
 

@@ -195,6 +195,14 @@ class TestPartyPacks : public QObject {
       QVERIFY2(goodssums::Differences(c) == 0, edit);
       QCOMPARE(keptPacks(c), allPacks());
     }
+    // A program that makes the sums without knowing the packs numbers the products and
+    // warehouses anew: the packs, which hold the old numbers, go.
+    for (const char* numbering : {"delete from sum_product", "delete from sum_place"}) {
+      QVERIFY(!keptPacks(c).isEmpty());
+      c.executeNative(QString::fromUtf8(numbering));
+      QVERIFY2(keptPacks(c).isEmpty(), numbering);
+      goodssums::Rebuild(c);
+    }
   }
 
   // A file whose sums were made before the packs, or whose pack triggers were lost.
