@@ -345,10 +345,11 @@ QString packTriggerSql(const QString& op) {
     if ((r == QLatin1String("OLD") && op == QLatin1String("insert")) ||
         (r == QLatin1String("NEW") && op == QLatin1String("delete")))
       continue;
+    // One key each: a list of warehouses (wid IN (0, ...)) takes the engine twice as long.
     for (int role : {int(Customer), int(Clerk)})
-      body << QStringLiteral(
-                  "DELETE FROM sum_party_pack WHERE role=%1 AND wid IN (0, %2) AND party=%3 COLLATE BINARY")
-                  .arg(QString::number(role), placeId(r, s), partyValues(r, role).party);
+      for (const QString& wid : {QStringLiteral("0"), placeId(r, s)})
+        body << QStringLiteral("DELETE FROM sum_party_pack WHERE role=%1 AND wid=%2 AND party=%3 COLLATE BINARY")
+                    .arg(QString::number(role), wid, partyValues(r, role).party);
   }
   const QStringList watched =
       kKeyParts + QStringList{s.quantity, s.amount, partyColumn(Customer), partyColumn(Clerk), s.warehouse};
