@@ -38,6 +38,15 @@ TFplch& openWithThreeLines(BatchWindow<TFplch>& f) {
   return w;
 }
 
+// A goods document with 不允许负库存出货 on, A1 holding 10 and B2 none (2 bought, 2 sold).
+TFplch& openWithB2SoldOut(BatchWindow<TFplch>& f) {
+  buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 10});
+  buy(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
+  sell(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
+  f.forbidNegativeStock();
+  return f.open(kGoodsDocument);
+}
+
 }  // namespace
 
 class BatchWindowTest : public QObject {
@@ -378,11 +387,7 @@ void BatchWindowTest::changeActsOnTheLineShownInTheFields() {
 // are A1's, so they do not make room for B2.
 void BatchWindowTest::changeToAnotherProductCountsItsOwnStock() {
   BatchWindow<TFplch> f;
-  buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 10});
-  buy(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
-  sell(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
-  f.forbidNegativeStock();
-  TFplch& w = f.open(kGoodsDocument);
+  TFplch& w = openWithB2SoldOut(f);
   w.Edit_productNumber->setText(QStringLiteral("A1"));
   addLine(w, QStringLiteral("4"), QStringLiteral("2"));
   w.ADOQ.moveTo(0);
@@ -403,11 +408,7 @@ void BatchWindowTest::changeToAnotherProductCountsItsOwnStock() {
 // the product added, not the figure last shown for another one.
 void BatchWindowTest::stockRuleCountsTheProductAddedWithoutStockShown() {
   BatchWindow<TFplch> f;
-  buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 10});
-  buy(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
-  sell(f.conn(), {.code = QStringLiteral("B2"), .quantity = 2, .name = QStringLiteral("水壶")});
-  f.forbidNegativeStock();
-  TFplch& w = f.open(kGoodsDocument);
+  TFplch& w = openWithB2SoldOut(f);
   w.Edit_productNumber->setText(QStringLiteral("A1"));
   QCOMPARE(w.CurrentStock, QStringLiteral("10"));
   w.xsxskc->click();
