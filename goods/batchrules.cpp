@@ -80,9 +80,12 @@ std::optional<QString> changeRefusal(const BatchWords& w, const LineCheckContext
                                      double storedQuantity, const QString& lineWarehouse,
                                      const QString& warehouse, const trade::ProductKey& lineProduct,
                                      const trade::ProductKey& product) {
-  const trade::ProductKey a = lineProduct.trimmed();
-  const trade::ProductKey b = product.trimmed();
-  const bool same = a.code == b.code && a.spec == b.spec && lineWarehouse.trimmed() == warehouse.trimmed();
+  // As the stored columns compare them: without regard to letter case.
+  const auto sameText = [](const QString& x, const QString& y) {
+    return x.trimmed().compare(y.trimmed(), Qt::CaseInsensitive) == 0;
+  };
+  const bool same = sameText(lineProduct.code, product.code) && sameText(lineProduct.spec, product.spec) &&
+                    sameText(lineWarehouse, warehouse);
   if (auto refusal = changedQuantityRefusal(w, c, in.quantity, storedQuantity, same)) return refusal;
   return fieldRefusal(w, c.kind, in);
 }

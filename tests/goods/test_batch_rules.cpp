@@ -133,30 +133,45 @@ void BatchRulesTest::addChecks() {
 void BatchRulesTest::changeStockLimit_data() {
   QTest::addColumn<QString>("quantity");
   QTest::addColumn<QString>("lineWarehouse");
+  QTest::addColumn<QString>("lineCode");
   QTest::addColumn<bool>("refused");
-  // Stock 3 shown, the line's own 4 units already taken off.
+  // Stock 3 shown, the line's own 4 units already taken off; the fields hold A1.
   QTest::newRow("same warehouse within stock plus the line") << "6"
-                                                             << "总仓库" << false;
+                                                             << "总仓库"
+                                                             << "A1" << false;
   QTest::newRow("same warehouse above") << "8"
-                                        << "总仓库" << true;
+                                        << "总仓库"
+                                        << "A1" << true;
   QTest::newRow("other warehouse counts the stock only") << "4"
-                                                         << "分店" << true;
+                                                         << "分店"
+                                                         << "A1" << true;
+  // The stored code compares without regard to letter case, as the stock counts it.
+  QTest::newRow("code in another letter case is the same product") << "6"
+                                                                   << "总仓库"
+                                                                   << "a1" << false;
+  QTest::newRow("another product counts the stock only") << "4"
+                                                         << "总仓库"
+                                                         << "B2" << true;
 }
 
 void BatchRulesTest::changeStockLimit() {
   QFETCH(QString, quantity);
   QFETCH(QString, lineWarehouse);
+  QFETCH(QString, lineCode);
   QFETCH(bool, refused);
   LineInput in{QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), quantity, QStringLiteral("1"), {}, {}};
   const LineCheckContext c{kGoodsDocument, true, QStringLiteral("3"), false, {}};
-  const auto r = changeRefusal(salesBatchWords(), c, in, 4, lineWarehouse, QStringLiteral("总仓库"));
+  const trade::ProductKey fields{kClass, kName, {}, QStringLiteral("A1")};
+  const trade::ProductKey line{kClass, kName, {}, lineCode};
+  const auto r = changeRefusal(salesBatchWords(), c, in, 4, lineWarehouse, QStringLiteral("总仓库"), line, fields);
   QCOMPARE(r.has_value(), refused);
   if (refused) QCOMPARE(*r, QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
   // A purchase return line of -4: the same limit from its absolute quantity.
   LineInput back{QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), quantity, QStringLiteral("1"), {}, {}};
   const LineCheckContext p{kReturnDocument, true, QStringLiteral("3"), false, {}};
   QCOMPARE(
-      changeRefusal(purchaseBatchWords(), p, back, -4, lineWarehouse, QStringLiteral("总仓库")).has_value(),
+      changeRefusal(purchaseBatchWords(), p, back, -4, lineWarehouse, QStringLiteral("总仓库"), line, fields)
+          .has_value(),
       refused);
 }
 
