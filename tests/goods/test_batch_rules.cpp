@@ -163,7 +163,8 @@ void BatchRulesTest::changeStockLimit() {
   const LineCheckContext c{kGoodsDocument, true, QStringLiteral("3"), false, {}};
   const trade::ProductKey fields{kClass, kName, {}, QStringLiteral("A1")};
   const trade::ProductKey line{kClass, kName, {}, lineCode};
-  const auto r = changeRefusal(salesBatchWords(), c, in, 4, lineWarehouse, QStringLiteral("总仓库"), line, fields);
+  const auto r =
+      changeRefusal(salesBatchWords(), c, in, 4, lineWarehouse, QStringLiteral("总仓库"), line, fields);
   QCOMPARE(r.has_value(), refused);
   if (refused) QCOMPARE(*r, QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
   // A purchase return line of -4: the same limit from its absolute quantity.
