@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <memory>
+#include <utility>
+
 #include "platform/db/error.h"
+#include "stock/goods_sums.h"
 
 namespace partypacks {
 
@@ -180,7 +185,8 @@ bool Unpack(std::string_view bytes, std::vector<Row>& rows) {
     Row r;
     if (!getNumber(bytes, at, step) || !getNumber(bytes, at, r.q) || !getNumber(bytes, at, r.a)) return false;
     r.odd = (step & 1) != 0;
-    pid += step >> 1;
+    // Wrapping, not overflowing, on bytes another program wrote: Differences finds them.
+    pid = qint64(quint64(pid) + quint64(step >> 1));
     r.pid = pid;
     rows.push_back(r);
   }
@@ -219,7 +225,7 @@ void PackAll(db::Connection& conn) {
     db::Statement places(conn, QStringLiteral("SELECT id FROM sum_place ORDER BY id"));
     while (places.step()) wids.push_back(sqlite3_column_int64(places.handle(), 0));
   }
-  for (int role : {1, 2})
+  for (int role : {int(goodssums::Customer), int(goodssums::Clerk)})
     for (qint64 wid : wids) ForEachRow(conn, role, wid, [](const Party&, const Row&) { return true; });
 }
 
@@ -228,6 +234,7 @@ qint64 Differences(db::Connection& conn) {
   db::Statement packs(conn, QStringLiteral("SELECT role, wid, party, rows FROM sum_party_pack"));
   sqlite3_stmt* h = packs.handle();
   std::vector<Row> kept, fresh;
+  std::map<std::pair<int, qint64>, std::unique_ptr<Reader>> readers;  // one per role and warehouse
   while (packs.step()) {
     const int role = sqlite3_column_int(h, 0);
     const qint64 wid = sqlite3_column_int64(h, 1);
@@ -236,7 +243,9 @@ qint64 Differences(db::Connection& conn) {
       ++differences;
       continue;
     }
-    Reader(conn, role, wid).read(party.view(), fresh);
+    std::unique_ptr<Reader>& reader = readers[{role, wid}];
+    if (!reader) reader = std::make_unique<Reader>(conn, role, wid);
+    reader->read(party.view(), fresh);
     // A party is packed only while it has rows.
     if (kept.empty() || kept != fresh) ++differences;
   }
