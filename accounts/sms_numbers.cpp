@@ -18,8 +18,9 @@ void appendListed(QString& list, const QString& number) {
   list += number;
 }
 
-// The characters that separate typed numbers for sending (see recipients()).
-const QString kSeparatorClass = QStringLiteral("[\\s,，;；]");
+// The marks that separate typed numbers for sending (recipients()); blanks separate too.
+const QString kSeparatorMarks = QStringLiteral(",，;；");
+const QString kSeparatorClass = QStringLiteral("[\\s") + kSeparatorMarks + u']';
 
 // Takes the number out of a comma list: every ",m" when there is one, else every "m,";
 // else the number wherever it stands as a whole number (the only entry, or typed between
@@ -118,7 +119,7 @@ bool isNumber(const QString& cleaned) {
 }  // namespace
 
 Recipients recipients(const QString& text) {
-  static const QRegularExpression separators(QStringLiteral("[,，;；\\r\\n]"));
+  static const QRegularExpression separators(u'[' + kSeparatorMarks + QStringLiteral("\\r\\n]"));
   Recipients r;
   const auto take = [&r](const QString& number) {
     if (!r.numbers.contains(number)) r.numbers << number;
