@@ -52,10 +52,12 @@ SqlFragment lineConditions(Direction direction, const DebtSearch& search) {
 
 SqlFragment PartnerDebtsStatement(Direction direction, const DebtSearch& search) {
   const trade::GoodsTable& t = trade::goodsTable(direction);
-  SqlFragment s{QStringLiteral("select * from (select %1, ROUND(sum(合计),4) as 合计, ROUND(sum(已付金额),4) as 已付金额, "
-                               "ROUND(sum(欠款金额),4) as 欠款金额 from %2 where 欠款金额<>0")
-                    .arg(t.partner, t.table),
-                {}};
+  SqlFragment s{
+      QStringLiteral(
+          "select * from (select %1, ROUND(sum(合计),4) as 合计, ROUND(sum(已付金额),4) as 已付金额, "
+          "ROUND(sum(欠款金额),4) as 欠款金额 from %2 where 欠款金额<>0")
+          .arg(t.partner, t.table),
+      {}};
   s += lineConditions(direction, search);
   s.text += QStringLiteral(" group by %1) where 欠款金额<>0 order by %1").arg(t.partner);
   return s;
@@ -63,17 +65,20 @@ SqlFragment PartnerDebtsStatement(Direction direction, const DebtSearch& search)
 
 QStringList LineColumns(Direction direction) {
   if (direction == Direction::In)
-    return {QStringLiteral("供货商"),   QStringLiteral("进货日期"), QStringLiteral("商品大类"), QStringLiteral("商品名称"),
-            QStringLiteral("商品规格"), QStringLiteral("商品编码"), QStringLiteral("进货数量"), QStringLiteral("进货单价"),
-            QStringLiteral("合计"),     QStringLiteral("已付金额"), QStringLiteral("欠款金额"), QStringLiteral("进货人"),
+    return {QStringLiteral("供货商"),   QStringLiteral("进货日期"), QStringLiteral("商品大类"),
+            QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("商品编码"),
+            QStringLiteral("进货数量"), QStringLiteral("进货单价"), QStringLiteral("合计"),
+            QStringLiteral("已付金额"), QStringLiteral("欠款金额"), QStringLiteral("进货人"),
             QStringLiteral("仓库"),     QStringLiteral("单据号"),   QStringLiteral("备注")};
-  return {QStringLiteral("客户"),     QStringLiteral("出货日期"), QStringLiteral("商品大类"), QStringLiteral("商品名称"),
-          QStringLiteral("商品规格"), QStringLiteral("商品编码"), QStringLiteral("出货数量"), QStringLiteral("出货单价"),
-          QStringLiteral("合计"),     QStringLiteral("已付金额"), QStringLiteral("欠款金额"), QStringLiteral("出货人"),
+  return {QStringLiteral("客户"),     QStringLiteral("出货日期"), QStringLiteral("商品大类"),
+          QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("商品编码"),
+          QStringLiteral("出货数量"), QStringLiteral("出货单价"), QStringLiteral("合计"),
+          QStringLiteral("已付金额"), QStringLiteral("欠款金额"), QStringLiteral("出货人"),
           QStringLiteral("单据号"),   QStringLiteral("备注")};
 }
 
-SqlFragment DebtLinesStatement(Direction direction, const DebtSearch& search, const std::optional<QString>& partner) {
+SqlFragment DebtLinesStatement(Direction direction, const DebtSearch& search,
+                               const std::optional<QString>& partner) {
   SqlFragment s;
   if (direction == Direction::In)
     s.text = QStringLiteral(
@@ -98,8 +103,9 @@ SqlFragment DebtLinesStatement(Direction direction, const DebtSearch& search, co
 QStringList DebtorNames(db::Connection& conn, Direction direction) {
   const trade::GoodsTable& t = trade::goodsTable(direction);
   db::Query q(&conn);
-  q.open(QStringLiteral("select %1 from (select %1, sum(欠款金额) as 欠款金额 from %2 where 欠款金额<>0 group by %1) "
-                        "where round(欠款金额,4)<>0 order by %1")
+  q.open(QStringLiteral(
+             "select %1 from (select %1, sum(欠款金额) as 欠款金额 from %2 where 欠款金额<>0 group by %1) "
+             "where round(欠款金额,4)<>0 order by %1")
              .arg(t.partner, t.table));
   QStringList names;
   for (q.first(); !q.eof(); q.next()) names << q.field(0).asString();
@@ -108,11 +114,12 @@ QStringList DebtorNames(db::Connection& conn, Direction direction) {
 
 SqlFragment JournalStatement(Direction direction, const JournalSearch& search) {
   const Side& side = sideOf(direction);
-  SqlFragment s{QStringLiteral("select ID as id, PeoHYcode as %1, HKRQ as 还款日期, HKJE as 还款金额, JSR as 经手人, "
-                               "spmc as 商品名称, spgg as 商品规格, spbm as 商品编码, RQ as %2, djh as 单据号, "
-                               "bz as 备注 from hkjl where HDLX=?")
-                    .arg(side.partner, side.lineDateTitle),
-                {side.journalKind}};
+  SqlFragment s{
+      QStringLiteral("select ID as id, PeoHYcode as %1, HKRQ as 还款日期, HKJE as 还款金额, JSR as 经手人, "
+                     "spmc as 商品名称, spgg as 商品规格, spbm as 商品编码, RQ as %2, djh as 单据号, "
+                     "bz as 备注 from hkjl where HDLX=?")
+          .arg(side.partner, side.lineDateTitle),
+      {side.journalKind}};
   s += PeriodFragment(search.period, QStringLiteral("HKRQ"), PeriodScope::InPeriod);
   s += like(QStringLiteral("PeoHYcode"), search.partner);
   s += like(QStringLiteral("djh"), search.billNumber);
@@ -132,8 +139,9 @@ QStringList JournalPartners(db::Connection& conn, Direction direction) {
 
 QStringList JournalYears(db::Connection& conn) {
   db::Query q(&conn);
-  q.open(QStringLiteral("select substr(HKRQ, 1, 4) as y from hkjl "
-                        "where substr(HKRQ, 1, 4) GLOB '[0-9][0-9][0-9][0-9]' group by y order by y"));
+  q.open(
+      QStringLiteral("select substr(HKRQ, 1, 4) as y from hkjl "
+                     "where substr(HKRQ, 1, 4) GLOB '[0-9][0-9][0-9][0-9]' group by y order by y"));
   QStringList years;
   for (q.first(); !q.eof(); q.next()) years << q.field(0).asString();
   return years;

@@ -5,15 +5,14 @@
 // rows. Customers are summed over ypck, suppliers over ypRk. Nothing here changes a line
 // or a debt: a deleted journal row gives no debt back. Typed texts are bound values.
 
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
 #include "goods/rules_product.h"
 #include "platform/db/query.h"
 #include "stock/analysis_filters.h"
-
-#include <QString>
-#include <QStringList>
-
-#include <optional>
-#include <vector>
 
 namespace debtstats {
 

@@ -368,7 +368,8 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   auto kindOfField = [&](int f) { return kinds.value(t.fields[f].column.toLower(), ColumnKind::Text); };
   std::vector<int> lengthLimits(size_t(t.fields.size()), 0);
   for (int f = 0; f < t.fields.size(); ++f)
-    if (kindOfField(f) == ColumnKind::Text) lengthLimits[size_t(f)] = fieldrules::maxLength(conn, t.table, t.fields[f].column);
+    if (kindOfField(f) == ColumnKind::Text)
+      lengthLimits[size_t(f)] = fieldrules::maxLength(conn, t.table, t.fields[f].column);
 
   const QString today = db::dateText(now.date());
   const int quantityField = t.fieldContaining(kQuantity);
@@ -576,11 +577,11 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
         QStringList columns, marks;
         db::Params params;
         for (int f = 0; f < t.fields.size(); ++f) {
-          if ((values[f].isEmpty() && f != sizeField) || neverMatched(t.fields[f].column))
-            continue;
+          if ((values[f].isEmpty() && f != sizeField) || neverMatched(t.fields[f].column)) continue;
           const QVariant stored = storedValue(kindOfField(f), values[f]);
           if (!stored.isValid())
-            return refuseRow(y, t.fields[f].name + QStringLiteral("的值\"") + values[f] + QStringLiteral("\"无效"));
+            return refuseRow(
+                y, t.fields[f].name + QStringLiteral("的值\"") + values[f] + QStringLiteral("\"无效"));
           const int limit = lengthLimits[size_t(f)];
           if (fieldrules::exceedsLength(values[f], limit))
             return refuseRow(y, fieldrules::tooLongMessage(t.fields[f].name, limit));
@@ -600,9 +601,11 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
       }
       lastRead = sheetRow.number;
     }
-    if (!book.errorString().isEmpty()) return abandon(book.errorString() + QStringLiteral("，没有导入任何记录"));
+    if (!book.errorString().isEmpty())
+      return abandon(book.errorString() + QStringLiteral("，没有导入任何记录"));
     if (!show(gaugeMaximum)) return abandon(stoppedByUser);
-    insertReport(conn, now, {successReport(path, out.imported, out.skipped), {}, failedNotes.join(QString())});
+    insertReport(conn, now,
+                 {successReport(path, out.imported, out.skipped), {}, failedNotes.join(QString())});
     tx->commit();
     tx.reset();
   } catch (const db::Error& e) {

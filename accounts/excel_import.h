@@ -22,7 +22,7 @@
 namespace spreadsheet {
 class Workbook;
 struct SheetRow;
-}
+}  // namespace spreadsheet
 
 namespace excelimport {
 

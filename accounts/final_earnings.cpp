@@ -1,15 +1,14 @@
 #include "accounts/final_earnings.h"
 
+#include <QVariant>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
 #include "core/fieldrules.h"
 #include "stock/goods_sums.h"
 #include "stock/paid_sums.h"
 #include "stock/product_period_sums.h"
-
-#include <QVariant>
-
-#include <cmath>
-#include <cstdlib>
-#include <optional>
 
 namespace finalearnings {
 
@@ -33,17 +32,19 @@ qint64 orZero(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 std::pair<qint64, qint64> paidBySign(db::Connection& conn, const QString& table, const SqlFragment& where) {
   db::Query q(&conn);
   const QString paid = scaled(QStringLiteral("已付金额"));
-  q.open(QStringLiteral("select sum(case when 合计>=0 then %1 end), sum(case when 合计<0 then %1 end) from %2 "
-                        "where (1=1)")
-                 .arg(paid, table) +
-             where.text,
-         where.params);
+  q.open(
+      QStringLiteral("select sum(case when 合计>=0 then %1 end), sum(case when 合计<0 then %1 end) from %2 "
+                     "where (1=1)")
+              .arg(paid, table) +
+          where.text,
+      where.params);
   return {orZero(q.field(0).value()), std::abs(orZero(q.field(1).value()))};
 }
 
 qint64 bookSum(db::Connection& conn, const QString& word, const SqlFragment& where) {
   db::Query q(&conn);
-  q.open(QStringLiteral("select sum(%1) from zjsz where 活动名称 like '%%2%'").arg(scaled(QStringLiteral("金额")), word) +
+  q.open(QStringLiteral("select sum(%1) from zjsz where 活动名称 like '%%2%'")
+                 .arg(scaled(QStringLiteral("金额")), word) +
              where.text,
          where.params);
   return orZero(q.field(0).value());
@@ -151,15 +152,16 @@ Statement Compute(db::Connection& conn, const Filter& filter) {
 
 const QStringList& ColumnNames() {
   static const QStringList names = {
-      QStringLiteral("经营收入"), QStringLiteral("经营支出"), QStringLiteral("采购进货"), QStringLiteral("采购退货"),
-      QStringLiteral("销售出货"), QStringLiteral("销售退货"), QStringLiteral("商品利润"), QStringLiteral("经营利润"),
-      QStringLiteral("累计收入"), QStringLiteral("累计支出"), QStringLiteral("最终收益")};
+      QStringLiteral("经营收入"), QStringLiteral("经营支出"), QStringLiteral("采购进货"),
+      QStringLiteral("采购退货"), QStringLiteral("销售出货"), QStringLiteral("销售退货"),
+      QStringLiteral("商品利润"), QStringLiteral("经营利润"), QStringLiteral("累计收入"),
+      QStringLiteral("累计支出"), QStringLiteral("最终收益")};
   return names;
 }
 
 QList<qint64> Amounts(const Statement& s) {
-  return {s.businessIncome, s.businessExpense, s.purchases,     s.purchaseReturns,
-          s.sales,          s.salesReturns,    s.goodsProfit,   s.businessProfit(),
+  return {s.businessIncome, s.businessExpense, s.purchases,      s.purchaseReturns,
+          s.sales,          s.salesReturns,    s.goodsProfit,    s.businessProfit(),
           s.totalIncome(),  s.totalExpense(),  s.finalEarnings()};
 }
 

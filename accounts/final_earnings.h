@@ -11,18 +11,17 @@
 // the positive lines of all warehouses, else 0; the first two only when they cover the
 // period's sales.
 
-#include "platform/db/query.h"
-#include "stock/analysis_filters.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <optional>
+
+#include "platform/db/query.h"
+#include "stock/analysis_filters.h"
 
 namespace finalearnings {
 
 struct Filter {
-  analysis::Period period;                        // all time by default
+  analysis::Period period;                         // all time by default
   QString warehouse = QStringLiteral("所有仓库");  // text of the warehouse box
 };
 

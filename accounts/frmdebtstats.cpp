@@ -1,7 +1,17 @@
 #include "accounts/frmdebtstats.h"
 
-#include "core/dialogframe.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <set>
 
+#include "core/dialogframe.h"
 #include "core/fpreview.h"
 #include "core/messages.h"
 #include "core/periodchoice.h"
@@ -14,18 +24,6 @@
 #include "platform/radiogroup.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/widgets/named.h"
-
-#include <QComboBox>
-#include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
-#include <QTabWidget>
-#include <QVBoxLayout>
-
-#include <set>
 
 using analysis::PeriodKind;
 using trade::Direction;
@@ -40,7 +38,8 @@ QStringList purchaseYears(db::Connection& conn) {
 // One column per field, with these widths (100 past them).
 std::vector<grid::ColumnSpec> specsOf(const QStringList& fields, const QList<int>& widths) {
   std::vector<grid::ColumnSpec> specs;
-  for (int i = 0; i < fields.size(); ++i) specs.push_back({.field = fields.at(i), .width = widths.value(i, 100)});
+  for (int i = 0; i < fields.size(); ++i)
+    specs.push_back({.field = fields.at(i), .width = widths.value(i, 100)});
   return specs;
 }
 
@@ -56,7 +55,12 @@ void fitWidths(grid::DBGridEh* grid, const QList<int>& weights) {
 }  // namespace
 
 TFrmDebtStats::TFrmDebtStats(Direction direction, db::Connection& conn, QWidget* parent)
-    : QDialog(parent), MemTableEh1(&conn), MemTableEh2(&conn), ADOQhkjl(&conn), direction_(direction), conn_(conn) {
+    : QDialog(parent),
+      MemTableEh1(&conn),
+      MemTableEh2(&conn),
+      ADOQhkjl(&conn),
+      direction_(direction),
+      conn_(conn) {
   const debtstats::Side& side = debtstats::sideOf(direction);
   setObjectName(direction == Direction::Out ? QStringLiteral("FrmKHqkhk") : QStringLiteral("FrmGHSqkhk"));
   setWindowTitle(side.caption);
@@ -79,7 +83,8 @@ TFrmDebtStats::TFrmDebtStats(Direction direction, db::Connection& conn, QWidget*
 
 TFrmDebtStats::PeriodPickers TFrmDebtStats::buildPeriodPickers(QWidget* parent, const QString& suffix) {
   PeriodPickers p;
-  p.kind = named<RadioGroup>(parent, QStringLiteral("RB_SeltimeType") + suffix, QString(), periodChoiceItems(), 5);
+  p.kind =
+      named<RadioGroup>(parent, QStringLiteral("RB_SeltimeType") + suffix, QString(), periodChoiceItems(), 5);
   p.kind->setItemIndex(int(PeriodKind::AllTime));
   p.hint = named<QLabel>(parent, QStringLiteral("labselect") + suffix, QStringLiteral("请选择"));
   p.day = named<QDateEdit>(parent, QStringLiteral("com_Selday") + suffix);
@@ -115,7 +120,8 @@ QWidget* TFrmDebtStats::buildDebtPage() {
   const debtstats::Side& side = debtstats::sideOf(direction_);
   auto* page = named<QWidget>(this, "TabQK");
   auto* layout = new QVBoxLayout(page);
-  labhint = named<QLabel>(page, "labhint", QStringLiteral("操作提示：点以下行开头的加号“+”可看到欠款明细记录"));
+  labhint =
+      named<QLabel>(page, "labhint", QStringLiteral("操作提示：点以下行开头的加号“+”可看到欠款明细记录"));
   layout->addWidget(labhint);
   auto* buttons = new QHBoxLayout;
   btqbhyqk = namedButton(page, "btqbhyqk", QStringLiteral("全部欠款记录"));
@@ -345,7 +351,8 @@ void TFrmDebtStats::btnqkcxClick() {
 
 void TFrmDebtStats::spSkinButton1Click() { plqkcx->hide(); }
 
-void TFrmDebtStats::preparePeriod(PeriodPickers& p, const QStringList& monthYears, const QStringList& yearYears) {
+void TFrmDebtStats::preparePeriod(PeriodPickers& p, const QStringList& monthYears,
+                                  const QStringList& yearYears) {
   const int kind = p.kind->itemIndex();
   const QDate now = today();
   p.hint->setVisible(kind != int(PeriodKind::AllTime));
@@ -354,7 +361,9 @@ void TFrmDebtStats::preparePeriod(PeriodPickers& p, const QStringList& monthYear
   p.yearPanel->setVisible(kind == int(PeriodKind::Month));
   p.rangePanel->setVisible(kind == int(PeriodKind::Range));
   switch (PeriodKind(kind)) {
-    case PeriodKind::Day: p.day->setDate(now); break;
+    case PeriodKind::Day:
+      p.day->setDate(now);
+      break;
     case PeriodKind::Month:
       p.monthOrYear->clear();
       for (int m = 1; m <= 12; ++m) p.monthOrYear->addItem(QString::number(m));
@@ -368,8 +377,11 @@ void TFrmDebtStats::preparePeriod(PeriodPickers& p, const QStringList& monthYear
       p.monthOrYear->addItems(yearYears);
       p.monthOrYear->setEditText(QString::number(now.year()));
       break;
-    case PeriodKind::Range: p.from->setDate(now.addDays(-30)); break;
-    case PeriodKind::AllTime: break;
+    case PeriodKind::Range:
+      p.from->setDate(now.addDays(-30));
+      break;
+    case PeriodKind::AllTime:
+      break;
   }
 }
 
@@ -485,9 +497,7 @@ void TFrmDebtStats::btnczcxClick() {
   plhkjl->hide();
 }
 
-void TFrmDebtStats::DBhkjlCellClick() {
-  FSelectedId.choose(ADOQhkjl);
-}
+void TFrmDebtStats::DBhkjlCellClick() { FSelectedId.choose(ADOQhkjl); }
 
 void TFrmDebtStats::BTNSCHKJLClick() {
   if (FNoEdit) {
@@ -546,4 +556,5 @@ void TFrmDebtStats::btxfexcelClick() {
 
 TFrmKHqkhk::TFrmKHqkhk(db::Connection& conn, QWidget* parent) : TFrmDebtStats(Direction::Out, conn, parent) {}
 
-TFrmGHSqkhk::TFrmGHSqkhk(db::Connection& conn, QWidget* parent) : TFrmDebtStats(Direction::In, conn, parent) {}
+TFrmGHSqkhk::TFrmGHSqkhk(db::Connection& conn, QWidget* parent)
+    : TFrmDebtStats(Direction::In, conn, parent) {}

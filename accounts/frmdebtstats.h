@@ -7,16 +7,15 @@
 // launcher shows BTNSCHKJL, with the deletion of journal rows (which gives no debt back).
 // The queries are accounts/debt_stats. Made once by a launcher, kept, shown modally.
 
+#include <QDialog>
+#include <functional>
+
 #include "accounts/debt_stats.h"
 #include "core/chosenrow.h"
 #include "core/settings.h"
 #include "goods/rules_product.h"
 #include "platform/db/query.h"
 #include "platform/print/gridprinter.h"
-
-#include <QDialog>
-
-#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -141,7 +140,7 @@ class TFrmDebtStats : public QDialog {
   TIniSettings settings_;
   ChosenRow FSelectedId{QStringLiteral("id")};
   std::function<QDate()> today_;
-  QString detailPartner_;       // whose lines the detail table holds
+  QString detailPartner_;         // whose lines the detail table holds
   debtstats::DebtSearch search_;  // of the rows shown
 };
 

@@ -105,10 +105,11 @@ void TFrmHdmc::BtnSaveClick() {
     return;
   }
   const QString memo = Memobz->toPlainText();
-  if (const QString refusal = fieldrules::firstLengthError(conn_, QStringLiteral("hdmc"),
-                                                           {{QStringLiteral("活动名称"), QStringLiteral("活动名称"), name},
-                                                            {QStringLiteral("活动类型"), QStringLiteral("活动大类"), type},
-                                                            {QStringLiteral("备注"), QStringLiteral("备注"), memo}});
+  if (const QString refusal =
+          fieldrules::firstLengthError(conn_, QStringLiteral("hdmc"),
+                                       {{QStringLiteral("活动名称"), QStringLiteral("活动名称"), name},
+                                        {QStringLiteral("活动类型"), QStringLiteral("活动大类"), type},
+                                        {QStringLiteral("备注"), QStringLiteral("备注"), memo}});
       !refusal.isEmpty()) {
     msg::notice(this, refusal);
     return;

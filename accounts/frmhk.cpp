@@ -1,16 +1,5 @@
 #include "accounts/frmhk.h"
 
-#include "core/dialogframe.h"
-#include "core/fieldrules.h"
-#include "core/fieldwidgets.h"
-#include "core/messages.h"
-#include "goods/money.h"
-#include "goods/rules_repayment.h"
-#include "platform/db/dates.h"
-#include "platform/db/like.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/widgets/named.h"
-
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
@@ -23,9 +12,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <tuple>
 #include <unordered_map>
+
+#include "core/dialogframe.h"
+#include "core/fieldrules.h"
+#include "core/fieldwidgets.h"
+#include "core/messages.h"
+#include "goods/money.h"
+#include "goods/rules_repayment.h"
+#include "platform/db/dates.h"
+#include "platform/db/like.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 
 namespace {
 
@@ -41,9 +40,10 @@ QString helpAnswer(bool supplier) {
   const QString after = supplier ? QStringLiteral("（本次还款后，系统将显示还欠该供货商款“800”）")
                                  : QStringLiteral("（本次还款后，系统将显示该客户欠款“800”）");
   return QStringLiteral("答：先在“") + who + QStringLiteral("”下拉选中需要还款的") + what +
-         QStringLiteral("，下面点“全部还清”按钮，系统默认将“本次还款金额”显示为全部欠款金额 如“1000”，"
-                        "再手工把“1000”改为本次还款的金额如“200”，然后点界面最下面的“还款”按钮，"
-                        "则系统默认将表格中的欠款记录自动还款200。") +
+         QStringLiteral(
+             "，下面点“全部还清”按钮，系统默认将“本次还款金额”显示为全部欠款金额 如“1000”，"
+             "再手工把“1000”改为本次还款的金额如“200”，然后点界面最下面的“还款”按钮，"
+             "则系统默认将表格中的欠款记录自动还款200。") +
          after;
 }
 
@@ -168,7 +168,8 @@ void TFrmHK::FormShow() {
   try {
     // A tick means chosen in this window now: ticks left from an earlier showing (a crash
     // before the window closed) must not be paid by a typed amount.
-    conn_.execute(QStringLiteral("update %1 set 是否还款 = 0 where 是否还款 = 1").arg(trade::goodsTable(direction()).table));
+    conn_.execute(QStringLiteral("update %1 set 是否还款 = 0 where 是否还款 = 1")
+                      .arg(trade::goodsTable(direction()).table));
     fillForDirection();
   } catch (const db::Error& e) {
     msg::notice(this, e.message());
@@ -198,8 +199,8 @@ void TFrmHK::fillForDirection() {
   setWindowTitle(supplier ? QStringLiteral("还供货商款") : QStringLiteral("客户还款"));
   LQKKH->setText(supplier ? QStringLiteral("    欠款供货商") : QStringLiteral("    欠款客户"));
   labbz->setText(supplier ? QStringLiteral("采购进货备注") : QStringLiteral("销售出货备注"));
-  spSkinMemo1->setPlainText(
-      QStringLiteral("问：还款时，如果不能全部还清，先还一部分欠款时，该如何操作？\n") + helpAnswer(supplier));
+  spSkinMemo1->setPlainText(QStringLiteral("问：还款时，如果不能全部还清，先还一部分欠款时，该如何操作？\n") +
+                            helpAnswer(supplier));
 
   ShowOffsetHint();
   loadLines(t.partner + QStringLiteral(" = ?"), {hykh->currentText()});
@@ -209,29 +210,38 @@ void TFrmHK::ShowOffsetHint() {
   const trade::GoodsTable& t = trade::goodsTable(direction());
   const QString p = hykh->currentText();
   const QString condition = FFuzzyParty ? db::likeCondition(t.partner) : t.partner + QStringLiteral(" = ?");
-  const QVariant found = conn_.scalar(
-      QStringLiteral("select 1 from %1 where %2 and 欠款金额<0 limit 1").arg(t.table, condition),
-      {FFuzzyParty ? db::likeContains(p) : p});
+  const QVariant found =
+      conn_.scalar(QStringLiteral("select 1 from %1 where %2 and 欠款金额<0 limit 1").arg(t.table, condition),
+                   {FFuzzyParty ? db::likeContains(p) : p});
   LABTHDXQK->setText(found.isValid() ? QStringLiteral("提示：下表中的负数代表退货抵消欠款") : QString());
 }
 
 void TFrmHK::loadLines(const QString& where, const db::Params& params) {
   const trade::GoodsTable& t = trade::goodsTable(direction());
-  ADOQqkhk.open(QStringLiteral("select id, 是否还款, %1, 欠款金额, 已付金额, 合计, 商品名称, 商品规格, 商品编码, %2, "
-                               "仓库, 单据号, 备注 from %3 where %4 and 欠款金额<>0 order by %2, id")
-                    .arg(t.partner, t.date, t.table, where),
-                params);
+  ADOQqkhk.open(
+      QStringLiteral("select id, 是否还款, %1, 欠款金额, 已付金额, 合计, 商品名称, 商品规格, 商品编码, %2, "
+                     "仓库, 单据号, 备注 from %3 where %4 and 欠款金额<>0 order by %2, id")
+          .arg(t.partner, t.date, t.table, where),
+      params);
   layOutGrid();
 }
 
 void TFrmHK::layOutGrid() {
   const trade::GoodsTable& t = trade::goodsTable(direction());
   const bool rows = !ADOQqkhk.isEmpty();
-  const std::pair<QString, int> layout[] = {
-      {QStringLiteral("id"), 0},       {kTick, 55},     {t.partner, 100}, {kOwed, 60},
-      {kPaid, 60},                     {QStringLiteral("合计"), 60},     {QStringLiteral("商品名称"), 130},
-      {QStringLiteral("商品规格"), 82}, {QStringLiteral("商品编码"), 82}, {t.date, 90},
-      {QStringLiteral("仓库"), 90},     {QStringLiteral("单据号"), 90},   {QStringLiteral("备注"), 200}};
+  const std::pair<QString, int> layout[] = {{QStringLiteral("id"), 0},
+                                            {kTick, 55},
+                                            {t.partner, 100},
+                                            {kOwed, 60},
+                                            {kPaid, 60},
+                                            {QStringLiteral("合计"), 60},
+                                            {QStringLiteral("商品名称"), 130},
+                                            {QStringLiteral("商品规格"), 82},
+                                            {QStringLiteral("商品编码"), 82},
+                                            {t.date, 90},
+                                            {QStringLiteral("仓库"), 90},
+                                            {QStringLiteral("单据号"), 90},
+                                            {QStringLiteral("备注"), 200}};
   std::vector<grid::ColumnSpec> columns;
   for (const auto& [field, width] : layout) {
     grid::ColumnSpec c;
@@ -247,7 +257,8 @@ void TFrmHK::layOutGrid() {
   }
   DBqkhk->columns()->assign(columns);
   if (rows) DBqkhk->columns()->setSortMarker(2, grid::SortMarker::Descending);
-  const QString prefix = FSupplierMode == 1 ? QStringLiteral("累计欠该供货商金额：") : QStringLiteral("该客户累计欠款金额：");
+  const QString prefix =
+      FSupplierMode == 1 ? QStringLiteral("累计欠该供货商金额：") : QStringLiteral("该客户累计欠款金额：");
   LKHHJQK->setText(rows ? prefix + money::shown(DBqkhk->footerSum(3)) : QString());
 }
 
@@ -302,9 +313,9 @@ void TFrmHK::btmhcxkhClick() {
       }
     }
     ShowOffsetHint();
-    loadLines(db::likeCondition(t.partner) +
-                  QStringLiteral(" and ") + trade::OwesSomethingCondition(direction()),
-              {db::likeContains(p)});
+    loadLines(
+        db::likeCondition(t.partner) + QStringLiteral(" and ") + trade::OwesSomethingCondition(direction()),
+        {db::likeContains(p)});
   } catch (const db::Error& e) {
     msg::notice(this, e.message());
   }
@@ -319,8 +330,8 @@ void TFrmHK::btmhcxClick() {
   try {
     ShowOffsetHint();
     loadLines(db::likeCondition(t.partner) + QStringLiteral(" and ") +
-                  db::likeCondition(QStringLiteral("备注")) +
-                  QStringLiteral(" and ") + trade::OwesSomethingCondition(direction()),
+                  db::likeCondition(QStringLiteral("备注")) + QStringLiteral(" and ") +
+                  trade::OwesSomethingCondition(direction()),
               {db::likeContains(p), db::likeContains(edbz->text())});
   } catch (const db::Error& e) {
     msg::notice(this, e.message());
@@ -476,8 +487,9 @@ void TFrmHK::btnbcClick() {
                     {value(row, t.partner), value(row, QStringLiteral("单据号")), day, p.appliedText(), kind,
                      handler, value(row, QStringLiteral("商品名称")), value(row, QStringLiteral("商品规格")),
                      value(row, QStringLiteral("商品编码")), value(row, t.date), remark});
-      conn_.execute(QStringLiteral("update %1 set 已付金额 = ?, 欠款金额 = ?, 是否还款 = 0 where ID = ?").arg(t.table),
-                    {p.paid(), p.owed(), p.id});
+      conn_.execute(
+          QStringLiteral("update %1 set 已付金额 = ?, 欠款金额 = ?, 是否还款 = 0 where ID = ?").arg(t.table),
+          {p.paid(), p.owed(), p.id});
     }
     tx.commit();
   } catch (const db::Error& e) {

@@ -5,10 +5,10 @@
 // one journal row (hkjl) per paid line in one transaction. The caller sets the public
 // fields before every show; the result is 1 after a repayment and 0 otherwise.
 
+#include <QDialog>
+
 #include "goods/rules_product.h"
 #include "platform/db/query.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QDateEdit;
@@ -27,28 +27,28 @@ class TFrmHK : public QDialog {
  public:
   explicit TFrmHK(db::Connection& conn, QWidget* parent = nullptr);
 
-  int FSupplierMode = 0;  // 1: paying suppliers (ypRk); 0: customers paying back (ypck)
-  QString FUserName;      // preset in the handler box
+  int FSupplierMode = 0;       // 1: paying suppliers (ypRk); 0: customers paying back (ypck)
+  QString FUserName;           // preset in the handler box
   bool FFixedHandler = false;  // the handler box cannot be changed
 
-  QComboBox* hykh;          // the partner, from the debtors or typed
-  QLabel* LQKKH;            // its caption
-  QPushButton* btmhcxkh;    // 模糊查询 by partner
-  QLineEdit* edbz;          // line remark of the second fuzzy search
-  QLabel* labbz;            // its caption
-  QPushButton* btmhcx;      // 模糊查询 by partner and remark
-  QLineEdit* hkje;          // 本次还款金额
-  QDateEdit* HKRQ;          // 还款日期
-  QComboBox* SZJSR;         // 经手人员
-  QLineEdit* BZ;            // 还款备注
-  QPushButton* btnqbhq;     // 全部还清 / 取消全部还清
-  QPushButton* btnbc;       // 还款
+  QComboBox* hykh;              // the partner, from the debtors or typed
+  QLabel* LQKKH;                // its caption
+  QPushButton* btmhcxkh;        // 模糊查询 by partner
+  QLineEdit* edbz;              // line remark of the second fuzzy search
+  QLabel* labbz;                // its caption
+  QPushButton* btmhcx;          // 模糊查询 by partner and remark
+  QLineEdit* hkje;              // 本次还款金额
+  QDateEdit* HKRQ;              // 还款日期
+  QComboBox* SZJSR;             // 经手人员
+  QLineEdit* BZ;                // 还款备注
+  QPushButton* btnqbhq;         // 全部还清 / 取消全部还清
+  QPushButton* btnbc;           // 还款
   QPushButton* But_findcancel;  // 关闭
-  QLabel* LKHHJQK;          // the listed debt
-  QLabel* LABTHDXQK;        // the hint that negative amounts are returns
+  QLabel* LKHHJQK;              // the listed debt
+  QLabel* LABTHDXQK;            // the hint that negative amounts are returns
   QLabel* Labfb;
   QPlainTextEdit* spSkinMemo1;  // 操作提示
-  grid::DBGridEh* DBqkhk;   // the lines, on ADOQqkhk
+  grid::DBGridEh* DBqkhk;       // the lines, on ADOQqkhk
   db::Query ADOQqkhk;
 
   bool autoSumAmount() const { return FAutoSumAmount; }

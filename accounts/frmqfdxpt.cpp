@@ -182,9 +182,8 @@ void TFrmQFDXPT::buildSendPage(QWidget* page) {
   sign->addWidget(cButton_in);
   contentLayout->addLayout(sign);
 
-  RGIFgsfs =
-      named<RadioGroup>(page, "RGIFgsfs", QString(),
-                         QStringList{QStringLiteral("即时发送"), QStringLiteral("定时发送")}, 2);
+  RGIFgsfs = named<RadioGroup>(page, "RGIFgsfs", QString(),
+                               QStringList{QStringLiteral("即时发送"), QStringLiteral("定时发送")}, 2);
   PLDSFSDX = named<QWidget>(page, "PLDSFSDX");
   TDate = named<QDateEdit>(PLDSFSDX, "TDate");
   TDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -16,9 +16,9 @@
 #include "accounts/frmdrexecel.h"
 #include "accounts/partnerkeys.h"
 #include "accounts/partnerlist.h"
+#include "core/fieldwidgets.h"
 #include "core/frmckgl.h"
 #include "core/gridexport.h"
-#include "core/fieldwidgets.h"
 #include "core/messages.h"
 #include "core/partnerfields.h"
 #include "core/partners.h"
@@ -400,7 +400,7 @@ void PartnerSheet::limitPanelToColumns() {
   db::Connection& conn = context().connection();
   const QString table = QStringLiteral("KhGHS");
   partnerfields::limitToColumns(conn, {EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
-                                      EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww});
+                                       EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww});
   const std::pair<QComboBox*, const char*> combos[] = {
       {edpeosex, "Peosex"}, {edpeojob, "Peojob"}, {edPeoywy, "Peoywy"}, {comck, "仓库"}};
   for (const auto& [combo, column] : combos)

@@ -4,11 +4,11 @@
 // the spreadsheet import and export of the list, and the new-warehouse button. The list's
 // SQL and layouts are accounts/partnerlist.
 
+#include <vector>
+
 #include "core/chosenrow.h"
 #include "core/sheet.h"
 #include "platform/db/query.h"
-
-#include <vector>
 
 class QComboBox;
 class QGroupBox;

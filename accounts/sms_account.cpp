@@ -53,8 +53,8 @@ void addStockText(db::Connection& conn, const QString& text) {
 }
 
 QString stockTextLengthError(db::Connection& conn, const QString& text) {
-  return fieldrules::lengthError(conn, QStringLiteral("cydx"), QStringLiteral("短信内容"), QStringLiteral("短信内容"),
-                                 text);
+  return fieldrules::lengthError(conn, QStringLiteral("cydx"), QStringLiteral("短信内容"),
+                                 QStringLiteral("短信内容"), text);
 }
 
 }  // namespace sms

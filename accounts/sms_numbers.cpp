@@ -1,7 +1,6 @@
 #include "accounts/sms_numbers.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 
 #include "core/fieldrules.h"
@@ -145,7 +144,8 @@ Recipients recipients(const QString& text) {
 }
 
 QString refusedNumbersMessage(const QStringList& refused) {
-  return QStringLiteral("手机号码") + refused.join(QStringLiteral("，")) + QStringLiteral("输入有误,应为11位数字！");
+  return QStringLiteral("手机号码") + refused.join(QStringLiteral("，")) +
+         QStringLiteral("输入有误,应为11位数字！");
 }
 
 QStringList batches(const QStringList& numbers, int size) {

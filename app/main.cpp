@@ -1,3 +1,7 @@
+#include <QApplication>
+#include <QTimer>
+#include <clocale>
+
 #include "core/application.h"
 #include "core/dataconn.h"
 #include "core/frmjxclogin.h"
@@ -6,11 +10,6 @@
 #include "platform/singleinstance.h"
 #include "platform/translations.h"
 #include "stock/analysis_startup.h"
-
-#include <QApplication>
-#include <QTimer>
-
-#include <clocale>
 
 int main(int argc, char* argv[]) {
   TallywickApplication app(argc, argv);

@@ -5,6 +5,15 @@
 // does at start-up (indexes and whatever else the start makes), timing that step too.
 //   bench_bench_analysis_views FOLDER [--no-reference] [--runs N] [--only TEXT[|TEXT...]]
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <functional>
+
 #include "accounts/debt_stats.h"
 #include "accounts/final_earnings.h"
 #include "gen/benchutil.h"
@@ -17,16 +26,6 @@
 #include "stock/sales_stats.h"
 #include "stock/stock_profit_query.h"
 #include "stock/warehouse_stock.h"
-
-#include <QCoreApplication>
-#include <QDate>
-#include <QFileInfo>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <exception>
-#include <functional>
 
 namespace {
 
@@ -48,8 +47,9 @@ int differences(db::Query& a, db::Query& b) {
         same = x.toString() == y.toString();
       }
       if (!same && ++diff <= 3)
-        std::printf("    row %d (%s) %s: reference %s, fast %s\n", row, qPrintable(a.value(row, 3).toString()),
-                    qPrintable(a.fieldNames().value(col)), qPrintable(x.toString()), qPrintable(y.toString()));
+        std::printf("    row %d (%s) %s: reference %s, fast %s\n", row,
+                    qPrintable(a.value(row, 3).toString()), qPrintable(a.fieldNames().value(col)),
+                    qPrintable(x.toString()), qPrintable(y.toString()));
     }
   return diff;
 }
@@ -105,10 +105,11 @@ int main(int argc, char* argv[]) {
       PeriodKind kind;
       bool signs;
     };
-    const StockCase stockCases[] = {{"库存利润 本月 总仓库", QStringLiteral("总仓库"), PeriodKind::Month, false},
-                                    {"库存利润 本月 所有仓库", QStringLiteral("所有仓库"), PeriodKind::Month, false},
-                                    {"库存利润 本年 总仓库", QStringLiteral("总仓库"), PeriodKind::Year, false},
-                                    {"库存利润 库存>0 所有时间 所有仓库", QStringLiteral("所有仓库"), PeriodKind::AllTime, true}};
+    const StockCase stockCases[] = {
+        {"库存利润 本月 总仓库", QStringLiteral("总仓库"), PeriodKind::Month, false},
+        {"库存利润 本月 所有仓库", QStringLiteral("所有仓库"), PeriodKind::Month, false},
+        {"库存利润 本年 总仓库", QStringLiteral("总仓库"), PeriodKind::Year, false},
+        {"库存利润 库存>0 所有时间 所有仓库", QStringLiteral("所有仓库"), PeriodKind::AllTime, true}};
     for (const StockCase& c : stockCases) {
       stockprofit::Filters f;
       f.warehouse = c.warehouse;
@@ -122,7 +123,8 @@ int main(int argc, char* argv[]) {
       });
       if (reference && chosen(QString::fromUtf8(c.name))) {
         db::Query ref(&conn);
-        const double ms = benchgen::millisecondsOf([&] { stockprofit::Open(ref, f, stockprofit::Form::Reference); });
+        const double ms =
+            benchgen::millisecondsOf([&] { stockprofit::Open(ref, f, stockprofit::Form::Reference); });
         std::printf("%-44s %9.0f ms (reference, one run) %d cells differ\n", "", ms, differences(ref, fast));
         std::fflush(stdout);
       }
@@ -236,13 +238,15 @@ int main(int argc, char* argv[]) {
     // The window reads the partners and the current partner's open lines; the printout
     // reads every open line.
     for (auto d : {trade::Direction::Out, trade::Direction::In}) {
-      const QString name = d == trade::Direction::Out ? QStringLiteral("客户欠款统计") : QStringLiteral("供货商欠款统计");
+      const QString name =
+          d == trade::Direction::Out ? QStringLiteral("客户欠款统计") : QStringLiteral("供货商欠款统计");
       timeIt(name + QStringLiteral(" view opens"), [&] {
         const analysis::SqlFragment p = debtstats::PartnerDebtsStatement(d);
         db::Query a(&conn), b(&conn);
         a.open(p.text, p.params);
         const QString first = a.isEmpty() ? QString() : a.field(0).asString();
-        const analysis::SqlFragment l = debtstats::DebtLinesStatement(d, {}, first.isNull() ? QStringLiteral("") : first);
+        const analysis::SqlFragment l =
+            debtstats::DebtLinesStatement(d, {}, first.isNull() ? QStringLiteral("") : first);
         b.open(l.text, l.params);
         return a.recordCount();
       });
@@ -265,7 +269,8 @@ int main(int argc, char* argv[]) {
       });
     };
     stats(QStringLiteral("月销售统计 本年"), salesstats::MonthlyStatement(year, QStringLiteral("所有仓库")));
-    stats(QStringLiteral("日销售统计 本月"), salesstats::DailyStatement(year, month, QStringLiteral("所有仓库")));
+    stats(QStringLiteral("日销售统计 本月"),
+          salesstats::DailyStatement(year, month, QStringLiteral("所有仓库")));
     stats(QStringLiteral("员工销售统计 本月"),
           salesstats::PartyStatement(salesstats::Party::Employee, year, month, QStringLiteral("所有仓库")));
     stats(QStringLiteral("客户销售统计 本月"),

@@ -65,9 +65,9 @@ int main(int argc, char* argv[]) {
       return 0;
     }
     // The month of the newest sale: the current month on a file whose lines reach today.
-    const QDate newest =
-        QDate::fromString(conn.scalar(QStringLiteral("SELECT max(substr(出库日期,1,10)) FROM ypck")).toString(),
-                          QStringLiteral("yyyy-MM-dd"));
+    const QDate newest = QDate::fromString(
+        conn.scalar(QStringLiteral("SELECT max(substr(出库日期,1,10)) FROM ypck")).toString(),
+        QStringLiteral("yyyy-MM-dd"));
 
     analysis::Period month;
     month.kind = analysis::PeriodKind::Month;

@@ -8,6 +8,15 @@
 // million purchase and one million sales lines is generated into a temporary folder.
 // Each timing is the median of N runs (3 by default); the plain forms run once.
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <optional>
+
 #include "accounts/debt_stats.h"
 #include "accounts/final_earnings.h"
 #include "gen/benchutil.h"
@@ -18,23 +27,15 @@
 #include "stock/indexes.h"
 #include "stock/sums_sets.h"
 
-#include <QCoreApplication>
-#include <QDate>
-#include <QTemporaryDir>
-
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <functional>
-#include <optional>
-
 namespace {
 
 using analysis::SqlFragment;
 
 int runs = 3;
 
-double timed(const std::function<void()>& run) { return benchgen::summarize(benchgen::repeat(runs, run)).median; }
+double timed(const std::function<void()>& run) {
+  return benchgen::summarize(benchgen::repeat(runs, run)).median;
+}
 
 // ---------------------------------------------------------------------------
 // The final-earnings statement in its plain form: the paid amounts summed over the lines,
@@ -44,18 +45,22 @@ QString scaled(const QString& column) {
   return QStringLiteral("CAST(%1*10000 + iif(%1<0, -0.5, 0.5) AS INTEGER)").arg(column);
 }
 
-std::pair<qint64, qint64> paidOverLines(db::Connection& conn, const QString& table, const SqlFragment& where) {
+std::pair<qint64, qint64> paidOverLines(db::Connection& conn, const QString& table,
+                                        const SqlFragment& where) {
   db::Query q(&conn);
-  q.open(QStringLiteral("select sum(case when 合计>=0 then %1 end), sum(case when 合计<0 then %1 end) from %2 where (1=1)")
-                 .arg(scaled(QStringLiteral("已付金额")), table) +
-             where.text,
-         where.params);
+  q.open(
+      QStringLiteral(
+          "select sum(case when 合计>=0 then %1 end), sum(case when 合计<0 then %1 end) from %2 where (1=1)")
+              .arg(scaled(QStringLiteral("已付金额")), table) +
+          where.text,
+      where.params);
   return {q.field(0).value().toLongLong(), std::abs(q.field(1).value().toLongLong())};
 }
 
 qint64 bookSum(db::Connection& conn, const QString& word, const SqlFragment& where) {
   db::Query q(&conn);
-  q.open(QStringLiteral("select sum(%1) from zjsz where 活动名称 like '%%2%'").arg(scaled(QStringLiteral("金额")), word) +
+  q.open(QStringLiteral("select sum(%1) from zjsz where 活动名称 like '%%2%'")
+                 .arg(scaled(QStringLiteral("金额")), word) +
              where.text,
          where.params);
   return q.field(0).value().toLongLong();
@@ -66,7 +71,8 @@ std::optional<qint64> number(const QVariant& v) {
   return v.toLongLong();
 }
 
-qint64 groupedGoodsProfit(db::Connection& conn, const analysis::Period& period, const analysis::WarehouseFilter& w) {
+qint64 groupedGoodsProfit(db::Connection& conn, const analysis::Period& period,
+                          const analysis::WarehouseFilter& w) {
   goodssums::Ready(conn);
   const bool hasPeriod = period.kind != analysis::PeriodKind::AllTime;
   const SqlFragment inW = sumssets::InWarehouse(w);
@@ -76,14 +82,16 @@ qint64 groupedGoodsProfit(db::Connection& conn, const analysis::Period& period, 
   s += sumssets::Pass(QStringLiteral("ckw"), goodssums::Sales, inW, period, hasPeriod, false);
   const QString one = hasPeriod ? QStringLiteral("1") : QString();
   const QString two = hasPeriod ? QStringLiteral("2") : QString();
-  QStringList columns = {QStringLiteral("ckw.q") + one, QStringLiteral("ckw.a") + one,  QStringLiteral("rkw.q") + one,
-                         QStringLiteral("rkw.a") + one, QStringLiteral("rkw.q") + two,  QStringLiteral("rkw.a") + two,
-                         QStringLiteral("rkw.q"),       QStringLiteral("rkw.a"),        QStringLiteral("rkw.qp"),
-                         QStringLiteral("rkw.ap"),      QStringLiteral("rka.qp"),       QStringLiteral("rka.ap")};
+  QStringList columns = {
+      QStringLiteral("ckw.q") + one, QStringLiteral("ckw.a") + one, QStringLiteral("rkw.q") + one,
+      QStringLiteral("rkw.a") + one, QStringLiteral("rkw.q") + two, QStringLiteral("rkw.a") + two,
+      QStringLiteral("rkw.q"),       QStringLiteral("rkw.a"),       QStringLiteral("rkw.qp"),
+      QStringLiteral("rkw.ap"),      QStringLiteral("rka.qp"),      QStringLiteral("rka.ap")};
   for (QString& c : columns) c = scaled(c);
   s.text.chop(2);
   s.text += QStringLiteral(" SELECT ") + columns.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM ckw LEFT JOIN rkw ON rkw.pid=ckw.pid LEFT JOIN rka ON rka.pid=ckw.pid WHERE ckw.n") +
+            QStringLiteral(
+                " FROM ckw LEFT JOIN rkw ON rkw.pid=ckw.pid LEFT JOIN rka ON rka.pid=ckw.pid WHERE ckw.n") +
             one + QStringLiteral(">0");
   db::Query rows(&conn);
   rows.open(s.text, s.params);
@@ -93,7 +101,9 @@ qint64 groupedGoodsProfit(db::Connection& conn, const analysis::Period& period, 
     const std::optional<qint64> salesQuantity = number(rows.field(0).value());
     const std::optional<qint64> salesTotal = number(rows.field(1).value());
     if (!salesQuantity || !salesTotal) continue;
-    const auto set = [&](int c) { return CostSet{number(rows.field(c).value()), number(rows.field(c + 1).value())}; };
+    const auto set = [&](int c) {
+      return CostSet{number(rows.field(c).value()), number(rows.field(c + 1).value())};
+    };
     const CostSet chain[] = {set(2), set(4), set(6), set(8), set(10)};
     total += finalearnings::ChainProfit(*salesTotal, *salesQuantity, chain);
   }
@@ -109,10 +119,12 @@ finalearnings::Statement plainStatement(db::Connection& conn, const finalearning
   finalearnings::Statement s;
   s.businessIncome = bookSum(conn, QStringLiteral("经营收入"), book);
   s.businessExpense = std::abs(bookSum(conn, QStringLiteral("经营支出"), book));
-  std::tie(s.purchases, s.purchaseReturns) = paidOverLines(
-      conn, QStringLiteral("ypRk"), PeriodFragment(p, analysis::kPurchaseDate, PeriodScope::InPeriod) + w.goods());
-  std::tie(s.sales, s.salesReturns) = paidOverLines(
-      conn, QStringLiteral("ypck"), PeriodFragment(p, analysis::kSaleDate, PeriodScope::InPeriod) + w.goods());
+  std::tie(s.purchases, s.purchaseReturns) =
+      paidOverLines(conn, QStringLiteral("ypRk"),
+                    PeriodFragment(p, analysis::kPurchaseDate, PeriodScope::InPeriod) + w.goods());
+  std::tie(s.sales, s.salesReturns) =
+      paidOverLines(conn, QStringLiteral("ypck"),
+                    PeriodFragment(p, analysis::kSaleDate, PeriodScope::InPeriod) + w.goods());
   s.goodsProfit = groupedGoodsProfit(conn, p, w);
   return s;
 }
@@ -123,17 +135,21 @@ finalearnings::Statement plainStatement(db::Connection& conn, const finalearning
 SqlFragment plainDebts(trade::Direction d, bool lines) {
   const trade::GoodsTable& t = trade::goodsTable(d);
   if (!lines)
-    return {QStringLiteral("select * from (select %1, ROUND(sum(合计),4) as 合计, ROUND(sum(已付金额),4) as 已付金额, "
-                           "ROUND(sum(欠款金额),4) as 欠款金额 from %2 NOT INDEXED where 欠款金额<>0 group by %1) where "
-                           "欠款金额<>0 order by %1")
+    return {QStringLiteral(
+                "select * from (select %1, ROUND(sum(合计),4) as 合计, ROUND(sum(已付金额),4) as 已付金额, "
+                "ROUND(sum(欠款金额),4) as 欠款金额 from %2 NOT INDEXED where 欠款金额<>0 group by %1) where "
+                "欠款金额<>0 order by %1")
                 .arg(t.partner, t.table),
             {}};
   const QString columns =
       d == trade::Direction::In
-          ? QStringLiteral("供货商, 入库日期, 商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 合计, 已付金额, "
-                           "欠款金额, 入库人, 仓库, 单据号, 备注")
-          : QStringLiteral("客户, 出库日期, 商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库单价, 合计, 已付金额, "
-                           "欠款金额, 出库人, 单据号, 备注");
+          ? QStringLiteral(
+                "供货商, 入库日期, 商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 合计, "
+                "已付金额, "
+                "欠款金额, 入库人, 仓库, 单据号, 备注")
+          : QStringLiteral(
+                "客户, 出库日期, 商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库单价, 合计, 已付金额, "
+                "欠款金额, 出库人, 单据号, 备注");
   return {QStringLiteral("select %1 from %2 NOT INDEXED where 欠款金额<>0 order by id desc, %3 desc")
               .arg(columns, t.table, t.date),
           {}};
@@ -168,8 +184,9 @@ int main(int argc, char* argv[]) {
     const double prepare = benchgen::millisecondsOf([&] { analysis::EnsureAnalysisIndexes(conn); });
     bool present = false;
     const double check = benchgen::millisecondsOf([&] { present = analysis::AnalysisIndexesPresent(conn); });
-    std::printf("start-up: making missing indexes and sums %.0f ms; the check of a later start %.1f ms (%s)\n\n",
-                prepare, check, present ? "all present" : "NOT present");
+    std::printf(
+        "start-up: making missing indexes and sums %.0f ms; the check of a later start %.1f ms (%s)\n\n",
+        prepare, check, present ? "all present" : "NOT present");
     const int lastYear = conn.scalar(QStringLiteral("select max(substr(出库日期,1,4)) from ypck")).toInt();
     const QDate today = QDate::currentDate();
 
@@ -191,7 +208,8 @@ int main(int argc, char* argv[]) {
     std::printf("%-48s %10s %12s  %s\n", "final earnings (最终收益)", "fast ms", "plain ms", "figures");
     for (const Case& c : cases) {
       finalearnings::Filter f;
-      f.period = analysis::Period::fromPickers(c.kind, {}, QString::number(c.month), QString::number(c.year), {}, {});
+      f.period = analysis::Period::fromPickers(c.kind, {}, QString::number(c.month), QString::number(c.year),
+                                               {}, {});
       f.warehouse = QString::fromUtf8(c.warehouse);
       finalearnings::Statement fast;
       const double ms = timed([&] { fast = finalearnings::Compute(conn, f); });
@@ -254,8 +272,8 @@ int main(int argc, char* argv[]) {
                        .arg(cellsDiffering(lines, plainLines));
       }
       std::printf("%-48s %10.1f %12.1f  %s\n",
-                  qPrintable(QStringLiteral("%1: every open line (the report)").arg(QString::fromUtf8(side))), all,
-                  plainMs, qPrintable(verdict));
+                  qPrintable(QStringLiteral("%1: every open line (the report)").arg(QString::fromUtf8(side))),
+                  all, plainMs, qPrintable(verdict));
       std::fflush(stdout);
     }
   } catch (const std::exception& e) {

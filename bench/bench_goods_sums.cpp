@@ -4,19 +4,18 @@
 //   bench_bench_goods_sums FOLDER [--check]
 // FOLDER holds a dbOffice.db made by bench_generate_db; its sums are (re)made.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
 #include "gen/benchutil.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "stock/goods_sums.h"
 #include "stock/indexes.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
-
-#include <cstdio>
-#include <exception>
-#include <utility>
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);

@@ -4,19 +4,18 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_bench_grid [LINES]
 
-#include "gen/benchutil.h"
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
-
 #include <cstdio>
+
+#include "gen/benchutil.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/grid/dbgrideh.h"
 
 namespace {
 
@@ -50,7 +49,8 @@ int main(int argc, char** argv) {
   report("generate table", ms(t));
 
   const QString sql = QStringLiteral(
-      "select id,商品大类,商品名称,商品规格,商品编码, 入库日期 as 进货日期,入库数量 as 进货数量,入库单价 as 进货单价,"
+      "select id,商品大类,商品名称,商品规格,商品编码, 入库日期 as 进货日期,入库数量 as 进货数量,入库单价 as "
+      "进货单价,"
       "合计,已付金额,欠款金额,供货商,入库人 as 进货人,仓库,单据号,备注 from yprk order by id desc");
   db::Query query(&conn);
   t.restart();
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
   report("title click: sort descending, paint", ms(t));
 
   t.restart();
-  query.setFilter([](const db::RowView& r) { return r.text(QStringLiteral("仓库")) == QStringLiteral("仓库3"); });
+  query.setFilter(
+      [](const db::RowView& r) { return r.text(QStringLiteral("仓库")) == QStringLiteral("仓库3"); });
   grid.footerText(1);
   grid.grab();
   report("filter one warehouse, sums, paint", ms(t));
@@ -119,7 +120,8 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
   report("loop over query, grid follows once", ms(t));
 
-  std::printf("rows %d, selected %zu, footer 合计 %s\n", query.recordCount(), selected.size(), qPrintable(total));
+  std::printf("rows %d, selected %zu, footer 合计 %s\n", query.recordCount(), selected.size(),
+              qPrintable(total));
   std::printf("resident memory of grid and view: %ld kB (query %.1f MB)\n", residentKb() - before,
               double(query.memoryBytes()) / 1048576.0);
   return 0;

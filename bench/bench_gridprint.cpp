@@ -4,20 +4,19 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_bench_gridprint [LINES]
 
-#include "gen/benchutil.h"
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/print/gridprinter.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
-
 #include <cstdio>
+
+#include "gen/benchutil.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/print/gridprinter.h"
 
 namespace {
 

@@ -9,14 +9,6 @@
 // Run it once per figure under /usr/bin/time -v for whole-process figures; run it under
 // xvfb-run (or QT_QPA_PLATFORM=offscreen) for a display.
 
-#include "core/dataconn.h"
-#include "core/frmjxclogin.h"
-#include "core/mainwindow.h"
-#include "gen/benchutil.h"
-#include "goods/purchasesheet.h"
-#include "platform/db/error.h"
-#include "stock/indexes.h"
-
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -26,9 +18,16 @@
 #include <QFileInfo>
 #include <QWidget>
 #include <QWindow>
-
 #include <cstdio>
 #include <cstring>
+
+#include "core/dataconn.h"
+#include "core/frmjxclogin.h"
+#include "core/mainwindow.h"
+#include "gen/benchutil.h"
+#include "goods/purchasesheet.h"
+#include "platform/db/error.h"
+#include "stock/indexes.h"
 
 namespace {
 
@@ -72,8 +71,8 @@ int reference(const QString& file) {
   }
   sqlite3_finalize(stmt);
   sqlite3_close(db);
-  std::printf("reference: sqlite3 open + first screen (%d rows, %zu bytes): %.1f ms, peak RSS %.0f MB\n", rows,
-              bytes, double(clock.nsecsElapsed()) / 1e6, benchgen::peakMegabytes());
+  std::printf("reference: sqlite3 open + first screen (%d rows, %zu bytes): %.1f ms, peak RSS %.0f MB\n",
+              rows, bytes, double(clock.nsecsElapsed()) / 1e6, benchgen::peakMegabytes());
   return 0;
 }
 
@@ -85,7 +84,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-  if (argc > 2 && std::strcmp(argv[2], "--reference") == 0) return reference(folder + QStringLiteral("/dbOffice.db"));
+  if (argc > 2 && std::strcmp(argv[2], "--reference") == 0)
+    return reference(folder + QStringLiteral("/dbOffice.db"));
 
   qputenv("TALLYWICK_HOME", folder.toUtf8());
   qputenv("TALLYWICK_NEWS_URL", "");
@@ -114,8 +114,8 @@ int main(int argc, char* argv[]) {
     const double filled = double(clock.nsecsElapsed()) / 1e6;
     std::printf("login click returned:        %9.1f ms\n", clickReturned);
     std::printf("main window first painted:   %9.1f ms   peak RSS %.0f MB\n", painted.at, shownRss);
-    std::printf("purchase list filled:        %9.1f ms   peak RSS %.0f MB   (%d rows)\n", filled, benchgen::peakMegabytes(),
-                sheet->ADOQ.recordCount());
+    std::printf("purchase list filled:        %9.1f ms   peak RSS %.0f MB   (%d rows)\n", filled,
+                benchgen::peakMegabytes(), sheet->ADOQ.recordCount());
     app.removeEventFilter(&painted);
   } catch (const db::Error& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.message()));

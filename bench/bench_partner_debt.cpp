@@ -5,20 +5,19 @@
 // and made again); without it a file with one million purchase and one million sales
 // lines is generated into a temporary folder.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
 #include "gen/benchutil.h"
 #include "goods/rules_debt.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "stock/indexes.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
-#include <exception>
-#include <vector>
 
 namespace {
 
@@ -40,10 +39,11 @@ void timeDebtorList(db::Connection& conn, const char* label) {
   QElapsedTimer clock;
   clock.start();
   db::Query q(&conn);
-  q.open(QStringLiteral("select a.客户 from (select sum(欠款金额) as 欠款金额1, 客户 from ypck group by 客户) as a "
-                        "where 欠款金额1 > 0.0000001 or 欠款金额1 < 0"));
-  std::printf("list of debtors,  %-16s %8.1f ms   (%d customers)\n", label, double(clock.nsecsElapsed()) / 1e6,
-              q.recordCount());
+  q.open(QStringLiteral(
+      "select a.客户 from (select sum(欠款金额) as 欠款金额1, 客户 from ypck group by 客户) as a "
+      "where 欠款金额1 > 0.0000001 or 欠款金额1 < 0"));
+  std::printf("list of debtors,  %-16s %8.1f ms   (%d customers)\n", label,
+              double(clock.nsecsElapsed()) / 1e6, q.recordCount());
 }
 
 }  // namespace
@@ -61,8 +61,9 @@ int main(int argc, char* argv[]) {
     db::Query names(&conn);
     names.open(QStringLiteral("SELECT Peocode, Peotype FROM KhGHS WHERE Peotype IN ('1', '2')"));
     for (names.first(); !names.eof(); names.next())
-      partners.push_back({names.field(1).asString() == QLatin1String("1") ? trade::Direction::Out : trade::Direction::In,
-                          names.field(0).asString()});
+      partners.push_back(
+          {names.field(1).asString() == QLatin1String("1") ? trade::Direction::Out : trade::Direction::In,
+           names.field(0).asString()});
     std::vector<Partner> some(partners.begin(), partners.begin() + std::min<size_t>(partners.size(), 40));
 
     timeDebts(conn, some, "without index");

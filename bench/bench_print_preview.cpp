@@ -4,6 +4,12 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_bench_print_preview FOLDER
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "gen/benchutil.h"
@@ -14,13 +20,6 @@
 #include "platform/print/pageview.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace {
 
@@ -71,7 +70,8 @@ int main(int argc, char* argv[]) {
 
     conn.close();
     t.restart();
-    const qint64 stepped = benchgen::stepEveryCell(DatabaseFilePath(), list.gridSql().sql, list.gridSql().params);
+    const qint64 stepped =
+        benchgen::stepEveryCell(DatabaseFilePath(), list.gridSql().sql, list.gridSql().params);
     line("reference: sqlite3 reads the same rows", double(t.nsecsElapsed()) / 1e6);
     std::printf("sqlite3 rows: %lld\n", stepped);
 
@@ -106,7 +106,8 @@ int main(int argc, char* argv[]) {
     band->height = 6;
     band->dataSet = QStringLiteral("RMDBDataSet1");
     double x = 0;
-    for (const char* f : {"出货日期", "商品名称", "商品规格", "商品编码", "出货数量", "出货单价", "合计", "客户"}) {
+    for (const char* f :
+         {"出货日期", "商品名称", "商品规格", "商品编码", "出货数量", "出货单价", "合计", "客户"}) {
       auto memo = std::make_unique<report::ReportObject>();
       memo->name = QStringLiteral("m%1").arg(int(x));
       memo->rect = QRectF(x, 0, 24, 6);

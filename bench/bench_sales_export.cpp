@@ -13,6 +13,12 @@
 // own steps and the peak resident size after each. The read mode reads a written
 // workbook back row by row, as the import does.
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <stdexcept>
+
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "gen/benchutil.h"
@@ -21,19 +27,13 @@
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
 
-#include <QApplication>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <cstdio>
-#include <stdexcept>
-
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   qputenv("TALLYWICK_AUTO_ANSWER", "yes");
   if (app.arguments().size() < 3) {
-    std::fprintf(stderr, "usage: %s FOLDER export [KEEP_FOLDER] | FOLDER reference | WORKBOOK read\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER export [KEEP_FOLDER] | FOLDER reference | WORKBOOK read\n",
+                 argv[0]);
     return 2;
   }
   try {
@@ -75,14 +75,17 @@ int main(int argc, char* argv[]) {
       ADOQ.close();
       conn.close();
       qint64 rows = 0;
-      const double ms = benchgen::millisecondsOf([&] { rows = benchgen::stepEveryCell(path, sql.sql, sql.params); });
-      std::printf("reference: sqlite3 stepped %lld rows, every cell read, in %.0f ms; peak %.0f MB\n", rows, ms,
-                  benchgen::peakMegabytes());
+      const double ms =
+          benchgen::millisecondsOf([&] { rows = benchgen::stepEveryCell(path, sql.sql, sql.params); });
+      std::printf("reference: sqlite3 stepped %lld rows, every cell read, in %.0f ms; peak %.0f MB\n", rows,
+                  ms, benchgen::peakMegabytes());
       return 0;
     }
 
-    const double listMs = benchgen::millisecondsOf([&] { list.runRangeCommand(recordlists::RangeCommand::All); });
-    std::printf("list 全部记录: %d rows in %.0f ms; peak %.0f MB\n", ADOQ.recordCount(), listMs, benchgen::peakMegabytes());
+    const double listMs =
+        benchgen::millisecondsOf([&] { list.runRangeCommand(recordlists::RangeCommand::All); });
+    std::printf("list 全部记录: %d rows in %.0f ms; peak %.0f MB\n", ADOQ.recordCount(), listMs,
+                benchgen::peakMegabytes());
 
     QTemporaryDir out;
     // A third argument keeps the workbook in that folder.

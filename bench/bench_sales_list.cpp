@@ -8,23 +8,21 @@
 // FOLDER holds a dbOffice.db made by bench_generate_db; without it one is generated into
 // a temporary folder first.
 
-#include "core/database.h"
-#include "core/dataconn.h"
-#include "gen/benchutil.h"
-#include "goods/recordlists.h"
-#include "platform/grid/dbgrideh.h"
-
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include "core/database.h"
+#include "core/dataconn.h"
+#include "gen/benchutil.h"
+#include "goods/recordlists.h"
+#include "platform/grid/dbgrideh.h"
 
 namespace {
 
@@ -65,11 +63,13 @@ int main(int argc, char* argv[]) {
     const recordlists::ListSql sql = list.gridSql();
     const int rows = ADOQ.recordCount();
 
-    std::vector<double> viaSqlite, viaQuery, viaList, firstScreen, wholeList, paint, scroll, sortAsc, sortDesc;
+    std::vector<double> viaSqlite, viaQuery, viaList, firstScreen, wholeList, paint, scroll, sortAsc,
+        sortDesc;
     qint64 stepped = 0;
     for (int i = 0; i < kRuns; ++i) {
       conn.close();  // the program holds its file exclusively while open
-      viaSqlite.push_back(millisecondsOf([&] { stepped = benchgen::stepEveryCell(path, sql.sql, sql.params); }));
+      viaSqlite.push_back(
+          millisecondsOf([&] { stepped = benchgen::stepEveryCell(path, sql.sql, sql.params); }));
       db::Query bare(&conn);
       viaQuery.push_back(millisecondsOf([&] { bare.open(sql.sql, sql.params); }));
       bare.close();
@@ -113,7 +113,8 @@ int main(int argc, char* argv[]) {
     std::printf("query memory: %.1f MB, of which text %.1f MB; %.1f bytes a row beyond the text\n",
                 double(ADOQ.memoryBytes()) / 1048576.0, double(ADOQ.textBytes()) / 1048576.0,
                 double(ADOQ.memoryBytes() - ADOQ.textBytes()) / std::max(1, ADOQ.fetchedCount()));
-    std::printf("footer: %s | %s\n", qPrintable(grid.footerText(grid.columns()->indexOf(QStringLiteral("合计")))),
+    std::printf("footer: %s | %s\n",
+                qPrintable(grid.footerText(grid.columns()->indexOf(QStringLiteral("合计")))),
                 qPrintable(grid.footerText(grid.columns()->indexOf(QStringLiteral("欠款金额")))));
     resetFrmdataconn();
   } catch (const std::exception& e) {

@@ -7,22 +7,21 @@
 // The run on the large file also times one start whose file signature was damaged,
 // which copies the whole file once.
 
-#include "core/database.h"
-#include "core/dataconn.h"
-#include "gen/benchutil.h"
-#include "platform/db/error.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <vector>
+
+#include "core/database.h"
+#include "core/dataconn.h"
+#include "gen/benchutil.h"
+#include "platform/db/error.h"
 
 namespace {
 

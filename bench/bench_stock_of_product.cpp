@@ -4,21 +4,20 @@
 // FOLDER holds a dbOffice.db made by bench_generate_db; without it a file with one
 // million purchase and one million sales lines is generated into a temporary folder.
 
-#include "gen/benchutil.h"
-#include "goods/rules_stock.h"
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
-#include "stock/indexes.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <random>
 #include <vector>
+
+#include "gen/benchutil.h"
+#include "goods/rules_stock.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "stock/indexes.h"
 
 namespace {
 
@@ -32,8 +31,9 @@ void timeLookups(db::Connection& conn, const std::vector<Product>& products, con
   for (const Product& p : products)
     ms.push_back(benchgen::millisecondsOf([&] { trade::StockOnHand(conn, p.code, p.spec, warehouse); }));
   const benchgen::Timings t = benchgen::summarize(ms);
-  std::printf("stock of one product in %-10s median %7.3f ms   p95 %7.3f ms   max %7.3f ms   (%zu products)\n",
-              qPrintable(warehouse), t.median, t.p95, t.max, t.count);
+  std::printf(
+      "stock of one product in %-10s median %7.3f ms   p95 %7.3f ms   max %7.3f ms   (%zu products)\n",
+      qPrintable(warehouse), t.median, t.p95, t.max, t.count);
 }
 
 }  // namespace
@@ -48,7 +48,8 @@ int main(int argc, char* argv[]) {
     db::Query keys(&conn);
     keys.open(QStringLiteral("SELECT DISTINCT 商品编码, 商品规格 FROM ypRk"));
     std::vector<Product> all;
-    for (keys.first(); !keys.eof(); keys.next()) all.push_back({keys.field(0).asString(), keys.field(1).asString()});
+    for (keys.first(); !keys.eof(); keys.next())
+      all.push_back({keys.field(0).asString(), keys.field(1).asString()});
     std::mt19937 random(7);
     std::shuffle(all.begin(), all.end(), random);
     all.resize(std::min<size_t>(all.size(), 1000));

@@ -9,24 +9,23 @@
 // without it a file with one million purchase and one million sales lines is generated
 // into a temporary folder.
 
-#include "gen/benchutil.h"
-#include "platform/db/connection.h"
-#include "platform/db/error.h"
-#include "platform/db/query.h"
-#include "stock/indexes.h"
-#include "stock/stock_profit_query.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <vector>
+
+#include "gen/benchutil.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "stock/indexes.h"
+#include "stock/stock_profit_query.h"
 
 namespace {
 
@@ -87,11 +86,16 @@ int main(int argc, char* argv[]) {
     std::printf("file: %s\n", qPrintable(file));
 
     std::vector<Case> cases;
-    cases.push_back({"this month, one warehouse (总仓库)", allProducts(QStringLiteral("总仓库"), analysis::PeriodKind::Month)});
-    cases.push_back({"this month, all warehouses", allProducts(QStringLiteral("所有仓库"), analysis::PeriodKind::Month)});
-    cases.push_back({"this month, small warehouse (东城仓库)", allProducts(QStringLiteral("东城仓库"), analysis::PeriodKind::Month)});
-    cases.push_back({"this year, one warehouse (总仓库)", allProducts(QStringLiteral("总仓库"), analysis::PeriodKind::Year)});
-    cases.push_back({"this year, all warehouses", allProducts(QStringLiteral("所有仓库"), analysis::PeriodKind::Year)});
+    cases.push_back({"this month, one warehouse (总仓库)",
+                     allProducts(QStringLiteral("总仓库"), analysis::PeriodKind::Month)});
+    cases.push_back(
+        {"this month, all warehouses", allProducts(QStringLiteral("所有仓库"), analysis::PeriodKind::Month)});
+    cases.push_back({"this month, small warehouse (东城仓库)",
+                     allProducts(QStringLiteral("东城仓库"), analysis::PeriodKind::Month)});
+    cases.push_back({"this year, one warehouse (总仓库)",
+                     allProducts(QStringLiteral("总仓库"), analysis::PeriodKind::Year)});
+    cases.push_back(
+        {"this year, all warehouses", allProducts(QStringLiteral("所有仓库"), analysis::PeriodKind::Year)});
     {
       // The file's lines end in 2024: a period reaching past today has not ended, and its
       // sums up to the end come from the whole sums (the way "this month" runs in use).
@@ -133,7 +137,8 @@ int main(int argc, char* argv[]) {
       std::printf("\nreference form, no analysis indexes (one run each):\n");
       for (size_t i = 0; i < 2; ++i) {
         db::Query q(&conn);
-        referenceMs[i] = millisecondsOf([&] { stockprofit::Open(q, cases[i].filters, stockprofit::Form::Reference); });
+        referenceMs[i] =
+            millisecondsOf([&] { stockprofit::Open(q, cases[i].filters, stockprofit::Form::Reference); });
         std::printf("  %-48s %9.0f ms  (%d rows)\n", cases[i].name, referenceMs[i], q.recordCount());
         std::fflush(stdout);
       }
@@ -142,10 +147,12 @@ int main(int argc, char* argv[]) {
     const double before = double(QFileInfo(file).size()) / 1e6;
     const double build = millisecondsOf([&] { analysis::EnsureAnalysisIndexes(conn); });
     std::vector<double> again;
-    for (int i = 0; i < kRuns; ++i) again.push_back(millisecondsOf([&] { analysis::EnsureAnalysisIndexes(conn); }));
+    for (int i = 0; i < kRuns; ++i)
+      again.push_back(millisecondsOf([&] { analysis::EnsureAnalysisIndexes(conn); }));
     conn.close();
-    std::printf("\nEnsureAnalysisIndexes: first run %.0f ms, when present median %.2f ms; file %.1f MB -> %.1f MB\n",
-                build, median(again), before, double(QFileInfo(file).size()) / 1e6);
+    std::printf(
+        "\nEnsureAnalysisIndexes: first run %.0f ms, when present median %.2f ms; file %.1f MB -> %.1f MB\n",
+        build, median(again), before, double(QFileInfo(file).size()) / 1e6);
 
     std::vector<double> fastMs(cases.size(), 0);
     std::printf("\nfast form (median of %d runs after one warm-up):\n", kRuns);
@@ -153,7 +160,8 @@ int main(int argc, char* argv[]) {
       db::Query q(&conn);
       stockprofit::Open(q, cases[i].filters);
       std::vector<double> ms;
-      for (int r = 0; r < kRuns; ++r) ms.push_back(millisecondsOf([&] { stockprofit::Open(q, cases[i].filters); }));
+      for (int r = 0; r < kRuns; ++r)
+        ms.push_back(millisecondsOf([&] { stockprofit::Open(q, cases[i].filters); }));
       fastMs[i] = median(ms);
       std::printf("  %-48s %7.0f ms  (min %.0f, max %.0f; %d rows)\n", cases[i].name, median(ms),
                   *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
@@ -171,8 +179,8 @@ int main(int argc, char* argv[]) {
         const double ms =
             millisecondsOf([&] { stockprofit::Open(ref, cases[i].filters, stockprofit::Form::Reference); });
         stockprofit::Open(fast, cases[i].filters);
-        std::printf("  %-48s %9.0f ms  (%.1fx the fast form)  %d rows, %d differing cells\n", cases[i].name, ms,
-                    ms / fastMs[i], ref.recordCount(), differences(ref, fast));
+        std::printf("  %-48s %9.0f ms  (%.1fx the fast form)  %d rows, %d differing cells\n", cases[i].name,
+                    ms, ms / fastMs[i], ref.recordCount(), differences(ref, fast));
         std::fflush(stdout);
       }
     }

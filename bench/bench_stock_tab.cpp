@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "core/database.h"
-#include "gen/benchutil.h"
 #include "core/dataconn.h"
 #include "core/mainwindow.h"
-#include "stock/stockprofitsheet.h"
+#include "gen/benchutil.h"
 #include "platform/radiogroup.h"
 #include "stock/analysis_filters.h"
 #include "stock/stock_profit_query.h"
+#include "stock/stockprofitsheet.h"
 
 namespace {
 

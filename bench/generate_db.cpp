@@ -3,15 +3,14 @@
 // The folder must not hold a database file yet. Defaults: one million lines each. With
 // --old the file has no analysis indexes or running sums, as an older release left it.
 
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+#include <exception>
+
 #include "gen/benchutil.h"
 #include "gen/generator.h"
 #include "platform/db/error.h"
-
-#include <QCoreApplication>
-#include <QStringList>
-
-#include <cstdio>
-#include <exception>
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);

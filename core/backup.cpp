@@ -46,7 +46,8 @@ enum class Copy { Done, Failed, Stopped };
 
 // Copies a file a few megabytes at a time; `done` and `total` count bytes over all the
 // copies of one task, so one progress bar covers them. `to` is replaced.
-Copy copyFile(const QString& from, const QString& to, progress::Progress* progress, qint64& done, qint64 total) {
+Copy copyFile(const QString& from, const QString& to, progress::Progress* progress, qint64& done,
+              qint64 total) {
   QFile in(from);
   QFile out(to);
   if (!in.open(QIODevice::ReadOnly)) return Copy::Failed;
@@ -93,10 +94,12 @@ void RemoveLeftovers(const QString& folder) {
   const QString live = QString::fromLatin1(kDatabaseFileName);
   for (const QString& suffix : {QStringLiteral(".restore"), QStringLiteral(".safe"), QStringLiteral(".new")})
     removeWithJournal(dir.filePath(live + suffix));
-  for (const QString& name : dir.entryList({QStringLiteral("*.db") + kScratchSuffix}, QDir::Files | QDir::Hidden))
+  for (const QString& name :
+       dir.entryList({QStringLiteral("*.db") + kScratchSuffix}, QDir::Files | QDir::Hidden))
     if (looksLikeOurScratch(dir.filePath(name))) removeWithJournal(dir.filePath(name));
   for (const QString& name :
-       dir.entryList({QStringLiteral("*.db") + kScratchSuffix + QStringLiteral("-journal")}, QDir::Files | QDir::Hidden))
+       dir.entryList({QStringLiteral("*.db") + kScratchSuffix + QStringLiteral("-journal")},
+                     QDir::Files | QDir::Hidden))
     QFile::remove(dir.filePath(name));
 }
 

@@ -1,9 +1,9 @@
 #include "core/chosenrow.h"
 
-#include "platform/db/query.h"
-
 #include <QKeyEvent>
 #include <QWidget>
+
+#include "platform/db/query.h"
 
 void ChosenRow::choose(db::Query& q) {
   if (!q.isOpen() || q.isEmpty() || q.recNo() < 0 || !q.hasField(keyField_)) {

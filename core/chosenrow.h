@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <initializer_list>
 
 namespace db {

@@ -1,5 +1,15 @@
 #include "core/database.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
+
 #include "core/backup.h"
 #include "core/dataconn.h"
 #include "core/datafiles.h"
@@ -7,16 +17,6 @@
 #include "core/programfolder.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QDir>
-#include <QFileInfo>
-#include <QTimer>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 const char kConnectionStringFormat[] =
     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Jet OLEDB:Database Password=%s;"
@@ -75,12 +75,12 @@ bool hasContent(const QString& path) {
 
 // What a file holds, as far as the start-up cares.
 enum class FileKind {
-  Program,   // a sound database holding tables of this program
-  Empty,     // a database without any table (a new file whose tables were never made)
-  Foreign,   // a database of another program
-  Damaged,   // a database the engine reports damaged
+  Program,  // a sound database holding tables of this program
+  Empty,    // a database without any table (a new file whose tables were never made)
+  Foreign,  // a database of another program
+  Damaged,  // a database the engine reports damaged
   NotADatabase,
-  Unknown    // could not be looked at (held by another opener): left to the normal start
+  Unknown  // could not be looked at (held by another opener): left to the normal start
 };
 
 quint32 bigEndian(const QByteArray& bytes, int at, int size) {
@@ -157,7 +157,8 @@ void insertDefaultRowsWhenEmpty(db::Connection& conn, const QString& table) {
       conn.execute(QStringLiteral("insert into cydx (短信内容) values (?)"), {text});
   } else {
     for (const schema::ItemRow& row : schema::hdmcDefaultRows())
-      conn.execute(QStringLiteral("insert into hdmc (活动类型, 活动名称) values (?, ?)"), {row.type, row.name});
+      conn.execute(QStringLiteral("insert into hdmc (活动类型, 活动名称) values (?, ?)"),
+                   {row.type, row.name});
   }
 }
 
@@ -197,7 +198,8 @@ bool CreateDatabaseFile() {
   if (hasContent(file) || QFileInfo(file).isDir()) return false;
   // A rename, never a copy, and only of a file this version can work on: an old Jet file
   // keeps its name and its bytes.
-  if (hasContent(legacy) && kindOf(legacy, true) == FileKind::Program && renameReplacing(legacy, file)) return false;
+  if (hasContent(legacy) && kindOf(legacy, true) == FileKind::Program && renameReplacing(legacy, file))
+    return false;
 
   // Built under another name and renamed into place, so dbOffice.db never exists as an
   // empty or half-written file.
@@ -267,8 +269,9 @@ bool RepairHeaderThroughScratch(const QString& file, const QString& scratch) {
 }
 
 QString DamagedFileMessage(const QString& path) {
-  return QStringLiteral("数据库文件已损坏：%1\n\n本次运行不再写入任何数据。请用菜单 数据管理 中的 数据还原 "
-                        "换回最近的备份。")
+  return QStringLiteral(
+             "数据库文件已损坏：%1\n\n本次运行不再写入任何数据。请用菜单 数据管理 中的 数据还原 "
+             "换回最近的备份。")
       .arg(QDir::toNativeSeparators(path));
 }
 
@@ -312,8 +315,10 @@ void UpgradeDatabase() {
     for (const schema::MissingTable& m : schema::upgradeCreatedTables())
       if (!lookUpTable(conn, m.soughtAs)) conn.execute(schema::createSql(m.table));
     for (const schema::UpgradeStep& step : schema::upgradeSteps()) {
-      if (step.kind == schema::UpgradeStep::DefaultRows) insertDefaultRowsWhenEmpty(conn, step.table);
-      else runColumnChecks(conn, step);
+      if (step.kind == schema::UpgradeStep::DefaultRows)
+        insertDefaultRowsWhenEmpty(conn, step.table);
+      else
+        runColumnChecks(conn, step);
     }
     tx.commit();
   }
@@ -323,8 +328,9 @@ void UpgradeDatabase() {
 namespace {
 
 QString notOursMessage(const QString& path) {
-  return QStringLiteral("文件 %1 不是本程序的数据库文件，程序没有改动它。\n\n请把它移出程序文件夹 %2"
-                        "（程序下次启动时会新建一个空的数据库），或在它的位置放回一个备份。")
+  return QStringLiteral(
+             "文件 %1 不是本程序的数据库文件，程序没有改动它。\n\n请把它移出程序文件夹 %2"
+             "（程序下次启动时会新建一个空的数据库），或在它的位置放回一个备份。")
       .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(programFolder()));
 }
 
@@ -334,8 +340,9 @@ QString legacyMessage(const QString& legacy, const QString& file) {
 }
 
 QString readOnlyFolderMessage() {
-  return QStringLiteral("程序文件夹 %1 不能写入：数据、设置和备份都无法保存。\n\n请把程序放到可以写入的文件夹，"
-                        "或允许当前用户写入这个文件夹。")
+  return QStringLiteral(
+             "程序文件夹 %1 不能写入：数据、设置和备份都无法保存。\n\n请把程序放到可以写入的文件夹，"
+             "或允许当前用户写入这个文件夹。")
       .arg(QDir::toNativeSeparators(programFolder()));
 }
 
@@ -357,8 +364,8 @@ StartState PrepareDatabase() {
     QTimer::singleShot(0, QCoreApplication::instance(), [message] { msg::notice(nullptr, message); });
   });
   backup::RemoveLeftovers(programFolder());
-  const bool writable = folderWritable(programFolder()) &&
-                        (!QFileInfo(file).isFile() || QFileInfo(file).isWritable());
+  const bool writable =
+      folderWritable(programFolder()) && (!QFileInfo(file).isFile() || QFileInfo(file).isWritable());
   if (!writable) {
     msg::notice(nullptr, readOnlyFolderMessage());
     if (!hasContent(file)) return StartState::Unusable;
@@ -393,8 +400,10 @@ StartState PrepareDatabase() {
     msg::notice(nullptr, QStringLiteral("数据库打开出错!"));
   }
   try {
-    if (createTables) CreateAllTables();
-    else UpgradeDatabase();
+    if (createTables)
+      CreateAllTables();
+    else
+      UpgradeDatabase();
   } catch (const db::Error& e) {
     if (e.isDamage()) return StartState::ReadOnly;
     if (writable) throw;

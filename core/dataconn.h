@@ -3,10 +3,10 @@
 // connection every window uses; `ADOConnDR` serves only the branch-warehouse exchange
 // with another file and does not hold its file exclusively.
 
-#include "platform/db/connection.h"
-
 #include <QObject>
 #include <QPointer>
+
+#include "platform/db/connection.h"
 
 class TFrmdataconn : public QObject {
   Q_OBJECT

@@ -1,9 +1,9 @@
 #include "core/datafiles.h"
 
-#include <QFile>
-
-#include <cstdio>
 #include <unistd.h>
+
+#include <QFile>
+#include <cstdio>
 
 namespace datafiles {
 

@@ -1,11 +1,11 @@
 #include "core/fieldrules.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 #include "core/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
-
-#include <QHash>
-#include <QRegularExpression>
 
 namespace fieldrules {
 namespace {
@@ -35,11 +35,13 @@ QHash<QString, int> schemaLengths() {
 // "name" TEXT COLLATE NOCASE CHECK(length("name") <= n).
 int liveLength(db::Connection& conn, const QString& table, const QString& column) {
   const QString sql =
-      conn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+      conn.scalar(QStringLiteral(
+                      "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                   {table})
           .toString();
   if (sql.isEmpty()) return 0;
-  const QString quotedColumn = QRegularExpression::escape(u'"' + QString(column).replace(u'"', QStringLiteral("\"\"")) + u'"');
+  const QString quotedColumn =
+      QRegularExpression::escape(u'"' + QString(column).replace(u'"', QStringLiteral("\"\"")) + u'"');
   const QRegularExpression check(
       QStringLiteral(R"(CHECK\s*\(\s*length\s*\(\s*%1\s*\)\s*<=\s*(\d+)\s*\))").arg(quotedColumn),
       QRegularExpression::CaseInsensitiveOption);

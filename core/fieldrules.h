@@ -13,7 +13,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace db {

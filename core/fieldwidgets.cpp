@@ -1,9 +1,9 @@
 #include "core/fieldwidgets.h"
 
-#include "core/fieldrules.h"
-
 #include <QComboBox>
 #include <QLineEdit>
+
+#include "core/fieldrules.h"
 
 namespace fieldrules {
 

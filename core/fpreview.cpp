@@ -1,8 +1,5 @@
 #include "core/fpreview.h"
 
-#include "platform/report/pagetable.h"
-#include "platform/spreadsheet/oleexcel.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -11,6 +8,8 @@
 #include "core/messages.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/report/pagetable.h"
+#include "platform/spreadsheet/oleexcel.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "core/dialogframe.h"
 #include "platform/widgets/named.h"
 
-
 TFrmabout::TFrmabout(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Frmabout"));
   setWindowTitle(QStringLiteral("关于"));

@@ -21,7 +21,7 @@ class TFrmabout : public QDialog {
   QLabel* URLGSWZ;  // web link, under the caption "公司网站："
   QLabel* IGZH;
   QLabel* LGZH;
-  QLabel* imgzsb;   // second picture, hidden on every show
+  QLabel* imgzsb;  // second picture, hidden on every show
 
  protected:
   void showEvent(QShowEvent* event) override;

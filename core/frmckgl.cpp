@@ -17,7 +17,6 @@
 #include "core/messages.h"
 #include "platform/widgets/named.h"
 
-
 TFrmckgl::TFrmckgl(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
   setObjectName(QStringLiteral("Frmckgl"));
   setWindowTitle(QStringLiteral("仓库管理"));

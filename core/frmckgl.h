@@ -4,13 +4,12 @@
 // edit mode FOldName, FOldDefault, the edits and RBMrck) before every show; on the modal
 // result 1 it reads record() and writes the row, reporting a failed write itself.
 
-#include "core/partners.h"
-#include "platform/db/connection.h"
-
 #include <QDialog>
-
 #include <array>
 #include <utility>
+
+#include "core/partners.h"
+#include "platform/db/connection.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,8 +1,5 @@
 #include "core/frmgssz.h"
 
-#include "core/dialogframe.h"
-#include "core/settings.h"
-
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,8 +7,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
 #include <utility>
+
+#include "core/dialogframe.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -32,7 +31,8 @@ TFrmGSSZ::TFrmGSSZ(QWidget* parent) : QDialog(parent) {
   edtop2 = makeEdit(this, "edtop2");
   edtop3 = makeEdit(this, "edtop3");
   Labtip = new QLabel(
-      QStringLiteral("提示：填写以上信息将会在打印中体现，若需在打印预览中自定义修改以上信息标题，则以上内容不填写。"),
+      QStringLiteral(
+          "提示：填写以上信息将会在打印中体现，若需在打印预览中自定义修改以上信息标题，则以上内容不填写。"),
       this);
   Labtip->setObjectName(QStringLiteral("Labtip"));
   Labtip->setWordWrap(true);
@@ -60,7 +60,8 @@ TFrmGSSZ::TFrmGSSZ(QWidget* parent) : QDialog(parent) {
 
 void TFrmGSSZ::showEvent(QShowEvent* event) {
   TIniSettings settings;
-  for (auto [edit, key] : {std::pair{edtop1, &setting::top1}, {edtop2, &setting::top2}, {edtop3, &setting::top3}})
+  for (auto [edit, key] :
+       {std::pair{edtop1, &setting::top1}, {edtop2, &setting::top2}, {edtop3, &setting::top3}})
     if (settings.file().valueExists(QLatin1String(key->section), QLatin1String(key->name)))
       edit->setText(settings.read(*key));
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
@@ -69,7 +70,8 @@ void TFrmGSSZ::showEvent(QShowEvent* event) {
 
 void TFrmGSSZ::BtsureClick() {
   TIniSettings settings;
-  for (auto [edit, key] : {std::pair{edtop1, &setting::top1}, {edtop2, &setting::top2}, {edtop3, &setting::top3}})
+  for (auto [edit, key] :
+       {std::pair{edtop1, &setting::top1}, {edtop2, &setting::top2}, {edtop3, &setting::top3}})
     if (settings.read(*key) != edit->text()) settings.write(*key, edit->text());
   done(1);
 }

@@ -14,10 +14,10 @@ class TFrmGSSZ : public QDialog {
  public:
   explicit TFrmGSSZ(QWidget* parent = nullptr);
 
-  QLineEdit* edtop1 = nullptr;  // 单位名称
-  QLineEdit* edtop2 = nullptr;  // 单位电话
-  QLineEdit* edtop3 = nullptr;  // 单位地址
-  QLabel* Labtip = nullptr;     // the note under the edits
+  QLineEdit* edtop1 = nullptr;     // 单位名称
+  QLineEdit* edtop2 = nullptr;     // 单位电话
+  QLineEdit* edtop3 = nullptr;     // 单位地址
+  QLabel* Labtip = nullptr;        // the note under the edits
   QPushButton* Btsure = nullptr;   // 确定
   QPushButton* Btclose = nullptr;  // 取消
 

@@ -2,7 +2,6 @@
 
 #include "platform/radiogroup.h"
 
-
 TFrmJMCSSZ::TFrmJMCSSZ(QWidget* parent)
     : RadioChoiceDialog(QStringLiteral("FrmJMCSSZ"), QStringLiteral("界面默认显示记录设置"), parent) {
   GPCSJL = makeChoice(QStringLiteral("GPCSJL"), QStringLiteral("请选择界面默认打开时显示的记录范围"),

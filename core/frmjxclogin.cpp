@@ -1,12 +1,5 @@
 #include "core/frmjxclogin.h"
 
-#include "core/database.h"
-#include "core/dataconn.h"
-#include "core/dialogframe.h"
-#include "core/mainwindow.h"
-#include "core/messages.h"
-#include "core/settings.h"
-
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -16,8 +9,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-
 #include <utility>
+
+#include "core/database.h"
+#include "core/dataconn.h"
+#include "core/dialogframe.h"
+#include "core/mainwindow.h"
+#include "core/messages.h"
+#include "core/settings.h"
 
 Tfrmjxclogin* frmjxclogin = nullptr;
 TFrm_shopmanage* Frm_shopmanage = nullptr;
@@ -132,7 +131,8 @@ void Tfrmjxclogin::FormShow() {
   Com_user->addItem(kSuperUser);
   try {
     adoQ.open(QStringLiteral("select userid from userinfo "));
-    for (adoQ.first(); !adoQ.eof(); adoQ.next()) Com_user->addItem(adoQ.field(QStringLiteral("userid")).asString());
+    for (adoQ.first(); !adoQ.eof(); adoQ.next())
+      Com_user->addItem(adoQ.field(QStringLiteral("userid")).asString());
   } catch (const db::Error& e) {
     showError(e);
   }
@@ -143,14 +143,15 @@ void Tfrmjxclogin::FormShow() {
 void Tfrmjxclogin::prepareBehind(const Work& work) {
   preparing_ = true;
   showPreparing(true);
-  work([this](int done, int steps) {
-    preparingBar_->setRange(0, steps);
-    preparingBar_->setValue(done);
-  },
-       [this] {
-         QCoreApplication::processEvents();
-         return !wasClosed_;
-       });
+  work(
+      [this](int done, int steps) {
+        preparingBar_->setRange(0, steps);
+        preparingBar_->setValue(done);
+      },
+      [this] {
+        QCoreApplication::processEvents();
+        return !wasClosed_;
+      });
   preparing_ = false;
   showPreparing(false);
   setInputsEnabled(true);

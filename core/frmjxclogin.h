@@ -3,12 +3,11 @@
 // it and shows the main window. It stays the program's main window for the whole run:
 // closing it ends the program.
 
+#include <QDialog>
+#include <functional>
+
 #include "core/database.h"
 #include "platform/db/query.h"
-
-#include <QDialog>
-
-#include <functional>
 
 class QComboBox;
 class QLabel;

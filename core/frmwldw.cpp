@@ -1,13 +1,5 @@
 #include "core/frmwldw.h"
 
-#include "core/dialogframe.h"
-#include "core/frmckgl.h"
-#include "core/fieldwidgets.h"
-#include "core/messages.h"
-#include "core/partnerfields.h"
-#include "core/partners.h"
-#include "platform/db/query.h"
-
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -19,6 +11,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "core/dialogframe.h"
+#include "core/fieldwidgets.h"
+#include "core/frmckgl.h"
+#include "core/messages.h"
+#include "core/partnerfields.h"
+#include "core/partners.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -127,10 +127,10 @@ TFrmWLDW::TFrmWLDW(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   connect(ADDCKXS, &QPushButton::clicked, this, &TFrmWLDW::ADDCKXSClick);
 
   // Enter saves from every field but the warehouse box, memos included.
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           EdPeoName, EdPeoTel, EdPeomobil, EdPeoContPeoname, MemoPeoAddr, MemoPeoMemo, EdPeoCompanyname,
-           EdPeoEmail, EdPeofax, EdPeopostcode, edPeoywy, EdPeowww, edpeosex, EdPeoQQ, edpeojob,
-           spSkinButton7, spSkinButton1, ADDCKXS})
+  for (QWidget* w : std::initializer_list<QWidget*>{EdPeoName, EdPeoTel, EdPeomobil, EdPeoContPeoname,
+                                                    MemoPeoAddr, MemoPeoMemo, EdPeoCompanyname, EdPeoEmail,
+                                                    EdPeofax, EdPeopostcode, edPeoywy, EdPeowww, edpeosex,
+                                                    EdPeoQQ, edpeojob, spSkinButton7, spSkinButton1, ADDCKXS})
     w->installEventFilter(this);
   edpeojob->lineEdit()->installEventFilter(this);
 }
@@ -158,8 +158,8 @@ void TFrmWLDW::fillWarehouses(const QString& chosen) {
 }
 
 void TFrmWLDW::prepare() {
-  for (QLineEdit* e : {EdPeoName, EdPeoTel, EdPeomobil, EdPeoContPeoname, EdPeoCompanyname, EdPeoEmail, EdPeofax,
-                       EdPeopostcode, EdPeowww, EdPeoQQ})
+  for (QLineEdit* e : {EdPeoName, EdPeoTel, EdPeomobil, EdPeoContPeoname, EdPeoCompanyname, EdPeoEmail,
+                       EdPeofax, EdPeopostcode, EdPeowww, EdPeoQQ})
     e->clear();
   MemoPeoAddr->clear();
   MemoPeoMemo->clear();
@@ -169,7 +169,7 @@ void TFrmWLDW::prepare() {
 
   const QString table = QStringLiteral("KhGHS");
   partnerfields::limitToColumns(conn_, {EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
-                                      EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww});
+                                        EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww});
   fieldrules::limitToColumn(Com_xck, conn_, table, QStringLiteral("仓库"));
   fieldrules::limitToColumn(edpeojob, conn_, table, QStringLiteral("Peojob"));
 
@@ -230,15 +230,17 @@ void TFrmWLDW::spSkinButton7Click() {
   const auto type = static_cast<partners::PartnerType>(FPartnerType);
   try {
     if (partners::partnerExists(conn_, name, type)) {
-      msg::plain(this, QStringLiteral("该") + FPartnerKind + QStringLiteral("简称已被使用,请重新输入另外一个") +
-                           FPartnerKind + QStringLiteral("简称"));
+      msg::plain(this, QStringLiteral("该") + FPartnerKind +
+                           QStringLiteral("简称已被使用,请重新输入另外一个") + FPartnerKind +
+                           QStringLiteral("简称"));
       return;
     }
     // The columns in the order of `values`.
     conn_.execute(
-        QStringLiteral("INSERT INTO KhGHS (Peocode, PeoContPeoname, PeoCompanyname, 仓库, Peotype, Peomobil, "
-                       "Peofax, Peowww, Peopostcode, Peosex, Peojob, Peoywy, PeoTel, PeoEmail, PeoQQ, PeoAddr, "
-                       "PeoMemo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO KhGHS (Peocode, PeoContPeoname, PeoCompanyname, 仓库, Peotype, Peomobil, "
+            "Peofax, Peowww, Peopostcode, Peosex, Peojob, Peoywy, PeoTel, PeoEmail, PeoQQ, PeoAddr, "
+            "PeoMemo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         params);
   } catch (const db::Error&) {
     msg::notice(this, QStringLiteral("数据处理失败！"));

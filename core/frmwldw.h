@@ -3,9 +3,9 @@
 // closes with the modal result 1; the caller then reads the trimmed EdPeoName. The caller
 // sets the caption, FPartnerType, FPartnerKind and FUserName before every show.
 
-#include "platform/db/connection.h"
-
 #include <QDialog>
+
+#include "platform/db/connection.h"
 
 class QComboBox;
 class QLabel;
@@ -19,9 +19,9 @@ class TFrmWLDW : public QDialog {
  public:
   explicit TFrmWLDW(db::Connection& conn, QWidget* parent = nullptr);
 
-  int FPartnerType = 1;   // Peotype: 1 customer, 2 supplier, 3 other party
-  QString FPartnerKind;   // "客户", "供货商", "往来单位"
-  QString FUserName;      // the current user's name
+  int FPartnerType = 1;  // Peotype: 1 customer, 2 supplier, 3 other party
+  QString FPartnerKind;  // "客户", "供货商", "往来单位"
+  QString FUserName;     // the current user's name
 
   QLineEdit* EdPeoName;
   QComboBox* Com_xck;

@@ -1,10 +1,10 @@
 #include "core/frmxtsz.h"
 
+#include <QCoreApplication>
+
 #include "core/settings.h"
 #include "platform/autostart.h"
 #include "platform/radiogroup.h"
-
-#include <QCoreApplication>
 
 namespace {
 

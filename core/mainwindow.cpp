@@ -1,28 +1,5 @@
 #include "core/mainwindow.h"
 
-#include "accounts/accountsdialogs.h"
-#include "accounts/incomebooksheet.h"
-#include "accounts/partnersheet.h"
-#include "core/frmwldw.h"
-#include "core/userssheet.h"
-#include "goods/purchasesheet.h"
-#include "goods/salessheet.h"
-#include "platform/singleinstance.h"
-
-#include "platform/grid/dbgrideh.h"
-
-#include "core/frmabout.h"
-#include "core/frmgssz.h"
-#include "core/frmxtsz.h"
-#include "core/messages.h"
-#include "core/programfolder.h"
-#include "core/sheet.h"
-#include "stock/partyprofitsheet.h"
-#include "stock/salesstatssheet.h"
-#include "stock/stockdialogs.h"
-#include "stock/stockprofitsheet.h"
-#include "stock/warehousestocksheet.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -43,17 +20,37 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <vector>
+
+#include "accounts/accountsdialogs.h"
+#include "accounts/incomebooksheet.h"
+#include "accounts/partnersheet.h"
+#include "core/frmabout.h"
+#include "core/frmgssz.h"
+#include "core/frmwldw.h"
+#include "core/frmxtsz.h"
+#include "core/messages.h"
+#include "core/programfolder.h"
+#include "core/sheet.h"
+#include "core/userssheet.h"
+#include "goods/purchasesheet.h"
+#include "goods/salessheet.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/singleinstance.h"
+#include "stock/partyprofitsheet.h"
+#include "stock/salesstatssheet.h"
+#include "stock/stockdialogs.h"
+#include "stock/stockprofitsheet.h"
+#include "stock/warehousestocksheet.h"
 
 namespace {
 
 const QString kNoRight = QStringLiteral("对不起，您无此权限");
 
 // Desktop calculators, tried in this order.
-const char* const kCalculators[] = {"gnome-calculator", "kcalc", "galculator", "mate-calc",
-                                    "qalculate-gtk", "xcalc"};
+const char* const kCalculators[] = {"gnome-calculator", "kcalc",         "galculator",
+                                    "mate-calc",        "qalculate-gtk", "xcalc"};
 
 }  // namespace
 
@@ -64,7 +61,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
       webAddress_(qEnvironmentVariable("TALLYWICK_WEB_URL")) {
   setObjectName(QStringLiteral("Frm_shopmanage"));
   newsUrl_ = qEnvironmentVariableIsSet("TALLYWICK_NEWS_URL") ? qEnvironmentVariable("TALLYWICK_NEWS_URL")
-                                                              : FIniFile.read(setting::NewsUrl);
+                                                             : FIniFile.read(setting::NewsUrl);
   setWindowTitle(QStringLiteral("Tallywick"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowState(Qt::WindowMaximized);
@@ -75,31 +72,31 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Frmabout->setWebAddress(webAddress_);
   FrmWLDW = new TFrmWLDW(conn, this);
   FrmGSSZ = new TFrmGSSZ(this);
-  sheetContext_ = new SheetContext(
-      {.connection = conn,
-       .rights = rights(),
-       .settings = FIniFile,
-       .gridPrinter = PrintDBGridEh1,
-       .window = this,
-       .partnerDialog = [this] { return FrmWLDW; },
-       .userId = [this] { return FUserId; },
-       .userName = [this] { return FUserName; },
-       .runCommand =
-           [this](const QString& name) {
-             if (QAction* item = menuItem(name)) {
-               item->trigger();
-             } else if (auto* button = findChild<QAbstractButton*>(name)) {
-               button->click();
-             }
-           },
-       .showSheet =
-           [this](QWidget* sheet) {
-             QWidget* page = sheet;
-             while (page && pagecontrol_xz->indexOf(page) < 0) page = page->parentWidget();
-             if (page) pagecontrol_xz->setCurrentWidget(page);
-           },
-       .clearColumns = [this] { clearcolumns(); }},
-      this);
+  sheetContext_ = new SheetContext({.connection = conn,
+                                    .rights = rights(),
+                                    .settings = FIniFile,
+                                    .gridPrinter = PrintDBGridEh1,
+                                    .window = this,
+                                    .partnerDialog = [this] { return FrmWLDW; },
+                                    .userId = [this] { return FUserId; },
+                                    .userName = [this] { return FUserName; },
+                                    .runCommand =
+                                        [this](const QString& name) {
+                                          if (QAction* item = menuItem(name)) {
+                                            item->trigger();
+                                          } else if (auto* button = findChild<QAbstractButton*>(name)) {
+                                            button->click();
+                                          }
+                                        },
+                                    .showSheet =
+                                        [this](QWidget* sheet) {
+                                          QWidget* page = sheet;
+                                          while (page && pagecontrol_xz->indexOf(page) < 0)
+                                            page = page->parentWidget();
+                                          if (page) pagecontrol_xz->setCurrentWidget(page);
+                                        },
+                                    .clearColumns = [this] { clearcolumns(); }},
+                                   this);
 
   buildPages();
   buildToolBar();
@@ -124,7 +121,8 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
     fillPage(spSkinTabSheet1, purchaseSheet_);
     salesSheet_ = new SalesSheet(*sheetContext_, spSkinTabSheet2);
     fillPage(spSkinTabSheet2, salesSheet_);
-    for (EntrySheet* sheet : {static_cast<EntrySheet*>(purchaseSheet_), static_cast<EntrySheet*>(salesSheet_)})
+    for (EntrySheet* sheet :
+         {static_cast<EntrySheet*>(purchaseSheet_), static_cast<EntrySheet*>(salesSheet_)})
       addClearColumnsHook([sheet] { sheet->clearColumns(); });
     const auto route = [this](const char* item, auto* receiver, auto handler) {
       connect(menuItem(QString::fromLatin1(item)), &QAction::triggered, receiver, handler);
@@ -206,7 +204,6 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
                 sheet->sheetShown();
               }
             });
-
   }
   // ---- end of sheets of stock/ ----
   // ---- sheets of accounts/ ----
@@ -227,7 +224,8 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
     });
     for (const char* name : {"SBKhgl", "MenuItem5", "N24", "btkhgl"})
       route(name, partnerSheet_, &PartnerSheet::SBKhglClick);
-    for (const char* name : {"MenuItem6", "N25", "BTGHSGL"}) route(name, partnerSheet_, &PartnerSheet::MenuItem6Click);
+    for (const char* name : {"MenuItem6", "N25", "BTGHSGL"})
+      route(name, partnerSheet_, &PartnerSheet::MenuItem6Click);
     for (const char* name : {"Menuwldw", "N35"}) route(name, partnerSheet_, &PartnerSheet::MenuwldwClick);
 
     incomeBookSheet_ = new IncomeBookSheet(sheetContext(), spSkinTabSheet8);

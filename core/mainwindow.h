@@ -6,18 +6,17 @@
 // frame makes, places on its page and routes the toolbar and menu items to; the sheets
 // see the frame only through their SheetContext.
 
+#include <QMainWindow>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "core/news.h"
 #include "core/rights.h"
 #include "core/settings.h"
 #include "platform/db/query.h"
 #include "platform/print/gridprinter.h"
-
-#include <QMainWindow>
-#include <QUrl>
-
-#include <functional>
-#include <memory>
-#include <vector>
 
 class QLabel;
 class QMenu;
@@ -121,8 +120,12 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
 
   // The tab sheets, one class each (made by the constructor), each filling its page.
   // ---- sheets of goods/ ----
-  class PurchaseSheet* purchaseSheet() const { return purchaseSheet_; }  // spSkinTabSheet1
-  class SalesSheet* salesSheet() const { return salesSheet_; }           // spSkinTabSheet2
+  class PurchaseSheet* purchaseSheet() const {
+    return purchaseSheet_;
+  }  // spSkinTabSheet1
+  class SalesSheet* salesSheet() const {
+    return salesSheet_;
+  }  // spSkinTabSheet2
 
  private:
   PurchaseSheet* purchaseSheet_ = nullptr;
@@ -143,10 +146,16 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   class StockDialogs* stockDialogs = nullptr;
   // ---- end of sheets of stock/ ----
   // ---- sheets of accounts/ ----
-  class PartnerSheet* partnerSheet() const { return partnerSheet_; }           // spSkinTabSheet7
-  class IncomeBookSheet* incomeBookSheet() const { return incomeBookSheet_; }  // spSkinTabSheet8
+  class PartnerSheet* partnerSheet() const {
+    return partnerSheet_;
+  }  // spSkinTabSheet7
+  class IncomeBookSheet* incomeBookSheet() const {
+    return incomeBookSheet_;
+  }  // spSkinTabSheet8
   // The debt statistics and message windows of the menus.
-  class AccountsDialogs* accountsDialogs() const { return accountsDialogs_; }
+  class AccountsDialogs* accountsDialogs() const {
+    return accountsDialogs_;
+  }
   // The debt statistics buttons of the sales statistics sheets: the windows of the menu
   // items N39 and N40 (accounts/mainwindow_accounts.cpp).
   void KHQKTJClick();
@@ -160,7 +169,9 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
  public:
   // ---- end of sheets of accounts/ ----
   // ---- sheets of core/ ----
-  class UsersSheet* usersSheet() const { return usersSheet_; }  // spSkinTabSheet4
+  class UsersSheet* usersSheet() const {
+    return usersSheet_;
+  }  // spSkinTabSheet4
 
  private:
   UsersSheet* usersSheet_ = nullptr;

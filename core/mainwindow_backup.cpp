@@ -44,8 +44,9 @@ void TFrm_shopmanage::NSJBFClick() {
     msg::notice(this, kNoRight);
     return;
   }
-  const QString chosen = chooseBackupFile(
-      QDir(backup::BackupFolder()).filePath(db::dateText(QDate::currentDate()) + QStringLiteral("数据库备份")));
+  const QString chosen =
+      chooseBackupFile(QDir(backup::BackupFolder())
+                           .filePath(db::dateText(QDate::currentDate()) + QStringLiteral("数据库备份")));
   if (chosen.isEmpty()) return;
   Timer1->stop();
   // Every check runs before anything is written; no other file is renamed.
@@ -56,7 +57,9 @@ void TFrm_shopmanage::NSJBFClick() {
     return;
   }
   if (backup::ReplacesUnaskedFile(chosen, name) &&
-      !msg::ask(this, QStringLiteral("文件 %1 已经存在，是否用这次的备份替换它？").arg(QDir::toNativeSeparators(name)))) {
+      !msg::ask(
+          this,
+          QStringLiteral("文件 %1 已经存在，是否用这次的备份替换它？").arg(QDir::toNativeSeparators(name)))) {
     Timer1->start();
     return;
   }
@@ -70,8 +73,10 @@ void TFrm_shopmanage::NSJBFClick() {
   } catch (const db::Error& e) {
     Timer1->start();
     // Damage found now has just been told by the connection itself.
-    if (!e.isDamage()) msg::notice(this, kFailed);
-    else if (damageKnown) msg::notice(this, e.message());
+    if (!e.isDamage())
+      msg::notice(this, kFailed);
+    else if (damageKnown)
+      msg::notice(this, e.message());
     return;
   }
   msg::notice(this, QStringLiteral("数据库备份成功,请重新登陆"));

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
-
 #include <cstdio>
 
 namespace msg {

@@ -21,7 +21,8 @@ QString ExtractBetween(const QString& text, const QString& startMarker, const QS
 void NewsTicker::takePage(const QString& page) {
   FNewsPage = page;
   bool ok = false;
-  const int count = ExtractBetween(page, QStringLiteral("TOPCNT"), QStringLiteral("ENDCNT")).trimmed().toInt(&ok);
+  const int count =
+      ExtractBetween(page, QStringLiteral("TOPCNT"), QStringLiteral("ENDCNT")).trimmed().toInt(&ok);
   if (ok) FNewsCount = count;
 }
 
@@ -35,9 +36,7 @@ void NewsTicker::tick() {
                              QString::number(FNewsIndex + 1) + QLatin1Char('.'));
 }
 
-QString clockText(const QDateTime& moment) {
-  return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+QString clockText(const QDateTime& moment) { return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 QString statusLineText(const QString& userId, const QString& userName, const QDateTime& now,
                        const QString& newsItem) {

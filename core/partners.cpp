@@ -6,9 +6,12 @@ namespace partners {
 
 QString partnerKind(PartnerType type) {
   switch (type) {
-    case PartnerType::Customer: return QStringLiteral("客户");
-    case PartnerType::Supplier: return QStringLiteral("供货商");
-    case PartnerType::Other: break;
+    case PartnerType::Customer:
+      return QStringLiteral("客户");
+    case PartnerType::Supplier:
+      return QStringLiteral("供货商");
+    case PartnerType::Other:
+      break;
   }
   return QStringLiteral("往来单位");
 }
@@ -43,7 +46,8 @@ bool isAll(const QString& warehouse) { return warehouse.trimmed() == kAll; }
 QStringList branchNames(db::Connection& conn) {
   QStringList names;
   db::Query q(&conn);
-  q.open(QStringLiteral("SELECT 仓库名称 FROM ckxx WHERE 仓库名称 IS NOT NULL GROUP BY 仓库名称 ORDER BY 仓库名称"));
+  q.open(QStringLiteral(
+      "SELECT 仓库名称 FROM ckxx WHERE 仓库名称 IS NOT NULL GROUP BY 仓库名称 ORDER BY 仓库名称"));
   for (q.first(); !q.eof(); q.next()) names << q.field(0).asString();
   return names;
 }
@@ -53,8 +57,8 @@ QStringList entryList(db::Connection& conn) { return QStringList{kMain} + branch
 QStringList searchList(db::Connection& conn) { return QStringList{kAll, kMain} + branchNames(conn); }
 
 QString defaultWarehouse(db::Connection& conn) {
-  const QVariant v = conn.scalar(
-      QStringLiteral("SELECT 仓库名称 FROM ckxx WHERE 默认仓库 = 1 ORDER BY ID LIMIT 1"));
+  const QVariant v =
+      conn.scalar(QStringLiteral("SELECT 仓库名称 FROM ckxx WHERE 默认仓库 = 1 ORDER BY ID LIMIT 1"));
   return v.isValid() && !v.isNull() ? v.toString() : kMain;
 }
 

@@ -5,10 +5,10 @@
 //   statistics list means no warehouse condition; at most one ckxx row is the default
 //   warehouse of this computer, preselected by the entry lists.
 
-#include "platform/db/connection.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/connection.h"
 
 namespace partners {
 
@@ -54,11 +54,11 @@ QString defaultWarehouse(db::Connection& conn);
 QString cleanName(const QString& name);
 
 struct WarehouseRecord {
-  QString name;      // 仓库名称
-  QString manager;   // 负责人
-  QString phone;     // 联系电话
-  QString address;   // 仓库地址
-  QString remark;    // 备注
+  QString name;     // 仓库名称
+  QString manager;  // 负责人
+  QString phone;    // 联系电话
+  QString address;  // 仓库地址
+  QString remark;   // 备注
 };
 
 // Appends a ckxx row with the five text columns, trimmed; returns its ID.

@@ -3,11 +3,11 @@
 // centre lines of the page header, and the address (top3) with the print date after the
 // grid.
 
-#include "core/settings.h"
-#include "platform/print/gridprinter.h"
-
 #include <QDate>
 #include <QString>
+
+#include "core/settings.h"
+#include "platform/print/gridprinter.h"
 
 namespace grid {
 class DBGridEh;
@@ -18,4 +18,5 @@ class DBGridEh;
 // left and centre texts and the lines before and after the grid are replaced; its right
 // text and the page footer stay as they are.
 void PrintGridWithHeader(print::PrintDBGridEh& printer, grid::DBGridEh* grid, const QString& title,
-                         int headerFontSize, const TIniSettings& settings, const QDate& today = QDate::currentDate());
+                         int headerFontSize, const TIniSettings& settings,
+                         const QDate& today = QDate::currentDate());

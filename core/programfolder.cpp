@@ -1,11 +1,11 @@
 #include "core/programfolder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 QString programFolder() {
   const QString home = qEnvironmentVariable("TALLYWICK_HOME");
@@ -16,8 +16,8 @@ QString programFolder() {
 QString programFile(const QString& name) { return QDir(programFolder()).filePath(name); }
 
 bool folderWritable(const QString& folder) {
-  const QByteArray probe = QFile::encodeName(QDir(folder).filePath(
-      QStringLiteral(".write-test-%1").arg(QCoreApplication::applicationPid())));
+  const QByteArray probe = QFile::encodeName(
+      QDir(folder).filePath(QStringLiteral(".write-test-%1").arg(QCoreApplication::applicationPid())));
   const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   ::close(fd);

@@ -1,12 +1,12 @@
 #include "core/radiochoicedialog.h"
 
-#include "core/dialogframe.h"
-#include "platform/radiogroup.h"
-
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include "core/dialogframe.h"
+#include "platform/radiogroup.h"
 
 RadioChoiceDialog::RadioChoiceDialog(const QString& objectName, const QString& caption, QWidget* parent)
     : QDialog(parent) {

@@ -17,7 +17,8 @@ class RadioChoiceDialog : public QDialog {
  protected:
   RadioChoiceDialog(const QString& objectName, const QString& caption, QWidget* parent);
   // Makes the dialog's radio group; call once from the subclass constructor.
-  RadioGroup* makeChoice(const QString& objectName, const QString& title, const QStringList& items, int columns);
+  RadioGroup* makeChoice(const QString& objectName, const QString& title, const QStringList& items,
+                         int columns);
   void showEvent(QShowEvent* event) override;
   virtual void storeChoice() = 0;
 };

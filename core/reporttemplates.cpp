@@ -1,10 +1,10 @@
 #include "core/reporttemplates.h"
 
-#include "core/programfolder.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "core/programfolder.h"
 
 namespace {
 const QString kShipped = QStringLiteral(":/reports/");
@@ -19,7 +19,8 @@ QString ReportTemplateFile(const QString& name) {
   const QString partial = path + QStringLiteral(".part");
   QFile::remove(partial);
   if (QFile::copy(shipped, partial)) {
-    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(partial,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (!QFile::rename(partial, path)) QFile::remove(partial);
   }
   return path;

@@ -4,7 +4,6 @@
 // row when the main window is created; changes take effect at the next start.
 
 #include <QString>
-
 #include <array>
 
 namespace db {

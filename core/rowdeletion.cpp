@@ -1,11 +1,11 @@
 #include "core/rowdeletion.h"
 
+#include <vector>
+
 #include "core/messages.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
-
-#include <vector>
 
 namespace rowdeletion {
 

@@ -2,7 +2,6 @@
 // Deleting the rows a user chose in a list: the question, then every chosen row at once.
 
 #include <QString>
-
 #include <cstddef>
 
 class QWidget;

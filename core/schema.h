@@ -36,7 +36,7 @@ const QList<MissingTable>& upgradeCreatedTables();
 // One column check of the upgrade.
 struct ColumnCheck {
   enum Kind {
-    AddWhenMissing,  // run `command` and then `fixes` when the column is missing
+    AddWhenMissing,   // run `command` and then `fixes` when the column is missing
     AlterWhenPresent  // run `command` whenever the column is there
   };
   QString column;

@@ -1,8 +1,8 @@
 #include "core/settings.h"
 
-#include "core/programfolder.h"
-
 #include <QDir>
+
+#include "core/programfolder.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 // Key names ignore letter case, so other spellings some writers use (`xsDJDY` for
 // `XSDJDY`, `gckkcsl` for `GCKkcsl`) are the same key.
 
+#include <QString>
+
 #include "core/programfolder.h"
 #include "platform/inifile.h"
-
-#include <QString>
 
 namespace setting {
 
@@ -154,4 +154,5 @@ class TIniSettings {
 // in UTF-8 or GBK) is renamed aside, so the first change the user makes starts a new file
 // instead of replacing it. Returns the message telling the user so, or empty when the
 // file is fine (or missing).
-QString SetAsideUnreadableSettingsFile(const QString& path = programFile(QString::fromLatin1(setting::kFileName)));
+QString SetAsideUnreadableSettingsFile(
+    const QString& path = programFile(QString::fromLatin1(setting::kFileName)));

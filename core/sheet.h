@@ -4,12 +4,11 @@
 // never includes another sheet's header. What one sheet's write means for the others
 // travels through the context's signals, which the frame relays to every sheet.
 
-#include "core/rights.h"
-
 #include <QString>
 #include <QWidget>
-
 #include <functional>
+
+#include "core/rights.h"
 
 class TIniSettings;
 class TFrmWLDW;
@@ -31,7 +30,7 @@ class SheetContext : public QObject {
     const UserRights& rights;
     TIniSettings& settings;
     print::PrintDBGridEh& gridPrinter;
-    QWidget* window;                          // the main window: parent of dialogs
+    QWidget* window;                           // the main window: parent of dialogs
     std::function<TFrmWLDW*()> partnerDialog;  // the partner dialog kept for the run
     std::function<QString()> userId;           // trimmed id typed at the login
     std::function<QString()> userName;         // the user's userName, or "超级用户"

@@ -88,7 +88,8 @@ void CheckOutDocument(db::Connection& conn, const DocumentCheckOut& doc) {
     conn.execute(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(t.staging), {doc.number});
 
     step = sales ? QStringLiteral("添加新客户") : QStringLiteral("添加新供货商");
-    const partners::PartnerType type = sales ? partners::PartnerType::Customer : partners::PartnerType::Supplier;
+    const partners::PartnerType type =
+        sales ? partners::PartnerType::Customer : partners::PartnerType::Supplier;
     partners::AppendPartnerIfNew(conn, partner, type, doc.warehouse);
     step = QStringLiteral("提交");
     tx.commit();

@@ -89,7 +89,8 @@ void TBatchDocument::reportWriteFailure() {
 // The texts a line carries checked against their columns: a refusal names the field.
 std::optional<QString> TBatchDocument::lineLengthRefusal() {
   const trade::GoodsTable& t = trade::goodsTable(words_.direction);
-  if (auto r = batch::lengthRefusal(conn_, t.table, t.clerk, words_.captions(DocKind).clerk, clerkBox->currentText()))
+  if (auto r = batch::lengthRefusal(conn_, t.table, t.clerk, words_.captions(DocKind).clerk,
+                                    clerkBox->currentText()))
     return r;
   return batch::lengthRefusal(conn_, t.table, QStringLiteral("仓库"), QStringLiteral("仓库"),
                               warehouseBox->currentText());
@@ -449,11 +450,12 @@ void TBatchDocument::gridCellEdited(int row, int field, const QString& text) {
       double price = ADOQ.number(row, Price);
       if (field == Quantity && NoNegativeStock && DocKind == words_.stockCheckedKind) {
         // The stock of the line's own product and warehouse now.
-        const QString stock = trade::StockOnHand(conn_, ADOQ.text(row, Code), ADOQ.text(row, Spec),
-                                                 ADOQ.text(row, Warehouse),
-                                                 trade::BatchDocument{words_.direction, documentNumber()});
+        const QString stock =
+            trade::StockOnHand(conn_, ADOQ.text(row, Code), ADOQ.text(row, Spec), ADOQ.text(row, Warehouse),
+                               trade::BatchDocument{words_.direction, documentNumber()});
         const batch::LineCheckContext c{DocKind, NoNegativeStock, stock, NoHandlerChange, CurrentUser};
-        if (auto refusal = batch::changedQuantityRefusal(words_, c, money::shown(std::fabs(*typed)), quantity, true)) {
+        if (auto refusal =
+                batch::changedQuantityRefusal(words_, c, money::shown(std::fabs(*typed)), quantity, true)) {
           msg::notice(this, *refusal);
           openLines(id);
           return;

@@ -72,7 +72,8 @@ std::optional<QString> changedQuantityRefusal(const BatchWords& w, const LineChe
   // An unreadable quantity or stock never passes the rule.
   qint64 limit = stock.value_or(0);
   if (sameProductAndWarehouse) limit += std::llabs(money::unitsOf(storedQuantity));
-  if (!stock || !quantity || *quantity > limit) return QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
+  if (!stock || !quantity || *quantity > limit)
+    return QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
   return std::nullopt;
 }
 

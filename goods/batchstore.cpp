@@ -1,9 +1,9 @@
 #include "goods/batchstore.h"
 
+#include <QRegularExpression>
+
 #include "goods/batchwords.h"
 #include "platform/db/dates.h"
-
-#include <QRegularExpression>
 
 namespace batch {
 
@@ -117,10 +117,11 @@ bool stagedCodeUsedByOtherProduct(db::Connection& conn, trade::Direction directi
                                   const QString& code, const QString& productClass, const QString& name,
                                   qint64 exceptId) {
   return conn
-      .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE 单据号 = ? AND 商品编码 = ? AND id <> ? AND "
-                             "(TRIM(COALESCE(商品大类, '')) <> ? OR TRIM(COALESCE(商品名称, '')) <> ?) LIMIT 1")
-                  .arg(table(direction).staging),
-              {number, code.trimmed(), exceptId, productClass.trimmed(), name.trimmed()})
+      .scalar(
+          QStringLiteral("SELECT 1 FROM %1 WHERE 单据号 = ? AND 商品编码 = ? AND id <> ? AND "
+                         "(TRIM(COALESCE(商品大类, '')) <> ? OR TRIM(COALESCE(商品名称, '')) <> ?) LIMIT 1")
+              .arg(table(direction).staging),
+          {number, code.trimmed(), exceptId, productClass.trimmed(), name.trimmed()})
       .isValid();
 }
 
@@ -165,7 +166,8 @@ namespace batch {
 std::optional<int> columnLength(db::Connection& conn, const QString& table, const QString& column) {
   // The storage layer keeps a varchar(n) as a text column checked against n characters.
   const QString definition =
-      conn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+      conn.scalar(QStringLiteral(
+                      "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                   {table})
           .toString();
   const QRegularExpression check(QStringLiteral(R"(CHECK\s*\(\s*length\s*\(\s*"?%1"?\s*\)\s*<=\s*(\d+)\s*\))")

@@ -1,7 +1,5 @@
 #include "goods/batchwindow.h"
 
-#include "core/dialogframe.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,6 +16,7 @@
 #include <cmath>
 
 #include "core/chosenrow.h"
+#include "core/dialogframe.h"
 #include "core/messages.h"
 #include "core/partners.h"
 #include "goods/entrycombo.h"

@@ -217,4 +217,3 @@ class TBatchDocument : public QDialog {
 // under the same number again. QDialog::Accepted only once saved.
 int RunUntilSaved(TBatchDocument& window, const std::function<int(TBatchDocument&)>& run,
                   const std::function<bool()>& save);
-

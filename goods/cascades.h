@@ -19,14 +19,13 @@
 //   员工销售业绩   | ...YGLR                                        | ClearBelow, empty spec
 //   各仓库库存     | Com_productClassGckkc, ...GCKKC                | ClearBelow, empty spec, code change
 
-#include "goods/rules_product.h"
-#include "platform/db/connection.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-
 #include <optional>
+
+#include "goods/rules_product.h"
+#include "platform/db/connection.h"
 
 class QComboBox;
 

@@ -8,9 +8,9 @@
 #include "core/fpreview.h"
 #include "core/reporttemplates.h"
 #include "core/settings.h"
+#include "goods/money.h"
 #include "goods/recordlists.h"
 #include "goods/rules_billnumber.h"
-#include "goods/money.h"
 #include "platform/decimal.h"
 #include "platform/report/report.h"
 #include "stock/stock_profit_query.h"
@@ -247,7 +247,8 @@ void FillBillHeader(report::Report& report, const TIniSettings& settings) {
     phone->setText(QStringLiteral("地址：") + top3);
 }
 
-QHash<QString, QString> NumbersByPartner(db::Connection& conn, trade::Direction direction, const db::Query& rows) {
+QHash<QString, QString> NumbersByPartner(db::Connection& conn, trade::Direction direction,
+                                         const db::Query& rows) {
   const int number = rows.fieldIndex(kNumber);
   const int partner = rows.fieldIndex(PartnerField(direction));
   QStringList partners;

@@ -107,7 +107,8 @@ void FillBillHeader(report::Report& report, const TIniSettings& settings);
 // New document numbers for the rows shown that have none, one per partner in the order
 // the partners first appear, so that printing stores each partner's rows under a number
 // of their own. Empty when every row has a number.
-QHash<QString, QString> NumbersByPartner(db::Connection& conn, trade::Direction direction, const db::Query& rows);
+QHash<QString, QString> NumbersByPartner(db::Connection& conn, trade::Direction direction,
+                                         const db::Query& rows);
 
 // What printing a document needs from the window that asks for it.
 struct PrintPlace {

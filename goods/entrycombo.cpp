@@ -6,7 +6,6 @@
 #include <QSignalBlocker>
 #include <QStringListModel>
 #include <QStyle>
-
 #include <algorithm>
 
 EntryCombo::EntryCombo(QWidget* parent) : QComboBox(parent) {

@@ -1,5 +1,16 @@
 #include "goods/entrypanel.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
 #include "core/fieldrules.h"
 #include "core/frmwldw.h"
 #include "core/messages.h"
@@ -10,18 +21,6 @@
 #include "goods/recordlists.h"
 #include "goods/traderules.h"
 #include "platform/grid/dbgrideh.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-
-#include <algorithm>
-#include <cmath>
 
 namespace entry {
 
@@ -503,7 +502,8 @@ QString EntryPanel::tooLongText() const {
       {t.table, QStringLiteral("商品规格"), QStringLiteral("商品规格"), key.spec},
       {t.table, QStringLiteral("商品编码"), QStringLiteral("商品编码"), key.code},
       {t.table, t.partner, words_.partnerKind, c_.partner->currentText().trimmed()},
-      {QStringLiteral("KhGHS"), QStringLiteral("Peocode"), words_.partnerKind, c_.partner->currentText().trimmed()},
+      {QStringLiteral("KhGHS"), QStringLiteral("Peocode"), words_.partnerKind,
+       c_.partner->currentText().trimmed()},
       {t.table, t.clerk, cap.clerk, c_.clerk->currentText().trimmed()},
       {t.table, QStringLiteral("仓库"), QStringLiteral("仓库"), c_.warehouse->currentText().trimmed()},
       {t.table, QStringLiteral("备注"), QStringLiteral("备注"), c_.memo->toPlainText()},
@@ -701,8 +701,8 @@ void EntryPanel::addPartner() {
 }
 
 void EntryPanel::addWarehouse() {
-  fillWarehouses(addWarehouseThroughDialog(*x_.warehouseDialog(), x_.conn, x_.window,
-                                           c_.warehouse->currentText()));
+  fillWarehouses(
+      addWarehouseThroughDialog(*x_.warehouseDialog(), x_.conn, x_.window, c_.warehouse->currentText()));
   if (x_.warehouseAdded) x_.warehouseAdded();
   computeStock();
 }

@@ -7,15 +7,14 @@
 // the side's words (goods/entrywords.h); the product boxes, which differ in kind, stay
 // with the sheet and are reached through the hooks.
 
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
 #include "core/chosenrow.h"
 #include "core/rights.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
-
-#include <QObject>
-#include <QPointer>
-
-#include <functional>
 
 class EntryCombo;
 class QAbstractButton;

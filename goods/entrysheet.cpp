@@ -1,20 +1,5 @@
 #include "goods/entrysheet.h"
 
-#include "core/fieldwidgets.h"
-#include "core/frmckgl.h"
-#include "core/messages.h"
-#include "core/partners.h"
-#include "core/settings.h"
-#include "goods/entrycombo.h"
-#include "goods/entrykeys.h"
-#include "goods/entrypanel.h"
-#include "goods/entrysheetdesign.h"
-#include "goods/findpanel.h"
-#include "goods/numericedit.h"
-#include "goods/rangemenu.h"
-#include "goods/rules_product.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -33,6 +18,21 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "core/fieldwidgets.h"
+#include "core/frmckgl.h"
+#include "core/messages.h"
+#include "core/partners.h"
+#include "core/settings.h"
+#include "goods/entrycombo.h"
+#include "goods/entrykeys.h"
+#include "goods/entrypanel.h"
+#include "goods/entrysheetdesign.h"
+#include "goods/findpanel.h"
+#include "goods/numericedit.h"
+#include "goods/rangemenu.h"
+#include "goods/rules_product.h"
+#include "platform/grid/dbgrideh.h"
 
 namespace {
 
@@ -272,7 +272,8 @@ void EntrySheet::buildPanelRows(QWidget* p, std::vector<QWidget*>& fieldsInOrder
       }
       case EntrySheetDesign::Field::Partner:
         input = ui_.partner = named(new EntryCombo(p), d.partner);
-        ui_.addPartner = button(d.addPartner, p, QStringLiteral("新添") + w.partnerKind + QStringLiteral("(F12)"));
+        ui_.addPartner =
+            button(d.addPartner, p, QStringLiteral("新添") + w.partnerKind + QStringLiteral("(F12)"));
         quickAdds->addWidget(ui_.addPartner);
         caption = new QLabel(w.partnerKind, p);
         break;
@@ -330,11 +331,12 @@ void EntrySheet::buildMenus() {
   ui_.printMenu = named(new QMenu(this), "MenuSpckPrint");
   QAction* documents = named(ui_.printMenu->addAction(QStringLiteral("单据打印")), "MenuItem7");
   connect(documents, &QAction::triggered, this, &EntrySheet::MenuItem7Click);
-  QAction* reports =
-      named(ui_.printMenu->addAction(QStringLiteral("报表打印（可以打印月报表，年报表，商品分类表等）")), "N26");
+  QAction* reports = named(
+      ui_.printMenu->addAction(QStringLiteral("报表打印（可以打印月报表，年报表，商品分类表等）")), "N26");
   connect(reports, &QAction::triggered, this, &EntrySheet::cButton_spintClick);
-  QAction* designer = named(
-      ui_.printMenu->addAction(QStringLiteral("打印设计器（根据自己的需求任意调整打印后的单据样式）")), "N27");
+  QAction* designer =
+      named(ui_.printMenu->addAction(QStringLiteral("打印设计器（根据自己的需求任意调整打印后的单据样式）")),
+            "N27");
   connect(designer, &QAction::triggered, this, &EntrySheet::N27Click);
   named(ui_.printMenu->addAction(
             QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）")),
@@ -383,9 +385,9 @@ void EntrySheet::buildButtons(QWidget* group) {
   ui_.batch->setPopupMode(QToolButton::MenuButtonPopup);
   ui_.partners = button(d.partners, group, w.partnerKind + QStringLiteral("管理"));
   auto* buttons = new QHBoxLayout;
-  for (QWidget* b : std::initializer_list<QWidget*>{ui_.add, ui_.remove, ui_.change, ui_.find, ui_.findAll,
-                                                    ui_.payBack, ui_.excel, ui_.print, ui_.designReport,
-                                                    ui_.batch, ui_.partners})
+  for (QWidget* b :
+       std::initializer_list<QWidget*>{ui_.add, ui_.remove, ui_.change, ui_.find, ui_.findAll, ui_.payBack,
+                                       ui_.excel, ui_.print, ui_.designReport, ui_.batch, ui_.partners})
     buttons->addWidget(b);
   buttons->addStretch(1);
   static_cast<QVBoxLayout*>(group->layout())->addLayout(buttons);
@@ -400,8 +402,9 @@ void EntrySheet::buildList() {
   ui_.kinds = named(new QWidget(ui_.listBox), d.kinds);
   auto* kindsLayout = new QHBoxLayout(ui_.kinds);
   kindsLayout->setContentsMargins(0, 0, 0, 0);
-  ui_.goodsOnly = named(
-      new QRadioButton(QStringLiteral("仅显示") + w.goods.group + QStringLiteral("记录"), ui_.kinds), d.goodsOnly);
+  ui_.goodsOnly =
+      named(new QRadioButton(QStringLiteral("仅显示") + w.goods.group + QStringLiteral("记录"), ui_.kinds),
+            d.goodsOnly);
   ui_.both = named(new QRadioButton(QStringLiteral("将") + w.goods.group + QStringLiteral("记录和") +
                                         w.returns.group + QStringLiteral("记录一起显示"),
                                     ui_.kinds),
@@ -522,7 +525,8 @@ void EntrySheet::connectPanel(const std::vector<QWidget*>& enterOrder) {
           [list] { list->runRangeCommand(recordlists::RangeCommand::All); });
   connect(ui_.saveColumns, &QToolButton::clicked, this, [list] { list->saveColumns(); });
   connect(ui_.columnMenu->actions().at(0), &QAction::triggered, this, [list] { list->saveColumns(); });
-  connect(ui_.columnMenu->actions().at(1), &QAction::triggered, this, [list] { list->restoreInitialColumns(); });
+  connect(ui_.columnMenu->actions().at(1), &QAction::triggered, this,
+          [list] { list->restoreInitialColumns(); });
   connect(ui_.print, &QToolButton::clicked, this, &EntrySheet::cButton_spintClick);
   connect(ui_.designReport, &QPushButton::clicked, this, &EntrySheet::N27Click);
   connect(ui_.excel, &QToolButton::clicked, this, &EntrySheet::MenuDCEXECELClick);
@@ -536,8 +540,8 @@ void EntrySheet::connectPanel(const std::vector<QWidget*>& enterOrder) {
   // fields (a locked date is passed over).
   auto* keys = new entry::EntryKeyMap(this);
   keys->setObjectName(QLatin1String(design_.keyMap));
-  keys->functionKeys = {ui_.add,   ui_.remove,       ui_.change,     ui_.find,      ui_.findAll, ui_.payBack,
-                        ui_.excel, ui_.print,        ui_.designReport, lookupButton(), ui_.addPartner};
+  keys->functionKeys = {ui_.add,   ui_.remove, ui_.change,       ui_.find,       ui_.findAll,   ui_.payBack,
+                        ui_.excel, ui_.print,  ui_.designReport, lookupButton(), ui_.addPartner};
   for (QWidget* widget : findChildren<QWidget*>())
     if (!ui_.findPanel->isAncestorOf(widget) && widget != ui_.findPanel) keys->watch(widget);
   keys->setEnterOrder(enterOrder);

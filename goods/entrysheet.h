@@ -7,17 +7,16 @@
 // widgets and holds its design table (goods/entrysheetdesign.h). Each sheet owns its list
 // query, its list's chosen row and the fields of its panel.
 
-#include "core/chosenrow.h"
-#include "core/sheet.h"
-#include "platform/db/query.h"
-
 #include <QEvent>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "core/chosenrow.h"
+#include "core/sheet.h"
+#include "platform/db/query.h"
 
 class EntryCombo;
 class QAction;
@@ -132,9 +131,9 @@ class EntrySheet : public Sheet {
   ChosenRow FSelectedId{QStringLiteral("id")};
   bool FLoadingRow = false;
 
-  QString FBillNumber;       // the number of the batch document last opened
-  int FBatchNumberMade = 0;  // 1: 批量修改 gave the chosen row a new number
-  TFrmHK* FrmHK = nullptr;   // the repayment window, made on first use
+  QString FBillNumber;          // the number of the batch document last opened
+  int FBatchNumberMade = 0;     // 1: 批量修改 gave the chosen row a new number
+  TFrmHK* FrmHK = nullptr;      // the repayment window, made on first use
   TFrmckgl* Frmckgl = nullptr;  // the warehouse dialog of 新添仓库, made on first use
 
   // The list of one range: year text Y ("0" all time) and period text P ("0", a month,
@@ -166,9 +165,9 @@ class EntrySheet : public Sheet {
   // cgsheetinit / xssheetinit.
   void initialiseSheet();
 
-  void MenuItem7Click();      // 单据打印
-  void N27Click();            // 打印设计器, 设计报表(F10)
-  void cButton_spintClick();  // 打印(F9), 报表打印
+  void MenuItem7Click();       // 单据打印
+  void N27Click();             // 打印设计器, 设计报表(F10)
+  void cButton_spintClick();   // 打印(F9), 报表打印
   void addBatchDocument();     // 批量增加
   void changeBatchDocument();  // 批量修改
   void MenuDREXECELClick();    // 导入EXCEL

@@ -3,6 +3,12 @@
 // one transaction (goods/batchcheckout.h), the list shown again and a new document
 // printed when the window's print setting asks for it.
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
 #include "core/messages.h"
 #include "core/settings.h"
 #include "goods/batchcheckout.h"
@@ -15,12 +21,6 @@
 #include "goods/entrysheetdesign.h"
 #include "goods/entrywords.h"
 #include "goods/traderules.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -144,7 +144,8 @@ void EntrySheet::changeBatchDocument() {
       return;
     }
     try {
-      conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table), {made.number, rowId});
+      conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table),
+                   {made.number, rowId});
     } catch (const db::Error&) {
       msg::notice(context().window(), entry::kWriteFailed);
       return;
@@ -157,8 +158,8 @@ void EntrySheet::changeBatchDocument() {
   w->EditPartner = ADOQ.field(table.partner).asString();
   w->EditRemark = ADOQ.field(QStringLiteral("备注")).asString();
   w->EditWarehouse = ADOQ.field(QStringLiteral("仓库")).asString();
-  const QString dateColumn =
-      returnMode ? QStringLiteral("退货日期") : (sales ? QStringLiteral("出货日期") : QStringLiteral("进货日期"));
+  const QString dateColumn = returnMode ? QStringLiteral("退货日期")
+                                        : (sales ? QStringLiteral("出货日期") : QStringLiteral("进货日期"));
   w->EditDate = ADOQ.field(dateColumn).asString();
   w->ckdkqk->setVisible(w->DocKind == batch::kReturnDocument);
 
@@ -166,7 +167,8 @@ void EntrySheet::changeBatchDocument() {
     list()->reopen();
   } else if (FBatchNumberMade == 1) {
     try {
-      conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table), {storedNumber, rowId});
+      conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table),
+                   {storedNumber, rowId});
     } catch (const db::Error&) {
       msg::notice(context().window(), entry::kWriteFailed);
     }

@@ -2,6 +2,10 @@
 // the template of the sheet's table), 导出EXCEL (the list as it is shown), and the
 // repayment launcher 还供货商款 / 客户还款 (F7), a split button with its menu.
 
+#include <QGroupBox>
+#include <QMenu>
+#include <QToolButton>
+
 #include "accounts/excel_import.h"
 #include "accounts/frmdrexecel.h"
 #include "accounts/frmhk.h"
@@ -13,10 +17,6 @@
 #include "goods/rules_repayment.h"
 #include "platform/grid/dbgrideh.h"
 
-#include <QGroupBox>
-#include <QMenu>
-#include <QToolButton>
-
 // ---- 导入/出EXCEL ------------------------------------------------------------------------
 
 void EntrySheet::MenuDREXECELClick() {
@@ -26,9 +26,11 @@ void EntrySheet::MenuDREXECELClick() {
   }
   // A sheet always has a mode once opened; without one its goods lines are meant.
   const bool returns = FMode == recordlists::kReturnMode;
-  const QString templateSql = isSales() ? excelimport::salesTemplate(returns) : excelimport::purchaseTemplate(returns);
+  const QString templateSql =
+      isSales() ? excelimport::salesTemplate(returns) : excelimport::purchaseTemplate(returns);
   const entry::EntryWords& w = design().words;
-  if (RunExcelImport(context().connection(), templateSql, returns ? w.returns.group : w.goods.group, true, returns, 0)) {
+  if (RunExcelImport(context().connection(), templateSql, returns ? w.returns.group : w.goods.group, true,
+                     returns, 0)) {
     emit context().goodsLinesChanged();
     emit context().partnersChanged();
     widgets().findAll->click();
@@ -40,8 +42,10 @@ void EntrySheet::MenuDCEXECELClick() {
     msg::notice(context().window(), entry::kNoRight);
     return;
   }
-  const QString title = widgets().listBox->title().isEmpty() ? design().words.goods.group : widgets().listBox->title();
-  ExportGridToSpreadsheet(context().window(), false, *widgets().grid, {title}, QStringLiteral("导出EXCEL失败！\n"));
+  const QString title =
+      widgets().listBox->title().isEmpty() ? design().words.goods.group : widgets().listBox->title();
+  ExportGridToSpreadsheet(context().window(), false, *widgets().grid, {title},
+                          QStringLiteral("导出EXCEL失败！\n"));
 }
 
 // ---- 还款 ---------------------------------------------------------------------------------
@@ -77,7 +81,8 @@ void EntrySheet::payBackClick() {
 
   try {
     if (!trade::HasDebtors(conn, supplier ? trade::Direction::In : trade::Direction::Out)) {
-      msg::notice(window, supplier ? QStringLiteral("没有需要还款的供货商") : QStringLiteral("没有需要还款的客户"));
+      msg::notice(window,
+                  supplier ? QStringLiteral("没有需要还款的供货商") : QStringLiteral("没有需要还款的客户"));
       return;
     }
   } catch (const db::Error& e) {

@@ -41,7 +41,8 @@ bool EntrySheet::prepareDocument(bool forDesigner) {
   p->SalesDocKind = salesMode();
   p->DocNumber.clear();
   p->PartnerDocNumbers.clear();
-  const std::optional<docprint::TemplateChoice> choice = docprint::DocumentTemplate(salesMode(), purchaseMode());
+  const std::optional<docprint::TemplateChoice> choice =
+      docprint::DocumentTemplate(salesMode(), purchaseMode());
   const std::optional<trade::Direction> direction = docprint::ListDirection(salesMode(), purchaseMode());
   if (!choice || !direction) return false;
   db::Connection& conn = context().connection();
@@ -132,8 +133,9 @@ void EntrySheet::N27Click() {
 }
 
 void EntrySheet::PrintBill(const QString& billNumber) {
-  docprint::PrintBill({context().connection(), context().settings(), context().userName(), context().window()},
-                      *fpreview(), ADOQfz, salesMode(), purchaseMode(), billNumber);
+  docprint::PrintBill(
+      {context().connection(), context().settings(), context().userName(), context().window()}, *fpreview(),
+      ADOQfz, salesMode(), purchaseMode(), billNumber);
 }
 
 void EntrySheet::cButton_spintClick() {

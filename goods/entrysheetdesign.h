@@ -4,13 +4,12 @@
 // fields of the third panel row and the side's words. Each sheet's own file holds its
 // table (PurchaseSheet::design, SalesSheet::design).
 
+#include <QString>
+#include <array>
+
 #include "core/rights.h"
 #include "goods/entrywords.h"
 #include "goods/recordlists.h"
-
-#include <QString>
-
-#include <array>
 
 struct EntrySheetDesign {
   // The four fields of the third row, in the side's order.
@@ -18,8 +17,8 @@ struct EntrySheetDesign {
 
   const entry::EntryWords& words;
   recordlists::Side side;
-  const char* sheetName;     // the sheet widget's objectName
-  bool UserRights::*right;   // may open the sheet
+  const char* sheetName;    // the sheet widget's objectName
+  bool UserRights::*right;  // may open the sheet
 
   const char* group;
   const char* panel;

@@ -1,9 +1,9 @@
 #include "goods/entrystore.h"
 
 #include "core/rights.h"
-#include "platform/db/like.h"
 #include "goods/money.h"
 #include "platform/db/dates.h"
+#include "platform/db/like.h"
 #include "platform/db/query.h"
 
 namespace entry {

@@ -4,15 +4,14 @@
 // row, the code-clash test, and the pick lists of products, partners and clerks.
 // Every typed text reaches SQL as a bound value.
 
-#include "core/partners.h"
-#include "goods/rules_product.h"
-#include "platform/db/connection.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
+
+#include "core/partners.h"
+#include "goods/rules_product.h"
+#include "platform/db/connection.h"
 
 namespace entry {
 

@@ -27,8 +27,8 @@ std::vector<Check> without(std::vector<Check> checks, Check removed) {
 
 // The return screen's question, before an add ("增加") or a change ("修改") of a return row.
 QString returnRowQuestion(const QString& action, const QString& returnGroup) {
-  return action + returnGroup + QStringLiteral("记录需在\"") + returnGroup + QStringLiteral("\"界面操作,是否进入\"") +
-         returnGroup + QStringLiteral("\"界面？！");
+  return action + returnGroup + QStringLiteral("记录需在\"") + returnGroup +
+         QStringLiteral("\"界面操作,是否进入\"") + returnGroup + QStringLiteral("\"界面？！");
 }
 
 // The words both sides build alike around the goods word ("进货" / "出货") and the names of
@@ -43,8 +43,12 @@ EntryWords commonWords(const QString& goodsWord, const QString& group, const QSt
              goodsWord + QStringLiteral("人"),
              QStringLiteral("已付金额"),
              QStringLiteral("欠款金额")};
-  w.returns = {returnGroup,        QStringLiteral("退货单价"), QStringLiteral("退货数量"),
-               QStringLiteral("退货日期"), QStringLiteral("退货人"),   returnPaid,
+  w.returns = {returnGroup,
+               QStringLiteral("退货单价"),
+               QStringLiteral("退货数量"),
+               QStringLiteral("退货日期"),
+               QStringLiteral("退货人"),
+               returnPaid,
                QStringLiteral("抵扣欠款")};
   w.returnRowPaid = QStringLiteral("实际退还金额");
   w.returnRowOwed = QStringLiteral("退货抵扣欠款");
@@ -103,11 +107,11 @@ EntryWords makeSales() {
   // The class is filled from the code: without it the code is not a known product.
   w.productRequired = {{EntryWords::ProductPart::Code, QStringLiteral("商品编码不能为空！")},
                        {EntryWords::ProductPart::Class, kCodeUnknown}};
-  w.addChecks = {Check::ReturnRowQuestion,    Check::ProductRequired,   Check::DateQuantityPrice,
-                 Check::PriceQuantityNumbers, Check::FillTotal,         Check::FillPaid,
-                 Check::QuantityNotZero,      Check::AmountNumbers,     Check::PaidNotAboveTotal,
-                 Check::FixedClerk,           Check::TextLengths,       Check::ReturnDebtLimit,
-                 Check::StockLimit};
+  w.addChecks = {
+      Check::ReturnRowQuestion, Check::ProductRequired, Check::DateQuantityPrice, Check::PriceQuantityNumbers,
+      Check::FillTotal,         Check::FillPaid,        Check::QuantityNotZero,   Check::AmountNumbers,
+      Check::PaidNotAboveTotal, Check::FixedClerk,      Check::TextLengths,       Check::ReturnDebtLimit,
+      Check::StockLimit};
   w.editChecks = without(w.addChecks, Check::FixedClerk);
   return w;
 }

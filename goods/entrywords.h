@@ -3,13 +3,12 @@
 // the partner type, the captions of each mode, the messages, and the order in which the
 // add and the change test a line. The panel logic (goods/entrypanel.h) reads it from here.
 
+#include <QString>
+#include <vector>
+
 #include "core/partners.h"
 #include "goods/rules_product.h"
 #include "goods/rules_stock.h"
-
-#include <QString>
-
-#include <vector>
 
 namespace entry {
 
@@ -42,7 +41,7 @@ enum class Check {
   FillPaid,       // goods mode: an empty paid amount becomes the total when nothing is owed
   AmountNumbers,  // total and paid are numbers
   PaidNotAboveTotal,
-  CodeClash,  // purchase: a code stored for another product
+  CodeClash,        // purchase: a code stored for another product
   QuantityNotZero,  // a line of no goods
   TextLengths,      // every text fits its column, the message naming the field
 };

@@ -8,11 +8,11 @@
 // Main window wiring: Button_findClick / cButton_findClick -> panel->openPanel();
 // the panel's buttons and keys act by themselves.
 
-#include "goods/cascades.h"
-#include "goods/recordlists.h"
-
 #include <QFrame>
 #include <QPointer>
+
+#include "goods/cascades.h"
+#include "goods/recordlists.h"
 
 class QCheckBox;
 class QComboBox;

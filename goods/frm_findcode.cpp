@@ -1,14 +1,5 @@
 #include "goods/frm_findcode.h"
 
-#include "core/dialogframe.h"
-
-#include "core/dataconn.h"
-#include "core/messages.h"
-#include "goods/cascades.h"
-#include "platform/db/like.h"
-#include "platform/db/error.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,6 +10,14 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include "core/dataconn.h"
+#include "core/dialogframe.h"
+#include "core/messages.h"
+#include "goods/cascades.h"
+#include "platform/db/error.h"
+#include "platform/db/like.h"
+#include "platform/grid/dbgrideh.h"
 
 namespace {
 
@@ -244,6 +243,4 @@ void TFrm_findcode::search() {
                                            : QStringLiteral("请从下表中双击选中要销售的商品！"));
 }
 
-TFrm_findcode& Frm_findcode() {
-  return WindowOnSharedConnection<TFrm_findcode>();
-}
+TFrm_findcode& Frm_findcode() { return WindowOnSharedConnection<TFrm_findcode>(); }

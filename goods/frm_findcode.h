@@ -5,12 +5,12 @@
 // the sales entry panel of the main window and closes with OK. Callers then read the
 // four pick lists' texts. Created on first use (Frm_findcode()) and kept for the run.
 
+#include <QDialog>
+#include <QPointer>
+
 #include "core/settings.h"
 #include "goods/productlookup.h"
 #include "goods/rules_product.h"
-
-#include <QDialog>
-#include <QPointer>
 
 class QComboBox;
 class QLineEdit;

@@ -1,19 +1,18 @@
 #include "goods/frm_findcodepl.h"
 
-#include "core/dialogframe.h"
-
-#include "core/dataconn.h"
-#include "core/messages.h"
-#include "platform/db/like.h"
-#include "goods/productlookup.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "core/dataconn.h"
+#include "core/dialogframe.h"
+#include "core/messages.h"
+#include "goods/productlookup.h"
+#include "platform/db/like.h"
+#include "platform/grid/dbgrideh.h"
 
 namespace {
 
@@ -156,6 +155,4 @@ void TFrm_findcodepl::butsureClick() {
   showKeywordList();
 }
 
-TFrm_findcodepl& Frm_findcodepl() {
-  return WindowOnSharedConnection<TFrm_findcodepl>();
-}
+TFrm_findcodepl& Frm_findcodepl() { return WindowOnSharedConnection<TFrm_findcodepl>(); }

@@ -4,9 +4,9 @@
 // so ticks survive every change of the keyword. On OK its query ADOQCX holds exactly the
 // ticked products. Created on first use (Frm_findcodepl()) and kept for the run.
 
-#include "platform/db/query.h"
-
 #include <QDialog>
+
+#include "platform/db/query.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,12 +1,5 @@
 #include "goods/jh_findcode.h"
 
-#include "core/dialogframe.h"
-
-#include "core/dataconn.h"
-#include "core/messages.h"
-#include "goods/cascades.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -17,6 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "core/dataconn.h"
+#include "core/dialogframe.h"
+#include "core/messages.h"
+#include "goods/cascades.h"
+#include "platform/grid/dbgrideh.h"
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
@@ -159,6 +158,4 @@ void TJH_findcode::But_sureClick() {
   accept();
 }
 
-TJH_findcode& JH_findcode() {
-  return WindowOnSharedConnection<TJH_findcode>();
-}
+TJH_findcode& JH_findcode() { return WindowOnSharedConnection<TJH_findcode>(); }

@@ -4,11 +4,11 @@
 // bought with; 确定 writes class, name, spec and code into the purchase entry panel and
 // closes. Created on first use (JH_findcode()) and kept for the run.
 
-#include "core/settings.h"
-#include "goods/productlookup.h"
-
 #include <QDialog>
 #include <QPointer>
+
+#include "core/settings.h"
+#include "goods/productlookup.h"
 
 class QComboBox;
 class QLabel;

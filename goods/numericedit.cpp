@@ -1,11 +1,11 @@
 #include "goods/numericedit.h"
 
-#include "goods/money.h"
-
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
+
+#include "goods/money.h"
 
 namespace entry {
 

@@ -5,12 +5,11 @@
 // stored dates with a time of day fall into their day, and an index on the date column
 // serves the condition.
 
-#include "platform/db/connection.h"
-
 #include <QDate>
 #include <QString>
-
 #include <functional>
+
+#include "platform/db/connection.h"
 
 // The clock of the range commands and period presets; tests pass a fixed day.
 using TodayClock = std::function<QDate()>;

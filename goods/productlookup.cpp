@@ -1,14 +1,14 @@
 #include "goods/productlookup.h"
 
-#include "core/partners.h"
-#include "platform/db/like.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include "core/partners.h"
+#include "platform/db/like.h"
+#include "platform/grid/dbgrideh.h"
 
 namespace lookup {
 

@@ -5,15 +5,14 @@
 // ticked; and the widgets that choose it (keyword Edbh, warehouse Com_xck, RBkcs, grid
 // DBGridEhCX on the query ADOQCX).
 
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
 #include "core/settings.h"
 #include "goods/rules_stock.h"
 #include "platform/db/query.h"
-
-#include <QObject>
-#include <QPointer>
-
-#include <functional>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;

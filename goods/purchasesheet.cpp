@@ -1,5 +1,12 @@
 #include "goods/purchasesheet.h"
 
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+
 #include "core/messages.h"
 #include "goods/cascades.h"
 #include "goods/entrycombo.h"
@@ -8,13 +15,6 @@
 #include "goods/findpanel.h"
 #include "goods/jh_findcode.h"
 #include "goods/traderules.h"
-
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QSignalBlocker>
 
 const EntrySheetDesign& PurchaseSheet::design() {
   using F = EntrySheetDesign::Field;
@@ -189,7 +189,8 @@ entry::EntryHooks PurchaseSheet::buildProduct(QWidget* p) {
     Com_number->clearAll();
     // The find panel's product boxes are emptied with the panel's.
     if (recordlists::TFindPanel* find = widgets().findPanel)
-      for (QComboBox* box : {find->productClass, find->productName, find->productSpec}) box->setEditText(QString());
+      for (QComboBox* box : {find->productClass, find->productName, find->productSpec})
+        box->setEditText(QString());
   };
   hooks.clearCode = [this] { Com_number->setEditText(QString()); };
   hooks.showProductOfLine = [this](const entry::StoredLine& line) {
@@ -213,7 +214,9 @@ std::vector<std::pair<QLineEdit*, QString>> PurchaseSheet::productColumns() cons
           {Com_number->lineEdit(), QStringLiteral("商品编码")}};
 }
 
-void PurchaseSheet::initialiseProduct() { fillProductBox(Com_productClass, cascade::classes(context().connection())); }
+void PurchaseSheet::initialiseProduct() {
+  fillProductBox(Com_productClass, cascade::classes(context().connection()));
+}
 
 // ---- product boxes -----------------------------------------------------------------------
 
@@ -258,10 +261,11 @@ void PurchaseSheet::Com_productChange() {
   }
   if (!Com_product->typedByUser()) return;
   db::Connection& conn = context().connection();
-  productTypeAhead(
-      Com_product, cascade::namesLike(conn, Com_productClass->currentText(), Com_product->currentText()),
-      Com_model,
-      [this, &conn] { return cascade::specs(conn, Com_productClass->currentText(), Com_product->currentText()); });
+  productTypeAhead(Com_product,
+                   cascade::namesLike(conn, Com_productClass->currentText(), Com_product->currentText()),
+                   Com_model, [this, &conn] {
+                     return cascade::specs(conn, Com_productClass->currentText(), Com_product->currentText());
+                   });
 }
 
 void PurchaseSheet::Com_modelChange() {

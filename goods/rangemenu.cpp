@@ -1,10 +1,10 @@
 #include "goods/rangemenu.h"
 
-#include "core/frmjmcssz.h"
-#include "core/settings.h"
-
 #include <QAction>
 #include <QMenu>
+
+#include "core/frmjmcssz.h"
+#include "core/settings.h"
 
 namespace recordlists {
 

@@ -3,10 +3,10 @@
 // 本年记录, 上月记录, 去年记录 and the default-range command. The check mark shows the
 // default range stored under CGJHJL / XSCHJL, not the range on screen.
 
+#include <QObject>
+
 #include "core/settings.h"
 #include "goods/recordlists.h"
-
-#include <QObject>
 
 class QAction;
 class QMenu;

@@ -1,13 +1,13 @@
 #include "goods/recordlists.h"
 
-#include "core/programfolder.h"
-#include "platform/db/like.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+
+#include "core/programfolder.h"
+#include "platform/db/like.h"
+#include "platform/grid/dbgrideh.h"
 
 namespace recordlists {
 
@@ -153,8 +153,9 @@ ListSql listSql(const ListKind& kind, const QString& ownClerk, const period::Ran
 
 ListSql documentSql(const ListKind& kind, const QString& number) {
   ListSql out;
-  out.sql = QStringLiteral("SELECT %1 FROM %2 WHERE 单据号 = ?").arg(columnList(kind), names(kind.side).table) +
-            kindCondition(kind) + orderBy(kind.side);
+  out.sql =
+      QStringLiteral("SELECT %1 FROM %2 WHERE 单据号 = ?").arg(columnList(kind), names(kind.side).table) +
+      kindCondition(kind) + orderBy(kind.side);
   out.params << number;
   return out;
 }
@@ -182,8 +183,7 @@ ListSql searchSql(const ListKind& kind, const QString& ownClerk, const SearchCri
   out.params << when.params;
   if (!c.partner.trimmed().isEmpty())
     db::appendLikeContains(out.sql, out.params, n.partner, c.partner.trimmed());
-  if (!c.clerk.trimmed().isEmpty())
-    db::appendLikeContains(out.sql, out.params, n.clerk, c.clerk.trimmed());
+  if (!c.clerk.trimmed().isEmpty()) db::appendLikeContains(out.sql, out.params, n.clerk, c.clerk.trimmed());
   if (!c.note.trimmed().isEmpty())
     db::appendLikeContains(out.sql, out.params, QStringLiteral("备注"), c.note.trimmed());
   if (!isReturn(kind) && c.owedOnly) out.sql += QStringLiteral(" AND 欠款金额 <> 0");

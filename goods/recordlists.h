@@ -10,15 +10,14 @@
 //   qbcgjlClick ... qncgjlClick -> list.runRangeCommand(RangeCommand::...)
 //   reopen after a write    -> list.reopen()
 
-#include "goods/periodfilter.h"
-#include "platform/db/query.h"
-
 #include <QList>
 #include <QPointer>
 #include <QString>
-
 #include <array>
 #include <functional>
+
+#include "goods/periodfilter.h"
+#include "platform/db/query.h"
 
 class QAbstractButton;
 class QGroupBox;

@@ -3,14 +3,13 @@
 // random capital letter. Purchases and sales number independently; staged lines of a
 // batch document being entered keep their number taken.
 
-#include "goods/rules_product.h"
-#include "platform/db/connection.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
+
+#include "goods/rules_product.h"
+#include "platform/db/connection.h"
 
 namespace trade {
 

@@ -1,9 +1,9 @@
 #include "goods/rules_debt.h"
 
+#include <cmath>
+
 #include "goods/money.h"
 #include "platform/decimal.h"
-
-#include <cmath>
 
 namespace trade {
 
@@ -97,7 +97,8 @@ std::optional<OffsetRefusal> ReturnOffsetLimitCheck(Direction direction, const Q
 
 QString PartnerDebtText(Direction direction, double debt) {
   if (money::compare6(debt, 0) == 0) return {};
-  return (isIn(direction) ? QStringLiteral("该供货商欠款:") : QStringLiteral("该客户欠款:")) + money::shown(debt);
+  return (isIn(direction) ? QStringLiteral("该供货商欠款:") : QStringLiteral("该客户欠款:")) +
+         money::shown(debt);
 }
 
 QString DebtText(Direction direction, bool returnMode, const QString& owedLabel, double partnerOwed) {
@@ -116,7 +117,8 @@ QString DebtText(Direction direction, bool returnMode, const QString& owedLabel,
   return first + o + kDebtLineBreak + second + p;
 }
 
-RowDebtText DebtTextOfRow(Direction direction, double rowOwed, const QString& owedLabel, double debtWithoutRow) {
+RowDebtText DebtTextOfRow(Direction direction, double rowOwed, const QString& owedLabel,
+                          double debtWithoutRow) {
   const double r = money::round6(rowOwed);
   RowDebtText out;
   out.total = money::round6(r + debtWithoutRow);

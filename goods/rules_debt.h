@@ -2,12 +2,11 @@
 // Owed amounts, partner debts, the offset of a return against the partner's debt and the
 // debt texts of the entry panels.
 
+#include <QString>
+#include <optional>
+
 #include "goods/rules_product.h"
 #include "platform/db/connection.h"
-
-#include <QString>
-
-#include <optional>
 
 namespace trade {
 

@@ -1,12 +1,11 @@
 #pragma once
 // The unit price an entry panel proposes for a product.
 
+#include <QString>
+#include <optional>
+
 #include "goods/rules_product.h"
 #include "platform/db/connection.h"
-
-#include <QString>
-
-#include <optional>
 
 namespace trade {
 

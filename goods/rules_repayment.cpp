@@ -124,27 +124,30 @@ QString DebtUnitsSql() {
 
 QString OwesSomethingCondition(Direction direction) {
   const GoodsTable& t = goodsTable(direction);
-  return QStringLiteral("%1 in (select %1 from %2 group by %1 having %3 <> 0)").arg(t.partner, t.table, DebtUnitsSql());
+  return QStringLiteral("%1 in (select %1 from %2 group by %1 having %3 <> 0)")
+      .arg(t.partner, t.table, DebtUnitsSql());
 }
 
 QStringList Debtors(db::Connection& conn, Direction direction) {
   const GoodsTable& t = goodsTable(direction);
   return conn.textColumn(
-      QStringLiteral("select %1 from %2 group by %1 having %3 <> 0").arg(t.partner, t.table, DebtUnitsSql()), {},
-      db::Connection::Blanks::Skip);
+      QStringLiteral("select %1 from %2 group by %1 having %3 <> 0").arg(t.partner, t.table, DebtUnitsSql()),
+      {}, db::Connection::Blanks::Skip);
 }
 
 bool HasDebtors(db::Connection& conn, Direction direction) {
   const GoodsTable& t = goodsTable(direction);
   return conn
-      .scalar(QStringLiteral("select 1 from %1 group by %2 having %3 <> 0 limit 1").arg(t.table, t.partner, DebtUnitsSql()))
+      .scalar(QStringLiteral("select 1 from %1 group by %2 having %3 <> 0 limit 1")
+                  .arg(t.table, t.partner, DebtUnitsSql()))
       .isValid();
 }
 
 std::optional<qint64> PartnerDebtUnits(db::Connection& conn, Direction direction, const QString& partner) {
   const GoodsTable& t = goodsTable(direction);
   const QVariant units = conn.scalar(
-      QStringLiteral("select %3 from %1 where %2 = ? group by %2").arg(t.table, t.partner, DebtUnitsSql()), {partner});
+      QStringLiteral("select %3 from %1 where %2 = ? group by %2").arg(t.table, t.partner, DebtUnitsSql()),
+      {partner});
   if (!units.isValid()) return std::nullopt;
   return units.isNull() ? 0 : units.toLongLong();
 }

@@ -4,14 +4,13 @@
 // each ticked line is paid (no database here; the window writes the result in one
 // transaction); and who owes anything at all, debts compared in whole money units.
 
-#include "goods/rules_product.h"
-#include "platform/db/connection.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
+
+#include "goods/rules_product.h"
+#include "platform/db/connection.h"
 
 namespace trade {
 

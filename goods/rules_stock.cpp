@@ -1,8 +1,8 @@
 #include "goods/rules_stock.h"
 
 #include "core/partners.h"
-#include "platform/db/like.h"
 #include "goods/money.h"
+#include "platform/db/like.h"
 #include "platform/db/query.h"
 
 namespace trade {
@@ -43,9 +43,10 @@ Sql stockSql(const KeyFilter& key, const QString& warehouse, const std::optional
       counted += QStringLiteral(" AND (单据号 <> ? OR 单据号 IS NULL)");
       countedParams << document->number;
     }
-    terms << QStringLiteral("SELECT %1, SUM(CASE WHEN %2 THEN %3 END) AS q, "
-                            "SUM(CASE WHEN %4 THEN 1 ELSE 0 END) AS hits, %5 AS term "
-                            "FROM %6 WHERE %7 GROUP BY %1")
+    terms << QStringLiteral(
+                 "SELECT %1, SUM(CASE WHEN %2 THEN %3 END) AS q, "
+                 "SUM(CASE WHEN %4 THEN 1 ELSE 0 END) AS hits, %5 AS term "
+                 "FROM %6 WHERE %7 GROUP BY %1")
                  .arg(kKeyColumns, counted, t.quantity, inWarehouse, QString::number(term), t.table, key.sql);
     out.params << countedParams << counted2 << key.params;
   };
@@ -56,8 +57,9 @@ Sql stockSql(const KeyFilter& key, const QString& warehouse, const std::optional
       where += QStringLiteral(" AND %1 = ?").arg(column);
       params << w;
     }
-    terms << QStringLiteral("SELECT %1, SUM(调拨数量) AS q, COUNT(*) AS hits, %2 AS term "
-                            "FROM ckdb WHERE %3 GROUP BY %1")
+    terms << QStringLiteral(
+                 "SELECT %1, SUM(调拨数量) AS q, COUNT(*) AS hits, %2 AS term "
+                 "FROM ckdb WHERE %3 GROUP BY %1")
                  .arg(kKeyColumns, QString::number(term), where);
     out.params << params;
   };
@@ -77,7 +79,8 @@ Sql stockSql(const KeyFilter& key, const QString& warehouse, const std::optional
     where += QStringLiteral(" AND 单据号 = ?");
     params << document->number;
     if (document->kind == Direction::Out) where += QStringLiteral(" AND 出库数量 <> 0");
-    terms << QStringLiteral("SELECT %1, SUM(%2) AS q, COUNT(*) AS hits, 5 AS term FROM %3 WHERE %4 GROUP BY %1")
+    terms << QStringLiteral(
+                 "SELECT %1, SUM(%2) AS q, COUNT(*) AS hits, 5 AS term FROM %3 WHERE %4 GROUP BY %1")
                  .arg(kKeyColumns, t.quantity, t.staging, where);
     out.params << params;
   }
@@ -86,10 +89,12 @@ Sql stockSql(const KeyFilter& key, const QString& warehouse, const std::optional
                          : document->kind == Direction::In
                              ? QStringLiteral(" + COALESCE(ROUND(SUM(CASE WHEN term = 5 THEN q END), 4), 0)")
                              : QStringLiteral(" - COALESCE(ROUND(SUM(CASE WHEN term = 5 THEN q END), 4), 0)");
-  const QString having = products == ProductSet::AnyLine
-                             ? QStringLiteral("SUM(CASE WHEN term IN (1, 2) OR (term IN (3, 4) AND hits > 0) "
-                                              "THEN 1 ELSE 0 END) > 0")
-                             : QStringLiteral("SUM(CASE WHEN term IN (1, 3) AND hits > 0 THEN 1 ELSE 0 END) > 0");
+  const QString having =
+      products == ProductSet::AnyLine
+          ? QStringLiteral(
+                "SUM(CASE WHEN term IN (1, 2) OR (term IN (3, 4) AND hits > 0) "
+                "THEN 1 ELSE 0 END) > 0")
+          : QStringLiteral("SUM(CASE WHEN term IN (1, 3) AND hits > 0 THEN 1 ELSE 0 END) > 0");
   const QString nocase = QStringLiteral(
       "商品大类 COLLATE NOCASE, 商品名称 COLLATE NOCASE, 商品规格 COLLATE NOCASE, 商品编码 COLLATE NOCASE");
   out.text = QStringLiteral(
@@ -120,8 +125,9 @@ std::vector<StockRow> StockOnHandList(db::Connection& conn, const QString& keywo
                                       const std::optional<BatchDocument>& document, ProductSet products) {
   const QString pattern = db::likeContains(keyword);
   const KeyFilter key{
-      QStringLiteral("(商品大类 LIKE ? ESCAPE '\\' OR 商品名称 LIKE ? ESCAPE '\\' OR 商品规格 LIKE ? ESCAPE '\\' "
-                     "OR 商品编码 LIKE ? ESCAPE '\\')"),
+      QStringLiteral(
+          "(商品大类 LIKE ? ESCAPE '\\' OR 商品名称 LIKE ? ESCAPE '\\' OR 商品规格 LIKE ? ESCAPE '\\' "
+          "OR 商品编码 LIKE ? ESCAPE '\\')"),
       {pattern, pattern, pattern, pattern}};
   const Sql sql = stockSql(key, warehouse, document, products);
   db::Query q(&conn);
@@ -129,8 +135,9 @@ std::vector<StockRow> StockOnHandList(db::Connection& conn, const QString& keywo
   std::vector<StockRow> rows;
   rows.reserve(size_t(q.recordCount()));
   for (q.first(); !q.eof(); q.next()) {
-    rows.push_back({{q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString()},
-                    q.field(4).asFloat()});
+    rows.push_back(
+        {{q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString()},
+         q.field(4).asFloat()});
   }
   return rows;
 }
@@ -143,14 +150,16 @@ StockLabel stockLabel(Direction panel, const QString& value) {
   return {QStringLiteral("库存数:   ") + v, !(s && *s > 0)};
 }
 
-std::optional<QString> NoNegativeStockCheck(const QString& quantity, const QString& stock, StockCheckKind kind) {
+std::optional<QString> NoNegativeStockCheck(const QString& quantity, const QString& stock,
+                                            StockCheckKind kind) {
   const QString s = stock.trimmed();
   const QString q = quantity.trimmed();
   const QString verb = kind == StockCheckKind::Sale             ? QStringLiteral("不能销售出货")
                        : kind == StockCheckKind::PurchaseReturn ? QStringLiteral("不能采购退货")
                                                                 : QStringLiteral("不能调拨");
   const std::optional<qint64> scaledStock = money::scaled(s);
-  if (!scaledStock || *scaledStock <= 0) return QStringLiteral("该商品库存数为") + s + QStringLiteral(",") + verb;
+  if (!scaledStock || *scaledStock <= 0)
+    return QStringLiteral("该商品库存数为") + s + QStringLiteral(",") + verb;
   const std::optional<qint64> scaledQuantity = money::scaled(q);
   // An unreadable quantity is never let through: the add handlers test it before.
   if (!scaledQuantity || *scaledQuantity > *scaledStock) {
@@ -161,9 +170,9 @@ std::optional<QString> NoNegativeStockCheck(const QString& quantity, const QStri
   return std::nullopt;
 }
 
-std::optional<QString> NoNegativeStockCheckAtWrite(db::Connection& conn, const QString& code, const QString& spec,
-                                                   const QString& warehouse, const QString& quantity,
-                                                   StockCheckKind kind,
+std::optional<QString> NoNegativeStockCheckAtWrite(db::Connection& conn, const QString& code,
+                                                   const QString& spec, const QString& warehouse,
+                                                   const QString& quantity, StockCheckKind kind,
                                                    const std::optional<BatchDocument>& document) {
   return NoNegativeStockCheck(quantity, StockOnHand(conn, code, spec, warehouse, document), kind);
 }

@@ -5,13 +5,12 @@
 // or out of the chosen warehouse, so a product bought elsewhere reads "0" in a warehouse
 // it never reached, and a product with no line at all reads empty.
 
-#include "goods/rules_product.h"
-#include "platform/db/connection.h"
-
 #include <QString>
-
 #include <optional>
 #include <vector>
+
+#include "goods/rules_product.h"
+#include "platform/db/connection.h"
 
 namespace trade {
 
@@ -26,8 +25,8 @@ struct BatchDocument {
 // "所有仓库": the number rounded to 4 decimals in the shortest form, or empty when the
 // product has no line at all. When several products share the code and spec, the one
 // first in class and name order is taken.
-QString StockOnHand(db::Connection& conn, const QString& code, const QString& spec,
-                    const QString& warehouse, const std::optional<BatchDocument>& document = {});
+QString StockOnHand(db::Connection& conn, const QString& code, const QString& spec, const QString& warehouse,
+                    const std::optional<BatchDocument>& document = {});
 
 struct StockRow {
   ProductKey key;
@@ -40,8 +39,7 @@ enum class ProductSet { AnyLine, BoughtOrTransferredIn };
 
 // Every product whose class, name, spec or code contains the keyword (an empty keyword
 // lists all), with its stock in the warehouse, in key order.
-std::vector<StockRow> StockOnHandList(db::Connection& conn, const QString& keyword,
-                                      const QString& warehouse,
+std::vector<StockRow> StockOnHandList(db::Connection& conn, const QString& keyword, const QString& warehouse,
                                       const std::optional<BatchDocument>& document = {},
                                       ProductSet products = ProductSet::AnyLine);
 

@@ -1,12 +1,5 @@
 #include "goods/salessheet.h"
 
-#include "goods/entrycombo.h"
-#include "goods/entrypanel.h"
-#include "goods/entrysheetdesign.h"
-#include "goods/findpanel.h"
-#include "goods/frm_findcode.h"
-#include "goods/traderules.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,6 +10,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include "goods/entrycombo.h"
+#include "goods/entrypanel.h"
+#include "goods/entrysheetdesign.h"
+#include "goods/findpanel.h"
+#include "goods/frm_findcode.h"
+#include "goods/traderules.h"
 
 const EntrySheetDesign& SalesSheet::design() {
   using F = EntrySheetDesign::Field;
@@ -181,8 +181,8 @@ entry::EntryHooks SalesSheet::buildProduct(QWidget* p) {
 
   entry::EntryHooks hooks;
   hooks.product = [this] {
-    return trade::ProductKey{Edit_productClass->text(), Edit_product->text(), Edit_productmodul->currentText(),
-                             Edit_productNumber->text()};
+    return trade::ProductKey{Edit_productClass->text(), Edit_product->text(),
+                             Edit_productmodul->currentText(), Edit_productNumber->text()};
   };
   hooks.clearProduct = [this] {
     Edit_productNumber->clear();
@@ -212,9 +212,9 @@ entry::EntryHooks SalesSheet::buildProduct(QWidget* p) {
 
 void SalesSheet::initialiseProduct() {
   const UserRights& rights = context().rights();
-  lbxgxsrq->setText(rights.FTodayOnly
-                        ? QStringLiteral("用户: ") + context().userName() + QStringLiteral(" 仅允许销售当天货物")
-                        : QString());
+  lbxgxsrq->setText(rights.FTodayOnly ? QStringLiteral("用户: ") + context().userName() +
+                                            QStringLiteral(" 仅允许销售当天货物")
+                                      : QString());
   lbxgxsrq->setVisible(rights.FTodayOnly);
   widgets().date->setEnabled(!rights.FTodayOnly);
 }

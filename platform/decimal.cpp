@@ -1,7 +1,7 @@
 #include "platform/decimal.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace decimal {

@@ -4,7 +4,6 @@
 // 2.675 rounds as the decimal 2.675 a user typed, not as the binary 2.67499999...
 
 #include <QString>
-
 #include <string_view>
 
 namespace decimal {

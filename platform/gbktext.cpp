@@ -1,9 +1,8 @@
 #include "platform/gbktext.h"
 
-#include <QStringDecoder>
-
 #include <iconv.h>
 
+#include <QStringDecoder>
 #include <cerrno>
 #include <vector>
 

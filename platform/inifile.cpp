@@ -1,17 +1,16 @@
 #include "platform/inifile.h"
 
-#include <QFile>
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-
-#include "platform/gbktext.h"
-
-#include <sys/stat.h>
-
 #include <optional>
 #include <vector>
+
+#include "platform/gbktext.h"
 
 namespace {
 
@@ -33,8 +32,8 @@ struct Stamp {
   off_t size = -1;
   timespec modified{};
   bool operator==(const Stamp& o) const {
-    return device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec;
   }
 };
 

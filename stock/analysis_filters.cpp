@@ -1,11 +1,11 @@
 #include "stock/analysis_filters.h"
 
+#include <QRegularExpression>
+
 #include "core/partners.h"
 #include "platform/db/dates.h"
 #include "platform/db/query.h"
 #include "platform/db/yearlist.h"
-
-#include <QRegularExpression>
 
 namespace analysis {
 
@@ -36,11 +36,16 @@ bool validYear(int year) { return year >= 1 && year <= 9998; }
 
 bool isValid(const Period& p) {
   switch (p.kind) {
-    case PeriodKind::Day: return p.day.isValid();
-    case PeriodKind::Month: return validYear(p.year) && p.month >= 1 && p.month <= 12;
-    case PeriodKind::Year: return validYear(p.year);
-    case PeriodKind::Range: return p.from.isValid() && p.to.isValid();
-    case PeriodKind::AllTime: return true;
+    case PeriodKind::Day:
+      return p.day.isValid();
+    case PeriodKind::Month:
+      return validYear(p.year) && p.month >= 1 && p.month <= 12;
+    case PeriodKind::Year:
+      return validYear(p.year);
+    case PeriodKind::Range:
+      return p.from.isValid() && p.to.isValid();
+    case PeriodKind::AllTime:
+      return true;
   }
   return false;
 }
@@ -51,8 +56,8 @@ QString numberOfDate(const QString& format, const QString& column) {
 
 }  // namespace
 
-Period Period::fromPickers(PeriodKind kind, const QDate& day, const QString& monthText, const QString& yearText,
-                           const QDate& from, const QDate& to) {
+Period Period::fromPickers(PeriodKind kind, const QDate& day, const QString& monthText,
+                           const QString& yearText, const QDate& from, const QDate& to) {
   Period p;
   p.kind = kind;
   p.day = day;
@@ -71,7 +76,8 @@ SqlFragment PeriodFragment(const Period& p, const QString& c, PeriodScope scope,
     // from the next first day on, so lines with a time on the last day stay inside.
     const bool dayBound = p.kind == PeriodKind::Day || p.kind == PeriodKind::Range;
     const QDate end = dayBound ? PeriodEnd(p) : PeriodEnd(p).addDays(1);
-    return {QStringLiteral(" and (%1 is null or %1%2?)").arg(c, dayBound ? QStringLiteral(">") : QStringLiteral(">=")),
+    return {QStringLiteral(" and (%1 is null or %1%2?)")
+                .arg(c, dayBound ? QStringLiteral(">") : QStringLiteral(">=")),
             {end}};
   }
   if (p.kind == PeriodKind::AllTime) return {};
@@ -87,8 +93,8 @@ SqlFragment PeriodFragment(const Period& p, const QString& c, PeriodScope scope,
       const QDate end = db::monthEnd(p.year, p.month);
       if (!in) return {QStringLiteral(" and %1<?").arg(c), {end}};
       if (literal)
-        return {QStringLiteral(" and %1=? and %2=?").arg(numberOfDate(QStringLiteral("%m"), c),
-                                                        numberOfDate(QStringLiteral("%Y"), c)),
+        return {QStringLiteral(" and %1=? and %2=?")
+                    .arg(numberOfDate(QStringLiteral("%m"), c), numberOfDate(QStringLiteral("%Y"), c)),
                 {p.month, p.year}};
       return {QStringLiteral(" and %1>=? and %1<?").arg(c), {first, end}};
     }
@@ -96,16 +102,18 @@ SqlFragment PeriodFragment(const Period& p, const QString& c, PeriodScope scope,
       const QDate first(p.year, 1, 1);
       const QDate end(p.year + 1, 1, 1);
       if (literal)
-        return {QStringLiteral(" and %1%2?").arg(numberOfDate(QStringLiteral("%Y"), c),
-                                                 in ? QStringLiteral("=") : QStringLiteral("<=")),
-                {p.year}};
+        return {
+            QStringLiteral(" and %1%2?")
+                .arg(numberOfDate(QStringLiteral("%Y"), c), in ? QStringLiteral("=") : QStringLiteral("<=")),
+            {p.year}};
       if (!in) return {QStringLiteral(" and %1<?").arg(c), {end}};
       return {QStringLiteral(" and %1>=? and %1<?").arg(c), {first, end}};
     }
     case PeriodKind::Range:
       if (!in) return {QStringLiteral(" and %1<=?").arg(c), {p.to}};
       return {QStringLiteral(" and %1>=? and %1<=?").arg(c), {p.from, p.to}};
-    case PeriodKind::AllTime: break;
+    case PeriodKind::AllTime:
+      break;
   }
   return {};
 }
@@ -113,29 +121,40 @@ SqlFragment PeriodFragment(const Period& p, const QString& c, PeriodScope scope,
 QDate PeriodEnd(const Period& p) {
   if (p.kind == PeriodKind::AllTime || !isValid(p)) return {};
   switch (p.kind) {
-    case PeriodKind::Day: return p.day;
-    case PeriodKind::Month: return db::monthEnd(p.year, p.month).addDays(-1);
-    case PeriodKind::Year: return QDate(p.year, 12, 31);
-    case PeriodKind::Range: return p.to;
-    case PeriodKind::AllTime: break;
+    case PeriodKind::Day:
+      return p.day;
+    case PeriodKind::Month:
+      return db::monthEnd(p.year, p.month).addDays(-1);
+    case PeriodKind::Year:
+      return QDate(p.year, 12, 31);
+    case PeriodKind::Range:
+      return p.to;
+    case PeriodKind::AllTime:
+      break;
   }
   return {};
 }
 
 QString PeriodCaption(const Period& p) {
   switch (p.kind) {
-    case PeriodKind::Day: return QStringLiteral("日期");
-    case PeriodKind::Month: return QString::number(p.month) + QStringLiteral("月");
-    case PeriodKind::Year: return QString::number(p.year) + QStringLiteral("年");
-    case PeriodKind::Range: return QStringLiteral("时间段");
-    case PeriodKind::AllTime: return QStringLiteral("所有时间");
+    case PeriodKind::Day:
+      return QStringLiteral("日期");
+    case PeriodKind::Month:
+      return QString::number(p.month) + QStringLiteral("月");
+    case PeriodKind::Year:
+      return QString::number(p.year) + QStringLiteral("年");
+    case PeriodKind::Range:
+      return QStringLiteral("时间段");
+    case PeriodKind::AllTime:
+      return QStringLiteral("所有时间");
   }
   return {};
 }
 
 QString PeriodTitle(const Period& p) {
   if (p.kind == PeriodKind::Day)
-    return QString::number(p.day.month()) + QStringLiteral("月") + QString::number(p.day.day()) + QStringLiteral("日");
+    return QString::number(p.day.month()) + QStringLiteral("月") + QString::number(p.day.day()) +
+           QStringLiteral("日");
   if (p.kind == PeriodKind::Range) return db::dateText(p.from) + QStringLiteral("至") + db::dateText(p.to);
   return PeriodCaption(p);
 }
@@ -144,14 +163,21 @@ Period PresetPeriod(PeriodKind kind, const QDate& today, const Period& current) 
   Period p = current;
   p.kind = kind;
   switch (kind) {
-    case PeriodKind::Day: p.day = today; break;
+    case PeriodKind::Day:
+      p.day = today;
+      break;
     case PeriodKind::Month:
       p.month = today.month();
       p.year = today.year();
       break;
-    case PeriodKind::Year: p.year = today.year(); break;
-    case PeriodKind::Range: p.from = today.addDays(-30); break;
-    case PeriodKind::AllTime: break;
+    case PeriodKind::Year:
+      p.year = today.year();
+      break;
+    case PeriodKind::Range:
+      p.from = today.addDays(-30);
+      break;
+    case PeriodKind::AllTime:
+      break;
   }
   return p;
 }
@@ -195,7 +221,8 @@ SqlFragment ProductFragment(const ProductText& product, const QString& qualifier
   };
   SqlFragment f = like(QStringLiteral(" and "), QStringLiteral("商品大类"), product.productClass);
   f += like(QStringLiteral("  and "), QStringLiteral("商品名称"), product.name);
-  if (!product.spec.trimmed().isEmpty()) f += like(QStringLiteral(" and "), QStringLiteral("商品规格"), product.spec);
+  if (!product.spec.trimmed().isEmpty())
+    f += like(QStringLiteral(" and "), QStringLiteral("商品规格"), product.spec);
   f += like(QStringLiteral(" and "), QStringLiteral("商品编码"), product.code);
   return f;
 }
@@ -222,44 +249,49 @@ QString UnitCostRule(const CostSources& s) {
   const QString& w3q = s.warehousePositiveQuantity;
   const QString& a3q = s.allPositiveQuantity;
   const QString& sales = s.periodSales;
-  return QStringLiteral(" iif((") + p1q + QStringLiteral(" is null) or(") + p1q + QStringLiteral("=0)  or(") + p1q +
-         QStringLiteral("<") + sales + QStringLiteral(") ,") +
-         QStringLiteral(" iif((") + p2q + QStringLiteral(" IS NULL)or(") + p2q + QStringLiteral("=0)or (") + p2q +
-         QStringLiteral("<") + sales + QStringLiteral(")  ,") +
-         QStringLiteral(" iif(") + wq + QStringLiteral("=0  or  ") + wq + QStringLiteral(" IS NULL,") +
-         QStringLiteral("iif(") + w3q + QStringLiteral("=0 or  ") + w3q + QStringLiteral(" IS NULL,iif(") + a3q +
-         QStringLiteral("=0 or  ") + a3q + QStringLiteral(" IS NULL,0,") + s.allPositiveAmount + QStringLiteral(" / ") +
-         a3q + QStringLiteral("),") +
-         s.warehousePositiveAmount + QStringLiteral(" / ") + w3q + QStringLiteral("), ") + s.warehouseAmount +
-         QStringLiteral("/") + wq + QStringLiteral(") ,") +
-         s.upToEndAmount + QStringLiteral(" / ") + p2q + QStringLiteral("), ") + s.periodAmount + QStringLiteral(" / ") +
-         p1q + QStringLiteral(" )");
+  return QStringLiteral(" iif((") + p1q + QStringLiteral(" is null) or(") + p1q + QStringLiteral("=0)  or(") +
+         p1q + QStringLiteral("<") + sales + QStringLiteral(") ,") + QStringLiteral(" iif((") + p2q +
+         QStringLiteral(" IS NULL)or(") + p2q + QStringLiteral("=0)or (") + p2q + QStringLiteral("<") +
+         sales + QStringLiteral(")  ,") + QStringLiteral(" iif(") + wq + QStringLiteral("=0  or  ") + wq +
+         QStringLiteral(" IS NULL,") + QStringLiteral("iif(") + w3q + QStringLiteral("=0 or  ") + w3q +
+         QStringLiteral(" IS NULL,iif(") + a3q + QStringLiteral("=0 or  ") + a3q +
+         QStringLiteral(" IS NULL,0,") + s.allPositiveAmount + QStringLiteral(" / ") + a3q +
+         QStringLiteral("),") + s.warehousePositiveAmount + QStringLiteral(" / ") + w3q +
+         QStringLiteral("), ") + s.warehouseAmount + QStringLiteral("/") + wq + QStringLiteral(") ,") +
+         s.upToEndAmount + QStringLiteral(" / ") + p2q + QStringLiteral("), ") + s.periodAmount +
+         QStringLiteral(" / ") + p1q + QStringLiteral(" )");
 }
 
 QString StockValueCost(CostForm form, const CostSources& s) {
   const QString& a3q = s.allPositiveQuantity;
   const QString allPositive = QStringLiteral("iif(") + a3q + QStringLiteral("=0 or  ") + a3q +
-                              QStringLiteral(" IS NULL,0,") + s.allPositiveAmount + QStringLiteral(" / ") + a3q +
-                              QStringLiteral(")");
+                              QStringLiteral(" IS NULL,0,") + s.allPositiveAmount + QStringLiteral(" / ") +
+                              a3q + QStringLiteral(")");
   if (form == CostForm::AllWarehouses) {
     const QString& q = s.allQuantity;
-    return QStringLiteral("iif(") + q + QStringLiteral("=0  or  ") + q + QStringLiteral(" IS NULL,") + allPositive +
-           QStringLiteral(",") + QStringLiteral(" ") + s.allAmount + QStringLiteral("/") + q + QStringLiteral(")");
+    return QStringLiteral("iif(") + q + QStringLiteral("=0  or  ") + q + QStringLiteral(" IS NULL,") +
+           allPositive + QStringLiteral(",") + QStringLiteral(" ") + s.allAmount + QStringLiteral("/") + q +
+           QStringLiteral(")");
   }
   const QString& q = s.warehouseQuantity;
   const QString& w3q = s.warehousePositiveQuantity;
   return QStringLiteral("iif(") + q + QStringLiteral("=0  or  ") + q + QStringLiteral(" IS NULL,iif(") + w3q +
          QStringLiteral("=0 or  ") + w3q + QStringLiteral(" IS NULL,") + QStringLiteral(" ") + allPositive +
-         QStringLiteral(",") + s.warehousePositiveAmount + QStringLiteral(" / ") + w3q + QStringLiteral("),") +
-         QStringLiteral(" ") + s.warehouseAmount + QStringLiteral("/") + q + QStringLiteral(")");
+         QStringLiteral(",") + s.warehousePositiveAmount + QStringLiteral(" / ") + w3q +
+         QStringLiteral("),") + QStringLiteral(" ") + s.warehouseAmount + QStringLiteral("/") + q +
+         QStringLiteral(")");
 }
 
 QuantityRounding RoundingOf(AnalysisView view) {
   switch (view) {
-    case AnalysisView::StockProfit: return {true, true, true, -1};
-    case AnalysisView::CustomerProfit: return {false, true, true, -1};
-    case AnalysisView::Commission: return {false, false, false, -1};
-    case AnalysisView::FinalEarnings: return {false, true, true, 2};
+    case AnalysisView::StockProfit:
+      return {true, true, true, -1};
+    case AnalysisView::CustomerProfit:
+      return {false, true, true, -1};
+    case AnalysisView::Commission:
+      return {false, false, false, -1};
+    case AnalysisView::FinalEarnings:
+      return {false, true, true, 2};
   }
   return {};
 }

@@ -5,11 +5,11 @@
 // that values stock, the rounding each view gives its quantity sums, and the words the
 // views put into their titles. Typed texts and dates reach SQL only as bound values.
 
-#include "platform/db/connection.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/connection.h"
 
 namespace analysis {
 
@@ -30,10 +30,10 @@ enum class PeriodKind { Day = 0, Month = 1, Year = 2, Range = 3, AllTime = 4 };
 
 struct Period {
   PeriodKind kind = PeriodKind::AllTime;
-  QDate day;       // 按日查询
-  int month = 0;   // 按月查询: 1 to 12
-  int year = 0;    // 按月查询 and 按年查询
-  QDate from{};    // 按时间段查询
+  QDate day;      // 按日查询
+  int month = 0;  // 按月查询: 1 to 12
+  int year = 0;   // 按月查询 and 按年查询
+  QDate from{};   // 按时间段查询
   QDate to{};
 
   // The pickers' texts: the month combo ("1" to "12") and the year combo. A text that is
@@ -89,9 +89,9 @@ class WarehouseFilter {
   explicit WarehouseFilter(const QString& comboText, bool emptyMeansAll = false);
   bool all() const { return all_; }
   QString name() const { return name_; }
-  SqlFragment goods() const;          // " and 仓库=?"
-  SqlFragment transfersOut() const;   // " and 调出仓库=?"
-  SqlFragment transfersIn() const;    // " and 调入仓库=?"
+  SqlFragment goods() const;         // " and 仓库=?"
+  SqlFragment transfersOut() const;  // " and 调出仓库=?"
+  SqlFragment transfersIn() const;   // " and 调入仓库=?"
   // `FWarehouseCaption`: the name without any blank, or "所有仓库".
   QString caption() const;
 
@@ -164,9 +164,9 @@ QString StockValueCost(CostForm form, const CostSources& sources = {});
 enum class AnalysisView { StockProfit, CustomerProfit, Commission, FinalEarnings };
 
 struct QuantityRounding {
-  bool periodSets = false;       // yprk1, yprk2, yprk3 and the period's sales
-  bool warehouseSet = false;     // yprk
-  bool allPositiveSet = false;   // yprkALL3
+  bool periodSets = false;            // yprk1, yprk2, yprk3 and the period's sales
+  bool warehouseSet = false;          // yprk
+  bool allPositiveSet = false;        // yprkALL3
   int profitPerProductDecimals = -1;  // -1: the profit is not rounded per product
 };
 QuantityRounding RoundingOf(AnalysisView view);

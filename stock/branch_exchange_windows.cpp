@@ -1,7 +1,5 @@
 #include "stock/branch_exchange_windows.h"
 
-#include "core/dialogframe.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +19,7 @@
 
 #include "core/backup.h"
 #include "core/database.h"
+#include "core/dialogframe.h"
 #include "core/frmckgl.h"
 #include "core/frmkcdd.h"
 #include "core/messages.h"

@@ -1,11 +1,9 @@
 #include "stock/commission.h"
 
-#include "stock/goods_sums.h"
-
 #include "core/fieldrules.h"
-
 #include "goods/money.h"
 #include "stock/customer_profit.h"
+#include "stock/goods_sums.h"
 #include "stock/party_sums_figures.h"
 
 namespace commission {

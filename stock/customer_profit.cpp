@@ -77,7 +77,8 @@ SqlFragment UnitCostMembers(const QString& keys, const analysis::Period& period,
                             const WarehouseFilter& warehouse, const analysis::QuantityRounding& rounding) {
   // Only the products of `keys` are costed.
   SqlFragment m = text(QStringLiteral(",\nkp AS MATERIALIZED (SELECT ") + keyColumns(keys) +
-                       QStringLiteral(", p.id AS pid FROM ") + keys + QStringLiteral(" JOIN sum_product p ON p.nulls=0 AND ") +
+                       QStringLiteral(", p.id AS pid FROM ") + keys +
+                       QStringLiteral(" JOIN sum_product p ON p.nulls=0 AND ") +
                        KeyJoin(QStringLiteral("p"), keys) + QStringLiteral(")"));
   m += UnitCostOfProducts(period, warehouse, rounding, QStringLiteral(" AND pid IN (SELECT pid FROM kp)"));
   return m;
@@ -92,16 +93,21 @@ SqlFragment UnitCostOfProducts(const analysis::Period& period, const WarehouseFi
   const QString all = warehouse.all() ? QStringLiteral("rkw") : QStringLiteral("rka");
   SqlFragment m = text(QStringLiteral(",\n"));
   m += sumssets::Pass(QStringLiteral("rkw"), goodssums::Purchases, inW, period, hasPeriod, hasPeriod, only);
-  if (!warehouse.all()) m += sumssets::Pass(QStringLiteral("rka"), goodssums::Purchases, {}, period, false, false, only);
+  if (!warehouse.all())
+    m += sumssets::Pass(QStringLiteral("rka"), goodssums::Purchases, {}, period, false, false, only);
   // The sales are compared with the period's only.
   m += hasPeriod ? sumssets::PeriodPass(QStringLiteral("ckw"), goodssums::Sales, inW, period, only)
                  : sumssets::Pass(QStringLiteral("ckw"), goodssums::Sales, inW, period, false, false, only);
   m.text.chop(2);  // the last pass's ",\n"
-  auto rounded = [](const QString& q, bool round) { return round ? QStringLiteral("round(%1,4)").arg(q) : q; };
+  auto rounded = [](const QString& q, bool round) {
+    return round ? QStringLiteral("round(%1,4)").arg(q) : q;
+  };
   analysis::CostSources s;
-  s.periodQuantity = rounded(hasPeriod ? QStringLiteral("rkw.q1") : QStringLiteral("rkw.q"), rounding.periodSets);
+  s.periodQuantity =
+      rounded(hasPeriod ? QStringLiteral("rkw.q1") : QStringLiteral("rkw.q"), rounding.periodSets);
   s.periodAmount = hasPeriod ? QStringLiteral("rkw.a1") : QStringLiteral("rkw.a");
-  s.upToEndQuantity = rounded(hasPeriod ? QStringLiteral("rkw.q2") : QStringLiteral("rkw.q"), rounding.periodSets);
+  s.upToEndQuantity =
+      rounded(hasPeriod ? QStringLiteral("rkw.q2") : QStringLiteral("rkw.q"), rounding.periodSets);
   s.upToEndAmount = hasPeriod ? QStringLiteral("rkw.a2") : QStringLiteral("rkw.a");
   s.warehouseQuantity = rounded(QStringLiteral("rkw.q"), rounding.warehouseSet);
   s.warehouseAmount = QStringLiteral("rkw.a");
@@ -175,11 +181,12 @@ SqlFragment masterOfGroupedSums(View view, const Filters& f) {
 
 // The same figures over the totals partysums::FillTotals wrote for the view's role.
 SqlFragment masterOfTotals(View view) {
-  return text(QStringLiteral("WITH zb AS (SELECT t.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
-                             "销售成本, %4 AS %5 FROM %6 t)\n")
-                  .arg(partysums::TotalQuantity(), partysums::TotalAmount(), partysums::TotalCost(),
-                       partysums::TotalProfit(), profitField(view), partysums::TotalsTable(roleOf(view))) +
-              masterSelect(view));
+  return text(
+      QStringLiteral("WITH zb AS (SELECT t.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
+                     "销售成本, %4 AS %5 FROM %6 t)\n")
+          .arg(partysums::TotalQuantity(), partysums::TotalAmount(), partysums::TotalCost(),
+               partysums::TotalProfit(), profitField(view), partysums::TotalsTable(roleOf(view))) +
+      masterSelect(view));
 }
 
 partysums::TotalsRequest totalsRequest(View view, const Filters& f) {
@@ -308,8 +315,7 @@ CostsOfTotals& costsOfTotals() {
 
 CostsOfTotals costsState(db::Connection& conn, const Filters& f) {
   const WarehouseFilter w(f.warehouse);
-  return {conn.handle(), conn.databasePath(),
-          w.all(),       w.all() ? QString() : w.name(),
+  return {conn.handle(), conn.databasePath(), w.all(), w.all() ? QString() : w.name(),
           f.product,     conn.totalChanges()};
 }
 

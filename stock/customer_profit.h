@@ -81,11 +81,12 @@ analysis::SqlFragment UnitCostMembers(const QString& keys, const analysis::Perio
                                       const analysis::WarehouseFilter& warehouse,
                                       const analysis::QuantityRounding& rounding);
 
-// The members "rkw", "rka" (one warehouse only), "ckw" and "spcb" of UnitCostMembers for the products of a member
-// "kp" the caller put before them (the product key columns and the sums' product number
-// `pid`, each product once); spcb also holds `pid`. `only` (may be empty) is a condition
-// on pid that keeps the sets to those products.
-analysis::SqlFragment UnitCostOfProducts(const analysis::Period& period, const analysis::WarehouseFilter& warehouse,
+// The members "rkw", "rka" (one warehouse only), "ckw" and "spcb" of UnitCostMembers for the products of a
+// member "kp" the caller put before them (the product key columns and the sums' product number `pid`, each
+// product once); spcb also holds `pid`. `only` (may be empty) is a condition on pid that keeps the sets to
+// those products.
+analysis::SqlFragment UnitCostOfProducts(const analysis::Period& period,
+                                         const analysis::WarehouseFilter& warehouse,
                                          const analysis::QuantityRounding& rounding, const QString& only);
 
 // The warehouse condition of the sales lines a view reads, kept off the warehouse index:

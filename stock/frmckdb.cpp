@@ -1,7 +1,5 @@
 #include "stock/frmckdb.h"
 
-#include "accounts/frmdrexecel.h"
-
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,6 +16,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "accounts/frmdrexecel.h"
 #include "core/dialogframe.h"
 #include "core/fieldwidgets.h"
 #include "core/fpreview.h"

@@ -1,8 +1,5 @@
 #include "stock/goods_sums.h"
 
-#include "stock/party_packs.h"
-#include "stock/sort_in_steps.h"
-
 #include <sqlite3.h>
 
 #include <QStringList>
@@ -14,6 +11,9 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "stock/party_packs.h"
+#include "stock/sort_in_steps.h"
 
 namespace goodssums {
 
@@ -31,20 +31,20 @@ struct Source {
 
 const QList<Source>& sources() {
   static const QList<Source> s = {
-      {Purchases, QStringLiteral("ypRk"), QStringLiteral("入库数量"), QStringLiteral("合计"), QStringLiteral("入库日期"),
-       QStringLiteral("仓库")},
-      {Sales, QStringLiteral("ypck"), QStringLiteral("出库数量"), QStringLiteral("合计"), QStringLiteral("出库日期"),
-       QStringLiteral("仓库")},
+      {Purchases, QStringLiteral("ypRk"), QStringLiteral("入库数量"), QStringLiteral("合计"),
+       QStringLiteral("入库日期"), QStringLiteral("仓库")},
+      {Sales, QStringLiteral("ypck"), QStringLiteral("出库数量"), QStringLiteral("合计"),
+       QStringLiteral("出库日期"), QStringLiteral("仓库")},
       {TransfersIn, QStringLiteral("ckdb"), QStringLiteral("调拨数量"), QString(), QStringLiteral("调拨日期"),
        QStringLiteral("调入仓库")},
-      {TransfersOut, QStringLiteral("ckdb"), QStringLiteral("调拨数量"), QString(), QStringLiteral("调拨日期"),
-       QStringLiteral("调出仓库")},
+      {TransfersOut, QStringLiteral("ckdb"), QStringLiteral("调拨数量"), QString(),
+       QStringLiteral("调拨日期"), QStringLiteral("调出仓库")},
   };
   return s;
 }
 
-const QStringList kKeyParts = {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-                               QStringLiteral("商品编码")};
+const QStringList kKeyParts = {QStringLiteral("商品大类"), QStringLiteral("商品名称"),
+                               QStringLiteral("商品规格"), QStringLiteral("商品编码")};
 
 // Whether a party row holds a line without a quantity or without an amount: stored, so a
 // reader of a whole role can take q and a alone from the other rows, which are most.
@@ -79,7 +79,8 @@ const QStringList& tableDefinitions() {
           "CREATE TABLE IF NOT EXISTS sum_party (role INTEGER NOT NULL, party TEXT NOT NULL, pid INTEGER "
           "NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT NULL, a "
           "INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax INTEGER NOT NULL, f INTEGER NOT "
-          "NULL, ") + kOdd + QStringLiteral(", PRIMARY KEY (role, party, pid)) WITHOUT ROWID"),
+          "NULL, ") +
+          kOdd + QStringLiteral(", PRIMARY KEY (role, party, pid)) WITHOUT ROWID"),
       // The same sums per warehouse as well, led by the warehouse so that one warehouse's
       // rows are one range; sum_party stays for all warehouses, where it reads a fraction
       // of the rows these would take.
@@ -94,9 +95,9 @@ const QStringList& tableDefinitions() {
   return t;
 }
 
-const QStringList kSumTables = {QStringLiteral("sum_product"), QStringLiteral("sum_place"),
-                                QStringLiteral("sum_total"),   QStringLiteral("sum_day"),
-                                QStringLiteral("sum_party"),   QStringLiteral("sum_party_place"),
+const QStringList kSumTables = {QStringLiteral("sum_product"),   QStringLiteral("sum_place"),
+                                QStringLiteral("sum_total"),     QStringLiteral("sum_day"),
+                                QStringLiteral("sum_party"),     QStringLiteral("sum_party_place"),
                                 QStringLiteral("sum_party_pack")};
 
 const QString kPartyTable = QStringLiteral("ypck");
@@ -131,16 +132,20 @@ QStringList triggerNames() {
 QString orZero(const QString& v) { return QStringLiteral("coalesce(%1,0)").arg(v); }
 
 // Expressions over one line `r` ("NEW", "OLD" or a table alias).
-QString keyText(const QString& r, const QString& part) { return QStringLiteral("coalesce(%1.%2,'')").arg(r, part); }
+QString keyText(const QString& r, const QString& part) {
+  return QStringLiteral("coalesce(%1.%2,'')").arg(r, part);
+}
 QString nullMask(const QString& r) {
-  return QStringLiteral("((%1.商品大类 IS NULL) + 2*(%1.商品名称 IS NULL) + 4*(%1.商品规格 IS NULL) + 8*(%1.商品编码 "
-                        "IS NULL))")
+  return QStringLiteral(
+             "((%1.商品大类 IS NULL) + 2*(%1.商品名称 IS NULL) + 4*(%1.商品规格 IS NULL) + 8*(%1.商品编码 "
+             "IS NULL))")
       .arg(r);
 }
 // The sum_product row `p` (an alias) of the line `r`, and the sum_place row `w` of its
 // warehouse.
 QString productMatch(const QString& p, const QString& r) {
-  return QStringLiteral("%1.商品编码=%2 AND %1.商品规格=%3 AND %1.商品大类=%4 AND %1.商品名称=%5 AND %1.nulls=%6")
+  return QStringLiteral(
+             "%1.商品编码=%2 AND %1.商品规格=%3 AND %1.商品大类=%4 AND %1.商品名称=%5 AND %1.nulls=%6")
       .arg(p, keyText(r, QStringLiteral("商品编码")), keyText(r, QStringLiteral("商品规格")),
            keyText(r, QStringLiteral("商品大类")), keyText(r, QStringLiteral("商品名称")), nullMask(r));
 }
@@ -166,10 +171,11 @@ QString positive(const Source& s, const QString& r, const QString& value) {
 
 // Numbers the product of the line `r` when it has no number yet.
 QString productInsert(const QString& r) {
-  return QStringLiteral("INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, 商品编码, nulls) VALUES "
-                        "(%1, %2, %3, %4, %5)")
-      .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]), keyText(r, kKeyParts[3]),
-           nullMask(r));
+  return QStringLiteral(
+             "INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, 商品编码, nulls) VALUES "
+             "(%1, %2, %3, %4, %5)")
+      .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]),
+           keyText(r, kKeyParts[3]), nullMask(r));
 }
 
 // The statements that add the line `r` to the sums, or take it off (`sign` -1).
@@ -184,27 +190,32 @@ QStringList changeStatements(const Source& s, const QString& r, int sign) {
   QStringList out;
   if (sign > 0) {
     out << productInsert(r);
-    out << QStringLiteral("INSERT OR IGNORE INTO sum_place (name, nul) VALUES (coalesce(%1.%2,''), %1.%2 IS NULL)")
+    out << QStringLiteral(
+               "INSERT OR IGNORE INTO sum_place (name, nul) VALUES (coalesce(%1.%2,''), %1.%2 IS NULL)")
                .arg(r, s.warehouse);
-    out << QStringLiteral("INSERT INTO sum_day (kind, day, pid, wid, n, nq, q, na, a) VALUES (%1, %2, %3, %4, 1, %5, "
-                          "%6, %7, %8) ON CONFLICT (kind, day, pid, wid) DO UPDATE SET n=n+1, nq=nq+excluded.nq, "
-                          "q=q+excluded.q, na=na+excluded.na, a=a+excluded.a")
+    out << QStringLiteral(
+               "INSERT INTO sum_day (kind, day, pid, wid, n, nq, q, na, a) VALUES (%1, %2, %3, %4, 1, %5, "
+               "%6, %7, %8) ON CONFLICT (kind, day, pid, wid) DO UPDATE SET n=n+1, nq=nq+excluded.nq, "
+               "q=q+excluded.q, na=na+excluded.na, a=a+excluded.a")
                .arg(kind, day, pid, wid, nq, q, na, a);
-    out << QStringLiteral("INSERT INTO sum_total (kind, pid, wid, n, nq, q, na, a, np, qp, nap, ap) VALUES (%1, %2, "
-                          "%3, 1, %4, %5, %6, %7, %8, %9, %10, %11) ON CONFLICT (kind, pid, wid) DO UPDATE SET n=n+1, "
-                          "nq=nq+excluded.nq, q=q+excluded.q, na=na+excluded.na, a=a+excluded.a, np=np+excluded.np, "
-                          "qp=qp+excluded.qp, nap=nap+excluded.nap, ap=ap+excluded.ap")
+    out << QStringLiteral(
+               "INSERT INTO sum_total (kind, pid, wid, n, nq, q, na, a, np, qp, nap, ap) VALUES (%1, %2, "
+               "%3, 1, %4, %5, %6, %7, %8, %9, %10, %11) ON CONFLICT (kind, pid, wid) DO UPDATE SET n=n+1, "
+               "nq=nq+excluded.nq, q=q+excluded.q, na=na+excluded.na, a=a+excluded.a, np=np+excluded.np, "
+               "qp=qp+excluded.qp, nap=nap+excluded.nap, ap=ap+excluded.ap")
                .arg(kind, pid, wid, nq, q, na, a, np, qp)
                .arg(nap, ap);
     return out;
   }
-  const QString dayWhere = QStringLiteral("kind=%1 AND day=%2 AND pid=%3 AND wid=%4").arg(kind, day, pid, wid);
+  const QString dayWhere =
+      QStringLiteral("kind=%1 AND day=%2 AND pid=%3 AND wid=%4").arg(kind, day, pid, wid);
   const QString totalWhere = QStringLiteral("kind=%1 AND pid=%2 AND wid=%3").arg(kind, pid, wid);
   out << QStringLiteral("UPDATE sum_day SET n=n-1, nq=nq-%1, q=q-%2, na=na-%3, a=a-%4 WHERE %5")
              .arg(nq, q, na, a, dayWhere);
   out << QStringLiteral("DELETE FROM sum_day WHERE %1 AND n<=0").arg(dayWhere);
-  out << QStringLiteral("UPDATE sum_total SET n=n-1, nq=nq-%1, q=q-%2, na=na-%3, a=a-%4, np=np-%5, qp=qp-%6, "
-                        "nap=nap-%7, ap=ap-%8 WHERE %9")
+  out << QStringLiteral(
+             "UPDATE sum_total SET n=n-1, nq=nq-%1, q=q-%2, na=na-%3, a=a-%4, np=np-%5, qp=qp-%6, "
+             "nap=nap-%7, ap=ap-%8 WHERE %9")
              .arg(nq, q, na, a, np, qp, nap, ap, totalWhere);
   out << QStringLiteral("DELETE FROM sum_total WHERE %1 AND n<=0").arg(totalWhere);
   return out;
@@ -265,17 +276,20 @@ QStringList partyStatements(const QString& r, int sign) {
     const PartyValues v = partyValues(r, role);
     const QString k = QString::number(role);
     if (sign > 0) {
-      out << QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES (%1, %2, "
-                            "%3, 1, %4, %5, %6, %7, %8, %9, %10, %11) ON CONFLICT (role, party, pid) DO UPDATE SET "
-                            "n=n+1, nq=nq+excluded.nq, q=q+excluded.q, na=na+excluded.na, a=a+excluded.a, "
-                            "nb=nb+excluded.nb, qx=qx+excluded.qx, ax=ax+excluded.ax, f=f+excluded.f")
+      out << QStringLiteral(
+                 "INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES (%1, %2, "
+                 "%3, 1, %4, %5, %6, %7, %8, %9, %10, %11) ON CONFLICT (role, party, pid) DO UPDATE SET "
+                 "n=n+1, nq=nq+excluded.nq, q=q+excluded.q, na=na+excluded.na, a=a+excluded.a, "
+                 "nb=nb+excluded.nb, qx=qx+excluded.qx, ax=ax+excluded.ax, f=f+excluded.f")
                  .arg(k, v.party, pid, v.nq, v.q, v.na, v.a, v.nb, v.qx)
                  .arg(v.ax, v.f);
       continue;
     }
-    const QString where = QStringLiteral("role=%1 AND party=%2 COLLATE BINARY AND pid=%3").arg(k, v.party, pid);
-    out << QStringLiteral("UPDATE sum_party SET n=n-1, nq=nq-%1, q=q-%2, na=na-%3, a=a-%4, nb=nb-%5, qx=qx-%6, "
-                          "ax=ax-%7, f=f-%8 WHERE %9")
+    const QString where =
+        QStringLiteral("role=%1 AND party=%2 COLLATE BINARY AND pid=%3").arg(k, v.party, pid);
+    out << QStringLiteral(
+               "UPDATE sum_party SET n=n-1, nq=nq-%1, q=q-%2, na=na-%3, a=a-%4, nb=nb-%5, qx=qx-%6, "
+               "ax=ax-%7, f=f-%8 WHERE %9")
                .arg(v.nq, v.q, v.na, v.a, v.nb, v.qx, v.ax, v.f, where);
     out << QStringLiteral("DELETE FROM sum_party WHERE %1 AND n<=0").arg(where);
   }
@@ -348,7 +362,8 @@ QString packTriggerSql(const QString& op) {
     // One key each: a list of warehouses (wid IN (0, ...)) takes the engine twice as long.
     for (int role : {int(Customer), int(Clerk)})
       for (const QString& wid : {QStringLiteral("0"), placeId(r, s)})
-        body << QStringLiteral("DELETE FROM sum_party_pack WHERE role=%1 AND wid=%2 AND party=%3 COLLATE BINARY")
+        body << QStringLiteral(
+                    "DELETE FROM sum_party_pack WHERE role=%1 AND wid=%2 AND party=%3 COLLATE BINARY")
                     .arg(QString::number(role), wid, partyValues(r, role).party);
   }
   const QStringList watched =
@@ -356,7 +371,8 @@ QString packTriggerSql(const QString& op) {
   const QString event = op == QLatin1String("update")
                             ? QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", "))
                             : op.toUpper();
-  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_pack_%2 AFTER %3 ON %1 FOR EACH ROW BEGIN %4; END")
+  return QStringLiteral(
+             "CREATE TRIGGER IF NOT EXISTS sum_%1_pack_%2 AFTER %3 ON %1 FOR EACH ROW BEGIN %4; END")
       .arg(kPartyTable, op, event, body.join(QStringLiteral("; ")));
 }
 
@@ -365,8 +381,9 @@ QStringList packTriggers() {
   for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
     out << packTriggerSql(op);
   for (const QString& t : kNumberings)
-    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_pack_delete AFTER DELETE ON %1 FOR EACH ROW BEGIN DELETE "
-                          "FROM sum_party_pack; END")
+    out << QStringLiteral(
+               "CREATE TRIGGER IF NOT EXISTS %1_pack_delete AFTER DELETE ON %1 FOR EACH ROW BEGIN DELETE "
+               "FROM sum_party_pack; END")
                .arg(t);
   return out;
 }
@@ -394,7 +411,8 @@ QString freshPartySums(bool place) {
 }
 
 bool hasTable(db::Connection& conn, const QString& name) {
-  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {name})
+  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
+                     {name})
              .toInt() > 0;
 }
 
@@ -410,7 +428,8 @@ const QList<std::pair<QString, QString>>& layouts() {
 }
 
 bool layoutCurrent(db::Connection& conn, const QString& table, const QString& pattern) {
-  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? AND sql LIKE ?"),
+  return conn.scalar(QStringLiteral(
+                         "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? AND sql LIKE ?"),
                      {table, pattern})
              .toInt() > 0;
 }
@@ -433,14 +452,16 @@ QString freshSums(const Source& s, bool byDay) {
   const QString q = millionthsOf(r, s.quantity), a = millionthsOf(r, s.amount);
   QString cols = QStringLiteral("%1 AS kind, ").arg(s.kind);
   if (byDay) cols += DayNumber(QStringLiteral("r.") + s.date) + QStringLiteral(" AS day, ");
-  cols += QStringLiteral("p.id AS pid, w.id AS wid, count(*) AS n, sum(%1) AS nq, sum(%2) AS q, sum(%3) AS na, sum(%4) "
-                         "AS a")
+  cols += QStringLiteral(
+              "p.id AS pid, w.id AS wid, count(*) AS n, sum(%1) AS nq, sum(%2) AS q, sum(%3) AS na, sum(%4) "
+              "AS a")
               .arg(present(r, s.quantity), q, present(r, s.amount), a);
   if (!byDay)
     cols += QStringLiteral(", sum(%1) AS np, sum(%2) AS qp, sum(%3) AS nap, sum(%4) AS ap")
-                .arg(positive(s, r, QStringLiteral("1")), positive(s, r, q), positive(s, r, present(r, s.amount)),
-                     positive(s, r, a));
-  return QStringLiteral("SELECT %1 FROM %2 r JOIN sum_product p ON %3 JOIN sum_place w ON %4 GROUP BY %5p.id, w.id")
+                .arg(positive(s, r, QStringLiteral("1")), positive(s, r, q),
+                     positive(s, r, present(r, s.amount)), positive(s, r, a));
+  return QStringLiteral(
+             "SELECT %1 FROM %2 r JOIN sum_product p ON %3 JOIN sum_place w ON %4 GROUP BY %5p.id, w.id")
       .arg(cols, s.table, productMatch(QStringLiteral("p"), r), placeMatch(QStringLiteral("w"), r, s),
            byDay ? QStringLiteral("day, ") : QString());
 }
@@ -464,7 +485,8 @@ class Summer {
     const bool parties = first.table == kPartyTable;
     const int partyCol = int(cols.size());
     if (parties) cols << partyColumn(Customer) << partyColumn(Clerk) << kPartyPaid;
-    db::Statement st(conn, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), first.table));
+    db::Statement st(conn,
+                     QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), first.table));
     sqlite3_stmt* h = st.handle();
     std::string folded;
     while (st.step()) {
@@ -526,7 +548,8 @@ class Summer {
     {
       std::vector<int> order(partyTexts_.size());
       for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-      std::sort(order.begin(), order.end(), [&](int x, int y) { return partyTexts_[size_t(x)] < partyTexts_[size_t(y)]; });
+      std::sort(order.begin(), order.end(),
+                [&](int x, int y) { return partyTexts_[size_t(x)] < partyTexts_[size_t(y)]; });
       for (size_t i = 0; i < order.size(); ++i) rank[size_t(order[i])] = int(i);
     }
     // Ordered through pointers: a copy of the sums would double the memory a large file
@@ -569,8 +592,8 @@ class Summer {
     }
     // All warehouses: the same rows ordered by role, party, product, each run added up.
     sortInSteps(
-        rows, [&](const auto* x, const auto* y) { return sortKey(x->first.key) < sortKey(y->first.key); }, between_,
-        true);
+        rows, [&](const auto* x, const auto* y) { return sortKey(x->first.key) < sortKey(y->first.key); },
+        between_, true);
     db::Statement st(
         conn,
         QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
@@ -600,7 +623,8 @@ class Summer {
   // The day sums of the lines read so far, merged in key order; written after each table
   // (the kinds of one table follow those of the tables before).
   void writeDays(db::Connection& conn) {
-    sortInSteps(days_, [](const Line& x, const Line& y) { return x.key < y.key; }, between_);
+    sortInSteps(
+        days_, [](const Line& x, const Line& y) { return x.key < y.key; }, between_);
     Insert days(conn, QStringLiteral("sum_day (%1)").arg(kDayColumns), 9);
     for (size_t i = 0; i < days_.size();) {
       const DayKey key = days_[i].key;
@@ -620,9 +644,10 @@ class Summer {
 
   void write(db::Connection& conn) {
     for (const db::Params& p : products_)
-      conn.executeNative(QStringLiteral("INSERT INTO sum_product (id, 商品大类, 商品名称, 商品规格, 商品编码, nulls) "
-                                        "VALUES (?, ?, ?, ?, ?, ?)"),
-                         p);
+      conn.executeNative(
+          QStringLiteral("INSERT INTO sum_product (id, 商品大类, 商品名称, 商品规格, 商品编码, nulls) "
+                         "VALUES (?, ?, ?, ?, ?, ?)"),
+          p);
     for (const db::Params& p : places_)
       conn.executeNative(QStringLiteral("INSERT INTO sum_place (id, name, nul) VALUES (?, ?, ?)"), p);
     {
@@ -690,8 +715,9 @@ class Summer {
    public:
     Insert(db::Connection& conn, const QString& into, int width)
         : conn_(conn),
-          st_(conn, QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                        .arg(into, QStringList(QList<QString>(width, QStringLiteral("?"))).join(u',')),
+          st_(conn,
+              QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                  .arg(into, QStringList(QList<QString>(width, QStringLiteral("?"))).join(u',')),
               db::Params(width, 0)) {}
     void row(std::initializer_list<qint64> values) {
       sqlite3_stmt* h = st_.handle();
@@ -714,7 +740,8 @@ class Summer {
     std::vector<std::pair<DayKey, Sums>> v(m.begin(), m.end());
     // In the order of sum_total's key.
     std::sort(v.begin(), v.end(), [](const auto& x, const auto& y) {
-      return std::tie(x.first.kind, x.first.pid, x.first.wid) < std::tie(y.first.kind, y.first.pid, y.first.wid);
+      return std::tie(x.first.kind, x.first.pid, x.first.wid) <
+             std::tie(y.first.kind, y.first.pid, y.first.wid);
     });
     return v;
   }
@@ -740,7 +767,10 @@ class Summer {
     const bool isNull = sqlite3_column_type(h, col) == SQLITE_NULL;
     place_.clear();
     appendFolded(place_, h, col);
-    place_ += isNull ? "\x1f" "1" : "\x1f" "0";
+    place_ += isNull ? "\x1f"
+                       "1"
+                     : "\x1f"
+                       "0";
     if (const auto it = placeIds_.find(place_); it != placeIds_.end()) return it->second;
     const int id = int(places_.size()) + 1;
     placeIds_.emplace(place_, id);
@@ -772,9 +802,12 @@ class Summer {
     const int type = sqlite3_column_type(h, col);
     return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
   }
-  static bool belowZero(sqlite3_stmt* h, int col) { return isNumber(h, col) && sqlite3_column_double(h, col) < 0; }
+  static bool belowZero(sqlite3_stmt* h, int col) {
+    return isNumber(h, col) && sqlite3_column_double(h, col) < 0;
+  }
   static bool aboveZero(sqlite3_stmt* h, int col) {
-    return sqlite3_column_type(h, col) != SQLITE_NULL && (!isNumber(h, col) || sqlite3_column_double(h, col) > 0);
+    return sqlite3_column_type(h, col) != SQLITE_NULL &&
+           (!isNumber(h, col) || sqlite3_column_double(h, col) > 0);
   }
   // As Millionths computes it in SQL: CAST truncates toward zero and stops at the ends.
   static qint64 millionths(sqlite3_stmt* h, int col) {
@@ -796,27 +829,32 @@ class Summer {
   std::vector<db::Params> products_, places_;
 };
 
-
 }  // namespace
 
 QString DayNumber(const QString& date) {
-  return QStringLiteral("(CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN "
-                        "CAST(substr(%1,1,4)||substr(%1,6,2)||substr(%1,9,2) AS INTEGER)*2 + (length(%1)>10) ELSE 0 END)")
+  return QStringLiteral(
+             "(CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN "
+             "CAST(substr(%1,1,4)||substr(%1,6,2)||substr(%1,9,2) AS INTEGER)*2 + (length(%1)>10) ELSE 0 "
+             "END)")
       .arg(date);
 }
 
-qint64 DayNumber(const QDate& day) { return day.isValid() ? (day.year() * 10000LL + day.month() * 100 + day.day()) * 2 : 0; }
+qint64 DayNumber(const QDate& day) {
+  return day.isValid() ? (day.year() * 10000LL + day.month() * 100 + day.day()) * 2 : 0;
+}
 
 QString Millionths(const QString& value) {
-  return QStringLiteral("CAST(%1*1000000.0 + (CASE WHEN %1<0 THEN -0.5 ELSE 0.5 END) AS INTEGER)").arg(orZero(value));
+  return QStringLiteral("CAST(%1*1000000.0 + (CASE WHEN %1<0 THEN -0.5 ELSE 0.5 END) AS INTEGER)")
+      .arg(orZero(value));
 }
 
 namespace {
 
 bool hasTriggers(db::Connection& conn, const QStringList& names) {
-  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
-                         .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
-                     db::Params(names.begin(), names.end()))
+  return conn.scalar(
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
+                     .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
+                 db::Params(names.begin(), names.end()))
              .toInt() == names.size();
 }
 
@@ -911,8 +949,10 @@ qint64 Differences(db::Connection& conn) {
   // with the kept numbering.
   qint64 differences = 0;
   const QString byText = QStringLiteral(
-      "SELECT s.kind, %1 p.商品编码 COLLATE NOCASE, p.商品规格 COLLATE NOCASE, p.商品大类 COLLATE NOCASE, p.商品名称 "
-      "COLLATE NOCASE, p.nulls, w.name COLLATE NOCASE, w.nul, %2 FROM (%3) s JOIN sum_product p ON p.id=s.pid JOIN "
+      "SELECT s.kind, %1 p.商品编码 COLLATE NOCASE, p.商品规格 COLLATE NOCASE, p.商品大类 COLLATE NOCASE, "
+      "p.商品名称 "
+      "COLLATE NOCASE, p.nulls, w.name COLLATE NOCASE, w.nul, %2 FROM (%3) s JOIN sum_product p ON "
+      "p.id=s.pid JOIN "
       "sum_place w ON w.id=s.wid");
   for (bool byDay : {false, true}) {
     QStringList fresh;
@@ -920,16 +960,19 @@ qint64 Differences(db::Connection& conn) {
     const QString values = byDay ? QStringLiteral("s.n, s.nq, s.q, s.na, s.a")
                                  : QStringLiteral("s.n, s.nq, s.q, s.na, s.a, s.np, s.qp, s.nap, s.ap");
     const QString day = byDay ? QStringLiteral("s.day,") : QString();
-    const QString kept = byText.arg(day, values,
-                                    QStringLiteral("SELECT * FROM ") + (byDay ? QStringLiteral("sum_day")
-                                                                              : QStringLiteral("sum_total")));
+    const QString kept = byText.arg(
+        day, values,
+        QStringLiteral("SELECT * FROM ") + (byDay ? QStringLiteral("sum_day") : QStringLiteral("sum_total")));
     // Lines whose product or warehouse has no number are missing from the kept sums.
     const QString anew = byText.arg(day, values, fresh.join(QStringLiteral(" UNION ALL ")));
-    differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
-    differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
+    differences +=
+        conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
+    differences +=
+        conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
   }
   {
-    const QString kept = QStringLiteral("SELECT role, party, pid, n, nq, q, na, a, nb, qx, ax, f FROM sum_party");
+    const QString kept =
+        QStringLiteral("SELECT role, party, pid, n, nq, q, na, a, nb, qx, ax, f FROM sum_party");
     const QString anew = QStringLiteral("SELECT * FROM (%1)").arg(freshPartySums(false));
     differences +=
         conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
@@ -944,8 +987,10 @@ qint64 Differences(db::Connection& conn) {
         "s.f FROM (%1) s JOIN sum_place w ON w.id=s.wid");
     const QString kept = byText.arg(QStringLiteral("SELECT * FROM sum_party_place"));
     const QString anew = byText.arg(freshPartySums(true));
-    differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
-    differences += conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
+    differences +=
+        conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong();
+    differences +=
+        conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
   }
   differences += partypacks::Differences(conn);
   // Every line must have its product and warehouse numbered to be summed at all.
@@ -978,7 +1023,8 @@ LineCounts CountLines(db::Connection& conn) {
 
 bool CountsAgree(db::Connection& conn, const LineCounts& lines) {
   const auto kept = [&](const QString& table, const QString& column, int key) {
-    return conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM %1 WHERE %2=?").arg(table, column), {key})
+    return conn
+        .scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM %1 WHERE %2=?").arg(table, column), {key})
         .toLongLong();
   };
   for (const Source& s : sources())  // both transfer kinds hold every transfer line

@@ -33,12 +33,11 @@
 // and delete, whatever writes the lines: the entry windows, the import, the branch
 // exchange, or another program editing the file.
 
-#include "platform/db/connection.h"
-
 #include <QDate>
 #include <QString>
-
 #include <functional>
+
+#include "platform/db/connection.h"
 
 namespace goodssums {
 

@@ -14,19 +14,23 @@ const QList<IndexDefinition>& AnalysisIndexes() {
       {QStringLiteral("ix_ypck_product"), QStringLiteral("ypck"), product, {}},
       {QStringLiteral("ix_ckdb_product"), QStringLiteral("ckdb"), product, {}},
       // A partner's debt, the debtor lists and the partner pick lists.
-      {QStringLiteral("ix_ypRk_partner"), QStringLiteral("ypRk"),
-       QStringList{QStringLiteral("供货商"), QStringLiteral("欠款金额")}, {}},
-      {QStringLiteral("ix_ypck_partner"), QStringLiteral("ypck"),
-       QStringList{QStringLiteral("客户"), QStringLiteral("欠款金额")}, {}},
+      {QStringLiteral("ix_ypRk_partner"),
+       QStringLiteral("ypRk"),
+       QStringList{QStringLiteral("供货商"), QStringLiteral("欠款金额")},
+       {}},
+      {QStringLiteral("ix_ypck_partner"),
+       QStringLiteral("ypck"),
+       QStringList{QStringLiteral("客户"), QStringLiteral("欠款金额")},
+       {}},
       // The debt statistics: per partner the sums of the open lines of a period (covered),
       // and the open lines newest first. Partial, so they hold only the lines that owe.
       {QStringLiteral("ix_ypRk_debt"), QStringLiteral("ypRk"),
-       QStringList{QStringLiteral("供货商"), QStringLiteral("入库日期"), QStringLiteral("合计"), QStringLiteral("已付金额"),
-                   QStringLiteral("欠款金额")},
+       QStringList{QStringLiteral("供货商"), QStringLiteral("入库日期"), QStringLiteral("合计"),
+                   QStringLiteral("已付金额"), QStringLiteral("欠款金额")},
        kOwes},
       {QStringLiteral("ix_ypck_debt"), QStringLiteral("ypck"),
-       QStringList{QStringLiteral("客户"), QStringLiteral("出库日期"), QStringLiteral("合计"), QStringLiteral("已付金额"),
-                   QStringLiteral("欠款金额")},
+       QStringList{QStringLiteral("客户"), QStringLiteral("出库日期"), QStringLiteral("合计"),
+                   QStringLiteral("已付金额"), QStringLiteral("欠款金额")},
        kOwes},
       {QStringLiteral("ix_ypRk_debt_id"), QStringLiteral("ypRk"), QStringList{QStringLiteral("ID")}, kOwes},
       {QStringLiteral("ix_ypck_debt_id"), QStringLiteral("ypck"), QStringList{QStringLiteral("ID")}, kOwes},
@@ -40,9 +44,10 @@ const QList<IndexDefinition>& AnalysisIndexes() {
 
 // Indexes of earlier releases that the sums made unnecessary; dropped, their room reused.
 const QStringList& RetiredIndexes() {
-  static const QStringList names = {QStringLiteral("ix_ypRk_product_date"), QStringLiteral("ix_ypRk_warehouse_product"),
-                                    QStringLiteral("ix_ypck_product_date"), QStringLiteral("ix_ypck_warehouse_product"),
-                                    QStringLiteral("ix_ckdb_product_date")};
+  static const QStringList names = {
+      QStringLiteral("ix_ypRk_product_date"), QStringLiteral("ix_ypRk_warehouse_product"),
+      QStringLiteral("ix_ypck_product_date"), QStringLiteral("ix_ypck_warehouse_product"),
+      QStringLiteral("ix_ckdb_product_date")};
   return names;
 }
 
@@ -56,12 +61,15 @@ bool hasColumns(db::Connection& conn, const QString& table, const QStringList& w
   return true;
 }
 
-QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+QString quoted(const QString& name) {
+  return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
 
 }  // namespace
 
 void EnsureAnalysisIndexes(db::Connection& conn, const goodssums::Progress& progress) {
-  for (const QString& name : RetiredIndexes()) conn.executeNative(QStringLiteral("DROP INDEX IF EXISTS ") + quoted(name));
+  for (const QString& name : RetiredIndexes())
+    conn.executeNative(QStringLiteral("DROP INDEX IF EXISTS ") + quoted(name));
   const QStringList tables = conn.tableNames();
   const int indexes = int(AnalysisIndexes().size());
   int done = 0;
@@ -89,11 +97,13 @@ void EnsureAnalysisIndexes(db::Connection& conn, const goodssums::Progress& prog
 
 bool AnalysisIndexesPresent(db::Connection& conn) {
   for (const IndexDefinition& ix : AnalysisIndexes())
-    if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {ix.name})
+    if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                    {ix.name})
             .toInt() == 0)
       return false;
   for (const QString& name : RetiredIndexes())
-    if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name})
+    if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                    {name})
             .toInt() > 0)
       return false;
   if (!goodssums::Installed(conn) || !paidsums::Installed(conn)) return false;

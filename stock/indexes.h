@@ -6,11 +6,11 @@
 // partner's debt and the lists of debtors, and two small partial indexes over the lines
 // that still owe something (a tenth of them, or fewer) for the debt statistics.
 
-#include "platform/db/connection.h"
-#include "stock/goods_sums.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/connection.h"
+#include "stock/goods_sums.h"
 
 namespace analysis {
 

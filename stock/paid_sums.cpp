@@ -1,18 +1,17 @@
 #include "stock/paid_sums.h"
 
-#include "stock/goods_sums.h"
-#include "stock/sums_sets.h"
-
-#include <QStringList>
-
 #include <sqlite3.h>
 
+#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "stock/goods_sums.h"
+#include "stock/sums_sets.h"
 
 namespace paidsums {
 
@@ -36,8 +35,10 @@ const QString kTable = QStringLiteral("sum_paid");
 
 QString tableDefinition() {
   return QStringLiteral(
-      "CREATE TABLE IF NOT EXISTS sum_paid (kind INTEGER NOT NULL, day INTEGER NOT NULL, place TEXT COLLATE NOCASE NOT "
-      "NULL, nul INTEGER NOT NULL, sign INTEGER NOT NULL, n INTEGER NOT NULL, paid INTEGER NOT NULL, PRIMARY KEY (kind, "
+      "CREATE TABLE IF NOT EXISTS sum_paid (kind INTEGER NOT NULL, day INTEGER NOT NULL, place TEXT COLLATE "
+      "NOCASE NOT "
+      "NULL, nul INTEGER NOT NULL, sign INTEGER NOT NULL, n INTEGER NOT NULL, paid INTEGER NOT NULL, PRIMARY "
+      "KEY (kind, "
       "day, place, nul, sign)) WITHOUT ROWID");
 }
 
@@ -65,14 +66,16 @@ QString keyMatch(const QString& r, const Source& s) {
 
 QString addLine(const Source& s) {
   const QString r = QStringLiteral("NEW");
-  return QStringLiteral("INSERT INTO sum_paid (kind, day, place, nul, sign, n, paid) VALUES (%1, %2, %3, %4, %5, 1, %6) "
-                        "ON CONFLICT (kind, day, place, nul, sign) DO UPDATE SET n=n+1, paid=paid+excluded.paid; ")
+  return QStringLiteral(
+             "INSERT INTO sum_paid (kind, day, place, nul, sign, n, paid) VALUES (%1, %2, %3, %4, %5, 1, %6) "
+             "ON CONFLICT (kind, day, place, nul, sign) DO UPDATE SET n=n+1, paid=paid+excluded.paid; ")
       .arg(QString::number(s.kind), day(r, s), place(r), nul(r), sign(r), paid(r));
 }
 
 QString removeLine(const Source& s) {
   const QString r = QStringLiteral("OLD");
-  return QStringLiteral("UPDATE sum_paid SET n=n-1, paid=paid-%1 WHERE %2; DELETE FROM sum_paid WHERE %2 AND n<=0; ")
+  return QStringLiteral(
+             "UPDATE sum_paid SET n=n-1, paid=paid-%1 WHERE %2; DELETE FROM sum_paid WHERE %2 AND n<=0; ")
       .arg(paid(r), keyMatch(r, s));
 }
 
@@ -116,8 +119,9 @@ QString freshSums() {
   QStringList parts;
   const QString r = QStringLiteral("r");
   for (const Source& s : sources())
-    parts << QStringLiteral("SELECT %1 AS kind, %2 AS day, %3 AS place, %4 AS nul, %5 AS sign, count(*) AS n, "
-                            "sum(%6) AS paid FROM %7 r GROUP BY 1, 2, 3 COLLATE NOCASE, 4, 5")
+    parts << QStringLiteral(
+                 "SELECT %1 AS kind, %2 AS day, %3 AS place, %4 AS nul, %5 AS sign, count(*) AS n, "
+                 "sum(%6) AS paid FROM %7 r GROUP BY 1, 2, 3 COLLATE NOCASE, 4, 5")
                  .arg(QString::number(s.kind), day(r, s), place(r), nul(r), sign(r), paid(r), s.table);
   return parts.join(QStringLiteral(" UNION ALL "));
 }
@@ -193,7 +197,8 @@ void insertFreshSums(db::Connection& conn) {
       key.assign(reinterpret_cast<const char*>(&d), sizeof d);
       key += nul ? '1' : '0';
       key += char('0' + g);
-      for (int i = 0; i < bytes; ++i) key += (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] + 32) : text[i];
+      for (int i = 0; i < bytes; ++i)
+        key += (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] + 32) : text[i];
       auto [it, added] = at.try_emplace(key, rows.size());
       if (added) rows.push_back({s.kind, d, QByteArray(text ? text : "", bytes), nul ? 1 : 0, g, 0, 0});
       rows[it->second].n += 1;
@@ -221,9 +226,10 @@ void insertFreshSums(db::Connection& conn) {
 bool Installed(db::Connection& conn) {
   if (!conn.hasTable(kTable)) return false;
   const QStringList names = triggerNames();
-  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
-                         .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
-                     db::Params(names.begin(), names.end()))
+  return conn.scalar(
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
+                     .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
+                 db::Params(names.begin(), names.end()))
              .toInt() == names.size();
 }
 
@@ -242,7 +248,8 @@ void Rebuild(db::Connection& conn) {
 bool CountsAgree(db::Connection& conn, const goodssums::LineCounts& lines) {
   for (const Source& s : sources()) {
     const qint64 kept =
-        conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_paid WHERE kind=?"), {s.kind}).toLongLong();
+        conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_paid WHERE kind=?"), {s.kind})
+            .toLongLong();
     if (lines.of(s.kind) != kept) return false;
   }
   return true;
@@ -260,15 +267,17 @@ bool Ensure(db::Connection& conn) {
 qint64 Differences(db::Connection& conn) {
   if (!hasLineTables(conn)) return 0;
   if (!conn.hasTable(kTable)) return 1;
-  const QString kept = QStringLiteral("SELECT kind, day, place COLLATE NOCASE, nul, sign, n, paid FROM sum_paid");
+  const QString kept =
+      QStringLiteral("SELECT kind, day, place COLLATE NOCASE, nul, sign, n, paid FROM sum_paid");
   const QString anew =
       QStringLiteral("SELECT kind, day, place COLLATE NOCASE, nul, sign, n, paid FROM (%1)").arg(freshSums());
   return conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(kept, anew)).toLongLong() +
          conn.scalar(QStringLiteral("SELECT count(*) FROM (%1 EXCEPT %2)").arg(anew, kept)).toLongLong();
 }
 
-std::optional<std::pair<qint64, qint64>> PaidBySign(db::Connection& conn, int kind, const analysis::Period& period,
-                                                     const analysis::WarehouseFilter& warehouse) {
+std::optional<std::pair<qint64, qint64>> PaidBySign(db::Connection& conn, int kind,
+                                                    const analysis::Period& period,
+                                                    const analysis::WarehouseFilter& warehouse) {
   if (!Installed(conn)) return std::nullopt;
   const Source* source = nullptr;
   for (const Source& s : sources())
@@ -290,13 +299,18 @@ std::optional<std::pair<qint64, qint64>> PaidBySign(db::Connection& conn, int ki
 
   // Lines whose date text is no date are compared as text, as the lines' own statement
   // compares them; there are seldom any.
-  if (!allTime && conn.scalar(QStringLiteral("SELECT 1 FROM sum_paid WHERE kind=? AND day=-1 LIMIT 1"), {kind}).isValid()) {
+  if (!allTime &&
+      conn.scalar(QStringLiteral("SELECT 1 FROM sum_paid WHERE kind=? AND day=-1 LIMIT 1"), {kind})
+          .isValid()) {
     const QString date = QStringLiteral("r.") + source->date;
-    SqlFragment odd{QStringLiteral("SELECT coalesce(sum(CASE WHEN 合计>=0 THEN %1 END),0), "
-                                   "coalesce(sum(CASE WHEN 合计<0 THEN %1 END),0) FROM %2 r WHERE %3 IS NOT NULL AND %4=0")
-                        .arg(paid(QStringLiteral("r")), source->table, date, goodssums::DayNumber(date)),
-                    {}};
-    odd += analysis::PeriodFragment(period, QStringLiteral("r.") + source->date, analysis::PeriodScope::InPeriod);
+    SqlFragment odd{
+        QStringLiteral(
+            "SELECT coalesce(sum(CASE WHEN 合计>=0 THEN %1 END),0), "
+            "coalesce(sum(CASE WHEN 合计<0 THEN %1 END),0) FROM %2 r WHERE %3 IS NOT NULL AND %4=0")
+            .arg(paid(QStringLiteral("r")), source->table, date, goodssums::DayNumber(date)),
+        {}};
+    odd += analysis::PeriodFragment(period, QStringLiteral("r.") + source->date,
+                                    analysis::PeriodScope::InPeriod);
     odd += warehouse.goods();
     db::Statement lines(conn, odd.text, odd.params);
     lines.step();

@@ -11,12 +11,12 @@
 // Warehouses are kept by name in the lines' own letter-case-blind collation, a NULL one
 // marked apart. Triggers keep the sums in the transaction of every write to the lines.
 
+#include <optional>
+#include <utility>
+
 #include "platform/db/connection.h"
 #include "stock/analysis_filters.h"
 #include "stock/goods_sums.h"
-
-#include <optional>
-#include <utility>
 
 namespace paidsums {
 
@@ -35,7 +35,8 @@ qint64 Differences(db::Connection& conn);
 // The paid amounts of the kind's lines in the period and warehouse, split by the sign of
 // 合计: {合计 >= 0, 合计 < 0}, in units of 0.0001; nothing when the sums are not
 // installed (the caller then reads the lines).
-std::optional<std::pair<qint64, qint64>> PaidBySign(db::Connection& conn, int kind, const analysis::Period& period,
-                                                     const analysis::WarehouseFilter& warehouse);
+std::optional<std::pair<qint64, qint64>> PaidBySign(db::Connection& conn, int kind,
+                                                    const analysis::Period& period,
+                                                    const analysis::WarehouseFilter& warehouse);
 
 }  // namespace paidsums

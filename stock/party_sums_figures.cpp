@@ -12,13 +12,15 @@ analysis::SqlFragment CostMembers(const analysis::Period& period, const analysis
                                   const std::optional<analysis::ProductText>& product) {
   // Every product whose key has no NULL part, sold or not: the costs of the products not
   // sold are never read, and the whole table reads in fewer steps than a chosen part.
-  analysis::SqlFragment sql{QStringLiteral("kp AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码, id AS "
-                                           "pid FROM sum_product WHERE nulls=0)"),
-                            {}};
+  analysis::SqlFragment sql{
+      QStringLiteral("kp AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码, id AS "
+                     "pid FROM sum_product WHERE nulls=0)"),
+      {}};
   sql += profitviews::UnitCostOfProducts(period, warehouse, rounding, QString());
   // One look-up per row of sum_party finds both whether its product is kept and its cost.
-  sql.text += QStringLiteral(",\nkf AS MATERIALIZED (SELECT p.id AS pid, spcb.单件成本 AS 单件成本 FROM sum_product p "
-                             "LEFT JOIN spcb ON spcb.pid=p.id WHERE 1");
+  sql.text += QStringLiteral(
+      ",\nkf AS MATERIALIZED (SELECT p.id AS pid, spcb.单件成本 AS 单件成本 FROM sum_product p "
+      "LEFT JOIN spcb ON spcb.pid=p.id WHERE 1");
   sql += ProductsKept(product);
   sql.text += QStringLiteral(")");
   return sql;
@@ -69,9 +71,7 @@ QString Amount() {
   return QStringLiteral("ROUND(iif(sum(sp.na)>0, %1, NULL),3)").arg(value(QStringLiteral("sum(sp.a)")));
 }
 
-QString Cost() {
-  return QStringLiteral("round(sum(iif(sp.nq>0, sp.q*kf.单件成本, NULL))/1000000.0,4)");
-}
+QString Cost() { return QStringLiteral("round(sum(iif(sp.nq>0, sp.q*kf.单件成本, NULL))/1000000.0,4)"); }
 
 QString Profit() {
   return QStringLiteral("round(sum(iif(sp.nb>0, (sp.a-sp.ax)-(sp.q-sp.qx)*kf.单件成本, NULL))/1000000.0,4)");

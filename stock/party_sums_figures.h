@@ -9,10 +9,10 @@
 // times the unit cost, as the lines' costs summed; lines whose product has no cost (a key
 // part NULL) add nothing to the cost and the profit, as in the lines' sums.
 
+#include <optional>
+
 #include "stock/analysis_filters.h"
 #include "stock/goods_sums.h"
-
-#include <optional>
 
 namespace partysums {
 

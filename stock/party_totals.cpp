@@ -156,7 +156,7 @@ struct ProductCost {
 
 struct Totals {
   std::string party;
-  bool blob = false;  // the party's bytes stored as a blob: another party than their text
+  bool blob = false;        // the party's bytes stored as a blob: another party than their text
   IntegerSum nq, q, na, a;  // every party row adds to these
   Sum cost, profit;
   bool overflowed() const {
@@ -209,18 +209,21 @@ void writeProductSums(db::Connection& conn, const analysis::WarehouseFilter& war
     params << where.params;
     conn.executeNative(sql.arg(kCostSums, where.text), params);
   };
-  run(QStringLiteral("INSERT INTO %1 SELECT pid, sum(nq), sum(q), sum(na), sum(a), sum(np), sum(qp), sum(nap), "
-                     "sum(ap), ") +
+  run(QStringLiteral(
+          "INSERT INTO %1 SELECT pid, sum(nq), sum(q), sum(na), sum(a), sum(np), sum(qp), sum(nap), "
+          "sum(ap), ") +
           everyPositive + QStringLiteral(", 0, 0 FROM sum_total WHERE kind=? AND pid>=0%2 GROUP BY pid"),
       goodssums::Purchases, inWarehouse);
   if (!warehouse.all())
-    run(QStringLiteral("INSERT INTO %1 SELECT pid, 0, 0, 0, 0, 0, 0, 0, 0, sum(np), sum(qp), sum(nap), sum(ap), 0, "
-                       "0 FROM sum_total WHERE kind=? AND pid>=0%2 GROUP BY pid ON CONFLICT (pid) DO UPDATE SET "
-                       "anp=excluded.anp, aqp=excluded.aqp, anap=excluded.anap, aap=excluded.aap"),
+    run(QStringLiteral(
+            "INSERT INTO %1 SELECT pid, 0, 0, 0, 0, 0, 0, 0, 0, sum(np), sum(qp), sum(nap), sum(ap), 0, "
+            "0 FROM sum_total WHERE kind=? AND pid>=0%2 GROUP BY pid ON CONFLICT (pid) DO UPDATE SET "
+            "anp=excluded.anp, aqp=excluded.aqp, anap=excluded.anap, aap=excluded.aap"),
         goodssums::Purchases, {});
-  run(QStringLiteral("INSERT INTO %1 SELECT pid, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, sum(nq), sum(q) FROM sum_total "
-                     "WHERE kind=? AND pid>=0%2 GROUP BY pid ON CONFLICT (pid) DO UPDATE SET snq=excluded.snq, "
-                     "sq=excluded.sq"),
+  run(QStringLiteral(
+          "INSERT INTO %1 SELECT pid, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, sum(nq), sum(q) FROM sum_total "
+          "WHERE kind=? AND pid>=0%2 GROUP BY pid ON CONFLICT (pid) DO UPDATE SET snq=excluded.snq, "
+          "sq=excluded.sq"),
       goodssums::Sales, inWarehouse);
 }
 
@@ -424,7 +427,8 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
       // Taken before the text is read: reading a blob as text leaves its type unknown.
       const bool bytes = sqlite3_column_type(h, 0) == SQLITE_BLOB;
       const char* name = reinterpret_cast<const char*>(sqlite3_column_text(h, 0));
-      const partypacks::Party party{std::string_view(name ? name : "", size_t(sqlite3_column_bytes(h, 0))), bytes};
+      const partypacks::Party party{std::string_view(name ? name : "", size_t(sqlite3_column_bytes(h, 0))),
+                                    bytes};
       if (!take(party, {sqlite3_column_int64(h, 1), sqlite3_column_int64(h, 2), sqlite3_column_int64(h, 3),
                         sqlite3_column_int64(h, 4) != 0}))
         return false;

@@ -151,8 +151,10 @@ const Design& designOf(View view) { return view == View::Customer ? kCustomer : 
 }  // namespace
 
 PartyProfitSheet::PartyProfitSheet(SheetContext& ctx, View view, QWidget* page)
-    : Sheet(ctx, view == View::Customer ? QStringLiteral("CustomerProfitSheet") : QStringLiteral("StaffProfitSheet"),
-            page),
+    : Sheet(
+          ctx,
+          view == View::Customer ? QStringLiteral("CustomerProfitSheet") : QStringLiteral("StaffProfitSheet"),
+          page),
       masterTable(&ctx.connection()),
       detailTable(&ctx.connection()),
       printTable(&ctx.connection()),
@@ -162,7 +164,8 @@ PartyProfitSheet::PartyProfitSheet(SheetContext& ctx, View view, QWidget* page)
   buildPanel();
 
   const Design& d = designOf(view_);
-  menuItem = new QAction(view_ == View::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工销售业绩"), this);
+  menuItem = new QAction(
+      view_ == View::Customer ? QStringLiteral("客户利润") : QStringLiteral("员工销售业绩"), this);
   menuItem->setObjectName(n(d.menuItem));
   connect(menuItem, &QAction::triggered, this, &PartyProfitSheet::openView);
 
@@ -220,8 +223,9 @@ void PartyProfitSheet::mapKeys() {
   panelKeys_->map(Qt::Key_Escape, click(panelCancel));
   panelKeys_->map(Qt::Key_F6, click(all));
   panelKeys_->map(Qt::Key_F7, click(month));
-  for (QWidget* w : std::initializer_list<QWidget*>{year, from, to, customer, clerk, warehouse, pClass, pName,
-                                                    pSpec, pCode, panelFind, panelCancel, panelAll, panelMonth})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{year, from, to, customer, clerk, warehouse, pClass, pName, pSpec,
+                                       pCode, panelFind, panelCancel, panelAll, panelMonth})
     panelKeys_->watch(w);
   if (!customerView) {
     panelKeys_->watch(day);
@@ -323,11 +327,10 @@ void PartyProfitSheet::buildPanel() {
   partyGrid->addWidget(warehouse, 2, 1);
 
   auto* time = new QGroupBox(QStringLiteral("按时间查询"), panel);
-  period =
-      new RadioGroup(QString(),
-                     {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                      QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                     5, time);
+  period = new RadioGroup(QString(),
+                          {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
+                           QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
+                          5, time);
   period->setObjectName(n(d.period));
   choose = new QLabel(QStringLiteral("请选择"), time);
   choose->setObjectName(n(d.choose));
@@ -353,8 +356,7 @@ void PartyProfitSheet::buildPanel() {
   rangeLayout->addWidget(new QLabel(QStringLiteral("至"), rangePanel));
   rangeLayout->addWidget(to);
   auto* pickers = new QHBoxLayout;
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{choose, day, monthOrYear, yearPanel, rangePanel})
+  for (QWidget* w : std::initializer_list<QWidget*>{choose, day, monthOrYear, yearPanel, rangePanel})
     pickers->addWidget(w);
   pickers->addStretch(1);
   auto* timeLayout = new QVBoxLayout(time);
@@ -408,8 +410,8 @@ void PartyProfitSheet::findClick() {
                {}, db::Connection::Blanks::Skip),
            customer->currentText());
   setItems(clerk,
-           QStringList{kSuperUserName} +
-               conn.textColumn(QStringLiteral("select userName from userinfo"), {}, db::Connection::Blanks::Skip),
+           QStringList{kSuperUserName} + conn.textColumn(QStringLiteral("select userName from userinfo"), {},
+                                                         db::Connection::Blanks::Skip),
            clerk->currentText());
   panel->adjustSize();
   panel->move(master->mapTo(this, QPoint(10, 10)));
@@ -543,7 +545,8 @@ void PartyProfitSheet::applyColumns() {
   const QString periodTitle = FPeriodTitle;
   build(
       master, profitviews::MasterColumns(view_),
-      customerView ? std::vector<int>{70, 50, 50, 50, 50, 35, 35, 60, 90} : std::vector<int>{70, 50, 50, 50, 50, 35},
+      customerView ? std::vector<int>{70, 50, 50, 50, 50, 35, 35, 60, 90}
+                   : std::vector<int>{70, 50, 50, 50, 50, 35},
       !masterTable.isEmpty(),
       [](int i, grid::ColumnSpec& c) {
         if (i == 0) c.footer = {grid::FooterKind::Text, QStringLiteral("合计"), {}};

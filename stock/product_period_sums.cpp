@@ -1,11 +1,11 @@
 #include "stock/product_period_sums.h"
 
-#include "stock/goods_sums.h"
-#include "stock/sums_sets.h"
-
 #include <sqlite3.h>
 
 #include <algorithm>
+
+#include "stock/goods_sums.h"
+#include "stock/sums_sets.h"
 
 namespace productsums {
 
@@ -22,8 +22,9 @@ void eachRow(db::Connection& conn, const SqlFragment& sql, Row row) {
 }
 
 Sums sumsAt(sqlite3_stmt* h, int first) {
-  return {sqlite3_column_int64(h, first), sqlite3_column_int64(h, first + 1), sqlite3_column_int64(h, first + 2),
-          sqlite3_column_int64(h, first + 3), sqlite3_column_int64(h, first + 4)};
+  return {sqlite3_column_int64(h, first), sqlite3_column_int64(h, first + 1),
+          sqlite3_column_int64(h, first + 2), sqlite3_column_int64(h, first + 3),
+          sqlite3_column_int64(h, first + 4)};
 }
 
 }  // namespace
@@ -33,7 +34,8 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
   goodssums::Ready(conn);
   // By the sums' product numbers, which are few and dense; a product stays out until it
   // is found sold.
-  const qint64 count = conn.scalar(QStringLiteral("SELECT coalesce(max(id),0)+1 FROM sum_product")).toLongLong();
+  const qint64 count =
+      conn.scalar(QStringLiteral("SELECT coalesce(max(id),0)+1 FROM sum_product")).toLongLong();
   std::vector<Product> byPid(size_t(std::max<qint64>(count, 1)));
   std::vector<char> sold(byPid.size(), 0);
   const auto find = [&](sqlite3_stmt* h) -> Product* {
@@ -79,17 +81,19 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
   const std::vector<char> places = sumssets::ChosenPlaces(conn, warehouse);
   const auto inPlace = [&](qint64 wid) { return sumssets::IsChosen(places, warehouse, wid); };
 
-  eachRow(conn,
-          {QStringLiteral("SELECT pid, wid, n, nq, q, na, a, np, np, qp, nap, ap FROM sum_total WHERE kind=1"), {}},
-          [&](sqlite3_stmt* h) {
-            Product* p = find(h);
-            if (!p) return;
-            const Sums positive = sumsAt(h, 7);
-            p->positiveAll.add(positive);
-            if (!inPlace(sqlite3_column_int64(h, 1))) return;
-            p->purchases.add(sumsAt(h, 2));
-            p->positive.add(positive);
-          });
+  eachRow(
+      conn,
+      {QStringLiteral("SELECT pid, wid, n, nq, q, na, a, np, np, qp, nap, ap FROM sum_total WHERE kind=1"),
+       {}},
+      [&](sqlite3_stmt* h) {
+        Product* p = find(h);
+        if (!p) return;
+        const Sums positive = sumsAt(h, 7);
+        p->positiveAll.add(positive);
+        if (!inPlace(sqlite3_column_int64(h, 1))) return;
+        p->purchases.add(sumsAt(h, 2));
+        p->positive.add(positive);
+      });
   if (allTime) {
     for (Product& p : byPid) p.period = p.upToEnd = p.purchases;
     return result();
@@ -117,7 +121,8 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
     reads << SqlFragment{days + QStringLiteral(" AND day>0 AND day<?"), {pastEnd}};
   } else {
     for (Product& p : byPid) p.upToEnd = p.purchases;
-    reads << SqlFragment{days + QStringLiteral(" AND day>=?"), {pastEnd}} << SqlFragment{days + QStringLiteral(" AND day=0"), {}};
+    reads << SqlFragment{days + QStringLiteral(" AND day>=?"), {pastEnd}}
+          << SqlFragment{days + QStringLiteral(" AND day=0"), {}};
   }
   for (SqlFragment read : reads) {
     read += dayWarehouse;

@@ -6,10 +6,10 @@
 // of every warehouse). Counts and sums are those of the lines (sums in whole millionths),
 // so every figure derived from them is the lines' own.
 
+#include <vector>
+
 #include "platform/db/connection.h"
 #include "stock/analysis_filters.h"
-
-#include <vector>
 
 namespace productsums {
 
@@ -29,13 +29,13 @@ struct Sums {
 };
 
 struct Product {
-  qint64 pid = 0;          // the sums' number of the product (sum_product.id)
-  Sums sales;              // of the period, or of all time
-  Sums purchases;          // all purchases of the warehouse
-  Sums period;             // the period's purchases of the warehouse
-  Sums upToEnd;            // the warehouse's purchases up to the period end
-  Sums positive;           // its positive purchase lines (n, q, na, a as np, qp, nap, ap)
-  Sums positiveAll;        // the positive purchase lines of every warehouse
+  qint64 pid = 0;    // the sums' number of the product (sum_product.id)
+  Sums sales;        // of the period, or of all time
+  Sums purchases;    // all purchases of the warehouse
+  Sums period;       // the period's purchases of the warehouse
+  Sums upToEnd;      // the warehouse's purchases up to the period end
+  Sums positive;     // its positive purchase lines (n, q, na, a as np, qp, nap, ap)
+  Sums positiveAll;  // the positive purchase lines of every warehouse
 };
 
 // Every product with sales in the period (sales.n > 0) in the warehouse. For all time

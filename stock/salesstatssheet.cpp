@@ -184,7 +184,6 @@ void clearAxes(QChart* chart) {
   }
 }
 
-
 // The design names of one page and where it keeps its chart choices.
 struct Design {
   const char* caption;
@@ -207,17 +206,18 @@ struct Design {
 };
 
 const Design kDesigns[] = {
-    {"月销售统计", "MonthlySalesSheet", "Com_year", "选择年度:", nullptr, nullptr, "comcktj", "仓库:", "RBXSFS",
-     "CGXSNR", "spSkinButton2", "spSkinButton12", "DBGridEh9", "Chart1", "KHQKTJ", "GHSQKTJ", &kMonthlyChoices},
+    {"月销售统计", "MonthlySalesSheet", "Com_year", "选择年度:", nullptr, nullptr, "comcktj",
+     "仓库:", "RBXSFS", "CGXSNR", "spSkinButton2", "spSkinButton12", "DBGridEh9", "Chart1", "KHQKTJ",
+     "GHSQKTJ", &kMonthlyChoices},
     {"日销售统计", "DailySalesSheet", "comdayyear", "选择年度:", "comdaymonth", "选择月:", "comdaycktj",
      "选择仓库:", "RBDAYXSFS", "CGDAYXSNR", "spSkinButton42", "BTDAYTJPRINT", "DBGridEh11", "Chart4",
      "spSkinButton40", "spSkinButton41", &kDailyChoices},
-    {"员工销售统计", "EmployeeSalesSheet", "Com_peryear", "选择年度:", "Com_permonth", "选择月份:", "COMCKYGTJ",
-     "仓库:", nullptr, nullptr, "spSkinButton3", "spSkinButton6", "DBGridEh8", "Chart2", "spSkinButton16",
-     "spSkinButton7", nullptr},
-    {"客户销售统计", "CustomerSalesSheet", "comkhtjyear", "选择年度:", "comkhtjmonth", "选择月份:", "comckkhtj",
-     "仓库:", "SBKhxstjxsfs", nullptr, "spSkinButton18", "spSkinButton19", "DBGridEh10", "Chart3",
-     "spSkinButton32", "spSkinButton17", nullptr},
+    {"员工销售统计", "EmployeeSalesSheet", "Com_peryear", "选择年度:", "Com_permonth",
+     "选择月份:", "COMCKYGTJ", "仓库:", nullptr, nullptr, "spSkinButton3", "spSkinButton6", "DBGridEh8",
+     "Chart2", "spSkinButton16", "spSkinButton7", nullptr},
+    {"客户销售统计", "CustomerSalesSheet", "comkhtjyear", "选择年度:", "comkhtjmonth",
+     "选择月份:", "comckkhtj", "仓库:", "SBKhxstjxsfs", nullptr, "spSkinButton18", "spSkinButton19",
+     "DBGridEh10", "Chart3", "spSkinButton32", "spSkinButton17", nullptr},
 };
 
 const Design& designOf(SalesStatsSheet::Kind kind) { return kDesigns[int(kind)]; }
@@ -401,7 +401,8 @@ void SalesStatsSheet::pickerChange() {
 
 void SalesStatsSheet::amountsStatement() {
   if (kind_ == Kind::Monthly) {
-    const salesstats::Statement st = salesstats::MonthlyStatement(year->currentText(), warehouse->currentText());
+    const salesstats::Statement st =
+        salesstats::MonthlyStatement(year->currentText(), warehouse->currentText());
     if (!openStatement(this, ADOQ, st)) return;
     list->columns()->assign(amountColumns(ADOQ.fieldNames(), ADOQ.recordCount() > 0, {}));
     showAmountsChart(salesstats::MonthlyTitle(year->currentText()), QStringLiteral("月"));
@@ -510,9 +511,9 @@ void SalesStatsSheet::fitCategoryLabels() {
   int widest = 0;
   for (const QString& label : categoryLabels_) widest = std::max(widest, metrics.horizontalAdvance(label));
   // A little air between neighbouring labels.
-  const chartaxis::LabelPlan plan = chartaxis::planLabels(
-      int(categoryLabels_.size()), chart->chart()->plotArea().width(), widest + metrics.averageCharWidth(),
-      metrics.height() + 2);
+  const chartaxis::LabelPlan plan =
+      chartaxis::planLabels(int(categoryLabels_.size()), chart->chart()->plotArea().width(),
+                            widest + metrics.averageCharWidth(), metrics.height() + 2);
   // Turning the labels changes the plot area, which calls this again: act only on a change.
   if (labelPlan_ && labelPlan_->upright == plan.upright && labelPlan_->stride == plan.stride) return;
   labelPlan_ = plan;
@@ -526,7 +527,6 @@ void SalesStatsSheet::fitCategoryLabels() {
     x->append(shown);
   }
 }
-
 
 void SalesStatsSheet::partyStatement() {
   const bool employee = kind_ == Kind::Employee;
@@ -606,7 +606,6 @@ void SalesStatsSheet::partyStatement() {
     displayClick();
   }
 }
-
 
 void SalesStatsSheet::displayClick() {
   switch (kind_) {

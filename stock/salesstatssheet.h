@@ -9,15 +9,15 @@
 // The controls carry each page's design names; the comments name them (and the handlers)
 // in the order monthly / daily / employee / customer.
 
-#include "core/sheet.h"
-#include "platform/db/query.h"
-#include "stock/chartaxis.h"
-
 #include <QDate>
 #include <QStringList>
 #include <array>
 #include <functional>
 #include <optional>
+
+#include "core/sheet.h"
+#include "platform/db/query.h"
+#include "stock/chartaxis.h"
 
 class QBarSet;
 class QChartView;
@@ -43,10 +43,10 @@ class SalesStatsSheet : public Sheet {
   RadioGroup* display = nullptr;
   // 显示内容, items <name>_0..2: CGXSNR / CGDAYXSNR (settings XSNR1..3, DAYXSNR1..3).
   QGroupBox* content = nullptr;
-  grid::DBGridEh* list = nullptr;         // DBGridEh9 / DBGridEh11 / DBGridEh8 / DBGridEh10
-  QChartView* chart = nullptr;            // Chart1 / Chart4 / Chart2 / Chart3
-  QPushButton* printButton = nullptr;     // spSkinButton12 / BTDAYTJPRINT / spSkinButton6 / spSkinButton19
-  QPushButton* exportButton = nullptr;    // spSkinButton2 / spSkinButton42 / spSkinButton3 / spSkinButton18
+  grid::DBGridEh* list = nullptr;       // DBGridEh9 / DBGridEh11 / DBGridEh8 / DBGridEh10
+  QChartView* chart = nullptr;          // Chart1 / Chart4 / Chart2 / Chart3
+  QPushButton* printButton = nullptr;   // spSkinButton12 / BTDAYTJPRINT / spSkinButton6 / spSkinButton19
+  QPushButton* exportButton = nullptr;  // spSkinButton2 / spSkinButton42 / spSkinButton3 / spSkinButton18
 
   // The series the chart shows, as "柱:<title>", "线:<title>" or "饼:<title>", in series order.
   QStringList chartShown() const;
@@ -54,9 +54,10 @@ class SalesStatsSheet : public Sheet {
   void setStatsClock(std::function<QDate()> today) { today_ = std::move(today); }
 
  public slots:
-  void openSheet();     // N1Click / NRXSTJClick / N2Click / NKHXSTJClick
-  void sheetShown();    // spSkinTabSheet6Show / spSkinTabSheet10Show / spSkinTabSheet5Show / spSkinTabSheet9Show
-  void sheetLeft();     // spSkinTabSheet6Exit / spSkinTabSheet10Exit: the chart choices are kept
+  void openSheet();  // N1Click / NRXSTJClick / N2Click / NKHXSTJClick
+  void
+  sheetShown();      // spSkinTabSheet6Show / spSkinTabSheet10Show / spSkinTabSheet5Show / spSkinTabSheet9Show
+  void sheetLeft();  // spSkinTabSheet6Exit / spSkinTabSheet10Exit: the chart choices are kept
   void pickerChange();  // Com_yearChange / comdayyearClick / Com_peryearChange / comkhtjyearChange
   void displayClick();  // RBXSFSClick / RBDAYXSFSClick / - / SBKhxstjxsfsClick
   void printClick();    // spSkinButton12Click / BTDAYTJPRINTClick / spSkinButton6Click / spSkinButton19Click

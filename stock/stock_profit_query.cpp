@@ -1,12 +1,11 @@
 #include "stock/stock_profit_query.h"
 
-#include "stock/goods_sums.h"
-#include "stock/sums_sets.h"
-
 #include <QHash>
-
 #include <functional>
 #include <stdexcept>
+
+#include "stock/goods_sums.h"
+#include "stock/sums_sets.h"
 
 namespace stockprofit {
 
@@ -23,8 +22,9 @@ namespace {
 const QString kKey = QStringLiteral("商品大类, 商品名称, 商品规格, 商品编码");
 
 QString keyJoin(const QString& a, const QString& b) {
-  return QStringLiteral("%1.商品大类 = %2.商品大类 and %1.商品名称 = %2.商品名称 and %1.商品规格 = %2.商品规格 "
-                        "and %1.商品编码 = %2.商品编码")
+  return QStringLiteral(
+             "%1.商品大类 = %2.商品大类 and %1.商品名称 = %2.商品名称 and %1.商品规格 = %2.商品规格 "
+             "and %1.商品编码 = %2.商品编码")
       .arg(a, b);
 }
 
@@ -64,8 +64,8 @@ QString allWarehouseStock(const Outer& o, int places) {
 
 QString pastStock(const Outer& o) {
   if (!o.stockPast.isEmpty()) return o.stockPast;
-  return QStringLiteral("round(") + nz(o.col("yprk2.入库数量2")) + u'+' + nz(o.col("drsl2.调入数量2")) + u'-' +
-         nz(o.col("ypck2.出库数量2")) + u'-' + nz(o.col("dcsl2.调出数量2")) + QStringLiteral(",4)");
+  return QStringLiteral("round(") + nz(o.col("yprk2.入库数量2")) + u'+' + nz(o.col("drsl2.调入数量2")) +
+         u'-' + nz(o.col("ypck2.出库数量2")) + u'-' + nz(o.col("dcsl2.调出数量2")) + QStringLiteral(",4)");
 }
 
 QString selectList(const Outer& o, bool past) {
@@ -73,14 +73,16 @@ QString selectList(const Outer& o, bool past) {
   auto r = [&](const char* set, int places, const char* alias) {
     const QString name = QString::fromUtf8(set);
     const bool goodsQuantity = places == 4 && !name.startsWith(QLatin1String("ljd")) &&
-                               !name.startsWith(QLatin1String("drsl")) && !name.startsWith(QLatin1String("dcsl"));
-    if (goodsQuantity && o.setQuantitiesRounded) return c(name) + QStringLiteral(" as ") + QString::fromUtf8(alias);
+                               !name.startsWith(QLatin1String("drsl")) &&
+                               !name.startsWith(QLatin1String("dcsl"));
+    if (goodsQuantity && o.setQuantitiesRounded)
+      return c(name) + QStringLiteral(" as ") + QString::fromUtf8(alias);
     return QStringLiteral("round(") + c(name) + u',' + QString::number(places) + QStringLiteral(") as ") +
            QString::fromUtf8(alias);
   };
   auto profit = [&](const QString& amount, const QString& quantity, const QString& cost) {
-    return QStringLiteral("iif(") + quantity + QStringLiteral("=0, ") + amount + QStringLiteral(", ") + amount +
-           u'-' + cost + u'*' + quantity + u')';
+    return QStringLiteral("iif(") + quantity + QStringLiteral("=0, ") + amount + QStringLiteral(", ") +
+           amount + u'-' + cost + u'*' + quantity + u')';
   };
   QStringList s;
   s << QStringLiteral("spxx.商品大类, spxx.商品名称, spxx.商品规格, spxx.商品编码");
@@ -101,13 +103,15 @@ QString selectList(const Outer& o, bool past) {
   s << profit(allA, allQ, o.costAll) + QStringLiteral(" as 累计利润");
   s << profit(wA, wQ, o.costWarehouse) + QStringLiteral(" as 仓库利润");
   s << pA + u'-' + o.unitCost + u'*' + pQ + QStringLiteral(" as 利润");
-  s << QStringLiteral("str(iif(") + wA + QStringLiteral("=0, 0, round(iif(") + wQ + QStringLiteral("=0 ,") + wA +
-           u',' + wA + u'-' + o.costWarehouse + QStringLiteral("* ") + wQ + QStringLiteral(" )/abs(") + wA +
-           QStringLiteral("),3)*100))||'%' as 利润率");
+  s << QStringLiteral("str(iif(") + wA + QStringLiteral("=0, 0, round(iif(") + wQ + QStringLiteral("=0 ,") +
+           wA + u',' + wA + u'-' + o.costWarehouse + QStringLiteral("* ") + wQ + QStringLiteral(" )/abs(") +
+           wA + QStringLiteral("),3)*100))||'%' as 利润率");
   s << allWarehouseStock(o, 4) + QStringLiteral(" as 所有仓库累计库存数");
-  s << QStringLiteral("round(") + allWarehouseStock(o, 4) + u'*' + o.costAll + QStringLiteral(",2) as 所有仓库累计库存金额");
+  s << QStringLiteral("round(") + allWarehouseStock(o, 4) + u'*' + o.costAll +
+           QStringLiteral(",2) as 所有仓库累计库存金额");
   s << warehouseStock(o, 4) + QStringLiteral(" as 仓库库存数");
-  s << QStringLiteral("round(") + warehouseStock(o, 4) + u'*' + o.costWarehouse + QStringLiteral(",2) as 仓库库存金额");
+  s << QStringLiteral("round(") + warehouseStock(o, 4) + u'*' + o.costWarehouse +
+           QStringLiteral(",2) as 仓库库存金额");
   if (past) {
     s << pastStock(o) + QStringLiteral(" as 库存数");
     s << QStringLiteral("round(") + pastStock(o) + u'*' + o.costWarehouse + QStringLiteral(",2) as 库存金额");
@@ -125,13 +129,13 @@ QString movementCondition(const Filters& f, const Outer& o) {
   if (!f.allProducts && !f.anyStockSign()) {
     const QString partyTyped = f.party.customer.trimmed() + f.party.clerk.trimmed();
     if (!partyTyped.isEmpty())
-      out += QStringLiteral(" and (") + c("ypck1.出库数量1") + QStringLiteral("<>0 OR ") + c("ypck1.出库金额1") +
-             QStringLiteral("<>0 or ") + c("dcsl.调出数量") + QStringLiteral("<>0 ) ");
+      out += QStringLiteral(" and (") + c("ypck1.出库数量1") + QStringLiteral("<>0 OR ") +
+             c("ypck1.出库金额1") + QStringLiteral("<>0 or ") + c("dcsl.调出数量") + QStringLiteral("<>0 ) ");
     else
-      out += QStringLiteral(" and (") + c("yprk1.入库数量1") + QStringLiteral("<>0 or ") + c("yprk1.入库金额1") +
-             QStringLiteral("<>0 OR ") + c("ypck1.出库数量1") + QStringLiteral("<>0 OR ") + c("ypck1.出库金额1") +
-             QStringLiteral("<>0 or ") + c("drsl.调入数量") + QStringLiteral("<>0 or ") + c("dcsl.调出数量") +
-             QStringLiteral("<>0) ");
+      out += QStringLiteral(" and (") + c("yprk1.入库数量1") + QStringLiteral("<>0 or ") +
+             c("yprk1.入库金额1") + QStringLiteral("<>0 OR ") + c("ypck1.出库数量1") +
+             QStringLiteral("<>0 OR ") + c("ypck1.出库金额1") + QStringLiteral("<>0 or ") +
+             c("drsl.调入数量") + QStringLiteral("<>0 or ") + c("dcsl.调出数量") + QStringLiteral("<>0) ");
   }
   return out;
 }
@@ -185,9 +189,10 @@ SqlFragment referenceStatement(const Filters& f) {
   SqlFragment joins;
   auto set = [&](const QString& alias, const QString& table, const QString& columns, const SqlFragment& where,
                  const QString& outer = QString()) {
-    joins += SqlFragment{QStringLiteral("\n left join (select * from (select ") + kKey + QStringLiteral(", ") + columns +
-                             QStringLiteral(" from ") + table + QStringLiteral(" where  (1=1)"),
-                         {}};
+    joins +=
+        SqlFragment{QStringLiteral("\n left join (select * from (select ") + kKey + QStringLiteral(", ") +
+                        columns + QStringLiteral(" from ") + table + QStringLiteral(" where  (1=1)"),
+                    {}};
     joins += where;
     joins.text += QStringLiteral(" group by ") + kKey + u')' + outer + QStringLiteral(") as ") + alias +
                   QStringLiteral(" on ") + keyJoin(QStringLiteral("spxx"), alias);
@@ -198,16 +203,19 @@ SqlFragment referenceStatement(const Filters& f) {
   const SqlFragment positive{QStringLiteral("  and  入库数量>0  "), {}};
   const QString keepPositive = QStringLiteral(" where 入库数量3 >0");
 
-  set(QStringLiteral("yprkall"), QStringLiteral("ypRk"), goodsColumns(rkQ, "累计入库数量", "累计入库金额"), {});
-  set(QStringLiteral("yprkALL3"), QStringLiteral("ypRk"), goodsColumns(rkQ, "入库数量3", "入库金额3"), positive,
-      keepPositive);
-  set(QStringLiteral("ljdrsl"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 累计调入数量"), w.transfersIn());
+  set(QStringLiteral("yprkall"), QStringLiteral("ypRk"), goodsColumns(rkQ, "累计入库数量", "累计入库金额"),
+      {});
+  set(QStringLiteral("yprkALL3"), QStringLiteral("ypRk"), goodsColumns(rkQ, "入库数量3", "入库金额3"),
+      positive, keepPositive);
+  set(QStringLiteral("ljdrsl"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 累计调入数量"),
+      w.transfersIn());
   set(QStringLiteral("drsl"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 调入数量"),
       w.transfersIn() + period(kTransferDate, PeriodScope::InPeriod));
   if (f.pastStock)
     set(QStringLiteral("drsl2"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 调入数量2"),
         w.transfersIn() + period(kTransferDate, PeriodScope::UpToEnd));
-  set(QStringLiteral("yprk"), QStringLiteral("ypRk"), goodsColumns(rkQ, "累计入库数量", "累计入库金额"), w.goods());
+  set(QStringLiteral("yprk"), QStringLiteral("ypRk"), goodsColumns(rkQ, "累计入库数量", "累计入库金额"),
+      w.goods());
   set(QStringLiteral("yprk1"), QStringLiteral("ypRk"), goodsColumns(rkQ, "入库数量1", "入库金额1"),
       period(kPurchaseDate, PeriodScope::InPeriod) + w.goods());
   set(QStringLiteral("yprk3"), QStringLiteral("ypRk"), goodsColumns(rkQ, "入库数量3", "入库金额3"),
@@ -217,14 +225,17 @@ SqlFragment referenceStatement(const Filters& f) {
   if (f.pastStock)
     set(QStringLiteral("ypck2"), QStringLiteral("ypck"), goodsColumns(ckQ, "出库数量2", "出库金额2"),
         period(kSaleDate, PeriodScope::UpToEnd) + w.goods());
-  set(QStringLiteral("ypckall"), QStringLiteral("ypck"), goodsColumns(ckQ, "累计出库数量", "累计出库金额"), {});
-  set(QStringLiteral("ljdcsl"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 累计调出数量"), w.transfersOut());
+  set(QStringLiteral("ypckall"), QStringLiteral("ypck"), goodsColumns(ckQ, "累计出库数量", "累计出库金额"),
+      {});
+  set(QStringLiteral("ljdcsl"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 累计调出数量"),
+      w.transfersOut());
   set(QStringLiteral("dcsl"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 调出数量"),
       w.transfersOut() + period(kTransferDate, PeriodScope::InPeriod));
   if (f.pastStock)
     set(QStringLiteral("dcsl2"), QStringLiteral("ckdb"), trQ + QStringLiteral(" as 调出数量2"),
         w.transfersOut() + period(kTransferDate, PeriodScope::UpToEnd));
-  set(QStringLiteral("ypck"), QStringLiteral("ypck"), goodsColumns(ckQ, "累计出库数量", "累计出库金额"), w.goods());
+  set(QStringLiteral("ypck"), QStringLiteral("ypck"), goodsColumns(ckQ, "累计出库数量", "累计出库金额"),
+      w.goods());
   set(QStringLiteral("ypck11"), QStringLiteral("ypck"), goodsColumns(ckQ, "出库数量1", "出库金额1"),
       period(kSaleDate, PeriodScope::InPeriod) + w.goods());
   set(QStringLiteral("ypck1"), QStringLiteral("ypck"), goodsColumns(ckQ, "出库数量1", "出库金额1"),
@@ -238,12 +249,12 @@ SqlFragment referenceStatement(const Filters& f) {
   o.costAll = analysis::StockValueCost(CostForm::AllWarehouses);
   o.unitCost = analysis::UnitCostRule(comparedWithAllSales);
 
-  const QString productList =
-      QStringLiteral("(select %1 from ypRk group by %1 union select %1 from ypck group by %1 "
-                     "union select %1 from ckdb group by %1) as spxx")
-          .arg(kKey);
-  SqlFragment sql{QStringLiteral("select * from (select ") + selectList(o, f.pastStock) + QStringLiteral("\n from ") +
-                      productList,
+  const QString productList = QStringLiteral(
+                                  "(select %1 from ypRk group by %1 union select %1 from ypck group by %1 "
+                                  "union select %1 from ckdb group by %1) as spxx")
+                                  .arg(kKey);
+  SqlFragment sql{QStringLiteral("select * from (select ") + selectList(o, f.pastStock) +
+                      QStringLiteral("\n from ") + productList,
                   {}};
   sql += joins;
   sql.text += QStringLiteral("\n where (1=1)") + movementCondition(f, o);
@@ -322,29 +333,35 @@ SqlFragment fastStatement(const Filters& f, bool gathered) {
   // Every product that has a line; a key part that is NULL is NULL again, and such a
   // product meets no set (its key joins nothing).
   QStringList keyParts;
-  const QStringList partNames = {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-                                 QStringLiteral("商品编码")};
+  const QStringList partNames = {QStringLiteral("商品大类"), QStringLiteral("商品名称"),
+                                 QStringLiteral("商品规格"), QStringLiteral("商品编码")};
   for (int i = 0; i < 4; ++i)
     keyParts << QStringLiteral("(CASE WHEN p.nulls & %1 THEN NULL ELSE p.%2 END) COLLATE NOCASE AS %2")
                     .arg(1 << i)
                     .arg(partNames[i]);
   sql.text += QStringLiteral("keys AS MATERIALIZED (SELECT p.id AS pid, p.nulls AS nulls, ") +
               keyParts.join(QStringLiteral(", ")) +
-              QStringLiteral(" FROM sum_product p WHERE EXISTS (SELECT 1 FROM sum_total t WHERE t.kind IN (1,2,3,4) "
-                             "AND t.pid=p.id)),\n");
+              QStringLiteral(
+                  " FROM sum_product p WHERE EXISTS (SELECT 1 FROM sum_total t WHERE t.kind IN (1,2,3,4) "
+                  "AND t.pid=p.id)),\n");
 
   // Every set's columns per product, as the reference form's sets give them: f from the
   // sums, g from f's columns.
   QHash<QString, QString> column;  // set column (lower case) -> column of f and g
   SqlFragment fcols, gcols;
-  auto addTo = [&](SqlFragment& cols, const char* setColumn, const QString& name, const SqlFragment& expression) {
+  auto addTo = [&](SqlFragment& cols, const char* setColumn, const QString& name,
+                   const SqlFragment& expression) {
     if (*setColumn) column.insert(QString::fromUtf8(setColumn).toLower(), name);
     cols.text += QStringLiteral(",\n  ");
     cols += expression;
     cols.text += QStringLiteral(" AS ") + name;
   };
-  auto add = [&](const char* setColumn, const QString& name, const SqlFragment& e) { addTo(fcols, setColumn, name, e); };
-  auto addG = [&](const char* setColumn, const QString& name, const SqlFragment& e) { addTo(gcols, setColumn, name, e); };
+  auto add = [&](const char* setColumn, const QString& name, const SqlFragment& e) {
+    addTo(fcols, setColumn, name, e);
+  };
+  auto addG = [&](const char* setColumn, const QString& name, const SqlFragment& e) {
+    addTo(gcols, setColumn, name, e);
+  };
   auto same = [&](const char* setColumn, const char* sameAs) {
     column.insert(QString::fromUtf8(setColumn).toLower(), column.value(QString::fromUtf8(sameAs).toLower()));
   };
@@ -395,7 +412,8 @@ SqlFragment fastStatement(const Filters& f, bool gathered) {
     add("yprk2.入库金额2", QStringLiteral("p_a2"), text(sc(rkW, QStringLiteral("a2"))));
     if (f.pastStock) {
       transferColumn("drsl2.调入数量2", QStringLiteral("t_in2"), QStringLiteral("tin"), QStringLiteral("2"));
-      transferColumn("dcsl2.调出数量2", QStringLiteral("t_out2"), QStringLiteral("tout"), QStringLiteral("2"));
+      transferColumn("dcsl2.调出数量2", QStringLiteral("t_out2"), QStringLiteral("tout"),
+                     QStringLiteral("2"));
       add("ypck2.出库数量2", QStringLiteral("s2_q"),
           text(setQuantity(has(ckW, QStringLiteral("n2")), sc(ckW, QStringLiteral("q2")))));
     }
@@ -420,9 +438,11 @@ SqlFragment fastStatement(const Filters& f, bool gathered) {
     sql += fr.party + PeriodFragment(f.period, sales.date, PeriodScope::InPeriod) + w.goods();
     sql.text += QStringLiteral(" GROUP BY ") + kKey + QStringLiteral("),\n");
     add("ypck1.出库数量1", QStringLiteral("s1_q"),
-        text(QStringLiteral("iif(%1 and coalesce(party.n,0)>0, iif(party.q is null, 0.0, round(party.q,4)), NULL)")
+        text(QStringLiteral(
+                 "iif(%1 and coalesce(party.n,0)>0, iif(party.q is null, 0.0, round(party.q,4)), NULL)")
                  .arg(has(ckW))));
-    addG("ypck1.出库金额1", QStringLiteral("s1_a"), text(QStringLiteral("iif(g0.s1_q is not null, g0.party_a, NULL)")));
+    addG("ypck1.出库金额1", QStringLiteral("s1_a"),
+         text(QStringLiteral("iif(g0.s1_q is not null, g0.party_a, NULL)")));
     add("", QStringLiteral("party_a"), text(QStringLiteral("party.a")));
   } else {
     same("ypck1.出库数量1", "ypck11.出库数量1");
@@ -432,7 +452,8 @@ SqlFragment fastStatement(const Filters& f, bool gathered) {
       same("ypck1.出库金额1", "ypck.累计出库金额");
   }
 
-  sql.text += QStringLiteral("f AS MATERIALIZED (SELECT keys.商品大类, keys.商品名称, keys.商品规格, keys.商品编码");
+  sql.text +=
+      QStringLiteral("f AS MATERIALIZED (SELECT keys.商品大类, keys.商品名称, keys.商品规格, keys.商品编码");
   sql += fcols;
   sql.text += QStringLiteral("\n FROM keys");
   if (gathered)
@@ -441,7 +462,9 @@ SqlFragment fastStatement(const Filters& f, bool gathered) {
   else
     for (const NamedPass& p : passes)
       sql.text += QStringLiteral(" LEFT JOIN %1 ON %1.pid = keys.pid AND keys.nulls = 0").arg(p.name);
-  if (fr.hasParty) sql.text += QStringLiteral(" LEFT JOIN party ON ") + keyJoin(QStringLiteral("party"), QStringLiteral("keys"));
+  if (fr.hasParty)
+    sql.text +=
+        QStringLiteral(" LEFT JOIN party ON ") + keyJoin(QStringLiteral("party"), QStringLiteral("keys"));
   // g adds what is worked out from f's columns (the party's amounts); without a party
   // it is f itself.
   if (gcols.isEmpty()) {
@@ -491,8 +514,8 @@ SqlFragment fastStatement(const Filters& f, bool gathered) {
   sql += withWarehouse(analysis::StockValueCost(CostForm::AllWarehouses, s));
   sql.text += QStringLiteral(" AS cost_all,\n ");
   sql += withWarehouse(analysis::UnitCostRule(s));
-  sql.text += QStringLiteral(" AS unit_cost,\n ") + allWarehouseStock(inG, 4) + QStringLiteral(" AS stock_all,\n ") +
-              warehouseStock(inG, 4) + QStringLiteral(" AS stock_w");
+  sql.text += QStringLiteral(" AS unit_cost,\n ") + allWarehouseStock(inG, 4) +
+              QStringLiteral(" AS stock_all,\n ") + warehouseStock(inG, 4) + QStringLiteral(" AS stock_w");
   if (f.pastStock) sql.text += QStringLiteral(",\n ") + pastStock(inG) + QStringLiteral(" AS stock_past");
   sql.text += QStringLiteral(" FROM g)\n");
 
@@ -505,8 +528,8 @@ SqlFragment fastStatement(const Filters& f, bool gathered) {
   o.stockAll = QStringLiteral("spxx.stock_all");
   o.stockWarehouse = QStringLiteral("spxx.stock_w");
   o.stockPast = QStringLiteral("spxx.stock_past");
-  sql.text += QStringLiteral("SELECT ") + selectList(o, f.pastStock) + QStringLiteral("\n FROM c AS spxx WHERE (1=1)") +
-              movementCondition(f, o);
+  sql.text += QStringLiteral("SELECT ") + selectList(o, f.pastStock) +
+              QStringLiteral("\n FROM c AS spxx WHERE (1=1)") + movementCondition(f, o);
   sql += fr.product;
   sql.text += stockSignCondition(f, o, one) + kOrder;
   return sql;
@@ -544,18 +567,39 @@ void Open(db::Query& query, const Filters& filters, Form form) {
 }
 
 const QStringList& ColumnNames() {
-  static const QStringList names = {
-      QStringLiteral("商品大类"),     QStringLiteral("商品名称"),         QStringLiteral("商品规格"),
-      QStringLiteral("商品编码"),     QStringLiteral("累计进货数量"),     QStringLiteral("仓库进货数量"),
-      QStringLiteral("进货数量"),     QStringLiteral("累计进货金额"),     QStringLiteral("仓库进货金额"),
-      QStringLiteral("进货金额"),     QStringLiteral("仓库调入数量"),     QStringLiteral("调入数量"),
-      QStringLiteral("累计出货数量"), QStringLiteral("仓库出货数量"),     QStringLiteral("出货数量"),
-      QStringLiteral("累计出货金额"), QStringLiteral("仓库出货金额"),     QStringLiteral("出货金额"),
-      QStringLiteral("仓库调出数量"), QStringLiteral("调出数量"),         QStringLiteral("累计销售成本"),
-      QStringLiteral("仓库销售成本"), QStringLiteral("销售成本"),         QStringLiteral("累计利润"),
-      QStringLiteral("仓库利润"),     QStringLiteral("利润"),             QStringLiteral("利润率"),
-      QStringLiteral("所有仓库累计库存数"), QStringLiteral("所有仓库累计库存金额"), QStringLiteral("仓库库存数"),
-      QStringLiteral("仓库库存金额"), QStringLiteral("库存数"),           QStringLiteral("库存金额")};
+  static const QStringList names = {QStringLiteral("商品大类"),
+                                    QStringLiteral("商品名称"),
+                                    QStringLiteral("商品规格"),
+                                    QStringLiteral("商品编码"),
+                                    QStringLiteral("累计进货数量"),
+                                    QStringLiteral("仓库进货数量"),
+                                    QStringLiteral("进货数量"),
+                                    QStringLiteral("累计进货金额"),
+                                    QStringLiteral("仓库进货金额"),
+                                    QStringLiteral("进货金额"),
+                                    QStringLiteral("仓库调入数量"),
+                                    QStringLiteral("调入数量"),
+                                    QStringLiteral("累计出货数量"),
+                                    QStringLiteral("仓库出货数量"),
+                                    QStringLiteral("出货数量"),
+                                    QStringLiteral("累计出货金额"),
+                                    QStringLiteral("仓库出货金额"),
+                                    QStringLiteral("出货金额"),
+                                    QStringLiteral("仓库调出数量"),
+                                    QStringLiteral("调出数量"),
+                                    QStringLiteral("累计销售成本"),
+                                    QStringLiteral("仓库销售成本"),
+                                    QStringLiteral("销售成本"),
+                                    QStringLiteral("累计利润"),
+                                    QStringLiteral("仓库利润"),
+                                    QStringLiteral("利润"),
+                                    QStringLiteral("利润率"),
+                                    QStringLiteral("所有仓库累计库存数"),
+                                    QStringLiteral("所有仓库累计库存金额"),
+                                    QStringLiteral("仓库库存数"),
+                                    QStringLiteral("仓库库存金额"),
+                                    QStringLiteral("库存数"),
+                                    QStringLiteral("库存金额")};
   return names;
 }
 
@@ -590,22 +634,31 @@ QString ColumnTitle(const QString& column, const TitleWords& t, const QString& w
       {QStringLiteral("仓库进货金额"), QStringLiteral("进货统计|") + wc + QStringLiteral("进货金额")},
       {QStringLiteral("进货数量"), QStringLiteral("进货统计|") + period + QStringLiteral("进货数")},
       {QStringLiteral("进货金额"), QStringLiteral("进货统计|") + period + QStringLiteral("进货金额")},
-      {QStringLiteral("仓库调入数量"), QStringLiteral("仓库调拨-调入统计|") + wc + QStringLiteral("累计调入数")},
-      {QStringLiteral("调入数量"), QStringLiteral("仓库调拨-调入统计|") + period + QStringLiteral("调入数量")},
+      {QStringLiteral("仓库调入数量"),
+       QStringLiteral("仓库调拨-调入统计|") + wc + QStringLiteral("累计调入数")},
+      {QStringLiteral("调入数量"),
+       QStringLiteral("仓库调拨-调入统计|") + period + QStringLiteral("调入数量")},
       {QStringLiteral("仓库出货数量"), QStringLiteral("销售统计|") + wc + QStringLiteral("出货数")},
       {QStringLiteral("仓库出货金额"), QStringLiteral("销售统计|") + wc + QStringLiteral("出货金额")},
-      {QStringLiteral("出货数量"), QStringLiteral("销售统计|") + t.partyTitle + salesPeriod + QStringLiteral("出货数")},
-      {QStringLiteral("出货金额"), QStringLiteral("销售统计|") + t.partyTitle + salesPeriod + QStringLiteral("出货金额")},
-      {QStringLiteral("仓库调出数量"), QStringLiteral("仓库调拨-调出统计|") + wc + QStringLiteral("累计调出数")},
-      {QStringLiteral("调出数量"), QStringLiteral("仓库调拨-调出统计|") + period + QStringLiteral("调出数量")},
+      {QStringLiteral("出货数量"),
+       QStringLiteral("销售统计|") + t.partyTitle + salesPeriod + QStringLiteral("出货数")},
+      {QStringLiteral("出货金额"),
+       QStringLiteral("销售统计|") + t.partyTitle + salesPeriod + QStringLiteral("出货金额")},
+      {QStringLiteral("仓库调出数量"),
+       QStringLiteral("仓库调拨-调出统计|") + wc + QStringLiteral("累计调出数")},
+      {QStringLiteral("调出数量"),
+       QStringLiteral("仓库调拨-调出统计|") + period + QStringLiteral("调出数量")},
       {QStringLiteral("仓库库存数"), QStringLiteral("库存统计|") + wc + QStringLiteral("库存数")},
       {QStringLiteral("仓库库存金额"), QStringLiteral("库存统计|") + wc + QStringLiteral("库存金额")},
       {QStringLiteral("库存数"), QStringLiteral("库存统计|") + period + QStringLiteral("库存数")},
       {QStringLiteral("库存金额"), QStringLiteral("库存统计|") + period + QStringLiteral("库存金额")},
       {QStringLiteral("仓库利润"), QStringLiteral("利润统计|") + wc + QStringLiteral("利润")},
-      {QStringLiteral("利润"), QStringLiteral("利润统计|") + t.partyTitle + salesPeriod + QStringLiteral("利润")},
-      {QStringLiteral("销售成本"), QStringLiteral("销售成本统计|") + t.partyTitle + period + QStringLiteral("销售成本")},
-      {QStringLiteral("仓库销售成本"), QStringLiteral("销售成本统计|") + wc + QStringLiteral("仓库累计销售成本")}};
+      {QStringLiteral("利润"),
+       QStringLiteral("利润统计|") + t.partyTitle + salesPeriod + QStringLiteral("利润")},
+      {QStringLiteral("销售成本"),
+       QStringLiteral("销售成本统计|") + t.partyTitle + period + QStringLiteral("销售成本")},
+      {QStringLiteral("仓库销售成本"),
+       QStringLiteral("销售成本统计|") + wc + QStringLiteral("仓库累计销售成本")}};
   return titled.value(column, column);
 }
 

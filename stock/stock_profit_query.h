@@ -17,11 +17,11 @@
 // statement that groups the sums itself, which is also what Open runs on a file that
 // refuses writes.
 
-#include "platform/db/query.h"
-#include "stock/analysis_filters.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "platform/db/query.h"
+#include "stock/analysis_filters.h"
 
 namespace stockprofit {
 

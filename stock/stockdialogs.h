@@ -25,13 +25,13 @@ class StockDialogs : public QObject {
   StockDialogs(SheetContext& context, QObject* parent);
   ~StockDialogs() override;
 
-  TFrmckgl* Frmckgl = nullptr;     // the warehouse dialog the windows share
-  TFrmCK* FrmCK = nullptr;         // made on first use
-  TFrmCKDB* FrmCKDB = nullptr;     // made with the main window
-  TfFGSSJDC* fFGSSJDC = nullptr;   // 导出分仓库数据, made on first use
-  TfFGSSJDR* fFGSSJDR = nullptr;   // 导入分仓库数据, made on first use
-  TFrmYGTC* FrmYGTC = nullptr;     // made on first use
-  QAction* MENUYGTC = nullptr;     // 员工提成 without a place in the menus
+  TFrmckgl* Frmckgl = nullptr;    // the warehouse dialog the windows share
+  TFrmCK* FrmCK = nullptr;        // made on first use
+  TFrmCKDB* FrmCKDB = nullptr;    // made with the main window
+  TfFGSSJDC* fFGSSJDC = nullptr;  // 导出分仓库数据, made on first use
+  TfFGSSJDR* fFGSSJDR = nullptr;  // 导入分仓库数据, made on first use
+  TFrmYGTC* FrmYGTC = nullptr;    // made on first use
+  QAction* MENUYGTC = nullptr;    // 员工提成 without a place in the menus
 
   // The day the commission window's period presets count from; the system date unless a
   // test sets one before the window is made.

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "core/fpreview.h"
-#include "core/gridexport.h"
 #include "core/frmkcdd.h"
+#include "core/gridexport.h"
 #include "core/messages.h"
 #include "core/partners.h"
 #include "core/periodchoice.h"
@@ -346,7 +346,8 @@ void StockProfitSheet::openStockView(bool stockView) {
     msg::notice(this, kNoRight);
     return;
   }
-  setItems(ckkc, warehouses::searchList(context().connection()), warehouses::defaultWarehouse(context().connection()));
+  setItems(ckkc, warehouses::searchList(context().connection()),
+           warehouses::defaultWarehouse(context().connection()));
   FStockViewMode = stockView;
   for (QWidget* w : std::initializer_list<QWidget*>{btspygTC, btspyglr, btKHLR, BTKCSPLR})
     w->setVisible(!stockView);
@@ -417,8 +418,9 @@ void StockProfitSheet::BtnFindXSTJClick() {
                {}, db::Connection::Blanks::Skip),
            Com_kh2->currentText());
   setItems(Com_chr2,
-           QStringList{kSuperUserName} + context().connection().textColumn(QStringLiteral("select userName from userinfo"), {},
-                                                          db::Connection::Blanks::Skip),
+           QStringList{kSuperUserName} +
+               context().connection().textColumn(QStringLiteral("select userName from userinfo"), {},
+                                                 db::Connection::Blanks::Skip),
            Com_chr2->currentText());
   PanelFind->adjustSize();
   PanelFind->move(DBGridEh3->geometry().topLeft() + QPoint(10, 10));
@@ -434,7 +436,8 @@ void StockProfitSheet::RB_SeltimeTypeXstjClick() {
   const analysis::Period p = analysis::PresetPeriod(kind, stockToday_());
   pickers::showPeriod(
       {spSkinLabel15, com_seldayXSTJ, com_seltimeXSTJ, pansely, cbbcomyear, PnlAsjdCx, DateEditFrom}, kind, p,
-      [this] { return analysis::PeriodYears(context().connection()); }, [this] { return analysis::PeriodYears(context().connection()); });
+      [this] { return analysis::PeriodYears(context().connection()); },
+      [this] { return analysis::PeriodYears(context().connection()); });
 }
 
 void StockProfitSheet::AKCCXClick() {
@@ -529,7 +532,8 @@ void StockProfitSheet::applyStockColumns(bool withRows) {
 // ---- alarm and cost switches -----------------------------------------------------------
 
 void StockProfitSheet::refreshLowStockAlarm() {
-  lowStockAlarm_->setAlarm(Rbkcbj->isChecked(), stocktab::alarmQuantity(context().settings().read(setting::kcsl)));
+  lowStockAlarm_->setAlarm(Rbkcbj->isChecked(),
+                           stocktab::alarmQuantity(context().settings().read(setting::kcsl)));
   DBGridEh3->viewport()->update();
 }
 
@@ -542,7 +546,8 @@ void StockProfitSheet::RbkcbjClick() {
 }
 
 void StockProfitSheet::EDKCSLChange() {
-  if (stocktab::keepAlarmQuantity(this, context().settings(), setting::kcsl, EDKCSL->text()) && Rbkcbj->isChecked())
+  if (stocktab::keepAlarmQuantity(this, context().settings(), setting::kcsl, EDKCSL->text()) &&
+      Rbkcbj->isChecked())
     refreshLowStockAlarm();
 }
 
@@ -602,8 +607,8 @@ void StockProfitSheet::cButton_spintClick() {
       const docprint::Bookmarks selected = DBGridEh3->selectedBookmarks();
       if (!selected.empty()) {
         QStringList codes, specs;
-        docprint::CollectSelectedPairs(ADOQkc, QStringLiteral("商品编码"), QStringLiteral("商品规格"), selected,
-                                       &codes, &specs);
+        docprint::CollectSelectedPairs(ADOQkc, QStringLiteral("商品编码"), QStringLiteral("商品规格"),
+                                       selected, &codes, &specs);
         ADOQkc.setFilter(docprint::ProductFilter(ADOQkc, codes, specs));
       }
       report::Report& r = p->RMReport1;

@@ -5,11 +5,11 @@
 // the low-stock alarm, the cost-of-sales switch and the report printing of the list. The
 // statement itself is stock/stock_profit_query.h.
 
-#include "core/sheet.h"
-#include "platform/db/query.h"
-
 #include <QDate>
 #include <functional>
+
+#include "core/sheet.h"
+#include "platform/db/query.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,7 +25,7 @@ class ProductCascade;
 namespace stocktab {
 class KeyMap;
 class LowStockDelegate;
-}
+}  // namespace stocktab
 
 class StockProfitSheet : public Sheet {
   Q_OBJECT
@@ -61,11 +61,11 @@ class StockProfitSheet : public Sheet {
   QComboBox* Com_productXSTJ = nullptr;
   QComboBox* Com_modelXSTJ = nullptr;
   QComboBox* Com_numberXSTJ = nullptr;
-  QComboBox* Com_kh2 = nullptr;     // 客户
-  QComboBox* Com_chr2 = nullptr;    // 出货人
-  QComboBox* comckkc = nullptr;     // warehouse of the query
-  RadioGroup* RGCKIFALL = nullptr;  // item 1: all warehouses beside the chosen one
-  QGroupBox* AKCCX = nullptr;       // stock above, equal to, below zero: items AKCCX_0..2
+  QComboBox* Com_kh2 = nullptr;              // 客户
+  QComboBox* Com_chr2 = nullptr;             // 出货人
+  QComboBox* comckkc = nullptr;              // warehouse of the query
+  RadioGroup* RGCKIFALL = nullptr;           // item 1: all warehouses beside the chosen one
+  QGroupBox* AKCCX = nullptr;                // stock above, equal to, below zero: items AKCCX_0..2
   RadioGroup* RB_SeltimeTypeXstj = nullptr;  // period kind
   QLabel* spSkinLabel15 = nullptr;           // 请选择(必填)
   QDateEdit* com_seldayXSTJ = nullptr;
@@ -75,7 +75,7 @@ class StockProfitSheet : public Sheet {
   QWidget* PnlAsjdCx = nullptr;
   QDateEdit* DateEditFrom = nullptr;
   QDateEdit* DateEditTo = nullptr;
-  QCheckBox* rgwqkc = nullptr;  // past stock
+  QCheckBox* rgwqkc = nullptr;            // past stock
   QPushButton* ButXstjFind = nullptr;     // 查询(F6)
   QPushButton* SBbykc = nullptr;          // 全部商品本月统计(F2)
   QPushButton* spSkinButton11 = nullptr;  // 取消(ESC)
@@ -112,7 +112,7 @@ class StockProfitSheet : public Sheet {
   void EDKCSLChange();
   void EDKCSLExit();
   void RBXSCBClick();
-  void cButton_spintClick();  // 打印(F9): the report of the list
+  void cButton_spintClick();   // 打印(F9): the report of the list
   void spSkinButton10Click();  // 导出EXCEL(F8): the list as the grid shows it
   // The warehouse lists were changed: the query's list gets the warehouses again.
   void refillWarehouses();

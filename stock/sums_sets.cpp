@@ -21,14 +21,16 @@ SqlFragment text(const QString& t) { return {t, {}}; }
 // sum_day is keyed by kind, warehouse and day: all warehouses are named too, so a range of
 // days is read as one range per warehouse.
 SqlFragment dayWarehouseOf(const SqlFragment& inWarehouse) {
-  return inWarehouse.text.isEmpty() ? text(QStringLiteral(" AND wid IN (SELECT id FROM sum_place)")) : inWarehouse;
+  return inWarehouse.text.isEmpty() ? text(QStringLiteral(" AND wid IN (SELECT id FROM sum_place)"))
+                                    : inWarehouse;
 }
 
 // min or max of the day sums of the kind (`dated`: day > 0), one key lookup per warehouse.
 qint64 dayLimit(db::Connection& conn, goodssums::Kind kind, const char* which, bool dated) {
   return conn
-      .scalar(QStringLiteral("SELECT coalesce(%2(d),0) FROM (SELECT (SELECT %2(day) FROM sum_day WHERE kind=%1 AND "
-                             "wid=p.id%3) AS d FROM sum_place p)")
+      .scalar(QStringLiteral(
+                  "SELECT coalesce(%2(d),0) FROM (SELECT (SELECT %2(day) FROM sum_day WHERE kind=%1 AND "
+                  "wid=p.id%3) AS d FROM sum_place p)")
                   .arg(int(kind))
                   .arg(QLatin1String(which), dated ? QStringLiteral(" AND day>0") : QString()))
       .toLongLong();
@@ -62,8 +64,11 @@ SqlFragment DayCondition(const analysis::Period& p, PeriodScope scope) {
                       : p.kind == PeriodKind::Month ? QDate(p.year, p.month, 1)
                                                     : QDate(p.year, 1, 1);
   if (p.kind == PeriodKind::Day) return {QStringLiteral(" AND day=?"), {goodssums::DayNumber(first)}};
-  if (dayBound) return {QStringLiteral(" AND day>=? AND day<=?"), {goodssums::DayNumber(first), goodssums::DayNumber(end)}};
-  return {QStringLiteral(" AND day>=? AND day<?"), {goodssums::DayNumber(first), goodssums::DayNumber(end.addDays(1))}};
+  if (dayBound)
+    return {QStringLiteral(" AND day>=? AND day<=?"),
+            {goodssums::DayNumber(first), goodssums::DayNumber(end)}};
+  return {QStringLiteral(" AND day>=? AND day<?"),
+          {goodssums::DayNumber(first), goodssums::DayNumber(end.addDays(1))}};
 }
 
 // The running sums (stock/goods_sums.h) of one kind per product: the whole sums, those of
@@ -93,11 +98,13 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
                       value(QStringLiteral("t.nq"), QStringLiteral("t.q")) + QStringLiteral(" AS q"),
                       value(QStringLiteral("t.na"), QStringLiteral("t.a")) + QStringLiteral(" AS a")};
   if (purchases)
-    cols << QStringLiteral("t.np AS np") << value(QStringLiteral("t.np"), QStringLiteral("t.qp")) + QStringLiteral(" AS qp")
+    cols << QStringLiteral("t.np AS np")
+         << value(QStringLiteral("t.np"), QStringLiteral("t.qp")) + QStringLiteral(" AS qp")
          << value(QStringLiteral("t.nap"), QStringLiteral("t.ap")) + QStringLiteral(" AS ap");
   SqlFragment sql = text(name + QStringLiteral(" AS MATERIALIZED (SELECT "));
   if (withPeriod)
-    cols << QStringLiteral("d1.n_1 AS n1") << value(QStringLiteral("d1.nq_1"), QStringLiteral("d1.q_1")) + QStringLiteral(" AS q1")
+    cols << QStringLiteral("d1.n_1 AS n1")
+         << value(QStringLiteral("d1.nq_1"), QStringLiteral("d1.q_1")) + QStringLiteral(" AS q1")
          << value(QStringLiteral("d1.na_1"), QStringLiteral("d1.a_1")) + QStringLiteral(" AS a1");
   auto upToEnd = [](const QString& column) {
     return QStringLiteral("(t.%1-coalesce(d2.%1_2,0))").arg(column);
@@ -120,9 +127,10 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
   // Each scope grouped on its own: plain sums cost less than sums filtered by scope.
   auto daySums = [&](const QString& suffix, const QString& branches) {
     QStringList sums;
-    for (const char* c : {"n", "nq", "q", "na", "a"}) sums << QStringLiteral("sum(%1) AS %1_%2").arg(c, suffix);
-    return QStringLiteral(" LEFT JOIN (SELECT pid, ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-           branches;
+    for (const char* c : {"n", "nq", "q", "na", "a"})
+      sums << QStringLiteral("sum(%1) AS %1_%2").arg(c, suffix);
+    return QStringLiteral(" LEFT JOIN (SELECT pid, ") + sums.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM (") + branches;
   };
   const QString branch = QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=") + k;
   if (withPeriod) {
@@ -152,10 +160,12 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
 
 SqlFragment PeriodPass(const QString& name, goodssums::Kind kind, const SqlFragment& inWarehouse,
                        const analysis::Period& period, const QString& products) {
-  SqlFragment sql = text(name + QStringLiteral(" AS MATERIALIZED (SELECT pid, sum(n) AS n1, iif(sum(nq)>0, "
-                                               "sum(q)/1000000.0, NULL) AS q1, iif(sum(na)>0, sum(a)/1000000.0, NULL) "
-                                               "AS a1 FROM sum_day WHERE kind=") +
-                         QString::number(int(kind)));
+  SqlFragment sql =
+      text(name +
+           QStringLiteral(" AS MATERIALIZED (SELECT pid, sum(n) AS n1, iif(sum(nq)>0, "
+                          "sum(q)/1000000.0, NULL) AS q1, iif(sum(na)>0, sum(a)/1000000.0, NULL) "
+                          "AS a1 FROM sum_day WHERE kind=") +
+           QString::number(int(kind)));
   sql += DayCondition(period, PeriodScope::InPeriod);
   sql += dayWarehouseOf(inWarehouse);
   sql.text += products + QStringLiteral(" GROUP BY pid),\n");

@@ -5,12 +5,11 @@
 // own sum would be (NULL where no line has a value).
 
 #include <QList>
+#include <vector>
 
 #include "platform/db/connection.h"
 #include "stock/analysis_filters.h"
 #include "stock/goods_sums.h"
-
-#include <vector>
 
 namespace sumssets {
 
@@ -44,15 +43,16 @@ analysis::SqlFragment DayCondition(const analysis::Period& period, analysis::Per
 // less those past the end, exact as the sums are whole millionths).
 // `products`, when not empty, is a condition on pid that keeps the products asked for
 // (" AND pid IN (SELECT pid FROM kp)").
-analysis::SqlFragment Pass(const QString& name, goodssums::Kind kind, const analysis::SqlFragment& inWarehouse,
-                           const analysis::Period& period, bool withPeriod, bool withPastEnd,
-                           const QString& products = QString());
+analysis::SqlFragment Pass(const QString& name, goodssums::Kind kind,
+                           const analysis::SqlFragment& inWarehouse, const analysis::Period& period,
+                           bool withPeriod, bool withPastEnd, const QString& products = QString());
 
 // "<name> AS MATERIALIZED (SELECT pid, n1, q1, a1 ...)," : the kind's sums of the period
 // only, as in Pass, read from the period's day rows alone (a product without lines in
 // the period has no row).
-analysis::SqlFragment PeriodPass(const QString& name, goodssums::Kind kind, const analysis::SqlFragment& inWarehouse,
-                                 const analysis::Period& period, const QString& products = QString());
+analysis::SqlFragment PeriodPass(const QString& name, goodssums::Kind kind,
+                                 const analysis::SqlFragment& inWarehouse, const analysis::Period& period,
+                                 const QString& products = QString());
 
 // Passes gathered row by row rather than grouped by the engine, which sorts the day rows
 // of a period to group them (reading them costs about a third of that). Gather writes

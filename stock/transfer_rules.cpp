@@ -196,8 +196,9 @@ std::optional<QString> entryRefusal(db::Connection& conn, const TransferInput& i
   }
 
   const std::pair<const char*, QString> texts[] = {
-      {"调出仓库", in.source.trimmed()}, {"调入仓库", in.destination.trimmed()}, {"商品编码", in.code.trimmed()},
-      {"商品规格", in.spec.trimmed()},   {"经手人", in.handler.trimmed()},       {"备注", in.remark.trimmed()}};
+      {"调出仓库", in.source.trimmed()}, {"调入仓库", in.destination.trimmed()},
+      {"商品编码", in.code.trimmed()},   {"商品规格", in.spec.trimmed()},
+      {"经手人", in.handler.trimmed()},  {"备注", in.remark.trimmed()}};
   for (const auto& [column, text] : texts) {
     const QString name = QString::fromUtf8(column);
     const QString m = fieldrules::lengthError(conn, QStringLiteral("ckdb"), name, name, text);
@@ -238,8 +239,8 @@ WriteResult addTransfer(db::Connection& conn, const TransferInput& in, bool chec
     const QVariant price = storedNumber(in.price);
     if (checkStock) {
       const std::optional<QString> refusal =
-          trade::NoNegativeStockCheckAtWrite(conn, in.code, in.spec, in.source.trimmed(), quantityText(quantity),
-                                             trade::StockCheckKind::Transfer);
+          trade::NoNegativeStockCheckAtWrite(conn, in.code, in.spec, in.source.trimmed(),
+                                             quantityText(quantity), trade::StockCheckKind::Transfer);
       if (refusal) return failed(*refusal);
     }
     conn.execute(

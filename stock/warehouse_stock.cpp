@@ -1,7 +1,8 @@
 #include "stock/warehouse_stock.h"
 
-#include <QSet>
 #include <sqlite3.h>
+
+#include <QSet>
 
 #include "platform/db/like.h"
 #include "stock/goods_sums.h"
@@ -38,7 +39,8 @@ const QString kProductKeys = QStringLiteral(
 // one rounding to 4 decimals at the end.
 QString warehouseStock(qsizetype places) {
   QStringList marks(places, QStringLiteral("?"));
-  return QStringLiteral("total(case when wid in (%1) then (case kind when 1 then q when 3 then q else -q end) end)")
+  return QStringLiteral(
+             "total(case when wid in (%1) then (case kind when 1 then q when 3 then q else -q end) end)")
       .arg(marks.join(QLatin1Char(',')));
 }
 
@@ -49,7 +51,8 @@ QList<QList<qint64>> placeIds(db::Connection& conn, const QStringList& names) {
   QList<QList<qint64>> out;
   for (const QString& name : names) {
     QList<qint64> ids;
-    db::Statement st(conn, QStringLiteral("select id from sum_place where nul=0 and trim(name)=? collate nocase"),
+    db::Statement st(conn,
+                     QStringLiteral("select id from sum_place where nul=0 and trim(name)=? collate nocase"),
                      {name.trimmed()});
     while (st.step()) ids << sqlite3_column_int64(st.handle(), 0);
     out << ids;
@@ -65,9 +68,11 @@ QStringList WarehouseNames(db::Connection& conn) {
   // The warehouses of the lines are those the running sums hold.
   goodssums::Ready(conn);
   return conn.textColumn(
-      QStringLiteral("select 仓库名称 from (select trim(name) as 仓库名称 from sum_place where nul=0 and exists "
-                     "(select 1 from sum_total where wid=sum_place.id)) where 仓库名称<>'' group by 仓库名称 collate nocase order by "
-                     "仓库名称 collate nocase"),
+      QStringLiteral(
+          "select 仓库名称 from (select trim(name) as 仓库名称 from sum_place where nul=0 and exists "
+          "(select 1 from sum_total where wid=sum_place.id)) where 仓库名称<>'' group by 仓库名称 collate "
+          "nocase order by "
+          "仓库名称 collate nocase"),
       {}, db::Connection::Blanks::Skip);
 }
 
@@ -116,7 +121,8 @@ Statement Build(const Request& request, const QList<QList<qint64>>& places) {
   }
   st.chosenTotal = !request.chosen.isEmpty() && request.chosen.size() != request.listed;
   if (st.chosenTotal)
-    columns += QStringLiteral(", round((%1)/1000000.0,4) as %2").arg(chosenSum.join(QLatin1Char('+')), kChosenTotal);
+    columns +=
+        QStringLiteral(", round((%1)/1000000.0,4) as %2").arg(chosenSum.join(QLatin1Char('+')), kChosenTotal);
 
   QString where;
   if (!request.allProducts) {
@@ -131,12 +137,14 @@ Statement Build(const Request& request, const QList<QList<qint64>>& places) {
     st.params << db::likeContains(p.code.trimmed());
   }
 
-  st.sql = QStringLiteral("with pv as materialized (select pid") + sums +
-           QStringLiteral(", total(case kind when 1 then q when 2 then -q end) as stock from sum_total group by pid), ") +
-           kProductKeys + QStringLiteral(" select c as 商品大类, n as 商品名称, s as 商品规格, k as 商品编码") + columns +
-           QStringLiteral(", round(pv.stock/1000000.0,4) as ") + kAllTotal +
-           QStringLiteral(" from pv join keys on keys.pid=pv.pid where (1=1)") + where +
-           QStringLiteral(" order by c, n, s, k");
+  st.sql =
+      QStringLiteral("with pv as materialized (select pid") + sums +
+      QStringLiteral(
+          ", total(case kind when 1 then q when 2 then -q end) as stock from sum_total group by pid), ") +
+      kProductKeys + QStringLiteral(" select c as 商品大类, n as 商品名称, s as 商品规格, k as 商品编码") +
+      columns + QStringLiteral(", round(pv.stock/1000000.0,4) as ") + kAllTotal +
+      QStringLiteral(" from pv join keys on keys.pid=pv.pid where (1=1)") + where +
+      QStringLiteral(" order by c, n, s, k");
   return st;
 }
 

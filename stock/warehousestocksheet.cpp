@@ -322,7 +322,8 @@ void WarehouseStockSheet::formatWarehouseStockGrid(const warehousestock::Stateme
 }
 
 void WarehouseStockSheet::refreshWarehouseAlarm() {
-  warehouseAlarm_->setAlarm(RbCKkcbj->isChecked(), stocktab::alarmQuantity(context().settings().read(setting::GCKkcsl)));
+  warehouseAlarm_->setAlarm(RbCKkcbj->isChecked(),
+                            stocktab::alarmQuantity(context().settings().read(setting::GCKkcsl)));
   DGCK->viewport()->update();
 }
 
@@ -357,5 +358,6 @@ void WarehouseStockSheet::BtprintGCKKCClick() {
 }
 
 void WarehouseStockSheet::btGckkcexcelClick() {
-  ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DGCK, {kTitle}, QStringLiteral("导出EXCEL失败！\n"));
+  ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DGCK, {kTitle},
+                          QStringLiteral("导出EXCEL失败！\n"));
 }

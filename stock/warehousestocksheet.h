@@ -4,11 +4,11 @@
 // the warehouse ticks, the low-stock alarm, printing and export. The statement is
 // stock/warehouse_stock.h.
 
+#include <QList>
+
 #include "core/sheet.h"
 #include "platform/db/query.h"
 #include "stock/warehouse_stock.h"
-
-#include <QList>
 
 class QCheckBox;
 class QComboBox;
@@ -39,19 +39,19 @@ class WarehouseStockSheet : public Sheet {
   QPushButton* bGspkc = nullptr;        // 商品库存(F11): the stock view of 库存利润
   QCheckBox* RbCKkcbj = nullptr;        // 是否设置库存报警数量 (setting GCKkcbj)
   QWidget* plGCKkcbj = nullptr;
-  QLineEdit* EDGCKKCSL = nullptr;       // alarm quantity (setting GCKkcsl)
-  QWidget* PaneLfindck = nullptr;       // the find panel, hidden until 查询(F5)
-  QGroupBox* RGSPXXCX = nullptr;        // 按商品内容查询
+  QLineEdit* EDGCKKCSL = nullptr;  // alarm quantity (setting GCKkcsl)
+  QWidget* PaneLfindck = nullptr;  // the find panel, hidden until 查询(F5)
+  QGroupBox* RGSPXXCX = nullptr;   // 按商品内容查询
   QComboBox* Com_productClassGckkc = nullptr;
   QComboBox* Com_productGCKKC = nullptr;
   QComboBox* Com_modelGCKKC = nullptr;
   QComboBox* Com_numberGCKKC = nullptr;
-  QGroupBox* RGACKCX = nullptr;         // 按仓库查询
-  QWidget* RCGcklb = nullptr;           // the warehouse ticks, items RCGcklb_0, RCGcklb_1...
-  QPushButton* DCKQBxz = nullptr;       // 选中全部仓库(F2)
-  QPushButton* DCKQBbx = nullptr;       // 取消全部仓库(F3)
-  QPushButton* btfindckkc = nullptr;    // 查询(F5)
-  QPushButton* BtnESCCKKC = nullptr;    // 取消(ESC)
+  QGroupBox* RGACKCX = nullptr;       // 按仓库查询
+  QWidget* RCGcklb = nullptr;         // the warehouse ticks, items RCGcklb_0, RCGcklb_1...
+  QPushButton* DCKQBxz = nullptr;     // 选中全部仓库(F2)
+  QPushButton* DCKQBbx = nullptr;     // 取消全部仓库(F3)
+  QPushButton* btfindckkc = nullptr;  // 查询(F5)
+  QPushButton* BtnESCCKKC = nullptr;  // 取消(ESC)
 
   // 1 while 显示所有商品库存 runs the query, else 0.
   int FAllProducts = 0;

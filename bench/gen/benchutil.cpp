@@ -1,22 +1,20 @@
 #include "gen/benchutil.h"
 
-#include "gen/generator.h"
-#include "platform/db/connection.h"
-#include "platform/db/error.h"
-#include "stock/indexes.h"
-
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+
+#include "gen/generator.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "stock/indexes.h"
 
 namespace benchgen {
 
@@ -40,19 +38,23 @@ QString databaseFileIn(const QString& folder) {
 }
 
 void fillGoodsIn(db::Connection& conn, int lines, const QString& productName) {
-  conn.execute(QStringLiteral("create table ypRk (id counter, 商品大类 varchar(50), 商品名称 varchar(50), "
-                              "商品规格 varchar(50), 商品编码 varchar(50), 入库日期 datetime, 入库数量 FLOAT, "
-                              "入库单价 FLOAT, 合计 FLOAT, 已付金额 FLOAT, 欠款金额 FLOAT, 供货商 varchar(50), "
-                              "入库人 varchar(50), 仓库 varchar(50), 单据号 varchar(50), 备注 memo, 是否还款 bit)"));
-  conn.executeNative(QStringLiteral(
-      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT ?) "
-      "INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库日期, 入库数量, 入库单价, 合计, 已付金额, 欠款金额, "
-      "供货商, 入库人, 仓库, 单据号, 备注, 是否还款) "
-      "SELECT '类别' || (x % 40), ? || (x % 5000), '规格' || (x % 7), 'C' || (x % 5000), "
-      "date('2019-01-01', '+' || (x % 1800) || ' days'), x % 9 + 1, (x % 500) / 4.0, (x % 9 + 1) * (x % 500) / 4.0, "
-      "(x % 9 + 1) * (x % 500) / 4.0, 0, '供货商' || (x % 100), '员工' || (x % 10), '仓库' || (x % 10), "
-      "'2019010100' || (x % 1000), '', x % 2 FROM n"),
-                     {lines, productName});
+  conn.execute(
+      QStringLiteral("create table ypRk (id counter, 商品大类 varchar(50), 商品名称 varchar(50), "
+                     "商品规格 varchar(50), 商品编码 varchar(50), 入库日期 datetime, 入库数量 FLOAT, "
+                     "入库单价 FLOAT, 合计 FLOAT, 已付金额 FLOAT, 欠款金额 FLOAT, 供货商 varchar(50), "
+                     "入库人 varchar(50), 仓库 varchar(50), 单据号 varchar(50), 备注 memo, 是否还款 bit)"));
+  conn.executeNative(
+      QStringLiteral(
+          "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT ?) "
+          "INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库日期, 入库数量, 入库单价, 合计, "
+          "已付金额, 欠款金额, "
+          "供货商, 入库人, 仓库, 单据号, 备注, 是否还款) "
+          "SELECT '类别' || (x % 40), ? || (x % 5000), '规格' || (x % 7), 'C' || (x % 5000), "
+          "date('2019-01-01', '+' || (x % 1800) || ' days'), x % 9 + 1, (x % 500) / 4.0, (x % 9 + 1) * (x % "
+          "500) / 4.0, "
+          "(x % 9 + 1) * (x % 500) / 4.0, 0, '供货商' || (x % 100), '员工' || (x % 10), '仓库' || (x % 10), "
+          "'2019010100' || (x % 1000), '', x % 2 FROM n"),
+      {lines, productName});
 }
 
 void openWithIndexes(db::Connection& conn, const QString& folder) {

@@ -3,11 +3,10 @@
 // filled with goods-in lines, timing one step and summing up repeated timings.
 
 #include <QString>
-
-#include "platform/db/connection.h"
-
 #include <functional>
 #include <vector>
+
+#include "platform/db/connection.h"
 
 class QTemporaryDir;
 namespace db {

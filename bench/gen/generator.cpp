@@ -1,19 +1,18 @@
 #include "gen/generator.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "platform/db/connection.h"
 #include "platform/db/dates.h"
 #include "stock/indexes.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-
-#include <cmath>
-#include <random>
-#include <stdexcept>
-#include <vector>
 
 namespace benchgen {
 namespace {
@@ -31,7 +30,9 @@ class Random {
   double real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(engine_); }
   bool chance(double p) { return real(0, 1) < p; }
   template <typename T>
-  const T& pick(const std::vector<T>& v) { return v[size_t(between(0, int(v.size()) - 1))]; }
+  const T& pick(const std::vector<T>& v) {
+    return v[size_t(between(0, int(v.size()) - 1))];
+  }
 
  private:
   std::mt19937_64 engine_;
@@ -44,9 +45,12 @@ double cents(double x) { return std::round(x * 100) / 100; }
 // flush() writes what is left.
 class BatchInsert {
  public:
-  BatchInsert(db::Connection& conn, const QString& table, const QStringList& columns, int rowsPerStatement = 200)
-      : conn_(conn), head_(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u','))),
-        width_(int(columns.size())), perStatement_(rowsPerStatement) {
+  BatchInsert(db::Connection& conn, const QString& table, const QStringList& columns,
+              int rowsPerStatement = 200)
+      : conn_(conn),
+        head_(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u','))),
+        width_(int(columns.size())),
+        perStatement_(rowsPerStatement) {
     QStringList marks;
     for (int i = 0; i < width_; ++i) marks << QStringLiteral("?");
     rowMarks_ = u'(' + marks.join(u',') + u')';
@@ -85,12 +89,13 @@ class BatchInsert {
 };
 
 const std::vector<QString> kKinds = {
-    "饮料", "零食", "粮油", "调味品", "日化", "洗护", "文具", "办公用品", "五金", "电工",
-    "厨具", "餐具", "家纺", "服装", "鞋帽", "箱包", "玩具", "母婴", "保健品", "茶叶",
-    "酒水", "乳制品", "冷冻食品", "干货", "水果", "蔬菜", "肉类", "水产", "烟草", "家电配件",
-    "数码配件", "汽车用品", "园艺", "宠物用品", "体育用品", "乐器", "图书", "药品", "化妆品", "清洁用品"};
-const std::vector<QString> kSpecs = {"500ml", "1L", "250g", "500g", "1kg", "5kg", "12支/盒", "24瓶/箱",
-                                     "6罐/组", "大号", "中号", "小号", "红色", "蓝色", "A4", "10只装"};
+    "饮料", "零食",     "粮油",     "调味品", "日化", "洗护",     "文具",     "办公用品",
+    "五金", "电工",     "厨具",     "餐具",   "家纺", "服装",     "鞋帽",     "箱包",
+    "玩具", "母婴",     "保健品",   "茶叶",   "酒水", "乳制品",   "冷冻食品", "干货",
+    "水果", "蔬菜",     "肉类",     "水产",   "烟草", "家电配件", "数码配件", "汽车用品",
+    "园艺", "宠物用品", "体育用品", "乐器",   "图书", "药品",     "化妆品",   "清洁用品"};
+const std::vector<QString> kSpecs = {"500ml",  "1L",   "250g", "500g", "1kg",  "5kg",  "12支/盒", "24瓶/箱",
+                                     "6罐/组", "大号", "中号", "小号", "红色", "蓝色", "A4",      "10只装"};
 const std::vector<QString> kWarehouseNames = {"东城仓库", "西城仓库", "南区仓库", "北区仓库", "开发区仓库",
                                               "城南门市", "城北门市", "批发部",   "零售部",   "网店仓"};
 
@@ -118,8 +123,9 @@ Summary generate(const QString& folder, const Options& o) {
   // Users.
   std::vector<QString> clerks;
   {
-    BatchInsert users(conn, "userinfo",
-                      {"userId", "userPass", "userName", "rkright", "ckright", "kcright", "statright", "khglright"});
+    BatchInsert users(
+        conn, "userinfo",
+        {"userId", "userPass", "userName", "rkright", "ckright", "kcright", "statright", "khglright"});
     for (int i = 1; i <= o.users; ++i) {
       const QString name = QStringLiteral("员工%1").arg(i, 2, 10, QLatin1Char('0'));
       clerks.push_back(name);
@@ -134,8 +140,8 @@ Summary generate(const QString& folder, const Options& o) {
   {
     BatchInsert ckxx(conn, "ckxx", {"仓库名称", "负责人", "联系电话", "仓库地址", "默认仓库"});
     for (int i = 0; i < o.warehouses; ++i) {
-      const QString name = i < int(kWarehouseNames.size()) ? kWarehouseNames[size_t(i)]
-                                                            : QStringLiteral("分仓%1").arg(i + 1);
+      const QString name =
+          i < int(kWarehouseNames.size()) ? kWarehouseNames[size_t(i)] : QStringLiteral("分仓%1").arg(i + 1);
       warehouses.push_back(name);
       ckxx.add({name, rnd.pick(clerks), QStringLiteral("0571-8%1").arg(rnd.between(1000000, 9999999)),
                 QStringLiteral("工业路%1号").arg(i + 1), i == 0 ? 1 : 0});
@@ -149,11 +155,12 @@ Summary generate(const QString& folder, const Options& o) {
   std::vector<QString> customers, suppliers;
   {
     BatchInsert khghs(conn, "KhGHS",
-                      {"Peocode", "PeoTel", "PeoContPeoname", "PeoCompanyname", "PeoAddr", "Peomobil", "Peoywy",
-                       "仓库", "PeoDXTX", "Peotype"});
+                      {"Peocode", "PeoTel", "PeoContPeoname", "PeoCompanyname", "PeoAddr", "Peomobil",
+                       "Peoywy", "仓库", "PeoDXTX", "Peotype"});
     auto addPartner = [&](const QString& code, const char* type) {
-      khghs.add({code, QStringLiteral("0571-8%1").arg(rnd.between(1000000, 9999999)), QStringLiteral("联系人"),
-                 code + QStringLiteral("有限公司"), QStringLiteral("人民路%1号").arg(rnd.between(1, 999)),
+      khghs.add({code, QStringLiteral("0571-8%1").arg(rnd.between(1000000, 9999999)),
+                 QStringLiteral("联系人"), code + QStringLiteral("有限公司"),
+                 QStringLiteral("人民路%1号").arg(rnd.between(1, 999)),
                  QStringLiteral("13%1").arg(rnd.between(100000000, 999999999)), rnd.pick(clerks), warehouse(),
                  rnd.chance(0.3) ? 1 : 0, QString::fromLatin1(type)});
     };
@@ -211,12 +218,11 @@ Summary generate(const QString& folder, const Options& o) {
       const QString partner = rnd.pick(partners);
       const QString store = warehouse();
       const QString clerk = rnd.pick(clerks);
-      const QString number =
-          document ? QStringLiteral("%1%2%3")
-                         .arg(dayKeys[day])
-                         .arg(++perDay[day], 4, 10, QLatin1Char('0'))
-                         .arg(QChar(u'A' + rnd.between(0, 25)))
-                   : QString();
+      const QString number = document ? QStringLiteral("%1%2%3")
+                                            .arg(dayKeys[day])
+                                            .arg(++perDay[day], 4, 10, QLatin1Char('0'))
+                                            .arg(QChar(u'A' + rnd.between(0, 25)))
+                                      : QString();
       for (int k = 0; k < size && written < count; ++k, ++written) {
         const Product& p = rnd.pick(products);
         const double unit = purchase ? p.cost : p.price;

@@ -1,19 +1,17 @@
 #include "platform/db/connection.h"
 
-#include "platform/progress.h"
-
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/db/storage_rules.h"
 #include "platform/db/value.h"
 #include "platform/decimal.h"
+#include "platform/progress.h"
 
 namespace db {
 
@@ -85,9 +83,8 @@ bool Connection::quickCheck() {
 
 void Connection::refuseWriteWhenDamaged(sqlite3_stmt* statement) {
   if (!damaged_ || sqlite3_stmt_readonly(statement)) return;
-  const QString message = damageMessage_.isEmpty()
-                              ? QStringLiteral("数据库文件已损坏，不能写入: ") + path_
-                              : damageMessage_;
+  const QString message =
+      damageMessage_.isEmpty() ? QStringLiteral("数据库文件已损坏，不能写入: ") + path_ : damageMessage_;
   throw Error::damage(message);
 }
 
@@ -227,8 +224,7 @@ qint64 Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); 
 bool Connection::backupTo(const QString& path, progress::Progress* progress) {
   if (depth_ > 0) throw Error(QStringLiteral("事务进行中，不能复制数据库"));
   sqlite3* source = handle();
-  if (QFileInfo(path).isFile() && !QFile::remove(path))
-    throw Error(QStringLiteral("无法替换文件: ") + path);
+  if (QFileInfo(path).isFile() && !QFile::remove(path)) throw Error(QStringLiteral("无法替换文件: ") + path);
   const QByteArray file = path.toUtf8();
   // Made here, so it is private from the first byte (the engine would make it 0644).
   const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -250,8 +246,10 @@ bool Connection::backupTo(const QString& path, progress::Progress* progress) {
         }
       } while (rc == SQLITE_OK && !stopped);
       sqlite3_backup_finish(copy);  // the step's code tells the outcome
-      if (rc == SQLITE_DONE || stopped) rc = SQLITE_OK;
-      else message = QString::fromUtf8(sqlite3_errstr(rc));
+      if (rc == SQLITE_DONE || stopped)
+        rc = SQLITE_OK;
+      else
+        message = QString::fromUtf8(sqlite3_errstr(rc));
     } else {
       rc = sqlite3_errcode(target);
       message = QString::fromUtf8(sqlite3_errmsg(target));

@@ -7,7 +7,8 @@ namespace db {
 // the layer raises itself).
 class Error : public MessageError {
  public:
-  explicit Error(const QString& message, int engineCode = 0) : MessageError(message), engineCode_(engineCode) {}
+  explicit Error(const QString& message, int engineCode = 0)
+      : MessageError(message), engineCode_(engineCode) {}
   int engineCode() const { return engineCode_; }
   // The file is damaged or no database (SQLITE_CORRUPT, SQLITE_NOTADB), or a write was
   // refused because the connection met such damage earlier.

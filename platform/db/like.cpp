@@ -16,7 +16,9 @@ QString likeEscaped(const QString& text) {
 
 QString likeContains(const QString& text) { return u'%' + likeEscaped(text) + u'%'; }
 
-QString likeCondition(const QString& column) { return column + QStringLiteral(" LIKE ?") + likeEscapeClause(); }
+QString likeCondition(const QString& column) {
+  return column + QStringLiteral(" LIKE ?") + likeEscapeClause();
+}
 
 void appendLikeContains(QString& sql, Params& params, const QString& column, const QString& text) {
   sql += QStringLiteral(" AND ") + likeCondition(column);

@@ -4,9 +4,9 @@
 //   q.open("select * from KhGHS where Peocode like ?" + db::likeEscapeClause(),
 //          {db::likeContains(typed)});
 
-#include "platform/db/connection.h"
-
 #include <QString>
+
+#include "platform/db/connection.h"
 
 namespace db {
 

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
-
 #include <algorithm>
 #include <memory>
 

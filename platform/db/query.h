@@ -183,7 +183,7 @@ class Query : public QObject {
   size_t textBytes() const { return rows_.textBytes(); }
 
  signals:
-  void layoutReset();  // opened, closed, sorted, filtered, rows added or removed
+  void layoutReset();                     // opened, closed, sorted, filtered, rows added or removed
   void rowsFetched(int first, int last);  // positions read in by fetchMore, at the end
   void fetchFinished();                   // every row is read
   void rowChanged(int position);

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "platform/db/error.h"
-#include "platform/decimal.h"
 #include "platform/db/value.h"
+#include "platform/decimal.h"
 
 namespace db {
 

@@ -9,7 +9,6 @@
 // (a window's click, a timer) has to wait for the statement's end.
 
 #include <QElapsedTimer>
-
 #include <functional>
 
 namespace db {

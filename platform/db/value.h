@@ -3,10 +3,10 @@
 // the engine's types, used for bound parameters and for values written into a result.
 // Dates become their stored text (db::dateText); booleans 1 and 0.
 
-#include "platform/db/resultset.h"
-
 #include <QByteArray>
 #include <QVariant>
+
+#include "platform/db/resultset.h"
 
 namespace db {
 

@@ -1,15 +1,17 @@
 #include "platform/db/yearlist.h"
 
-#include "platform/db/connection.h"
-
 #include <algorithm>
 #include <set>
+
+#include "platform/db/connection.h"
 
 namespace db {
 
 namespace {
 
-QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+QString quoted(const QString& name) {
+  return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
 
 // Greater than every text that starts with `prefix` (U+10FFFF is the largest character,
 // and sorts after every other in UTF-8 byte order).
@@ -25,7 +27,8 @@ QStringList distinctYearTexts(Connection& conn, const QList<DateColumn>& dates) 
     // Numbers sort before every text, so they are walked apart: one distinct value at a
     // time (the program never writes a date as a number), read as substr reads them.
     const QString firstNumber = QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 < ''").arg(column, table);
-    const QString nextNumber = QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 > ? AND %1 < ''").arg(column, table);
+    const QString nextNumber =
+        QStringLiteral("SELECT min(%1) FROM %2 WHERE %1 > ? AND %1 < ''").arg(column, table);
     for (QVariant value = conn.scalar(firstNumber); value.isValid() && !value.isNull();
          value = conn.scalar(nextNumber, {value}))
       years.insert(conn.scalar(QStringLiteral("SELECT substr(?, 1, 4)"), {value}).toString());

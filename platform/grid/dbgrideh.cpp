@@ -1,16 +1,15 @@
 #include "platform/grid/dbgrideh.h"
 
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <algorithm>
+
 #include "platform/grid/gridfooter.h"
 #include "platform/grid/gridheader.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/layoutfile.h"
 #include "platform/grid/numberformat.h"
 #include "platform/grid/titlesort.h"
-
-#include <QResizeEvent>
-#include <QScrollBar>
-
-#include <algorithm>
 
 namespace grid {
 
@@ -101,10 +100,18 @@ std::vector<ColumnSpec> DBGridEh::automaticColumns() const {
     ColumnSpec c;
     c.field = query_->fieldNames().at(f);
     switch (query_->fieldKind(f)) {
-      case db::ColumnKind::Boolean: c.width = 50; break;
-      case db::ColumnKind::Number: c.width = 80; break;
-      case db::ColumnKind::Date: c.width = fm.horizontalAdvance(QStringLiteral("0000-00-00 ")) + 12; break;
-      default: c.width = 100; break;
+      case db::ColumnKind::Boolean:
+        c.width = 50;
+        break;
+      case db::ColumnKind::Number:
+        c.width = 80;
+        break;
+      case db::ColumnKind::Date:
+        c.width = fm.horizontalAdvance(QStringLiteral("0000-00-00 ")) + 12;
+        break;
+      default:
+        c.width = 100;
+        break;
     }
     c.width = std::max(c.width, fm.horizontalAdvance(c.field) + 24);
     out.push_back(c);
@@ -128,8 +135,10 @@ void DBGridEh::onQueryReset() {
   wasOpen_ = open;
   model_->resetAround([&] { fillAutomaticColumns(); });
   // A sort lasts until the query is opened again.
-  if (reopened) columns_->clearSortMarkers();
-  else markerFromQuerySort();
+  if (reopened)
+    columns_->clearSortMarkers();
+  else
+    markerFromQuerySort();
   invalidateFooter();
 }
 
@@ -228,10 +237,10 @@ void DBGridEh::onSectionResized(int logical, int, int newSize) {
 // ---- fitted widths -------------------------------------------------------
 
 namespace {
-constexpr int kSampleRows = 1000;    // rows measured of a long list: its start and an even spread
+constexpr int kSampleRows = 1000;  // rows measured of a long list: its start and an even spread
 constexpr int kCellPadding = 14;
-constexpr int kTitlePadding = 26;    // room for the sort marker
-constexpr int kMaxTextWidth = 360;   // a long remark is elided rather than take the row
+constexpr int kTitlePadding = 26;   // room for the sort marker
+constexpr int kMaxTextWidth = 360;  // a long remark is elided rather than take the row
 }  // namespace
 
 bool DBGridEh::isTextColumn(int column) const {
@@ -265,7 +274,8 @@ int DBGridEh::contentWidth(int column) const {
     const QString foot = footerText(column);
     if (!foot.isEmpty()) width = std::max(width, fm.horizontalAdvance(foot) + kCellPadding);
   }
-  if (isTextColumn(column)) width = std::min(width, std::max(kMaxTextWidth, titleMetrics.horizontalAdvance(c.shownTitle())));
+  if (isTextColumn(column))
+    width = std::min(width, std::max(kMaxTextWidth, titleMetrics.horizontalAdvance(c.shownTitle())));
   return std::max(width, 24);
 }
 
@@ -311,7 +321,8 @@ void DBGridEh::showWidths() {
   const bool was = applyingHeader_;
   applyingHeader_ = true;
   for (int i = 0; i < columns_->count() && i < header->count(); ++i)
-    if (!header->isSectionHidden(i) && header->sectionSize(i) != shownWidth(i)) header->resizeSection(i, shownWidth(i));
+    if (!header->isSectionHidden(i) && header->sectionSize(i) != shownWidth(i))
+      header->resizeSection(i, shownWidth(i));
   applyingHeader_ = was;
   footer_->update();
 }
@@ -413,7 +424,8 @@ void DBGridEh::placeFooter() {
   if (m.bottom() != height) setViewportMargins(m.left(), m.top(), m.right(), height);
   const QRect vg = viewport()->geometry();
   QHeaderView* header = horizontalHeader();
-  if (!header->isHidden()) header->setGeometry(vg.left(), vg.top() - header->height(), vg.width(), header->height());
+  if (!header->isHidden())
+    header->setGeometry(vg.left(), vg.top() - header->height(), vg.width(), header->height());
   if (!verticalHeader()->isHidden())
     verticalHeader()->setGeometry(vg.left() - m.left(), vg.top(), m.left(), vg.height());
   verticalScrollBar()->setPageStep(vg.height());

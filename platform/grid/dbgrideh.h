@@ -12,14 +12,13 @@
 // only emit titleClicked(); a window that sorts by the usual rule connects it to
 // applyTitleSort().
 
-#include "platform/db/query.h"
-#include "platform/grid/gridcolumns.h"
-
 #include <QPointer>
 #include <QTableView>
-
 #include <unordered_map>
 #include <vector>
+
+#include "platform/db/query.h"
+#include "platform/grid/gridcolumns.h"
 
 namespace grid {
 

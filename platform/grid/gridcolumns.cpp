@@ -30,7 +30,9 @@ void GridColumns::assign(const std::vector<ColumnSpec>& columns) { replace(colum
 
 void GridColumns::clear() { replace({}, State::Automatic); }
 
-void GridColumns::fillAutomatic(const std::vector<ColumnSpec>& columns) { replace(columns, State::Automatic); }
+void GridColumns::fillAutomatic(const std::vector<ColumnSpec>& columns) {
+  replace(columns, State::Automatic);
+}
 
 void GridColumns::move(int from, int to) {
   if (from == to) return;

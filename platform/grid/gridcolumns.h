@@ -4,12 +4,11 @@
 // the fields of the query (rebuilt whenever they change); any change made to a column
 // turns it into a custom collection that stays until it is cleared.
 
-#include "platform/grid/titlesort.h"
-
 #include <QObject>
 #include <QString>
-
 #include <vector>
+
+#include "platform/grid/titlesort.h"
 
 namespace grid {
 
@@ -36,7 +35,7 @@ struct ColumnSpec {
   bool userWidth = false;
   bool visible = true;
   Qt::Alignment alignment{};  // horizontal; empty: by the field's kind (numbers right, the rest left)
-  QString displayFormat{};  // for numbers (numberformat.h)
+  QString displayFormat{};    // for numbers (numberformat.h)
   CheckBoxes checkBoxes = CheckBoxes::ByKind;
   FooterSpec footer{};
   SortMarker sortMarker = SortMarker::None;  // shown in the title; not part of a layout
@@ -73,7 +72,9 @@ class GridColumns : public QObject {
   void setCheckBoxes(int index, CheckBoxes mode);
   void setFooter(int index, const FooterSpec& footer);
   void setFooterText(int index, const QString& text) { setFooter(index, {FooterKind::Text, text, {}}); }
-  void setFooterSum(int index, const QString& format = {}) { setFooter(index, {FooterKind::Sum, {}, format}); }
+  void setFooterSum(int index, const QString& format = {}) {
+    setFooter(index, {FooterKind::Sum, {}, format});
+  }
 
   // Markers change nothing else: they do not make the collection custom.
   void setSortMarker(int index, SortMarker marker);

@@ -1,9 +1,9 @@
 #include "platform/grid/gridfooter.h"
 
-#include "platform/grid/dbgrideh.h"
-
 #include <QHeaderView>
 #include <QPainter>
+
+#include "platform/grid/dbgrideh.h"
 
 namespace grid {
 
@@ -42,7 +42,8 @@ void GridFooter::paintEvent(QPaintEvent*) {
     p.setPen(line);
     p.drawLine(cell.topRight(), cell.bottomRight());
     p.setPen(palette().color(QPalette::ButtonText));
-    p.drawText(cell.adjusted(kPad, 0, -kPad, 0), int(align), fm.elidedText(text, Qt::ElideRight, cell.width() - 2 * kPad));
+    p.drawText(cell.adjusted(kPad, 0, -kPad, 0), int(align),
+               fm.elidedText(text, Qt::ElideRight, cell.width() - 2 * kPad));
   }
   p.setPen(line);
   p.drawLine(0, 0, width(), 0);

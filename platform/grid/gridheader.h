@@ -1,9 +1,9 @@
 #pragma once
 // Column titles that show each column's own sort marker (several columns may show one).
 
-#include "platform/grid/gridcolumns.h"
-
 #include <QHeaderView>
+
+#include "platform/grid/gridcolumns.h"
 
 namespace grid {
 

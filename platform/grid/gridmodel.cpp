@@ -1,9 +1,9 @@
 #include "platform/grid/gridmodel.h"
 
+#include <algorithm>
+
 #include "platform/db/error.h"
 #include "platform/grid/numberformat.h"
-
-#include <algorithm>
 
 namespace grid {
 
@@ -12,7 +12,7 @@ namespace {
 // the view once (the view lays itself out again for every notice, which costs about as
 // much as a short slice).
 constexpr int kSliceMs = 30;
-}
+}  // namespace
 
 GridModel::GridModel(GridColumns* columns, QObject* parent) : QAbstractTableModel(parent), columns_(columns) {
   loader_ = new QTimer(this);
@@ -26,9 +26,8 @@ GridModel::GridModel(GridColumns* columns, QObject* parent) : QAbstractTableMode
     mapFields();
     endResetModel();
   });
-  connect(columns_, &GridColumns::aboutToMove, this, [this](int from, int to) {
-    beginMoveColumns({}, from, from, {}, to > from ? to + 1 : to);
-  });
+  connect(columns_, &GridColumns::aboutToMove, this,
+          [this](int from, int to) { beginMoveColumns({}, from, from, {}, to > from ? to + 1 : to); });
   connect(columns_, &GridColumns::moved, this, [this] {
     mapFields();
     endMoveColumns();
@@ -121,9 +120,12 @@ int GridModel::fieldOf(int column) const {
 
 bool GridModel::showsCheckBox(int column) const {
   switch (columns_->at(column).checkBoxes) {
-    case CheckBoxes::Yes: return true;
-    case CheckBoxes::No: return false;
-    default: break;
+    case CheckBoxes::Yes:
+      return true;
+    case CheckBoxes::No:
+      return false;
+    default:
+      break;
   }
   const int f = fieldOf(column);
   return f >= 0 && query_->fieldKind(f) == db::ColumnKind::Boolean;

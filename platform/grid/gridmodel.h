@@ -7,15 +7,14 @@
 // slices between the user's actions (and at once when the view asks for more), adding
 // rows at the end, until every row is in.
 
-#include "platform/db/query.h"
-#include "platform/grid/gridcolumns.h"
-
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QTimer>
-
 #include <functional>
 #include <vector>
+
+#include "platform/db/query.h"
+#include "platform/grid/gridcolumns.h"
 
 namespace grid {
 

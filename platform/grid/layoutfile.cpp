@@ -16,11 +16,20 @@ QString escaped(const QString& value) {
   out.reserve(value.size());
   for (QChar c : value) {
     switch (c.unicode()) {
-      case '\\': out += QLatin1String("\\\\"); break;
-      case '\n': out += QLatin1String("\\n"); break;
-      case '\r': out += QLatin1String("\\r"); break;
-      case '\t': out += QLatin1String("\\t"); break;
-      default: out += c;
+      case '\\':
+        out += QLatin1String("\\\\");
+        break;
+      case '\n':
+        out += QLatin1String("\\n");
+        break;
+      case '\r':
+        out += QLatin1String("\\r");
+        break;
+      case '\t':
+        out += QLatin1String("\\t");
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -36,11 +45,20 @@ std::optional<QString> unescaped(const QString& value) {
     }
     if (++i == value.size()) return std::nullopt;
     switch (value[i].unicode()) {
-      case '\\': out += u'\\'; break;
-      case 'n': out += u'\n'; break;
-      case 'r': out += u'\r'; break;
-      case 't': out += u'\t'; break;
-      default: return std::nullopt;
+      case '\\':
+        out += u'\\';
+        break;
+      case 'n':
+        out += u'\n';
+        break;
+      case 'r':
+        out += u'\r';
+        break;
+      case 't':
+        out += u'\t';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return out;
@@ -63,9 +81,12 @@ std::optional<Qt::Alignment> alignmentOf(const QString& name) {
 
 QString checkBoxName(CheckBoxes c) {
   switch (c) {
-    case CheckBoxes::Yes: return QStringLiteral("yes");
-    case CheckBoxes::No: return QStringLiteral("no");
-    default: return QStringLiteral("auto");
+    case CheckBoxes::Yes:
+      return QStringLiteral("yes");
+    case CheckBoxes::No:
+      return QStringLiteral("no");
+    default:
+      return QStringLiteral("auto");
   }
 }
 
@@ -78,9 +99,12 @@ std::optional<CheckBoxes> checkBoxesOf(const QString& name) {
 
 QString footerName(FooterKind k) {
   switch (k) {
-    case FooterKind::Text: return QStringLiteral("text");
-    case FooterKind::Sum: return QStringLiteral("sum");
-    default: return QStringLiteral("none");
+    case FooterKind::Text:
+      return QStringLiteral("text");
+    case FooterKind::Sum:
+      return QStringLiteral("sum");
+    default:
+      return QStringLiteral("none");
   }
 }
 

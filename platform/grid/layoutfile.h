@@ -23,13 +23,12 @@
 // later releases may add settings under the same version. A file that cannot be read,
 // is not valid UTF-8, has another version or breaks these rules gives no layout.
 
-#include "platform/grid/gridcolumns.h"
-
 #include <QByteArray>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
+
+#include "platform/grid/gridcolumns.h"
 
 namespace grid {
 

@@ -1,9 +1,9 @@
 #include "platform/grid/numberformat.h"
 
-#include "platform/decimal.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/decimal.h"
 
 namespace grid {
 namespace {
@@ -37,8 +37,10 @@ Picture parse(const QString& format) {
     if (isPlaceholder(c)) {
       if (!seenDigits) literal = &p.suffix;
       seenDigits = true;
-      if (c == u'.') afterPoint = true;
-      else if (c == u',') p.grouping = p.grouping || !afterPoint;
+      if (c == u'.')
+        afterPoint = true;
+      else if (c == u',')
+        p.grouping = p.grouping || !afterPoint;
       else if (afterPoint) {
         ++p.maxFrac;
         if (c == u'0') p.minFrac = p.maxFrac;

@@ -1,16 +1,15 @@
 #include "platform/print/gridpages.h"
 
-#include "platform/grid/dbgrideh.h"
-#include "platform/grid/gridmodel.h"
-#include "platform/print/pdftext.h"
-
 #include <QDate>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintDevice>
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/grid/dbgrideh.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/print/pdftext.h"
 
 namespace print {
 
@@ -38,7 +37,8 @@ QStringList GridPages::fontFamilies() {
     const QStringList installed = QFontDatabase::families();
     QStringList out;
     for (const char* family : {"宋体-方正超大字符集", "SimSun"})
-      if (installed.contains(QString::fromUtf8(family), Qt::CaseInsensitive)) out << QString::fromUtf8(family);
+      if (installed.contains(QString::fromUtf8(family), Qt::CaseInsensitive))
+        out << QString::fromUtf8(family);
     out << chineseFaces();
     return out;
   }();
@@ -92,11 +92,16 @@ int GridPages::bandLineCount(const PageBand& band) {
 
 const QFont& GridPages::fontOf(PrintedLine::Kind kind) const {
   switch (kind) {
-    case PrintedLine::Kind::PageHeader: return headerFont_;
-    case PrintedLine::Kind::PageFooter: return footerFont_;
-    case PrintedLine::Kind::Title: return titleFont_;
-    case PrintedLine::Kind::Text: return textFont_;
-    default: return cellFont_;
+    case PrintedLine::Kind::PageHeader:
+      return headerFont_;
+    case PrintedLine::Kind::PageFooter:
+      return footerFont_;
+    case PrintedLine::Kind::Title:
+      return titleFont_;
+    case PrintedLine::Kind::Text:
+      return textFont_;
+    default:
+      return cellFont_;
   }
 }
 
@@ -188,8 +193,8 @@ QString GridPages::fillFields(const QString& text, int page) const {
   return out;
 }
 
-void GridPages::addBand(std::vector<PrintedLine>& out, const PageBand& band, PrintedLine::Kind kind, qreal top,
-                        int page) const {
+void GridPages::addBand(std::vector<PrintedLine>& out, const PageBand& band, PrintedLine::Kind kind,
+                        qreal top, int page) const {
   const qreal height = kind == PrintedLine::Kind::PageHeader ? headerLine_ : footerLine_;
   const int lines = bandLineCount(band);
   for (int i = 0; i < lines; ++i) {
@@ -205,8 +210,8 @@ void GridPages::addBand(std::vector<PrintedLine>& out, const PageBand& band, Pri
   }
 }
 
-void GridPages::addTextLine(std::vector<PrintedLine>& out, PrintedLine::Kind kind, const QString& text, qreal top,
-                            qreal height, int flags) const {
+void GridPages::addTextLine(std::vector<PrintedLine>& out, PrintedLine::Kind kind, const QString& text,
+                            qreal top, qreal height, int flags) const {
   const QRectF rect(0, top, page_.width(), height);
   out.push_back({kind, rect, {{rect, text, flags, false}}});
 }
@@ -217,7 +222,8 @@ qreal GridPages::cellBaseline(const QRectF& cell) const {
 
 // The text cut with "…" when it is wider than the cell; measured once here so that the
 // painter places it without laying it out again.
-PrintedCell GridPages::gridCell(const QFontMetricsF& fm, const QRectF& rect, const QString& text, int flags) const {
+PrintedCell GridPages::gridCell(const QFontMetricsF& fm, const QRectF& rect, const QString& text,
+                                int flags) const {
   PrintedCell cell{rect, text, flags, false, 0};
   if (text.isEmpty()) return cell;
   const qreal room = std::max<qreal>(0, rect.width() - 2 * cellPadding());
@@ -334,14 +340,19 @@ std::vector<PrintedLine> GridPages::lines(int index) const {
                       leftFlags);
         break;
       }
-      case Piece::Kind::ColumnTitles: out.push_back(columnTitles(top)); break;
+      case Piece::Kind::ColumnTitles:
+        out.push_back(columnTitles(top));
+        break;
       case Piece::Kind::Rows:
         for (int i = 0; i < piece.count; ++i) out.push_back(row(piece.first + i, top + i * rowHeight_));
         break;
-      case Piece::Kind::Footer: out.push_back(footerRow(top)); break;
+      case Piece::Kind::Footer:
+        out.push_back(footerRow(top));
+        break;
     }
   }
-  const qreal footerTop = std::max(page_.height() - footerHeight_, bodyTop) + (footerHeight_ > 0 ? 2 * mm_ : 0);
+  const qreal footerTop =
+      std::max(page_.height() - footerHeight_, bodyTop) + (footerHeight_ > 0 ? 2 * mm_ : 0);
   addBand(out, printer_.PageFooter, PrintedLine::Kind::PageFooter, footerTop, index);
   return out;
 }
@@ -350,7 +361,8 @@ QString GridPages::text(const std::vector<PrintedLine>& lines) {
   QStringList out;
   for (const PrintedLine& line : lines) {
     QStringList cells;
-    const bool band = line.kind == PrintedLine::Kind::PageHeader || line.kind == PrintedLine::Kind::PageFooter;
+    const bool band =
+        line.kind == PrintedLine::Kind::PageHeader || line.kind == PrintedLine::Kind::PageFooter;
     for (const PrintedCell& cell : line.cells)
       if (!band || !cell.text.isEmpty()) cells << cell.text;
     out << cells.join(QLatin1Char('\t'));

@@ -10,15 +10,14 @@
 // starts them with the column titles; the footer row of the grid and the lines after the
 // grid follow the last row.
 
-#include "platform/print/gridprinter.h"
-
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
+
+#include "platform/print/gridprinter.h"
 
 class QPaintDevice;
 class QPainter;

@@ -1,13 +1,5 @@
 #include "platform/print/gridpreview.h"
 
-#include "platform/db/query.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/print/gridpages.h"
-#include "platform/print/gridprinter.h"
-#include "platform/print/pageview.h"
-#include "platform/progress.h"
-#include "platform/widgets/named.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -18,8 +10,15 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QVBoxLayout>
-
 #include <algorithm>
+
+#include "platform/db/query.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/print/gridpages.h"
+#include "platform/print/gridprinter.h"
+#include "platform/print/pageview.h"
+#include "platform/progress.h"
+#include "platform/widgets/named.h"
 
 namespace print {
 
@@ -106,9 +105,7 @@ void GridPreview::relayout() {
   showPageNumber(view_->currentPage());
 }
 
-void GridPreview::showPageNumber(int index) {
-  pageLabel_->setText(view_->pageNumberText(index));
-}
+void GridPreview::showPageNumber(int index) { pageLabel_->setText(view_->pageNumberText(index)); }
 
 bool GridPreview::isComplete() const { return source_->pageCountFinal(); }
 
@@ -122,9 +119,9 @@ void GridPreview::printAll() {
 }
 
 void GridPreview::choosePdf() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"),
-                                                    QDir::home().filePath(windowTitle() + QStringLiteral(".pdf")),
-                                                    QStringLiteral("PDF (*.pdf)"));
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("导出PDF"), QDir::home().filePath(windowTitle() + QStringLiteral(".pdf")),
+      QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return;
   savePdf(path);
 }

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QPrinter>
-
 #include <memory>
 
 class QLabel;

@@ -1,16 +1,16 @@
 #include "platform/print/gridprinter.h"
 
-#include "platform/grid/dbgrideh.h"
-#include "platform/print/gridpages.h"
-#include "platform/print/gridpreview.h"
-#include "platform/print/pdftext.h"
-#include "platform/progress.h"
-
 #include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QVarLengthArray>
+
+#include "platform/grid/dbgrideh.h"
+#include "platform/print/gridpages.h"
+#include "platform/print/gridpreview.h"
+#include "platform/print/pdftext.h"
+#include "platform/progress.h"
 
 namespace print {
 
@@ -32,7 +32,8 @@ QSizeF printableSize(QPrinter& printer) {
 void paintLine(QPainter& painter, const GridPages& pages, const PrintedLine& line) {
   using Kind = PrintedLine::Kind;
   painter.setFont(pages.fontOf(line.kind));
-  const bool gridLine = line.kind == Kind::ColumnTitles || line.kind == Kind::Row || line.kind == Kind::Footer;
+  const bool gridLine =
+      line.kind == Kind::ColumnTitles || line.kind == Kind::Row || line.kind == Kind::Footer;
   if (gridLine) {
     if (line.kind == Kind::ColumnTitles) painter.fillRect(line.rect, kTitleFill);
     if (line.kind == Kind::Footer) painter.fillRect(line.rect, kFooterFill);
@@ -53,8 +54,10 @@ void paintLine(QPainter& painter, const GridPages& pages, const PrintedLine& lin
     // Measured when laid out: placed here without a second layout.
     const QRectF inner = cell.rect.adjusted(pad, 0, -pad, 0);
     qreal x = inner.left();
-    if (cell.flags & Qt::AlignRight) x = inner.right() - cell.width;
-    else if (cell.flags & Qt::AlignHCenter) x = inner.center().x() - cell.width / 2;
+    if (cell.flags & Qt::AlignRight)
+      x = inner.right() - cell.width;
+    else if (cell.flags & Qt::AlignHCenter)
+      x = inner.center().x() - cell.width / 2;
     painter.drawText(QPointF(x, pages.cellBaseline(cell.rect)), cell.text);
   }
 }
@@ -67,12 +70,14 @@ void paintPage(QPainter& painter, const GridPages& pages, int index) {
 
 PrintDBGridEh::PrintDBGridEh() = default;
 
-void PrintDBGridEh::setPreviewHook(std::function<void(PrintDBGridEh&)> hook) { previewHook() = std::move(hook); }
+void PrintDBGridEh::setPreviewHook(std::function<void(PrintDBGridEh&)> hook) {
+  previewHook() = std::move(hook);
+}
 
 void PrintDBGridEh::preparePrinter(QPrinter& printer) {
   printer.setColorMode(QPrinter::Color);
-  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                    QPageLayout::Millimeter));
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
 }
 
 void PrintDBGridEh::Preview() {

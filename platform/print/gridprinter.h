@@ -14,7 +14,6 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 class QPrinter;

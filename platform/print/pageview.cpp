@@ -3,7 +3,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -63,7 +62,8 @@ void PageView::updateScrollBars() {
   verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
   horizontalScrollBar()->setPageStep(viewport()->width());
   // Fitted to the width, the page has no room to scroll sideways.
-  horizontalScrollBar()->setRange(0, fitWidth_ ? 0 : std::max(0, page.width() + 2 * kGap - viewport()->width()));
+  horizontalScrollBar()->setRange(0,
+                                  fitWidth_ ? 0 : std::max(0, page.width() + 2 * kGap - viewport()->width()));
 }
 
 int PageView::currentPage() const {
@@ -154,8 +154,9 @@ void PageView::scrollContentsBy(int, int) { viewport()->update(); }
 
 QString PageView::pageNumberText(int index) const {
   const int shown = count_ ? std::max(0, index) + 1 : 0;
-  return !source_ || source_->pageCountFinal() ? QStringLiteral("第 %1 页 / 共 %2 页").arg(shown).arg(count_)
-                                               : QStringLiteral("第 %1 页 / 已排 %2 页…").arg(shown).arg(count_);
+  return !source_ || source_->pageCountFinal()
+             ? QStringLiteral("第 %1 页 / 共 %2 页").arg(shown).arg(count_)
+             : QStringLiteral("第 %1 页 / 已排 %2 页…").arg(shown).arg(count_);
 }
 
 }  // namespace print

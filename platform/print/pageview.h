@@ -9,7 +9,6 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QSizeF>
-
 #include <list>
 #include <utility>
 

@@ -90,7 +90,8 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
           &ReportDesigner::addMemo);
   connect(button("ButtonDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
           &ReportDesigner::deleteSelected);
-  connect(button("ButtonPreview", QStringLiteral("预览")), &QPushButton::clicked, this, &ReportDesigner::preview);
+  connect(button("ButtonPreview", QStringLiteral("预览")), &QPushButton::clicked, this,
+          &ReportDesigner::preview);
   connect(button("ButtonSave", QStringLiteral("保存")), &QPushButton::clicked, this, &ReportDesigner::save);
   connect(button("ButtonClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::accept);
 

@@ -1,14 +1,14 @@
 #include "platform/report/designerpage.h"
 
-#include "platform/print/pdftext.h"
-#include "platform/report/template.h"
-
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QKeyEvent>
 #include <QPainter>
+
+#include "platform/print/pdftext.h"
+#include "platform/report/template.h"
 
 namespace report {
 
@@ -48,7 +48,8 @@ class ObjectItem : public QGraphicsRectItem {
     painter->setPen(QPen(Qt::black, std::max(1.0, object_->lineWidth * kPx)));
     if (object_->kind == ObjectKind::Line) {
       const QRectF mm = object_->rect;
-      const QPointF from = QPointF(mm.left() <= mm.right() ? 0 : r.width(), mm.top() <= mm.bottom() ? 0 : r.height());
+      const QPointF from =
+          QPointF(mm.left() <= mm.right() ? 0 : r.width(), mm.top() <= mm.bottom() ? 0 : r.height());
       painter->drawLine(from, QPointF(r.width() - from.x(), r.height() - from.y()));
     } else {
       const Frame& f = object_->frame;
@@ -63,14 +64,16 @@ class ObjectItem : public QGraphicsRectItem {
       font.setBold(object_->bold);
       painter->setFont(font);
       painter->setPen(Qt::black);
-      painter->drawText(r.adjusted(kPx, 0, -kPx, 0), int(object_->alignment) | Qt::TextWordWrap, object_->text());
+      painter->drawText(r.adjusted(kPx, 0, -kPx, 0), int(object_->alignment) | Qt::TextWordWrap,
+                        object_->text());
     }
     // Where the object is, whether framed or not; the chosen one stands out.
     painter->setPen(QPen(isSelected() ? QColor(0, 120, 215) : QColor(180, 180, 180), 1,
                          isSelected() ? Qt::SolidLine : Qt::DotLine));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(r);
-    if (isSelected()) painter->fillRect(QRectF(r.right() - kGrip, r.bottom() - kGrip, kGrip, kGrip), QColor(0, 120, 215));
+    if (isSelected())
+      painter->fillRect(QRectF(r.right() - kGrip, r.bottom() - kGrip, kGrip, kGrip), QColor(0, 120, 215));
     painter->restore();
   }
 
@@ -94,7 +97,8 @@ class ObjectItem : public QGraphicsRectItem {
       r.setWidth(std::max(kMinMm, pressRect_.width() + d.x()));
       r.setHeight(std::max(kMinMm, pressRect_.height() + d.y()));
     } else {
-      r.moveTopLeft(QPointF(std::max(0.0, pressRect_.left() + d.x()), std::max(0.0, pressRect_.top() + d.y())));
+      r.moveTopLeft(
+          QPointF(std::max(0.0, pressRect_.left() + d.x()), std::max(0.0, pressRect_.top() + d.y())));
     }
     // Half millimetres, as the arrow keys step.
     const auto snap = [](double v) { return std::round(v * 2) / 2; };
@@ -142,7 +146,8 @@ void DesignerPage::rebuild() {
   double y = page.margins.top() * kPx;
   std::vector<QGraphicsRectItem*> bands;
   for (const auto& band : definition_.bands) {
-    auto* caption = scene()->addSimpleText(band->name + QStringLiteral(" (") + bandTypeName(band->type) + u')');
+    auto* caption =
+        scene()->addSimpleText(band->name + QStringLiteral(" (") + bandTypeName(band->type) + u')');
     caption->setBrush(QColor(120, 120, 120));
     QFont small = caption->font();
     small.setPixelSize(10);
@@ -205,11 +210,21 @@ void DesignerPage::keyPressEvent(QKeyEvent* event) {
   const double step = kKeyStepMm;
   QPointF d;
   switch (event->key()) {
-    case Qt::Key_Left: d = {-step, 0}; break;
-    case Qt::Key_Right: d = {step, 0}; break;
-    case Qt::Key_Up: d = {0, -step}; break;
-    case Qt::Key_Down: d = {0, step}; break;
-    default: QGraphicsView::keyPressEvent(event); return;
+    case Qt::Key_Left:
+      d = {-step, 0};
+      break;
+    case Qt::Key_Right:
+      d = {step, 0};
+      break;
+    case Qt::Key_Up:
+      d = {0, -step};
+      break;
+    case Qt::Key_Down:
+      d = {0, step};
+      break;
+    default:
+      QGraphicsView::keyPressEvent(event);
+      return;
   }
   if (!o) return;
   QRectF r = o->rect;

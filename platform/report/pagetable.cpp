@@ -22,7 +22,8 @@ bool sameRow(const QRectF& a, const QRectF& b) {
 std::vector<QStringList> PageTable(const Page& page) {
   std::vector<Cell> cells;
   for (const PlacedItem& item : page.items)
-    if (item.kind == ObjectKind::Memo && !item.text.trimmed().isEmpty()) cells.push_back({item.rect, item.text});
+    if (item.kind == ObjectKind::Memo && !item.text.trimmed().isEmpty())
+      cells.push_back({item.rect, item.text});
   std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
     return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
   });

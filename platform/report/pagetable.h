@@ -4,11 +4,10 @@
 // distinct left edge on the page, to the millimetre), top to bottom and left to right.
 // The spreadsheet copy of a previewed report is made from these tables.
 
-#include "platform/report/report.h"
-
 #include <QStringList>
-
 #include <vector>
+
+#include "platform/report/report.h"
 
 namespace report {
 

@@ -115,9 +115,7 @@ void ReportPreview::countAhead() {
   showPageNumber();
 }
 
-void ReportPreview::showPageNumber() {
-  pageLabel_->setText(view_->pageNumberText(view_->currentPage()));
-}
+void ReportPreview::showPageNumber() { pageLabel_->setText(view_->pageNumberText(view_->currentPage())); }
 
 void ReportPreview::report(const QString& failure) {
   if (report_.OnError) report_.OnError(failure);

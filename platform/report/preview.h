@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QPrinter>
-
 #include <memory>
 
 #include "platform/print/pageview.h"

@@ -6,11 +6,11 @@
 #include <QSaveFile>
 
 #include "platform/db/query.h"
+#include "platform/print/pdftext.h"
+#include "platform/progress.h"
 #include "platform/report/designer.h"
 #include "platform/report/expression.h"
-#include "platform/print/pdftext.h"
 #include "platform/report/preview.h"
-#include "platform/progress.h"
 
 namespace report {
 
@@ -115,8 +115,8 @@ class Runner {
   bool pageHasRows_ = false;
   std::vector<RowRecord> records_;  // of the page being laid out
   std::vector<std::unique_ptr<Expr>> parsed_;
-  std::vector<Total> totals_;       // Sum(e, Band) of the summary, over the whole report
-  std::vector<qint64> sums_;        // their values so far
+  std::vector<Total> totals_;  // Sum(e, Band) of the summary, over the whole report
+  std::vector<qint64> sums_;   // their values so far
   const Sink* sink_ = nullptr;
   const PointSeen* seen_ = nullptr;
 };
@@ -156,7 +156,8 @@ QString Runner::keyOf(const Expr& e) {
 void Runner::collectTotalsIn(const Expr& e) {
   if (e.type == Expr::Type::Sum && !e.band.isEmpty() && !e.args.empty()) {
     const QString key = keyOf(*e.args.front()) + u'@' + e.band.toLower();
-    const bool known = std::any_of(totals_.begin(), totals_.end(), [&](const Total& t) { return t.key == key; });
+    const bool known =
+        std::any_of(totals_.begin(), totals_.end(), [&](const Total& t) { return t.key == key; });
     if (!known) totals_.push_back({key, e.band, e.args.front().get()});
   }
   for (const auto& a : e.args) collectTotalsIn(*a);
@@ -298,8 +299,10 @@ bool Runner::layout(const LayoutPoint& from, const Sink& sink, const PointSeen& 
   if (from.phase == Phase::Summary) i = rows;
   // The cursors stand where they stood when the page began the first time.
   if (mq && rows > 0) {
-    if (i == 0) mq->first();
-    else mq->moveTo(std::min(i, mq->recordCount() - 1));
+    if (i == 0)
+      mq->first();
+    else
+      mq->moveTo(std::min(i, mq->recordCount() - 1));
   }
   if (from.phase == Phase::Detail && detail) {
     db::Query* dq = r_.queryOf(detail->dataSet);
@@ -347,7 +350,8 @@ bool Runner::layout(const LayoutPoint& from, const Sink& sink, const PointSeen& 
           linked && mq->hasField(detail->masterField) ? mq->field(detail->masterField).asString() : QString();
       for (int j = firstDetail; j < dq->recordCount(); ++j) {
         dq->moveTo(j);
-        if (linked && (!dq->hasField(detail->detailField) || dq->field(detail->detailField).asString() != key))
+        if (linked &&
+            (!dq->hasField(detail->detailField) || dq->field(detail->detailField).asString() != key))
           continue;
         if (!fits(*detail)) {
           endPage();
@@ -406,8 +410,9 @@ QString unknownIn(const Expr& e, const Report& report, const ReportTemplate& def
 
 QString Report::unknownReference(const ReportTemplate& definition) const {
   const auto knownSet = [this](const QString& name) {
-    return std::any_of(dataSets_.begin(), dataSets_.end(),
-                       [&](const DBDataSet* ds) { return ds->name().compare(name, Qt::CaseInsensitive) == 0; });
+    return std::any_of(dataSets_.begin(), dataSets_.end(), [&](const DBDataSet* ds) {
+      return ds->name().compare(name, Qt::CaseInsensitive) == 0;
+    });
   };
   for (const auto& band : definition.bands) {
     if (!band->dataSet.isEmpty() && !knownSet(band->dataSet))
@@ -428,7 +433,8 @@ bool Report::loadFromFile(const QString& path, bool checkReferences) {
   if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("无法读取报表文件: ") + path);
   QString why;
   ReportTemplate loaded;
-  if (!loaded.fromJson(file.readAll(), &why)) throw Error(QStringLiteral("报表文件无效: ") + path + u' ' + why);
+  if (!loaded.fromJson(file.readAll(), &why))
+    throw Error(QStringLiteral("报表文件无效: ") + path + u' ' + why);
   // A report without data sets only reads and writes templates: there is nothing to fill.
   if (checkReferences && !dataSets_.empty()) {
     if (const QString unknown = unknownReference(loaded); !unknown.isEmpty())

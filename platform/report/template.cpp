@@ -249,7 +249,8 @@ QString structureProblem(const QJsonObject& root) {
   if (QString p = kindProblem(root, "page", QJsonValue::Object, {}); !p.isEmpty()) return p;
   const QJsonObject page = root[QStringLiteral("page")].toObject();
   for (const char* key : {"width", "height"})
-    if (QString p = kindProblem(page, key, QJsonValue::Double, QStringLiteral("page的")); !p.isEmpty()) return p;
+    if (QString p = kindProblem(page, key, QJsonValue::Double, QStringLiteral("page的")); !p.isEmpty())
+      return p;
   if (QString p = kindProblem(page, "margins", QJsonValue::Object, QStringLiteral("page的")); !p.isEmpty())
     return p;
   if (!root[QStringLiteral("bands")].isArray()) return QStringLiteral("\"bands\"应为列表");

@@ -8,11 +8,11 @@
 namespace spreadsheet {
 
 struct Limits {
-  qint64 maxFileBytes = 200ll << 20;          // the file on disk
-  qint64 maxSheetBytes = 4ll << 30;           // the worksheet, unpacked (a million rows of a
-                                              // sixteen-column list are about 0.5 GB)
-  qint64 maxStringsBytes = 256ll << 20;       // the shared strings, unpacked (kept in memory)
-  qint64 maxPartBytes = 16ll << 20;           // workbook, relations, styles, unpacked
+  qint64 maxFileBytes = 200ll << 20;     // the file on disk
+  qint64 maxSheetBytes = 4ll << 30;      // the worksheet, unpacked (a million rows of a
+                                         // sixteen-column list are about 0.5 GB)
+  qint64 maxStringsBytes = 256ll << 20;  // the shared strings, unpacked (kept in memory)
+  qint64 maxPartBytes = 16ll << 20;      // workbook, relations, styles, unpacked
   // A part may unpack to at most this many times the whole file's size (plus the slack
   // below): ordinary sheets pack 5 to 20 times, a "zip bomb" a thousand times.
   qint64 maxPackRatio = 100;

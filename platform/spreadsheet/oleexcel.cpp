@@ -1,15 +1,10 @@
 #include "platform/spreadsheet/oleexcel.h"
 
-#include "platform/decimal.h"
-#include "platform/progress.h"
-#include "platform/spreadsheet/xlsxwriterstream.h"
-
-
+#include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -20,7 +15,10 @@
 
 #include "platform/db/dates.h"
 #include "platform/db/query.h"
+#include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/progress.h"
+#include "platform/spreadsheet/xlsxwriterstream.h"
 
 namespace spreadsheet {
 
@@ -54,9 +52,9 @@ TOLEExcel::Announcer& announcer() {
 // returns at once whatever the desktop did with the file.
 void showWhereItWent(const QString& path, bool opened) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("提示"),
-                              TOLEExcel::whereMessage(path, opened), QMessageBox::Ok,
-                              QApplication::activeWindow());
+  auto* box =
+      new QMessageBox(QMessageBox::Information, QStringLiteral("提示"), TOLEExcel::whereMessage(path, opened),
+                      QMessageBox::Ok, QApplication::activeWindow());
   box->setObjectName(QStringLiteral("ExportLocationBox"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -121,7 +119,6 @@ int displayWidth(const QString& text) {
   for (QChar c : text) w += c.unicode() >= 0x1100 ? 2 : 1;
   return w;
 }
-
 
 }  // namespace
 
@@ -427,7 +424,8 @@ bool TOLEExcel::finish() {
   const QString stem = fileStem(Title) + QLatin1Char('_') +
                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   QString target = part.dir().filePath(stem + QStringLiteral(".xlsx"));
-  for (int n = 2; QFile::exists(target); ++n) target = part.dir().filePath(stem + QStringLiteral("-%1.xlsx").arg(n));
+  for (int n = 2; QFile::exists(target); ++n)
+    target = part.dir().filePath(stem + QStringLiteral("-%1.xlsx").arg(n));
   if (!QFile::rename(path_, target)) {
     error_ = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target);
     QFile::remove(path_);

@@ -40,14 +40,16 @@ class CompoundFile {
     if (fatSectors > sectors_) return false;
     // Where the allocation table lies: 109 entries in the header, the rest in a chain.
     std::vector<quint32> fatList;
-    for (int i = 0; i < 109 && fatList.size() < fatSectors; ++i) fatList.push_back(u32(h.constData() + 0x4C + 4 * i));
+    for (int i = 0; i < 109 && fatList.size() < fatSectors; ++i)
+      fatList.push_back(u32(h.constData() + 0x4C + 4 * i));
     quint32 difat = u32(h.constData() + 0x44);
     quint32 guard = 0;
     while (fatList.size() < fatSectors && difat <= kMaxRegularSector) {
       const QByteArray s = sector(difat);
       if (s.isEmpty() || ++guard > sectors_) return false;
       const quint32 per = sectorSize_ / 4 - 1;
-      for (quint32 i = 0; i < per && fatList.size() < fatSectors; ++i) fatList.push_back(u32(s.constData() + 4 * i));
+      for (quint32 i = 0; i < per && fatList.size() < fatSectors; ++i)
+        fatList.push_back(u32(s.constData() + 4 * i));
       difat = u32(s.constData() + 4 * per);
     }
     for (quint32 f : fatList) {
@@ -59,7 +61,8 @@ class CompoundFile {
   }
 
   // The sector chain from `start`, checked against loops and the file's end.
-  std::optional<std::vector<quint32>> chain(quint32 start, const std::vector<quint32>& table, quint32 limit) const {
+  std::optional<std::vector<quint32>> chain(quint32 start, const std::vector<quint32>& table,
+                                            quint32 limit) const {
     std::vector<quint32> out;
     for (quint32 s = start; s != kEndOfChain;) {
       if (s >= table.size() || s >= limit || out.size() >= limit) return std::nullopt;
@@ -183,7 +186,8 @@ bool XlsFormulaTexts::read(const QString& path, const Limits& limits) {
     for (quint32 e = 0; e + 128 <= quint32(sector.size()); e += 128) {
       const char* d = sector.constData() + e;
       const int nameBytes = std::min<int>(u16(d + 0x40), 64);
-      const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(d), std::max(0, nameBytes / 2 - 1));
+      const QString name =
+          QString::fromUtf16(reinterpret_cast<const char16_t*>(d), std::max(0, nameBytes / 2 - 1));
       const quint8 type = quint8(d[0x42]);
       if (type == 5) {
         rootStart = u32(d + 0x74);
@@ -211,7 +215,8 @@ bool XlsFormulaTexts::read(const QString& path, const Limits& limits) {
       const QByteArray b = cf.sector(s);
       for (quint32 i = 0; i + 4 <= quint32(b.size()); i += 4) miniFat.push_back(u32(b.constData() + i));
     }
-    const quint32 miniSectors = quint32(std::min<quint64>(rootSize / 64 + 1, quint64(rootChain->size()) * (cf.sectorSize() / 64)));
+    const quint32 miniSectors =
+        quint32(std::min<quint64>(rootSize / 64 + 1, quint64(rootChain->size()) * (cf.sectorSize() / 64)));
     const auto bookChain = cf.chain(bookStart, miniFat, miniSectors);
     if (!bookChain) return false;
     StreamReader root(cf, *rootChain, quint64(rootChain->size()) * cf.sectorSize());
@@ -256,10 +261,11 @@ bool XlsFormulaTexts::read(const QString& path, const Limits& limits) {
     const char* d = r.data.constData();
     if (r.type == 0x0200 && r.data.size() >= 12) {  // DIMENSIONS
       if (u32(d + 4) > quint32(kXlsMaxRows) || u16(d + 10) > kXlsMaxColumns) {
-        error_ = QStringLiteral("EXCEL文件%1中工作表的大小超出了范围（最多%2行、%3列），文件可能已损坏，不能读取")
-                     .arg(file)
-                     .arg(kXlsMaxRows)
-                     .arg(kXlsMaxColumns);
+        error_ =
+            QStringLiteral("EXCEL文件%1中工作表的大小超出了范围（最多%2行、%3列），文件可能已损坏，不能读取")
+                .arg(file)
+                .arg(kXlsMaxRows)
+                .arg(kXlsMaxColumns);
         return false;
       }
     } else if (r.type == 0x0006 && r.data.size() >= 14) {  // FORMULA

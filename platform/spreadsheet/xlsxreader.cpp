@@ -157,8 +157,10 @@ std::pair<int, int> parseReference(QStringView ref) {
   while (i < ref.size() && ref[i].isLetter()) {
     const char16_t c = ref[i].toUpper().unicode();
     if (c < 'A' || c > 'Z') return {0, 0};
-    if (i < 4) col = col * 26 + (c - 'A' + 1);
-    else col = kMaxColumns + 1;
+    if (i < 4)
+      col = col * 26 + (c - 'A' + 1);
+    else
+      col = kMaxColumns + 1;
     ++i;
   }
   if (i == 0) return {0, 0};
@@ -265,7 +267,8 @@ struct XlsxSheetStream::State {
     if (style.isEmpty()) return QStringLiteral("General");
     bool ok = false;
     const int s = style.toInt(&ok);
-    return ok && s >= 0 && size_t(s) < styleFormats.size() ? styleFormats[size_t(s)] : QStringLiteral("General");
+    return ok && s >= 0 && size_t(s) < styleFormats.size() ? styleFormats[size_t(s)]
+                                                           : QStringLiteral("General");
   }
 };
 
@@ -305,7 +308,8 @@ bool XlsxSheetStream::open(const QString& path, int sheet, const Limits& limits)
   zip_t* zip = d_->zip.get();
 
   bool failed = false;
-  const auto workbook = readPart(zip, QStringLiteral("xl/workbook.xml"), capped(limits.maxPartBytes), &failed);
+  const auto workbook =
+      readPart(zip, QStringLiteral("xl/workbook.xml"), capped(limits.maxPartBytes), &failed);
   if (failed) return fail(tooBig);
   if (!workbook) return fail(damaged);
   QString sheetRelation;
@@ -354,7 +358,8 @@ bool XlsxSheetStream::open(const QString& path, int sheet, const Limits& limits)
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
           if (!stringItem(xml, item))
-            return fail(QStringLiteral("EXCEL文件%1中有超过%2个字符的单元格，不能读取").arg(file).arg(kMaxCellChars));
+            return fail(
+                QStringLiteral("EXCEL文件%1中有超过%2个字符的单元格，不能读取").arg(file).arg(kMaxCellChars));
           d_->strings.push_back(item);
         }
       }
@@ -453,10 +458,14 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
         bool ok = false;
         number = r.toLongLong(&ok);
         if (!ok || number <= d_->lastRow)
-          return fail(QStringLiteral("EXCEL文件%1已损坏（第%2行之后的行号不对），不能读取").arg(file).arg(d_->lastRow));
+          return fail(QStringLiteral("EXCEL文件%1已损坏（第%2行之后的行号不对），不能读取")
+                          .arg(file)
+                          .arg(d_->lastRow));
       }
       if (number > kMaxRows)
-        return fail(QStringLiteral("EXCEL文件%1的行超出了工作表的范围（最多%2行），不能读取").arg(file).arg(kMaxRows));
+        return fail(QStringLiteral("EXCEL文件%1的行超出了工作表的范围（最多%2行），不能读取")
+                        .arg(file)
+                        .arg(kMaxRows));
       d_->lastRow = int(number);
       row.number = int(number);
       row.cells.clear();
@@ -468,16 +477,18 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
       const QStringView ref = attrs.value(QLatin1String("r"));
       auto [r, c] = ref.isEmpty() ? std::pair{0, 0} : parseReference(ref);
       if (r < 0)
-        return fail(QStringLiteral("EXCEL文件%1中的单元格%2超出了工作表的范围（最多%3行、%4列，到XFD列），不能读取")
-                        .arg(file, ref.left(20).toString())
-                        .arg(kMaxRows)
-                        .arg(kMaxColumns));
+        return fail(
+            QStringLiteral("EXCEL文件%1中的单元格%2超出了工作表的范围（最多%3行、%4列，到XFD列），不能读取")
+                .arg(file, ref.left(20).toString())
+                .arg(kMaxRows)
+                .arg(kMaxColumns));
       if (r == 0) {
         r = row.number;
         c = nextCol;
       }
       if (r != row.number || c > kMaxColumns)
-        return fail(QStringLiteral("EXCEL文件%1已损坏（单元格%2不在它的行中），不能读取").arg(file, ref.left(20).toString()));
+        return fail(QStringLiteral("EXCEL文件%1已损坏（单元格%2不在它的行中），不能读取")
+                        .arg(file, ref.left(20).toString()));
       nextCol = c + 1;
       const QStringView type = attrs.value(QLatin1String("t"));
       XlsxCell cell;
@@ -556,7 +567,8 @@ double XlsxSheetStream::progress() const {
 QString XlsxSheetStream::columnFormat(int column) const {
   if (!d_) return QStringLiteral("General");
   const auto c = d_->columnInfo.find(column);
-  return c == d_->columnInfo.end() || c->second.format.isEmpty() ? QStringLiteral("General") : c->second.format;
+  return c == d_->columnInfo.end() || c->second.format.isEmpty() ? QStringLiteral("General")
+                                                                 : c->second.format;
 }
 
 double XlsxSheetStream::columnWidth(int column) const {

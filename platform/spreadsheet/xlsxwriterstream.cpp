@@ -116,7 +116,8 @@ zip_int64_t readSheet(void* state, void* data, zip_uint64_t length, zip_source_c
           done += n;
           s->pos += n;
         } else if (s->pos < rowsEnd) {
-          const qint64 got = s->rows->read(out + done, qint64(std::min<zip_uint64_t>(length - done, rowsEnd - s->pos)));
+          const qint64 got =
+              s->rows->read(out + done, qint64(std::min<zip_uint64_t>(length - done, rowsEnd - s->pos)));
           if (got <= 0) {
             zip_error_set(&s->error, ZIP_ER_READ, 0);
             return -1;
@@ -164,7 +165,7 @@ QString builtinOrNull(const QString& format) {
 
 struct XlsxStreamWriter::Sheet {
   std::unique_ptr<QTemporaryFile> rows;  // the <sheetData> content
-  std::string head, tail;                 // the part around the rows
+  std::string head, tail;                // the part around the rows
   std::map<int, std::pair<double, int>> columns;
   int row = 0;  // the open row; 0 before the first
   int lastCol = 0;
@@ -203,7 +204,8 @@ bool XlsxStreamWriter::nextWorksheet() {
   if (!d_) return false;
   if (!d_->sheets.empty()) endRows();
   Sheet sheet;
-  sheet.rows = std::make_unique<QTemporaryFile>(QDir(d_->scratch).filePath(QStringLiteral(".sheetrows-XXXXXX")));
+  sheet.rows =
+      std::make_unique<QTemporaryFile>(QDir(d_->scratch).filePath(QStringLiteral(".sheetrows-XXXXXX")));
   if (!sheet.rows->open()) {
     fail(QStringLiteral("无法建立临时文件：") + QDir::toNativeSeparators(d_->scratch));
     return false;
@@ -257,7 +259,8 @@ void XlsxStreamWriter::cellStart(int row, int col, int style, const char* type) 
     out += '"';
   }
   if (out.size() >= kFlushBytes) {
-    if (!s.rows->write(out.data(), qint64(out.size()))) fail(QStringLiteral("无法写入临时文件：") + s.rows->fileName());
+    if (!s.rows->write(out.data(), qint64(out.size())))
+      fail(QStringLiteral("无法写入临时文件：") + s.rows->fileName());
     out.clear();
   }
 }
@@ -318,10 +321,11 @@ bool XlsxStreamWriter::close() {
 
   // Each worksheet: its columns, then its rows.
   for (Sheet& sheet : d_->sheets) {
-    std::string head = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"") +
-                       kMain + "\" xmlns:r=\"" + kRelations +
-                       "\"><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
-                       "<sheetFormatPr defaultRowHeight=\"15\"/>";
+    std::string head =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"") +
+        kMain + "\" xmlns:r=\"" + kRelations +
+        "\"><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
+        "<sheetFormatPr defaultRowHeight=\"15\"/>";
     if (!sheet.columns.empty()) {
       head += "<cols>";
       for (const auto& [col, widthAndStyle] : sheet.columns) {
@@ -352,8 +356,9 @@ bool XlsxStreamWriter::close() {
   // The styles: number formats, fonts and the cell formats made of them.
   std::map<QString, int> customFormats;
   std::vector<int> formatIds, fontIds;
-  std::string numFmts, fonts = "<font><sz val=\"11\"/><color rgb=\"FF000000\"/><name val=\"Calibri\"/>"
-                                "<family val=\"2\"/></font>";
+  std::string numFmts, fonts =
+                           "<font><sz val=\"11\"/><color rgb=\"FF000000\"/><name val=\"Calibri\"/>"
+                           "<family val=\"2\"/></font>";
   int fontCount = 1;
   for (const XlsxStyle& s : d_->styles) {
     int id = 0;
@@ -389,15 +394,17 @@ bool XlsxStreamWriter::close() {
              "\"/><family val=\"2\"/></font>";
     fontIds.push_back(fontCount++);
   }
-  std::string styles = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<styleSheet xmlns=\"") +
-                       kMain + "\">";
+  std::string styles =
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<styleSheet xmlns=\"") +
+      kMain + "\">";
   if (!customFormats.empty())
     styles += "<numFmts count=\"" + std::to_string(customFormats.size()) + "\">" + numFmts + "</numFmts>";
   styles += "<fonts count=\"" + std::to_string(fontCount) + "\">" + fonts + "</fonts>";
-  styles += "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
-            "patternType=\"gray125\"/></fill></fills><borders count=\"1\"><border><left/><right/><top/><bottom/>"
-            "<diagonal/></border></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
-            "borderId=\"0\"/></cellStyleXfs>";
+  styles +=
+      "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+      "patternType=\"gray125\"/></fill></fills><borders count=\"1\"><border><left/><right/><top/><bottom/>"
+      "<diagonal/></border></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+      "borderId=\"0\"/></cellStyleXfs>";
   styles += "<cellXfs count=\"" + std::to_string(d_->styles.size()) + "\">";
   for (size_t i = 0; i < d_->styles.size(); ++i) {
     styles += "<xf numFmtId=\"" + std::to_string(formatIds[i]) + "\" fontId=\"" + std::to_string(fontIds[i]) +
@@ -406,29 +413,35 @@ bool XlsxStreamWriter::close() {
     if (fontIds[i] != 0) styles += " applyFont=\"1\"";
     styles += "/>";
   }
-  styles += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-            "</styleSheet>";
+  styles +=
+      "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+      "</styleSheet>";
 
   const size_t count = d_->sheets.size();
-  std::string workbook = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<workbook xmlns=\"") +
-                         kMain + "\" xmlns:r=\"" + kRelations + "\"><bookViews><workbookView/></bookViews><sheets>";
-  std::string rels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships xmlns=\""
-                     "http://schemas.openxmlformats.org/package/2006/relationships\">";
-  std::string types = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types xmlns=\"http://"
-                      "schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-                      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default "
-                      "Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" "
-                      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                      "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-"
-                      "officedocument.spreadsheetml.styles+xml\"/>";
+  std::string workbook =
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<workbook xmlns=\"") +
+      kMain + "\" xmlns:r=\"" + kRelations + "\"><bookViews><workbookView/></bookViews><sheets>";
+  std::string rels =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships xmlns=\""
+      "http://schemas.openxmlformats.org/package/2006/relationships\">";
+  std::string types =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types xmlns=\"http://"
+      "schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default "
+      "Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+      "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-"
+      "officedocument.spreadsheetml.styles+xml\"/>";
   for (size_t i = 1; i <= count; ++i) {
     const std::string n = std::to_string(i);
     workbook += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
     rels += "<Relationship Id=\"rId" + n +
             "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-            "Target=\"worksheets/sheet" + n + ".xml\"/>";
-    types += "<Override PartName=\"/xl/worksheets/sheet" + n +
-             ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+            "Target=\"worksheets/sheet" +
+            n + ".xml\"/>";
+    types +=
+        "<Override PartName=\"/xl/worksheets/sheet" + n +
+        ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
   }
   workbook += "</sheets></workbook>";
   rels += "<Relationship Id=\"rId" + std::to_string(count + 1) +

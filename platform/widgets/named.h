@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-
 #include <utility>
 
 template <class W, class... Args>

@@ -1,12 +1,11 @@
 // Debts per partner, open lines and the repayment journal, on a small fixture.
 
-#include "accounts/debt_stats.h"
+#include <QTest>
 
+#include "accounts/debt_stats.h"
 #include "goods/test_rules_fixture.h"
 #include "platform/db/like.h"
 #include "stock/indexes.h"
-
-#include <QTest>
 
 using analysis::Period;
 using analysis::PeriodKind;
@@ -18,29 +17,49 @@ namespace {
 
 void fill(db::Connection& conn) {
   // 张三: 100 owed in March 2024, 70 of 100 owed in April (30 paid), a paid line.
-  sell(conn, {.code = QStringLiteral("A1"), .partner = QStringLiteral("张三"), .total = 100, .owed = 100,
+  sell(conn, {.code = QStringLiteral("A1"),
+              .partner = QStringLiteral("张三"),
+              .total = 100,
+              .owed = 100,
               .date = QStringLiteral("2024-03-05")});
-  sell(conn, {.code = QStringLiteral("A2"), .partner = QStringLiteral("张三"), .total = 100, .paid = 30, .owed = 70,
+  sell(conn, {.code = QStringLiteral("A2"),
+              .partner = QStringLiteral("张三"),
+              .total = 100,
+              .paid = 30,
+              .owed = 70,
               .date = QStringLiteral("2024-04-05")});
-  sell(conn, {.partner = QStringLiteral("张三"), .total = 9, .paid = 9, .date = QStringLiteral("2024-03-06")});
+  sell(conn,
+       {.partner = QStringLiteral("张三"), .total = 9, .paid = 9, .date = QStringLiteral("2024-03-06")});
   // 李四: a sale and the return that offsets it: a debt of 0.
-  sell(conn, {.partner = QStringLiteral("李四"), .total = 100, .owed = 100, .date = QStringLiteral("2024-03-07")});
-  sell(conn, {.quantity = -1, .partner = QStringLiteral("李四"), .total = -100, .owed = -100,
+  sell(conn,
+       {.partner = QStringLiteral("李四"), .total = 100, .owed = 100, .date = QStringLiteral("2024-03-07")});
+  sell(conn, {.quantity = -1,
+              .partner = QStringLiteral("李四"),
+              .total = -100,
+              .owed = -100,
               .date = QStringLiteral("2024-03-08")});
   // 小张: 0.1 + 0.2 owed, with a typed quote in another name.
-  sell(conn, {.partner = QStringLiteral("小张"), .total = 0.1, .owed = 0.1, .date = QStringLiteral("2024-03-09")});
-  sell(conn, {.partner = QStringLiteral("小张"), .total = 0.2, .owed = 0.2, .date = QStringLiteral("2023-12-31")});
-  sell(conn, {.partner = QStringLiteral("O'Neil"), .total = 5, .owed = 5, .date = QStringLiteral("2024-03-10")});
+  sell(conn,
+       {.partner = QStringLiteral("小张"), .total = 0.1, .owed = 0.1, .date = QStringLiteral("2024-03-09")});
+  sell(conn,
+       {.partner = QStringLiteral("小张"), .total = 0.2, .owed = 0.2, .date = QStringLiteral("2023-12-31")});
+  sell(conn,
+       {.partner = QStringLiteral("O'Neil"), .total = 5, .owed = 5, .date = QStringLiteral("2024-03-10")});
   // Supplier 乙: 300 owed.
-  buy(conn, {.partner = QStringLiteral("乙"), .total = 300, .paid = 100, .owed = 200, .date = QStringLiteral("2024-03-01"),
+  buy(conn, {.partner = QStringLiteral("乙"),
+             .total = 300,
+             .paid = 100,
+             .owed = 200,
+             .date = QStringLiteral("2024-03-01"),
              .bill = QStringLiteral("P1")});
 }
 
-void journal(db::Connection& conn, const QString& kind, const QString& partner, const QString& date, double amount,
-             const QString& bill = {}, const QString& remark = {}) {
-  conn.execute(QStringLiteral("insert into hkjl (PeoHYcode, HKRQ, HKJE, HDLX, djh, bz, JSR) values (?, ?, ?, ?, ?, ?, "
-                              "'小王')"),
-               {partner, date, amount, kind, bill, remark});
+void journal(db::Connection& conn, const QString& kind, const QString& partner, const QString& date,
+             double amount, const QString& bill = {}, const QString& remark = {}) {
+  conn.execute(
+      QStringLiteral("insert into hkjl (PeoHYcode, HKRQ, HKJE, HDLX, djh, bz, JSR) values (?, ?, ?, ?, ?, ?, "
+                     "'小王')"),
+      {partner, date, amount, kind, bill, remark});
 }
 
 // "partner 合计 已付金额 欠款金额; ..."
@@ -50,7 +69,8 @@ QString partnerRows(db::Connection& conn, Direction direction, const debtstats::
   q.open(s.text, s.params);
   QStringList out;
   for (q.first(); !q.eof(); q.next())
-    out << QStringList{q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString()}
+    out << QStringList{q.field(0).asString(), q.field(1).asString(), q.field(2).asString(),
+                       q.field(3).asString()}
                .join(u' ');
   return out.join(QStringLiteral("; "));
 }
@@ -61,7 +81,8 @@ QString lineRows(db::Connection& conn, Direction direction, const debtstats::Deb
   q.open(s.text, s.params);
   [&] { QCOMPARE(q.fieldNames(), debtstats::LineColumns(direction)); }();
   QStringList out;
-  for (q.first(); !q.eof(); q.next()) out << q.field(0).asString() + u' ' + q.field(QStringLiteral("欠款金额")).asString();
+  for (q.first(); !q.eof(); q.next())
+    out << q.field(0).asString() + u' ' + q.field(QStringLiteral("欠款金额")).asString();
   return out.join(QStringLiteral("; "));
 }
 
@@ -72,7 +93,8 @@ QStringList allRows(db::Connection& conn, const analysis::SqlFragment& s) {
   QStringList out;
   for (q.first(); !q.eof(); q.next()) {
     QStringList cells;
-    for (int i = 0; i < q.fieldCount(); ++i) cells << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
+    for (int i = 0; i < q.fieldCount(); ++i)
+      cells << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
     out << cells.join(u'|');
   }
   return out;
@@ -83,17 +105,19 @@ analysis::SqlFragment plainConditions(Direction direction, const debtstats::Debt
   const trade::GoodsTable& t = trade::goodsTable(direction);
   analysis::SqlFragment w = analysis::PeriodFragment(search.period, t.date, analysis::PeriodScope::InPeriod);
   if (!search.partner.trimmed().isEmpty())
-    w += analysis::SqlFragment{QStringLiteral(" and ") + t.partner + QStringLiteral(" like ?") + db::likeEscapeClause(),
-                               {db::likeContains(search.partner.trimmed())}};
+    w += analysis::SqlFragment{
+        QStringLiteral(" and ") + t.partner + QStringLiteral(" like ?") + db::likeEscapeClause(),
+        {db::likeContains(search.partner.trimmed())}};
   return w;
 }
 
 analysis::SqlFragment plainPartners(Direction direction, const debtstats::DebtSearch& search) {
   const trade::GoodsTable& t = trade::goodsTable(direction);
-  analysis::SqlFragment s{QStringLiteral("select * from (select %1, ROUND(sum(合计),4) as 合计, ROUND(sum(已付金额),4) as "
-                                         "已付金额, ROUND(sum(欠款金额),4) as 欠款金额 from %2 NOT INDEXED where 欠款金额<>0")
-                              .arg(t.partner, t.table),
-                          {}};
+  analysis::SqlFragment s{
+      QStringLiteral("select * from (select %1, ROUND(sum(合计),4) as 合计, ROUND(sum(已付金额),4) as "
+                     "已付金额, ROUND(sum(欠款金额),4) as 欠款金额 from %2 NOT INDEXED where 欠款金额<>0")
+          .arg(t.partner, t.table),
+      {}};
   s += plainConditions(direction, search);
   s.text += QStringLiteral(" group by %1) where 欠款金额<>0 order by %1").arg(t.partner);
   return s;
@@ -103,10 +127,13 @@ analysis::SqlFragment plainLines(Direction direction, const debtstats::DebtSearc
   const trade::GoodsTable& t = trade::goodsTable(direction);
   const QString columns =
       direction == Direction::In
-          ? QStringLiteral("供货商, 入库日期, 商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 合计, 已付金额, "
-                           "欠款金额, 入库人, 仓库, 单据号, 备注")
-          : QStringLiteral("客户, 出库日期, 商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库单价, 合计, 已付金额, "
-                           "欠款金额, 出库人, 单据号, 备注");
+          ? QStringLiteral(
+                "供货商, 入库日期, 商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 合计, "
+                "已付金额, "
+                "欠款金额, 入库人, 仓库, 单据号, 备注")
+          : QStringLiteral(
+                "客户, 出库日期, 商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库单价, 合计, 已付金额, "
+                "欠款金额, 出库人, 单据号, 备注");
   analysis::SqlFragment s{
       QStringLiteral("select %1 from %2 NOT INDEXED where 欠款金额<>0").arg(columns, t.table), {}};
   s += plainConditions(direction, search);
@@ -126,8 +153,10 @@ QString plan(db::Connection& conn, const analysis::SqlFragment& s) {
 // variants of a name, and lines on the bounds of a period (with and without a time).
 void fillBounds(db::Connection& conn) {
   for (Direction d : {Direction::Out, Direction::In}) {
-    const auto line = [&](const QString& partner, double total, double paid, double owed, const QString& date) {
-      fixture::addLine(conn, d, {.partner = partner, .total = total, .paid = paid, .owed = owed, .date = date});
+    const auto line = [&](const QString& partner, double total, double paid, double owed,
+                          const QString& date) {
+      fixture::addLine(conn, d,
+                       {.partner = partner, .total = total, .paid = paid, .owed = owed, .date = date});
     };
     line(QStringLiteral("张三"), 100, 0, 100, QStringLiteral("2024-03-01"));
     line(QStringLiteral("张三"), 50, 50, 0, QStringLiteral("2024-03-02"));
@@ -172,16 +201,18 @@ void TestDebtStats::debts_data() {
   // Newest line first; 李四's offsetting lines are open lines but the partner nets to 0.
   QTest::newRow("all") << int(PeriodKind::AllTime) << QString()
                        << QStringLiteral("O'Neil 5 0 5; 小张 0.3 0 0.3; 张三 200 30 170")
-                       << QStringLiteral("O'Neil 5; 小张 0.2; 小张 0.1; 李四 -100; 李四 100; 张三 70; 张三 100");
-  QTest::newRow("March 2024: the debt incurred then") << int(PeriodKind::Month) << QString()
-                                                      << QStringLiteral("O'Neil 5 0 5; 小张 0.1 0 0.1; 张三 100 0 100")
-                                                      << QStringLiteral("O'Neil 5; 小张 0.1; 李四 -100; 李四 100; 张三 100");
+                       << QStringLiteral(
+                              "O'Neil 5; 小张 0.2; 小张 0.1; 李四 -100; 李四 100; 张三 70; 张三 100");
+  QTest::newRow("March 2024: the debt incurred then")
+      << int(PeriodKind::Month) << QString() << QStringLiteral("O'Neil 5 0 5; 小张 0.1 0 0.1; 张三 100 0 100")
+      << QStringLiteral("O'Neil 5; 小张 0.1; 李四 -100; 李四 100; 张三 100");
   QTest::newRow("partner text 张") << int(PeriodKind::AllTime) << QStringLiteral("张")
-                                  << QStringLiteral("小张 0.3 0 0.3; 张三 200 30 170")
-                                  << QStringLiteral("小张 0.2; 小张 0.1; 张三 70; 张三 100");
+                                   << QStringLiteral("小张 0.3 0 0.3; 张三 200 30 170")
+                                   << QStringLiteral("小张 0.2; 小张 0.1; 张三 70; 张三 100");
   QTest::newRow("a quote is a character") << int(PeriodKind::AllTime) << QStringLiteral("O'N")
                                           << QStringLiteral("O'Neil 5 0 5") << QStringLiteral("O'Neil 5");
-  QTest::newRow("% matches itself") << int(PeriodKind::AllTime) << QStringLiteral("%") << QString() << QString();
+  QTest::newRow("% matches itself") << int(PeriodKind::AllTime) << QStringLiteral("%") << QString()
+                                    << QString();
 }
 
 void TestDebtStats::debts() {
@@ -192,7 +223,8 @@ void TestDebtStats::debts() {
   fixture::RulesDatabase data;
   fill(data.conn());
   debtstats::DebtSearch search;
-  search.period = Period::fromPickers(PeriodKind(kind), {}, QStringLiteral("3"), QStringLiteral("2024"), {}, {});
+  search.period =
+      Period::fromPickers(PeriodKind(kind), {}, QStringLiteral("3"), QStringLiteral("2024"), {}, {});
   search.partner = partner;
   QCOMPARE(partnerRows(data.conn(), Direction::Out, search), partners);
   QCOMPARE(lineRows(data.conn(), Direction::Out, search), lines);
@@ -222,14 +254,17 @@ void TestDebtStats::indexedStatementsAgree_data() {
   const QDate none;
   for (Direction d : {Direction::Out, Direction::In}) {
     const char* side = d == Direction::Out ? "customers" : "suppliers";
-    const auto row = [&](const char* what) -> QTestData& { return QTest::addRow("%s, %s", side, what) << int(d); };
+    const auto row = [&](const char* what) -> QTestData& {
+      return QTest::addRow("%s, %s", side, what) << int(d);
+    };
     row("all time") << int(PeriodKind::AllTime) << none << none << QString();
     row("March 2024") << int(PeriodKind::Month) << none << none << QString();
     row("2024") << int(PeriodKind::Year) << none << none << QString();
     row("the first day of March") << int(PeriodKind::Day) << QDate(2024, 3, 1) << none << QString();
-    row("range to the 31st") << int(PeriodKind::Range) << QDate(2024, 2, 29) << QDate(2024, 3, 31) << QString();
-    row("range from the 1st of April") << int(PeriodKind::Range) << QDate(2024, 4, 1) << QDate(2024, 4, 30)
-                                       << QString();
+    row("range to the 31st") << int(PeriodKind::Range) << QDate(2024, 2, 29) << QDate(2024, 3, 31)
+                             << QString();
+    row("range from the 1st of April")
+        << int(PeriodKind::Range) << QDate(2024, 4, 1) << QDate(2024, 4, 30) << QString();
     row("partner in another case") << int(PeriodKind::AllTime) << none << none << QStringLiteral("an");
     row("partner and month") << int(PeriodKind::Month) << none << none << QStringLiteral("张");
   }
@@ -260,7 +295,8 @@ void TestDebtStats::indexedStatementsAgree() {
   // A partner row's own lines (the detail grid): those of the partner in any letter case,
   // the NULL and the empty partner together.
   for (const QString& row : partners) {
-    const QString partner = row.section(u'|', 0, 0) == QStringLiteral("<null>") ? QString("") : row.section(u'|', 0, 0);
+    const QString partner =
+        row.section(u'|', 0, 0) == QStringLiteral("<null>") ? QString("") : row.section(u'|', 0, 0);
     QStringList expected;
     for (const QString& line : lines) {
       QString p = line.section(u'|', 0, 0);
@@ -272,10 +308,12 @@ void TestDebtStats::indexedStatementsAgree() {
   // 张三, Ann in any case, 王五's credit, the NULL, the empty and the undated line's partner.
   QCOMPARE(debtstats::DebtorNames(conn, d).size(), 6);
   const QString table = d == Direction::Out ? QStringLiteral("ypck") : QStringLiteral("ypRk");
-  QVERIFY2(plan(conn, debtstats::PartnerDebtsStatement(d, search)).contains(QStringLiteral("ix_%1_debt").arg(table)),
+  QVERIFY2(plan(conn, debtstats::PartnerDebtsStatement(d, search))
+               .contains(QStringLiteral("ix_%1_debt").arg(table)),
            qPrintable(plan(conn, debtstats::PartnerDebtsStatement(d, search))));
   if (kind == int(PeriodKind::AllTime) && partner.isEmpty())
-    QVERIFY(plan(conn, debtstats::DebtLinesStatement(d, search)).contains(QStringLiteral("ix_%1_debt_id").arg(table)));
+    QVERIFY(plan(conn, debtstats::DebtLinesStatement(d, search))
+                .contains(QStringLiteral("ix_%1_debt_id").arg(table)));
 }
 
 void TestDebtStats::journalSearch_data() {
@@ -285,15 +323,16 @@ void TestDebtStats::journalSearch_data() {
   QTest::addColumn<QString>("remark");
   QTest::addColumn<QString>("rows");
   QTest::newRow("all, newest first") << int(PeriodKind::AllTime) << QString() << QString() << QString()
-                                     << QStringLiteral("张三 2024-04-02 5; 张三 2024-03-02 10; 小张 2024-03-01 0.1");
+                                     << QStringLiteral(
+                                            "张三 2024-04-02 5; 张三 2024-03-02 10; 小张 2024-03-01 0.1");
   QTest::newRow("March 2024") << int(PeriodKind::Month) << QString() << QString() << QString()
                               << QStringLiteral("张三 2024-03-02 10; 小张 2024-03-01 0.1");
   QTest::newRow("partner") << int(PeriodKind::AllTime) << QStringLiteral("三") << QString() << QString()
                            << QStringLiteral("张三 2024-04-02 5; 张三 2024-03-02 10");
   QTest::newRow("bill and remark") << int(PeriodKind::AllTime) << QString() << QStringLiteral("B1")
                                    << QStringLiteral("现金") << QStringLiteral("张三 2024-03-02 10");
-  QTest::newRow("a quote in the remark") << int(PeriodKind::AllTime) << QString() << QString()
-                                         << QStringLiteral("x' or 'a'='a") << QString();
+  QTest::newRow("a quote in the remark")
+      << int(PeriodKind::AllTime) << QString() << QString() << QStringLiteral("x' or 'a'='a") << QString();
 }
 
 void TestDebtStats::journalSearch() {
@@ -311,17 +350,19 @@ void TestDebtStats::journalSearch() {
           QStringLiteral("B2"));
   journal(conn, QStringLiteral("还供货商款"), QStringLiteral("张三"), QStringLiteral("2024-03-03"), 7);
   debtstats::JournalSearch search;
-  search.period = Period::fromPickers(PeriodKind(kind), {}, QStringLiteral("3"), QStringLiteral("2024"), {}, {});
+  search.period =
+      Period::fromPickers(PeriodKind(kind), {}, QStringLiteral("3"), QStringLiteral("2024"), {}, {});
   search.partner = partner;
   search.billNumber = bill;
   search.remark = remark;
   db::Query q(&conn);
   const analysis::SqlFragment s = debtstats::JournalStatement(Direction::Out, search);
   q.open(s.text, s.params);
-  QCOMPARE(q.fieldNames(), (QStringList{QStringLiteral("id"), QStringLiteral("客户"), QStringLiteral("还款日期"),
-                                        QStringLiteral("还款金额"), QStringLiteral("经手人"), QStringLiteral("商品名称"),
-                                        QStringLiteral("商品规格"), QStringLiteral("商品编码"), QStringLiteral("出货日期"),
-                                        QStringLiteral("单据号"), QStringLiteral("备注")}));
+  QCOMPARE(q.fieldNames(),
+           (QStringList{QStringLiteral("id"), QStringLiteral("客户"), QStringLiteral("还款日期"),
+                        QStringLiteral("还款金额"), QStringLiteral("经手人"), QStringLiteral("商品名称"),
+                        QStringLiteral("商品规格"), QStringLiteral("商品编码"), QStringLiteral("出货日期"),
+                        QStringLiteral("单据号"), QStringLiteral("备注")}));
   QStringList out;
   for (q.first(); !q.eof(); q.next())
     out << QStringList{q.field(1).asString(), q.field(2).asString(), q.field(3).asString()}.join(u' ');
@@ -340,7 +381,8 @@ void TestDebtStats::deletingJournalRowsKeepsDebts() {
   journal(conn, QStringLiteral("客户还款"), QStringLiteral("小张"), QStringLiteral("2024-04-07"), 1);
   QCOMPARE(debtstats::DeleteJournalRows(conn, {1, 2}), 2);
   QCOMPARE(conn.scalar(QStringLiteral("select count(*) from hkjl")).toInt(), 1);
-  QCOMPARE(partnerRows(conn, Direction::Out, {}), QStringLiteral("O'Neil 5 0 5; 小张 0.3 0 0.3; 张三 200 30 170"));
+  QCOMPARE(partnerRows(conn, Direction::Out, {}),
+           QStringLiteral("O'Neil 5 0 5; 小张 0.3 0 0.3; 张三 200 30 170"));
   // An id that is not there deletes nothing and fails nothing.
   QCOMPARE(debtstats::DeleteJournalRows(conn, {99}), 0);
 }

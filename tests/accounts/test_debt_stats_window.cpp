@@ -1,11 +1,17 @@
 // The debt and repayment statistics windows driven by their controls, their launchers,
 // and the final-earnings statement on the 收入支出 sheet.
 
-#include "accounts/frmdebtstats.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "accounts/accountsdialogs.h"
+#include "accounts/frmdebtstats.h"
 #include "accounts/incomebooksheet.h"
-
 #include "core/fpreview.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"
@@ -15,14 +21,6 @@
 #include "stock/indexes.h"
 #include "support/modal.h"
 
-#include <QComboBox>
-#include <QDateEdit>
-#include <QItemSelectionModel>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTest>
-
 using fixture::buy;
 using fixture::EntryTab;
 using fixture::sell;
@@ -30,19 +28,41 @@ using fixture::sell;
 namespace {
 
 void fill(db::Connection& conn) {
-  sell(conn, {.code = QStringLiteral("A1"), .partner = QStringLiteral("张三"), .total = 100, .owed = 100,
-              .date = QStringLiteral("2024-03-05"), .bill = QStringLiteral("B1"), .name = QStringLiteral("茶壶")});
-  sell(conn, {.code = QStringLiteral("A2"), .partner = QStringLiteral("张三"), .total = 100, .paid = 30, .owed = 70,
+  sell(conn, {.code = QStringLiteral("A1"),
+              .partner = QStringLiteral("张三"),
+              .total = 100,
+              .owed = 100,
+              .date = QStringLiteral("2024-03-05"),
+              .bill = QStringLiteral("B1"),
+              .name = QStringLiteral("茶壶")});
+  sell(conn, {.code = QStringLiteral("A2"),
+              .partner = QStringLiteral("张三"),
+              .total = 100,
+              .paid = 30,
+              .owed = 70,
               .date = QStringLiteral("2024-04-05")});
-  sell(conn, {.partner = QStringLiteral("李四"), .total = 100, .owed = 100, .date = QStringLiteral("2024-03-07")});
-  sell(conn, {.quantity = -1, .partner = QStringLiteral("李四"), .total = -100, .owed = -100,
+  sell(conn,
+       {.partner = QStringLiteral("李四"), .total = 100, .owed = 100, .date = QStringLiteral("2024-03-07")});
+  sell(conn, {.quantity = -1,
+              .partner = QStringLiteral("李四"),
+              .total = -100,
+              .owed = -100,
               .date = QStringLiteral("2024-03-08")});
-  sell(conn, {.partner = QStringLiteral("王五"), .total = 8, .owed = 8, .date = QStringLiteral("2024-03-09")});
-  buy(conn, {.code = QStringLiteral("P1"), .partner = QStringLiteral("乙"), .total = 300, .paid = 100, .owed = 200, .date = QStringLiteral("2024-03-01")});
+  sell(conn,
+       {.partner = QStringLiteral("王五"), .total = 8, .owed = 8, .date = QStringLiteral("2024-03-09")});
+  buy(conn, {.code = QStringLiteral("P1"),
+             .partner = QStringLiteral("乙"),
+             .total = 300,
+             .paid = 100,
+             .owed = 200,
+             .date = QStringLiteral("2024-03-01")});
   for (const auto& [partner, date, amount] :
-       {std::tuple{"张三", "2024-03-10", 30.0}, std::tuple{"张三", "2024-04-10", 1.5}, std::tuple{"王五", "2024-04-11", 2.0}})
-    conn.execute(QStringLiteral("insert into hkjl (PeoHYcode, HKRQ, HKJE, HDLX, JSR) values (?, ?, ?, '客户还款', '小王')"),
-                 {QString::fromUtf8(partner), QString::fromUtf8(date), amount});
+       {std::tuple{"张三", "2024-03-10", 30.0}, std::tuple{"张三", "2024-04-10", 1.5},
+        std::tuple{"王五", "2024-04-11", 2.0}})
+    conn.execute(
+        QStringLiteral(
+            "insert into hkjl (PeoHYcode, HKRQ, HKJE, HDLX, JSR) values (?, ?, ?, '客户还款', '小王')"),
+        {QString::fromUtf8(partner), QString::fromUtf8(date), amount});
 }
 
 QStringList column(const db::Query& q, int col) {
@@ -52,7 +72,8 @@ QStringList column(const db::Query& q, int col) {
 }
 
 QString debtOf(db::Connection& conn, const QString& partner) {
-  return conn.scalar(QStringLiteral("select round(sum(欠款金额),4) from ypck where 客户=?"), {partner}).toString();
+  return conn.scalar(QStringLiteral("select round(sum(欠款金额),4) from ypck where 客户=?"), {partner})
+      .toString();
 }
 
 }  // namespace
@@ -197,17 +218,19 @@ void TestDebtStatsWindow::journalDeletion() {
   TFrmKHqkhk w(data.conn());
   w.show();
   w.PageControl1->setCurrentWidget(w.TabHK);
-  QCOMPARE(column(w.ADOQhkjl, 2),
-           (QStringList{QStringLiteral("2024-04-11"), QStringLiteral("2024-04-10"), QStringLiteral("2024-03-10")}));
+  QCOMPARE(column(w.ADOQhkjl, 2), (QStringList{QStringLiteral("2024-04-11"), QStringLiteral("2024-04-10"),
+                                               QStringLiteral("2024-03-10")}));
   QCOMPARE(w.DBhkjl->footerText(3), QStringLiteral("33.5"));
   QCOMPARE(w.DBhkjl->columns()->count(), 11);
   QVERIFY(w.DBhkjl->columns()->at(0).visible == false);
 
-  QCOMPARE(EntryTab::boxes([&] { w.BTNSCHKJL->click(); }), QStringList{QStringLiteral("请指定要删除的记录。")});
+  QCOMPARE(EntryTab::boxes([&] { w.BTNSCHKJL->click(); }),
+           QStringList{QStringLiteral("请指定要删除的记录。")});
   QAbstractItemModel* m = w.DBhkjl->model();
   w.DBhkjl->setCurrentIndex(m->index(0, 1));
   w.DBhkjlCellClick();
-  w.DBhkjl->selectionModel()->select(m->index(0, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  w.DBhkjl->selectionModel()->select(m->index(0, 1),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   w.DBhkjl->selectionModel()->select(m->index(2, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QCOMPARE(EntryTab::boxes([&] { w.BTNSCHKJL->click(); }, {QMessageBox::No}),
            QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！")});
@@ -302,7 +325,8 @@ void TestDebtStatsWindow::launchers() {
   EntryTab tab;
   fill(tab.conn);
   tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"), {QStringLiteral("ckright")});
-  tab.addUser(QStringLiteral("boss"), QStringLiteral("老板"), {QStringLiteral("statright"), QStringLiteral("ckright")});
+  tab.addUser(QStringLiteral("boss"), QStringLiteral("老板"),
+              {QStringLiteral("statright"), QStringLiteral("ckright")});
   tab.start(QStringLiteral("clerk"));
   TFrm_shopmanage* f = tab.frame.get();
   QCOMPARE(EntryTab::boxes([&] { f->menuItem(QStringLiteral("N36"))->trigger(); }),
@@ -316,7 +340,8 @@ void TestDebtStatsWindow::launchers() {
   QStringList shown;
   for (const char* item : {"N39", "N38"}) {
     fixture::whenDialogShows<TFrmDebtStats>([&](TFrmDebtStats* w) {
-      shown << w->objectName() + (w->BTNSCHKJL->isHidden() ? QString() : QStringLiteral(" 删除")) + u' ' + w->FUserName;
+      shown << w->objectName() + (w->BTNSCHKJL->isHidden() ? QString() : QStringLiteral(" 删除")) + u' ' +
+                   w->FUserName;
       w->reject();
     });
     f->menuItem(QString::fromLatin1(item))->trigger();
@@ -349,9 +374,11 @@ void TestDebtStatsWindow::launchers() {
 void TestDebtStatsWindow::finalEarningsOnTheSheet() {
   EntryTab tab;
   fill(tab.conn);
-  tab.conn.execute(QStringLiteral("insert into zjsz (日期, 活动名称, 金额, 仓库) values ('2024-03-01', "
-                                  "'员工工资(经营支出)', -30.2, '总仓库')"));
-  tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"), {QStringLiteral("SZright"), QStringLiteral("DCexcelright")});
+  tab.conn.execute(
+      QStringLiteral("insert into zjsz (日期, 活动名称, 金额, 仓库) values ('2024-03-01', "
+                     "'员工工资(经营支出)', -30.2, '总仓库')"));
+  tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"),
+              {QStringLiteral("SZright"), QStringLiteral("DCexcelright")});
   tab.start(QStringLiteral("clerk"));
   TFrm_shopmanage* f = tab.frame.get();
   IncomeBookSheet* book = f->incomeBookSheet();
@@ -405,7 +432,8 @@ void TestDebtStatsWindow::finalEarningsOnTheSheet() {
   print::PrintDBGridEh::setPreviewHook([&](print::PrintDBGridEh& p) { title = p.Title; });
   book->SBPrintZZSY->click();
   QCOMPARE(title, QStringLiteral("总仓库最终收益清单"));
-  QCOMPARE(EntryTab::boxes([&] { book->SBZZSYEXC->click(); }), QStringList{QStringLiteral("对不起，您无此权限")});
+  QCOMPARE(EntryTab::boxes([&] { book->SBZZSYEXC->click(); }),
+           QStringList{QStringLiteral("对不起，您无此权限")});
 }
 
 QTEST_MAIN(TestDebtStatsWindow)

@@ -265,15 +265,16 @@ class TestExcelImport : public QObject {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("message");
-    QTest::newRow("supplier over 20") << 10 << QString(21, QChar(u'长'))
-                                      << QStringLiteral("第3行记录供货商不能超过20个字符");
-    QTest::newRow("name over 30") << 1 << QString(31, QChar(u'饼')) << QStringLiteral("第3行记录商品名称不能超过30个字符");
-    QTest::newRow("paid above total") << 7 << QStringLiteral("150")
-                                      << QStringLiteral("第3行记录已付金额大于合计");
-    QTest::newRow("owed above total") << 8 << QStringLiteral("150")
-                                      << QStringLiteral("第3行记录欠款金额大于合计");
-    QTest::newRow("quantity not a number") << 4 << QStringLiteral("三")
-                                           << QStringLiteral("第3行记录进货数量的值\"三\"无效");
+    QTest::newRow("supplier over 20")
+        << 10 << QString(21, QChar(u'长')) << QStringLiteral("第3行记录供货商不能超过20个字符");
+    QTest::newRow("name over 30") << 1 << QString(31, QChar(u'饼'))
+                                  << QStringLiteral("第3行记录商品名称不能超过30个字符");
+    QTest::newRow("paid above total")
+        << 7 << QStringLiteral("150") << QStringLiteral("第3行记录已付金额大于合计");
+    QTest::newRow("owed above total")
+        << 8 << QStringLiteral("150") << QStringLiteral("第3行记录欠款金额大于合计");
+    QTest::newRow("quantity not a number")
+        << 4 << QStringLiteral("三") << QStringLiteral("第3行记录进货数量的值\"三\"无效");
   }
   void badRowsAreRefusedBeforeAnythingStays() {
     QFETCH(int, column);
@@ -290,7 +291,10 @@ class TestExcelImport : public QObject {
     QCOMPARE(count(d.conn(), "ypRk"), 0);
     QCOMPARE(count(d.conn(), "ckxx"), warehouses);
     QCOMPARE(count(d.conn(), "DRBG"), 1);
-    QVERIFY(d.conn().scalar("SELECT 导入报告 FROM DRBG").toString().startsWith(QStringLiteral("导入不成功,EXCEL第3行")));
+    QVERIFY(d.conn()
+                .scalar("SELECT 导入报告 FROM DRBG")
+                .toString()
+                .startsWith(QStringLiteral("导入不成功,EXCEL第3行")));
   }
 
   // The paid amount at the total is taken; an empty 商品规格 is stored as '' as elsewhere.
@@ -316,7 +320,8 @@ class TestExcelImport : public QObject {
     int steps = 0;
     excelimport::Progress stopAfterAWhile;
     stopAfterAWhile.step = [&](int, int) { return ++steps < 3; };
-    const auto out = excelimport::importWorkbook(d.conn(), sheet, kPath, *t, kPurchase, kNow, stopAfterAWhile);
+    const auto out =
+        excelimport::importWorkbook(d.conn(), sheet, kPath, *t, kPurchase, kNow, stopAfterAWhile);
     QCOMPARE(out.kind, excelimport::Outcome::Kind::Stopped);
     QVERIFY(out.message.contains(QStringLiteral("取消")));
     QCOMPARE(count(d.conn(), "ypRk"), 0);

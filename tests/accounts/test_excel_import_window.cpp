@@ -88,7 +88,8 @@ class TestExcelImportWindow : public QObject {
     QVERIFY(f.frame->purchaseSheet()->Btn_ExcelRK->menu() == f.frame->purchaseSheet()->widgets().excelMenu);
     const QString file = writeBook(f.folder.file("th.xlsx"),
                                    {kReturnHeader, {"食品", "饼干", "500g", "A1", "5", "10", "老王"}});
-    const ImportRun run = runImport([&] { f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger(); }, file);
+    const ImportRun run =
+        runImport([&] { f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger(); }, file);
     QVERIFY(run.fieldList.contains(QStringLiteral("退货数量(*),退货单价(*)")));
     QCOMPARE(run.boxes, QStringList{QStringLiteral("导入完成")});
     QVERIFY(!run.reportListVisible);
@@ -108,7 +109,8 @@ class TestExcelImportWindow : public QObject {
                                     {"食品", "饼干", "500g", "A1", "5", "10"},
                                     {"食品", "饼干", "500g", "", "5", "10"}});
     bool accepted = true;
-    const ImportRun run = runImport([&] { f.frame->purchaseSheet()->Btn_ExcelRK->menu()->actions().at(1)->trigger(); }, file);
+    const ImportRun run =
+        runImport([&] { f.frame->purchaseSheet()->Btn_ExcelRK->menu()->actions().at(1)->trigger(); }, file);
     accepted = FrmDREXECEL->result() == QDialog::Accepted;
     QVERIFY(!accepted);
     QVERIFY(!run.importEnabledAfter);
@@ -206,8 +208,9 @@ class TestExcelImportWindow : public QObject {
     const excelimport::Header header = excelimport::findHeader(rows, *t);
     QVERIFY(header.dataStart >= 3);
     QCOMPARE(header.exactMatches, 15);
-    const auto data = std::find_if(rows.begin(), rows.end(),
-                                   [&](const spreadsheet::SheetRow& r) { return r.number == header.dataStart; });
+    const auto data = std::find_if(rows.begin(), rows.end(), [&](const spreadsheet::SheetRow& r) {
+      return r.number == header.dataStart;
+    });
     QVERIFY(data != rows.end());
     QCOMPARE(data->text(4), QStringLiteral("S1"));
   }

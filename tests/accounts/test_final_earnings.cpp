@@ -1,12 +1,11 @@
 // The final-earnings statement on a small fixture with exact figures, period by period.
 
-#include "accounts/final_earnings.h"
+#include <QTest>
 
+#include "accounts/final_earnings.h"
 #include "goods/money.h"
 #include "goods/test_rules_fixture.h"
 #include "stock/paid_sums.h"
-
-#include <QTest>
 
 using analysis::Period;
 using analysis::PeriodKind;
@@ -35,36 +34,74 @@ void book(db::Connection& conn, const QString& date, const QString& activity, do
 void fill(db::Connection& conn) {
   const QString north = QStringLiteral("北库");
   // A1: bought 5 at 10 in March; 4 sold at 15 in March (cost 10, profit 20).
-  buy(conn, {.code = QStringLiteral("A1"), .quantity = 5, .total = 50, .paid = 30, .owed = 20,
+  buy(conn, {.code = QStringLiteral("A1"),
+             .quantity = 5,
+             .total = 50,
+             .paid = 30,
+             .owed = 20,
              .date = QStringLiteral("2024-03-02")});
-  sell(conn, {.code = QStringLiteral("A1"), .quantity = 4, .total = 60, .paid = 60,
+  sell(conn, {.code = QStringLiteral("A1"),
+              .quantity = 4,
+              .total = 60,
+              .paid = 60,
               .date = QStringLiteral("2024-03-05")});
   // B1: bought 2 at 7 in February, 1 at 10 in April; 3 sold at 9.99 in March, one returned.
   // The March purchases do not exist, up to the end of March 2 units cover 2 sold: cost 7,
   // profit 2 x 9.99 - 14 = 5.98.
-  buy(conn, {.code = QStringLiteral("B1"), .quantity = 2, .total = 14, .paid = 14,
+  buy(conn, {.code = QStringLiteral("B1"),
+             .quantity = 2,
+             .total = 14,
+             .paid = 14,
              .date = QStringLiteral("2024-02-10")});
-  buy(conn, {.code = QStringLiteral("B1"), .quantity = 1, .total = 10, .paid = 10,
+  buy(conn, {.code = QStringLiteral("B1"),
+             .quantity = 1,
+             .total = 10,
+             .paid = 10,
              .date = QStringLiteral("2024-04-01")});
-  sell(conn, {.code = QStringLiteral("B1"), .quantity = 3, .total = 29.97, .paid = 20, .owed = 9.97,
+  sell(conn, {.code = QStringLiteral("B1"),
+              .quantity = 3,
+              .total = 29.97,
+              .paid = 20,
+              .owed = 9.97,
               .date = QStringLiteral("2024-03-06")});
-  sell(conn, {.code = QStringLiteral("B1"), .quantity = -1, .total = -9.99, .paid = -9.99,
+  sell(conn, {.code = QStringLiteral("B1"),
+              .quantity = -1,
+              .total = -9.99,
+              .paid = -9.99,
               .date = QStringLiteral("2024-03-20")});
   // C1: bought only in 北库 (3 at 1/3 each: total 1); 2 sold in 总仓库 at 0.5:
   // cost 1/3, profit 1 - 2/3 = 0.333.. -> 0.33.
-  buy(conn, {.code = QStringLiteral("C1"), .quantity = 3, .warehouse = north, .total = 1, .paid = 1,
+  buy(conn, {.code = QStringLiteral("C1"),
+             .quantity = 3,
+             .warehouse = north,
+             .total = 1,
+             .paid = 1,
              .date = QStringLiteral("2024-01-15")});
-  sell(conn, {.code = QStringLiteral("C1"), .quantity = 2, .total = 1, .paid = 1,
+  sell(conn, {.code = QStringLiteral("C1"),
+              .quantity = 2,
+              .total = 1,
+              .paid = 1,
               .date = QStringLiteral("2024-03-07")});
   // D1: never bought; 1 sold at 0.125: the whole total is profit, rounded to 2 halves to
   // even: 0.12.
-  sell(conn, {.code = QStringLiteral("D1"), .quantity = 1, .total = 0.125, .paid = 0.125,
+  sell(conn, {.code = QStringLiteral("D1"),
+              .quantity = 1,
+              .total = 0.125,
+              .paid = 0.125,
               .date = QStringLiteral("2024-03-08")});
   // A purchase return of A1 in March in 总仓库, paid back 5.
-  buy(conn, {.code = QStringLiteral("A1"), .quantity = -1, .total = -10, .paid = -5, .owed = -5,
+  buy(conn, {.code = QStringLiteral("A1"),
+             .quantity = -1,
+             .total = -10,
+             .paid = -5,
+             .owed = -5,
              .date = QStringLiteral("2024-03-25")});
   // Lines of 北库 in March: they count only for all warehouses.
-  sell(conn, {.code = QStringLiteral("C1"), .quantity = 1, .warehouse = north, .total = 2, .paid = 2,
+  sell(conn, {.code = QStringLiteral("C1"),
+              .quantity = 1,
+              .warehouse = north,
+              .total = 2,
+              .paid = 2,
               .date = QStringLiteral("2024-03-09")});
 
   book(conn, QStringLiteral("2024-03-01"), QStringLiteral("经营鼓励资金(经营收入)"), 100.1);
@@ -108,30 +145,34 @@ void TestFinalEarnings::statement_data() {
   //   销售出货 60 + 20 + 1 + 0.125 = 81.125; 销售退货 9.99;
   //   商品利润 20 + 5.98 + 0.33 + 0.12 = 26.43.
   QTest::newRow("March, 总仓库") << month << QStringLiteral("总仓库")
-                               << QStringLiteral("经营收入=100.1, 经营支出=30.5, 采购进货=30, 采购退货=5, "
-                                                 "销售出货=81.125, 销售退货=9.99, 商品利润=26.43, 经营利润=96.03, "
-                                                 "累计收入=186.225, 累计支出=70.49, 最终收益=115.735");
+                                 << QStringLiteral(
+                                        "经营收入=100.1, 经营支出=30.5, 采购进货=30, 采购退货=5, "
+                                        "销售出货=81.125, 销售退货=9.99, 商品利润=26.43, 经营利润=96.03, "
+                                        "累计收入=186.225, 累计支出=70.49, 最终收益=115.735");
   // All warehouses: the 北库 income 8, its sale of C1 (paid 2) and C1's cost now from
   // all of its purchases (1/3): C1 sold 3 for 3, cost 1, profit 2.
   QTest::newRow("March, 所有仓库") << month << QStringLiteral("所有仓库")
-                                 << QStringLiteral("经营收入=108.1, 经营支出=30.5, 采购进货=30, 采购退货=5, "
-                                                   "销售出货=83.125, 销售退货=9.99, 商品利润=28.1, 经营利润=105.7, "
-                                                   "累计收入=196.225, 累计支出=70.49, 最终收益=125.735");
+                                   << QStringLiteral(
+                                          "经营收入=108.1, 经营支出=30.5, 采购进货=30, 采购退货=5, "
+                                          "销售出货=83.125, 销售退货=9.99, 商品利润=28.1, 经营利润=105.7, "
+                                          "累计收入=196.225, 累计支出=70.49, 最终收益=125.735");
   // 北库 alone: income 8, sale of C1 1 x 2 with its purchase in January (period set
   // empty, up to the end of March 3 units at 1/3): profit 2 - 1/3 = 1.67. The January
   // purchase is outside March.
   QTest::newRow("March, 北库") << month << QStringLiteral("北库")
-                             << QStringLiteral("经营收入=8, 经营支出=0, 采购进货=0, 采购退货=0, 销售出货=2, "
-                                               "销售退货=0, 商品利润=1.67, 经营利润=9.67, 累计收入=10, 累计支出=0, "
-                                               "最终收益=10");
+                               << QStringLiteral(
+                                      "经营收入=8, 经营支出=0, 采购进货=0, 采购退货=0, 销售出货=2, "
+                                      "销售退货=0, 商品利润=1.67, 经营利润=9.67, 累计收入=10, 累计支出=0, "
+                                      "最终收益=10");
   // All time, 总仓库: A1 period set = all purchases of 总仓库: 4 units at 40 (5 at 50 and
   // the return of 1 at 10): cost 10, profit 20; B1 all purchases 3 at 24 cover 2 sold: cost
   // 8, profit 19.98 - 16 = 3.98; C1 0.33; D1 0.12. Expenses include April's rent.
   QTest::newRow("all time, 总仓库") << int(PeriodKind::AllTime) << QStringLiteral("总仓库")
-                                   << QStringLiteral("经营收入=100.1, 经营支出=1030.5, 采购进货=54, 采购退货=5, "
-                                                     "销售出货=81.125, 销售退货=9.99, 商品利润=24.43, "
-                                                     "经营利润=-905.97, 累计收入=186.225, 累计支出=1094.49, "
-                                                     "最终收益=-908.265");
+                                    << QStringLiteral(
+                                           "经营收入=100.1, 经营支出=1030.5, 采购进货=54, 采购退货=5, "
+                                           "销售出货=81.125, 销售退货=9.99, 商品利润=24.43, "
+                                           "经营利润=-905.97, 累计收入=186.225, 累计支出=1094.49, "
+                                           "最终收益=-908.265");
 }
 
 void TestFinalEarnings::statement() {
@@ -175,7 +216,7 @@ void TestFinalEarnings::productProfit_data() {
   QTest::newRow("thirds") << 1.0 << 2.0 << 1.0 << 3.0 << 0.33;
   QTest::newRow("half after the cost, to even 0") << 2.0 << 2.0 << 0.9975 << 1.0 << 0.0;  // 0.005
   QTest::newRow("half after the cost, up") << 2.0 << 2.0 << 0.9925 << 1.0 << 0.02;        // 0.015
-  QTest::newRow("half below") << 0.0 << 1.0 << 0.045 << 1.0 << -0.04;               // -0.045 -> -0.04
+  QTest::newRow("half below") << 0.0 << 1.0 << 0.045 << 1.0 << -0.04;                     // -0.045 -> -0.04
   QTest::newRow("returns only, negative sets") << -20.0 << -2.0 << -30.0 << -3.0 << 0.0;
 }
 
@@ -185,7 +226,8 @@ void TestFinalEarnings::productProfit() {
   QFETCH(double, costAmount);
   QFETCH(double, costQuantity);
   QFETCH(double, profit);
-  QCOMPARE(finalearnings::ProductProfit(s4(total), s4(quantity), s4(costAmount), s4(costQuantity)), s4(profit));
+  QCOMPARE(finalearnings::ProductProfit(s4(total), s4(quantity), s4(costAmount), s4(costQuantity)),
+           s4(profit));
 }
 
 void TestFinalEarnings::costFallsToPurchasesUpToTheEndOfDecember() {
@@ -234,23 +276,45 @@ void TestFinalEarnings::typedPeriod_data() {
   const int year = int(analysis::PeriodKind::Year);
   const QString badMonth = QStringLiteral("月份输入有误,应为1到12的数字！");
   const QString badYear = QStringLiteral("年份输入有误,应为四位数字！");
-  QTest::newRow("month") << month << "3" << "2024" << "";
-  QTest::newRow("December") << month << "12" << "2024" << "";
-  QTest::newRow("full-width digits") << month << "１２" << "２０２４" << "";
-  QTest::newRow("month 13") << month << "13" << "2024" << badMonth;
-  QTest::newRow("month 0") << month << "0" << "2024" << badMonth;
-  QTest::newRow("month negative") << month << "-1" << "2024" << badMonth;
-  QTest::newRow("month empty") << month << "" << "2024" << badMonth;
-  QTest::newRow("month point") << month << "." << "2024" << badMonth;
-  QTest::newRow("month not whole") << month << "3.5" << "2024" << badMonth;
-  QTest::newRow("month letters") << month << "abc" << "2024" << badMonth;
-  QTest::newRow("year of the month letters") << month << "3" << "abc" << badYear;
-  QTest::newRow("year") << year << "2024" << "" << "";
-  QTest::newRow("year letters") << year << "abc" << "" << badYear;
-  QTest::newRow("year empty") << year << "" << "" << badYear;
-  QTest::newRow("year too short") << year << "24" << "" << badYear;
-  QTest::newRow("year too long") << year << "20245" << "" << badYear;
-  QTest::newRow("other kinds pass") << int(analysis::PeriodKind::AllTime) << "abc" << "abc" << "";
+  QTest::newRow("month") << month << "3"
+                         << "2024"
+                         << "";
+  QTest::newRow("December") << month << "12"
+                            << "2024"
+                            << "";
+  QTest::newRow("full-width digits") << month << "１２"
+                                     << "２０２４"
+                                     << "";
+  QTest::newRow("month 13") << month << "13"
+                            << "2024" << badMonth;
+  QTest::newRow("month 0") << month << "0"
+                           << "2024" << badMonth;
+  QTest::newRow("month negative") << month << "-1"
+                                  << "2024" << badMonth;
+  QTest::newRow("month empty") << month << ""
+                               << "2024" << badMonth;
+  QTest::newRow("month point") << month << "."
+                               << "2024" << badMonth;
+  QTest::newRow("month not whole") << month << "3.5"
+                                   << "2024" << badMonth;
+  QTest::newRow("month letters") << month << "abc"
+                                 << "2024" << badMonth;
+  QTest::newRow("year of the month letters") << month << "3"
+                                             << "abc" << badYear;
+  QTest::newRow("year") << year << "2024"
+                        << ""
+                        << "";
+  QTest::newRow("year letters") << year << "abc"
+                                << "" << badYear;
+  QTest::newRow("year empty") << year << ""
+                              << "" << badYear;
+  QTest::newRow("year too short") << year << "24"
+                                  << "" << badYear;
+  QTest::newRow("year too long") << year << "20245"
+                                 << "" << badYear;
+  QTest::newRow("other kinds pass") << int(analysis::PeriodKind::AllTime) << "abc"
+                                    << "abc"
+                                    << "";
 }
 
 void TestFinalEarnings::typedPeriod() {
@@ -258,8 +322,9 @@ void TestFinalEarnings::typedPeriod() {
   QFETCH(QString, monthOrYear);
   QFETCH(QString, yearOfMonth);
   QFETCH(QString, refusal);
-  QCOMPARE(finalearnings::PeriodRefusal(analysis::PeriodKind(kind), monthOrYear, yearOfMonth).value_or(QString()),
-           refusal);
+  QCOMPARE(
+      finalearnings::PeriodRefusal(analysis::PeriodKind(kind), monthOrYear, yearOfMonth).value_or(QString()),
+      refusal);
 }
 
 QTEST_GUILESS_MAIN(TestFinalEarnings)

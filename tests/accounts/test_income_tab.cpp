@@ -119,8 +119,9 @@ class TestIncomeTab : public QObject {
       QTest::newRow(qPrintable(QStringLiteral("amount '%1'").arg(QString::fromUtf8(bad))))
           << QStringLiteral("a") << QString::fromUtf8(bad) << unit << QString()
           << QStringList{QStringLiteral("金额有误,应为数字！")} << 0.0;
-    QTest::newRow("full-width amount") << QStringLiteral("房租(经营支出)") << QStringLiteral("１２。５") << unit
-                                       << QString() << QStringList{QStringLiteral("登记成功！")} << -12.5;
+    QTest::newRow("full-width amount")
+        << QStringLiteral("房租(经营支出)") << QStringLiteral("１２。５") << unit << QString()
+        << QStringList{QStringLiteral("登记成功！")} << -12.5;
     QTest::newRow("zero") << QStringLiteral("a") << QStringLiteral("0") << unit << QString()
                           << QStringList{QStringLiteral("登记成功！")} << 0.0;
     QTest::newRow("negative") << QStringLiteral("a") << QStringLiteral("-5") << unit << QString()
@@ -131,8 +132,9 @@ class TestIncomeTab : public QObject {
     QTest::newRow("memo over 35") << QStringLiteral("a") << QStringLiteral("5") << unit << QString(36, u'm')
                                   << QStringList{QStringLiteral("备注不能超过35个字符")} << 0.0;
     // A new partner becomes a KhGHS row too, whose name column holds 20.
-    QTest::newRow("partner over 20") << QStringLiteral("a") << QStringLiteral("5") << QString(21, QChar(u'单'))
-                                     << QString() << QStringList{QStringLiteral("往来单位不能超过20个字符")} << 0.0;
+    QTest::newRow("partner over 20") << QStringLiteral("a") << QStringLiteral("5")
+                                     << QString(21, QChar(u'单')) << QString()
+                                     << QStringList{QStringLiteral("往来单位不能超过20个字符")} << 0.0;
     QTest::newRow("activity over 30") << QString(31, QChar(u'活')) << QStringLiteral("5") << unit << QString()
                                       << QStringList{QStringLiteral("活动名称不能超过30个字符")} << 0.0;
   }

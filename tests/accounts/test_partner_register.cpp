@@ -218,8 +218,9 @@ class TestPartnerRegister : public QObject {
     PartnerTab tab;
     tab.addPartner(QStringLiteral("甲"), 1);
     tab.openCustomers();
-    tab.conn.execute(QStringLiteral("create trigger refuse_wang before insert on KhGHS when new.PeoContPeoname = "
-                                    "'老王' begin select raise(abort, 'refused'); end"));
+    tab.conn.execute(
+        QStringLiteral("create trigger refuse_wang before insert on KhGHS when new.PeoContPeoname = "
+                       "'老王' begin select raise(abort, 'refused'); end"));
     tab.frame->partnerSheet()->EdPeoName->setText(QStringLiteral("乙"));
     tab.frame->partnerSheet()->EdPeoContPeoname->setText(QStringLiteral("老王"));
     QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLAdd), QStringList{"数据处理失败！"});
@@ -239,10 +240,10 @@ class TestPartnerRegister : public QObject {
     PartnerTab tab;
     tab.openCustomers();
     PartnerSheet* p = tab.frame->partnerSheet();
-    const std::pair<QLineEdit*, int> limits[] = {{p->EdPeoName, 20},      {p->EdPeoContPeoname, 10},
+    const std::pair<QLineEdit*, int> limits[] = {{p->EdPeoName, 20},        {p->EdPeoContPeoname, 10},
                                                  {p->EdPeoCompanyname, 40}, {p->EdPeoTel, 30},
-                                                 {p->EdPeoEmail, 20},     {p->EdPeoQQ, 20},
-                                                 {p->EdPeomobil, 60},     {p->comck->lineEdit(), 20}};
+                                                 {p->EdPeoEmail, 20},       {p->EdPeoQQ, 20},
+                                                 {p->EdPeomobil, 60},       {p->comck->lineEdit(), 20}};
     for (const auto& [edit, limit] : limits) QCOMPARE(edit->maxLength(), limit);
     // The first day's mistake: a phone number typed as the contact stops at ten digits.
     QTest::keyClicks(p->EdPeoContPeoname, QStringLiteral("13900000001"));
@@ -258,23 +259,28 @@ class TestPartnerRegister : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("answer");
     const QString eleven = QStringLiteral("13900000001");
-    QTest::newRow("contact, add") << "SBKhgl" << false << "EdPeoContPeoname" << eleven << "客户姓名不能超过10个字符";
-    QTest::newRow("contact, edit") << "SBKhgl" << true << "EdPeoContPeoname" << eleven << "客户姓名不能超过10个字符";
+    QTest::newRow("contact, add") << "SBKhgl" << false << "EdPeoContPeoname" << eleven
+                                  << "客户姓名不能超过10个字符";
+    QTest::newRow("contact, edit") << "SBKhgl" << true << "EdPeoContPeoname" << eleven
+                                   << "客户姓名不能超过10个字符";
     QTest::newRow("supplier name") << "MenuItem6" << false << "EdPeoName" << QString(21, QChar(u'供'))
                                    << "供货商简称不能超过20个字符";
     QTest::newRow("company of another party")
-        << "Menuwldw" << true << "EdPeoCompanyname" << QString(41, QChar(u'司')) << "往来单位公司名不能超过40个字符";
+        << "Menuwldw" << true << "EdPeoCompanyname" << QString(41, QChar(u'司'))
+        << "往来单位公司名不能超过40个字符";
     QTest::newRow("address") << "SBKhgl" << false << "MemoPeoAddr" << QString(61, QChar(u'路'))
                              << "通讯地址不能超过60个字符";
-    QTest::newRow("memo, edit") << "MenuItem6" << true << "MemoPeoMemo" << QString(61, u'm') << "备注不能超过60个字符";
+    QTest::newRow("memo, edit") << "MenuItem6" << true << "MemoPeoMemo" << QString(61, u'm')
+                                << "备注不能超过60个字符";
     QTest::newRow("e-mail") << "SBKhgl" << false << "EdPeoEmail" << QStringLiteral("abcdefghij@klmnopq.com")
                             << "电子邮箱不能超过20个字符";
     QTest::newRow("job typed") << "SBKhgl" << false << "edpeojob" << QString(61, QChar(u'职'))
                                << "职务不能超过60个字符";
-    QTest::newRow("full-width name fits") << "SBKhgl" << false << "EdPeoName"
-                                          << QStringLiteral("１２３４５６７８９０１２３４５６７８９０")
-                                          << "客户增加成功";
-    QTest::newRow("empty name") << "SBKhgl" << false << "EdPeoName" << QStringLiteral("  ") << "客户名称不能为空！";
+    QTest::newRow("full-width name fits")
+        << "SBKhgl" << false << "EdPeoName" << QStringLiteral("１２３４５６７８９０１２３４５６７８９０")
+        << "客户增加成功";
+    QTest::newRow("empty name") << "SBKhgl" << false << "EdPeoName" << QStringLiteral("  ")
+                                << "客户名称不能为空！";
   }
   void badInputIsRefusedByName() {
     QFETCH(QString, launcher);
@@ -288,8 +294,10 @@ class TestPartnerRegister : public QObject {
     tab.addPartner(QStringLiteral("甲"), 3);
     tab.open(launcher);
     PartnerSheet* p = tab.frame->partnerSheet();
-    if (editing) tab.clickRow(QStringLiteral("甲"));
-    else p->EdPeoName->setText(QStringLiteral("乙"));
+    if (editing)
+      tab.clickRow(QStringLiteral("甲"));
+    else
+      p->EdPeoName->setText(QStringLiteral("乙"));
     const auto before = fixture::rows(tab.conn, "select * from KhGHS order by peoid");
     QWidget* field = p->findChild<QWidget*>(box);
     QVERIFY(field);
@@ -384,8 +392,8 @@ class TestPartnerRegister : public QObject {
     const qint64 id = tab.addPartner(QStringLiteral("甲"), 1);
     tab.openCustomers();
     tab.clickRow(QStringLiteral("甲"));
-    tab.conn.execute(
-        QStringLiteral("create trigger refuse_all before update on KhGHS begin select raise(abort, 'refused'); end"));
+    tab.conn.execute(QStringLiteral(
+        "create trigger refuse_all before update on KhGHS begin select raise(abort, 'refused'); end"));
     tab.frame->partnerSheet()->EdPeoName->setText(QStringLiteral("乙"));
     QCOMPARE(tab.click(tab.frame->partnerSheet()->SBKHGLEdit), QStringList{"数据处理失败！"});
     QCOMPARE(fixture::rows(tab.conn, "select Peocode from KhGHS where peoid=?", {id}), QStringList{"甲"});

@@ -4,18 +4,17 @@
 // supplier 乙 with one purchase. Helpers drive the window by its controls and read the
 // lines and the journal back.
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
 #include "accounts/frmhk.h"
 #include "core/test_database_fixture.h"
 #include "goods/test_rules_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-
-#include <memory>
 
 namespace fixture {
 
@@ -25,14 +24,30 @@ enum LineId : qint64 { Sale3 = 1, Sale1, Sale2, Return, Quoted, Zero, ZeroBack, 
 inline void fillRepaymentData(db::Connection& conn) {
   const QString a = QStringLiteral("甲");
   // Written out of date order: the window lists them oldest first.
-  sell(conn, {.code = QStringLiteral("C3"), .partner = a, .total = 40, .owed = 40,
-              .date = QStringLiteral("2024-01-03"), .bill = QStringLiteral("B3"),
+  sell(conn, {.code = QStringLiteral("C3"),
+              .partner = a,
+              .total = 40,
+              .owed = 40,
+              .date = QStringLiteral("2024-01-03"),
+              .bill = QStringLiteral("B3"),
               .name = QStringLiteral("茶壶")});
-  sell(conn, {.code = QStringLiteral("C1"), .partner = a, .total = 1000, .owed = 1000,
-              .date = QStringLiteral("2024-01-01"), .bill = QStringLiteral("B1")});
-  sell(conn, {.code = QStringLiteral("C2"), .partner = a, .total = 50, .paid = 20, .owed = 30,
+  sell(conn, {.code = QStringLiteral("C1"),
+              .partner = a,
+              .total = 1000,
+              .owed = 1000,
+              .date = QStringLiteral("2024-01-01"),
+              .bill = QStringLiteral("B1")});
+  sell(conn, {.code = QStringLiteral("C2"),
+              .partner = a,
+              .total = 50,
+              .paid = 20,
+              .owed = 30,
               .date = QStringLiteral("2024-01-02")});
-  sell(conn, {.code = QStringLiteral("C1"), .quantity = -1, .partner = a, .total = -30, .owed = -30,
+  sell(conn, {.code = QStringLiteral("C1"),
+              .quantity = -1,
+              .partner = a,
+              .total = -30,
+              .owed = -30,
               .date = QStringLiteral("2024-01-04")});
   sell(conn, {.partner = QStringLiteral("O'Neil"), .total = 5, .owed = 5});
   sell(conn, {.partner = QStringLiteral("零"), .total = 10, .owed = 10});
@@ -48,7 +63,8 @@ class RepaymentWindow {
 
   explicit RepaymentWindow(bool supplier = false, bool fill = true) {
     if (fill) fillRepaymentData(conn);
-    conn.execute(QStringLiteral("insert into userinfo (userId, userPass, userName) values ('w', '', '小王')"));
+    conn.execute(
+        QStringLiteral("insert into userinfo (userId, userPass, userName) values ('w', '', '小王')"));
     window = std::make_unique<TFrmHK>(conn);
     window->FSupplierMode = supplier ? 1 : 0;
     window->FUserName = QStringLiteral("超级用户");

@@ -1,12 +1,11 @@
 // The F7 repayment buttons of the purchase and sales sheets, their drop-down menus, and the
 // sheet rebuilt after a repayment.
 
-#include "goods/test_entry_fixture.h"
-#include "test_repayment_fixture.h"
+#include <QMenu>
 
 #include "accounts/frmdebtstats.h"
-
-#include <QMenu>
+#include "goods/test_entry_fixture.h"
+#include "test_repayment_fixture.h"
 
 using fixture::EntryTab;
 
@@ -38,7 +37,8 @@ void TestRepaymentLaunchers::nobodyOwes() {
   tab.focus(f.CEdit_productcount);
   QCOMPARE(EntryTab::boxes([&] { QTest::keyClick(f.CEdit_productcount, Qt::Key_F7); }),
            QStringList{QStringLiteral("没有需要还款的客户")});
-  QCOMPARE(EntryTab::boxes([&] { tab.purchaseSheet().btncghk->click(); }), QStringList{QStringLiteral("没有需要还款的供货商")});
+  QCOMPARE(EntryTab::boxes([&] { tab.purchaseSheet().btncghk->click(); }),
+           QStringList{QStringLiteral("没有需要还款的供货商")});
 }
 
 void TestRepaymentLaunchers::noRepaymentRight() {
@@ -65,7 +65,8 @@ void TestRepaymentLaunchers::dropDownMenus() {
   };
   // Each button is a split button with its caption: the click repays, the arrow opens the menu.
   QCOMPARE(items(f.btncghk), (QStringList{"MenuItem10 还供货商款", "MenuItem11 供货商欠款还款统计"}));
-  QCOMPARE(items(tab.salesSheet().btnhyhk), (QStringList{"MenuItem8 客户还款", "MenuItem9 客户欠款还款统计"}));
+  QCOMPARE(items(tab.salesSheet().btnhyhk),
+           (QStringList{"MenuItem8 客户还款", "MenuItem9 客户欠款还款统计"}));
   QCOMPARE(f.btncghk->text(), QStringLiteral("还供货商款(F7)"));
   QCOMPARE(f.btncghk->popupMode(), QToolButton::MenuButtonPopup);
   QCOMPARE(EntryTab::boxes([&] { tab.frame->menuItem(QStringLiteral("MenuItem10"))->trigger(); }),
@@ -81,7 +82,8 @@ void TestRepaymentLaunchers::dropDownMenus() {
     });
     tab.frame->menuItem(QString::fromLatin1(item))->trigger();
   }
-  QCOMPARE(shown, (QStringList{QStringLiteral("客户欠款还款统计 删除"), QStringLiteral("供货商欠款还款统计 删除")}));
+  QCOMPARE(shown,
+           (QStringList{QStringLiteral("客户欠款还款统计 删除"), QStringLiteral("供货商欠款还款统计 删除")}));
 }
 
 void TestRepaymentLaunchers::customerRepaymentRebuildsTheSalesSheet() {

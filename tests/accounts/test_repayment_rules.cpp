@@ -1,10 +1,9 @@
 // The checks and the walk of a repayment over the ticked lines, as a table of cases.
 
-#include "goods/rules_repayment.h"
+#include <QTest>
 
 #include "goods/money.h"
-
-#include <QTest>
+#include "goods/rules_repayment.h"
 
 using trade::Direction;
 using trade::RepaymentLine;
@@ -53,62 +52,128 @@ void TestRepaymentRules::plan_data() {
   const int supplier = int(Direction::In);
 
   // The walk.
-  QTest::newRow("200 of 1000") << customer << true << "1 x 1000 0" << "200" << ""
+  QTest::newRow("200 of 1000") << customer << true << "1 x 1000 0"
+                               << "200"
+                               << ""
                                << "1:200:800:200.000000";
   QTest::newRow("exact ticked total over three lines, in the order listed")
-      << customer << true << "3 x 100 0; 1 x 50.5 10; 2 x 30.25 0" << "180.75" << ""
+      << customer << true << "3 x 100 0; 1 x 50.5 10; 2 x 30.25 0"
+      << "180.75"
+      << ""
       << "3:100:0:100.000000; 1:60.5:0:50.500000; 2:30.25:0:30.250000";
   QTest::newRow("rest 0.000001 under the last owed amount pays it in full, nothing left over")
-      << customer << true << "1 x 100 0; 2 x 33.3333 0; 3 x 10 0" << "133.333299" << ""
+      << customer << true << "1 x 100 0; 2 x 33.3333 0; 3 x 10 0"
+      << "133.333299"
+      << ""
       << "1:100:0:100.000000; 2:33.3333:0:33.333300";
   QTest::newRow("rest 0.000001 over the owed amount pays it in full, nothing left over")
-      << supplier << true << "1 x 100 0; 2 x 33.3333 0; 3 x 10 0" << "133.333301" << ""
+      << supplier << true << "1 x 100 0; 2 x 33.3333 0; 3 x 10 0"
+      << "133.333301"
+      << ""
       << "1:100:0:100.000000; 2:33.3333:0:33.333300";
   QTest::newRow("amount below the ticked total stops when the rest reaches 0")
-      << customer << true << "1 x 100 0; 2 x 50 0; 3 x 20 0" << "120" << ""
+      << customer << true << "1 x 100 0; 2 x 50 0; 3 x 20 0"
+      << "120"
+      << ""
       << "1:100:0:100.000000; 2:20:30:20.000000";
   QTest::newRow("return line ticked beside a sale: the sale keeps 30, the return stays")
-      << customer << true << "1 x 100 0; 2 x -30 -30" << "70" << "" << "1:70:30:70.000000";
-  QTest::newRow("return line listed first is passed over")
-      << supplier << true << "2 x -30 -30; 1 x 100 0" << "70" << "" << "1:70:30:70.000000";
-  QTest::newRow("unticked lines are not paid") << customer << true << "1 - 100 0; 2 x 50 0" << "50" << ""
+      << customer << true << "1 x 100 0; 2 x -30 -30"
+      << "70"
+      << ""
+      << "1:70:30:70.000000";
+  QTest::newRow("return line listed first is passed over") << supplier << true << "2 x -30 -30; 1 x 100 0"
+                                                           << "70"
+                                                           << ""
+                                                           << "1:70:30:70.000000";
+  QTest::newRow("unticked lines are not paid") << customer << true << "1 - 100 0; 2 x 50 0"
+                                               << "50"
+                                               << ""
                                                << "2:50:0:50.000000";
-  QTest::newRow("partial amounts to 4 decimals, halves to even (down)")
-      << customer << true << "1 x 10 0" << "1.00005" << "" << "1:1:9:1.000050";
-  QTest::newRow("partial amounts to 4 decimals, halves to even (up)")
-      << customer << true << "1 x 10 0" << "1.00015" << "" << "1:1.0002:8.9998:1.000150";
-  QTest::newRow("full-width point") << customer << true << "1 x 10 0" << "2．5" << "" << "1:2.5:7.5:2.500000";
+  QTest::newRow("partial amounts to 4 decimals, halves to even (down)") << customer << true << "1 x 10 0"
+                                                                        << "1.00005"
+                                                                        << ""
+                                                                        << "1:1:9:1.000050";
+  QTest::newRow("partial amounts to 4 decimals, halves to even (up)") << customer << true << "1 x 10 0"
+                                                                      << "1.00015"
+                                                                      << ""
+                                                                      << "1:1.0002:8.9998:1.000150";
+  QTest::newRow("full-width point") << customer << true << "1 x 10 0"
+                                    << "2．5"
+                                    << ""
+                                    << "1:2.5:7.5:2.500000";
 
   // Refusals, in the order they are checked.
-  QTest::newRow("no customer owes") << customer << false << "1 x 10 0" << "5" << "没有需要还款的客户" << "";
-  QTest::newRow("no supplier owed") << supplier << false << "1 x 10 0" << "5" << "没有需要还款的供货商" << "";
-  QTest::newRow("no line listed") << customer << true << "" << "5" << "表格记录为空，不能还款" << "";
-  QTest::newRow("no amount") << customer << true << "1 x 10 0" << "" << "请输入还款金额" << "";
-  QTest::newRow("blank amount") << customer << true << "1 x 10 0" << " " << "还款金额输入有误,应为数字！" << "";
-  QTest::newRow("not a number") << customer << true << "1 x 10 0" << "1.2.3" << "还款金额输入有误,应为数字！"
+  QTest::newRow("no customer owes") << customer << false << "1 x 10 0"
+                                    << "5"
+                                    << "没有需要还款的客户"
+                                    << "";
+  QTest::newRow("no supplier owed") << supplier << false << "1 x 10 0"
+                                    << "5"
+                                    << "没有需要还款的供货商"
+                                    << "";
+  QTest::newRow("no line listed") << customer << true << ""
+                                  << "5"
+                                  << "表格记录为空，不能还款"
+                                  << "";
+  QTest::newRow("no amount") << customer << true << "1 x 10 0"
+                             << ""
+                             << "请输入还款金额"
+                             << "";
+  QTest::newRow("blank amount") << customer << true << "1 x 10 0"
+                                << " "
+                                << "还款金额输入有误,应为数字！"
                                 << "";
-  QTest::newRow("zero") << customer << true << "1 x 10 0" << "0" << "还款金额应大于0！" << "";
-  QTest::newRow("below 0.0000005 is zero") << customer << true << "1 x 10 0" << "0.0000004"
-                                           << "还款金额应大于0！" << "";
-  QTest::newRow("below the money unit") << customer << true << "1 x 10 0" << "0.00004" << "还款金额应大于0！" << "";
-  QTest::newRow("just below the money unit")
-      << customer << true << "1 x 10 0" << "0.000099" << "还款金额应大于0！" << "";
-  QTest::newRow("one money unit") << customer << true << "1 x 10 0" << "0.0001" << ""
+  QTest::newRow("not a number") << customer << true << "1 x 10 0"
+                                << "1.2.3"
+                                << "还款金额输入有误,应为数字！"
+                                << "";
+  QTest::newRow("zero") << customer << true << "1 x 10 0"
+                        << "0"
+                        << "还款金额应大于0！"
+                        << "";
+  QTest::newRow("below 0.0000005 is zero") << customer << true << "1 x 10 0"
+                                           << "0.0000004"
+                                           << "还款金额应大于0！"
+                                           << "";
+  QTest::newRow("below the money unit") << customer << true << "1 x 10 0"
+                                        << "0.00004"
+                                        << "还款金额应大于0！"
+                                        << "";
+  QTest::newRow("just below the money unit") << customer << true << "1 x 10 0"
+                                             << "0.000099"
+                                             << "还款金额应大于0！"
+                                             << "";
+  QTest::newRow("one money unit") << customer << true << "1 x 10 0"
+                                  << "0.0001"
+                                  << ""
                                   << "1:0.0001:9.9999:0.000100";
-  QTest::newRow("negative (returns ticked alone)")
-      << customer << true << "1 - 100 0; 2 x -30 -30" << "-30" << "还款金额应大于0！" << "";
-  QTest::newRow("nothing ticked") << customer << true << "1 - 10 0" << "5" << "请勾取需要还款的记录" << "";
-  QTest::newRow("ticked lines summing to 0") << customer << true << "1 x 30 0; 2 x -30 -30" << "5"
-                                             << "请勾取需要还款的记录" << "";
+  QTest::newRow("negative (returns ticked alone)") << customer << true << "1 - 100 0; 2 x -30 -30"
+                                                   << "-30"
+                                                   << "还款金额应大于0！"
+                                                   << "";
+  QTest::newRow("nothing ticked") << customer << true << "1 - 10 0"
+                                  << "5"
+                                  << "请勾取需要还款的记录"
+                                  << "";
+  QTest::newRow("ticked lines summing to 0") << customer << true << "1 x 30 0; 2 x -30 -30"
+                                             << "5"
+                                             << "请勾取需要还款的记录"
+                                             << "";
   QTest::newRow("above the listed total")
-      << supplier << true << "1 x 100 0; 2 - 50.25 0" << "150.26"
-      << "您输入的还款金额大于该客户的累计欠款金额150.25,请重新输入还款金额" << "";
-  QTest::newRow("above the ticked total") << customer << true << "1 x 100 0; 2 - 50 0" << "120"
-                                          << "您输入的还款金额大于已勾取记录的累计欠款金额100，请重新输入还款金额"
-                                          << "";
+      << supplier << true << "1 x 100 0; 2 - 50.25 0"
+      << "150.26"
+      << "您输入的还款金额大于该客户的累计欠款金额150.25,请重新输入还款金额"
+      << "";
+  QTest::newRow("above the ticked total")
+      << customer << true << "1 x 100 0; 2 - 50 0"
+      << "120"
+      << "您输入的还款金额大于已勾取记录的累计欠款金额100，请重新输入还款金额"
+      << "";
   QTest::newRow("above the ticked total by 0.000001")
-      << customer << true << "1 x 100 0; 2 - 5 0" << "100.000001"
-      << "您输入的还款金额大于已勾取记录的累计欠款金额100，请重新输入还款金额" << "";
+      << customer << true << "1 x 100 0; 2 - 5 0"
+      << "100.000001"
+      << "您输入的还款金额大于已勾取记录的累计欠款金额100，请重新输入还款金额"
+      << "";
 }
 
 void TestRepaymentRules::plan() {

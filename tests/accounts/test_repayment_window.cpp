@@ -1,14 +1,14 @@
 // The repayment window driven by its controls: choosing partners, ticking, the amount
 // keys, paying everything, the repayment itself with its journal, and closing.
 
+#include <QDateEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+
 #include "goods/rules_debt.h"
 #include "goods/rules_repayment.h"
 #include "platform/grid/dbgrideh.h"
 #include "test_repayment_fixture.h"
-
-#include <QDateEdit>
-#include <QLabel>
-#include <QPlainTextEdit>
 
 using fixture::RepaymentWindow;
 using namespace fixture;
@@ -243,10 +243,9 @@ void TestRepaymentWindow::repaymentWritesLinesAndJournal_data() {
   QTest::addColumn<QStringList>("lines");
   QTest::addColumn<QStringList>("journal");  // djh|HKJE|spmc|spbm|rq
   QTest::addColumn<double>("debtAfter");
-  QTest::newRow("200 of 1000")
-      << true << QList<qint64>{Sale1} << "200"
-      << QStringList{"1|0|40|0", "2|200|800|0", "3|20|30|0", "4|0|-30|0"}
-      << QStringList{"B1|200.000000|茶杯|C1|2024-01-01"} << 840.0;
+  QTest::newRow("200 of 1000") << true << QList<qint64>{Sale1} << "200"
+                               << QStringList{"1|0|40|0", "2|200|800|0", "3|20|30|0", "4|0|-30|0"}
+                               << QStringList{"B1|200.000000|茶杯|C1|2024-01-01"} << 840.0;
   QTest::newRow("exact total of three lines, oldest first")
       << false << QList<qint64>{Sale3, Sale1, Sale2} << ""
       << QStringList{"1|40|0|0", "2|1000|0|0", "3|50|0|0"}
@@ -284,8 +283,10 @@ void TestRepaymentWindow::repaymentWritesLinesAndJournal() {
   QVERIFY(!f.isVisible());
 
   // The window has closed: no tick is left on the lines.
-  QCOMPARE(rows(w.conn, QStringLiteral("select ID, 已付金额, 欠款金额, 是否还款 from ypck where 客户 = '甲' order by ID")),
-           lines);
+  QCOMPARE(
+      rows(w.conn,
+           QStringLiteral("select ID, 已付金额, 欠款金额, 是否还款 from ypck where 客户 = '甲' order by ID")),
+      lines);
   QStringList written;
   for (const QString& r : w.journal()) {
     const QStringList c = r.split(u'|');
@@ -327,7 +328,8 @@ void TestRepaymentWindow::refusalsWriteNothing() {
   w.clickLine(Sale3);
   for (const QString& amount : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("0.00004")}) {
     f.hkje->setText(amount);
-    QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("还款金额应大于0！")});
+    QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }),
+             QStringList{QStringLiteral("还款金额应大于0！")});
   }
   f.hkje->setText(QStringLiteral("1041"));
   QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }),
@@ -346,9 +348,10 @@ void TestRepaymentWindow::failedWriteLeavesNothingChanged() {
   RepaymentWindow w;
   TFrmHK& f = *w.window;
   // The second journal row of a repayment fails.
-  w.conn.executeNative(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON hkjl "
-                                      "WHEN (SELECT count(*) FROM hkjl) >= 1 "
-                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+  w.conn.executeNative(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON hkjl "
+                     "WHEN (SELECT count(*) FROM hkjl) >= 1 "
+                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
   w.choose(QStringLiteral("甲"));
   f.btnqbhq->click();
   const QStringList before = w.goodsLines();
@@ -405,16 +408,20 @@ void TestRepaymentWindow::floatNoiseOwesNothing() {
   fixture::sell(w.conn, {.partner = noise, .total = 0.3, .owed = 0.3});
   fixture::sell(w.conn, {.quantity = -1, .partner = noise, .total = -0.1, .owed = -0.1});
   fixture::sell(w.conn, {.quantity = -1, .partner = noise, .total = -0.2, .owed = -0.2});
-  QVERIFY(w.conn.scalar(QStringLiteral("select sum(欠款金额) from ypck where 客户 = ?"), {noise}).toDouble() != 0);
+  QVERIFY(
+      w.conn.scalar(QStringLiteral("select sum(欠款金额) from ypck where 客户 = ?"), {noise}).toDouble() !=
+      0);
   f.hide();
   f.show();
   QCOMPARE(f.hykh->findText(noise), -1);
   QVERIFY(f.hykh->findText(QStringLiteral("甲")) >= 0);
   QCOMPARE(w.choose(noise), QStringList{QStringLiteral("此客户无欠款，不需要进行还款操作")});
-  QCOMPARE(RepaymentWindow::boxes([&] { f.btmhcxkh->click(); }), QStringList{noise + QStringLiteral("无欠款，不需要进行还款操作")});
+  QCOMPARE(RepaymentWindow::boxes([&] { f.btmhcxkh->click(); }),
+           QStringList{noise + QStringLiteral("无欠款，不需要进行还款操作")});
   QVERIFY(trade::HasDebtors(w.conn, trade::Direction::Out));
   QCOMPARE(trade::PartnerDebtUnits(w.conn, trade::Direction::Out, noise), std::optional<qint64>(0));
-  QCOMPARE(trade::PartnerDebtUnits(w.conn, trade::Direction::Out, QStringLiteral("甲")), std::optional<qint64>(10400000));
+  QCOMPARE(trade::PartnerDebtUnits(w.conn, trade::Direction::Out, QStringLiteral("甲")),
+           std::optional<qint64>(10400000));
   QCOMPARE(trade::PartnerDebtUnits(w.conn, trade::Direction::Out, QStringLiteral("无名")), std::nullopt);
 }
 
@@ -424,7 +431,8 @@ void TestRepaymentWindow::staleTicksAreClearedOnShow() {
   RepaymentWindow w;
   TFrmHK& f = *w.window;
   f.hide();
-  w.conn.execute(QStringLiteral("update ypck set 是否还款 = 1 where ID in (?, ?)"), {qint64(Sale1), qint64(Sale3)});
+  w.conn.execute(QStringLiteral("update ypck set 是否还款 = 1 where ID in (?, ?)"),
+                 {qint64(Sale1), qint64(Sale3)});
   w.conn.execute(QStringLiteral("update ypRk set 是否还款 = 1"));
   f.show();
   QVERIFY(w.ticked().isEmpty());
@@ -432,7 +440,8 @@ void TestRepaymentWindow::staleTicksAreClearedOnShow() {
   w.choose(QStringLiteral("甲"));
   const QStringList before = w.goodsLines();
   f.hkje->setText(QStringLiteral("100"));
-  QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("请勾取需要还款的记录")});
+  QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }),
+           QStringList{QStringLiteral("请勾取需要还款的记录")});
   QCOMPARE(w.goodsLines(), before);
   QVERIFY(w.journal().isEmpty());
 }
@@ -453,7 +462,8 @@ void TestRepaymentWindow::boxesKeepTheJournalsLengths() {
   w.clickLine(Sale3);
   const QStringList before = w.goodsLines();
   f.hkje->setText(QStringLiteral("40"));
-  QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("还款备注不能超过50个字符")});
+  QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }),
+           QStringList{QStringLiteral("还款备注不能超过50个字符")});
   QCOMPARE(w.goodsLines(), before);
   QVERIFY(w.journal().isEmpty());
 }

@@ -43,9 +43,11 @@ void TestSmsNumbers::ticks_data() {
                                    << "";
   // Each untick takes one of the duplicates: the last partner still ticked keeps the number.
   QTest::newRow("four partners, one mobile, three unticked")
-      << "" << "" << QStringList{"+" + A, "+" + A, "+" + A, "+" + A, "-" + A, "-" + A, "-" + A} << A << "";
+      << ""
+      << "" << QStringList{"+" + A, "+" + A, "+" + A, "+" + A, "-" + A, "-" + A, "-" + A} << A << "";
   QTest::newRow("three partners, one mobile, one unticked")
-      << "" << "" << QStringList{"+" + A, "+" + A, "+" + A, "-" + A} << A << A;
+      << ""
+      << "" << QStringList{"+" + A, "+" + A, "+" + A, "-" + A} << A << A;
   QTest::newRow("trimmed mobile") << ""
                                   << "" << QStringList{"+ " + A + " "} << A << "";
   QTest::newRow("10 characters") << ""
@@ -95,22 +97,26 @@ void TestSmsNumbers::recipientNumbers_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QStringList>("numbers");
   QTest::addColumn<QStringList>("refused");
-  QTest::newRow("full-width comma and blank") << A + "，" + B + " " + C << QStringList{A, B, C} << QStringList{};
-  QTest::newRow("comma and blank together") << A + ", " + B + ",\n" + C + "," << QStringList{A, B, C} << QStringList{};
-  QTest::newRow("semicolons and line breaks") << A + ";" + B + "；" + C + "\r\n" << QStringList{A, B, C} << QStringList{};
+  QTest::newRow("full-width comma and blank")
+      << A + "，" + B + " " + C << QStringList{A, B, C} << QStringList{};
+  QTest::newRow("comma and blank together")
+      << A + ", " + B + ",\n" + C + "," << QStringList{A, B, C} << QStringList{};
+  QTest::newRow("semicolons and line breaks") << A + ";" + B + "；" + C + "\r\n"
+                                              << QStringList{A, B, C} << QStringList{};
   QTest::newRow("only separators") << " ,，\n" << QStringList{} << QStringList{};
   QTest::newRow("one number in groups") << "139 0000 0001" << QStringList{"13900000001"} << QStringList{};
   QTest::newRow("dashes") << "139-0000-0001，139－0000－0002" << QStringList{"13900000001", "13900000002"}
                           << QStringList{};
-  QTest::newRow("full-width digits and blank") << "１３９　００００　０００１" << QStringList{"13900000001"}
-                                               << QStringList{};
-  QTest::newRow("typed three times, sent once")
-      << A + "," + A + " " + A + "," + B + ",139 " + A.mid(3) << QStringList{A, B, "139" + A.mid(3)} << QStringList{};
+  QTest::newRow("full-width digits and blank")
+      << "１３９　００００　０００１" << QStringList{"13900000001"} << QStringList{};
+  QTest::newRow("typed three times, sent once") << A + "," + A + " " + A + "," + B + ",139 " + A.mid(3)
+                                                << QStringList{A, B, "139" + A.mid(3)} << QStringList{};
   QTest::newRow("letters") << A + ",1390000000x" << QStringList{A} << QStringList{"1390000000x"};
   QTest::newRow("too short") << "1390000000," + A << QStringList{A} << QStringList{"1390000000"};
   QTest::newRow("too long") << "139000000011" << QStringList{} << QStringList{"139000000011"};
   QTest::newRow("point") << "." << QStringList{} << QStringList{"."};
-  QTest::newRow("plus and country code") << "+8613900000001" << QStringList{} << QStringList{"+8613900000001"};
+  QTest::newRow("plus and country code")
+      << "+8613900000001" << QStringList{} << QStringList{"+8613900000001"};
   QTest::newRow("bad piece shown once") << "abc,abc" << QStringList{} << QStringList{"abc"};
 }
 

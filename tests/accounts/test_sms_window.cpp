@@ -214,12 +214,15 @@ void TestSmsWindow::sendChecks_data() {
                                    << "你好"
                                    << "小店"
                                    << "请输入要发送短信的手机号!";
-  QTest::newRow("a number with letters") << A + ",139abc00001" << "你好"
-                                        << "小店"
-                                        << "手机号码139abc00001输入有误,应为11位数字！";
-  QTest::newRow("numbers too short and too long") << "1380000000，" + A + ",138000000011" << "你好"
-                                                  << "小店"
-                                                  << "手机号码1380000000，138000000011输入有误,应为11位数字！";
+  QTest::newRow("a number with letters") << A + ",139abc00001"
+                                         << "你好"
+                                         << "小店"
+                                         << "手机号码139abc00001输入有误,应为11位数字！";
+  QTest::newRow("numbers too short and too long")
+      << "1380000000，" + A + ",138000000011"
+      << "你好"
+      << "小店"
+      << "手机号码1380000000，138000000011输入有误,应为11位数字！";
   QTest::newRow("999 bytes") << A << QString(497, QChar(0x597D)) + "a"
                              << "小店"
                              << "短信长度(内容+签名)不能超过500字!";

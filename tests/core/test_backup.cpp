@@ -183,14 +183,14 @@ class TestBackup : public QObject {
     const QString replace = QStringLiteral("已经存在");
     QTest::newRow("X.mdb alone") << QStringList{"X.mdb"} << "X.mdb" << QMessageBox::Ok << "X.db"
                                  << QStringList{ok};
-    QTest::newRow("X.mdb beside X.db, yes") << QStringList{"X.mdb", "X.db"} << "X.mdb" << QMessageBox::Yes
-                                            << "X.db" << QStringList{replace, ok};
-    QTest::newRow("X.mdb beside X.db, no") << QStringList{"X.mdb", "X.db"} << "X.mdb" << QMessageBox::No << ""
-                                           << QStringList{replace};
-    QTest::newRow("jan beside jan.db, no") << QStringList{"jan.db"} << "jan" << QMessageBox::No << ""
-                                           << QStringList{replace};
-    QTest::newRow("X.db chosen: the dialog asked") << QStringList{"X.db"} << "X.db" << QMessageBox::Ok << "X.db"
-                                                   << QStringList{ok};
+    QTest::newRow("X.mdb beside X.db, yes")
+        << QStringList{"X.mdb", "X.db"} << "X.mdb" << QMessageBox::Yes << "X.db" << QStringList{replace, ok};
+    QTest::newRow("X.mdb beside X.db, no")
+        << QStringList{"X.mdb", "X.db"} << "X.mdb" << QMessageBox::No << "" << QStringList{replace};
+    QTest::newRow("jan beside jan.db, no")
+        << QStringList{"jan.db"} << "jan" << QMessageBox::No << "" << QStringList{replace};
+    QTest::newRow("X.db chosen: the dialog asked")
+        << QStringList{"X.db"} << "X.db" << QMessageBox::Ok << "X.db" << QStringList{ok};
     QTest::newRow("dbOffice.mdb beside the live file")
         << QStringList{"dbOffice.mdb"} << "dbOffice.mdb" << QMessageBox::Ok << ""
         << QStringList{"请不要和现有数据库文件dboffice同名以免发生混淆"};
@@ -210,7 +210,8 @@ class TestBackup : public QObject {
     ModalAnswer box({answer, QMessageBox::Ok});
     f.frame->NSJBFClick();
     QCOMPARE(box.count(), texts.size());
-    for (int i = 0; i < texts.size(); ++i) QVERIFY2(box.texts()[i].contains(texts[i]), qPrintable(box.texts()[i]));
+    for (int i = 0; i < texts.size(); ++i)
+      QVERIFY2(box.texts()[i].contains(texts[i]), qPrintable(box.texts()[i]));
     for (const QString& name : present) {
       if (name == written) continue;
       QFile file(f.file(name));
@@ -230,7 +231,8 @@ class TestBackup : public QObject {
   void damagedDatabaseIsNotBackedUp() {
     Fixture f;
     // A table nothing reads until the engine's check does.
-    const int page = f.conn.scalar(QStringLiteral("select rootpage from sqlite_master where name='DRBG'")).toInt();
+    const int page =
+        f.conn.scalar(QStringLiteral("select rootpage from sqlite_master where name='DRBG'")).toInt();
     f.conn.close();
     {
       QFile live(f.live());
@@ -329,8 +331,9 @@ class TestBackup : public QObject {
     Fixture f;
     f.backupAs(f.file(QStringLiteral("jan.mdb")));
     // A backup another program copied about, readable by everyone.
-    QFile::setPermissions(f.file(QStringLiteral("jan.mdb")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(
+        f.file(QStringLiteral("jan.mdb")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     f.addSale(QStringLiteral("after"), 2);
     f.open();
     f.frame->show();
@@ -376,7 +379,8 @@ class TestBackup : public QObject {
     const QStringList before = Fixture::products(f.conn);
     for (int stopAt : {1, 2}) {  // the staged copy, then the safety copy
       StoppingProgress stopRestore(stopAt);
-      QCOMPARE(backup::RestoreDatabase(f.conn, f.live(), chosen, &stopRestore), backup::RestoreResult::Stopped);
+      QCOMPARE(backup::RestoreDatabase(f.conn, f.live(), chosen, &stopRestore),
+               backup::RestoreResult::Stopped);
       QVERIFY(f.conn.isOpen());
       QCOMPARE(Fixture::products(f.conn), before);
       QVERIFY(f.leftovers().isEmpty());

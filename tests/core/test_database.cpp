@@ -1,18 +1,17 @@
 // A new program folder, the table look-ups, the exclusive hold on the file, a failing
 // first open, and the legacy file name.
 
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "core/programfolder.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"
 #include "test_database_fixture.h"
-
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -21,50 +20,61 @@ const QList<QPair<QString, QString>> kNewFileTables = {
     {"dxzc", "ID counter, 序列号 varchar(200), 密码 varchar(200), 签名 varchar(200)"},
     {"cydx", "ID counter, 短信内容 varchar(255)"},
     {"DRBG", "ID counter, 导入日期 datetime, 导入报告 varchar(200), 未知详情 memo, 失败详情 memo"},
-    {"ckdb", "ID counter, 调出仓库 varchar(20), 调入仓库 varchar(20), 调拨日期 datetime, 调拨数量 float, "
-             "调拨单价 float, 商品大类 varchar(30), 商品名称 varchar(30), 商品规格 varchar(30), "
-             "商品编码 varchar(30), 经手人 varchar(50), 备注 varchar(50)"},
-    {"ckxx", "ID counter, 仓库名称 varchar(20), 负责人 varchar(20), 联系电话 varchar(20), 仓库地址 varchar(50), "
-             "默认仓库 bit, 备注 varchar(50)"},
+    {"ckdb",
+     "ID counter, 调出仓库 varchar(20), 调入仓库 varchar(20), 调拨日期 datetime, 调拨数量 float, "
+     "调拨单价 float, 商品大类 varchar(30), 商品名称 varchar(30), 商品规格 varchar(30), "
+     "商品编码 varchar(30), 经手人 varchar(50), 备注 varchar(50)"},
+    {"ckxx",
+     "ID counter, 仓库名称 varchar(20), 负责人 varchar(20), 联系电话 varchar(20), 仓库地址 varchar(50), "
+     "默认仓库 bit, 备注 varchar(50)"},
     {"cjyhpwd", "pwd varchar(20), fkc bit"},
-    {"KhGHS", "PeoId counter, Peocode varchar(20), PeoTel varchar(30), PeoEmail varchar(20), PeoQQ varchar(20), "
-              "PeoContPeoname varchar(10), PeoCompanyname varchar(40), PeoAddr varchar(60), Peomobil varchar(60), "
-              "Peofax varchar(60), Peowww varchar(60), Peopostcode varchar(60), Peosex varchar(60), "
-              "Peojob varchar(60), Peoywy varchar(60), 仓库 varchar(20), PeoMemo varchar(60), PeoDXTX bit, "
-              "Peotype varchar(2)"},
-    {"userinfo", "userId key(20), userPass varchar(20), userName varchar(20), rkright bit, ckright bit, "
-                 "ckdbright bit, kcright bit, splrright bit, yhright bit, khglright bit, statright bit, SZright bit, "
-                 "Noeditright bit, NoHKright bit, Nockqtyhright bit, Sjbfright bit, Sjhyright bit, ggyhright bit, "
-                 "DRexcelright bit, Dcexcelright bit, ckglright bit, ggrqright bit, dbright bit, Zxsjright bit"},
-    {"ypck", "ID counter, 商品大类 varchar(30), 商品名称 varchar(30), 商品规格 varchar(30), 商品编码 varchar(30), "
-             "出库单价 float, 出库数量 float, 合计 float, 已付金额 float, 欠款金额 float, 客户 varchar(20), "
-             "出库人 varchar(20), 出库日期 datetime, 仓库 varchar(20), 是否还款 bit, 备注 varchar(50), "
-             "单据号 varchar(20)"},
-    {"ypcktemp", "ID counter, 商品大类 varchar(30), 商品名称 varchar(30), 商品规格 varchar(30), "
-                 "商品编码 varchar(30), 出库单价 float, 出库数量 float, 合计 float, 已付金额 float, 欠款金额 float, "
-                 "客户 varchar(20), 出库人 varchar(20), 出库日期 datetime, 仓库 varchar(20), 是否还款 bit, "
-                 "备注 varchar(50), 单据号 varchar(20)"},
+    {"KhGHS",
+     "PeoId counter, Peocode varchar(20), PeoTel varchar(30), PeoEmail varchar(20), PeoQQ varchar(20), "
+     "PeoContPeoname varchar(10), PeoCompanyname varchar(40), PeoAddr varchar(60), Peomobil varchar(60), "
+     "Peofax varchar(60), Peowww varchar(60), Peopostcode varchar(60), Peosex varchar(60), "
+     "Peojob varchar(60), Peoywy varchar(60), 仓库 varchar(20), PeoMemo varchar(60), PeoDXTX bit, "
+     "Peotype varchar(2)"},
+    {"userinfo",
+     "userId key(20), userPass varchar(20), userName varchar(20), rkright bit, ckright bit, "
+     "ckdbright bit, kcright bit, splrright bit, yhright bit, khglright bit, statright bit, SZright bit, "
+     "Noeditright bit, NoHKright bit, Nockqtyhright bit, Sjbfright bit, Sjhyright bit, ggyhright bit, "
+     "DRexcelright bit, Dcexcelright bit, ckglright bit, ggrqright bit, dbright bit, Zxsjright bit"},
+    {"ypck",
+     "ID counter, 商品大类 varchar(30), 商品名称 varchar(30), 商品规格 varchar(30), 商品编码 varchar(30), "
+     "出库单价 float, 出库数量 float, 合计 float, 已付金额 float, 欠款金额 float, 客户 varchar(20), "
+     "出库人 varchar(20), 出库日期 datetime, 仓库 varchar(20), 是否还款 bit, 备注 varchar(50), "
+     "单据号 varchar(20)"},
+    {"ypcktemp",
+     "ID counter, 商品大类 varchar(30), 商品名称 varchar(30), 商品规格 varchar(30), "
+     "商品编码 varchar(30), 出库单价 float, 出库数量 float, 合计 float, 已付金额 float, 欠款金额 float, "
+     "客户 varchar(20), 出库人 varchar(20), 出库日期 datetime, 仓库 varchar(20), 是否还款 bit, "
+     "备注 varchar(50), 单据号 varchar(20)"},
     {"hdmc", "ID counter, 活动类型 varchar(20), 活动名称 varchar(20), 备注 varchar(50)"},
-    {"zjsz", "ID counter, 日期 datetime, 活动名称 varchar(30), 往来单位 varchar(30), 金额 float, 经手人 varchar(30), "
-             "仓库 varchar(20), 备注 varchar(35)"},
-    {"hkjl", "ID counter, HKDH varchar(20), PeoHYcode varchar(20), djh varchar(100), HKRQ datetime, HKJE float, "
-             "HDLX varchar(20), JSR varchar(20), spmc varchar(30), spgg varchar(30), spbm varchar(30), rq datetime, "
-             "bz varchar(50)"},
-    {"ypRk", "ID counter, 商品大类 varchar(30), 商品名称 varchar(30), 商品规格 varchar(30), 商品编码 varchar(30), "
-             "入库单价 float, 入库数量 float, 合计 float, 已付金额 float, 欠款金额 float, 供货商 varchar(20), "
-             "入库人 varchar(20), 入库日期 datetime, 仓库 varchar(20), 是否还款 bit, 备注 varchar(50), "
-             "单据号 varchar(20)"},
-    {"ypRktemp", "ID counter, 商品大类 varchar(30), 商品名称 varchar(30), 商品规格 varchar(30), "
-                 "商品编码 varchar(30), 入库单价 float, 入库数量 float, 合计 float, 已付金额 float, 欠款金额 float, "
-                 "供货商 varchar(20), 入库人 varchar(20), 入库日期 datetime, 仓库 varchar(20), 是否还款 bit, "
-                 "备注 varchar(50), 单据号 varchar(20)"},
+    {"zjsz",
+     "ID counter, 日期 datetime, 活动名称 varchar(30), 往来单位 varchar(30), 金额 float, 经手人 varchar(30), "
+     "仓库 varchar(20), 备注 varchar(35)"},
+    {"hkjl",
+     "ID counter, HKDH varchar(20), PeoHYcode varchar(20), djh varchar(100), HKRQ datetime, HKJE float, "
+     "HDLX varchar(20), JSR varchar(20), spmc varchar(30), spgg varchar(30), spbm varchar(30), rq datetime, "
+     "bz varchar(50)"},
+    {"ypRk",
+     "ID counter, 商品大类 varchar(30), 商品名称 varchar(30), 商品规格 varchar(30), 商品编码 varchar(30), "
+     "入库单价 float, 入库数量 float, 合计 float, 已付金额 float, 欠款金额 float, 供货商 varchar(20), "
+     "入库人 varchar(20), 入库日期 datetime, 仓库 varchar(20), 是否还款 bit, 备注 varchar(50), "
+     "单据号 varchar(20)"},
+    {"ypRktemp",
+     "ID counter, 商品大类 varchar(30), 商品名称 varchar(30), 商品规格 varchar(30), "
+     "商品编码 varchar(30), 入库单价 float, 入库数量 float, 合计 float, 已付金额 float, 欠款金额 float, "
+     "供货商 varchar(20), 入库人 varchar(20), 入库日期 datetime, 仓库 varchar(20), 是否还款 bit, "
+     "备注 varchar(50), 单据号 varchar(20)"},
 };
 
 const QStringList kHdmcRows = {
-    "经营收入|经营鼓励资金|<null>", "经营支出|员工工资|<null>", "经营支出|房租|<null>",   "经营支出|水电费|<null>",
-    "经营支出|税费|<null>",         "经营支出|杂费|<null>",     "日常支出|车辆交通|<null>", "日常支出|维修保养|<null>",
-    "日常支出|日常用品|<null>",     "日常支出|医疗保健|<null>", "日常收入|奖金分红收入|<null>",
-    "银行存入|银行存款|<null>",     "银行支出|银行取款|<null>",
+    "经营收入|经营鼓励资金|<null>", "经营支出|员工工资|<null>",     "经营支出|房租|<null>",
+    "经营支出|水电费|<null>",       "经营支出|税费|<null>",         "经营支出|杂费|<null>",
+    "日常支出|车辆交通|<null>",     "日常支出|维修保养|<null>",     "日常支出|日常用品|<null>",
+    "日常支出|医疗保健|<null>",     "日常收入|奖金分红收入|<null>", "银行存入|银行存款|<null>",
+    "银行支出|银行取款|<null>",
 };
 
 }  // namespace
@@ -96,10 +106,11 @@ class TestDatabase : public QObject {
     QCOMPARE(fixture::readAll(DatabaseFilePath()).left(16), QByteArray("SQLite format 3\0", 16));
     QVERIFY(!QFileInfo::exists(folder_->file("temp.db")));
     QVERIFY(!QFileInfo::exists(folder_->file("dbOffice.db.new")));
-    QCOMPARE(conn().connectionString(),
-             QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Jet OLEDB:Database Password=40963157;"
-                            "Mode=Share Deny Read|Share Deny Write; ")
-                 .arg(DatabaseFilePath()));
+    QCOMPARE(
+        conn().connectionString(),
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Jet OLEDB:Database Password=40963157;"
+                       "Mode=Share Deny Read|Share Deny Write; ")
+            .arg(DatabaseFilePath()));
   }
 
   void newFileColumns_data() {
@@ -155,7 +166,8 @@ class TestDatabase : public QObject {
                           "2|欢度春节，全场商品享受8折优惠，部分商品买一送一，来店消费均有赠品相送！"}));
     QCOMPARE(fixture::rows(conn(), QStringLiteral("select 活动类型, 活动名称, 备注 from hdmc order by ID")),
              kHdmcRows);
-    QCOMPARE(fixture::rows(conn(), QStringLiteral("select ID from hdmc order by ID")).last(), QStringLiteral("13"));
+    QCOMPARE(fixture::rows(conn(), QStringLiteral("select ID from hdmc order by ID")).last(),
+             QStringLiteral("13"));
     for (const auto& t : kNewFileTables)
       if (t.first != QLatin1String("cydx") && t.first != QLatin1String("hdmc"))
         QVERIFY2(fixture::count(conn(), t.first) == 0, qPrintable(t.first));

@@ -3,17 +3,16 @@
 // unusable temp.db never reaches the live file. Files that are no database at all: see
 // test_database_startup.
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <memory>
+
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"
 #include "test_database_fixture.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -99,8 +98,9 @@ class TestDatabaseHeader : public QObject {
     QFETCH(bool, damaged);
     QFETCH(bool, scratchIsDatabase);
     if (scratchIsDatabase)
-      fixture::buildFile(scratch(), {QStringLiteral("create table ckxx (ID counter primary key, 仓库名称 varchar(20))"),
-                                     QStringLiteral("insert into ckxx (仓库名称) values ('旧仓')")});
+      fixture::buildFile(scratch(),
+                         {QStringLiteral("create table ckxx (ID counter primary key, 仓库名称 varchar(20))"),
+                          QStringLiteral("insert into ckxx (仓库名称) values ('旧仓')")});
     else
       fixture::writeAll(scratch(), QByteArray(8192, 'x'));
     if (damaged) fixture::overwriteHead(DatabaseFilePath(), QByteArray(16, '\0'));

@@ -4,6 +4,18 @@
 // missing; an old Jet dbOffice.mdb is never touched. Also: leftovers of an interrupted
 // restore or backup, a program folder that cannot be written, and the modes of new files.
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTest>
+#include <functional>
+#include <memory>
+
 #include "core/application.h"
 #include "core/backup.h"
 #include "core/database.h"
@@ -13,19 +25,6 @@
 #include "support/modal.h"
 #include "support/tempfolder.h"
 #include "test_database_fixture.h"
-
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QRandomGenerator>
-#include <QTest>
-
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -108,25 +107,32 @@ class TestDatabaseStartup : public QObject {
     QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + randomBytes(8172);
 
     // Filled in the slot, where the sound file is known.
-    QTest::newRow("random bytes") << randomBytes(8192) << kNotOurs << int(StartState::Unusable) << "unchanged";
+    QTest::newRow("random bytes") << randomBytes(8192) << kNotOurs << int(StartState::Unusable)
+                                  << "unchanged";
     QTest::newRow("a text file") << text << kNotOurs << int(StartState::Unusable) << "unchanged";
     QTest::newRow("a Jet file") << jet << kNotOurs << int(StartState::Unusable) << "unchanged";
     QTest::newRow("empty") << QByteArray() << QString() << int(StartState::Ready) << "new";
-    QTest::newRow("truncated") << QByteArray("truncated") << kDamaged << int(StartState::ReadOnly) << "unchanged";
-    QTest::newRow("zeroed signature") << QByteArray("zeroed") << QString() << int(StartState::Ready) << "intact";
+    QTest::newRow("truncated") << QByteArray("truncated") << kDamaged << int(StartState::ReadOnly)
+                               << "unchanged";
+    QTest::newRow("zeroed signature")
+        << QByteArray("zeroed") << QString() << int(StartState::Ready) << "intact";
     QTest::newRow("another program's database")
         << QByteArray("foreign") << kNotOurs << int(StartState::Unusable) << "unchanged";
     // Found by the first read of the damaged table, not at start: still one message.
-    QTest::newRow("a damaged page") << QByteArray("page") << kDamaged << int(StartState::Ready) << "unchanged";
+    QTest::newRow("a damaged page") << QByteArray("page") << kDamaged << int(StartState::Ready)
+                                    << "unchanged";
   }
   void startUpFiles() {
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     QFETCH(int, state);
     QFETCH(QString, bytesAfter);
-    if (content == "truncated") content = intact_.left(intact_.size() / 2);
-    else if (content == "zeroed") content = QByteArray(16, '\0') + intact_.mid(16);
-    else if (content == "page") content = withDamagedPage(intact_, ckxxPage_);
+    if (content == "truncated")
+      content = intact_.left(intact_.size() / 2);
+    else if (content == "zeroed")
+      content = QByteArray(16, '\0') + intact_.mid(16);
+    else if (content == "page")
+      content = withDamagedPage(intact_, ckxxPage_);
     if (content == "foreign") {
       fixture::buildFile(live(), {QStringLiteral("create table notes (n varchar(10))"),
                                   QStringLiteral("insert into notes values ('别人的')")});
@@ -236,9 +242,9 @@ class TestDatabaseStartup : public QObject {
 
   void leftoversAreRemovedAtStart() {
     const QByteArray head("SQLite format 3\0", 16);
-    for (const char* name : {"dbOffice.db.restore", "dbOffice.db.restore-journal", "dbOffice.db.safe",
-                             "dbOffice.db.new", "2024-05-06数据库备份.db.part", "2024-05-06数据库备份.db.part-journal",
-                             "empty.db.part"})
+    for (const char* name :
+         {"dbOffice.db.restore", "dbOffice.db.restore-journal", "dbOffice.db.safe", "dbOffice.db.new",
+          "2024-05-06数据库备份.db.part", "2024-05-06数据库备份.db.part-journal", "empty.db.part"})
       fixture::writeAll(folder_->file(QString::fromUtf8(name)), QByteArray(name).endsWith("empty.db.part")
                                                                     ? QByteArray()
                                                                     : head + QByteArray(4000, 'x'));
@@ -266,7 +272,8 @@ class TestDatabaseStartup : public QObject {
       QCOMPARE(fixture::rows(conn(), "select 仓库名称 from ckxx"), QStringList{"东仓"});
       conn().close();
     }
-    QFile::setPermissions(folder_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder_->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 
   // The database and the copies made of it are their owner's alone.

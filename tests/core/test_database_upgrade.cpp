@@ -1,17 +1,16 @@
 // A file made by an older release is brought up to date at start: missing tables and
 // columns, the data fixes, the default rows; a current file is left exactly as it is.
 
+#include <QSet>
+#include <QTest>
+#include <memory>
+
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "platform/decimal.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"
 #include "test_database_fixture.h"
-
-#include <QSet>
-#include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -69,9 +68,9 @@ class TestDatabaseUpgrade : public QObject {
 
     // Added columns follow the older ones, in the order the upgrade adds them.
     QCOMPARE(fixture::columnNames(conn(), "KhGHS"),
-             QStringList({"PeoId", "Peocode", "PeoTel", "PeoEmail", "PeoQQ", "PeoContPeoname", "PeoCompanyname",
-                          "PeoAddr", "PeoMemo", "Peotype", "仓库", "PeoDXTX", "Peomobil", "Peofax", "Peowww",
-                          "Peopostcode", "Peosex", "Peojob", "Peoywy"}));
+             QStringList({"PeoId", "Peocode", "PeoTel", "PeoEmail", "PeoQQ", "PeoContPeoname",
+                          "PeoCompanyname", "PeoAddr", "PeoMemo", "Peotype", "仓库", "PeoDXTX", "Peomobil",
+                          "Peofax", "Peowww", "Peopostcode", "Peosex", "Peojob", "Peoywy"}));
     QCOMPARE(fixture::columnNames(conn(), "userinfo").mid(7),
              QStringList({"statright", "ckdbright", "ckglright", "Noeditright", "NoHKright", "DRexcelright",
                           "DCexcelright", "Nockqtyhright", "Sjbfright", "Sjhyright", "Zxsjright", "khglright",
@@ -93,8 +92,9 @@ class TestDatabaseUpgrade : public QObject {
     QCOMPARE(fixture::rows(conn(), "select 出库数量, 合计, 已付金额, 欠款金额, 仓库 from ypck order by ID"),
              QStringList({"2|20|15|5|总仓库", "1|30|30|<null>|总仓库"}));
     QCOMPARE(fixture::rows(conn(), "select 金额, 仓库 from zjsz"), QStringList({"-800|总仓库"}));
-    QCOMPARE(fixture::rows(conn(), "select Peocode, PeoTel, Peotype, 仓库, PeoDXTX from KhGHS order by PeoId"),
-             QStringList({"老客户|123|1|<null>|0", "老供应商|456|2|<null>|0"}));
+    QCOMPARE(
+        fixture::rows(conn(), "select Peocode, PeoTel, Peotype, 仓库, PeoDXTX from KhGHS order by PeoId"),
+        QStringList({"老客户|123|1|<null>|0", "老供应商|456|2|<null>|0"}));
     QCOMPARE(fixture::rows(conn(), "select userId, rkright, kcright, statright, splrright from userinfo"),
              QStringList({"zhang|1|1|0|0"}));
     QCOMPARE(fixture::rows(conn(), "select PeoHYcode, HKJE, rq, spmc from hkjl"),
@@ -106,7 +106,8 @@ class TestDatabaseUpgrade : public QObject {
 
   void partnerColumnsAddedAsVarchar20_data() {
     QTest::addColumn<QString>("column");
-    for (const char* c : {"仓库", "Peomobil", "Peofax", "Peowww", "Peopostcode", "Peosex", "Peojob", "Peoywy"})
+    for (const char* c :
+         {"仓库", "Peomobil", "Peofax", "Peowww", "Peopostcode", "Peosex", "Peojob", "Peoywy"})
       QTest::newRow(c) << QString::fromUtf8(c);
   }
   void partnerColumnsAddedAsVarchar20() {
@@ -130,19 +131,30 @@ class TestDatabaseUpgrade : public QObject {
     QTest::addColumn<QString>("paidAfter");
     QTest::addColumn<QString>("totalAfter");
     const QVariant none;
-    QTest::newRow("over price x qty") << true << 10.0 << 2.0 << 20.0 << QVariant(5.0) << "15" << "20";
-    QTest::newRow("exactly price x qty") << true << 10.0 << 2.0 << 15.0 << QVariant(5.0) << "15" << "20";
-    QTest::newRow("owed missing") << true << 3.0 << 1.0 << 3.0 << none << "3" << "3";
-    QTest::newRow("return line") << true << 10.0 << -2.0 << -20.0 << QVariant(-5.0) << "-20" << "-25";
-    QTest::newRow("negative paid") << true << 10.0 << 1.0 << -5.0 << QVariant(20.0) << "-5" << "15";
-    QTest::newRow("zero quantity") << true << 10.0 << 0.0 << 4.0 << QVariant(1.0) << "-1" << "0";
-    QTest::newRow("half to even, down") << true << 1.0005 << 1.0 << 2.0 << QVariant(0.0) << "1" << "1";
-    QTest::newRow("half to even, up") << true << 1.0015 << 1.0 << 2.0 << QVariant(0.0) << "1.002" << "1.002";
-    QTest::newRow("owed makes the half, up") << true << 2.5 << 3.0 << 8.0 << QVariant(0.0005) << "7.5" << "7.5005";
+    QTest::newRow("over price x qty") << true << 10.0 << 2.0 << 20.0 << QVariant(5.0) << "15"
+                                      << "20";
+    QTest::newRow("exactly price x qty") << true << 10.0 << 2.0 << 15.0 << QVariant(5.0) << "15"
+                                         << "20";
+    QTest::newRow("owed missing") << true << 3.0 << 1.0 << 3.0 << none << "3"
+                                  << "3";
+    QTest::newRow("return line") << true << 10.0 << -2.0 << -20.0 << QVariant(-5.0) << "-20"
+                                 << "-25";
+    QTest::newRow("negative paid") << true << 10.0 << 1.0 << -5.0 << QVariant(20.0) << "-5"
+                                   << "15";
+    QTest::newRow("zero quantity") << true << 10.0 << 0.0 << 4.0 << QVariant(1.0) << "-1"
+                                   << "0";
+    QTest::newRow("half to even, down") << true << 1.0005 << 1.0 << 2.0 << QVariant(0.0) << "1"
+                                        << "1";
+    QTest::newRow("half to even, up") << true << 1.0015 << 1.0 << 2.0 << QVariant(0.0) << "1.002"
+                                      << "1.002";
+    QTest::newRow("owed makes the half, up") << true << 2.5 << 3.0 << 8.0 << QVariant(0.0005) << "7.5"
+                                             << "7.5005";
     QTest::newRow("owed makes the half, down") << true << 2.5 << 3.0 << 8.0 << QVariant(0.0015) << "7.498"
                                                << "7.4995";
-    QTest::newRow("binary product") << true << 0.1 << 3.0 << 1.0 << QVariant(0.0) << "0.3" << "0.3";
-    QTest::newRow("no owed column yet") << false << 10.0 << 2.0 << 25.0 << none << "25" << "25";
+    QTest::newRow("binary product") << true << 0.1 << 3.0 << 1.0 << QVariant(0.0) << "0.3"
+                                    << "0.3";
+    QTest::newRow("no owed column yet") << false << 10.0 << 2.0 << 25.0 << none << "25"
+                                        << "25";
   }
   void paidAmountFix() {
     QFETCH(bool, hadOwedColumn);
@@ -159,14 +171,16 @@ class TestDatabaseUpgrade : public QObject {
       if (!hadOwedColumn) old.executeNative(QStringLiteral("alter table ypck drop column 欠款金额"));
       old.execute(QStringLiteral("alter table ypck alter 出库数量 FLOAT"));
       if (hadOwedColumn)
-        old.execute(QStringLiteral("insert into ypck (出库单价, 出库数量, 合计, 欠款金额) values (?, ?, ?, ?)"),
-                    {price, quantity, total, owed});
+        old.execute(
+            QStringLiteral("insert into ypck (出库单价, 出库数量, 合计, 欠款金额) values (?, ?, ?, ?)"),
+            {price, quantity, total, owed});
       else
         old.execute(QStringLiteral("insert into ypck (出库单价, 出库数量, 合计) values (?, ?, ?)"),
                     {price, quantity, total});
     }
     PrepareDatabase();
-    QCOMPARE(fixture::rows(conn(), "select 已付金额, 合计 from ypck"), QStringList{paidAfter + u'|' + totalAfter});
+    QCOMPARE(fixture::rows(conn(), "select 已付金额, 合计 from ypck"),
+             QStringList{paidAfter + u'|' + totalAfter});
   }
 
   // A file this release made, holding many lines: the start neither rebuilds a table
@@ -183,7 +197,8 @@ class TestDatabaseUpgrade : public QObject {
       }
       tx.commit();
     }
-    const QStringList schemaBefore = fixture::rows(conn(), "select name, rootpage from sqlite_master order by name");
+    const QStringList schemaBefore =
+        fixture::rows(conn(), "select name, rootpage from sqlite_master order by name");
     conn().close();
     const QByteArray before = fixture::readAll(DatabaseFilePath());
     const quint64 inode = fixture::inodeOf(DatabaseFilePath());

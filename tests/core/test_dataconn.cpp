@@ -1,9 +1,9 @@
 // Windows kept for the run follow the shared connection when it is replaced.
 
+#include <QTest>
+
 #include "core/dataconn.h"
 #include "support/newdatabase.h"
-
-#include <QTest>
 
 namespace {
 struct Probe {

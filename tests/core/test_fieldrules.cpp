@@ -1,13 +1,13 @@
 // Field rules: column length limits from the schema and from the open file, the messages
 // that name the field, the number check, and the limit given to input boxes.
 
-#include "core/fieldrules.h"
-#include "core/fieldwidgets.h"
-#include "support/newdatabase.h"
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+
+#include "core/fieldrules.h"
+#include "core/fieldwidgets.h"
+#include "support/newdatabase.h"
 
 class TestFieldRules : public QObject {
   Q_OBJECT
@@ -26,20 +26,34 @@ void TestFieldRules::schemaLengths_data() {
   QTest::addColumn<QString>("table");
   QTest::addColumn<QString>("column");
   QTest::addColumn<int>("limit");
-  QTest::newRow("main contact") << "KhGHS" << "PeoContPeoname" << 10;
-  QTest::newRow("short name") << "KhGHS" << "Peocode" << 20;
-  QTest::newRow("letter case ignored") << "khghs" << "PEOCODE" << 20;
-  QTest::newRow("product name") << "ypck" << "商品名称" << 30;
-  QTest::newRow("customer") << "ypcktemp" << "客户" << 20;
-  QTest::newRow("transfer remark") << "ckdb" << "备注" << 50;
-  QTest::newRow("transfer handler") << "ckdb" << "经手人" << 50;
-  QTest::newRow("book remark") << "zjsz" << "备注" << 35;
-  QTest::newRow("message text") << "cydx" << "短信内容" << 255;
-  QTest::newRow("number column") << "ckdb" << "调拨数量" << 0;
-  QTest::newRow("date column") << "ckdb" << "调拨日期" << 0;
-  QTest::newRow("memo column") << "DRBG" << "未知详情" << 0;
-  QTest::newRow("unknown column") << "ckdb" << "nope" << 0;
-  QTest::newRow("unknown table") << "nope" << "备注" << 0;
+  QTest::newRow("main contact") << "KhGHS"
+                                << "PeoContPeoname" << 10;
+  QTest::newRow("short name") << "KhGHS"
+                              << "Peocode" << 20;
+  QTest::newRow("letter case ignored") << "khghs"
+                                       << "PEOCODE" << 20;
+  QTest::newRow("product name") << "ypck"
+                                << "商品名称" << 30;
+  QTest::newRow("customer") << "ypcktemp"
+                            << "客户" << 20;
+  QTest::newRow("transfer remark") << "ckdb"
+                                   << "备注" << 50;
+  QTest::newRow("transfer handler") << "ckdb"
+                                    << "经手人" << 50;
+  QTest::newRow("book remark") << "zjsz"
+                               << "备注" << 35;
+  QTest::newRow("message text") << "cydx"
+                                << "短信内容" << 255;
+  QTest::newRow("number column") << "ckdb"
+                                 << "调拨数量" << 0;
+  QTest::newRow("date column") << "ckdb"
+                               << "调拨日期" << 0;
+  QTest::newRow("memo column") << "DRBG"
+                               << "未知详情" << 0;
+  QTest::newRow("unknown column") << "ckdb"
+                                  << "nope" << 0;
+  QTest::newRow("unknown table") << "nope"
+                                 << "备注" << 0;
 }
 
 void TestFieldRules::schemaLengths() {
@@ -57,7 +71,8 @@ void TestFieldRules::fileLimitsWin() {
   NewDatabase data;
   db::Connection& conn = data.conn();
   conn.execute(QStringLiteral("drop table KhGHS"));
-  conn.execute(QStringLiteral("create table KhGHS (PeoId counter primary key, Peocode varchar(20), Peotype varchar(2))"));
+  conn.execute(QStringLiteral(
+      "create table KhGHS (PeoId counter primary key, Peocode varchar(20), Peotype varchar(2))"));
   conn.execute(QStringLiteral("alter table KhGHS add Peomobil varchar(20)"));
   QCOMPARE(fieldrules::maxLength(QStringLiteral("KhGHS"), QStringLiteral("Peomobil")), 60);
   QCOMPARE(fieldrules::maxLength(conn, QStringLiteral("KhGHS"), QStringLiteral("Peomobil")), 20);
@@ -69,8 +84,8 @@ void TestFieldRules::fileLimitsWin() {
   conn.execute(QStringLiteral("insert into KhGHS (Peomobil) values (?)"), {twenty});
   QCOMPARE(fieldrules::lengthError(conn, "KhGHS", "Peomobil", "手机", twenty + u'1'),
            QStringLiteral("手机不能超过20个字符"));
-  QVERIFY_THROWS_EXCEPTION(db::Error, conn.execute(QStringLiteral("insert into KhGHS (Peomobil) values (?)"),
-                                                   {twenty + u'1'}));
+  QVERIFY_THROWS_EXCEPTION(
+      db::Error, conn.execute(QStringLiteral("insert into KhGHS (Peomobil) values (?)"), {twenty + u'1'}));
 }
 
 void TestFieldRules::lengthErrors_data() {
@@ -80,18 +95,36 @@ void TestFieldRules::lengthErrors_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("message");
   const QString ten = QStringLiteral("张三李四王五赵六钱七");
-  QTest::newRow("at the limit") << "KhGHS" << "PeoContPeoname" << "客户姓名" << ten << "";
-  QTest::newRow("one over") << "KhGHS" << "PeoContPeoname" << "客户姓名" << ten + u'八' << "客户姓名不能超过10个字符";
-  QTest::newRow("phone number in the name box")
-      << "KhGHS" << "PeoContPeoname" << "客户姓名" << "13900000001" << "客户姓名不能超过10个字符";
-  QTest::newRow("remark 51") << "ypRk" << "备注" << "备注" << QString(51, u'备') << "备注不能超过50个字符";
-  QTest::newRow("empty fits") << "ckdb" << "备注" << "备注" << "" << "";
+  QTest::newRow("at the limit") << "KhGHS"
+                                << "PeoContPeoname"
+                                << "客户姓名" << ten << "";
+  QTest::newRow("one over") << "KhGHS"
+                            << "PeoContPeoname"
+                            << "客户姓名" << ten + u'八' << "客户姓名不能超过10个字符";
+  QTest::newRow("phone number in the name box") << "KhGHS"
+                                                << "PeoContPeoname"
+                                                << "客户姓名"
+                                                << "13900000001"
+                                                << "客户姓名不能超过10个字符";
+  QTest::newRow("remark 51") << "ypRk"
+                             << "备注"
+                             << "备注" << QString(51, u'备') << "备注不能超过50个字符";
+  QTest::newRow("empty fits") << "ckdb"
+                              << "备注"
+                              << "备注"
+                              << ""
+                              << "";
   // One character outside the BMP is one character for the engine too.
-  QTest::newRow("wide characters") << "KhGHS" << "PeoContPeoname" << "客户姓名"
-                                   << QString::fromUcs4(U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
-                                                        U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600")
+  QTest::newRow("wide characters") << "KhGHS"
+                                   << "PeoContPeoname"
+                                   << "客户姓名"
+                                   << QString::fromUcs4(
+                                          U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"
+                                          U"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600")
                                    << "";
-  QTest::newRow("no limit on numbers") << "ckdb" << "调拨数量" << "调拨数量" << QString(400, u'1') << "";
+  QTest::newRow("no limit on numbers") << "ckdb"
+                                       << "调拨数量"
+                                       << "调拨数量" << QString(400, u'1') << "";
 }
 
 void TestFieldRules::lengthErrors() {
@@ -138,7 +171,8 @@ void TestFieldRules::numbers() {
   const std::optional<double> n = fieldrules::number(text);
   QCOMPARE(n.has_value(), ok);
   if (ok) QCOMPARE(*n, value);
-  QCOMPARE(fieldrules::numberMessage(QStringLiteral("已付金额")), QStringLiteral("已付金额输入有误,应为数字！"));
+  QCOMPARE(fieldrules::numberMessage(QStringLiteral("已付金额")),
+           QStringLiteral("已付金额输入有误,应为数字！"));
 }
 
 void TestFieldRules::inputBoxes() {
@@ -159,7 +193,8 @@ void TestFieldRules::inputBoxes() {
   fieldrules::limitToColumn(&editable, data.conn(), QStringLiteral("ckdb"), QStringLiteral("调出仓库"));
   QCOMPARE(editable.lineEdit()->maxLength(), 20);
   QComboBox pickOnly;
-  fieldrules::limitToColumn(&pickOnly, data.conn(), QStringLiteral("ckdb"), QStringLiteral("调出仓库"));  // no crash
+  fieldrules::limitToColumn(&pickOnly, data.conn(), QStringLiteral("ckdb"),
+                            QStringLiteral("调出仓库"));  // no crash
 }
 
 QTEST_MAIN(TestFieldRules)

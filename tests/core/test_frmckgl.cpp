@@ -1,28 +1,31 @@
 // The warehouse dialog: its refusals with the corrections they apply, success only when
 // the caller's write can follow, name cleaning when the name box is left, F5 and Esc.
 
-#include "core/database.h"
-#include "core/dataconn.h"
-#include "core/frmckgl.h"
-#include "support/modal.h"
-#include "support/newdatabase.h"
-
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "core/database.h"
+#include "core/dataconn.h"
+#include "core/frmckgl.h"
+#include "support/modal.h"
+#include "support/newdatabase.h"
+
 namespace {
 
 class Database : public NewDatabase {
  public:
   Database() {
-    conn().execute(QStringLiteral("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('东仓', 1), ('西仓', 0), ('abc', 0)"));
+    conn().execute(
+        QStringLiteral("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES ('东仓', 1), ('西仓', 0), ('abc', 0)"));
   }
 };
 
-int warehouseRows(db::Connection& conn) { return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ckxx")).toInt(); }
+int warehouseRows(db::Connection& conn) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ckxx")).toInt();
+}
 
 }  // namespace
 
@@ -48,37 +51,43 @@ void TestFrmckgl::save_data() {
   QTest::addColumn<QString>("nameAfter");
   QTest::addColumn<bool>("defaultAfter");
 
-  QTest::newRow("main warehouse refused") << 0 << "" << false << " 总仓库 " << "" << false
-                                          << "仓库名称不能为总仓库，此处仅登记分仓库信息" << false << " 总仓库 " << false;
-  QTest::newRow("empty name") << 0 << "" << false << "  " << "" << false << "仓库名称不能为空！" << false << "  " << false;
-  QTest::newRow("duplicate name emptied") << 0 << "" << false << "西仓" << "" << false << "该仓库名称已存在！" << false
-                                          << "" << false;
-  QTest::newRow("duplicate in other letter case") << 0 << "" << false << "ABC" << "" << false << "该仓库名称已存在！"
-                                                  << false << "" << false;
-  QTest::newRow("second default unticked") << 0 << "" << false << "南仓" << "" << true
-                                           << "已存在默认仓库，默认仓库仅能有1个！" << false << "南仓" << false;
+  QTest::newRow("main warehouse refused")
+      << 0 << "" << false << " 总仓库 "
+      << "" << false << "仓库名称不能为总仓库，此处仅登记分仓库信息" << false << " 总仓库 " << false;
+  QTest::newRow("empty name") << 0 << "" << false << "  "
+                              << "" << false << "仓库名称不能为空！" << false << "  " << false;
+  QTest::newRow("duplicate name emptied") << 0 << "" << false << "西仓"
+                                          << "" << false << "该仓库名称已存在！" << false << "" << false;
+  QTest::newRow("duplicate in other letter case")
+      << 0 << "" << false << "ABC"
+      << "" << false << "该仓库名称已存在！" << false << "" << false;
+  QTest::newRow("second default unticked")
+      << 0 << "" << false << "南仓"
+      << "" << true << "已存在默认仓库，默认仓库仅能有1个！" << false << "南仓" << false;
   QTest::newRow("special characters refused and cleaned")
-      << 0 << "" << false << "南-仓(1)" << "" << false << "仓库名称请输入全中文名，不要用特殊字符和空格" << false
-      << "南仓1" << false;
+      << 0 << "" << false << "南-仓(1)"
+      << "" << false << "仓库名称请输入全中文名，不要用特殊字符和空格" << false << "南仓1" << false;
   QTest::newRow("name too long") << 0 << "" << false << QString(21, QChar(u'仓')) << "" << false
                                  << "仓库名称不能超过20个字符" << false << QString(21, QChar(u'仓')) << false;
   QTest::newRow("manager too long") << 0 << "" << false << "南仓" << QString(21, QChar(u'李')) << false
                                     << "负责人不能超过20个字符" << false << "南仓" << false;
-  QTest::newRow("added") << 0 << "" << false << " 南仓 " << "李四" << false << "仓库增加成功！" << true << " 南仓 " << false;
-  QTest::newRow("quote in the name") << 0 << "" << false << "O'仓" << "" << false << "仓库增加成功！" << true << "O'仓"
-                                     << false;
-  QTest::newRow("edit without change") << 1 << "西仓" << false << "西仓" << "" << false << "仓库修改成功！" << true
-                                       << "西仓" << false;
-  QTest::newRow("edit to an existing name") << 1 << "西仓" << false << "东仓" << "" << false << "该仓库名称已存在！"
-                                            << false << "" << false;
-  QTest::newRow("edit: letter case only") << 1 << "abc" << false << "ABC" << "" << false << "仓库修改成功！" << true
-                                          << "ABC" << false;
-  QTest::newRow("edit: second default") << 1 << "西仓" << false << "西仓" << "" << true
-                                        << "已存在默认仓库，默认仓库仅能有1个！" << false << "西仓" << false;
-  QTest::newRow("edit: default stays default") << 1 << "东仓" << true << "东仓" << "张" << true << "仓库修改成功！"
-                                               << true << "东仓" << true;
-  QTest::newRow("edit: renamed") << 1 << "西仓" << false << "西仓二" << "" << false << "仓库修改成功！" << true
-                                 << "西仓二" << false;
+  QTest::newRow("added") << 0 << "" << false << " 南仓 "
+                         << "李四" << false << "仓库增加成功！" << true << " 南仓 " << false;
+  QTest::newRow("quote in the name") << 0 << "" << false << "O'仓"
+                                     << "" << false << "仓库增加成功！" << true << "O'仓" << false;
+  QTest::newRow("edit without change") << 1 << "西仓" << false << "西仓"
+                                       << "" << false << "仓库修改成功！" << true << "西仓" << false;
+  QTest::newRow("edit to an existing name") << 1 << "西仓" << false << "东仓"
+                                            << "" << false << "该仓库名称已存在！" << false << "" << false;
+  QTest::newRow("edit: letter case only") << 1 << "abc" << false << "ABC"
+                                          << "" << false << "仓库修改成功！" << true << "ABC" << false;
+  QTest::newRow("edit: second default")
+      << 1 << "西仓" << false << "西仓"
+      << "" << true << "已存在默认仓库，默认仓库仅能有1个！" << false << "西仓" << false;
+  QTest::newRow("edit: default stays default") << 1 << "东仓" << true << "东仓"
+                                               << "张" << true << "仓库修改成功！" << true << "东仓" << true;
+  QTest::newRow("edit: renamed") << 1 << "西仓" << false << "西仓二"
+                                 << "" << false << "仓库修改成功！" << true << "西仓二" << false;
 }
 
 void TestFrmckgl::save() {

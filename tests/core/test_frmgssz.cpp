@@ -1,17 +1,6 @@
 // The print header: the settings dialog TFrmGSSZ, its place in the main window (N33 in
 // the 打印(F9) drop-downs) and the header rule PrintGridWithHeader on a printout.
 
-#include "core/frmgssz.h"
-#include "goods/purchasesheet.h"
-#include "goods/salessheet.h"
-#include "core/printheader.h"
-#include "core/settings.h"
-#include "platform/db/query.h"
-#include "platform/grid/dbgrideh.h"
-#include "test_mainwindow_fixture.h"
-
-#include "support/tempfolder.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +10,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include "core/frmgssz.h"
+#include "core/printheader.h"
+#include "core/settings.h"
+#include "goods/purchasesheet.h"
+#include "goods/salessheet.h"
+#include "platform/db/query.h"
+#include "platform/grid/dbgrideh.h"
+#include "support/tempfolder.h"
+#include "test_mainwindow_fixture.h"
 
 namespace {
 
@@ -50,8 +49,8 @@ class TestFrmGSSZ : public QObject {
     QCOMPARE(dialog.objectName(), QStringLiteral("FrmGSSZ"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("打印信息设置"));
     for (const char* name : {"edtop1", "edtop2", "edtop3"}) QVERIFY(dialog.findChild<QLineEdit*>(name));
-    QCOMPARE(dialog.Labtip->text(),
-             QStringLiteral("提示：填写以上信息将会在打印中体现，若需在打印预览中自定义修改以上信息标题，则以上内容不填写。"));
+    QCOMPARE(dialog.Labtip->text(), QStringLiteral("提示：填写以上信息将会在打印中体现，若需在打印预览中自定"
+                                                   "义修改以上信息标题，则以上内容不填写。"));
     QCOMPARE(dialog.findChild<QPushButton*>("Btsure")->text(), QStringLiteral("确定"));
     QCOMPARE(dialog.findChild<QPushButton*>("Btclose")->text(), QStringLiteral("取消"));
   }
@@ -109,7 +108,8 @@ class TestFrmGSSZ : public QObject {
       QVERIFY(button->menu());
       QAction* n33 = button->menu()->findChild<QAction*>(QStringLiteral("N33"));
       QVERIFY(n33 && button->menu()->actions().contains(n33));
-      QCOMPARE(n33->text(), QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）"));
+      QCOMPARE(n33->text(),
+               QStringLiteral("打印信息设置（输入贵公司名称，联系方式等，将在打印的单据上体现）"));
       QWidget* shown = nullptr;
       QTimer::singleShot(0, [&] {
         shown = QApplication::activeModalWidget();
@@ -124,8 +124,12 @@ class TestFrmGSSZ : public QObject {
     QTest::addColumn<QString>("top1");
     QTest::addColumn<QString>("top2");
     QTest::addColumn<QString>("top3");
-    QTest::newRow("all set") << "某某商贸" << "0571-12345678" << "某路1号";
-    QTest::newRow("nothing set") << "" << "" << "";
+    QTest::newRow("all set") << "某某商贸"
+                             << "0571-12345678"
+                             << "某路1号";
+    QTest::newRow("nothing set") << ""
+                                 << ""
+                                 << "";
   }
   void gridPrintoutCarriesTheHeader() {
     QFETCH(QString, top1);
@@ -173,9 +177,14 @@ class TestFrmGSSZ : public QObject {
     QCOMPARE(printer.PageHeader.CenterText, (QStringList{top1, top2}));
     QCOMPARE(printer.BeforeGridText, QStringList());
     QCOMPARE(pages.size(), 1);
-    const QStringList first = {top1.isEmpty() ? QStringLiteral("1/1") : top1 + QStringLiteral("\t1/1"), top2,
-                               QStringLiteral("经营收支清单"), QStringLiteral("名称\t数量"), QStringLiteral("品名1\t1"),
-                               QStringLiteral("品名2\t2"), QStringLiteral("品名3\t3"), top3,
+    const QStringList first = {top1.isEmpty() ? QStringLiteral("1/1") : top1 + QStringLiteral("\t1/1"),
+                               top2,
+                               QStringLiteral("经营收支清单"),
+                               QStringLiteral("名称\t数量"),
+                               QStringLiteral("品名1\t1"),
+                               QStringLiteral("品名2\t2"),
+                               QStringLiteral("品名3\t3"),
+                               top3,
                                QStringLiteral("打印日期:2026-12-02")};
     QCOMPARE(pages.first().split(QLatin1Char('\n')), first);
   }

@@ -2,14 +2,6 @@
 // a failed write), the row it writes, Enter saving from a memo, and the warehouse it adds
 // through the warehouse dialog.
 
-#include "core/database.h"
-#include "core/dataconn.h"
-#include "core/frmckgl.h"
-#include "core/frmwldw.h"
-#include "platform/db/query.h"
-#include "support/modal.h"
-#include "support/newdatabase.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,15 +11,23 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
+
+#include "core/database.h"
+#include "core/dataconn.h"
+#include "core/frmckgl.h"
+#include "core/frmwldw.h"
+#include "platform/db/query.h"
+#include "support/modal.h"
+#include "support/newdatabase.h"
 
 namespace {
 
 class Database : public NewDatabase {
  public:
   Database() {
-    conn().execute(QStringLiteral("INSERT INTO userinfo (userId, userName) VALUES ('li', '李四'), ('wang', '王五')"));
+    conn().execute(
+        QStringLiteral("INSERT INTO userinfo (userId, userName) VALUES ('li', '李四'), ('wang', '王五')"));
     conn().execute(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('老王', '1')"));
   }
 };
@@ -48,8 +48,9 @@ QStringList items(QComboBox* box) {
 
 QString partnerRow(db::Connection& conn, const QString& name, const QString& type) {
   db::Query q(&conn);
-  q.open(QStringLiteral("SELECT Peocode, Peotype, 仓库, PeoContPeoname, PeoCompanyname, PeoTel, Peomobil, PeoAddr, "
-                        "PeoMemo, Peosex, Peojob, Peoywy, PeoQQ FROM KhGHS WHERE Peocode = ? AND Peotype = ?"),
+  q.open(QStringLiteral(
+             "SELECT Peocode, Peotype, 仓库, PeoContPeoname, PeoCompanyname, PeoTel, Peomobil, PeoAddr, "
+             "PeoMemo, Peosex, Peojob, Peoywy, PeoQQ FROM KhGHS WHERE Peocode = ? AND Peotype = ?"),
          {name, type});
   if (q.isEmpty()) return QStringLiteral("<none>");
   q.first();
@@ -58,7 +59,9 @@ QString partnerRow(db::Connection& conn, const QString& name, const QString& typ
   return cells.join(u'|');
 }
 
-int partnerCount(db::Connection& conn) { return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM KhGHS")).toInt(); }
+int partnerCount(db::Connection& conn) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM KhGHS")).toInt();
+}
 
 }  // namespace
 
@@ -120,17 +123,27 @@ void TestFrmWLDW::refusals_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("address");
   QTest::addColumn<QString>("memo");
-  QTest::newRow("empty name") << 2 << "供货商" << "  " << "供货商名称不能为空！" << "提示" << QString() << QString();
-  QTest::newRow("customer of that name exists") << 1 << "客户" << " 老王 "
+  QTest::newRow("empty name") << 2 << "供货商"
+                              << "  "
+                              << "供货商名称不能为空！"
+                              << "提示" << QString() << QString();
+  QTest::newRow("customer of that name exists") << 1 << "客户"
+                                                << " 老王 "
                                                 << "该客户简称已被使用,请重新输入另外一个客户简称"
                                                 << "Tallywick" << QString() << QString();
   // The name box stops at 20 characters; a name that gets past it is still refused by name.
-  QTest::newRow("name over 20 characters") << 3 << "往来单位" << QString(21, QChar(u'名'))
-                                           << "往来单位简称不能超过20个字符" << "提示" << QString() << QString();
-  QTest::newRow("address over 60 characters") << 2 << "供货商" << "新商" << "通讯地址不能超过60个字符"
+  QTest::newRow("name over 20 characters")
+      << 3 << "往来单位" << QString(21, QChar(u'名')) << "往来单位简称不能超过20个字符"
+      << "提示" << QString() << QString();
+  QTest::newRow("address over 60 characters") << 2 << "供货商"
+                                              << "新商"
+                                              << "通讯地址不能超过60个字符"
                                               << "提示" << QString(61, QChar(u'路')) << QString();
-  QTest::newRow("memo over 60 characters") << 1 << "客户" << "新客" << "备注不能超过60个字符"
-                                           << "提示" << QString() << QString(30, u'a') + u'\n' + QString(30, u'b');
+  QTest::newRow("memo over 60 characters")
+      << 1 << "客户"
+      << "新客"
+      << "备注不能超过60个字符"
+      << "提示" << QString() << QString(30, u'a') + u'\n' + QString(30, u'b');
 }
 
 void TestFrmWLDW::refusals() {
@@ -266,8 +279,8 @@ void TestFrmWLDW::addWarehouseCancelled() {
 
 void TestFrmWLDW::addWarehouseWriteFails() {
   Database data;
-  data.conn().executeNative(
-      QStringLiteral("CREATE TRIGGER no_ckxx BEFORE INSERT ON ckxx BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  data.conn().executeNative(QStringLiteral(
+      "CREATE TRIGGER no_ckxx BEFORE INSERT ON ckxx BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   TFrmWLDW dialog(data.conn());
   prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("超级用户"));
   ModalAnswer box;

@@ -1,9 +1,3 @@
-#include "core/dataconn.h"
-#include "core/frmjxclogin.h"
-#include "core/mainwindow.h"
-#include "support/modal.h"
-#include "support/tempfolder.h"
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -11,8 +5,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <memory>
+
+#include "core/dataconn.h"
+#include "core/frmjxclogin.h"
+#include "core/mainwindow.h"
+#include "support/modal.h"
+#include "support/tempfolder.h"
 
 namespace {
 
@@ -88,18 +87,30 @@ class LoginTest : public QObject {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("exact") << "zhang" << "Secret" << true;
-    QTest::newRow("blanks around id and password") << "  zhang " << " Secret " << true;
-    QTest::newRow("password in other letter case") << "zhang" << "sECRET" << false;
-    QTest::newRow("password in capitals") << "zhang" << "SECRET" << false;
-    QTest::newRow("id in other letter case") << "ZHANG" << "Secret" << true;
-    QTest::newRow("wrong password") << "zhang" << "secret1" << false;
-    QTest::newRow("unknown user") << "wang" << "" << false;
-    QTest::newRow("quote in id") << "zh'ang" << "Secret" << false;
-    QTest::newRow("injection in id") << "x' or 'a'='a" << "x' or 'a'='a" << false;
-    QTest::newRow("injection in password") << "zhang" << "' or '1'='1" << false;
-    QTest::newRow("super user, empty password") << "超级用户" << "" << true;
-    QTest::newRow("super user, any password refused") << "超级用户" << "Secret" << false;
+    QTest::newRow("exact") << "zhang"
+                           << "Secret" << true;
+    QTest::newRow("blanks around id and password") << "  zhang "
+                                                   << " Secret " << true;
+    QTest::newRow("password in other letter case") << "zhang"
+                                                   << "sECRET" << false;
+    QTest::newRow("password in capitals") << "zhang"
+                                          << "SECRET" << false;
+    QTest::newRow("id in other letter case") << "ZHANG"
+                                             << "Secret" << true;
+    QTest::newRow("wrong password") << "zhang"
+                                    << "secret1" << false;
+    QTest::newRow("unknown user") << "wang"
+                                  << "" << false;
+    QTest::newRow("quote in id") << "zh'ang"
+                                 << "Secret" << false;
+    QTest::newRow("injection in id") << "x' or 'a'='a"
+                                     << "x' or 'a'='a" << false;
+    QTest::newRow("injection in password") << "zhang"
+                                           << "' or '1'='1" << false;
+    QTest::newRow("super user, empty password") << "超级用户"
+                                                << "" << true;
+    QTest::newRow("super user, any password refused") << "超级用户"
+                                                      << "Secret" << false;
   }
   void login() {
     QFETCH(QString, user);

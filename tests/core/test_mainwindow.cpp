@@ -1,11 +1,5 @@
-#include "test_mainwindow_fixture.h"
-#include "goods/entrycombo.h"
-#include "goods/purchasesheet.h"
-#include "platform/grid/dbgrideh.h"
-
 #include <QComboBox>
 #include <QLabel>
-
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -18,6 +12,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "goods/entrycombo.h"
+#include "goods/purchasesheet.h"
+#include "platform/grid/dbgrideh.h"
+#include "test_mainwindow_fixture.h"
+
 class TestMainWindow : public QObject {
   Q_OBJECT
 
@@ -28,18 +27,27 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QStringList>("rights");
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QString>("clicked");  // toolbar button clicked at the show, if any
-    QTest::newRow("purchase") << QStringList{"rkright", "ckright", "yhright"} << "spSkinTabSheet1" << "";
-    QTest::newRow("sell") << QStringList{"ckright", "kcright", "khglright"} << "spSkinTabSheet2" << "";
-    QTest::newRow("stock") << QStringList{"kcright", "splrright"} << "spSkinTabSheet3" << "sbkcck";
-    QTest::newRow("profit") << QStringList{"splrright", "SZright"} << "spSkinTabSheet3" << "SBKCLR";
-    QTest::newRow("income book") << QStringList{"SZright", "statright"} << "spSkinTabSheet8" << "";
-    QTest::newRow("stats") << QStringList{"statright", "yhright"} << "spSkinTabSheet6" << "";
-    QTest::newRow("users") << QStringList{"yhright", "khglright"} << "spSkinTabSheet4" << "";
-    QTest::newRow("partners only") << QStringList{"khglright"} << "spSkinTabSheet7" << "SBKhgl";
+    QTest::newRow("purchase") << QStringList{"rkright", "ckright", "yhright"} << "spSkinTabSheet1"
+                              << "";
+    QTest::newRow("sell") << QStringList{"ckright", "kcright", "khglright"} << "spSkinTabSheet2"
+                          << "";
+    QTest::newRow("stock") << QStringList{"kcright", "splrright"} << "spSkinTabSheet3"
+                           << "sbkcck";
+    QTest::newRow("profit") << QStringList{"splrright", "SZright"} << "spSkinTabSheet3"
+                            << "SBKCLR";
+    QTest::newRow("income book") << QStringList{"SZright", "statright"} << "spSkinTabSheet8"
+                                 << "";
+    QTest::newRow("stats") << QStringList{"statright", "yhright"} << "spSkinTabSheet6"
+                           << "";
+    QTest::newRow("users") << QStringList{"yhright", "khglright"} << "spSkinTabSheet4"
+                           << "";
+    QTest::newRow("partners only") << QStringList{"khglright"} << "spSkinTabSheet7"
+                                   << "SBKhgl";
     QTest::newRow("rights outside the order")
         << QStringList{"ckdbright", "Sjbfright", "Sjhyright", "Zxsjright", "ckglright"} << "spSkinTabSheet1"
         << "";
-    QTest::newRow("none") << QStringList{} << "spSkinTabSheet1" << "";
+    QTest::newRow("none") << QStringList{} << "spSkinTabSheet1"
+                          << "";
   }
   void firstSheet() {
     QFETCH(QStringList, rights);
@@ -64,8 +72,7 @@ class TestMainWindow : public QObject {
   // Every right column lands in its own flag and nowhere else.
   void eachColumnSetsItsFlag_data() {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < int(rightColumns().size()); ++i)
-      QTest::newRow(rightColumns()[size_t(i)].column) << i;
+    for (int i = 0; i < int(rightColumns().size()); ++i) QTest::newRow(rightColumns()[size_t(i)].column) << i;
   }
   void eachColumnSetsItsFlag() {
     QFETCH(int, index);
@@ -102,11 +109,22 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("userId");
     QTest::addColumn<QString>("userName");
     QTest::addColumn<bool>("canSell");
-    QTest::newRow("blanks") << "clerk" << "  clerk \t" << "clerk" << "王五" << true;
-    QTest::newRow("quote in id") << "o'neil" << "o'neil" << "o'neil" << "王五" << true;
-    QTest::newRow("quote cannot widen the query") << "clerk" << "x' or '1'='1" << "x' or '1'='1" << ""
-                                                  << false;
-    QTest::newRow("unknown user") << "clerk" << "ghost" << "ghost" << "" << false;
+    QTest::newRow("blanks") << "clerk"
+                            << "  clerk \t"
+                            << "clerk"
+                            << "王五" << true;
+    QTest::newRow("quote in id") << "o'neil"
+                                 << "o'neil"
+                                 << "o'neil"
+                                 << "王五" << true;
+    QTest::newRow("quote cannot widen the query") << "clerk"
+                                                  << "x' or '1'='1"
+                                                  << "x' or '1'='1"
+                                                  << "" << false;
+    QTest::newRow("unknown user") << "clerk"
+                                  << "ghost"
+                                  << "ghost"
+                                  << "" << false;
   }
   void typedIdIsTrimmedAndBound() {
     QFETCH(QString, stored);
@@ -128,13 +146,13 @@ class TestMainWindow : public QObject {
     TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
     QCOMPARE(frame.windowTitle(), QStringLiteral("Tallywick"));
 
-    const QStringList sheets{"spSkinTabSheet1", "spSkinTabSheet2", "spSkinTabSheet3", "spSkinTabSheet6",
-                             "spSkinTabSheet4", "spSkinTabSheet5", "spSkinTabSheet7", "spSkinTabSheet8",
+    const QStringList sheets{"spSkinTabSheet1", "spSkinTabSheet2", "spSkinTabSheet3",  "spSkinTabSheet6",
+                             "spSkinTabSheet4", "spSkinTabSheet5", "spSkinTabSheet7",  "spSkinTabSheet8",
                              "spSkinTabSheet9", "TabSheetKHLR",    "spSkinTabSheet10", "TabSheetYGLR",
                              "TabSheetGCKKC"};
-    const QStringList captions{"采购进货", "销售出货", "库存利润",   "月销售统计", "员工管理",
-                               "员工销售统计", "客户管理", "收入支出", "客户销售统计", "客户利润",
-                               "日销售统计", "员工销售业绩", "各仓库库存"};
+    const QStringList captions{"采购进货",     "销售出货",     "库存利润",  "月销售统计",   "员工管理",
+                               "员工销售统计", "客户管理",     "收入支出",  "客户销售统计", "客户利润",
+                               "日销售统计",   "员工销售业绩", "各仓库库存"};
     QTabWidget* pages = frame.pagecontrol_xz;
     QCOMPARE(pages->count(), sheets.size());
     for (int i = 0; i < pages->count(); ++i) {
@@ -232,8 +250,9 @@ class TestMainWindow : public QObject {
   void sheetFillsOnceOnScreen() {
     QFETCH(bool, returnsFirst);
     FrameFixture f;
-    f.conn.execute(QStringLiteral("insert into yprk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库日期) "
-                                  "values ('类', '名', '', 'c1', 1, '2021-01-01')"));
+    f.conn.execute(
+        QStringLiteral("insert into yprk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库日期) "
+                       "values ('类', '名', '', 'c1', 1, '2021-01-01')"));
     f.frame = std::make_unique<TFrm_shopmanage>(f.conn, QStringLiteral("超级用户"));
     f.frame->show();
     PurchaseSheet& sheet = *f.frame->purchaseSheet();

@@ -2,14 +2,14 @@
 // A program folder with a new database, users made from a list of granted columns
 // (support/framefixture.h), and a main window that records what it would start or open.
 
+#include <QStringList>
+#include <QUrl>
+
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "core/mainwindow.h"
 #include "platform/db/connection.h"
 #include "support/framefixture.h"
-
-#include <QStringList>
-#include <QUrl>
 
 class RecordingFrame : public TFrm_shopmanage {
  public:
@@ -19,7 +19,8 @@ class RecordingFrame : public TFrm_shopmanage {
 
  protected:
   bool startProgram(const QString& program, const QStringList& arguments) override {
-    started << (arguments.isEmpty() ? program : program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
+    started << (arguments.isEmpty() ? program
+                                    : program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
     return true;
   }
   bool openExternal(const QUrl& url) override {

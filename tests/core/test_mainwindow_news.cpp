@@ -1,12 +1,11 @@
-#include "test_mainwindow_fixture.h"
-
-#include "core/programfolder.h"
-#include "core/settings.h"
-
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "test_mainwindow_fixture.h"
 
 namespace {
 

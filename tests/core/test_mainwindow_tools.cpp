@@ -1,4 +1,9 @@
-#include "test_mainwindow_fixture.h"
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "core/frmabout.h"
 #include "core/frmkcdd.h"
@@ -6,13 +11,7 @@
 #include "core/programfolder.h"
 #include "platform/db/error.h"
 #include "support/modal.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QLabel>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
+#include "test_mainwindow_fixture.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The program's message boxes speak Chinese and show their caption whole.
-#include "core/messages.h"
-#include "platform/translations.h"
-#include "support/modal.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include "core/messages.h"
+#include "platform/translations.h"
+#include "support/modal.h"
 
 class TestMessages : public QObject {
   Q_OBJECT

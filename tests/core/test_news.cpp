@@ -1,6 +1,6 @@
-#include "core/news.h"
-
 #include <QTest>
+
+#include "core/news.h"
 
 class TestNews : public QObject {
   Q_OBJECT
@@ -30,15 +30,42 @@ class TestNews : public QObject {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("result");
-    QTest::newRow("count") << "xxTOPCNT12ENDCNTyy" << "TOPCNT" << "ENDCNT" << "12";
-    QTest::newRow("first occurrences") << "a[1]b[2]" << "[" << "]" << "1";
-    QTest::newRow("chinese item") << "1.今日新闻2.明天" << "1." << "2." << "今日新闻";
-    QTest::newRow("adjacent markers") << "ab" << "a" << "b" << "";
-    QTest::newRow("end missing") << "TOPCNT3" << "TOPCNT" << "ENDCNT" << "";
-    QTest::newRow("end before start") << "3.c 2.b" << "2." << "3." << "";
-    QTest::newRow("both missing") << "plain text" << "TOPCNT" << "ENDCNT" << "";
-    QTest::newRow("start missing counts from its length") << "abcdefEND" << "XYZ" << "END" << "cdef";
-    QTest::newRow("empty text") << "" << "1." << "2." << "";
+    QTest::newRow("count") << "xxTOPCNT12ENDCNTyy"
+                           << "TOPCNT"
+                           << "ENDCNT"
+                           << "12";
+    QTest::newRow("first occurrences") << "a[1]b[2]"
+                                       << "["
+                                       << "]"
+                                       << "1";
+    QTest::newRow("chinese item") << "1.今日新闻2.明天"
+                                  << "1."
+                                  << "2."
+                                  << "今日新闻";
+    QTest::newRow("adjacent markers") << "ab"
+                                      << "a"
+                                      << "b"
+                                      << "";
+    QTest::newRow("end missing") << "TOPCNT3"
+                                 << "TOPCNT"
+                                 << "ENDCNT"
+                                 << "";
+    QTest::newRow("end before start") << "3.c 2.b"
+                                      << "2."
+                                      << "3."
+                                      << "";
+    QTest::newRow("both missing") << "plain text"
+                                  << "TOPCNT"
+                                  << "ENDCNT"
+                                  << "";
+    QTest::newRow("start missing counts from its length") << "abcdefEND"
+                                                          << "XYZ"
+                                                          << "END"
+                                                          << "cdef";
+    QTest::newRow("empty text") << ""
+                                << "1."
+                                << "2."
+                                << "";
   }
   void extractBetween() {
     QFETCH(QString, text);

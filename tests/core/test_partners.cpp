@@ -1,14 +1,14 @@
 // AppendPartnerIfNew and the warehouse conventions: the lists, "所有仓库", the default
 // warehouse and the cleaning of warehouse names.
 
+#include <QTest>
+
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "core/partners.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "support/newdatabase.h"
-
-#include <QTest>
 
 using partners::PartnerType;
 
@@ -18,19 +18,24 @@ using Database = NewDatabase;
 
 QString partnerRow(db::Connection& conn, const QString& name, const QString& type) {
   db::Query q(&conn);
-  q.open(QStringLiteral("SELECT Peocode, Peotype, 仓库, Peoywy, PeoTel FROM KhGHS WHERE Peocode = ? AND Peotype = ?"),
+  q.open(QStringLiteral(
+             "SELECT Peocode, Peotype, 仓库, Peoywy, PeoTel FROM KhGHS WHERE Peocode = ? AND Peotype = ?"),
          {name, type});
   if (q.isEmpty()) return QStringLiteral("<none>");
   q.first();
   QStringList cells;
-  for (int i = 0; i < q.fieldCount(); ++i) cells << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
+  for (int i = 0; i < q.fieldCount(); ++i)
+    cells << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
   return cells.join(u'|');
 }
 
-int partnerCount(db::Connection& conn) { return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM KhGHS")).toInt(); }
+int partnerCount(db::Connection& conn) {
+  return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM KhGHS")).toInt();
+}
 
 void addWarehouse(db::Connection& conn, const QString& name, bool isDefault = false) {
-  conn.execute(QStringLiteral("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES (?, ?)"), {name, isDefault ? 1 : 0});
+  conn.execute(QStringLiteral("INSERT INTO ckxx (仓库名称, 默认仓库) VALUES (?, ?)"),
+               {name, isDefault ? 1 : 0});
 }
 
 }  // namespace
@@ -54,12 +59,16 @@ void TestPartners::appendPartnerIfNew() {
   conn.execute(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype, PeoTel) VALUES ('张三', '1', '123')"));
 
   // A customer of that name exists; a supplier of the same name is still new.
-  QVERIFY(partners::AppendPartnerIfNew(conn, QStringLiteral("  张三 "), PartnerType::Supplier, QStringLiteral(" 东仓 ")));
-  QCOMPARE(partnerRow(conn, QStringLiteral("张三"), QStringLiteral("2")), QStringLiteral("张三|2|东仓|<null>|<null>"));
-  QCOMPARE(partnerRow(conn, QStringLiteral("张三"), QStringLiteral("1")), QStringLiteral("张三|1|<null>|<null>|123"));
+  QVERIFY(partners::AppendPartnerIfNew(conn, QStringLiteral("  张三 "), PartnerType::Supplier,
+                                       QStringLiteral(" 东仓 ")));
+  QCOMPARE(partnerRow(conn, QStringLiteral("张三"), QStringLiteral("2")),
+           QStringLiteral("张三|2|东仓|<null>|<null>"));
+  QCOMPARE(partnerRow(conn, QStringLiteral("张三"), QStringLiteral("1")),
+           QStringLiteral("张三|1|<null>|<null>|123"));
 
   // Already there (trimmed, other letter case): nothing is added.
-  QVERIFY(!partners::AppendPartnerIfNew(conn, QStringLiteral("张三"), PartnerType::Supplier, QStringLiteral("西仓")));
+  QVERIFY(!partners::AppendPartnerIfNew(conn, QStringLiteral("张三"), PartnerType::Supplier,
+                                        QStringLiteral("西仓")));
   QVERIFY(!partners::AppendPartnerIfNew(conn, QStringLiteral("张三"), PartnerType::Customer, QString()));
   QVERIFY(partners::AppendPartnerIfNew(conn, QStringLiteral("abc"), PartnerType::Other, QString()));
   QVERIFY(!partners::AppendPartnerIfNew(conn, QStringLiteral("ABC"), PartnerType::Other, QString()));
@@ -70,8 +79,10 @@ void TestPartners::appendPartnerIfNew() {
   QCOMPARE(partnerCount(conn), 3);
 
   // A quote is part of the name.
-  QVERIFY(partners::AppendPartnerIfNew(conn, QStringLiteral("O'Neil"), PartnerType::Customer, QStringLiteral("总仓库")));
-  QVERIFY(!partners::AppendPartnerIfNew(conn, QStringLiteral("O'Neil"), PartnerType::Customer, QStringLiteral("总仓库")));
+  QVERIFY(partners::AppendPartnerIfNew(conn, QStringLiteral("O'Neil"), PartnerType::Customer,
+                                       QStringLiteral("总仓库")));
+  QVERIFY(!partners::AppendPartnerIfNew(conn, QStringLiteral("O'Neil"), PartnerType::Customer,
+                                        QStringLiteral("总仓库")));
   QCOMPARE(partnerRow(conn, QStringLiteral("O'Neil"), QStringLiteral("1")),
            QStringLiteral("O'Neil|1|总仓库|<null>|<null>"));
   QVERIFY(partners::partnerExists(conn, QStringLiteral("x' OR '1'='1"), PartnerType::Customer) == false);
@@ -80,7 +91,8 @@ void TestPartners::appendPartnerIfNew() {
 void TestPartners::appendPartnerRefusedByTheTable() {
   Database data;
   const QString tooLong(21, QChar(u'客'));
-  QVERIFY_THROWS_EXCEPTION(db::Error, partners::AppendPartnerIfNew(data.conn(), tooLong, PartnerType::Customer, {}));
+  QVERIFY_THROWS_EXCEPTION(db::Error,
+                           partners::AppendPartnerIfNew(data.conn(), tooLong, PartnerType::Customer, {}));
   QCOMPARE(partnerCount(data.conn()), 0);
 }
 
@@ -116,10 +128,14 @@ void TestPartners::defaultWarehouse() {
 void TestPartners::cleanName_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("cleaned");
-  QTest::newRow("blank, hyphen, brackets") << " 东-仓 (2) " << "东仓2";
-  QTest::newRow("every removed character") << "a?b/c\\d%e.f*g#h" << "abcdefgh";
-  QTest::newRow("already clean") << "北京分店" << "北京分店";
-  QTest::newRow("quote kept") << "O'仓" << "O'仓";
+  QTest::newRow("blank, hyphen, brackets") << " 东-仓 (2) "
+                                           << "东仓2";
+  QTest::newRow("every removed character") << "a?b/c\\d%e.f*g#h"
+                                           << "abcdefgh";
+  QTest::newRow("already clean") << "北京分店"
+                                 << "北京分店";
+  QTest::newRow("quote kept") << "O'仓"
+                              << "O'仓";
 }
 
 void TestPartners::cleanName() {
@@ -133,8 +149,9 @@ void TestPartners::appendWarehouse() {
   db::Connection& conn = data.conn();
   warehouses::appendWarehouse(conn, {QStringLiteral(" 南'仓 "), QStringLiteral(" 李四 "), QStringLiteral("1"),
                                      QStringLiteral("路"), QStringLiteral("注")});
-  QCOMPARE(conn.scalar(QStringLiteral("SELECT 仓库名称 || '|' || 负责人 || '|' || 默认仓库 FROM ckxx")).toString(),
-           QStringLiteral("南'仓|李四|0"));
+  QCOMPARE(
+      conn.scalar(QStringLiteral("SELECT 仓库名称 || '|' || 负责人 || '|' || 默认仓库 FROM ckxx")).toString(),
+      QStringLiteral("南'仓|李四|0"));
 }
 
 QTEST_GUILESS_MAIN(TestPartners)

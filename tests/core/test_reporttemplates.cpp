@@ -1,9 +1,9 @@
-#include "core/reporttemplates.h"
-#include "support/tempfolder.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+
+#include "core/reporttemplates.h"
+#include "support/tempfolder.h"
 
 class TestReportTemplates : public QObject {
   Q_OBJECT

@@ -1,12 +1,11 @@
-#include "core/settings.h"
-
-#include "support/tempfolder.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QVariant>
+
+#include "core/settings.h"
+#include "support/tempfolder.h"
 
 namespace {
 
@@ -86,7 +85,8 @@ class TestSettings : public QObject {
     QVERIFY(s.write(setting::Edt_EntName, QStringLiteral("东方商行")));
     QVERIFY(s.write(setting::kcbj, false));
     QCOMPARE(contents(home.file("filename.ini")),
-             QStringLiteral("[Sys]\nCGJHJL=1\nkcbj=0\n[MRCK]\nMRCK=一号仓\n[dx]\nEdt_EntName=东方商行\n").toUtf8());
+             QStringLiteral("[Sys]\nCGJHJL=1\nkcbj=0\n[MRCK]\nMRCK=一号仓\n[dx]\nEdt_EntName=东方商行\n")
+                 .toUtf8());
   }
 
   void otherSpellingsAreTheSameKey() {
@@ -153,7 +153,6 @@ class TestSettings : public QObject {
     QVERIFY(s.storeSwitch(setting::GCKkcsl, "9"));
     QCOMPARE(TIniSettings().read(setting::GCKkcsl), QString("9"));
   }
-
 
   // At start a settings file that cannot be read is set aside and the user told where it
   // went; the first change then makes a new file beside it.

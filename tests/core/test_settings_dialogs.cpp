@@ -1,10 +1,3 @@
-#include "core/frmjmcssz.h"
-#include "core/frmxtsz.h"
-#include "core/settings.h"
-#include "platform/radiogroup.h"
-
-#include "support/tempfolder.h"
-
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -12,6 +5,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include "core/frmjmcssz.h"
+#include "core/frmxtsz.h"
+#include "core/settings.h"
+#include "platform/radiogroup.h"
+#include "support/tempfolder.h"
 
 namespace {
 

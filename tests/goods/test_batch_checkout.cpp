@@ -39,19 +39,26 @@ QStringList rows(db::Connection& conn, const QString& sql, const db::Params& par
 
 // Lines staged under the number with 已付金额 = 合计, as the window leaves them; the
 // placeholder after them.
-void stage(db::Connection& conn, trade::Direction d, const QList<double>& totals, const QString& partner = {}) {
+void stage(db::Connection& conn, trade::Direction d, const QList<double>& totals,
+           const QString& partner = {}) {
   for (double total : totals)
     addLine(conn, d,
-            {.quantity = total < 0 ? -1.0 : 1.0, .partner = partner, .price = std::abs(total), .total = total,
-             .paid = total, .bill = kNumber},
+            {.quantity = total < 0 ? -1.0 : 1.0,
+             .partner = partner,
+             .price = std::abs(total),
+             .total = total,
+             .paid = total,
+             .bill = kNumber},
             true);
   conn.execute(QStringLiteral("INSERT INTO %1 (商品大类) VALUES (?)").arg(trade::goodsTable(d).staging),
                {batch::kPlaceholder});
 }
 
 QStringList storedSales(db::Connection& conn) {
-  return rows(conn, QStringLiteral("SELECT 合计, 已付金额, 欠款金额, 客户, 备注 FROM ypck WHERE 单据号 = ? ORDER BY ID"),
-              {kNumber});
+  return rows(
+      conn,
+      QStringLiteral("SELECT 合计, 已付金额, 欠款金额, 客户, 备注 FROM ypck WHERE 单据号 = ? ORDER BY ID"),
+      {kNumber});
 }
 
 int count(db::Connection& conn, const QString& sql) { return conn.scalar(sql).toInt(); }
@@ -102,18 +109,18 @@ void BatchCheckoutTest::allocation_data() {
                             << QStringLiteral("100/0 50/0 30/0");
   QTest::newRow("nothing paid") << lines({{100, 100}, {50, 50}}) << 0.0 << true << false << false
                                 << QStringLiteral("0/100 0/50");
-  QTest::newRow("paid exactly the first line") << lines({{100, 100}, {50, 50}}) << 100.0 << true << false
-                                               << false << QStringLiteral("100/0 0/50");
+  QTest::newRow("paid exactly the first line")
+      << lines({{100, 100}, {50, 50}}) << 100.0 << true << false << false << QStringLiteral("100/0 0/50");
   QTest::newRow("return paid back in part") << lines({{-100, -100}, {-50, -50}}) << 60.0 << true << true
                                             << false << QStringLiteral("-60/-40 0/-50");
   QTest::newRow("return paid back in full") << lines({{-100, -100}, {-50, -50}}) << 150.0 << false << true
                                             << false << QStringLiteral("-100/0 -50/0");
   // Binary fractions: 0.1 + 0.2 is above 0.3 as doubles, not as money.
-  QTest::newRow("tenths add up exactly") << lines({{0.1, 0.1}, {0.2, 0.2}, {0.3, 0.3}}) << 0.3 << true << false
-                                         << false << QStringLiteral("0.1/0 0.2/0 0/0.3");
+  QTest::newRow("tenths add up exactly") << lines({{0.1, 0.1}, {0.2, 0.2}, {0.3, 0.3}}) << 0.3 << true
+                                         << false << false << QStringLiteral("0.1/0 0.2/0 0/0.3");
   QTest::newRow("4-decimal units, nothing lost")
-      << lines({{33.3333, 33.3333}, {33.3333, 33.3333}, {33.3334, 33.3334}}) << 50.0001 << true << false << false
-      << QStringLiteral("33.3333/0 16.6668/16.6665 0/33.3334");
+      << lines({{33.3333, 33.3333}, {33.3333, 33.3333}, {33.3334, 33.3334}}) << 50.0001 << true << false
+      << false << QStringLiteral("33.3333/0 16.6668/16.6665 0/33.3334");
   QTest::newRow("half unit of the paid amount to even")
       << lines({{10, 10}, {10, 10}}) << 12.00005 << true << false << false << QStringLiteral("10/0 2/8");
   // A changed document: the staged paid amounts are the old ones.
@@ -145,9 +152,9 @@ void BatchCheckoutTest::newDocumentIsCopiedWithoutThePlaceholder() {
   db::Connection& conn = db.conn();
   stage(conn, trade::Direction::Out, {100, 50, 30});
   batch::CheckOutDocument(conn, salesDocument(120, true));
-  QCOMPARE(storedSales(conn), (QStringList{QStringLiteral("100|100|0|新客户|备注1"),
-                                           QStringLiteral("50|20|30|新客户|备注1"),
-                                           QStringLiteral("30|0|30|新客户|备注1")}));
+  QCOMPARE(storedSales(conn),
+           (QStringList{QStringLiteral("100|100|0|新客户|备注1"), QStringLiteral("50|20|30|新客户|备注1"),
+                        QStringLiteral("30|0|30|新客户|备注1")}));
   QCOMPARE(count(conn, QStringLiteral("SELECT COUNT(*) FROM ypck WHERE 商品大类 = '下拉选择商品'")), 0);
   QCOMPARE(count(conn, QStringLiteral("SELECT COUNT(*) FROM ypcktemp WHERE 单据号 IS NOT NULL")), 0);
   QCOMPARE(rows(conn, QStringLiteral("SELECT Peocode, Peotype, 仓库 FROM KhGHS")),
@@ -160,13 +167,16 @@ void BatchCheckoutTest::replacingKeepsNothingOld() {
   // Stored: two lines and a return line of the same number; the window staged a copy
   // (both signs) and the goods lines were changed to 80 and 40.
   for (double total : {100.0, 50.0, -10.0})
-    sell(conn, {.quantity = total < 0 ? -1.0 : 1.0, .partner = QStringLiteral("老客户"), .total = total,
-                .paid = total, .bill = kNumber});
+    sell(conn, {.quantity = total < 0 ? -1.0 : 1.0,
+                .partner = QStringLiteral("老客户"),
+                .total = total,
+                .paid = total,
+                .bill = kNumber});
   stage(conn, trade::Direction::Out, {80, 40, -10}, QStringLiteral("老客户"));
   batch::CheckOutDocument(conn, salesDocument(100, true, true));
-  QCOMPARE(storedSales(conn), (QStringList{QStringLiteral("80|80|0|新客户|备注1"),
-                                           QStringLiteral("40|20|20|新客户|备注1"),
-                                           QStringLiteral("-10|-10|0|老客户|")}));
+  QCOMPARE(storedSales(conn),
+           (QStringList{QStringLiteral("80|80|0|新客户|备注1"), QStringLiteral("40|20|20|新客户|备注1"),
+                        QStringLiteral("-10|-10|0|老客户|")}));
   QCOMPARE(count(conn, QStringLiteral("SELECT COUNT(*) FROM ypcktemp WHERE 单据号 IS NOT NULL")), 0);
 }
 
@@ -176,8 +186,8 @@ void BatchCheckoutTest::failureLeavesEverythingAsItWas_data() {
       "CREATE TRIGGER refuse AFTER INSERT ON ypck WHEN new.合计 = 40 BEGIN SELECT RAISE(ABORT, 'x'); END");
   QTest::newRow("clearing the staging") << QStringLiteral(
       "CREATE TRIGGER refuse BEFORE DELETE ON ypcktemp BEGIN SELECT RAISE(ABORT, 'x'); END");
-  QTest::newRow("adding the partner") << QStringLiteral(
-      "CREATE TRIGGER refuse BEFORE INSERT ON KhGHS BEGIN SELECT RAISE(ABORT, 'x'); END");
+  QTest::newRow("adding the partner")
+      << QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KhGHS BEGIN SELECT RAISE(ABORT, 'x'); END");
 }
 
 void BatchCheckoutTest::failureLeavesEverythingAsItWas() {

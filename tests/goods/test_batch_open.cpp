@@ -3,6 +3,9 @@
 // cancelling, a single record turned into a document, the right to change, printing and
 // a failed save that changes nothing. The window is driven in place of its modal run.
 
+#include <QMenu>
+#include <QPointer>
+
 #include "core/fpreview.h"
 #include "core/reporttemplates.h"
 #include "goods/batchpurchase.h"
@@ -11,9 +14,6 @@
 #include "goods/money.h"
 #include "goods/rules_billnumber.h"
 #include "test_entry_fixture.h"
-
-#include <QMenu>
-#include <QPointer>
 
 using namespace fixture;
 
@@ -70,7 +70,11 @@ int checkOut(TBatchDocument& w, const QString& partner, const QString& paid, con
 void stage(db::Connection& conn, const TBatchDocument& w, const QList<double>& totals) {
   for (double t : totals)
     addLine(conn, w.words().direction,
-            {.quantity = t < 0 ? -1.0 : 1.0, .price = std::abs(t), .total = t, .paid = t, .bill = w.documentNumber()},
+            {.quantity = t < 0 ? -1.0 : 1.0,
+             .price = std::abs(t),
+             .total = t,
+             .paid = t,
+             .bill = w.documentNumber()},
             true);
 }
 
@@ -164,12 +168,15 @@ void BatchOpenTest::newSalesDocumentSpreadsThePaidAmount() {
   SalesSheet& f = tab.salesSheet();
   Runner runner(newDocument(tab.conn, {100, 50, 30}, QStringLiteral(" 新客户 "), QStringLiteral("120")));
   QCOMPARE(EntryTab::boxes([&] { f.XSADDPLMenu->trigger(); }), QStringList{});
-  QCOMPARE(rows(tab.conn, QStringLiteral("select 合计, 已付金额, 欠款金额, 客户, 单据号 from ypck order by ID")),
-           (QStringList{QStringLiteral("100|100|0|新客户|") + f.FBillNumber,
-                        QStringLiteral("50|20|30|新客户|") + f.FBillNumber,
-                        QStringLiteral("30|0|30|新客户|") + f.FBillNumber}));
-  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from ypcktemp where 单据号 is not null")).toInt(), 0);
-  QCOMPARE(tab.partnerRows(), (QStringList{QStringLiteral("新客户|2|<null>|<null>"), QStringLiteral("新客户|1|总仓库|<null>")}));
+  QCOMPARE(
+      rows(tab.conn, QStringLiteral("select 合计, 已付金额, 欠款金额, 客户, 单据号 from ypck order by ID")),
+      (QStringList{QStringLiteral("100|100|0|新客户|") + f.FBillNumber,
+                   QStringLiteral("50|20|30|新客户|") + f.FBillNumber,
+                   QStringLiteral("30|0|30|新客户|") + f.FBillNumber}));
+  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from ypcktemp where 单据号 is not null")).toInt(),
+           0);
+  QCOMPARE(tab.partnerRows(),
+           (QStringList{QStringLiteral("新客户|2|<null>|<null>"), QStringLiteral("新客户|1|总仓库|<null>")}));
   // The list shows the document.
   QCOMPARE(f.ADOQ.recordCount(), 3);
   QVERIFY(printedBills().isEmpty());
@@ -185,22 +192,26 @@ void BatchOpenTest::newSalesReturnSetsOffTheDebt() {
   f.XSADDPLMenu->trigger();
   QCOMPARE(runner.opened.at(0).kind, batch::kReturnDocument);
   QVERIFY(runner.opened.at(0).offsetVisible);
-  QCOMPARE(rows(tab.conn, QStringLiteral("select 合计, 已付金额, 欠款金额 from ypck where 合计 < 0 order by ID")),
-           (QStringList{QStringLiteral("-100|-60|-40"), QStringLiteral("-50|0|-50")}));
-  QCOMPARE(tab.conn.scalar(QStringLiteral("select sum(欠款金额) from ypck where 客户 = '甲'")).toDouble(), 110.0);
+  QCOMPARE(
+      rows(tab.conn, QStringLiteral("select 合计, 已付金额, 欠款金额 from ypck where 合计 < 0 order by ID")),
+      (QStringList{QStringLiteral("-100|-60|-40"), QStringLiteral("-50|0|-50")}));
+  QCOMPARE(tab.conn.scalar(QStringLiteral("select sum(欠款金额) from ypck where 客户 = '甲'")).toDouble(),
+           110.0);
 }
 
 void BatchOpenTest::newPurchaseDocument() {
   EntryTab tab;
   tab.openPurchase();
   PurchaseSheet& f = tab.purchaseSheet();
-  Runner runner(newDocument(tab.conn, {0.1, 0.2, 0.3}, QStringLiteral("供应商O'Brien"), QStringLiteral("0.3")));
+  Runner runner(
+      newDocument(tab.conn, {0.1, 0.2, 0.3}, QStringLiteral("供应商O'Brien"), QStringLiteral("0.3")));
   f.BCGPL->click();
   QVERIFY(Fpljh);
   QCOMPARE(rows(tab.conn, QStringLiteral("select 合计, 已付金额, 欠款金额, 供货商 from ypRk order by ID")),
            (QStringList{QStringLiteral("0.1|0.1|0|供应商O'Brien"), QStringLiteral("0.2|0.2|0|供应商O'Brien"),
                         QStringLiteral("0.3|0|0.3|供应商O'Brien")}));
-  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from ypRktemp where 单据号 is not null")).toInt(), 0);
+  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from ypRktemp where 单据号 is not null")).toInt(),
+           0);
   QCOMPARE(tab.partnerRows(), QStringList{QStringLiteral("供应商O'Brien|2|总仓库|<null>")});
 }
 
@@ -238,8 +249,9 @@ void BatchOpenTest::unusableTemplateAfterCheckOutIsReported() {
   QVERIFY(printedBills().isEmpty());
   QCOMPARE(shown.size(), 1);
   QVERIFY2(shown.first().contains(file), qPrintable(shown.first()));
-  QCOMPARE(tab.conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ypck WHERE 单据号 = ?"), {f.FBillNumber}).toInt(),
-           1);
+  QCOMPARE(
+      tab.conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ypck WHERE 单据号 = ?"), {f.FBillNumber}).toInt(),
+      1);
 }
 
 void BatchOpenTest::cancellingANewDocument_data() {
@@ -269,9 +281,11 @@ void BatchOpenTest::cancellingANewDocument() {
   add->trigger();
   const QString number = f.FBillNumber;
   QCOMPARE(number.mid(8, 4), QStringLiteral("0001"));
-  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from %1 where 单据号 = ?").arg(staging), {number}).toInt(),
+  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from %1 where 单据号 = ?").arg(staging), {number})
+               .toInt(),
            stagedAfter);
-  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from %1").arg(sales ? "ypck" : "ypRk")).toInt(), 0);
+  QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from %1").arg(sales ? "ypck" : "ypRk")).toInt(),
+           0);
   add->trigger();
   QCOMPARE(f.FBillNumber.mid(8, 4), QStringLiteral("%1").arg(nextSequence, 4, 10, QLatin1Char('0')));
 }
@@ -285,7 +299,10 @@ void BatchOpenTest::singleRecordBecomesADocument_data() {
 void BatchOpenTest::singleRecordBecomesADocument() {
   QFETCH(bool, accept);
   EntryTab tab;
-  sell(tab.conn, {.partner = QStringLiteral("甲"), .price = 10, .total = 10, .paid = 10,
+  sell(tab.conn, {.partner = QStringLiteral("甲"),
+                  .price = 10,
+                  .total = 10,
+                  .paid = 10,
                   .date = QStringLiteral("2024-03-05")});
   tab.openSales();
   SalesSheet& f = tab.salesSheet();
@@ -321,7 +338,8 @@ void BatchOpenTest::changedCustomerOnEveryLine() {
   tab.setAutoOffset(false);
   TIniSettings(programFile(QStringLiteral("filename.ini"))).write(setting::XSDJDY, true);
   tab.clickLine(f.DBGridEh2, 2);
-  Runner runner([](TBatchDocument& w) { return checkOut(w, QStringLiteral("新客户"), QStringLiteral("120")); });
+  Runner runner(
+      [](TBatchDocument& w) { return checkOut(w, QStringLiteral("新客户"), QStringLiteral("120")); });
   f.XSEDITPLMenu->trigger();
   QCOMPARE(runner.opened.at(0).number, n);
   QCOMPARE(rows(tab.conn, QStringLiteral("select 合计, 已付金额, 欠款金额, 客户 from ypck order by ID")),
@@ -333,7 +351,8 @@ void BatchOpenTest::changedCustomerOnEveryLine() {
 
 void BatchOpenTest::changeNeedsTheRight() {
   EntryTab tab;
-  tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"), {QStringLiteral("ckright"), QStringLiteral("Noeditright")});
+  tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"),
+              {QStringLiteral("ckright"), QStringLiteral("Noeditright")});
   sell(tab.conn, {.partner = QStringLiteral("甲")});
   tab.openSales(QStringLiteral("clerk"));
   SalesSheet& f = tab.salesSheet();
@@ -360,8 +379,9 @@ void BatchOpenTest::failedSaveKeepsTheDocument() {
   const QString storedSql = QStringLiteral("select ID, 合计, 已付金额, 欠款金额, 客户 from ypck order by ID");
   const QStringList before = rows(tab.conn, storedSql);
   // The second copied line is refused, after the old lines were deleted.
-  tab.conn.executeNative(QStringLiteral(
-      "CREATE TRIGGER refuse AFTER INSERT ON ypck WHEN new.合计 = 50 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  tab.conn.executeNative(
+      QStringLiteral("CREATE TRIGGER refuse AFTER INSERT ON ypck WHEN new.合计 = 50 BEGIN SELECT "
+                     "RAISE(ABORT, 'refused'); END"));
   tab.clickLine(f.DBGridEh2, 1);
   QStringList afterFailure;
   int runs = 0;
@@ -381,10 +401,12 @@ void BatchOpenTest::failedSaveKeepsTheDocument() {
   QVERIFY(messages.first().contains(QStringLiteral("可以再次结帐")));
   QCOMPARE(runner.opened.size(), size_t(2));
   QCOMPARE(runner.opened.at(1).number, n);
-  QCOMPARE(afterFailure, (before + QStringList{QStringLiteral("新客户"), QStringLiteral("120"), QStringLiteral("3")}));
+  QCOMPARE(afterFailure,
+           (before + QStringList{QStringLiteral("新客户"), QStringLiteral("120"), QStringLiteral("3")}));
   // Saved the second time.
-  QCOMPARE(rows(tab.conn, QStringLiteral("select 合计, 已付金额, 欠款金额, 客户, 单据号 from ypck order by ID")),
-           (QStringList{QStringLiteral("100|100|0|新客户|") + n, QStringLiteral("50|20|30|新客户|") + n}));
+  QCOMPARE(
+      rows(tab.conn, QStringLiteral("select 合计, 已付金额, 欠款金额, 客户, 单据号 from ypck order by ID")),
+      (QStringList{QStringLiteral("100|100|0|新客户|") + n, QStringLiteral("50|20|30|新客户|") + n}));
   QCOMPARE(tab.partnerRows(), QStringList{QStringLiteral("新客户|1|总仓库|<null>")});
   QCOMPARE(tab.conn.scalar(QStringLiteral("select count(*) from ypcktemp where 单据号 = ?"), {n}).toInt(), 0);
 }

@@ -124,7 +124,8 @@ void BatchRulesTest::addChecks() {
   QFETCH(QString, price);
   QFETCH(QString, handler);
   QFETCH(QString, refusal);
-  LineInput in{QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), quantity, price, {}, handler};
+  LineInput in{
+      QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), quantity, price, {}, handler};
   const LineCheckContext c{kind, noNegativeStock, stock, true, QStringLiteral("u")};
   const std::optional<QString> r = addRefusal(sales ? salesBatchWords() : purchaseBatchWords(), c, in);
   QCOMPARE(r.value_or(QString()), refusal);
@@ -159,7 +160,8 @@ void BatchRulesTest::changeStockLimit() {
   QFETCH(QString, lineWarehouse);
   QFETCH(QString, lineCode);
   QFETCH(bool, refused);
-  LineInput in{QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), quantity, QStringLiteral("1"), {}, {}};
+  LineInput in{QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), quantity,
+               QStringLiteral("1"),  {},     {}};
   const LineCheckContext c{kGoodsDocument, true, QStringLiteral("3"), false, {}};
   const trade::ProductKey fields{kClass, kName, {}, QStringLiteral("A1")};
   const trade::ProductKey line{kClass, kName, {}, lineCode};
@@ -168,7 +170,8 @@ void BatchRulesTest::changeStockLimit() {
   QCOMPARE(r.has_value(), refused);
   if (refused) QCOMPARE(*r, QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
   // A purchase return line of -4: the same limit from its absolute quantity.
-  LineInput back{QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), quantity, QStringLiteral("1"), {}, {}};
+  LineInput back{QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), quantity,
+                 QStringLiteral("1"),  {},     {}};
   const LineCheckContext p{kReturnDocument, true, QStringLiteral("3"), false, {}};
   QCOMPARE(
       changeRefusal(purchaseBatchWords(), p, back, -4, lineWarehouse, QStringLiteral("总仓库"), line, fields)
@@ -177,8 +180,8 @@ void BatchRulesTest::changeStockLimit() {
 }
 
 void BatchRulesTest::emptyTotalIsFilledExactly() {
-  LineInput in{
-      QStringLiteral("A1"), kClass, kName, QStringLiteral("2024-01-01"), QStringLiteral("3"), QStringLiteral("0.1"), {}, {}};
+  LineInput in{QStringLiteral("A1"),  kClass, kName, QStringLiteral("2024-01-01"), QStringLiteral("3"),
+               QStringLiteral("0.1"), {},     {}};
   QVERIFY(!addRefusal(salesBatchWords(), {}, in));
   QCOMPARE(in.total, QStringLiteral("0.3"));
 }
@@ -190,10 +193,14 @@ void BatchRulesTest::lineWithoutItsProduct_data() {
   QTest::addColumn<QString>("productClass");
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("refusal");
-  QTest::newRow("unknown sales code") << true << "" << "" << QStringLiteral("您输入的商品编码不存在，请重新输入");
-  QTest::newRow("purchase without class") << false << " " << "茶杯" << QStringLiteral("商品大类不能为空！");
-  QTest::newRow("purchase without name") << false << "杯具" << "" << QStringLiteral("商品名称不能为空！");
-  QTest::newRow("new purchase product") << false << "杯具" << "新杯" << QString();
+  QTest::newRow("unknown sales code") << true << ""
+                                      << "" << QStringLiteral("您输入的商品编码不存在，请重新输入");
+  QTest::newRow("purchase without class") << false << " "
+                                          << "茶杯" << QStringLiteral("商品大类不能为空！");
+  QTest::newRow("purchase without name") << false << "杯具"
+                                         << "" << QStringLiteral("商品名称不能为空！");
+  QTest::newRow("new purchase product") << false << "杯具"
+                                        << "新杯" << QString();
 }
 
 void BatchRulesTest::lineWithoutItsProduct() {
@@ -201,8 +208,8 @@ void BatchRulesTest::lineWithoutItsProduct() {
   QFETCH(QString, productClass);
   QFETCH(QString, name);
   QFETCH(QString, refusal);
-  LineInput in{QStringLiteral("NOPE"), productClass, name, QStringLiteral("2024-01-01"), QStringLiteral("1"),
-               QStringLiteral("2"), {}, {}};
+  LineInput in{QStringLiteral("NOPE"), productClass,        name, QStringLiteral("2024-01-01"),
+               QStringLiteral("1"),    QStringLiteral("2"), {},   {}};
   const std::optional<QString> r = addRefusal(sales ? salesBatchWords() : purchaseBatchWords(), {}, in);
   QCOMPARE(r.value_or(QString()), refusal);
   const std::optional<QString> c =

@@ -601,8 +601,9 @@ void BatchWindowTest::purchaseCodeClashWithinTheDocument() {
   w.cEdit_sum->clear();
   w.BtnEditCKClick();
   QCOMPARE(f.stagedTotals(), (QList<double>{3}));
-  QCOMPARE(f.conn().scalar(QStringLiteral("SELECT 商品名称 FROM ypRktemp WHERE 单据号 = ?"), {kNumber}).toString(),
-           QStringLiteral("新碗"));
+  QCOMPARE(
+      f.conn().scalar(QStringLiteral("SELECT 商品名称 FROM ypRktemp WHERE 单据号 = ?"), {kNumber}).toString(),
+      QStringLiteral("新碗"));
 }
 
 void BatchWindowTest::purchaseReturnAboveStockIsRefused() {
@@ -651,7 +652,10 @@ void BatchWindowTest::purchaseClassTypedWalksDownTheCascade() {
 // The purchase window's own offset: the refund is the total taken to cents minus the debt.
 void BatchWindowTest::purchaseReturnOffsetTakesTheTotalToCents() {
   BatchWindow<TFpljh> f;
-  buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 3, .partner = QStringLiteral("供A"), .total = 50.004,
+  buy(f.conn(), {.code = QStringLiteral("A1"),
+                 .quantity = 3,
+                 .partner = QStringLiteral("供A"),
+                 .total = 50.004,
                  .owed = 50.004});
   TFpljh& w = f.open(kReturnDocument);
   if (!w.ckdkqk->isChecked()) w.ckdkqk->click();
@@ -675,10 +679,12 @@ void BatchWindowTest::tooLongTextsKeepTheDocumentOpen_data() {
   QTest::addColumn<QString>("partner");
   QTest::addColumn<QString>("remark");
   QTest::addColumn<QString>("message");
-  QTest::newRow("customer") << true << QString(25, u'客') << QString() << QStringLiteral("客户不能超过20个字符");
+  QTest::newRow("customer") << true << QString(25, u'客') << QString()
+                            << QStringLiteral("客户不能超过20个字符");
   QTest::newRow("remark") << true << QStringLiteral("王五") << QString(60, u'注')
                           << QStringLiteral("备注不能超过50个字符");
-  QTest::newRow("supplier") << false << QString(21, u'供') << QString() << QStringLiteral("供货商不能超过20个字符");
+  QTest::newRow("supplier") << false << QString(21, u'供') << QString()
+                            << QStringLiteral("供货商不能超过20个字符");
 }
 
 void BatchWindowTest::tooLongTextsKeepTheDocumentOpen() {

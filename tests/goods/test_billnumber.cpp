@@ -1,10 +1,10 @@
 // Document numbers: the day's sequence across the goods table and its staging table,
 // only numbers of the exact form counting, the refusal past 9999, and the letter.
 
+#include <QTest>
+
 #include "goods/traderules.h"
 #include "test_rules_fixture.h"
-
-#include <QTest>
 
 using trade::Direction;
 
@@ -42,9 +42,9 @@ void TestBillNumber::nextNumber_data() {
   QTest::newRow("other days do not count")
       << 1 << QStringList{"ypRk:202012010050A", "ypRk:202012030060A"} << "202012020001K";
   QTest::newRow("stray values do not count")
-      << 1
-      << QStringList{"ypRk:20201202ABCDX", "ypRk:202012029999", "ypRk:2020120200099Z", "ypRk:202012021234a",
-                     "ypRk:20201202 005A", "ypRktemp:202012029998AB", "ypRk:202012020002Q"}
+      << 1 << QStringList{"ypRk:20201202ABCDX", "ypRk:202012029999",  "ypRk:2020120200099Z",
+                          "ypRk:202012021234a", "ypRk:20201202 005A", "ypRktemp:202012029998AB",
+                          "ypRk:202012020002Q"}
       << "202012020003K";
   QTest::newRow("up to the last of the day") << 2 << QStringList{"ypck:202012029998M"} << "202012029999K";
 }
@@ -68,13 +68,16 @@ void TestBillNumber::refusedPastTheLastOfTheDay() {
   QVERIFY(r.number.isEmpty());
   QVERIFY(r.message.contains(QStringLiteral("9999")));
   // The sales numbering of the same day goes on.
-  QCOMPARE(trade::NewBillNumber(data.conn(), Direction::Out, fixedSource()).number, QStringLiteral("202012020001K"));
+  QCOMPARE(trade::NewBillNumber(data.conn(), Direction::Out, fixedSource()).number,
+           QStringLiteral("202012020001K"));
 }
 
 void TestBillNumber::letter() {
   fixture::RulesDatabase data;
-  QCOMPARE(trade::NewBillNumber(data.conn(), Direction::In, fixedSource(0)).number, QStringLiteral("202012020001A"));
-  QCOMPARE(trade::NewBillNumber(data.conn(), Direction::In, fixedSource(25)).number, QStringLiteral("202012020001Z"));
+  QCOMPARE(trade::NewBillNumber(data.conn(), Direction::In, fixedSource(0)).number,
+           QStringLiteral("202012020001A"));
+  QCOMPARE(trade::NewBillNumber(data.conn(), Direction::In, fixedSource(25)).number,
+           QStringLiteral("202012020001Z"));
   const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
   for (int i = 0; i < 50; ++i) {
     const QString n = trade::NewBillNumber(data.conn(), Direction::Out).number;

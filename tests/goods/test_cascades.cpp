@@ -4,12 +4,12 @@
 // and spec; a product only transferred or sold is in no list; quotes and wildcards typed
 // into the type-ahead are literal.
 
-#include "goods/cascades.h"
-#include "test_lists_fixture.h"
-
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "goods/cascades.h"
+#include "test_lists_fixture.h"
 
 using trade::Direction;
 

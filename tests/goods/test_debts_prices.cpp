@@ -1,10 +1,10 @@
 // A partner's debt summed from its lines with returns set off, and the default unit price
 // with its fallbacks.
 
+#include <QTest>
+
 #include "goods/traderules.h"
 #include "test_rules_fixture.h"
-
-#include <QTest>
 
 using fixture::Line;
 using trade::Direction;
@@ -75,15 +75,42 @@ void TestDebtsPrices::defaultPrice_data() {
   QTest::addColumn<QString>("spec");
   QTest::addColumn<QString>("partner");
   QTest::addColumn<QString>("price");  // "<none>" when nothing yields one
-  QTest::newRow("newest line of the supplier; its return ignored") << 1 << "A1" << "" << "S1" << "6";
-  QTest::newRow("other supplier: newest line without supplier") << 1 << "A1" << "" << "S9" << "4.5";
-  QTest::newRow("no line without supplier: newest of any") << 1 << "B2" << "" << "S9" << "8";
-  QTest::newRow("supplier trimmed") << 1 << "B2" << "" << " S1 " << "3";
-  QTest::newRow("spec must match") << 1 << "A1" << "x" << "S1" << "<none>";
-  QTest::newRow("only returns") << 1 << "C3" << "" << "S1" << "<none>";
-  QTest::newRow("same date: the later entry") << 1 << "D4" << "" << "S1" << "2";
-  QTest::newRow("sales: newest line of the customer") << 2 << "A1" << "" << "K'1" << "12.5";
-  QTest::newRow("sales: any customer") << 2 << "A1" << "" << "K2" << "11";
+  QTest::newRow("newest line of the supplier; its return ignored") << 1 << "A1"
+                                                                   << ""
+                                                                   << "S1"
+                                                                   << "6";
+  QTest::newRow("other supplier: newest line without supplier") << 1 << "A1"
+                                                                << ""
+                                                                << "S9"
+                                                                << "4.5";
+  QTest::newRow("no line without supplier: newest of any") << 1 << "B2"
+                                                           << ""
+                                                           << "S9"
+                                                           << "8";
+  QTest::newRow("supplier trimmed") << 1 << "B2"
+                                    << ""
+                                    << " S1 "
+                                    << "3";
+  QTest::newRow("spec must match") << 1 << "A1"
+                                   << "x"
+                                   << "S1"
+                                   << "<none>";
+  QTest::newRow("only returns") << 1 << "C3"
+                                << ""
+                                << "S1"
+                                << "<none>";
+  QTest::newRow("same date: the later entry") << 1 << "D4"
+                                              << ""
+                                              << "S1"
+                                              << "2";
+  QTest::newRow("sales: newest line of the customer") << 2 << "A1"
+                                                      << ""
+                                                      << "K'1"
+                                                      << "12.5";
+  QTest::newRow("sales: any customer") << 2 << "A1"
+                                       << ""
+                                       << "K2"
+                                       << "11";
 }
 
 void TestDebtsPrices::defaultPrice() {
@@ -103,16 +130,23 @@ void TestDebtsPrices::defaultPrice() {
   fixture::buy(conn, {.partner = s2, .price = 7, .date = QStringLiteral("2024-04-01")});
   fixture::buy(conn, {.price = 4.5, .date = QStringLiteral("2024-01-20")});
   conn.execute(QStringLiteral("UPDATE ypRk SET 供货商 = NULL WHERE 入库单价 = 4.5"));
-  fixture::buy(conn, {.code = QStringLiteral("B2"), .partner = s1, .price = 3, .date = QStringLiteral("2024-01-01")});
-  fixture::buy(conn, {.code = QStringLiteral("B2"), .partner = s2, .price = 8, .date = QStringLiteral("2024-05-01")});
+  fixture::buy(
+      conn, {.code = QStringLiteral("B2"), .partner = s1, .price = 3, .date = QStringLiteral("2024-01-01")});
+  fixture::buy(
+      conn, {.code = QStringLiteral("B2"), .partner = s2, .price = 8, .date = QStringLiteral("2024-05-01")});
   fixture::buy(conn, {.code = QStringLiteral("C3"), .quantity = -2, .partner = s1, .price = 3});
-  fixture::buy(conn, {.code = QStringLiteral("D4"), .partner = s1, .price = 1, .date = QStringLiteral("2024-06-01")});
-  fixture::buy(conn, {.code = QStringLiteral("D4"), .partner = s1, .price = 2, .date = QStringLiteral("2024-06-01")});
-  fixture::sell(conn, {.partner = QStringLiteral("K'1"), .price = 12.5, .date = QStringLiteral("2024-01-01")});
+  fixture::buy(
+      conn, {.code = QStringLiteral("D4"), .partner = s1, .price = 1, .date = QStringLiteral("2024-06-01")});
+  fixture::buy(
+      conn, {.code = QStringLiteral("D4"), .partner = s1, .price = 2, .date = QStringLiteral("2024-06-01")});
+  fixture::sell(conn,
+                {.partner = QStringLiteral("K'1"), .price = 12.5, .date = QStringLiteral("2024-01-01")});
   fixture::sell(conn, {.partner = QStringLiteral("K3"), .price = 11, .date = QStringLiteral("2024-02-01")});
-  fixture::sell(conn, {.quantity = -1, .partner = QStringLiteral("K3"), .price = 99,
-                       .date = QStringLiteral("2024-03-01")});
-  QCOMPARE(trade::DefaultUnitPrice(conn, Direction(direction), code, spec, partner).value_or(QStringLiteral("<none>")),
+  fixture::sell(
+      conn,
+      {.quantity = -1, .partner = QStringLiteral("K3"), .price = 99, .date = QStringLiteral("2024-03-01")});
+  QCOMPARE(trade::DefaultUnitPrice(conn, Direction(direction), code, spec, partner)
+               .value_or(QStringLiteral("<none>")),
            price);
 }
 

@@ -301,9 +301,15 @@ class TestDocPrint : public QObject {
     t.addPartner(QStringLiteral("O'Neil"), QStringLiteral("1"));
     const QString n = QStringLiteral("202006010001K");
     for (const char* name : {"茶杯", "饭碗"})
-      fixture::sell(t.conn, {.partner = "O'Neil", .total = 5, .owed = 5, .date = "2020-06-01", .bill = n,
+      fixture::sell(t.conn, {.partner = "O'Neil",
+                             .total = 5,
+                             .owed = 5,
+                             .date = "2020-06-01",
+                             .bill = n,
                              .name = QString::fromUtf8(name)});
-    fixture::sell(t.conn, {.partner = "O'Neil", .total = 7, .date = QDate::currentDate().toString(Qt::ISODate),
+    fixture::sell(t.conn, {.partner = "O'Neil",
+                           .total = 7,
+                           .date = QDate::currentDate().toString(Qt::ISODate),
                            .name = QStringLiteral("汤勺")});
     t.openSales();
     QCOMPARE(t.shownSheet().ADOQ.recordCount(), 1);
@@ -339,10 +345,12 @@ class TestDocPrint : public QObject {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("designerOpens");
     QTest::addColumn<QString>("why");
-    QTest::newRow("damaged") << QByteArray("{\"format\": \"tallywick-re") << false << QStringLiteral("文件内容已损坏");
+    QTest::newRow("damaged") << QByteArray("{\"format\": \"tallywick-re") << false
+                             << QStringLiteral("文件内容已损坏");
     QTest::newRow("wrong form") << QByteArray("{\"format\": \"tallywick-report\", \"bands\": \"x\"}") << false
                                 << QStringLiteral("\"bands\"应为列表");
-    QTest::newRow("unknown field") << QByteArray() << true << QStringLiteral("字段RMDBDataSet1.\"单价X\"不存在");
+    QTest::newRow("unknown field") << QByteArray() << true
+                                   << QStringLiteral("字段RMDBDataSet1.\"单价X\"不存在");
   }
   void unusableTemplateIsNamed() {
     QFETCH(QByteArray, content);

@@ -29,7 +29,9 @@ EntrySheet& fillValidLine(EntryTab& tab, bool sales) {
 }
 
 int goodsRows(EntryTab& tab, bool sales) {
-  return tab.conn.scalar(sales ? QStringLiteral("select count(*) from ypck") : QStringLiteral("select count(*) from ypRk"))
+  return tab.conn
+      .scalar(sales ? QStringLiteral("select count(*) from ypck")
+                    : QStringLiteral("select count(*) from ypRk"))
       .toInt();
 }
 
@@ -86,27 +88,38 @@ class TestEntryBadInput : public QObject {
       const QString side = sales ? QStringLiteral("sales ") : QStringLiteral("purchase ");
       const QString word = sales ? QStringLiteral("出货") : QStringLiteral("进货");
       const QString partner = sales ? QStringLiteral("客户") : QStringLiteral("供货商");
-      const auto row = [&](const char* name, const QString& field, const QString& input, const QString& message) {
+      const auto row = [&](const char* name, const QString& field, const QString& input,
+                           const QString& message) {
         QTest::newRow(qPrintable(side + QString::fromUtf8(name))) << sales << field << input << message;
       };
-      row("memo over-long", "memo", repeated(QStringLiteral("备"), 51), QStringLiteral("备注不能超过50个字符"));
-      row("partner over-long", "partner", repeated(QStringLiteral("华"), 21), partner + QStringLiteral("不能超过20个字符"));
-      row("warehouse over-long", "warehouse", repeated(QStringLiteral("仓"), 21), QStringLiteral("仓库不能超过20个字符"));
+      row("memo over-long", "memo", repeated(QStringLiteral("备"), 51),
+          QStringLiteral("备注不能超过50个字符"));
+      row("partner over-long", "partner", repeated(QStringLiteral("华"), 21),
+          partner + QStringLiteral("不能超过20个字符"));
+      row("warehouse over-long", "warehouse", repeated(QStringLiteral("仓"), 21),
+          QStringLiteral("仓库不能超过20个字符"));
       row("quantity empty", "quantity", QString(), word + QStringLiteral("数量不能为空！"));
-      row("quantity point", "quantity", QStringLiteral("."), word + QStringLiteral("数量输入有误,应为数字！"));
-      row("quantity letters", "quantity", QStringLiteral("abc"), word + QStringLiteral("数量输入有误,应为数字！"));
+      row("quantity point", "quantity", QStringLiteral("."),
+          word + QStringLiteral("数量输入有误,应为数字！"));
+      row("quantity letters", "quantity", QStringLiteral("abc"),
+          word + QStringLiteral("数量输入有误,应为数字！"));
       row("quantity zero", "quantity", QStringLiteral("0"), word + QStringLiteral("数量不能为0！"));
-      row("quantity zero decimals", "quantity", QStringLiteral("0.000"), word + QStringLiteral("数量不能为0！"));
-      row("quantity negative", "quantity", QStringLiteral("-3"), word + QStringLiteral("数量输入有误,应为数字！"));
-      row("quantity full-width digits", "quantity", QStringLiteral("３"), word + QStringLiteral("数量输入有误,应为数字！"));
+      row("quantity zero decimals", "quantity", QStringLiteral("0.000"),
+          word + QStringLiteral("数量不能为0！"));
+      row("quantity negative", "quantity", QStringLiteral("-3"),
+          word + QStringLiteral("数量输入有误,应为数字！"));
+      row("quantity full-width digits", "quantity", QStringLiteral("３"),
+          word + QStringLiteral("数量输入有误,应为数字！"));
       row("price letters", "price", QStringLiteral("abc"), word + QStringLiteral("单价输入有误,应为数字！"));
       row("price empty", "price", QString(), word + QStringLiteral("单价不能为空！"));
       row("total letters", "total", QStringLiteral("abc"), QStringLiteral("合计输入有误,应为数字！"));
       row("paid negative", "paid", QStringLiteral("-5"), QStringLiteral("已付金额输入有误,应为数字！"));
       row("paid point", "paid", QStringLiteral("."), QStringLiteral("已付金额输入有误,应为数字！"));
       if (!sales) {
-        row("name over-long", "name", repeated(QStringLiteral("名"), 31), QStringLiteral("商品名称不能超过30个字符"));
-        row("spec over-long", "spec", repeated(QStringLiteral("规"), 31), QStringLiteral("商品规格不能超过30个字符"));
+        row("name over-long", "name", repeated(QStringLiteral("名"), 31),
+            QStringLiteral("商品名称不能超过30个字符"));
+        row("spec over-long", "spec", repeated(QStringLiteral("规"), 31),
+            QStringLiteral("商品规格不能超过30个字符"));
       }
     }
   }
@@ -146,7 +159,8 @@ class TestEntryBadInput : public QObject {
   void changeRefusesAnOverLongMemo() {
     QFETCH(bool, sales);
     EntryTab tab;
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10, .price = 2, .total = 20, .paid = 20});
+    fixture::buy(tab.conn,
+                 {.code = QStringLiteral("A1"), .quantity = 10, .price = 2, .total = 20, .paid = 20});
     fixture::sell(tab.conn, {.code = QStringLiteral("A1"), .price = 3, .total = 3, .paid = 3});
     sales ? tab.openSales() : tab.openPurchase();
     EntrySheet& s = sales ? static_cast<EntrySheet&>(tab.salesSheet()) : tab.purchaseSheet();
@@ -154,10 +168,12 @@ class TestEntryBadInput : public QObject {
     const QString query = sales ? QStringLiteral("select * from ypck") : QStringLiteral("select * from ypRk");
     const QStringList before = fixture::rows(tab.conn, query);
     s.widgets().memo->setPlainText(repeated(QStringLiteral("备"), 51));
-    QCOMPARE(EntryTab::boxes([&] { s.widgets().change->click(); }), QStringList{QStringLiteral("备注不能超过50个字符")});
+    QCOMPARE(EntryTab::boxes([&] { s.widgets().change->click(); }),
+             QStringList{QStringLiteral("备注不能超过50个字符")});
     QCOMPARE(fixture::rows(tab.conn, query), before);
     s.widgets().memo->setPlainText(repeated(QStringLiteral("备"), 50));
-    QCOMPARE(EntryTab::boxes([&] { s.widgets().change->click(); }), QStringList{QStringLiteral("修改成功！")});
+    QCOMPARE(EntryTab::boxes([&] { s.widgets().change->click(); }),
+             QStringList{QStringLiteral("修改成功！")});
   }
 };
 

@@ -18,8 +18,9 @@ void threeLinesEachSide(EntryTab& tab) {
   const QStringList partners{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
   const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   for (int i = 0; i < 3; ++i) {
-    fixture::buy(tab.conn,
-                 {.quantity = 10, .partner = partners[i], .price = 2, .total = 20, .paid = 20, .date = today});
+    fixture::buy(
+        tab.conn,
+        {.quantity = 10, .partner = partners[i], .price = 2, .total = 20, .paid = 20, .date = today});
     fixture::sell(tab.conn, {.partner = partners[i], .price = 3, .total = 3, .paid = 3, .date = today});
   }
 }
@@ -27,9 +28,9 @@ void threeLinesEachSide(EntryTab& tab) {
 QString tableOf(bool sales) { return sales ? QStringLiteral("ypck") : QStringLiteral("ypRk"); }
 
 QStringList stored(EntryTab& tab, bool sales) {
-  return fixture::rows(
-      tab.conn, QStringLiteral("select ID, 合计, 已付金额, 备注, %1 from %2 order by ID")
-                    .arg(sales ? QStringLiteral("客户") : QStringLiteral("供货商"), tableOf(sales)));
+  return fixture::rows(tab.conn,
+                       QStringLiteral("select ID, 合计, 已付金额, 备注, %1 from %2 order by ID")
+                           .arg(sales ? QStringLiteral("客户") : QStringLiteral("供货商"), tableOf(sales)));
 }
 
 EntrySheet& open(EntryTab& tab, bool sales) {
@@ -64,7 +65,8 @@ int batchChange(EntrySheet& s) {
 // 修改, 删除 and 批量修改 refuse with "当前表记录为空。" and change nothing.
 void refusedWithoutAChosenRow(EntryTab& tab, EntrySheet& s, bool sales) {
   const QStringList before = stored(tab, sales);
-  const QString numbers = QStringLiteral("select count(*) from %1 where ifnull(单据号, '') <> ''").arg(tableOf(sales));
+  const QString numbers =
+      QStringLiteral("select count(*) from %1 where ifnull(单据号, '') <> ''").arg(tableOf(sales));
   QCOMPARE(EntryTab::boxes([&] { change(tab, sales); }), QStringList{kNoRow});
   QCOMPARE(EntryTab::boxes([&] { remove(tab, sales); }, {QMessageBox::Yes}), QStringList{kNoRow});
   int opened = -1;
@@ -174,7 +176,8 @@ class TestEntryChosenRow : public QObject {
     const QString reached = s.ADOQ.field(QStringLiteral("id")).asString();
     QVERIFY(reached == QStringLiteral("1") || reached == QStringLiteral("3"));
     QCOMPARE(s.FSelectedId.keyText(), reached);
-    const QString reachedPartner = reached == QStringLiteral("1") ? QStringLiteral("甲") : QStringLiteral("丙");
+    const QString reachedPartner =
+        reached == QStringLiteral("1") ? QStringLiteral("甲") : QStringLiteral("丙");
     QCOMPARE(w.partner->currentText(), reachedPartner);
 
     // 修改 writes the panel into the row reached, and only there.

@@ -3,26 +3,11 @@
 // 采购进货 or 销售出货 tab sheet, with helpers that fill the entry panels the way a user
 // does, read the stored lines back and answer the modal dialogs.
 
-#include "core/frmckgl.h"
-#include "core/frmwldw.h"
-#include "core/mainwindow.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
-#include "goods/entrycombo.h"
-#include "goods/purchasesheet.h"
-#include "goods/salessheet.h"
-#include "goods/rules_debt.h"
-#include "platform/grid/dbgrideh.h"
-#include "support/modal.h"
-#include "core/test_database_fixture.h"
-#include "core/test_mainwindow_fixture.h"
-#include "test_rules_fixture.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,9 +17,23 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
 #include <functional>
 #include <memory>
+
+#include "core/frmckgl.h"
+#include "core/frmwldw.h"
+#include "core/mainwindow.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "core/test_database_fixture.h"
+#include "core/test_mainwindow_fixture.h"
+#include "goods/entrycombo.h"
+#include "goods/purchasesheet.h"
+#include "goods/rules_debt.h"
+#include "goods/salessheet.h"
+#include "platform/grid/dbgrideh.h"
+#include "support/modal.h"
+#include "test_rules_fixture.h"
 
 namespace fixture {
 
@@ -71,8 +70,8 @@ class EntryTab : public FrameFixture {
   }
   // Every insert of a partner fails: a write that adds one must leave nothing behind.
   void refusePartnerInserts() {
-    conn.executeNative(
-        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON KhGHS BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    conn.executeNative(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON KhGHS BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   }
   void addPartner(const QString& name, const QString& type) {
     conn.execute(QStringLiteral("insert into KhGHS (Peocode, Peotype) values (?, ?)"), {name, type});

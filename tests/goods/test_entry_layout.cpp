@@ -2,11 +2,11 @@
 // column, the texts that change while the user types (owed amount, stock, debt) move no
 // box, and a drop-down list is as wide as its longest entry.
 
-#include "test_entry_fixture.h"
-
 #include <QAbstractItemView>
 #include <QGridLayout>
 #include <QMenu>
+
+#include "test_entry_fixture.h"
 
 using fixture::EntryTab;
 
@@ -78,7 +78,8 @@ class TestEntryLayout : public QObject {
   void repaymentIsASplitButtonWithItsCaption() {
     EntryTab tab;
     tab.openSales();
-    for (EntrySheet* s : {static_cast<EntrySheet*>(&tab.purchaseSheet()), static_cast<EntrySheet*>(&tab.salesSheet())}) {
+    for (EntrySheet* s :
+         {static_cast<EntrySheet*>(&tab.purchaseSheet()), static_cast<EntrySheet*>(&tab.salesSheet())}) {
       QToolButton* b = s->widgets().payBack;
       QVERIFY(b->text().endsWith(QStringLiteral("(F7)")));
       QCOMPARE(b->popupMode(), QToolButton::MenuButtonPopup);

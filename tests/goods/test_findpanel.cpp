@@ -3,11 +3,6 @@
 // the period presets on a fixed day, a search through the panel's fields and keys, and
 // the F6 and Esc keys.
 
-#include "goods/findpanel.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
-#include "test_lists_fixture.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,6 +11,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include "goods/findpanel.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/radiogroup.h"
+#include "test_lists_fixture.h"
 
 using recordlists::Side;
 using trade::Direction;
@@ -171,8 +171,9 @@ void TestFindPanel::yearListsAsAScanGivesThem() {
   fixture::RulesDatabase data;
   db::Connection& c = data.conn();
   const QVariant null;
-  for (const QVariant& date : {QVariant("2021-03-07 10:15:00"), null, QVariant(""), QVariant("2019-05-01"),
-                               QVariant("0999-12-31"), QVariant("99-1-1"), QVariant("abcd"), QVariant("2019-12-31")})
+  for (const QVariant& date :
+       {QVariant("2021-03-07 10:15:00"), null, QVariant(""), QVariant("2019-05-01"), QVariant("0999-12-31"),
+        QVariant("99-1-1"), QVariant("abcd"), QVariant("2019-12-31")})
     c.execute(QStringLiteral("INSERT INTO yprk (入库日期) VALUES (?)"), {date});
   for (const QVariant& date : {QVariant("2017-01-01"), null, QVariant("2021-01-01"), QVariant("3000")})
     c.execute(QStringLiteral("INSERT INTO ypck (出库日期) VALUES (?)"), {date});

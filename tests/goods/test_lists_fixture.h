@@ -2,12 +2,12 @@
 // Goods lines with every column the record lists and look-ups show or search (dates with
 // or without a time, clerk, partner, note, document number), on the rules database.
 
+#include <QStringList>
+
 #include "goods/rules_product.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "test_rules_fixture.h"
-
-#include <QStringList>
 
 namespace fixture {
 

@@ -4,6 +4,13 @@
 // the ticks of TFrm_findcodepl kept across keywords in a scratch table with the goods
 // tables' text rules, and TJH_findcode filling the purchase boxes.
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "goods/frm_findcode.h"
@@ -12,13 +19,6 @@
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
 #include "test_lists_fixture.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 using trade::Direction;
 

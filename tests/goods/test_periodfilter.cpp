@@ -1,10 +1,10 @@
 // The period choice as one condition on bound date texts: each kind's day range, stored
 // dates with a time of day, the last day of a range, and picker texts that are no number.
 
+#include <QTest>
+
 #include "goods/periodfilter.h"
 #include "test_lists_fixture.h"
-
-#include <QTest>
 
 using period::Period;
 

@@ -127,7 +127,8 @@ class TestPurchaseEntry : public QObject {
     QVERIFY(f.Edit_sumYF->text().isEmpty());
     QCOMPARE(f.cgqkje->text(), QStringLiteral("0"));
     QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
-    QCOMPARE(tab.purchases(), QStringList{QStringLiteral("杯具|茶杯||A1|0.1|0.3|0.03|0.03|0||超级用户|总仓库|")});
+    QCOMPARE(tab.purchases(),
+             QStringList{QStringLiteral("杯具|茶杯||A1|0.1|0.3|0.03|0.03|0||超级用户|总仓库|")});
   }
 
   // The line total is price x quantity as typed, never of values first taken to 4
@@ -136,13 +137,26 @@ class TestPurchaseEntry : public QObject {
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("total");
-    QTest::newRow("five decimals") << "0.33333" << "3" << "0.99999";
-    QTest::newRow("half-way fifth decimal") << "1.00005" << "1" << "1.00005";
-    QTest::newRow("half-way product") << "0.0125" << "0.5" << "0.00625";
-    QTest::newRow("grams") << "0.00005" << "0.5" << "0.000025";
-    QTest::newRow("binary noise") << "0.1" << "0.3" << "0.03";
-    QTest::newRow("full-width point") << QStringLiteral("2。5") << "0.00002" << "0.00005";
-    QTest::newRow("large") << "1234567.89" << "1000" << "1234567890";
+    QTest::newRow("five decimals") << "0.33333"
+                                   << "3"
+                                   << "0.99999";
+    QTest::newRow("half-way fifth decimal") << "1.00005"
+                                            << "1"
+                                            << "1.00005";
+    QTest::newRow("half-way product") << "0.0125"
+                                      << "0.5"
+                                      << "0.00625";
+    QTest::newRow("grams") << "0.00005"
+                           << "0.5"
+                           << "0.000025";
+    QTest::newRow("binary noise") << "0.1"
+                                  << "0.3"
+                                  << "0.03";
+    QTest::newRow("full-width point") << QStringLiteral("2。5") << "0.00002"
+                                      << "0.00005";
+    QTest::newRow("large") << "1234567.89"
+                           << "1000"
+                           << "1234567890";
   }
   void lineTotalOfTheTypedAmounts() {
     QFETCH(QString, price);
@@ -157,7 +171,8 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(f.Edit_sum->text(), total);
     QCOMPARE(f.Edit_sumYF->text(), total);
     QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
-    const QStringList stored = fixture::rows(tab.conn, QStringLiteral("select 入库单价, 入库数量, 合计, 欠款金额 from ypRk"));
+    const QStringList stored =
+        fixture::rows(tab.conn, QStringLiteral("select 入库单价, 入库数量, 合计, 欠款金额 from ypRk"));
     const QString typedPrice = QString(price).replace(QChar(0x3002), u'.');
     QCOMPARE(stored, QStringList{typedPrice + u'|' + quantity + u'|' + total + QStringLiteral("|0")});
   }
@@ -430,7 +445,8 @@ class TestPurchaseEntry : public QObject {
     tab.start(QStringLiteral("seller"));
     QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet2);
     for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
-             [&] { tab.frame->SBCgjh->click(); }, [&] { tab.frame->menuItem(QStringLiteral("N9"))->trigger(); },
+             [&] { tab.frame->SBCgjh->click(); },
+             [&] { tab.frame->menuItem(QStringLiteral("N9"))->trigger(); },
              [&] { tab.frame->menuItem(QStringLiteral("MenuItem2"))->trigger(); },
              [&] { tab.frame->menuItem(QStringLiteral("N12"))->trigger(); }}) {
       QCOMPARE(EntryTab::boxes(open), QStringList{QStringLiteral("对不起，您无此权限")});

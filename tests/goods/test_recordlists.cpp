@@ -3,14 +3,6 @@
 // typed by the user matched literally), the own-records restriction, the reopen after a
 // write, and the column layout files.
 
-#include "core/programfolder.h"
-#include "core/settings.h"
-#include "goods/rangemenu.h"
-#include "goods/recordlists.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/grid/layoutfile.h"
-#include "test_lists_fixture.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -21,8 +13,15 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-
 #include <memory>
+
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "goods/rangemenu.h"
+#include "goods/recordlists.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/grid/layoutfile.h"
+#include "test_lists_fixture.h"
 
 using fixture::ListLine;
 using recordlists::RangeCommand;

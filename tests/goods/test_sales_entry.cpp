@@ -362,7 +362,8 @@ class TestSalesEntry : public QObject {
                QStringList{QStringLiteral("对不起，您无此权限")});
       QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet1);
     }
-    QCOMPARE(EntryTab::boxes([&] { tab.frame->SBXsch->click(); }), QStringList{QStringLiteral("对不起，您无此权限")});
+    QCOMPARE(EntryTab::boxes([&] { tab.frame->SBXsch->click(); }),
+             QStringList{QStringLiteral("对不起，您无此权限")});
   }
 
   void aFixedClerkAndNoEditRight() {

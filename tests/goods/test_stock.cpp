@@ -2,11 +2,11 @@
 // "所有仓库"; the batch-document form; the keyword list; the negative-stock check made with
 // the stock at the moment of writing.
 
+#include <QTest>
+
 #include "core/partners.h"
 #include "goods/traderules.h"
 #include "test_rules_fixture.h"
-
-#include <QTest>
 
 using fixture::Line;
 using trade::Direction;
@@ -60,24 +60,78 @@ void TestStock::onHand_data() {
   QTest::addColumn<QString>("spec");
   QTest::addColumn<QString>("warehouse");
   QTest::addColumn<QString>("stock");
-  QTest::newRow("bought, returned, moved out") << "A1" << "" << "总仓库" << "4";
-  QTest::newRow("moved in, sold, sale returned") << "A1" << "" << "东仓" << "2";
-  QTest::newRow("all warehouses: transfers cancel out") << "A1" << "" << "所有仓库" << "6";
-  QTest::newRow("warehouse it never reached") << "A1" << "" << "西仓" << "0";
-  QTest::newRow("code in other letter case") << "a1" << "" << "总仓库" << "4";
-  QTest::newRow("blanks around code and warehouse") << " A1 " << "" << " 东仓 " << "2";
-  QTest::newRow("only transferred in") << "B2" << "500ml" << "东仓" << "5";
-  QTest::newRow("only transferred out") << "B2" << "500ml" << "总仓库" << "-5";
-  QTest::newRow("only transfers, all warehouses") << "B2" << "500ml" << "所有仓库" << "0";
-  QTest::newRow("only transfers, untouched warehouse") << "B2" << "500ml" << "西仓" << "";
-  QTest::newRow("same code, other spec") << "B2" << "1L" << "总仓库" << "7";
-  QTest::newRow("spec must match") << "B2" << "2L" << "总仓库" << "";
-  QTest::newRow("unknown product") << "ZZ" << "" << "所有仓库" << "";
-  QTest::newRow("binary fractions summed") << "R1" << "" << "总仓库" << "0.3";
-  QTest::newRow("rounded to 4, half to even (up)") << "R2" << "" << "总仓库" << "2.0002";
-  QTest::newRow("rounded to 4, half to even (down)") << "R3" << "" << "总仓库" << "2";
-  QTest::newRow("quote in the code") << "X'Y" << "" << "总仓库" << "3";
-  QTest::newRow("shared code: first class taken") << "D4" << "" << "总仓库" << "2";
+  QTest::newRow("bought, returned, moved out") << "A1"
+                                               << ""
+                                               << "总仓库"
+                                               << "4";
+  QTest::newRow("moved in, sold, sale returned") << "A1"
+                                                 << ""
+                                                 << "东仓"
+                                                 << "2";
+  QTest::newRow("all warehouses: transfers cancel out") << "A1"
+                                                        << ""
+                                                        << "所有仓库"
+                                                        << "6";
+  QTest::newRow("warehouse it never reached") << "A1"
+                                              << ""
+                                              << "西仓"
+                                              << "0";
+  QTest::newRow("code in other letter case") << "a1"
+                                             << ""
+                                             << "总仓库"
+                                             << "4";
+  QTest::newRow("blanks around code and warehouse") << " A1 "
+                                                    << ""
+                                                    << " 东仓 "
+                                                    << "2";
+  QTest::newRow("only transferred in") << "B2"
+                                       << "500ml"
+                                       << "东仓"
+                                       << "5";
+  QTest::newRow("only transferred out") << "B2"
+                                        << "500ml"
+                                        << "总仓库"
+                                        << "-5";
+  QTest::newRow("only transfers, all warehouses") << "B2"
+                                                  << "500ml"
+                                                  << "所有仓库"
+                                                  << "0";
+  QTest::newRow("only transfers, untouched warehouse") << "B2"
+                                                       << "500ml"
+                                                       << "西仓"
+                                                       << "";
+  QTest::newRow("same code, other spec") << "B2"
+                                         << "1L"
+                                         << "总仓库"
+                                         << "7";
+  QTest::newRow("spec must match") << "B2"
+                                   << "2L"
+                                   << "总仓库"
+                                   << "";
+  QTest::newRow("unknown product") << "ZZ"
+                                   << ""
+                                   << "所有仓库"
+                                   << "";
+  QTest::newRow("binary fractions summed") << "R1"
+                                           << ""
+                                           << "总仓库"
+                                           << "0.3";
+  QTest::newRow("rounded to 4, half to even (up)") << "R2"
+                                                   << ""
+                                                   << "总仓库"
+                                                   << "2.0002";
+  QTest::newRow("rounded to 4, half to even (down)") << "R3"
+                                                     << ""
+                                                     << "总仓库"
+                                                     << "2";
+  QTest::newRow("quote in the code") << "X'Y"
+                                     << ""
+                                     << "总仓库"
+                                     << "3";
+  QTest::newRow("shared code: first class taken") << "D4"
+                                                  << ""
+                                                  << "总仓库"
+                                                  << "2";
 }
 
 void TestStock::onHand() {
@@ -97,8 +151,8 @@ void TestStock::batchDocument() {
   const QString other = QStringLiteral("202401010002B");
   fixture::buy(conn, {.quantity = 20});
   fixture::buy(conn, {.quantity = 4, .bill = n});
-  fixture::sell(conn, {.quantity = 3, .bill = n});    // the stored sales lines of N
-  fixture::sell(conn, {.quantity = 1});               // a single record, no number
+  fixture::sell(conn, {.quantity = 3, .bill = n});  // the stored sales lines of N
+  fixture::sell(conn, {.quantity = 1});             // a single record, no number
   fixture::sell(conn, {.quantity = 2, .bill = other});
   fixture::addLine(conn, Direction::Out, {.quantity = 5, .bill = n}, true);
   fixture::addLine(conn, Direction::Out, {.quantity = 0, .bill = n}, true);
@@ -110,13 +164,15 @@ void TestStock::batchDocument() {
   QCOMPARE(trade::StockOnHand(conn, QStringLiteral("A1"), QStringLiteral(""), kMain), QStringLiteral("18"));
   // Sales document N: its stored 3 give way to its 5 staged lines of this warehouse.
   const trade::BatchDocument sales{Direction::Out, n};
-  QCOMPARE(trade::StockOnHand(conn, QStringLiteral("A1"), QStringLiteral(""), kMain, sales), QStringLiteral("16"));
+  QCOMPARE(trade::StockOnHand(conn, QStringLiteral("A1"), QStringLiteral(""), kMain, sales),
+           QStringLiteral("16"));
   // In all warehouses the staged line of the east counts too.
   QCOMPARE(trade::StockOnHand(conn, QStringLiteral("A1"), QStringLiteral(""), warehouses::kAll, sales),
            QStringLiteral("-34"));
   // Purchase document N: its stored 4 give way to its 6 staged.
   const trade::BatchDocument purchase{Direction::In, n};
-  QCOMPARE(trade::StockOnHand(conn, QStringLiteral("A1"), QStringLiteral(""), kMain, purchase), QStringLiteral("20"));
+  QCOMPARE(trade::StockOnHand(conn, QStringLiteral("A1"), QStringLiteral(""), kMain, purchase),
+           QStringLiteral("20"));
 }
 
 void TestStock::keywordList() {
@@ -142,8 +198,8 @@ void TestStock::keywordListOfTheLookups() {
   fillStock(data.conn());
   fixture::sell(data.conn(), {.code = QStringLiteral("S9"), .quantity = 2});
   QStringList codes;
-  for (const trade::StockRow& r : trade::StockOnHandList(data.conn(), QString(), kEast, {},
-                                                          trade::ProductSet::BoughtOrTransferredIn))
+  for (const trade::StockRow& r :
+       trade::StockOnHandList(data.conn(), QString(), kEast, {}, trade::ProductSet::BoughtOrTransferredIn))
     codes << r.key.code + QLatin1Char('=') + money::shown(r.stock);
   // Only what was bought into or moved into the east; the product only sold is left out.
   QCOMPARE(codes, (QStringList{"A1=2", "B2=5"}));
@@ -156,17 +212,20 @@ void TestStock::checkAtWrite() {
   const QString a1 = QStringLiteral("A1");
   const QString none = QStringLiteral("");
   // 2 in the east, 4 in the main warehouse: the warehouse being written decides.
-  QCOMPARE(trade::NoNegativeStockCheckAtWrite(conn, a1, none, kEast, QStringLiteral("3"), trade::StockCheckKind::Sale)
+  QCOMPARE(trade::NoNegativeStockCheckAtWrite(conn, a1, none, kEast, QStringLiteral("3"),
+                                              trade::StockCheckKind::Sale)
                .value_or(QString()),
            QStringLiteral("您录入的出货数量3大于该商品现有库存数2，不能销售出货"));
-  QVERIFY(!trade::NoNegativeStockCheckAtWrite(conn, a1, none, kMain, QStringLiteral("3"), trade::StockCheckKind::Sale));
+  QVERIFY(!trade::NoNegativeStockCheckAtWrite(conn, a1, none, kMain, QStringLiteral("3"),
+                                              trade::StockCheckKind::Sale));
   // A sale written meanwhile counts at the next write.
   fixture::sell(conn, {.quantity = 3});
   QCOMPARE(trade::NoNegativeStockCheckAtWrite(conn, a1, none, kMain, QStringLiteral("3"),
                                               trade::StockCheckKind::PurchaseReturn)
                .value_or(QString()),
            QStringLiteral("您录入的采购退货数量3大于该商品现有库存数1，不能采购退货"));
-  QCOMPARE(trade::NoNegativeStockCheckAtWrite(conn, a1, none, kWest, QStringLiteral("1"), trade::StockCheckKind::Sale)
+  QCOMPARE(trade::NoNegativeStockCheckAtWrite(conn, a1, none, kWest, QStringLiteral("1"),
+                                              trade::StockCheckKind::Sale)
                .value_or(QString()),
            QStringLiteral("该商品库存数为0,不能销售出货"));
 }

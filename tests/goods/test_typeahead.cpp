@@ -2,16 +2,16 @@
 // wildcards literal), the matches drop down while the keyboard stays in the box, an exact
 // match closes the list and is reported, and the next drop-down shows the full list.
 
-#include "goods/cascades.h"
-#include "goods/entrycombo.h"
-#include "test_lists_fixture.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include "goods/cascades.h"
+#include "goods/entrycombo.h"
+#include "test_lists_fixture.h"
 
 namespace {
 // Types text character by character as a keyboard (or input method) would.

@@ -1,9 +1,9 @@
-#include "platform/autostart.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "platform/autostart.h"
 
 namespace {
 
@@ -50,8 +50,10 @@ class TestAutostart : public QObject {
     QFETCH(QString, config);
     QFETCH(QString, expected);
     qputenv("HOME", dir_.filePath("home").toUtf8());
-    if (config == "<unset>") qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    if (config == "<unset>")
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", config.toUtf8());
     QCOMPARE(QDir::cleanPath(autostart::entryPath("startsell")), QDir::cleanPath(expected));
   }
 
@@ -72,11 +74,16 @@ class TestAutostart : public QObject {
   void executablePathIsQuoted_data() {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("space") << "/home/a b/tw" << "\"/home/a b/tw\"";
-    QTest::newRow("dollar and quote") << "/x/$HOME\"/tw" << "\"/x/\\\\$HOME\\\\\"/tw\"";
-    QTest::newRow("backslash") << "/x\\y/tw" << "\"/x\\\\\\\\y/tw\"";
-    QTest::newRow("percent") << "/x/100%/tw" << "\"/x/100%%/tw\"";
-    QTest::newRow("line break") << "/x/a\nType=Bad" << "\"/x/a Type=Bad\"";
+    QTest::newRow("space") << "/home/a b/tw"
+                           << "\"/home/a b/tw\"";
+    QTest::newRow("dollar and quote") << "/x/$HOME\"/tw"
+                                      << "\"/x/\\\\$HOME\\\\\"/tw\"";
+    QTest::newRow("backslash") << "/x\\y/tw"
+                               << "\"/x\\\\\\\\y/tw\"";
+    QTest::newRow("percent") << "/x/100%/tw"
+                             << "\"/x/100%%/tw\"";
+    QTest::newRow("line break") << "/x/a\nType=Bad"
+                                << "\"/x/a Type=Bad\"";
   }
   void executablePathIsQuoted() {
     QFETCH(QString, executable);

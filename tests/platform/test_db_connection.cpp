@@ -371,10 +371,11 @@ class TestDbConnection : public QObject {
     TempProgramFolder folder;
     db::Connection conn;
     conn.setDatabasePath(emptyDatabase(folder));
-    const QString sql = QStringLiteral("SELECT v FROM (SELECT 1 AS o, 'b' AS v UNION ALL SELECT 2, NULL "
-                                       "UNION ALL SELECT 3, 2.50 UNION ALL SELECT 4, '' UNION ALL SELECT 5, ?) ORDER BY o");
-    QCOMPARE(conn.textColumn(sql, {7}),
-             (QStringList{QStringLiteral("b"), QString(), QStringLiteral("2.5"), QString(), QStringLiteral("7")}));
+    const QString sql = QStringLiteral(
+        "SELECT v FROM (SELECT 1 AS o, 'b' AS v UNION ALL SELECT 2, NULL "
+        "UNION ALL SELECT 3, 2.50 UNION ALL SELECT 4, '' UNION ALL SELECT 5, ?) ORDER BY o");
+    QCOMPARE(conn.textColumn(sql, {7}), (QStringList{QStringLiteral("b"), QString(), QStringLiteral("2.5"),
+                                                     QString(), QStringLiteral("7")}));
     QCOMPARE(conn.textColumn(sql, {7}, db::Connection::Blanks::Skip),
              (QStringList{QStringLiteral("b"), QStringLiteral("2.5"), QStringLiteral("7")}));
   }

@@ -14,9 +14,7 @@ const QString kLongCount = QStringLiteral(
     "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) SELECT count(*) FROM c");
 
 struct Database : EmptyDatabase {
-  Database() {
-    conn.execute(QStringLiteral("create table t (ID counter primary key, n int)"));
-  }
+  Database() { conn.execute(QStringLiteral("create table t (ID counter primary key, n int)")); }
   qint64 rows() { return conn.scalar(QStringLiteral("select count(*) from t")).toLongLong(); }
 };
 
@@ -30,7 +28,8 @@ class TestDbTicker : public QObject {
     Database d;
     int ticks = 0;
     {
-      db::Ticker ticker(d.conn, [&] { return ++ticks > 0; }, 0);
+      db::Ticker ticker(
+          d.conn, [&] { return ++ticks > 0; }, 0);
       QCOMPARE(d.conn.scalar(kLongCount.arg(2000000)).toLongLong(), 2000000LL);
       QVERIFY(ticks > 10);
       QVERIFY(ticker.longestGapMs() >= 0);
@@ -47,7 +46,8 @@ class TestDbTicker : public QObject {
     d.conn.execute(QStringLiteral("insert into t (n) values (1)"));
     bool threw = false;
     {
-      db::Ticker ticker(d.conn, [] { return false; }, 0);
+      db::Ticker ticker(
+          d.conn, [] { return false; }, 0);
       try {
         db::Transaction tx(d.conn);
         d.conn.execute(QStringLiteral("insert into t (n) values (2)"));

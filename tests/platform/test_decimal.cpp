@@ -91,16 +91,27 @@ class TestDecimal : public QObject {
       const int places = placesOf(random);
       double x;
       switch (i % 4) {
-        case 0: x = unit(random); break;                                         // anything
-        case 1: x = double(cents(random)) / 1e4; break;                          // four-decimal amounts
-        case 2: x = (double(cents(random)) + 0.5) / std::pow(10.0, places); break;  // decimal halves
-        default: x = std::nextafter((double(cents(random)) + 0.5) / std::pow(10.0, places), 0.0); break;
+        case 0:
+          x = unit(random);
+          break;  // anything
+        case 1:
+          x = double(cents(random)) / 1e4;
+          break;  // four-decimal amounts
+        case 2:
+          x = (double(cents(random)) + 0.5) / std::pow(10.0, places);
+          break;  // decimal halves
+        default:
+          x = std::nextafter((double(cents(random)) + 0.5) / std::pow(10.0, places), 0.0);
+          break;
       }
       const double quick = decimal::roundHalfEven(x, places);
       const double digits = decimal::detail::roundHalfEvenByDigits(x, places);
       if (quick != digits)
         QFAIL(qPrintable(QStringLiteral("x=%1 places=%2: %3 vs %4")
-                             .arg(x, 0, 'g', 17).arg(places).arg(quick, 0, 'g', 17).arg(digits, 0, 'g', 17)));
+                             .arg(x, 0, 'g', 17)
+                             .arg(places)
+                             .arg(quick, 0, 'g', 17)
+                             .arg(digits, 0, 'g', 17)));
       ++checked;
     }
     QCOMPARE(checked, 200'000);

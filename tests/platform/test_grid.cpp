@@ -1,18 +1,18 @@
 // The data grid on a query: footer row, title-click sorting, selection order, current
 // row, check boxes, hidden and automatic columns, and layout files.
 
+#include <QDir>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
 #include "core/programfolder.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridmodel.h"
 #include "support/tempfolder.h"
-
-#include <QDir>
-#include <QHeaderView>
-#include <QScrollBar>
-#include <QSignalSpy>
-#include <QtTest>
 
 using namespace grid;
 using Bookmarks = std::vector<db::Query::Bookmark>;
@@ -21,7 +21,8 @@ Q_DECLARE_METATYPE(grid::SortMarker)
 
 namespace {
 
-const QString kListSql = QStringLiteral("select id, 商品大类, 商品名称, 入库数量, 合计, 是否还款 from ypRk order by id");
+const QString kListSql =
+    QStringLiteral("select id, 商品大类, 商品名称, 入库数量, 合计, 是否还款 from ypRk order by id");
 
 // A goods-in table of five lines, its list query and a grid on it.
 struct GridFixture {
@@ -36,15 +37,18 @@ struct GridFixture {
     file.open(QIODevice::WriteOnly);
     file.close();
     conn.setDatabasePath(path);
-    conn.execute(QStringLiteral("create table ypRk (id counter, 商品大类 varchar(20), 商品名称 varchar(20), "
-                                "入库数量 FLOAT, 合计 FLOAT, 是否还款 bit)"));
+    conn.execute(
+        QStringLiteral("create table ypRk (id counter, 商品大类 varchar(20), 商品名称 varchar(20), "
+                       "入库数量 FLOAT, 合计 FLOAT, 是否还款 bit)"));
     const QList<QVariantList> rows = {{"电视机", "A", 2, 3000.5, 1},
                                       {"冰箱", "B", 1, 2499.99, 0},
                                       {"空调", "C", -1, -1800, 0},
                                       {"电视机", "D", 5, 0.015, 1},
                                       {"洗衣机", "E", 3, 1200.125, 0}};
     for (const QVariantList& r : rows)
-      conn.execute(QStringLiteral("insert into ypRk (商品大类, 商品名称, 入库数量, 合计, 是否还款) values (?,?,?,?,?)"), r);
+      conn.execute(QStringLiteral(
+                       "insert into ypRk (商品大类, 商品名称, 入库数量, 合计, 是否还款) values (?,?,?,?,?)"),
+                   r);
     grid.setObjectName(QStringLiteral("DBGridEh1"));
     grid.resize(640, 260);
     grid.setQuery(&query);
@@ -69,7 +73,8 @@ struct GridFixture {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   }
   void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, grid.visualRect(index(row, QStringLiteral("商品名称"))).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers,
+                      grid.visualRect(index(row, QStringLiteral("商品名称"))).center());
   }
   Bookmarks bookmarksOfRows(std::initializer_list<int> rows) const {
     Bookmarks out;
@@ -116,14 +121,22 @@ void TestGrid::footerSum_data() {
   QTest::addColumn<QVariantList>("amounts");
   QTest::addColumn<QString>("format");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("no rows") << QVariantList{} << "#0.##" << "0";
-  QTest::newRow("one row") << QVariantList{2.5} << "#0.##" << "2.5";
-  QTest::newRow("returns offset") << QVariantList{100, -40.255, 0.005} << "#0.##" << "59.75";
-  QTest::newRow("tenths add up") << QVariantList(10, 0.1) << "#0.##" << "1";
-  QTest::newRow("all returns") << QVariantList{-1.5, -2.25} << "#0.##" << "-3.75";
-  QTest::newRow("without format") << QVariantList{1.5, 2.25} << "" << "3.75";
-  QTest::newRow("grouped") << QVariantList{1234567.891} << "#,##0.00" << "1,234,567.89";
-  QTest::newRow("empty cells count 0") << QVariantList{QVariant(), 4} << "#0.##" << "4";
+  QTest::newRow("no rows") << QVariantList{} << "#0.##"
+                           << "0";
+  QTest::newRow("one row") << QVariantList{2.5} << "#0.##"
+                           << "2.5";
+  QTest::newRow("returns offset") << QVariantList{100, -40.255, 0.005} << "#0.##"
+                                  << "59.75";
+  QTest::newRow("tenths add up") << QVariantList(10, 0.1) << "#0.##"
+                                 << "1";
+  QTest::newRow("all returns") << QVariantList{-1.5, -2.25} << "#0.##"
+                               << "-3.75";
+  QTest::newRow("without format") << QVariantList{1.5, 2.25} << ""
+                                  << "3.75";
+  QTest::newRow("grouped") << QVariantList{1234567.891} << "#,##0.00"
+                           << "1,234,567.89";
+  QTest::newRow("empty cells count 0") << QVariantList{QVariant(), 4} << "#0.##"
+                                       << "4";
 }
 
 void TestGrid::footerSum() {
@@ -155,13 +168,15 @@ void TestGrid::footerFollowsQuery() {
   const int total = f.col(QStringLiteral("合计"));
   auto expect = [&](const QString& q, const QString& t, const char* step) {
     QVERIFY2(f.grid.footerText(qty) == q, step);
-    QVERIFY2(f.grid.footerText(total) == t, qPrintable(QString::fromLatin1(step) + u' ' + f.grid.footerText(total)));
+    QVERIFY2(f.grid.footerText(total) == t,
+             qPrintable(QString::fromLatin1(step) + u' ' + f.grid.footerText(total)));
     QVERIFY2(f.grid.footerText(1) == caption, step);
   };
   expect(QStringLiteral("10"), QStringLiteral("4900.63"), "opened");
   QCOMPARE(f.grid.footerSum(total), f.query.sum(f.query.fieldIndex(QStringLiteral("合计"))));
 
-  f.query.setFilter([](const db::RowView& r) { return r.text(QStringLiteral("商品大类")) == QStringLiteral("电视机"); });
+  f.query.setFilter(
+      [](const db::RowView& r) { return r.text(QStringLiteral("商品大类")) == QStringLiteral("电视机"); });
   expect(QStringLiteral("7"), QStringLiteral("3000.52"), "filtered");
   f.query.clearFilter();
   expect(QStringLiteral("10"), QStringLiteral("4900.63"), "filter cleared");
@@ -181,7 +196,8 @@ void TestGrid::footerFollowsQuery() {
   f.query.deleteRows({f.query.bookmarkAt(0)});
   expect(QStringLiteral("9"), QStringLiteral("1900.5"), "row deleted");
 
-  f.query.open(QStringLiteral("select id, 商品大类, 商品名称, 入库数量, 合计, 是否还款 from ypRk where 入库数量 < 0"));
+  f.query.open(
+      QStringLiteral("select id, 商品大类, 商品名称, 入库数量, 合计, 是否还款 from ypRk where 入库数量 < 0"));
   expect(QStringLiteral("-1"), QStringLiteral("-1800"), "reopened");
 
   f.query.close();
@@ -306,7 +322,8 @@ void TestGrid::multiSelectionKeepsSelectionOrder() {
   f.clickRow(3, Qt::ControlModifier);
   f.query.deleteRows(f.grid.selectedBookmarks());
   QCOMPARE(f.texts(QStringLiteral("id")), (QStringList{"1", "3", "5"}));
-  QCOMPARE(f.conn.scalar(QStringLiteral("select group_concat(id) from ypRk")).toString(), QStringLiteral("1,3,5"));
+  QCOMPARE(f.conn.scalar(QStringLiteral("select group_concat(id) from ypRk")).toString(),
+           QStringLiteral("1,3,5"));
   QVERIFY(f.grid.selectedBookmarks().empty());
 }
 
@@ -390,15 +407,18 @@ void TestGrid::corruptLayoutLeavesGridUnchanged_data() {
   QTest::newRow("folder in its place") << QByteArray("<folder>");
   QTest::newRow("empty file") << QByteArray();
   QTest::newRow("component stream") << QByteArray("TPF0\x0eTDBGridColumnsEh\x00\x05Items", 30);
-  QTest::newRow("cut off") << QByteArray("tallywick-grid-layout 1\n[column]\nfield=id\nvisible=0\n[column]\nfield=合");
+  QTest::newRow("cut off") << QByteArray(
+      "tallywick-grid-layout 1\n[column]\nfield=id\nvisible=0\n[column]\nfield=合");
   // Well-formed, but not for this list.
   QTest::newRow("only columns the list lacks")
-      << QStringLiteral("tallywick-grid-layout 1\n[column]\nfield=甲\nwidth=80\n[column]\nfield=乙\nwidth=80\nend 2\n")
+      << QStringLiteral(
+             "tallywick-grid-layout 1\n[column]\nfield=甲\nwidth=80\n[column]\nfield=乙\nwidth=80\nend 2\n")
              .toUtf8();
   QTest::newRow("one column the list lacks")
-      << QStringLiteral("tallywick-grid-layout 1\n[column]\nfield=合计\n[column]\nfield=乙\nend 2\n").toUtf8();
-  QTest::newRow("absurd width") << QStringLiteral("tallywick-grid-layout 1\n[column]\nfield=合计\nwidth=90000\nend 1\n")
-                                       .toUtf8();
+      << QStringLiteral("tallywick-grid-layout 1\n[column]\nfield=合计\n[column]\nfield=乙\nend 2\n")
+             .toUtf8();
+  QTest::newRow("absurd width")
+      << QStringLiteral("tallywick-grid-layout 1\n[column]\nfield=合计\nwidth=90000\nend 1\n").toUtf8();
   QTest::newRow("no column visible")
       << QStringLiteral("tallywick-grid-layout 1\n[column]\nfield=合计\nvisible=0\nend 1\n").toUtf8();
 }
@@ -465,7 +485,8 @@ void TestGrid::checkBoxColumn() {
   GridFixture f;
   const QModelIndex paid = f.index(0, QStringLiteral("是否还款"));
   QCOMPARE(paid.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
-  QCOMPARE(f.index(1, QStringLiteral("是否还款")).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+  QCOMPARE(f.index(1, QStringLiteral("是否还款")).data(Qt::CheckStateRole).value<Qt::CheckState>(),
+           Qt::Unchecked);
   QVERIFY(!paid.data(Qt::DisplayRole).isValid());
   QVERIFY(!f.index(0, QStringLiteral("合计")).data(Qt::CheckStateRole).isValid());
 
@@ -475,7 +496,8 @@ void TestGrid::checkBoxColumn() {
   f.grid.setReadOnly(false);
   QVERIFY(f.grid.model()->setData(f.index(1, QStringLiteral("是否还款")), Qt::Checked, Qt::CheckStateRole));
   QCOMPARE(f.conn.scalar(QStringLiteral("select 是否还款 from ypRk where id = 2")).toInt(), 1);
-  QCOMPARE(f.index(1, QStringLiteral("是否还款")).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+  QCOMPARE(f.index(1, QStringLiteral("是否还款")).data(Qt::CheckStateRole).value<Qt::CheckState>(),
+           Qt::Checked);
 
   f.grid.columns()->setCheckBoxes(f.col(QStringLiteral("是否还款")), CheckBoxes::No);
   QCOMPARE(paid.data().toString(), QStringLiteral("1"));
@@ -504,7 +526,7 @@ void TestGrid::hiddenColumnNotShown() {
   c->setVisible(id, false);
   QVERIFY(f.grid.isColumnHidden(id));
   QVERIFY(f.grid.horizontalHeader()->isSectionHidden(id));
-  QCOMPARE(f.grid.columnViewportPosition(1), 0);  // the next column starts the rows
+  QCOMPARE(f.grid.columnViewportPosition(1), 0);                  // the next column starts the rows
   QCOMPARE(f.grid.model()->columnCount(), f.query.fieldCount());  // positions stay
   f.query.open(kListSql);
   QVERIFY(f.grid.isColumnHidden(id));
@@ -518,21 +540,25 @@ void TestGrid::cellFormatAndAlignment() {
   const QModelIndex total = f.index(0, QStringLiteral("合计"));
   const QModelIndex kind = f.index(0, QStringLiteral("商品大类"));
   QCOMPARE(total.data().toString(), QStringLiteral("3000.5"));
-  QCOMPARE(Qt::Alignment(total.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  QCOMPARE(Qt::Alignment(total.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+           Qt::AlignRight);
   QCOMPARE(Qt::Alignment(kind.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
   f.grid.columns()->setDisplayFormat(f.col(QStringLiteral("合计")), QStringLiteral("#,##0.00"));
   QCOMPARE(total.data().toString(), QStringLiteral("3,000.50"));
   QCOMPARE(f.index(3, QStringLiteral("合计")).data().toString(), QStringLiteral("0.02"));
   f.grid.columns()->setAlignment(f.col(QStringLiteral("商品大类")), Qt::AlignHCenter);
-  QCOMPARE(Qt::Alignment(kind.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  QCOMPARE(Qt::Alignment(kind.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+           Qt::AlignHCenter);
 }
 
 void TestGrid::editingWritesThroughQuery() {
   GridFixture f;
   f.grid.setReadOnly(false);
   QSignalSpy failures(&f.grid, &DBGridEh::postFailed);
-  QVERIFY(f.grid.model()->setData(f.index(2, QStringLiteral("商品名称")), QStringLiteral("O'Neil 空调"), Qt::EditRole));
-  QCOMPARE(f.conn.scalar(QStringLiteral("select 商品名称 from ypRk where id = 3")).toString(), QStringLiteral("O'Neil 空调"));
+  QVERIFY(f.grid.model()->setData(f.index(2, QStringLiteral("商品名称")), QStringLiteral("O'Neil 空调"),
+                                  Qt::EditRole));
+  QCOMPARE(f.conn.scalar(QStringLiteral("select 商品名称 from ypRk where id = 3")).toString(),
+           QStringLiteral("O'Neil 空调"));
 
   // A value the table refuses is reported and leaves the row as it was.
   const QString tooLong(21, u'长');

@@ -1,13 +1,13 @@
 // The grid's pure parts: the number display formats, the title-click rule and the
 // layout file text.
 
-#include "platform/grid/layoutfile.h"
-#include "platform/grid/numberformat.h"
-#include "platform/grid/titlesort.h"
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "platform/grid/layoutfile.h"
+#include "platform/grid/numberformat.h"
+#include "platform/grid/titlesort.h"
 
 using namespace grid;
 
@@ -32,35 +32,61 @@ void TestGridFormat::formatNumber_data() {
   QTest::addColumn<QString>("format");
   QTest::addColumn<QString>("expected");
   // The footer format of the lists.
-  QTest::newRow("#0.## fraction") << 3.5 << "#0.##" << "3.5";
-  QTest::newRow("#0.## whole") << 2.0 << "#0.##" << "2";
-  QTest::newRow("#0.## zero") << 0.0 << "#0.##" << "0";
-  QTest::newRow("#0.## rounds to zero") << 0.004 << "#0.##" << "0";
-  QTest::newRow("no negative zero") << -0.004 << "#0.##" << "0";
-  QTest::newRow("decimal, not binary, half") << 2.675 << "#0.##" << "2.68";
-  QTest::newRow("half away from zero") << -2.5 << "0" << "-3";
-  QTest::newRow("carry into integer") << 9.995 << "#0.##" << "10";
-  QTest::newRow("carry adds a digit") << 99.999 << "0.00" << "100.00";
-  QTest::newRow("sum of tenths") << 0.1 + 0.2 << "#0.##" << "0.3";
-  QTest::newRow("negative amount") << -1234.5 << "#0.##" << "-1234.5";
+  QTest::newRow("#0.## fraction") << 3.5 << "#0.##"
+                                  << "3.5";
+  QTest::newRow("#0.## whole") << 2.0 << "#0.##"
+                               << "2";
+  QTest::newRow("#0.## zero") << 0.0 << "#0.##"
+                              << "0";
+  QTest::newRow("#0.## rounds to zero") << 0.004 << "#0.##"
+                                        << "0";
+  QTest::newRow("no negative zero") << -0.004 << "#0.##"
+                                    << "0";
+  QTest::newRow("decimal, not binary, half") << 2.675 << "#0.##"
+                                             << "2.68";
+  QTest::newRow("half away from zero") << -2.5 << "0"
+                                       << "-3";
+  QTest::newRow("carry into integer") << 9.995 << "#0.##"
+                                      << "10";
+  QTest::newRow("carry adds a digit") << 99.999 << "0.00"
+                                      << "100.00";
+  QTest::newRow("sum of tenths") << 0.1 + 0.2 << "#0.##"
+                                 << "0.3";
+  QTest::newRow("negative amount") << -1234.5 << "#0.##"
+                                   << "-1234.5";
   // Fixed decimals, grouping, leading zeros.
-  QTest::newRow("fixed decimals") << 1.5 << "0.00" << "1.50";
-  QTest::newRow("grouping") << -1234.5 << "#,##0.00" << "-1,234.50";
-  QTest::newRow("grouping millions") << 1234567.0 << "#,##0" << "1,234,567";
-  QTest::newRow("grouping small") << 999.0 << "#,##0" << "999";
-  QTest::newRow("leading zeros") << 12.0 << "000" << "012";
-  QTest::newRow("no integer digit") << 0.5 << "#.##" << ".5";
-  QTest::newRow("integer rounding") << 1234.5 << "#0" << "1235";
-  QTest::newRow("large") << 1e15 << "#0" << "1000000000000000";
+  QTest::newRow("fixed decimals") << 1.5 << "0.00"
+                                  << "1.50";
+  QTest::newRow("grouping") << -1234.5 << "#,##0.00"
+                            << "-1,234.50";
+  QTest::newRow("grouping millions") << 1234567.0 << "#,##0"
+                                     << "1,234,567";
+  QTest::newRow("grouping small") << 999.0 << "#,##0"
+                                  << "999";
+  QTest::newRow("leading zeros") << 12.0 << "000"
+                                 << "012";
+  QTest::newRow("no integer digit") << 0.5 << "#.##"
+                                    << ".5";
+  QTest::newRow("integer rounding") << 1234.5 << "#0"
+                                    << "1235";
+  QTest::newRow("large") << 1e15 << "#0"
+                         << "1000000000000000";
   // Percent and literal text.
-  QTest::newRow("percent") << 0.125 << "0.0%" << "12.5%";
-  QTest::newRow("percent whole") << 0.07 << "0%" << "7%";
-  QTest::newRow("prefix") << 5.0 << "¥#0.00" << "¥5.00";
-  QTest::newRow("quoted suffix") << 5.0 << "#0' 元'" << "5 元";
-  QTest::newRow("negative with prefix") << -5.0 << "¥0" << "-¥5";
+  QTest::newRow("percent") << 0.125 << "0.0%"
+                           << "12.5%";
+  QTest::newRow("percent whole") << 0.07 << "0%"
+                                 << "7%";
+  QTest::newRow("prefix") << 5.0 << "¥#0.00"
+                          << "¥5.00";
+  QTest::newRow("quoted suffix") << 5.0 << "#0' 元'"
+                                 << "5 元";
+  QTest::newRow("negative with prefix") << -5.0 << "¥0"
+                                        << "-¥5";
   // No format: the shortest decimal form.
-  QTest::newRow("empty format") << 1.25 << "" << "1.25";
-  QTest::newRow("empty format whole") << 10.0 << "" << "10";
+  QTest::newRow("empty format") << 1.25 << ""
+                                << "1.25";
+  QTest::newRow("empty format whole") << 10.0 << ""
+                                      << "10";
 }
 
 void TestGridFormat::formatNumber() {
@@ -126,7 +152,8 @@ void TestGridFormat::layoutTextRoundTrip() {
   const auto back = parseLayout(text);
   QVERIFY(back.has_value());
   QCOMPARE(back->size(), columns.size());
-  for (size_t i = 0; i < columns.size(); ++i) QVERIFY2(back->at(i) == columns[i], qPrintable(columns[i].field));
+  for (size_t i = 0; i < columns.size(); ++i)
+    QVERIFY2(back->at(i) == columns[i], qPrintable(columns[i].field));
   // Windows line ends, as an editor may leave them, read the same.
   QByteArray crlf = text;
   crlf.replace("\n", "\r\n");
@@ -159,7 +186,8 @@ void TestGridFormat::corruptLayoutText_data() {
   QTest::newRow("wrong count") << QByteArray(good).replace("end 5", "end 4");
   QTest::newRow("text after end") << good + "[column]\nfield=x\n";
   QTest::newRow("no columns") << QByteArray("tallywick-grid-layout 1\nend 0\n");
-  QTest::newRow("key before column") << QByteArray("tallywick-grid-layout 1\nwidth=5\n[column]\nfield=a\nend 1\n");
+  QTest::newRow("key before column") << QByteArray(
+      "tallywick-grid-layout 1\nwidth=5\n[column]\nfield=a\nend 1\n");
   QTest::newRow("column without field") << QByteArray("tallywick-grid-layout 1\n[column]\nwidth=5\nend 1\n");
   QTest::newRow("line without key") << QByteArray(good).replace("width=88", "width 88");
   QTest::newRow("width not a number") << QByteArray(good).replace("width=88", "width=wide");

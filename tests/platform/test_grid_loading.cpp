@@ -2,14 +2,14 @@
 // the user looks at them. Whatever needs every row (the footer sums, a title sort,
 // select-all, the count, walking to the end, writes) never works on part of them.
 
+#include <QtTest>
+
 #include "core/programfolder.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridmodel.h"
 #include "support/tempfolder.h"
-
-#include <QtTest>
 
 using namespace grid;
 
@@ -29,7 +29,8 @@ struct LongList {
     const QString path = programFile(QStringLiteral("dbOffice.db"));
     QFile(path).open(QIODevice::WriteOnly);
     conn.setDatabasePath(path);
-    conn.execute(QStringLiteral("create table ypRk (id counter, 商品名称 varchar(20), 入库数量 FLOAT, 合计 FLOAT)"));
+    conn.execute(
+        QStringLiteral("create table ypRk (id counter, 商品名称 varchar(20), 入库数量 FLOAT, 合计 FLOAT)"));
     db::Transaction t(conn);
     for (int n = 1; n <= kRows; ++n)
       conn.execute(QStringLiteral("insert into ypRk (商品名称, 入库数量, 合计) values (?,?,?)"),
@@ -54,7 +55,8 @@ struct LongList {
   }
   QStringList shownRows() const {
     QStringList out;
-    for (int r = 0; r < grid.model()->rowCount(); ++r) out << cell(r, QStringLiteral("id")) + u'|' + cell(r, QStringLiteral("商品名称"));
+    for (int r = 0; r < grid.model()->rowCount(); ++r)
+      out << cell(r, QStringLiteral("id")) + u'|' + cell(r, QStringLiteral("商品名称"));
     return out;
   }
 };

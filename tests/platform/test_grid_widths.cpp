@@ -2,6 +2,9 @@
 // none, the spare room going to the text columns, the user's widths kept, and titles of
 // two levels ("group|name") on two lines.
 
+#include <QHeaderView>
+#include <QtTest>
+
 #include "core/programfolder.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -9,9 +12,6 @@
 #include "platform/grid/gridheader.h"
 #include "platform/grid/layoutfile.h"
 #include "support/tempfolder.h"
-
-#include <QHeaderView>
-#include <QtTest>
 
 using namespace grid;
 
@@ -35,11 +35,14 @@ struct WideFixture {
     QString extra;
     for (int i = 0; i < extraNumberColumns; ++i) extra += QStringLiteral(", 数量%1 FLOAT").arg(i);
     conn.execute(QStringLiteral("create table ypck (id counter, 出库日期 datetime, 客户 varchar(20), "
-                                "商品名称 varchar(30), 合计 FLOAT%1)").arg(extra));
-    conn.execute(QStringLiteral("insert into ypck (出库日期, 客户, 商品名称, 合计) values (?,?,?,?)"),
-                 {QStringLiteral("2026-12-31"), QStringLiteral("华联食品批发"), QStringLiteral("茶杯"), 1000000});
-    conn.execute(QStringLiteral("insert into ypck (出库日期, 客户, 商品名称, 合计) values (?,?,?,?)"),
-                 {QStringLiteral("2026-12-01"), QStringLiteral("王记超市"), QStringLiteral("茶壶"), 999999.99});
+                                "商品名称 varchar(30), 合计 FLOAT%1)")
+                     .arg(extra));
+    conn.execute(
+        QStringLiteral("insert into ypck (出库日期, 客户, 商品名称, 合计) values (?,?,?,?)"),
+        {QStringLiteral("2026-12-31"), QStringLiteral("华联食品批发"), QStringLiteral("茶杯"), 1000000});
+    conn.execute(
+        QStringLiteral("insert into ypck (出库日期, 客户, 商品名称, 合计) values (?,?,?,?)"),
+        {QStringLiteral("2026-12-01"), QStringLiteral("王记超市"), QStringLiteral("茶壶"), 999999.99});
     grid.resize(1366, 400);
     grid.setQuery(&query);
     query.open(QStringLiteral("select * from ypck order by id"));
@@ -75,7 +78,8 @@ class TestGridWidths : public QObject {
     QFETCH(int, extraColumns);
     WideFixture f(extraColumns);
     QCOMPARE(f.grid.footerText(f.col(QStringLiteral("合计"))), QStringLiteral("1999999.99"));
-    for (const char* field : {"出库日期", "合计", "客户"}) QVERIFY2(f.showsWhole(QString::fromUtf8(field)), field);
+    for (const char* field : {"出库日期", "合计", "客户"})
+      QVERIFY2(f.showsWhole(QString::fromUtf8(field)), field);
   }
 
   void spareRoomGoesToTextColumns() {
@@ -87,7 +91,8 @@ class TestGridWidths : public QObject {
     QVERIFY2(total >= f.grid.viewport()->width() - 4, qPrintable(QString::number(total)));
     const QFontMetrics fm = f.grid.fontMetrics();
     // A number column is as wide as its widest text, not wider.
-    QVERIFY(header->sectionSize(f.col(QStringLiteral("合计"))) < fm.horizontalAdvance(QStringLiteral("1999999.99")) + 60);
+    QVERIFY(header->sectionSize(f.col(QStringLiteral("合计"))) <
+            fm.horizontalAdvance(QStringLiteral("1999999.99")) + 60);
     QVERIFY(header->sectionSize(f.col(QStringLiteral("客户"))) > 200);
   }
 
@@ -124,7 +129,8 @@ class TestGridWidths : public QObject {
     QCOMPARE(GridHeader::titleLines(QStringLiteral("销售统计|所有仓库累计出货金额")).size(), 2);
     QVERIFY(f.grid.horizontalHeader()->sizeHint().height() >= oneLine + f.grid.fontMetrics().height() - 2);
     const QFontMetrics fm = f.grid.horizontalHeader()->fontMetrics();
-    QVERIFY(f.grid.horizontalHeader()->sectionSize(c) >= fm.horizontalAdvance(QStringLiteral("所有仓库累计出货金额")));
+    QVERIFY(f.grid.horizontalHeader()->sectionSize(c) >=
+            fm.horizontalAdvance(QStringLiteral("所有仓库累计出货金额")));
   }
 };
 

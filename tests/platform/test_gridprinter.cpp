@@ -2,18 +2,6 @@
 // filter, visible columns fitted to the page width, the footer row, the lines before and
 // after the grid, and a real PDF file.
 
-#include "core/programfolder.h"
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/print/gridpages.h"
-#include "platform/print/gridprinter.h"
-#include "platform/print/gridpreview.h"
-#include "platform/print/pageview.h"
-#include "platform/progress.h"
-#include "support/modal.h"
-#include "support/tempfolder.h"
-
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -21,11 +9,24 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "core/programfolder.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/print/gridpages.h"
+#include "platform/print/gridpreview.h"
+#include "platform/print/gridprinter.h"
+#include "platform/print/pageview.h"
+#include "platform/progress.h"
+#include "support/modal.h"
+#include "support/tempfolder.h"
+
 using print::PrintDBGridEh;
 
 namespace {
 
-const QString kListSql = QStringLiteral("select id, 商品名称, 入库数量, 合计, 是否还款 from ypRk order by id");
+const QString kListSql =
+    QStringLiteral("select id, 商品名称, 入库数量, 合计, 是否还款 from ypRk order by id");
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -45,8 +46,9 @@ struct PrintFixture {
     file.open(QIODevice::WriteOnly);
     file.close();
     conn.setDatabasePath(path);
-    conn.execute(QStringLiteral("create table ypRk (id counter, 商品名称 varchar(40), 入库数量 FLOAT, 合计 FLOAT, "
-                                "是否还款 bit)"));
+    conn.execute(
+        QStringLiteral("create table ypRk (id counter, 商品名称 varchar(40), 入库数量 FLOAT, 合计 FLOAT, "
+                       "是否还款 bit)"));
     db::Transaction t(conn);
     for (int n = 1; n <= rows; ++n)
       conn.execute(QStringLiteral("insert into ypRk (商品名称, 入库数量, 合计, 是否还款) values (?,?,?,?)"),
@@ -68,7 +70,8 @@ struct PrintFixture {
     const int column = visibleColumnOf(QStringLiteral("商品名称"));
     for (const QString& page : pages())
       for (const QString& line : linesOf(page))
-        if (const QString name = line.split(QLatin1Char('\t')).value(column); name.startsWith(QStringLiteral("品名")))
+        if (const QString name = line.split(QLatin1Char('\t')).value(column);
+            name.startsWith(QStringLiteral("品名")))
           names << name;
     return names;
   }
@@ -136,7 +139,8 @@ class TestGridPrinter : public QObject {
     PrintFixture fx(12);
     fx.query.sort(QStringLiteral("合计 DESC"));
     QCOMPARE(fx.printedNames().mid(0, 3), expectedNames({12, 11, 10}));
-    fx.query.setFilter([](const db::RowView& row) { return int(row.number(QStringLiteral("入库数量"))) % 5 == 0; });
+    fx.query.setFilter(
+        [](const db::RowView& row) { return int(row.number(QStringLiteral("入库数量"))) % 5 == 0; });
     QCOMPARE(fx.printedNames(), expectedNames({10, 5}));
   }
 
@@ -158,7 +162,8 @@ class TestGridPrinter : public QObject {
     QVERIFY(pages.first().startsWith(QStringLiteral("仅供核对\nid\t")));
     QCOMPARE(pages.join(QString()).count(QStringLiteral("仅供核对")), 1);
     const QStringList last = PrintFixture::linesOf(pages.last());
-    QCOMPARE(last.mid(last.size() - 3), (QStringList{footer, QStringLiteral("地址"), QStringLiteral("打印日期:2026-01-02")}));
+    QCOMPARE(last.mid(last.size() - 3),
+             (QStringList{footer, QStringLiteral("地址"), QStringLiteral("打印日期:2026-01-02")}));
     const QString all = pages.join(QLatin1Char('\n'));
     QVERIFY(all.indexOf(QStringLiteral("\t品名300\t")) < all.indexOf(footer));
   }
@@ -176,7 +181,8 @@ class TestGridPrinter : public QObject {
     fx.grid.setFooterVisible(true);
     fx.grid.columns()->setFooterSum(fx.grid.columns()->indexOf(QStringLiteral("合计")));
     fx.printout.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
-    QCOMPARE(fx.pages(), QStringList{QStringLiteral("id\t商品名称\t入库数量\t合计\t是否还款\n\t\t\t0\t\n1/1")});
+    QCOMPARE(fx.pages(),
+             QStringList{QStringLiteral("id\t商品名称\t入库数量\t合计\t是否还款\n\t\t\t0\t\n1/1")});
   }
 
   void columnsFillThePageWidthInTheGridsProportions() {
@@ -200,7 +206,8 @@ class TestGridPrinter : public QObject {
     fx.query.refresh();
     grid::GridColumns* columns = fx.grid.columns();
     columns->setWidth(columns->indexOf(QStringLiteral("商品名称")), 20);
-    const QString name = PrintFixture::linesOf(fx.pages().value(0)).value(1).split(QLatin1Char('\t')).value(1);
+    const QString name =
+        PrintFixture::linesOf(fx.pages().value(0)).value(1).split(QLatin1Char('\t')).value(1);
     QVERIFY2(name.endsWith(QChar(0x2026)) && name.size() < 40, qPrintable(name));
   }
 
@@ -279,7 +286,8 @@ class TestGridPrinter : public QObject {
     // Printing waits for every row: the last rows and the page count are printed.
     const QStringList texts = fx.pages();
     QCOMPARE(texts.size(), pages);
-    QVERIFY2((texts[pages - 2] + texts.last()).contains(QStringLiteral("\t品名3000\t")), qPrintable(texts.last()));
+    QVERIFY2((texts[pages - 2] + texts.last()).contains(QStringLiteral("\t品名3000\t")),
+             qPrintable(texts.last()));
     QVERIFY(texts.last().endsWith(QStringLiteral("%1/%1").arg(pages)));
   }
 

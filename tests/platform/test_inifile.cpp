@@ -1,4 +1,4 @@
-#include "platform/inifile.h"
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
+#include "platform/inifile.h"
 
 namespace {
 
@@ -48,10 +48,14 @@ class TestIniFile : public QObject {
   void namesIgnoreLetterCase_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
-    QTest::newRow("as written") << "Sys" << "xsDJDY";
-    QTest::newRow("upper key") << "Sys" << "XSDJDY";
-    QTest::newRow("lower section") << "sys" << "xsdjdy";
-    QTest::newRow("upper section") << "SYS" << "XsDjDy";
+    QTest::newRow("as written") << "Sys"
+                                << "xsDJDY";
+    QTest::newRow("upper key") << "Sys"
+                               << "XSDJDY";
+    QTest::newRow("lower section") << "sys"
+                                   << "xsdjdy";
+    QTest::newRow("upper section") << "SYS"
+                                   << "XsDjDy";
   }
   void namesIgnoreLetterCase() {
     QFETCH(QString, section);
@@ -71,8 +75,7 @@ class TestIniFile : public QObject {
       QVERIFY(writer.writeInteger("Sys", "XSCHJL", 2));
       QVERIFY(writer.writeString("MRCK", "MRCK", QStringLiteral("总仓")));
     }
-    QCOMPARE(contents(path_),
-             QStringLiteral("[Sys]\ntop1=东方商行\nXSCHJL=2\n[MRCK]\nMRCK=总仓\n").toUtf8());
+    QCOMPARE(contents(path_), QStringLiteral("[Sys]\ntop1=东方商行\nXSCHJL=2\n[MRCK]\nMRCK=总仓\n").toUtf8());
     IniFile reader(path_);
     QCOMPARE(reader.readString("Sys", "top1"), QStringLiteral("东方商行"));
     QCOMPARE(reader.readInteger("Sys", "XSCHJL", 0), 2);
@@ -181,16 +184,18 @@ class TestIniFile : public QObject {
   // A file written on Chinese Windows (GBK) is read, and the first change keeps every
   // other line, now in UTF-8.
   void gbkFileIsReadAndKept() {
-    const QByteArray gbk("[Sys]\r\ntop1=\xB6\xAB\xB7\xBD\xC9\xCC\xB5\xEA\r\ntop2=010-1234\r\n[dx]\r\n"
-                         "Edt_LinkName=\xD5\xC5\xC8\xFD\r\n");
+    const QByteArray gbk(
+        "[Sys]\r\ntop1=\xB6\xAB\xB7\xBD\xC9\xCC\xB5\xEA\r\ntop2=010-1234\r\n[dx]\r\n"
+        "Edt_LinkName=\xD5\xC5\xC8\xFD\r\n");
     put(path_, gbk);
     IniFile ini(path_);
     QVERIFY(!ini.isUnreadable());
     QCOMPARE(ini.readString("Sys", "top1"), QStringLiteral("东方商店"));
     QCOMPARE(ini.readString("dx", "Edt_LinkName"), QStringLiteral("张三"));
     QVERIFY(ini.writeString("Sys", "kcbj", "0"));
-    QCOMPARE(QString::fromUtf8(contents(path_)),
-             QStringLiteral("[Sys]\r\ntop1=东方商店\r\ntop2=010-1234\r\nkcbj=0\r\n[dx]\r\nEdt_LinkName=张三\r\n"));
+    QCOMPARE(
+        QString::fromUtf8(contents(path_)),
+        QStringLiteral("[Sys]\r\ntop1=东方商店\r\ntop2=010-1234\r\nkcbj=0\r\n[dx]\r\nEdt_LinkName=张三\r\n"));
   }
 
   // A file that cannot be read is never replaced by a write; set aside, it stays whole

@@ -1,14 +1,14 @@
 // PDFs give back the characters printed: a Simplified Chinese face is embedded, and the
 // text layer maps glyphs shared with radicals back to the ideographs.
 
-#include "platform/print/pdftext.h"
-#include "support/tempfolder.h"
-
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QtTest>
+
+#include "platform/print/pdftext.h"
+#include "support/tempfolder.h"
 
 namespace {
 
@@ -48,8 +48,10 @@ class TestPdfText : public QObject {
         "begincmap\n2 beginbfrange\n<2F29> <2F29> <2F29>\n<0001> <0003> [<738B> <2F29>\n<0009>]\nendbfrange\n"
         "1 beginbfchar\n<2F47> <2F47>\nendbfchar\nendcmap\n";
     const QByteArray fixed = print::repairedPdfText(cmap);
-    QCOMPARE(fixed, QByteArray("begincmap\n2 beginbfrange\n<2F29> <2F29> <5C0F>\n<0001> <0003> [<738B> <5C0F>\n<0020>]\n"
-                               "endbfrange\n1 beginbfchar\n<2F47> <65E5>\nendbfchar\nendcmap\n"));
+    QCOMPARE(
+        fixed,
+        QByteArray("begincmap\n2 beginbfrange\n<2F29> <2F29> <5C0F>\n<0001> <0003> [<738B> <5C0F>\n<0020>]\n"
+                   "endbfrange\n1 beginbfchar\n<2F47> <65E5>\nendbfchar\nendcmap\n"));
   }
 
   void printedPdfSearchesAsPrinted() {

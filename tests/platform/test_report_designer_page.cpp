@@ -1,16 +1,16 @@
 // The designer shows the page: objects where they print, chosen, moved and resized on it
 // with the mouse and the arrow keys, kept in step with the list and the fields.
 
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
 #include "platform/report/designer.h"
 #include "platform/report/designerpage.h"
 #include "platform/report/report.h"
 #include "support/tempfolder.h"
 #include "test_report_engine_fixture.h"
-
-#include <QDoubleSpinBox>
-#include <QListWidget>
-#include <QPushButton>
-#include <QtTest>
 
 using namespace reporttest;
 
@@ -24,9 +24,11 @@ struct DesignerFixture {
 
   DesignerFixture() {
     smallPage(report.definition());
-    report::Band* header = addBand(report.definition(), QStringLiteral("PageHeader1"), report::BandType::PageHeader, 10);
+    report::Band* header =
+        addBand(report.definition(), QStringLiteral("PageHeader1"), report::BandType::PageHeader, 10);
     title = addMemo(header, QStringLiteral("Memo1"), QStringLiteral("销售单"), 0, 40);
-    report::Band* data = addBand(report.definition(), QStringLiteral("MasterData1"), report::BandType::MasterData, 8);
+    report::Band* data =
+        addBand(report.definition(), QStringLiteral("MasterData1"), report::BandType::MasterData, 8);
     amount = addMemo(data, QStringLiteral("Memo2"), QStringLiteral("[合计]"), 50, 30);
   }
 };

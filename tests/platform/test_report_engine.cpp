@@ -152,7 +152,8 @@ class TestReportEngine : public QObject {
     QTest::newRow("height not a number")
         << head + "\"bands\": [{\"type\": \"summary\", \"height\": \"ten\"}]}"
         << QStringLiteral("第1栏的\"height\"应为数字");
-    QTest::newRow("damaged") << QByteArray("{\"format\": \"tallywick-rep") << QStringLiteral("文件内容已损坏");
+    QTest::newRow("damaged") << QByteArray("{\"format\": \"tallywick-rep")
+                             << QStringLiteral("文件内容已损坏");
   }
   void aTemplateOfTheWrongFormIsRefused() {
     QFETCH(QByteArray, json);
@@ -186,8 +187,8 @@ class TestReportEngine : public QObject {
                                    << QStringLiteral("对象Memo1中的字段RMDBDataSet1.\"单价X\"不存在");
     QTest::newRow("unknown field in a sum") << "[Sum(RMDBDataSet1.\"总计\",MasterData1)]" << kSet1
                                             << QStringLiteral("字段RMDBDataSet1.\"总计\"不存在");
-    QTest::newRow("unknown data set") << "[RMDBDataSet3.\"合计\"]" << kSet1
-                                      << QStringLiteral("数据集RMDBDataSet3不存在");
+    QTest::newRow("unknown data set")
+        << "[RMDBDataSet3.\"合计\"]" << kSet1 << QStringLiteral("数据集RMDBDataSet3不存在");
     QTest::newRow("unknown band") << "[Sum(RMDBDataSet1.\"合计\",MasterData9)]" << kSet1
                                   << QStringLiteral("栏MasterData9不存在");
     QTest::newRow("band of an unknown data set") << "[RMDBDataSet1.\"合计\"]" << QStringLiteral("明细")
@@ -405,13 +406,17 @@ class TestReportEngine : public QObject {
     detail->masterField = QStringLiteral("k");
     detail->detailField = QStringLiteral("k");
     addMemo(detail, QStringLiteral("d"), QStringLiteral("  [RMDBDataSet2.\"d\"]"));
-    addMemo(addBand(t, QStringLiteral("Summary1"), BandType::Summary, 10), QStringLiteral("total"),
-            QStringLiteral("总计[Sum(RMDBDataSet1.\"n\",MasterData1)] [Sum(RMDBDataSet2.\"d\",DetailData1)]"));
-    addMemo(addBand(t, QStringLiteral("PageFooter1"), BandType::PageFooter, 10), QStringLiteral("foot"),
-            QStringLiteral("本页[Sum(RMDBDataSet1.\"n\",MasterData1)]/[Sum(RMDBDataSet2.\"d\",DetailData1)]"));
+    addMemo(
+        addBand(t, QStringLiteral("Summary1"), BandType::Summary, 10), QStringLiteral("total"),
+        QStringLiteral("总计[Sum(RMDBDataSet1.\"n\",MasterData1)] [Sum(RMDBDataSet2.\"d\",DetailData1)]"));
+    addMemo(
+        addBand(t, QStringLiteral("PageFooter1"), BandType::PageFooter, 10), QStringLiteral("foot"),
+        QStringLiteral("本页[Sum(RMDBDataSet1.\"n\",MasterData1)]/[Sum(RMDBDataSet2.\"d\",DetailData1)]"));
     r.OnBeginPage = [&] {
       r.findObject(QStringLiteral("head"))
-          ->setText(QStringLiteral("第%1页 自%2").arg(r.currentPage() + 1).arg(q.field(QStringLiteral("n")).asString()));
+          ->setText(QStringLiteral("第%1页 自%2")
+                        .arg(r.currentPage() + 1)
+                        .arg(q.field(QStringLiteral("n")).asString()));
     };
     const auto textOf = [](const report::Page& page) {
       QStringList lines;

@@ -24,9 +24,10 @@ class TestReportPageTable : public QObject {
   void rowsAndColumns() {
     Page page;
     // Given out of order; the title spans the columns; a line and an empty memo are left out.
-    page.items = {memo(60, 20, 30, 6, QStringLiteral("12.5")), memo(10, 20, 50, 6, QStringLiteral("茶杯")),
-                  memo(10, 5, 180, 8, QStringLiteral("商品销售单")), memo(10, 27, 50, 6, QStringLiteral("饭碗")),
-                  memo(60, 27.5, 30, 5, QStringLiteral("3")), memo(90, 27, 30, 6, QStringLiteral("  "))};
+    page.items = {
+        memo(60, 20, 30, 6, QStringLiteral("12.5")),       memo(10, 20, 50, 6, QStringLiteral("茶杯")),
+        memo(10, 5, 180, 8, QStringLiteral("商品销售单")), memo(10, 27, 50, 6, QStringLiteral("饭碗")),
+        memo(60, 27.5, 30, 5, QStringLiteral("3")),        memo(90, 27, 30, 6, QStringLiteral("  "))};
     PlacedItem line;
     line.kind = report::ObjectKind::Line;
     line.rect = QRectF(10, 26, 180, 0);

@@ -430,9 +430,8 @@ class TestSpreadsheetExport : public QObject {
   void exportSaysWhereItsFileIs() {
     ExportFixture f;
     QStringList told;
-    TOLEExcel::setAnnouncer([&](const QString& path, bool opened) {
-      told << TOLEExcel::whereMessage(path, opened);
-    });
+    TOLEExcel::setAnnouncer(
+        [&](const QString& path, bool opened) { told << TOLEExcel::whereMessage(path, opened); });
     TOLEExcel::setOpener([](const QUrl&) { return false; });
     db::Query partners(&f.conn);
     f.conn.execute(QStringLiteral("create table KhGHS (Peocode varchar(20), Peotype varchar(2))"));
@@ -463,8 +462,9 @@ class TestSpreadsheetExport : public QObject {
   void stoppedExportLeavesNoFile() {
     ExportFixture f;
     f.conn.execute(QStringLiteral("create table many (n int)"));
-    f.conn.execute(QStringLiteral(
-        "with recursive c(n) as (select 1 union all select n + 1 from c where n < 5000) insert into many select n from c"));
+    f.conn.execute(
+        QStringLiteral("with recursive c(n) as (select 1 union all select n + 1 from c where n < 5000) "
+                       "insert into many select n from c"));
     db::Query rows(&f.conn);
     rows.open(QStringLiteral("select n from many"));
     struct StopAtOnce : progress::Progress {

@@ -58,7 +58,9 @@ QByteArray sameRows(int count) {
   return rows;
 }
 
-QByteArray sheetXml(const QByteArray& rows) { return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"; }
+QByteArray sheetXml(const QByteArray& rows) {
+  return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+}
 
 QByteArray manyRows(int count) {
   QByteArray rows;
@@ -100,16 +102,20 @@ QByteArray le32(quint32 v) {
   qToLittleEndian<quint32>(v, b.data());
   return b;
 }
-QByteArray bof(quint16 kind) { return record(0x0809, le16(0x0600) + le16(kind) + le16(0) + le16(1997) + le32(0) + le32(6)); }
+QByteArray bof(quint16 kind) {
+  return record(0x0809, le16(0x0600) + le16(kind) + le16(0) + le16(1997) + le32(0) + le32(6));
+}
 
 // A first sheet with the number 1 in A1 and, in B1, a formula whose saved result is
 // `formulaText`; the sheet declares `rows` rows.
 QByteArray workbookStream(const QByteArray& formulaText, quint32 rows = 1) {
   QByteArray xf;
-  for (int i = 0; i < 16; ++i) xf += record(0x00E0, le16(0) + le16(0) + le16(i == 15 ? 0 : 0xFFF5) + QByteArray(14, '\0'));
-  QByteArray font = record(0x0031, le16(200) + le16(0) + le16(0x7FFF) + le16(400) + le16(0) + QByteArray(1, 0) +
-                                       QByteArray(1, 0) + QByteArray(1, 0) + QByteArray(1, 0) + QByteArray(1, 5) +
-                                       QByteArray(1, 0) + QByteArray("Arial"));
+  for (int i = 0; i < 16; ++i)
+    xf += record(0x00E0, le16(0) + le16(0) + le16(i == 15 ? 0 : 0xFFF5) + QByteArray(14, '\0'));
+  QByteArray font =
+      record(0x0031, le16(200) + le16(0) + le16(0x7FFF) + le16(400) + le16(0) + QByteArray(1, 0) +
+                         QByteArray(1, 0) + QByteArray(1, 0) + QByteArray(1, 0) + QByteArray(1, 5) +
+                         QByteArray(1, 0) + QByteArray("Arial"));
   QByteArray globals = bof(0x0005) + record(0x0042, le16(1200)) + font + xf;
   const QByteArray sheetName = QByteArray(1, 1) + QByteArray(1, 0) + "S";
   const int boundLength = 4 + 4 + 2 + int(sheetName.size());
@@ -125,7 +131,8 @@ QByteArray workbookStream(const QByteArray& formulaText, quint32 rows = 1) {
                      record(0x0207, le16(quint16(formulaText.size())) + QByteArray(1, 0) + formulaText) +
                      record(0x000A, {});
   QByteArray stream = globals + sheet;
-  while (stream.size() < 4096) stream += record(0x0000 + 0x00EF, QByteArray(60, '\0'));  // filler ignored by readers
+  while (stream.size() < 4096)
+    stream += record(0x0000 + 0x00EF, QByteArray(60, '\0'));  // filler ignored by readers
   return stream;
 }
 
@@ -140,8 +147,8 @@ void writeCompoundFile(const QString& path, const QByteArray& stream) {
   put16(0x1C, 0xFFFE);
   put16(0x1E, 9);
   put16(0x20, 6);
-  put32(0x2C, 1);           // one allocation sector
-  put32(0x30, 1);           // the directory in sector 1
+  put32(0x2C, 1);  // one allocation sector
+  put32(0x30, 1);  // the directory in sector 1
   put32(0x38, 4096);
   put32(0x3C, 0xFFFFFFFE);  // no mini stream
   put32(0x44, 0xFFFFFFFE);
@@ -287,17 +294,19 @@ class TestWorkbook : public QObject {
     QTest::newRow("zip bomb") << sheetXml(sameRows(400000)) << 0u << QStringLiteral("过大");
     QTest::newRow("4 GB declared") << sheetXml(manyRows(3)) << 0xFFFFFFF0u << QString();
     QTest::newRow("tiny size declared") << sheetXml(manyRows(2000)) << 100u << QString();
-    QTest::newRow("column ZZZZZZ") << sheetXml("<row r=\"1\"><c r=\"ZZZZZZ1\" t=\"inlineStr\"><is><t>x</t></is></c></row>")
-                                   << 0u << QStringLiteral("ZZZZZZ1");
+    QTest::newRow("column ZZZZZZ")
+        << sheetXml("<row r=\"1\"><c r=\"ZZZZZZ1\" t=\"inlineStr\"><is><t>x</t></is></c></row>") << 0u
+        << QStringLiteral("ZZZZZZ1");
     QTest::newRow("column XFE") << sheetXml("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>") << 0u
                                 << QStringLiteral("XFE1");
     QTest::newRow("row 1048577") << sheetXml("<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>") << 0u
                                  << QStringLiteral("1048576");
-    QTest::newRow("rows out of order") << sheetXml("<row r=\"5\"><c><v>1</v></c></row><row r=\"2\"><c><v>1</v></c></row>")
-                                       << 0u << QStringLiteral("已损坏");
-    QTest::newRow("cell past 32767 characters")
-        << sheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>" + QByteArray(40000, 'x') + "</t></is></c></row>") << 0u
-        << QStringLiteral("32767");
+    QTest::newRow("rows out of order")
+        << sheetXml("<row r=\"5\"><c><v>1</v></c></row><row r=\"2\"><c><v>1</v></c></row>") << 0u
+        << QStringLiteral("已损坏");
+    QTest::newRow("cell past 32767 characters") << sheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>" +
+                                                            QByteArray(40000, 'x') + "</t></is></c></row>")
+                                                << 0u << QStringLiteral("32767");
   }
   void hostileXlsx() {
     QFETCH(QByteArray, sheet);
@@ -330,7 +339,8 @@ class TestWorkbook : public QObject {
     small.maxFileBytes = 1000;
     QString why;
     QVERIFY(!spreadsheet::Workbook::open(path, &why, small));
-    QVERIFY2(why.contains(QStringLiteral("太大")) && why.contains(QStringLiteral("大表.xlsx")), qPrintable(why));
+    QVERIFY2(why.contains(QStringLiteral("太大")) && why.contains(QStringLiteral("大表.xlsx")),
+             qPrintable(why));
 
     spreadsheet::Limits sheetCap;
     sheetCap.maxSheetBytes = 100000;
@@ -361,7 +371,8 @@ class TestWorkbook : public QObject {
     spreadsheet::XlsFormulaTexts formulas;
     QVERIFY(!formulas.read(path));
     const QString why = formulas.errorString();
-    QVERIFY2(why.contains(QStringLiteral("旧格式.xls")) && why.contains(QStringLiteral("超出")), qPrintable(why));
+    QVERIFY2(why.contains(QStringLiteral("旧格式.xls")) && why.contains(QStringLiteral("超出")),
+             qPrintable(why));
   }
 
   void missingFile() {

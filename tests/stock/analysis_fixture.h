@@ -2,16 +2,16 @@
 // A fresh database in a temporary program folder with helpers that write purchase and
 // sales lines and transfers, and read a stock and profit result by product code.
 
+#include <QHash>
+#include <QString>
+#include <QTest>
+
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "stock/stock_profit_query.h"
 #include "support/tempfolder.h"
-
-#include <QHash>
-#include <QString>
-#include <QTest>
 
 namespace fixture {
 
@@ -45,17 +45,19 @@ struct Line {
 inline QVariant orNull(const QString& s) { return s.isNull() ? QVariant() : QVariant(s); }
 
 inline void buy(db::Connection& conn, const Line& l) {
-  conn.execute(QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, "
-                              "入库日期, 仓库) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?)"),
-               {orNull(l.productClass), orNull(l.name), orNull(l.spec), orNull(l.code), l.quantity, l.total,
-                orNull(l.date), orNull(l.warehouse)});
+  conn.execute(
+      QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库单价, 入库数量, 合计, "
+                     "入库日期, 仓库) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?)"),
+      {orNull(l.productClass), orNull(l.name), orNull(l.spec), orNull(l.code), l.quantity, l.total,
+       orNull(l.date), orNull(l.warehouse)});
 }
 
 inline void sell(db::Connection& conn, const Line& l) {
-  conn.execute(QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, "
-                              "出库日期, 仓库, 客户, 出库人) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)"),
-               {orNull(l.productClass), orNull(l.name), orNull(l.spec), orNull(l.code), l.quantity, l.total,
-                orNull(l.date), orNull(l.warehouse), orNull(l.party), orNull(l.clerk)});
+  conn.execute(
+      QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, "
+                     "出库日期, 仓库, 客户, 出库人) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)"),
+      {orNull(l.productClass), orNull(l.name), orNull(l.spec), orNull(l.code), l.quantity, l.total,
+       orNull(l.date), orNull(l.warehouse), orNull(l.party), orNull(l.clerk)});
 }
 
 struct Transfer {
@@ -70,10 +72,11 @@ struct Transfer {
 };
 
 inline void transfer(db::Connection& conn, const Transfer& t) {
-  conn.execute(QStringLiteral("INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品大类, 商品名称, 商品规格, "
-                              "商品编码) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {orNull(t.from), orNull(t.to), orNull(t.date), t.quantity, orNull(t.productClass), orNull(t.name),
-                orNull(t.spec), orNull(t.code)});
+  conn.execute(QStringLiteral(
+                   "INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 商品大类, 商品名称, 商品规格, "
+                   "商品编码) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {orNull(t.from), orNull(t.to), orNull(t.date), t.quantity, orNull(t.productClass),
+                orNull(t.name), orNull(t.spec), orNull(t.code)});
 }
 
 // The result rows by product code: column name -> cell (NULL as an invalid QVariant).

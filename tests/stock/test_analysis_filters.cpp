@@ -1,11 +1,11 @@
 // The analysis filters: period conditions of the five kinds (which rows they keep, in
-// both forms, and that the lines past the end are the rest), captions and titles, warehouse, product and party conditions with bound
-// values, the cost rules' text and the rounding table.
+// both forms, and that the lines past the end are the rest), captions and titles, warehouse, product and
+// party conditions with bound values, the cost rules' text and the rounding table.
+
+#include <QTest>
 
 #include "analysis_fixture.h"
 #include "stock/analysis_filters.h"
-
-#include <QTest>
 
 using namespace analysis;
 
@@ -47,18 +47,19 @@ class TestAnalysisFilters : public QObject {
     QTest::addColumn<QStringList>("inPeriod");
     QTest::addColumn<QStringList>("upToEnd");
     QTest::addColumn<QStringList>("pastEnd");
-    const QStringList all = {"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00", "2025-01-01",
-                             "2025-03-05"};
+    const QStringList all = {"2024-11-30",          "2024-12-01", "2024-12-31",
+                             "2024-12-31 18:30:00", "2025-01-01", "2025-03-05"};
     QTest::newRow("day") << period(PeriodKind::Day, QDate(2024, 12, 31)) << QStringList{"2024-12-31"}
                          << QStringList{"2024-11-30", "2024-12-01", "2024-12-31"}
                          << QStringList{"2024-12-31 18:30:00", "2025-01-01", "2025-03-05", "null"};
     // December: the end bound is the first day of January of the next year.
     QTest::newRow("month december") << period(PeriodKind::Month, {}, 12, 2024)
                                     << QStringList{"2024-12-01", "2024-12-31", "2024-12-31 18:30:00"}
-                                    << QStringList{"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00"}
+                                    << QStringList{"2024-11-30", "2024-12-01", "2024-12-31",
+                                                   "2024-12-31 18:30:00"}
                                     << QStringList{"2025-01-01", "2025-03-05", "null"};
-    QTest::newRow("month march") << period(PeriodKind::Month, {}, 3, 2025) << QStringList{"2025-03-05"}
-                                 << all << QStringList{"null"};
+    QTest::newRow("month march") << period(PeriodKind::Month, {}, 3, 2025) << QStringList{"2025-03-05"} << all
+                                 << QStringList{"null"};
     QTest::newRow("year") << period(PeriodKind::Year, {}, 0, 2024)
                           << QStringList{"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00"}
                           << QStringList{"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00"}
@@ -79,7 +80,8 @@ class TestAnalysisFilters : public QObject {
     QFETCH(QStringList, upToEnd);
     QFETCH(QStringList, pastEnd);
     fixture::AnalysisDatabase db;
-    for (const char* d : {"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00", "2025-01-01", "2025-03-05"})
+    for (const char* d :
+         {"2024-11-30", "2024-12-01", "2024-12-31", "2024-12-31 18:30:00", "2025-01-01", "2025-03-05"})
       fixture::buy(db.conn(), {.date = QString::fromUtf8(d)});
     fixture::buy(db.conn(), {.date = QString()});
     for (DateStyle style : {DateStyle::Indexed, DateStyle::Literal}) {
@@ -87,7 +89,8 @@ class TestAnalysisFilters : public QObject {
       const SqlFragment up = PeriodFragment(period, kPurchaseDate, PeriodScope::UpToEnd, style);
       QCOMPARE(keptDates(db.conn(), in), inPeriod);
       QCOMPARE(keptDates(db.conn(), up), upToEnd);
-      QCOMPARE(keptDates(db.conn(), PeriodFragment(period, kPurchaseDate, PeriodScope::PastEnd, style)), pastEnd);
+      QCOMPARE(keptDates(db.conn(), PeriodFragment(period, kPurchaseDate, PeriodScope::PastEnd, style)),
+               pastEnd);
       QVERIFY(!in.text.contains(QLatin1String("2024")));  // dates are bound, never written
     }
   }
@@ -99,18 +102,18 @@ class TestAnalysisFilters : public QObject {
     QTest::addColumn<db::Params>("inParams");
     QTest::addColumn<QString>("upText");
     QTest::addColumn<db::Params>("upParams");
-    QTest::newRow("month december, sales") << period(PeriodKind::Month, {}, 12, 2024) << kSaleDate
-                                           << " and 出库日期>=? and 出库日期<?"
-                                           << db::Params{QDate(2024, 12, 1), QDate(2025, 1, 1)}
-                                           << " and 出库日期<?" << db::Params{QDate(2025, 1, 1)};
+    QTest::newRow("month december, sales")
+        << period(PeriodKind::Month, {}, 12, 2024) << kSaleDate << " and 出库日期>=? and 出库日期<?"
+        << db::Params{QDate(2024, 12, 1), QDate(2025, 1, 1)} << " and 出库日期<?"
+        << db::Params{QDate(2025, 1, 1)};
     QTest::newRow("year, transfers") << period(PeriodKind::Year, {}, 0, 2023) << kTransferDate
                                      << " and 调拨日期>=? and 调拨日期<?"
                                      << db::Params{QDate(2023, 1, 1), QDate(2024, 1, 1)} << " and 调拨日期<?"
                                      << db::Params{QDate(2024, 1, 1)};
-    QTest::newRow("range, purchases") << period(PeriodKind::Range, {}, 0, 0, QDate(2024, 2, 1), QDate(2024, 2, 9))
-                                      << kPurchaseDate << " and 入库日期>=? and 入库日期<=?"
-                                      << db::Params{QDate(2024, 2, 1), QDate(2024, 2, 9)} << " and 入库日期<=?"
-                                      << db::Params{QDate(2024, 2, 9)};
+    QTest::newRow("range, purchases")
+        << period(PeriodKind::Range, {}, 0, 0, QDate(2024, 2, 1), QDate(2024, 2, 9)) << kPurchaseDate
+        << " and 入库日期>=? and 入库日期<=?" << db::Params{QDate(2024, 2, 1), QDate(2024, 2, 9)}
+        << " and 入库日期<=?" << db::Params{QDate(2024, 2, 9)};
     QTest::newRow("all time") << period(PeriodKind::AllTime) << kSaleDate << "" << db::Params{} << ""
                               << db::Params{};
   }
@@ -133,13 +136,19 @@ class TestAnalysisFilters : public QObject {
     QTest::addColumn<Period>("period");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("title");
-    QTest::newRow("day") << period(PeriodKind::Day, QDate(2024, 3, 5)) << "日期" << "3月5日";
-    QTest::newRow("day, two digits") << period(PeriodKind::Day, QDate(2024, 12, 31)) << "日期" << "12月31日";
-    QTest::newRow("month") << period(PeriodKind::Month, {}, 7, 2024) << "7月" << "7月";
-    QTest::newRow("year") << period(PeriodKind::Year, {}, 0, 2024) << "2024年" << "2024年";
-    QTest::newRow("range") << period(PeriodKind::Range, {}, 0, 0, QDate(2024, 1, 2), QDate(2024, 2, 9)) << "时间段"
+    QTest::newRow("day") << period(PeriodKind::Day, QDate(2024, 3, 5)) << "日期"
+                         << "3月5日";
+    QTest::newRow("day, two digits") << period(PeriodKind::Day, QDate(2024, 12, 31)) << "日期"
+                                     << "12月31日";
+    QTest::newRow("month") << period(PeriodKind::Month, {}, 7, 2024) << "7月"
+                           << "7月";
+    QTest::newRow("year") << period(PeriodKind::Year, {}, 0, 2024) << "2024年"
+                          << "2024年";
+    QTest::newRow("range") << period(PeriodKind::Range, {}, 0, 0, QDate(2024, 1, 2), QDate(2024, 2, 9))
+                           << "时间段"
                            << "2024-01-02至2024-02-09";
-    QTest::newRow("all time") << period(PeriodKind::AllTime) << "所有时间" << "所有时间";
+    QTest::newRow("all time") << period(PeriodKind::AllTime) << "所有时间"
+                              << "所有时间";
   }
   void captions() {
     QFETCH(Period, period);
@@ -163,7 +172,8 @@ class TestAnalysisFilters : public QObject {
     QCOMPARE(PeriodEnd(period(PeriodKind::Month, {}, 2, 2024)), QDate(2024, 2, 29));
     QCOMPARE(PeriodEnd(period(PeriodKind::Year, {}, 0, 2024)), QDate(2024, 12, 31));
     QVERIFY(PeriodEnd(period(PeriodKind::AllTime)).isNull());
-    const Period typed = Period::fromPickers(PeriodKind::Month, {}, QStringLiteral(" 12"), QStringLiteral("x"), {}, {});
+    const Period typed =
+        Period::fromPickers(PeriodKind::Month, {}, QStringLiteral(" 12"), QStringLiteral("x"), {}, {});
     QCOMPARE(typed.month, 12);
     QCOMPARE(typed.year, 0);
     QCOMPARE(PeriodFragment(typed, kSaleDate, PeriodScope::UpToEnd).text, QStringLiteral(" and 0"));
@@ -211,13 +221,16 @@ class TestAnalysisFilters : public QObject {
   void productAndParty() {
     fixture::AnalysisDatabase db;
     fixture::buy(db.conn(), {.code = QStringLiteral("Q1"), .name = QStringLiteral("O'Brien杯")});
-    fixture::buy(db.conn(), {.code = QStringLiteral("Q2"), .spec = QStringLiteral("大"), .name = QStringLiteral("茶杯")});
+    fixture::buy(
+        db.conn(),
+        {.code = QStringLiteral("Q2"), .spec = QStringLiteral("大"), .name = QStringLiteral("茶杯")});
     fixture::buy(db.conn(), {.code = QStringLiteral("Q3"), .productClass = QString()});
     auto codes = [&](const ProductText& p) {
       const SqlFragment f = ProductFragment(p, QString());
       QStringList out;
       db::Query q(&db.conn());
-      q.open(QStringLiteral("select 商品编码 from ypRk where (1=1)") + f.text + QStringLiteral(" order by 商品编码"),
+      q.open(QStringLiteral("select 商品编码 from ypRk where (1=1)") + f.text +
+                 QStringLiteral(" order by 商品编码"),
              f.params);
       for (q.first(); !q.eof(); q.next()) out << q.field(0).asString();
       return out;
@@ -229,7 +242,8 @@ class TestAnalysisFilters : public QObject {
     QVERIFY(db.conn().hasTable(QStringLiteral("ypRk")));
 
     const SqlFragment spxx = ProductFragment({.productClass = QStringLiteral("杯")});
-    QCOMPARE(spxx.text, QStringLiteral(" and spxx.商品大类 like ?  and spxx.商品名称 like ? and spxx.商品编码 like ?"));
+    QCOMPARE(spxx.text,
+             QStringLiteral(" and spxx.商品大类 like ?  and spxx.商品名称 like ? and spxx.商品编码 like ?"));
     QCOMPARE(spxx.params, (db::Params{"%杯%", "%%", "%%"}));
 
     QVERIFY(PartyFragment({QStringLiteral("  "), QString()}).isEmpty());
@@ -244,24 +258,30 @@ class TestAnalysisFilters : public QObject {
     CostSources stockView;
     stockView.periodSales = QStringLiteral("ypck11.出库数量1");
     const QString unitCost =
-        QStringLiteral(" iif((yprk1.入库数量1 is null) or(yprk1.入库数量1=0)  or(yprk1.入库数量1<ypck11.出库数量1) ,") +
-        QStringLiteral(" iif((yprk2.入库数量2 IS NULL)or(yprk2.入库数量2=0)or (yprk2.入库数量2<ypck11.出库数量1)  ,") +
+        QStringLiteral(
+            " iif((yprk1.入库数量1 is null) or(yprk1.入库数量1=0)  or(yprk1.入库数量1<ypck11.出库数量1) ,") +
+        QStringLiteral(
+            " iif((yprk2.入库数量2 IS NULL)or(yprk2.入库数量2=0)or (yprk2.入库数量2<ypck11.出库数量1)  ,") +
         QStringLiteral(" iif(yprk.累计入库数量=0  or  yprk.累计入库数量 IS NULL,") +
-        QStringLiteral("iif(yprk3.入库数量3=0 or  yprk3.入库数量3 IS NULL,iif(yprkALL3.入库数量3=0 or  yprkALL3.入库数量3 "
-                       "IS NULL,0,yprkALL3.入库金额3 / yprkALL3.入库数量3),") +
+        QStringLiteral(
+            "iif(yprk3.入库数量3=0 or  yprk3.入库数量3 IS NULL,iif(yprkALL3.入库数量3=0 or  "
+            "yprkALL3.入库数量3 "
+            "IS NULL,0,yprkALL3.入库金额3 / yprkALL3.入库数量3),") +
         QStringLiteral("yprk3.入库金额3 / yprk3.入库数量3), yprk.累计入库金额/yprk.累计入库数量) ,") +
         QStringLiteral("yprk2.入库金额2 / yprk2.入库数量2), yprk1.入库金额1 / yprk1.入库数量1 )");
     QCOMPARE(UnitCostRule(stockView), unitCost);
     QVERIFY(UnitCostRule().contains(QStringLiteral("<ypck1.出库数量1)")));
-    QCOMPARE(StockValueCost(CostForm::Warehouse),
-             QStringLiteral("iif(yprk.累计入库数量=0  or  yprk.累计入库数量 IS NULL,iif(yprk3.入库数量3=0 or  "
-                            "yprk3.入库数量3 IS NULL, iif(yprkALL3.入库数量3=0 or  yprkALL3.入库数量3 IS NULL,0,"
-                            "yprkALL3.入库金额3 / yprkALL3.入库数量3),yprk3.入库金额3 / yprk3.入库数量3), "
-                            "yprk.累计入库金额/yprk.累计入库数量)"));
+    QCOMPARE(
+        StockValueCost(CostForm::Warehouse),
+        QStringLiteral("iif(yprk.累计入库数量=0  or  yprk.累计入库数量 IS NULL,iif(yprk3.入库数量3=0 or  "
+                       "yprk3.入库数量3 IS NULL, iif(yprkALL3.入库数量3=0 or  yprkALL3.入库数量3 IS NULL,0,"
+                       "yprkALL3.入库金额3 / yprkALL3.入库数量3),yprk3.入库金额3 / yprk3.入库数量3), "
+                       "yprk.累计入库金额/yprk.累计入库数量)"));
     QCOMPARE(StockValueCost(CostForm::AllWarehouses),
-             QStringLiteral("iif(yprkALL.累计入库数量=0  or  yprkALL.累计入库数量 IS NULL,iif(yprkALL3.入库数量3=0 or  "
-                            "yprkALL3.入库数量3 IS NULL,0,yprkALL3.入库金额3 / yprkALL3.入库数量3), "
-                            "yprkALL.累计入库金额/yprkALL.累计入库数量)"));
+             QStringLiteral(
+                 "iif(yprkALL.累计入库数量=0  or  yprkALL.累计入库数量 IS NULL,iif(yprkALL3.入库数量3=0 or  "
+                 "yprkALL3.入库数量3 IS NULL,0,yprkALL3.入库金额3 / yprkALL3.入库数量3), "
+                 "yprkALL.累计入库金额/yprkALL.累计入库数量)"));
   }
 
   void rounding_data() {
@@ -288,7 +308,8 @@ class TestAnalysisFilters : public QObject {
     QCOMPARE(r.profitPerProductDecimals, profitDecimals);
     QCOMPARE(QuantitySum(QStringLiteral("入库数量"), true),
              QStringLiteral("iif( sum(入库数量)is null,0,round(sum(入库数量),4))"));
-    QCOMPARE(QuantitySum(QStringLiteral("出库数量"), false), QStringLiteral("iif( sum(出库数量)is null,0,sum(出库数量))"));
+    QCOMPARE(QuantitySum(QStringLiteral("出库数量"), false),
+             QStringLiteral("iif( sum(出库数量)is null,0,sum(出库数量))"));
   }
 };
 

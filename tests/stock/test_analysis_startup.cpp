@@ -2,12 +2,12 @@
 // indexes and the running sums, telling how far it is, and on the next start it finds
 // them; stopped half way, it leaves the file as it was and the next start makes the rest.
 
+#include <QTest>
+
 #include "analysis_fixture.h"
 #include "stock/analysis_startup.h"
 #include "stock/goods_sums.h"
 #include "stock/indexes.h"
-
-#include <QTest>
 
 namespace {
 
@@ -82,15 +82,18 @@ class TestAnalysisStartup : public QObject {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("earlier");
     QTest::addColumn<QString>("current");
-    QTest::newRow("day sums") << "sum_day"
-                              << "CREATE TABLE sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER NOT "
-                                 "NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT "
-                                 "NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, day, pid, wid)) "
-                                 "WITHOUT ROWID"
-                              << "PRIMARY KEY (kind, wid, day, pid)";
+    QTest::newRow("day sums")
+        << "sum_day"
+        << "CREATE TABLE sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER NOT "
+           "NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT "
+           "NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, day, pid, wid)) "
+           "WITHOUT ROWID"
+        << "PRIMARY KEY (kind, wid, day, pid)";
     const QString partyColumns = QStringLiteral(
-        "party TEXT NOT NULL, pid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na "
-        "INTEGER NOT NULL, a INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax INTEGER NOT NULL, f "
+        "party TEXT NOT NULL, pid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT "
+        "NULL, na "
+        "INTEGER NOT NULL, a INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax INTEGER NOT "
+        "NULL, f "
         "INTEGER NOT NULL, ");
     QTest::newRow("party sums") << "sum_party"
                                 << "CREATE TABLE sum_party (role INTEGER NOT NULL, " + partyColumns +
@@ -122,7 +125,8 @@ class TestAnalysisStartup : public QObject {
                 .toString()
                 .contains(current));
     QCOMPARE(goodssums::Differences(c), 0);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT sum(n) FROM %1").arg(table)).toInt(), table == "sum_day" ? 3 : 4);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT sum(n) FROM %1").arg(table)).toInt(),
+             table == "sum_day" ? 3 : 4);
   }
 };
 

@@ -155,14 +155,18 @@ class TestBranchExchange : public QObject {
   // the main database keeps both.
   void exportCarriesNoSecrets() {
     Exchange x;
-    x.conn().execute(QStringLiteral("insert into userinfo (userId, userPass, userName) values ('clerk', 'pw1', '张')"));
-    x.conn().execute(QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('8SDK-1', 'gw-secret', '小店')"));
+    x.conn().execute(
+        QStringLiteral("insert into userinfo (userId, userPass, userName) values ('clerk', 'pw1', '张')"));
+    x.conn().execute(
+        QStringLiteral("insert into dxzc (序列号, 密码, 签名) values ('8SDK-1', 'gw-secret', '小店')"));
     const QString target = x.file(QStringLiteral("a.db"));
     branch::ExportWarehouse(x.conn(), x.other, target, QStringLiteral("A"), {});
-    QCOMPARE(x.fileRows(target, QStringLiteral("select userId || '|' || ifnull(userPass, '<null>') from userinfo")),
+    QCOMPARE(x.fileRows(target,
+                        QStringLiteral("select userId || '|' || ifnull(userPass, '<null>') from userinfo")),
              QStringList{"clerk|<null>"});
-    QCOMPARE(x.fileRows(target, QStringLiteral("select ifnull(序列号, '<null>') || '|' || ifnull(密码, '<null>') || "
-                                               "'|' || 签名 from dxzc")),
+    QCOMPARE(x.fileRows(target,
+                        QStringLiteral("select ifnull(序列号, '<null>') || '|' || ifnull(密码, '<null>') || "
+                                       "'|' || 签名 from dxzc")),
              QStringList{"<null>|<null>|小店"});
     QFile raw(target);
     QVERIFY(raw.open(QIODevice::ReadOnly));
@@ -170,7 +174,8 @@ class TestBranchExchange : public QObject {
     QVERIFY(!bytes.contains("gw-secret"));
     QVERIFY(!bytes.contains("8SDK-1"));
     QCOMPARE(int(QFileInfo(target).permissions() & 0x7777),
-             int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
+             int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                 QFileDevice::WriteUser));
     QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select userPass from userinfo")), QStringList{"pw1"});
     QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select 密码 from dxzc")), QStringList{"gw-secret"});
   }

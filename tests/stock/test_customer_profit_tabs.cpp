@@ -277,7 +277,8 @@ class TestCustomerProfitTabs : public QObject {
     QVERIFY(all.contains(QStringLiteral("C3")));
     QVERIFY(all.contains(QStringLiteral("72")));
     // The grid still shows the current party's lines only.
-    QCOMPARE((customer ? f.customerProfitSheet->detailTable : f.staffProfitSheet->detailTable).recordCount(), 1);
+    QCOMPARE((customer ? f.customerProfitSheet->detailTable : f.staffProfitSheet->detailTable).recordCount(),
+             1);
   }
 
   void commissionLauncher() {

@@ -2,10 +2,10 @@
 // deletes of every kind of line, equal to the sums taken anew, and repaired when a file's
 // sums are missing or wrong.
 
+#include <QTest>
+
 #include "analysis_fixture.h"
 #include "stock/goods_sums.h"
-
-#include <QTest>
 
 namespace {
 
@@ -16,12 +16,14 @@ using fixture::Transfer;
 // warehouse left NULL, amounts that are no whole cents.
 void fillMixedLines(db::Connection& c) {
   fixture::buy(c, {.code = "abc", .quantity = 10, .total = 33.33333});
-  fixture::buy(c, {.code = "ABC", .quantity = -2, .total = -6.66667, .date = "2024-03-11"});  // return, other case
-  fixture::buy(c, {.code = "abc", .quantity = 5, .total = 12.5, .date = QString()});           // undated
+  fixture::buy(
+      c, {.code = "ABC", .quantity = -2, .total = -6.66667, .date = "2024-03-11"});   // return, other case
+  fixture::buy(c, {.code = "abc", .quantity = 5, .total = 12.5, .date = QString()});  // undated
   fixture::buy(c, {.code = "B2", .quantity = 0.0001, .total = 0.00005, .warehouse = "东仓"});
   fixture::buy(c, {.code = "B2", .quantity = 3, .total = 9, .warehouse = QString()});
   fixture::buy(c, {.code = QString(), .quantity = 1, .total = 1});
-  fixture::buy(c, {.code = "C3", .quantity = 4, .total = 8, .date = "2024-03-10 09:30:00", .spec = QString()});
+  fixture::buy(c,
+               {.code = "C3", .quantity = 4, .total = 8, .date = "2024-03-10 09:30:00", .spec = QString()});
   fixture::sell(c, {.code = "abc", .quantity = 3, .total = 15, .party = "张三"});
   fixture::sell(c, {.code = "Abc", .quantity = -1, .total = -5, .date = "2024-04-01"});  // sales return
   fixture::sell(c, {.code = "B2", .quantity = 1.5, .total = 4.5, .date = QString(), .warehouse = "东仓"});
@@ -36,7 +38,7 @@ void fillPartyLines(db::Connection& c) {
   fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann", .clerk = "张三"});
   fixture::sell(c, {.code = "ABC", .quantity = 1, .total = 6, .party = "ann", .clerk = "张三"});
   fixture::sell(c, {.code = "abc", .quantity = -1, .total = -5, .party = "Ann", .clerk = "李四"});  // return
-  fixture::sell(c, {.code = "B2", .quantity = 4, .total = 8, .warehouse = "东仓"});                  // no names
+  fixture::sell(c, {.code = "B2", .quantity = 4, .total = 8, .warehouse = "东仓"});  // no names
   fixture::sell(c, {.code = QString(), .quantity = 1, .total = 3, .party = "Ann", .clerk = "张三"});
   fixture::sell(c, {.code = "B2", .quantity = 5, .total = 1, .party = "Bob", .clerk = "李四"});
   fixture::sell(c, {.code = "B2", .quantity = 6, .total = 2, .party = "Bob", .clerk = "李四"});
@@ -47,10 +49,12 @@ void fillPartyLines(db::Connection& c) {
 
 // The kept party sums of one row, as "n nq q na a nb qx ax f" ("" when there is none).
 QString partyRow(db::Connection& c, int role, const QString& party, const QString& code) {
-  return c.scalar(QStringLiteral("select n||' '||nq||' '||q||' '||na||' '||a||' '||nb||' '||qx||' '||ax||' '||f from "
-                                 "sum_party s join sum_product p on p.id=s.pid where role=? and party=? and "
-                                 "p.商品编码=?"),
-                  {role, party, code})
+  return c
+      .scalar(
+          QStringLiteral("select n||' '||nq||' '||q||' '||na||' '||a||' '||nb||' '||qx||' '||ax||' '||f from "
+                         "sum_party s join sum_product p on p.id=s.pid where role=? and party=? and "
+                         "p.商品编码=?"),
+          {role, party, code})
       .toString();
 }
 
@@ -67,8 +71,10 @@ QString placeRow(db::Connection& c, int role, const QString& warehouse, const QS
 }
 
 qint64 kept(db::Connection& c, const char* column, int kind) {
-  return c.scalar(QStringLiteral("select coalesce(sum(%1),0) from sum_total where kind=?").arg(QLatin1String(column)),
-                  {kind})
+  return c
+      .scalar(
+          QStringLiteral("select coalesce(sum(%1),0) from sum_total where kind=?").arg(QLatin1String(column)),
+          {kind})
       .toLongLong();
 }
 
@@ -92,8 +98,9 @@ class TestGoodsSums : public QObject {
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_product where 商品编码='abc'")).toInt(), 1);
     QCOMPARE(kept(c, "n", goodssums::Purchases), 7);
     QCOMPARE(kept(c, "q", goodssums::Purchases), 21000100);  // 10 - 2 + 5 + 0.0001 + 3 + 1 + 4
-    QCOMPARE(kept(c, "a", goodssums::Purchases), 57166710);  // 33.33333 - 6.66667 + 12.5 + 0.00005 + 9 + 1 + 8
-    QCOMPARE(kept(c, "np", goodssums::Purchases), 6);        // the return is not a positive line
+    QCOMPARE(kept(c, "a", goodssums::Purchases),
+             57166710);                                // 33.33333 - 6.66667 + 12.5 + 0.00005 + 9 + 1 + 8
+    QCOMPARE(kept(c, "np", goodssums::Purchases), 6);  // the return is not a positive line
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_day where day=0")).toInt(), 4);
     QCOMPARE(kept(c, "n", goodssums::TransfersIn), 3);
     QCOMPARE(kept(c, "n", goodssums::TransfersOut), 3);
@@ -134,9 +141,12 @@ class TestGoodsSums : public QObject {
     QCOMPARE(partyRow(c, goodssums::Customer, "ann", "abc"), QStringLiteral("1 1 1000000 1 6000000 1 0 0 0"));
     QCOMPARE(partyRow(c, goodssums::Customer, "", "B2"), QStringLiteral("1 1 4000000 1 8000000 1 0 0 0"));
     // Bob: one line without a quantity, one without an amount.
-    QCOMPARE(partyRow(c, goodssums::Customer, "Bob", "B2"), QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 0"));
-    QCOMPARE(partyRow(c, goodssums::Clerk, "张三", "abc"), QStringLiteral("2 2 3000000 2 16000000 2 0 0 8000000"));
-    QCOMPARE(partyRow(c, goodssums::Clerk, "李四", "B2"), QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 1500000"));
+    QCOMPARE(partyRow(c, goodssums::Customer, "Bob", "B2"),
+             QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 0"));
+    QCOMPARE(partyRow(c, goodssums::Clerk, "张三", "abc"),
+             QStringLiteral("2 2 3000000 2 16000000 2 0 0 8000000"));
+    QCOMPARE(partyRow(c, goodssums::Clerk, "李四", "B2"),
+             QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 1500000"));
 
     const char* changes[] = {
         "update ypck set 客户='Carl' where 合计=6",  // 'ann'; the column itself ignores case
@@ -170,7 +180,8 @@ class TestGoodsSums : public QObject {
     QCOMPARE(placeRow(c, goodssums::Customer, "West", "Ann", "abc"), QStringLiteral("2 3000000 5000000 0"));
     QCOMPARE(goodssums::Differences(c), 0);
     QVERIFY(goodssums::CountsAgree(c));
-    QCOMPARE(partyRow(c, goodssums::Clerk, "张三", "abc"), QStringLiteral("2 1 1000000 2 12000000 1 0 9000000 9000000"));
+    QCOMPARE(partyRow(c, goodssums::Clerk, "张三", "abc"),
+             QStringLiteral("2 1 1000000 2 12000000 1 0 9000000 9000000"));
     c.execute(QStringLiteral("delete from ypck"));
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_party")).toInt(), 0);
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_party_place")).toInt(), 0);
@@ -199,8 +210,9 @@ class TestGoodsSums : public QObject {
     QVERIFY(goodssums::Ensure(c));
     QCOMPARE(goodssums::Differences(c), 0);
 
-    c.executeNative(QStringLiteral("update sum_day set q=q+1 where (kind, day, pid, wid) in (select kind, day, "
-                                   "pid, wid from sum_day where kind=1 limit 1)"));
+    c.executeNative(
+        QStringLiteral("update sum_day set q=q+1 where (kind, day, pid, wid) in (select kind, day, "
+                       "pid, wid from sum_day where kind=1 limit 1)"));
     QVERIFY(goodssums::Differences(c) > 0);
     goodssums::Rebuild(c);
     QCOMPARE(goodssums::Differences(c), 0);
@@ -224,7 +236,8 @@ class TestGoodsSums : public QObject {
     QVERIFY(goodssums::Differences(c) > 0);
     goodssums::Rebuild(c);
     QCOMPARE(goodssums::Differences(c), 0);
-    QCOMPARE(partyRow(c, goodssums::Customer, "Bob", "B2"), QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 0"));
+    QCOMPARE(partyRow(c, goodssums::Customer, "Bob", "B2"),
+             QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 0"));
     c.executeNative(QStringLiteral("drop table sum_party"));
     QVERIFY(!goodssums::Current(c));
     QVERIFY(goodssums::Ensure(c));
@@ -277,13 +290,16 @@ class TestGoodsSums : public QObject {
     const struct {
       double value;
       qint64 millionths;
-    } cases[] = {{0.0000005, 1}, {-0.0000005, -1}, {0.33333333, 333333}, {-2.5, -2500000}, {1e9, 1000000000000000}};
+    } cases[] = {
+        {0.0000005, 1}, {-0.0000005, -1}, {0.33333333, 333333}, {-2.5, -2500000}, {1e9, 1000000000000000}};
     for (const auto& k : cases)
-      QCOMPARE(c.scalar(QStringLiteral("select %1 from (select ? as v)").arg(goodssums::Millionths(QStringLiteral("v"))),
+      QCOMPARE(c.scalar(QStringLiteral("select %1 from (select ? as v)")
+                            .arg(goodssums::Millionths(QStringLiteral("v"))),
                         {k.value})
                    .toLongLong(),
                k.millionths);
-    QCOMPARE(c.scalar(QStringLiteral("select ") + goodssums::Millionths(QStringLiteral("NULL"))).toLongLong(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("select ") + goodssums::Millionths(QStringLiteral("NULL"))).toLongLong(),
+             0);
   }
 };
 

@@ -2,13 +2,12 @@
 // to the sums taken anew, and giving the paid amounts of the lines themselves for every
 // period and warehouse, odd dates and letter-case variants included.
 
-#include "stock/paid_sums.h"
+#include <QTest>
 
 #include "goods/test_rules_fixture.h"
 #include "platform/db/query.h"
 #include "stock/indexes.h"
-
-#include <QTest>
+#include "stock/paid_sums.h"
 
 using analysis::Period;
 using analysis::PeriodKind;
@@ -37,7 +36,8 @@ void fill(db::Connection& conn) {
     line(9, 9, QStringLiteral("2024-03-18"), QStringLiteral("总仓库"));
   }
   for (const QString& t : {QStringLiteral("ypRk"), QStringLiteral("ypck")}) {
-    const QString date = t == QStringLiteral("ypRk") ? QStringLiteral("入库日期") : QStringLiteral("出库日期");
+    const QString date =
+        t == QStringLiteral("ypRk") ? QStringLiteral("入库日期") : QStringLiteral("出库日期");
     conn.execute(QStringLiteral("update %1 set 仓库=NULL where 仓库='null'").arg(t));
     conn.execute(QStringLiteral("update %1 set 仓库='北库' where 合计=4").arg(t));  // a move
     conn.execute(QStringLiteral("update %1 set 仓库='总仓库' where 合计=4").arg(t));
@@ -50,8 +50,9 @@ void fill(db::Connection& conn) {
     conn.execute(QStringLiteral("update %1 set 已付金额='-5.5abc' where 合计=5").arg(t));
     conn.execute(QStringLiteral("update %1 set 合计='n/a' where 合计=6").arg(t));
   }
-  fixture::addLine(conn, Direction::Out, {.warehouse = QStringLiteral("zk"), .total = 1, .paid = 1,
-                                          .date = QStringLiteral("2024-03-19")});
+  fixture::addLine(
+      conn, Direction::Out,
+      {.warehouse = QStringLiteral("zk"), .total = 1, .paid = 1, .date = QStringLiteral("2024-03-19")});
   fixture::addLine(conn, Direction::Out, {.total = 50, .paid = 50, .date = QStringLiteral("2024-03-20")});
   conn.execute(QStringLiteral("delete from ypck where 合计=50"));
 }
@@ -122,17 +123,18 @@ class TestPaidSums : public QObject {
     const QDate none;
     const QDate last(2024, 3, 31);
     QTest::newRow("all time") << int(PeriodKind::AllTime) << none << none << QString() << QString();
-    QTest::newRow("March") << int(PeriodKind::Month) << none << none << QStringLiteral("3") << QStringLiteral("2024");
-    QTest::newRow("February of a leap year") << int(PeriodKind::Month) << none << none << QStringLiteral("2")
-                                             << QStringLiteral("2024");
+    QTest::newRow("March") << int(PeriodKind::Month) << none << none << QStringLiteral("3")
+                           << QStringLiteral("2024");
+    QTest::newRow("February of a leap year")
+        << int(PeriodKind::Month) << none << none << QStringLiteral("2") << QStringLiteral("2024");
     QTest::newRow("2024") << int(PeriodKind::Year) << none << none << QString() << QStringLiteral("2024");
     QTest::newRow("the last day of March") << int(PeriodKind::Day) << last << none << QString() << QString();
-    QTest::newRow("range to the 31st") << int(PeriodKind::Range) << QDate(2024, 3, 1) << last << QString()
-                                       << QString();
-    QTest::newRow("range over the odd text") << int(PeriodKind::Range) << QDate(2024, 2, 1) << QDate(2024, 12, 31)
-                                             << QString() << QString();
-    QTest::newRow("a month that is none") << int(PeriodKind::Month) << none << none << QStringLiteral("13")
-                                          << QStringLiteral("2024");
+    QTest::newRow("range to the 31st")
+        << int(PeriodKind::Range) << QDate(2024, 3, 1) << last << QString() << QString();
+    QTest::newRow("range over the odd text")
+        << int(PeriodKind::Range) << QDate(2024, 2, 1) << QDate(2024, 12, 31) << QString() << QString();
+    QTest::newRow("a month that is none")
+        << int(PeriodKind::Month) << none << none << QStringLiteral("13") << QStringLiteral("2024");
   }
 
   void paidAsTheLinesSay() {
@@ -146,8 +148,8 @@ class TestPaidSums : public QObject {
     paidsums::Rebuild(conn);
     fill(conn);
     const Period period = Period::fromPickers(PeriodKind(kind), from, month, year, from, to);
-    for (const QString& warehouse : {QStringLiteral("所有仓库"), QStringLiteral("总仓库"), QStringLiteral("北库"),
-                                     QStringLiteral("zk"), QStringLiteral("北")}) {
+    for (const QString& warehouse : {QStringLiteral("所有仓库"), QStringLiteral("总仓库"),
+                                     QStringLiteral("北库"), QStringLiteral("zk"), QStringLiteral("北")}) {
       const analysis::WarehouseFilter w(warehouse);
       for (int k : {1, 2}) {
         const auto kept = paidsums::PaidBySign(conn, k, period, w);

@@ -3,11 +3,11 @@
 // is found and made anew, and a file whose sums came before the packs gets them without
 // its sums being made again (or, when it cannot be written, is read without them).
 
+#include <sqlite3.h>
+
 #include <QTest>
 #include <cstring>
 #include <limits>
-
-#include <sqlite3.h>
 
 #include "analysis_fixture.h"
 #include "stock/customer_profit.h"
@@ -263,7 +263,8 @@ class TestPartyPacks : public QObject {
           QCOMPARE(sums.recordCount(), grouped.recordCount());
           for (int r = 0; r < grouped.recordCount(); ++r)
             for (int col = 0; col < grouped.fieldCount(); ++col)
-              QVERIFY2(sums.value(r, col) == grouped.value(r, col), dropTable ? "no pack table" : "packs kept");
+              QVERIFY2(sums.value(r, col) == grouped.value(r, col),
+                       dropTable ? "no pack table" : "packs kept");
         }
       sqlite3_set_authorizer(c.handle(), nullptr, nullptr);
     }

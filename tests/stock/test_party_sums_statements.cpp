@@ -3,7 +3,6 @@
 // sums serve, and the filters they cannot serve read the lines.
 
 #include <QTest>
-
 #include <cmath>
 #include <cstring>
 
@@ -65,7 +64,8 @@ void addShop(db::Connection& c) {
   c.execute(QStringLiteral("update ypck set 仓库='东仓' where 合计=2 and 商品编码='N1'"));
   c.execute(QStringLiteral("insert into KhGHS (Peocode, PeoTel, Peotype) values ('Ann', '123', '1')"));
   c.execute(QStringLiteral("insert into userinfo (userId, userPass, userName) values ('zs', '', '张三')"));
-  c.execute(QStringLiteral("insert into hkjl (HKRQ, HKJE, HDLX, JSR) values ('2024-03-20', 50, '客户还款', '赵六')"));
+  c.execute(QStringLiteral(
+      "insert into hkjl (HKRQ, HKJE, HDLX, JSR) values ('2024-03-20', 50, '客户还款', '赵六')"));
 }
 
 // Cell by cell: texts equal, numbers to 1e-9 (the sums add per product what the lines
@@ -133,7 +133,9 @@ void customersBesideBytes(const char* bytesOf) {
   sell(c, {.code = "abc", .quantity = 1, .total = 7, .party = "Bob"});
   sell(c, {.code = "abc", .quantity = 2, .total = 50, .party = QString::fromUtf8(bytesOf)});
   c.execute(QStringLiteral("update ypck set 出库数量=NULL, 客户=cast(客户 as blob) where 合计=50"));
-  QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sum_party WHERE typeof(party)='blob' AND odd")).toInt(), 1);
+  QCOMPARE(
+      c.scalar(QStringLiteral("SELECT count(*) FROM sum_party WHERE typeof(party)='blob' AND odd")).toInt(),
+      1);
   // Cell texts row by row, in one order: the bytes and the text show alike.
   const auto rows = [](db::Query& q) {
     QStringList out;
@@ -141,9 +143,9 @@ void customersBesideBytes(const char* bytesOf) {
       QStringList cells;
       for (int col = 0; col < q.fieldCount(); ++col) {
         const QVariant v = q.value(r, col);
-        cells << (v.isNull() ? QStringLiteral("NULL")
+        cells << (v.isNull()                        ? QStringLiteral("NULL")
                   : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
-                                                     : v.toString());
+                                                    : v.toString());
       }
       out << cells.join(u'|');
     }
@@ -210,8 +212,13 @@ class TestPartySumsStatements : public QObject {
         }
 
     // The totals live in the connection's temp schema, never in the file.
-    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'party_totals%'")).toInt(), 0);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_schema WHERE name LIKE 'party_totals%'")).toInt(), 2);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'party_totals%'"))
+                 .toInt(),
+             0);
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_schema WHERE name LIKE 'party_totals%'"))
+            .toInt(),
+        2);
 
     // A month reads the lines.
     profitviews::Filters f;

@@ -5,14 +5,13 @@
 // the passes gathered into the scratch table (sumssets::Gather), column for column,
 // transfers included.
 
-#include "stock/product_period_sums.h"
+#include <QTest>
 
 #include "goods/test_rules_fixture.h"
 #include "platform/db/query.h"
 #include "stock/goods_sums.h"
+#include "stock/product_period_sums.h"
 #include "stock/sums_sets.h"
-
-#include <QTest>
 
 using analysis::Period;
 using analysis::PeriodKind;
@@ -23,22 +22,30 @@ namespace {
 
 void fill(db::Connection& conn) {
   const QString north = QStringLiteral("北库");
-  const QStringList codes = {QStringLiteral("A1"), QStringLiteral("a1"), QStringLiteral("B2"), QStringLiteral("C3")};
-  const QStringList dates = {QStringLiteral("2023-01-05"), QStringLiteral("2023-06-30 09:00:00"),
-                             QStringLiteral("2024-02-29"), QStringLiteral("2024-03-31"),
-                             QStringLiteral("2024-03-31 18:00:00"), QStringLiteral("2024-12-31"),
-                             QStringLiteral("2025-01-01"), QStringLiteral("2025-07-15"), QString()};
+  const QStringList codes = {QStringLiteral("A1"), QStringLiteral("a1"), QStringLiteral("B2"),
+                             QStringLiteral("C3")};
+  const QStringList dates = {
+      QStringLiteral("2023-01-05"), QStringLiteral("2023-06-30 09:00:00"), QStringLiteral("2024-02-29"),
+      QStringLiteral("2024-03-31"), QStringLiteral("2024-03-31 18:00:00"), QStringLiteral("2024-12-31"),
+      QStringLiteral("2025-01-01"), QStringLiteral("2025-07-15"),          QString()};
   int i = 0;
   for (const QString& date : dates) {
     for (const QString& code : codes) {
       ++i;
-      const QString warehouse = i % 3 == 0 ? north : (i % 3 == 1 ? QStringLiteral("总仓库") : QStringLiteral("总仓库 "));
+      const QString warehouse =
+          i % 3 == 0 ? north : (i % 3 == 1 ? QStringLiteral("总仓库") : QStringLiteral("总仓库 "));
       const double quantity = i % 5 == 0 ? -1 : 1 + i % 4;
-      buy(conn, {.code = code, .quantity = quantity, .warehouse = warehouse, .total = quantity * (1.1 + i % 3),
+      buy(conn, {.code = code,
+                 .quantity = quantity,
+                 .warehouse = warehouse,
+                 .total = quantity * (1.1 + i % 3),
                  .date = date});
       if (i % 2 == 0)
-        sell(conn, {.code = code, .quantity = quantity / 2, .warehouse = i % 4 == 0 ? QStringLiteral("北库") : QStringLiteral("总仓库"),
-                    .total = quantity * 2.05, .date = date});
+        sell(conn, {.code = code,
+                    .quantity = quantity / 2,
+                    .warehouse = i % 4 == 0 ? QStringLiteral("北库") : QStringLiteral("总仓库"),
+                    .total = quantity * 2.05,
+                    .date = date});
     }
   }
   conn.execute(QStringLiteral("update ypRk set 入库日期=NULL where 入库日期=''"));
@@ -90,14 +97,16 @@ QStringList grouped(db::Connection& conn, const Period& period, const analysis::
   s.text.chop(2);
   const QString one = hasPeriod ? QStringLiteral("1") : QString();
   const QString two = hasPeriod ? QStringLiteral("2") : QString();
-  QStringList columns = {QStringLiteral("ckw.q") + one, QStringLiteral("ckw.a") + one, QStringLiteral("rkw.q") + one,
-                         QStringLiteral("rkw.a") + one, QStringLiteral("rkw.q") + two, QStringLiteral("rkw.a") + two,
-                         QStringLiteral("rkw.q"),       QStringLiteral("rkw.a"),       QStringLiteral("rkw.qp"),
-                         QStringLiteral("rkw.ap"),      QStringLiteral("rka.qp"),      QStringLiteral("rka.ap")};
+  QStringList columns = {
+      QStringLiteral("ckw.q") + one, QStringLiteral("ckw.a") + one, QStringLiteral("rkw.q") + one,
+      QStringLiteral("rkw.a") + one, QStringLiteral("rkw.q") + two, QStringLiteral("rkw.a") + two,
+      QStringLiteral("rkw.q"),       QStringLiteral("rkw.a"),       QStringLiteral("rkw.qp"),
+      QStringLiteral("rkw.ap"),      QStringLiteral("rka.qp"),      QStringLiteral("rka.ap")};
   // The sums hold whole millionths: back to them, exactly.
   for (QString& c : columns) c = QStringLiteral("CAST(round(%1*1000000) AS INTEGER)").arg(c);
   s.text += QStringLiteral(" SELECT ckw.pid, ") + columns.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM ckw LEFT JOIN rkw ON rkw.pid=ckw.pid LEFT JOIN rka ON rka.pid=ckw.pid WHERE ckw.n") +
+            QStringLiteral(
+                " FROM ckw LEFT JOIN rkw ON rkw.pid=ckw.pid LEFT JOIN rka ON rka.pid=ckw.pid WHERE ckw.n") +
             one + QStringLiteral(">0");
   db::Query q(&conn);
   q.open(s.text, s.params);
@@ -175,21 +184,21 @@ class TestProductPeriodSums : public QObject {
     QTest::addColumn<QString>("year");
     const QDate none;
     QTest::newRow("all time") << int(PeriodKind::AllTime) << none << none << QString() << QString();
-    QTest::newRow("an early month: read up to its end") << int(PeriodKind::Month) << none << none
-                                                        << QStringLiteral("1") << QStringLiteral("2023");
-    QTest::newRow("a late month: the whole less what follows") << int(PeriodKind::Month) << none << none
-                                                               << QStringLiteral("12") << QStringLiteral("2024");
+    QTest::newRow("an early month: read up to its end")
+        << int(PeriodKind::Month) << none << none << QStringLiteral("1") << QStringLiteral("2023");
+    QTest::newRow("a late month: the whole less what follows")
+        << int(PeriodKind::Month) << none << none << QStringLiteral("12") << QStringLiteral("2024");
     QTest::newRow("March 2024") << int(PeriodKind::Month) << none << none << QStringLiteral("3")
                                 << QStringLiteral("2024");
     QTest::newRow("a year") << int(PeriodKind::Year) << none << none << QString() << QStringLiteral("2024");
-    QTest::newRow("a day with a time on it") << int(PeriodKind::Day) << QDate(2024, 3, 31) << none << QString()
-                                             << QString();
-    QTest::newRow("a range to that day") << int(PeriodKind::Range) << QDate(2024, 1, 1) << QDate(2024, 3, 31)
-                                         << QString() << QString();
-    QTest::newRow("a range near the start") << int(PeriodKind::Range) << QDate(2023, 1, 1) << QDate(2023, 6, 30)
-                                            << QString() << QString();
-    QTest::newRow("a month with nothing sold") << int(PeriodKind::Month) << none << none << QStringLiteral("8")
-                                               << QStringLiteral("2024");
+    QTest::newRow("a day with a time on it")
+        << int(PeriodKind::Day) << QDate(2024, 3, 31) << none << QString() << QString();
+    QTest::newRow("a range to that day")
+        << int(PeriodKind::Range) << QDate(2024, 1, 1) << QDate(2024, 3, 31) << QString() << QString();
+    QTest::newRow("a range near the start")
+        << int(PeriodKind::Range) << QDate(2023, 1, 1) << QDate(2023, 6, 30) << QString() << QString();
+    QTest::newRow("a month with nothing sold")
+        << int(PeriodKind::Month) << none << none << QStringLiteral("8") << QStringLiteral("2024");
   }
 
   void asTheEngineGroupsThem() {
@@ -202,7 +211,8 @@ class TestProductPeriodSums : public QObject {
     db::Connection& conn = data.conn();
     fill(conn);
     const Period period = Period::fromPickers(PeriodKind(kind), from, month, year, from, to);
-    for (const QString& warehouse : {QStringLiteral("所有仓库"), QStringLiteral("总仓库"), QStringLiteral("北库")}) {
+    for (const QString& warehouse :
+         {QStringLiteral("所有仓库"), QStringLiteral("总仓库"), QStringLiteral("北库")}) {
       const analysis::WarehouseFilter w(warehouse);
       const QStringList expected = grouped(conn, period, w);
       QCOMPARE(rowByRow(conn, period, w), expected);

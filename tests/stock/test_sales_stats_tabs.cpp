@@ -47,9 +47,7 @@ struct Tabs : StockTab {
   QCheckBox* content(const QString& group, int i) const {
     return w<QCheckBox>(QStringLiteral("%1_%2").arg(group).arg(i));
   }
-  QVariant cell(int row, const QString& field) const {
-    return list().value(row, list().fieldIndex(field));
-  }
+  QVariant cell(int row, const QString& field) const { return list().value(row, list().fieldIndex(field)); }
 };
 
 }  // namespace

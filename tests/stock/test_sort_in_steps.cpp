@@ -1,12 +1,11 @@
 // The sort in steps gives std::sort's order (std::stable_sort's when asked), whatever
 // the length against the slice, and lets the caller in between the steps.
 
-#include "stock/sort_in_steps.h"
-
 #include <QtTest>
-
 #include <random>
 #include <utility>
+
+#include "stock/sort_in_steps.h"
 
 class TestSortInSteps : public QObject {
   Q_OBJECT
@@ -36,12 +35,14 @@ class TestSortInSteps : public QObject {
     std::stable_sort(stable.begin(), stable.end(), byKey);
     auto inSteps = v;
     int calls = 0;
-    sortInSteps(inSteps, byKey, [&] { ++calls; }, true, size_t(slice));
+    sortInSteps(
+        inSteps, byKey, [&] { ++calls; }, true, size_t(slice));
     QCOMPARE(inSteps, stable);
     if (length > slice) QVERIFY(calls >= (length + slice - 1) / slice);
 
     auto plain = v;
-    sortInSteps(plain, byKey, [] {}, false, size_t(slice));
+    sortInSteps(
+        plain, byKey, [] {}, false, size_t(slice));
     QVERIFY(std::is_sorted(plain.begin(), plain.end(), byKey));
     std::sort(plain.begin(), plain.end());
     auto all = v;

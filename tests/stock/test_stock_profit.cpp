@@ -3,11 +3,10 @@
 // December and of a year, the stock-sign and movement conditions, rounding and titles.
 // Figures are checked in both forms of the statement.
 
-#include "analysis_fixture.h"
-
 #include <QTest>
-
 #include <cmath>
+
+#include "analysis_fixture.h"
 
 using fixture::Line;
 using fixture::Transfer;
@@ -23,10 +22,10 @@ bool near(const QVariant& v, double expected) {
   return !v.isNull() && std::abs(v.toDouble() - expected) < 1e-9 * std::max(1.0, std::abs(expected));
 }
 
-#define CHECK_FIGURE(row, column, expected)                                                                \
-  QVERIFY2(near((row).value(QStringLiteral(column)), (expected)),                                         \
-           qPrintable(QStringLiteral("%1 = %2, expected %3")                                                \
-                          .arg(QStringLiteral(column), (row).value(QStringLiteral(column)).toString())   \
+#define CHECK_FIGURE(row, column, expected)                                                            \
+  QVERIFY2(near((row).value(QStringLiteral(column)), (expected)),                                      \
+           qPrintable(QStringLiteral("%1 = %2, expected %3")                                           \
+                          .arg(QStringLiteral(column), (row).value(QStringLiteral(column)).toString()) \
                           .arg(expected)))
 
 void addFormRows() {
@@ -79,11 +78,15 @@ class TestStockProfit : public QObject {
     // 6. Never bought: cost 0, the whole amount is profit.
     fixture::sell(c, {.code = "P6", .quantity = 3, .total = 45, .date = march});
 
-    const auto rows = fixture::run(c, fixture::allProducts(QStringLiteral("总仓库"), fixture::month(2024, 3)), form);
-    const QList<std::tuple<QString, double, double>> expected = {
-        {"P1", 4 * 10.0, 100 - 40.0},       {"P2", 6 * 250.0 / 15, 150 - 100.0}, {"P3", 5 * 26.0, 100 - 130.0},
-        {"P4", 15.0, 40 - 15.0},            {"P7", 10.0, 25 - 10.0},             {"P5", 2 * 13.2, 60 - 26.4},
-        {"P6", 0.0, 45.0}};
+    const auto rows =
+        fixture::run(c, fixture::allProducts(QStringLiteral("总仓库"), fixture::month(2024, 3)), form);
+    const QList<std::tuple<QString, double, double>> expected = {{"P1", 4 * 10.0, 100 - 40.0},
+                                                                 {"P2", 6 * 250.0 / 15, 150 - 100.0},
+                                                                 {"P3", 5 * 26.0, 100 - 130.0},
+                                                                 {"P4", 15.0, 40 - 15.0},
+                                                                 {"P7", 10.0, 25 - 10.0},
+                                                                 {"P5", 2 * 13.2, 60 - 26.4},
+                                                                 {"P6", 0.0, 45.0}};
     for (const auto& [code, cost, profit] : expected) {
       QVERIFY2(rows.contains(code), qPrintable(code));
       CHECK_FIGURE(rows[code], "销售成本", cost);
@@ -109,7 +112,8 @@ class TestStockProfit : public QObject {
     // Moved only in the other warehouse: empty warehouse sums, zero stock here.
     fixture::buy(c, {.code = "P9", .quantity = 2, .total = 8, .date = "2024-03-02", .warehouse = "东仓"});
 
-    const auto main = fixture::run(c, fixture::allProducts(QStringLiteral("总仓库"), fixture::month(2024, 3)), form);
+    const auto main =
+        fixture::run(c, fixture::allProducts(QStringLiteral("总仓库"), fixture::month(2024, 3)), form);
     const fixture::Row& p8 = main["P8"];
     CHECK_FIGURE(p8, "仓库库存数", 3.0);
     CHECK_FIGURE(p8, "仓库库存金额", 30.0);
@@ -130,13 +134,15 @@ class TestStockProfit : public QObject {
     CHECK_FIGURE(p9, "仓库库存数", 0.0);
     CHECK_FIGURE(p9, "所有仓库累计库存数", 2.0);
 
-    const auto east = fixture::run(c, fixture::allProducts(QStringLiteral("东仓"), fixture::month(2024, 3)), form);
+    const auto east =
+        fixture::run(c, fixture::allProducts(QStringLiteral("东仓"), fixture::month(2024, 3)), form);
     CHECK_FIGURE(east["P8"], "仓库库存数", 9.0);
     CHECK_FIGURE(east["P8"], "仓库库存金额", 270.0);
     CHECK_FIGURE(east["P8"], "仓库利润", 50.0);
 
     // All warehouses: transfers in and out cancel out.
-    const auto all = fixture::run(c, fixture::allProducts(QStringLiteral("所有仓库"), fixture::month(2024, 3)), form);
+    const auto all =
+        fixture::run(c, fixture::allProducts(QStringLiteral("所有仓库"), fixture::month(2024, 3)), form);
     CHECK_FIGURE(all["P8"], "仓库库存数", 12.0);
     CHECK_FIGURE(all["P8"], "仓库库存金额", 240.0);
     CHECK_FIGURE(all["P8"], "仓库利润", 100.0);
@@ -167,7 +173,8 @@ class TestStockProfit : public QObject {
       // all purchases 22 for 280.
       QTest::addRow("december, %s", f) << form << fixture::month(2024, 12) << 5.0 << 10 + 5 - 1 - 2 - 3.0
                                        << std::round(9 * 280.0 / 22 * 100) / 100;
-      QTest::addRow("year to date, %s", f) << form << year << 5.0 << 9.0 << std::round(9 * 280.0 / 22 * 100) / 100;
+      QTest::addRow("year to date, %s", f)
+          << form << year << 5.0 << 9.0 << std::round(9 * 280.0 / 22 * 100) / 100;
     }
   }
   void periodEndStock() {
@@ -205,17 +212,18 @@ class TestStockProfit : public QObject {
     QTest::addColumn<QStringList>("codes");
     for (Form form : {Form::Fast, Form::Reference}) {
       const char* f = form == Form::Fast ? "fast" : "reference";
-      QTest::addRow("moved in March, %s", f) << form << false << false << false << QString()
-                                             << QStringList{"M1", "M3", "M4"};
-      QTest::addRow("sold to a customer, %s", f) << form << false << false << false << QStringLiteral("张")
-                                                 << QStringList{"M3", "M4"};
-      QTest::addRow("stock above zero, %s", f) << form << true << false << false << QString()
-                                               << QStringList{"M1", "M2"};
-      QTest::addRow("stock zero, %s", f) << form << false << true << false << QString() << QStringList{"M3", "M4"};
-      QTest::addRow("stock below zero, %s", f) << form << false << false << true << QString()
-                                               << QStringList{"M5"};
-      QTest::addRow("all three, %s", f) << form << true << true << true << QString()
-                                        << QStringList{"M1", "M2", "M3", "M4", "M5"};
+      QTest::addRow("moved in March, %s", f)
+          << form << false << false << false << QString() << QStringList{"M1", "M3", "M4"};
+      QTest::addRow("sold to a customer, %s", f)
+          << form << false << false << false << QStringLiteral("张") << QStringList{"M3", "M4"};
+      QTest::addRow("stock above zero, %s", f)
+          << form << true << false << false << QString() << QStringList{"M1", "M2"};
+      QTest::addRow("stock zero, %s", f)
+          << form << false << true << false << QString() << QStringList{"M3", "M4"};
+      QTest::addRow("stock below zero, %s", f)
+          << form << false << false << true << QString() << QStringList{"M5"};
+      QTest::addRow("all three, %s", f)
+          << form << true << true << true << QString() << QStringList{"M1", "M2", "M3", "M4", "M5"};
     }
   }
   void rowConditions() {
@@ -227,8 +235,8 @@ class TestStockProfit : public QObject {
     QFETCH(QStringList, codes);
     fixture::AnalysisDatabase db;
     auto& c = db.conn();
-    fixture::buy(c, {.code = "M1", .quantity = 2, .total = 2, .date = "2024-03-03"});   // stock 2, moved
-    fixture::buy(c, {.code = "M2", .quantity = 2, .total = 2, .date = "2024-01-03"});   // stock 2, idle
+    fixture::buy(c, {.code = "M1", .quantity = 2, .total = 2, .date = "2024-03-03"});  // stock 2, moved
+    fixture::buy(c, {.code = "M2", .quantity = 2, .total = 2, .date = "2024-01-03"});  // stock 2, idle
     fixture::buy(c, {.code = "M3", .quantity = 1, .total = 1, .date = "2024-01-03"});
     fixture::sell(c, {.code = "M3", .quantity = 1, .total = 5, .date = "2024-03-03", .party = "张三"});
     fixture::buy(c, {.code = "M4", .quantity = 1, .total = 1, .date = "2024-01-03"});  // sent away in March
@@ -284,7 +292,8 @@ class TestStockProfit : public QObject {
     fixture::buy(c, {.code = "R2", .quantity = 1.00015, .total = 2.675});
     fixture::buy(c, {.code = "R3", .quantity = 0.5, .total = 0.125});
     fixture::buy(c, {.code = "R3", .quantity = 0.00025, .total = 0.0});
-    const auto rows = fixture::run(c, fixture::allProducts(QStringLiteral("所有仓库"), fixture::allTime()), form);
+    const auto rows =
+        fixture::run(c, fixture::allProducts(QStringLiteral("所有仓库"), fixture::allTime()), form);
     CHECK_FIGURE(rows["R1"], "仓库进货数量", 1.0);
     CHECK_FIGURE(rows["R2"], "仓库进货数量", 1.0002);
     CHECK_FIGURE(rows["R1"], "仓库进货金额", 2.66);
@@ -308,7 +317,8 @@ class TestStockProfit : public QObject {
     stockprofit::Open(q, fixture::allProducts(QStringLiteral("总仓库"), fixture::allTime()), form);
     QStringList got;
     for (int r = 0; r < q.recordCount(); ++r)
-      got << q.text(r, 3) + u'/' + q.text(r, 2) + u'=' + q.text(r, q.fieldIndex(QStringLiteral("仓库进货数量")));
+      got << q.text(r, 3) + u'/' + q.text(r, 2) + u'=' +
+                 q.text(r, q.fieldIndex(QStringLiteral("仓库进货数量")));
     QCOMPARE(got, (QStringList{"K3/=", "K'2/=3", "K1/=1", "K1/大=2"}));
 
     Filters typed;
@@ -330,8 +340,10 @@ class TestStockProfit : public QObject {
     QCOMPARE(w.partyTitle, QStringLiteral("张三李四"));
     QCOMPARE(w.warehouseCaption, QStringLiteral("总仓库"));
     const QString text = f.warehouse;
-    QCOMPARE(stockprofit::ColumnTitle(QStringLiteral("进货数量"), w, text), QStringLiteral("进货统计|总 仓库3月进货数"));
-    QCOMPARE(stockprofit::ColumnTitle(QStringLiteral("仓库进货数量"), w, text), QStringLiteral("进货统计|总仓库进货数"));
+    QCOMPARE(stockprofit::ColumnTitle(QStringLiteral("进货数量"), w, text),
+             QStringLiteral("进货统计|总 仓库3月进货数"));
+    QCOMPARE(stockprofit::ColumnTitle(QStringLiteral("仓库进货数量"), w, text),
+             QStringLiteral("进货统计|总仓库进货数"));
     QCOMPARE(stockprofit::ColumnTitle(QStringLiteral("出货金额"), w, text),
              QStringLiteral("销售统计|张三李四总 仓库3月出货金额"));
     QCOMPARE(stockprofit::ColumnTitle(QStringLiteral("仓库销售成本"), w, text),

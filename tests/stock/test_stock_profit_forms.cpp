@@ -3,12 +3,11 @@
 // timed lines, lines without quantity or total, products that moved only in another
 // warehouse, and with the analysis indexes present or not.
 
+#include <QTest>
+#include <cmath>
+
 #include "analysis_fixture.h"
 #include "stock/indexes.h"
-
-#include <QTest>
-
-#include <cmath>
 
 using fixture::Line;
 using stockprofit::Filters;
@@ -18,7 +17,7 @@ Q_DECLARE_METATYPE(stockprofit::Filters)
 namespace {
 
 void fill(db::Connection& c) {
-  const QStringList months = {"2023-11-20", "2024-01-15", "2024-02-29", "2024-03-01", "2024-03-10",
+  const QStringList months = {"2023-11-20",          "2024-01-15", "2024-02-29", "2024-03-01", "2024-03-10",
                               "2024-03-31 17:45:00", "2024-06-30", "2024-12-31", "2025-01-01"};
   const QStringList stores = {"总仓库", "东仓", "总仓库", "西 仓"};
   // Six ordinary products, two with an empty spec and one spec shared by two codes.
@@ -29,20 +28,37 @@ void fill(db::Connection& c) {
       const QString day = months[(i * (p + 2)) % months.size()];
       const QString store = stores[(i + p) % stores.size()];
       const double q = 1 + (i * 7 + p * 3) % 11 + (i % 4 == 0 ? 0.5 : 0);
-      fixture::buy(c, {.code = code, .quantity = q, .total = q * (3 + p) + 0.01 * i, .date = day, .warehouse = store,
+      fixture::buy(c, {.code = code,
+                       .quantity = q,
+                       .total = q * (3 + p) + 0.01 * i,
+                       .date = day,
+                       .warehouse = store,
                        .spec = spec});
       if (i % 3 != 1)
-        fixture::sell(c, {.code = code, .quantity = q / 2 + i % 3, .total = q * (5 + p) + 0.03 * i,
-                          .date = months[(i * 5 + p) % months.size()], .warehouse = stores[(i + 2 * p) % stores.size()],
-                          .spec = spec, .party = i % 2 ? "张三" : "李四", .clerk = p % 2 ? "员工01" : "员工02"});
+        fixture::sell(c, {.code = code,
+                          .quantity = q / 2 + i % 3,
+                          .total = q * (5 + p) + 0.03 * i,
+                          .date = months[(i * 5 + p) % months.size()],
+                          .warehouse = stores[(i + 2 * p) % stores.size()],
+                          .spec = spec,
+                          .party = i % 2 ? "张三" : "李四",
+                          .clerk = p % 2 ? "员工01" : "员工02"});
       if (i % 4 == 2)
-        fixture::transfer(c, {.code = code, .quantity = 1.0 + i % 3, .from = store,
-                              .to = stores[(i + p + 1) % stores.size()], .date = months[(i + p) % months.size()],
+        fixture::transfer(c, {.code = code,
+                              .quantity = 1.0 + i % 3,
+                              .from = store,
+                              .to = stores[(i + p + 1) % stores.size()],
+                              .date = months[(i + p) % months.size()],
                               .spec = spec});
     }
     // Returns: a purchase return and a sales return.
-    fixture::buy(c, {.code = code, .quantity = -2, .total = -2.0 * (3 + p), .date = "2024-03-12", .spec = spec});
-    fixture::sell(c, {.code = code, .quantity = -1, .total = -1.0 * (5 + p), .date = "2024-03-15", .spec = spec,
+    fixture::buy(c,
+                 {.code = code, .quantity = -2, .total = -2.0 * (3 + p), .date = "2024-03-12", .spec = spec});
+    fixture::sell(c, {.code = code,
+                      .quantity = -1,
+                      .total = -1.0 * (5 + p),
+                      .date = "2024-03-15",
+                      .spec = spec,
                       .party = "张三"});
   }
   // Moved only in 东仓; only returned in 总仓库; only transferred into 总仓库; never bought.
@@ -54,14 +70,18 @@ void fill(db::Connection& c) {
   fixture::buy(c, {.code = "T1", .quantity = 6, .total = 30, .date = "2024-01-03", .warehouse = "东仓"});
   fixture::sell(c, {.code = "S1", .quantity = 2, .total = 18, .date = "2024-03-20", .party = "王五"});
   // Undated lines, lines without quantity or total, and a product with a NULL class.
-  c.execute(QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 仓库) "
-                           "VALUES ('杯具', '茶杯', '', 'C1', 3, 9, '总仓库')"));
-  c.execute(QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
-                           "VALUES ('杯具', '茶杯', '', 'N1', NULL, 12, '2024-03-04', '总仓库')"));
-  c.execute(QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
-                           "VALUES ('杯具', '茶杯', '', 'N2', 4, NULL, '2024-03-04', '总仓库')"));
-  c.execute(QStringLiteral("INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库) "
-                           "VALUES ('杯具', '茶杯', '', 'N1', NULL, NULL, '2024-03-06', '总仓库')"));
+  c.execute(
+      QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 仓库) "
+                     "VALUES ('杯具', '茶杯', '', 'C1', 3, 9, '总仓库')"));
+  c.execute(QStringLiteral(
+      "INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
+      "VALUES ('杯具', '茶杯', '', 'N1', NULL, 12, '2024-03-04', '总仓库')"));
+  c.execute(QStringLiteral(
+      "INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 合计, 入库日期, 仓库) "
+      "VALUES ('杯具', '茶杯', '', 'N2', 4, NULL, '2024-03-04', '总仓库')"));
+  c.execute(QStringLiteral(
+      "INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计, 出库日期, 仓库) "
+      "VALUES ('杯具', '茶杯', '', 'N1', NULL, NULL, '2024-03-06', '总仓库')"));
   fixture::buy(c, {.code = "X1", .quantity = 1, .total = 1, .date = "2024-03-04", .productClass = QString()});
   // Lines dated in the future, past the end of a period that has not ended yet.
   fixture::buy(c, {.code = "C2", .quantity = 3, .total = 33, .date = "2100-01-01", .spec = "规格0"});
@@ -122,9 +142,11 @@ class TestStockProfitForms : public QObject {
   void sameRowsAndFigures_data() {
     QTest::addColumn<Filters>("filters");
     using analysis::PeriodKind;
-    const QList<std::pair<const char*, PeriodKind>> periods = {
-        {"day", PeriodKind::Day},     {"month", PeriodKind::Month},          {"year", PeriodKind::Year},
-        {"range", PeriodKind::Range}, {"all time", PeriodKind::AllTime}};
+    const QList<std::pair<const char*, PeriodKind>> periods = {{"day", PeriodKind::Day},
+                                                               {"month", PeriodKind::Month},
+                                                               {"year", PeriodKind::Year},
+                                                               {"range", PeriodKind::Range},
+                                                               {"all time", PeriodKind::AllTime}};
     for (const char* w : {"总仓库", "东仓", "西 仓", "所有仓库", "", "无此仓库"})
       for (const auto& [name, kind] : periods)
         QTest::addRow("%s, %s", w, name) << filters(QString::fromUtf8(w), periodOf(kind));
@@ -142,7 +164,8 @@ class TestStockProfitForms : public QObject {
     party.period = periodOf(PeriodKind::AllTime);
     QTest::newRow("customer, all warehouses, all time") << party;
     Filters product = moved;
-    product.product = {QStringLiteral("杯"), QStringLiteral("茶"), QStringLiteral("规格1"), QStringLiteral("C")};
+    product.product = {QStringLiteral("杯"), QStringLiteral("茶"), QStringLiteral("规格1"),
+                       QStringLiteral("C")};
     QTest::newRow("product") << product;
     for (const char* w : {"总仓库", "所有仓库"}) {
       Filters signs = filters(QString::fromUtf8(w), periodOf(PeriodKind::AllTime), false);
@@ -165,7 +188,8 @@ class TestStockProfitForms : public QObject {
       db::Query reference(&db.conn()), fast(&db.conn());
       stockprofit::Open(reference, filters, stockprofit::Form::Reference);
       stockprofit::Open(fast, filters, stockprofit::Form::Fast);
-      QVERIFY(reference.recordCount() > 0 || filters.warehouse == QLatin1String("无此仓库") || !filters.allProducts);
+      QVERIFY(reference.recordCount() > 0 || filters.warehouse == QLatin1String("无此仓库") ||
+              !filters.allProducts);
       const QString diff = differences(reference, fast);
       QVERIFY2(diff.isEmpty(), qPrintable(diff));
       // The same as one statement that groups the sums itself.

@@ -2,17 +2,16 @@
 // view shows with their widths and footers, the find panel's filters and the key map.
 
 #include <QDateEdit>
-#include <QLabel>
-#include <QSignalSpy>
-
-#include "stock_tab_fixture.h"
-#include "platform/report/report.h"
-#include "platform/spreadsheet/oleexcel.h"
-
 #include <QFileInfo>
+#include <QLabel>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include "platform/report/report.h"
+#include "platform/spreadsheet/oleexcel.h"
+#include "stock_tab_fixture.h"
 
 using fixture::StockTab;
 

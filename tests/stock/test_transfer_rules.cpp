@@ -106,22 +106,53 @@ class TestTransferRules : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("quantity empty") << "quantity" << "" << "调拨数量输入有误,应为数字！";
-    QTest::newRow("quantity point") << "quantity" << "." << "调拨数量输入有误,应为数字！";
-    QTest::newRow("quantity letters") << "quantity" << "abc" << "调拨数量输入有误,应为数字！";
-    QTest::newRow("quantity 0") << "quantity" << "0" << "调拨数量应大于0！";
-    QTest::newRow("quantity below the unit") << "quantity" << "0.00004" << "调拨数量应大于0！";
-    QTest::newRow("quantity negative") << "quantity" << "-2" << "调拨数量应大于0！";
-    QTest::newRow("price point") << "price" << "." << "调拨单价输入有误,应为数字！";
-    QTest::newRow("price letters") << "price" << "abc" << "调拨单价输入有误,应为数字！";
-    QTest::newRow("price decimal comma") << "price" << "1,5" << "调拨单价输入有误,应为数字！";
-    QTest::newRow("price negative") << "price" << "-1" << "调拨单价不能小于0！";
-    QTest::newRow("source empty") << "source" << " " << "调出仓库不能为空！";
-    QTest::newRow("destination empty") << "destination" << "" << "调入仓库不能为空！";
-    QTest::newRow("same warehouses") << "destination" << "总仓库" << "调出仓库和调入仓库不能相同";
-    QTest::newRow("same warehouses, blanks") << "source" << " 分店 " << "调出仓库和调入仓库不能相同";
-    QTest::newRow("unknown code") << "code" << "NOPE" << "您输入的商品编码不存在，请重新输入";
-    QTest::newRow("destination too long") << "destination" << QString(21, u'仓') << "调入仓库不能超过20个字符";
+    QTest::newRow("quantity empty") << "quantity"
+                                    << ""
+                                    << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity point") << "quantity"
+                                    << "."
+                                    << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity letters") << "quantity"
+                                      << "abc"
+                                      << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity 0") << "quantity"
+                                << "0"
+                                << "调拨数量应大于0！";
+    QTest::newRow("quantity below the unit") << "quantity"
+                                             << "0.00004"
+                                             << "调拨数量应大于0！";
+    QTest::newRow("quantity negative") << "quantity"
+                                       << "-2"
+                                       << "调拨数量应大于0！";
+    QTest::newRow("price point") << "price"
+                                 << "."
+                                 << "调拨单价输入有误,应为数字！";
+    QTest::newRow("price letters") << "price"
+                                   << "abc"
+                                   << "调拨单价输入有误,应为数字！";
+    QTest::newRow("price decimal comma") << "price"
+                                         << "1,5"
+                                         << "调拨单价输入有误,应为数字！";
+    QTest::newRow("price negative") << "price"
+                                    << "-1"
+                                    << "调拨单价不能小于0！";
+    QTest::newRow("source empty") << "source"
+                                  << " "
+                                  << "调出仓库不能为空！";
+    QTest::newRow("destination empty") << "destination"
+                                       << ""
+                                       << "调入仓库不能为空！";
+    QTest::newRow("same warehouses") << "destination"
+                                     << "总仓库"
+                                     << "调出仓库和调入仓库不能相同";
+    QTest::newRow("same warehouses, blanks") << "source"
+                                             << " 分店 "
+                                             << "调出仓库和调入仓库不能相同";
+    QTest::newRow("unknown code") << "code"
+                                  << "NOPE"
+                                  << "您输入的商品编码不存在，请重新输入";
+    QTest::newRow("destination too long")
+        << "destination" << QString(21, u'仓') << "调入仓库不能超过20个字符";
     QTest::newRow("handler too long") << "handler" << QString(51, u'人') << "经手人不能超过50个字符";
     QTest::newRow("remark too long") << "remark" << QString(51, u'x') << "备注不能超过50个字符";
   }
@@ -132,7 +163,8 @@ class TestTransferRules : public QObject {
     Transfers db;
     db.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('分店')"));
     db.buy({.quantity = 10});
-    const qint64 id = db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-01"));
+    const qint64 id =
+        db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 1, QStringLiteral("2024-01-01"));
     transfer::TransferInput in = input(QStringLiteral("总仓库"), QStringLiteral("分店"), QStringLiteral("1"));
     if (field == QLatin1String("quantity")) in.quantity = value;
     if (field == QLatin1String("price")) in.price = value;
@@ -151,7 +183,8 @@ class TestTransferRules : public QObject {
     QVERIFY(!changed.ok);
     QCOMPARE(changed.message, refusal);
     QCOMPARE(db.count(), 1);
-    QCOMPARE(db.count(QStringLiteral("调拨数量=1 and 调出仓库='总仓库' and 调入仓库='分店' and 调拨单价=2")), 1);
+    QCOMPARE(db.count(QStringLiteral("调拨数量=1 and 调出仓库='总仓库' and 调入仓库='分店' and 调拨单价=2")),
+             1);
   }
 
   // What the user may type besides plain digits is stored as the number it means.
@@ -159,7 +192,8 @@ class TestTransferRules : public QObject {
     Transfers db;
     db.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('分店')"));
     db.buy({.quantity = 20});
-    transfer::TransferInput in = input(QStringLiteral("总仓库"), QStringLiteral("分店"), QStringLiteral("１２"));
+    transfer::TransferInput in =
+        input(QStringLiteral("总仓库"), QStringLiteral("分店"), QStringLiteral("１２"));
     in.price = QStringLiteral("2。5");
     const auto r = transfer::addTransfer(db.conn(), in, false);
     QVERIFY2(r.ok, qPrintable(r.message));

@@ -170,10 +170,10 @@ class TestTransferWindow : public QObject {
   void editKeepsTheStoredPrice() {
     Window t;
     stockUp(t);
-    t.conn().execute(
-        QStringLiteral("insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品大类,商品名称,商品规格,"
-                       "商品编码,经手人,备注) values ('分店','总仓库','2024-03-01',5,11,'杯具','茶杯','小','A1',"
-                       "'超级用户','')"));
+    t.conn().execute(QStringLiteral(
+        "insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品大类,商品名称,商品规格,"
+        "商品编码,经手人,备注) values ('分店','总仓库','2024-03-01',5,11,'杯具','茶杯','小','A1',"
+        "'超级用户','')"));
     t.open();
     t.clickRow(0);
     QCOMPARE(t.w->Edit_productmoney->text(), QStringLiteral("11"));
@@ -183,7 +183,9 @@ class TestTransferWindow : public QObject {
       t.w->BtnEditCK->click();
       QCOMPARE(box.text(), QStringLiteral("调拨修改成功！"));
     }
-    QCOMPARE(t.conn().scalar(QStringLiteral("select 调拨数量*调拨单价 from ckdb where 备注='补记'")).toDouble(), 55.0);
+    QCOMPARE(
+        t.conn().scalar(QStringLiteral("select 调拨数量*调拨单价 from ckdb where 备注='补记'")).toDouble(),
+        55.0);
     QCOMPARE(shown(t, "调拨合计金额"), QStringList{QStringLiteral("55")});
 
     // A price the user types is what the row gets.
@@ -202,17 +204,39 @@ class TestTransferWindow : public QObject {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("quantity empty") << "DBSL" << "" << "调拨数量输入有误,应为数字！";
-    QTest::newRow("quantity point") << "DBSL" << "." << "调拨数量输入有误,应为数字！";
-    QTest::newRow("quantity letters") << "DBSL" << "abc" << "调拨数量输入有误,应为数字！";
-    QTest::newRow("quantity 0") << "DBSL" << "0" << "调拨数量应大于0！";
-    QTest::newRow("quantity negative") << "DBSL" << "-1" << "调拨数量应大于0！";
-    QTest::newRow("price point") << "Edit_productmoney" << "." << "调拨单价输入有误,应为数字！";
-    QTest::newRow("price letters") << "Edit_productmoney" << "abc" << "调拨单价输入有误,应为数字！";
-    QTest::newRow("price negative") << "Edit_productmoney" << "-3" << "调拨单价不能小于0！";
-    QTest::newRow("unknown code") << "Edit_productNumber" << "NOPE" << "您输入的商品编码不存在，请重新输入";
-    QTest::newRow("no destination") << "Com_drck" << "" << "调入仓库不能为空！";
-    QTest::newRow("same warehouses") << "Com_drck" << "分店" << "调出仓库和调入仓库不能相同";
+    QTest::newRow("quantity empty") << "DBSL"
+                                    << ""
+                                    << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity point") << "DBSL"
+                                    << "."
+                                    << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity letters") << "DBSL"
+                                      << "abc"
+                                      << "调拨数量输入有误,应为数字！";
+    QTest::newRow("quantity 0") << "DBSL"
+                                << "0"
+                                << "调拨数量应大于0！";
+    QTest::newRow("quantity negative") << "DBSL"
+                                       << "-1"
+                                       << "调拨数量应大于0！";
+    QTest::newRow("price point") << "Edit_productmoney"
+                                 << "."
+                                 << "调拨单价输入有误,应为数字！";
+    QTest::newRow("price letters") << "Edit_productmoney"
+                                   << "abc"
+                                   << "调拨单价输入有误,应为数字！";
+    QTest::newRow("price negative") << "Edit_productmoney"
+                                    << "-3"
+                                    << "调拨单价不能小于0！";
+    QTest::newRow("unknown code") << "Edit_productNumber"
+                                  << "NOPE"
+                                  << "您输入的商品编码不存在，请重新输入";
+    QTest::newRow("no destination") << "Com_drck"
+                                    << ""
+                                    << "调入仓库不能为空！";
+    QTest::newRow("same warehouses") << "Com_drck"
+                                     << "分店"
+                                     << "调出仓库和调入仓库不能相同";
   }
   void badInputInThePanel() {
     QFETCH(QString, box);
@@ -240,7 +264,8 @@ class TestTransferWindow : public QObject {
       (edit ? t.w->BtnEditCK : t.w->cButton_in)->click();
       QCOMPARE(answer.texts(), QStringList{message});
       QCOMPARE(t.count(), 1);
-      QCOMPARE(t.count(QStringLiteral("调拨数量=1 and 调入仓库='总仓库' and 调拨单价=2 and 商品编码='A1'")), 1);
+      QCOMPARE(t.count(QStringLiteral("调拨数量=1 and 调入仓库='总仓库' and 调拨单价=2 and 商品编码='A1'")),
+               1);
     }
   }
 
@@ -295,7 +320,8 @@ class TestTransferWindow : public QObject {
       ModalAnswer box;
       t.w->BtnEditCKClick();
       t.w->cButton_delClick();
-      QCOMPARE(box.texts(), (QStringList{QStringLiteral("当前表记录为空。"), QStringLiteral("当前表记录为空。")}));
+      QCOMPARE(box.texts(),
+               (QStringList{QStringLiteral("当前表记录为空。"), QStringLiteral("当前表记录为空。")}));
     }
     QCOMPARE(t.count(), 1);
     QCOMPARE(t.count(QStringLiteral("调拨数量=2 and 调拨单价=2")), 1);

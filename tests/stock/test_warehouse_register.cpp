@@ -35,7 +35,6 @@
 
 namespace {
 
-
 // Fills the warehouse dialog and saves; the dialog's own success box is answered.
 // Without `answerBox` the caller answers it.
 void saveInDialog(const QString& name, std::optional<bool> isDefault = std::nullopt, bool answerBox = true) {

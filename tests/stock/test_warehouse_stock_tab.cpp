@@ -36,7 +36,8 @@ struct Tab : StockTab {
   }
   QStringList titles() const {
     QStringList out;
-    for (const grid::ColumnSpec& c : frame->warehouseStockSheet->DGCK->columns()->all()) out << c.shownTitle();
+    for (const grid::ColumnSpec& c : frame->warehouseStockSheet->DGCK->columns()->all())
+      out << c.shownTitle();
     return out;
   }
 };

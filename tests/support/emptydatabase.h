@@ -2,10 +2,10 @@
 // An empty database file in a temporary program folder of its own, with a connection
 // set to it (opened by its first command).
 
+#include <QFile>
+
 #include "platform/db/connection.h"
 #include "support/tempfolder.h"
-
-#include <QFile>
 
 struct EmptyDatabase {
   TempProgramFolder folder;

@@ -1,10 +1,10 @@
 #include "support/framefixture.h"
 
+#include <QTest>
+
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "goods/entrysheet.h"
-
-#include <QTest>
 
 void insertUser(db::Connection& conn, const QString& id, const QString& name,
                 const QStringList& trueColumns) {

@@ -3,18 +3,17 @@
 // table, on the program's shared connection), users made from a list of granted right
 // columns, and the main window of one of them.
 
+#include <QAbstractButton>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "core/mainwindow.h"
 #include "platform/db/connection.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"
-
-#include <QAbstractButton>
-#include <QObject>
-#include <QStringList>
-
-#include <functional>
-#include <memory>
-#include <vector>
 
 // A user row whose listed right columns are true and all others false.
 void insertUser(db::Connection& conn, const QString& id, const QString& name,

@@ -21,6 +21,8 @@ void ModalAnswer::poll() {
   if (look_) look_();
   const size_t i = size_t(texts_.size() - 1);
   const QMessageBox::StandardButton want = i < buttons_.size() ? buttons_[i] : buttons_.back();
-  if (QAbstractButton* b = box->button(want)) b->click();
-  else box->reject();
+  if (QAbstractButton* b = box->button(want))
+    b->click();
+  else
+    box->reject();
 }

@@ -7,6 +7,8 @@ TempProgramFolder::TempProgramFolder() {
 }
 
 TempProgramFolder::~TempProgramFolder() {
-  if (hadPrevious_) qputenv("TALLYWICK_HOME", previous_);
-  else qunsetenv("TALLYWICK_HOME");
+  if (hadPrevious_)
+    qputenv("TALLYWICK_HOME", previous_);
+  else
+    qunsetenv("TALLYWICK_HOME");
 }
