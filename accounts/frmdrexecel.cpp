@@ -16,7 +16,7 @@
 #include "core/dialogframe.h"
 #include "core/messages.h"
 #include "platform/db/error.h"
-#include "platform/progress.h"
+#include "platform/ui/progressdialog.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/widgets/named.h"

@@ -15,7 +15,7 @@
 #include "core/mainwindow.h"
 #include "core/messages.h"
 #include "platform/db/dates.h"
-#include "platform/progress.h"
+#include "platform/ui/progressdialog.h"
 
 namespace {
 

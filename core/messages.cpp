@@ -7,6 +7,8 @@
 #include <QSpacerItem>
 #include <cstdio>
 
+#include "platform/notice.h"
+
 namespace msg {
 
 const QString kCaption = QStringLiteral("提示");
@@ -48,6 +50,13 @@ void notice(QWidget* parent, const QString& text) {
   if (autoAnswer(kCaption, text, nullptr)) return;
   show(parent, QMessageBox::Information, kCaption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
+
+namespace {
+// What the code below the windows tells the user (notice::tell) shows in this box from the
+// moment the windows' library is loaded.
+[[maybe_unused]] const bool kNoticeSinkSet =
+    (::notice::setSink([](const QString& text) { msg::notice(nullptr, text); }), true);
+}  // namespace
 
 bool ask(QWidget* parent, const QString& text) {
   bool answer = false;

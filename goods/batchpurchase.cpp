@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "goods/batchstore.h"
 #include "goods/cascades.h"
+#include "widgets/productpicker.h"
 #include "goods/entrycombo.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"

@@ -26,10 +26,6 @@ class Report;
 class ReportTemplate;
 }  // namespace report
 
-namespace stockprofit {
-struct TitleWords;
-}
-
 namespace docprint {
 
 using Bookmarks = std::vector<db::Query::Bookmark>;
@@ -127,8 +123,5 @@ void PrintBill(const PrintPlace& place, Tfpreview& container, db::Query& partner
 
 // The message for a document print or design that could not go on.
 QString PrintFailureMessage(const std::exception& failure);
-
-// The title, value and sum objects of the stock and profit reports' columns.
-void FillColumnFamilies(report::Report& report, const stockprofit::TitleWords& words);
 
 }  // namespace docprint

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include "goods/cascades.h"
+#include "widgets/productpicker.h"
 #include "goods/recordlists.h"
 
 class QCheckBox;

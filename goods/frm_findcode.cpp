@@ -15,6 +15,7 @@
 #include "core/dialogframe.h"
 #include "core/messages.h"
 #include "goods/cascades.h"
+#include "widgets/productpicker.h"
 #include "platform/db/error.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"

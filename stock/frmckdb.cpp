@@ -29,6 +29,7 @@
 #include "core/reporttemplates.h"
 #include "core/rights.h"
 #include "goods/cascades.h"
+#include "widgets/productpicker.h"
 #include "goods/frm_findcode.h"
 #include "goods/money.h"
 #include "goods/numericedit.h"

@@ -22,6 +22,7 @@
 #include "core/reportheader.h"
 #include "core/reporttemplates.h"
 #include "goods/cascades.h"
+#include "widgets/productpicker.h"
 #include "goods/periodfilter.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"

@@ -22,6 +22,7 @@
 #include "core/reportheader.h"
 #include "core/reporttemplates.h"
 #include "goods/cascades.h"
+#include "widgets/productpicker.h"
 #include "goods/docprint.h"
 #include "goods/periodfilter.h"
 #include "platform/grid/dbgrideh.h"
@@ -31,6 +32,8 @@
 #include "stock/analysis_filters.h"
 #include "stock/keymap.h"
 #include "stock/lowstockalarm.h"
+#include "stock/ui/lowstockdelegate.h"
+#include "stock/ui/stockprofitreport.h"
 #include "stock/pickers.h"
 #include "stock/stock_profit_query.h"
 #include "stock/stocktab_layout.h"
@@ -613,7 +616,7 @@ void StockProfitSheet::cButton_spintClick() {
       }
       report::Report& r = p->RMReport1;
       if (r.loadFromFile(ReportTemplateFile(choice.file))) {
-        docprint::FillColumnFamilies(
+        stockprofit::FillColumnFamilies(
             r, {FPeriodCaption, FPeriodTitle, FPartyTitle, FSalesPeriodTitle, FWarehouseCaption});
         FillReportHeader(r, choice.title, context().settings(), context().userName());
         r.showReport(this);

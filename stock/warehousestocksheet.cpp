@@ -16,6 +16,7 @@
 #include "core/gridexport.h"
 #include "core/messages.h"
 #include "goods/cascades.h"
+#include "widgets/productpicker.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridprinter.h"
 #include "platform/spreadsheet/oleexcel.h"
@@ -23,6 +24,7 @@
 #include "stock/alarmsettings.h"
 #include "stock/keymap.h"
 #include "stock/lowstockalarm.h"
+#include "stock/ui/lowstockdelegate.h"
 #include "stock/warehouse_stock.h"
 #include "stock/warehouse_stock_alarm.h"
 

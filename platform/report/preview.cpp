@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/progress.h"
+#include "platform/ui/progressdialog.h"
 #include "platform/report/report.h"
 #include "platform/widgets/named.h"
 

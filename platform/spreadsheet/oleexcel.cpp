@@ -17,7 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/progress.h"
+#include "platform/ui/progressdialog.h"
 #include "platform/spreadsheet/xlsxwriterstream.h"
 
 namespace spreadsheet {
@@ -247,7 +247,7 @@ class TOLEExcel::Sheet {
       style.hasFont = true;
       style.fontName = tf.Name;
       style.fontSize = tf.Size;
-      style.fontColor = tf.Color;
+      style.fontRgb = tf.Color.rgb() & 0xFFFFFF;
       style.bold = tf.Bold;
       style.italic = tf.Italic;
       style.underline = tf.Underline;

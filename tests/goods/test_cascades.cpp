@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "goods/cascades.h"
+#include "widgets/productpicker.h"
 #include "test_lists_fixture.h"
 
 using trade::Direction;

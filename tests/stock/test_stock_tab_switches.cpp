@@ -8,6 +8,7 @@
 
 #include "core/frmkcdd.h"
 #include "stock/lowstockalarm.h"
+#include "stock/ui/lowstockdelegate.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"
 

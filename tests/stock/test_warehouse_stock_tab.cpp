@@ -6,6 +6,7 @@
 
 #include "platform/spreadsheet/oleexcel.h"
 #include "stock/warehouse_stock_alarm.h"
+#include "stock/ui/lowstockdelegate.h"
 #include "stock/warehousestocksheet.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"

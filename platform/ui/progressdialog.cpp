@@ -1,4 +1,4 @@
-#include "platform/progress.h"
+#include "platform/ui/progressdialog.h"
 
 #include <QApplication>
 #include <QProgressDialog>
