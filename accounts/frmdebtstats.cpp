@@ -21,8 +21,8 @@
 #include "platform/db/dates.h"
 #include "platform/db/yearlist.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/radiogroup.h"
+#include "platform/ui/oleexcel.h"
 #include "platform/widgets/named.h"
 
 using analysis::PeriodKind;

@@ -17,7 +17,7 @@
 #include "core/messages.h"
 #include "platform/db/error.h"
 #include "platform/ui/progressdialog.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/widgets/named.h"
 

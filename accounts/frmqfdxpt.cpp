@@ -27,7 +27,7 @@
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
 
 namespace {

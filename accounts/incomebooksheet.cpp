@@ -37,8 +37,8 @@
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridprinter.h"
-#include "platform/radiogroup.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/radiogroup.h"
+#include "platform/ui/oleexcel.h"
 #include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
 

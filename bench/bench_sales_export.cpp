@@ -24,7 +24,7 @@
 #include "gen/benchutil.h"
 #include "goods/recordlists.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
 
 int main(int argc, char* argv[]) {

@@ -21,7 +21,7 @@
 #include "core/dataconn.h"
 #include "core/mainwindow.h"
 #include "gen/benchutil.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "stock/analysis_filters.h"
 #include "stock/stock_profit_query.h"
 #include "stock/stockprofitsheet.h"

@@ -9,7 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/report/pagetable.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 
 namespace {
 

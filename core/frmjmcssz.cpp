@@ -1,6 +1,6 @@
 #include "core/frmjmcssz.h"
 
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 
 TFrmJMCSSZ::TFrmJMCSSZ(QWidget* parent)
     : RadioChoiceDialog(QStringLiteral("FrmJMCSSZ"), QStringLiteral("界面默认显示记录设置"), parent) {

@@ -4,7 +4,7 @@
 
 #include "core/settings.h"
 #include "platform/autostart.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 
 void ExportGridToSpreadsheet(QWidget* owner, bool mayNotExport, grid::DBGridEh& grid,
                              const QStringList& title, const QString& failurePrefix) {

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/dialogframe.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 
 RadioChoiceDialog::RadioChoiceDialog(const QString& objectName, const QString& caption, QWidget* parent)
     : QDialog(parent) {

@@ -17,7 +17,7 @@
 #include "core/rights.h"
 #include "platform/db/query.h"
 #include "platform/db/yearlist.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "platform/widgets/comboitems.h"
 
 namespace recordlists {

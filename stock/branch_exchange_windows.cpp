@@ -26,7 +26,7 @@
 #include "core/partners.h"
 #include "core/rowdeletion.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
 #include "stock/branch_exchange.h"
 #include "stock/recorddialog.h"

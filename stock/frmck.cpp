@@ -14,7 +14,7 @@
 #include "core/partners.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 #include "platform/widgets/named.h"
 #include "stock/recorddialog.h"
 

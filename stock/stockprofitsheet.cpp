@@ -26,7 +26,7 @@
 #include "goods/docprint.h"
 #include "goods/periodfilter.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
 #include "stock/alarmsettings.h"
 #include "stock/analysis_filters.h"

@@ -19,7 +19,7 @@
 #include "widgets/productpicker.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridprinter.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 #include "platform/widgets/named.h"
 #include "stock/alarmsettings.h"
 #include "stock/keymap.h"

@@ -22,7 +22,7 @@
 #include "core/test_mainwindow_fixture.h"
 #include "goods/entrycombo.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "support/modal.h"
 
 namespace incomefixture {

@@ -17,7 +17,7 @@
 #include "accounts/frmqfdxpt.h"
 #include "platform/fakegateway/fakegateway.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "support/modal.h"
 #include "support/newdatabase.h"
 

@@ -19,7 +19,7 @@
 #include "accounts/partnersheet.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/xlsxreader.h"
 #include "support/modal.h"

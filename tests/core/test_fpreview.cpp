@@ -9,7 +9,7 @@
 #include "core/programfolder.h"
 #include "core/reportheader.h"
 #include "core/settings.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
 #include "support/newdatabase.h"
 #include "support/tempfolder.h"

@@ -9,7 +9,7 @@
 #include "core/frmjmcssz.h"
 #include "core/frmxtsz.h"
 #include "core/settings.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "support/tempfolder.h"
 
 namespace {

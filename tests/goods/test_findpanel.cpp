@@ -14,7 +14,7 @@
 
 #include "goods/findpanel.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "test_lists_fixture.h"
 
 using recordlists::Side;

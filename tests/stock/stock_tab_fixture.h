@@ -22,7 +22,7 @@
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "stock/stockprofitsheet.h"
 #include "support/framefixture.h"
 

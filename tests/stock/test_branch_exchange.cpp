@@ -18,7 +18,7 @@
 #include "core/dataconn.h"
 #include "core/mainwindow.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "stock/branch_exchange.h"
 #include "stock/branch_exchange_windows.h"
 #include "support/modal.h"

@@ -23,7 +23,7 @@
 #include "core/test_mainwindow_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/report/report.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
 #include "stock/stockdialogs.h"
 #include "stock/transfer_fixture.h"

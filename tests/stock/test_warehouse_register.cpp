@@ -26,7 +26,7 @@
 #include "goods/purchasesheet.h"
 #include "goods/salessheet.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
 #include "stock/frmck.h"
 #include "stock/stockdialogs.h"

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 #include "stock/warehouse_stock_alarm.h"
 #include "stock/ui/lowstockdelegate.h"
 #include "stock/warehousestocksheet.h"

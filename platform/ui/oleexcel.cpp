@@ -1,4 +1,4 @@
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 
 #include <QApplication>
 #include <QDateTime>

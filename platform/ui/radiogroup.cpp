@@ -1,4 +1,4 @@
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
