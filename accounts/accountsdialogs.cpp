@@ -5,8 +5,8 @@
 
 #include "accounts/frmdebtstats.h"
 #include "accounts/frmqfdxpt.h"
-#include "core/messages.h"
-#include "core/sheet.h"
+#include "widgets/messages.h"
+#include "widgets/sheet.h"
 
 namespace {
 

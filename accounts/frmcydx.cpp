@@ -10,10 +10,10 @@
 
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
-#include "core/dialogframe.h"
-#include "core/fieldwidgets.h"
-#include "core/messages.h"
-#include "core/rowdeletion.h"
+#include "widgets/dialogframe.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 

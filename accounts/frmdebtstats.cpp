@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 #include "core/fpreview.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/periodchoice.h"
 #include "core/reportheader.h"
 #include "core/reporttemplates.h"
-#include "core/rowdeletion.h"
+#include "widgets/rowdeletion.h"
 #include "platform/db/dates.h"
 #include "platform/db/yearlist.h"
 #include "platform/grid/dbgrideh.h"

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "accounts/debt_stats.h"
-#include "core/chosenrow.h"
+#include "widgets/chosenrow.h"
 #include "core/settings.h"
 #include "goods/rules_product.h"
 #include "platform/db/query.h"

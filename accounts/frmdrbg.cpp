@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "accounts/excel_import_print.h"
-#include "core/dialogframe.h"
-#include "core/messages.h"
-#include "core/rowdeletion.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 #include "platform/db/error.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridcolumns.h"

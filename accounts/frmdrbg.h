@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "core/chosenrow.h"
+#include "widgets/chosenrow.h"
 #include "platform/db/query.h"
 
 class QPlainTextEdit;

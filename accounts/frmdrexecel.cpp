@@ -13,8 +13,8 @@
 
 #include "accounts/excel_import.h"
 #include "accounts/frmdrbg.h"
-#include "core/dialogframe.h"
-#include "core/messages.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
 #include "platform/db/error.h"
 #include "platform/ui/progressdialog.h"
 #include "platform/ui/oleexcel.h"

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "accounts/income_book.h"
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 #include "core/fieldrules.h"
-#include "core/fieldwidgets.h"
-#include "core/messages.h"
-#include "core/rowdeletion.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
 

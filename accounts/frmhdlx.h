@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "core/chosenrow.h"
+#include "widgets/chosenrow.h"
 #include "platform/db/query.h"
 
 class QLineEdit;

@@ -15,10 +15,10 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 #include "core/fieldrules.h"
-#include "core/fieldwidgets.h"
-#include "core/messages.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
 #include "goods/money.h"
 #include "goods/rules_repayment.h"
 #include "platform/db/dates.h"

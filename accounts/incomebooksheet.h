@@ -7,8 +7,8 @@
 #include <QDate>
 #include <functional>
 
-#include "core/chosenrow.h"
-#include "core/sheet.h"
+#include "widgets/chosenrow.h"
+#include "widgets/sheet.h"
 #include "platform/db/query.h"
 
 class EntryCombo;

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "core/chosenrow.h"
-#include "core/sheet.h"
+#include "widgets/chosenrow.h"
+#include "widgets/sheet.h"
 #include "platform/db/query.h"
 
 class QComboBox;

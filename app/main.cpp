@@ -6,7 +6,7 @@
 #include "core/dataconn.h"
 #include "core/frmjxclogin.h"
 #include "core/mainwindow.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "platform/singleinstance.h"
 #include "platform/translations.h"
 #include "stock/analysis_startup.h"

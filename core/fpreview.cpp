@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <optional>
 
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/report/pagetable.h"

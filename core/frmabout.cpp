@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 #include "platform/widgets/named.h"
 
 TFrmabout::TFrmabout(QWidget* parent) : QDialog(parent) {

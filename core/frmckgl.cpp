@@ -11,10 +11,10 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 #include "core/fieldrules.h"
-#include "core/fieldwidgets.h"
-#include "core/messages.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
 #include "platform/widgets/named.h"
 
 TFrmckgl::TFrmckgl(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 #include "core/settings.h"
 
 namespace {

@@ -13,9 +13,9 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 #include "core/mainwindow.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/settings.h"
 
 Tfrmjxclogin* frmjxclogin = nullptr;

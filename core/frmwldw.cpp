@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/dialogframe.h"
-#include "core/fieldwidgets.h"
+#include "widgets/dialogframe.h"
+#include "widgets/fieldwidgets.h"
 #include "core/frmckgl.h"
-#include "core/messages.h"
-#include "core/partnerfields.h"
+#include "widgets/messages.h"
+#include "widgets/partnerfields.h"
 #include "core/partners.h"
 #include "platform/db/query.h"
 

@@ -1,6 +1,6 @@
 #include "core/gridexport.h"
 
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/oleexcel.h"
 

@@ -13,7 +13,7 @@
 #include "core/backup.h"
 #include "core/database.h"
 #include "core/mainwindow.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "platform/db/dates.h"
 #include "platform/ui/progressdialog.h"
 

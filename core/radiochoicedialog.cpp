@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 #include "platform/ui/radiogroup.h"
 
 RadioChoiceDialog::RadioChoiceDialog(const QString& objectName, const QString& caption, QWidget* parent)

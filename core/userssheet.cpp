@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "core/fieldrules.h"
-#include "core/fieldwidgets.h"
-#include "core/messages.h"
-#include "core/rowdeletion.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"

@@ -2,8 +2,8 @@
 // The 员工管理 tab sheet: the user list, the panel that adds and changes users with their
 // rights, deleting, and the two shop-wide switches (cjyhpwd.fkc and the setting zddkqk).
 
-#include "core/chosenrow.h"
-#include "core/sheet.h"
+#include "widgets/chosenrow.h"
+#include "widgets/sheet.h"
 #include "platform/db/query.h"
 
 class QCheckBox;

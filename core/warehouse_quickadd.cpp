@@ -1,7 +1,7 @@
 #include "core/warehouse_quickadd.h"
 
 #include "core/frmckgl.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/partners.h"
 #include "platform/db/error.h"
 

@@ -11,10 +11,10 @@
 
 #include "core/frmckgl.h"
 #include "core/frmwldw.h"
-#include "core/messages.h"
-#include "core/rowdeletion.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 #include "goods/batchwindow.h"
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
 #include "goods/frm_findcode.h"

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "goods/batchstore.h"
 #include "goods/cascades.h"
 #include "widgets/productpicker.h"
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
 #include "platform/db/error.h"

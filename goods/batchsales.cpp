@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "core/messages.h"
-#include "goods/entrycombo.h"
+#include "widgets/messages.h"
+#include "widgets/entrycombo.h"
 #include "goods/entrystore.h"
 #include "goods/frm_findcode.h"
 #include "platform/db/error.h"

@@ -15,15 +15,15 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/chosenrow.h"
-#include "core/dialogframe.h"
-#include "core/messages.h"
+#include "widgets/chosenrow.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
 #include "core/partners.h"
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
 #include "goods/money.h"
-#include "goods/numericedit.h"
+#include "widgets/numericedit.h"
 #include "goods/rules_debt.h"
 #include "goods/rules_price.h"
 #include "goods/rules_stock.h"

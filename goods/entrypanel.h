@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "core/chosenrow.h"
+#include "widgets/chosenrow.h"
 #include "core/rights.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"

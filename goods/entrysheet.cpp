@@ -19,17 +19,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/fieldwidgets.h"
+#include "widgets/fieldwidgets.h"
 #include "core/frmckgl.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/partners.h"
 #include "core/settings.h"
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "goods/entrykeys.h"
 #include "goods/entrypanel.h"
 #include "goods/entrysheetdesign.h"
 #include "goods/findpanel.h"
-#include "goods/numericedit.h"
+#include "widgets/numericedit.h"
 #include "goods/rangemenu.h"
 #include "goods/rules_product.h"
 #include "platform/grid/dbgrideh.h"

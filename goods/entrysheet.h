@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/chosenrow.h"
-#include "core/sheet.h"
+#include "widgets/chosenrow.h"
+#include "widgets/sheet.h"
 #include "platform/db/query.h"
 
 class EntryCombo;

@@ -9,13 +9,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/settings.h"
 #include "goods/batchcheckout.h"
 #include "goods/batchpurchase.h"
 #include "goods/batchsales.h"
 #include "goods/docprint.h"
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "goods/entrypanel.h"
 #include "goods/entrysheet.h"
 #include "goods/entrysheetdesign.h"

@@ -10,7 +10,7 @@
 #include "accounts/frmdrexecel.h"
 #include "accounts/frmhk.h"
 #include "core/gridexport.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "goods/entrysheet.h"
 #include "goods/entrysheetdesign.h"
 #include "goods/entrywords.h"

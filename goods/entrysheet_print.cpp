@@ -4,7 +4,7 @@
 // template, and PrintBill, which prints one batch document after its check-out.
 
 #include "core/fpreview.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/reportheader.h"
 #include "core/reporttemplates.h"
 #include "goods/docprint.h"

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "core/dataconn.h"
-#include "core/dialogframe.h"
-#include "core/messages.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
 #include "goods/cascades.h"
 #include "widgets/productpicker.h"
 #include "platform/db/error.h"

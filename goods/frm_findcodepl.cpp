@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/dataconn.h"
-#include "core/dialogframe.h"
-#include "core/messages.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
 #include "goods/productlookup.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"

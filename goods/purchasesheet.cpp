@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "goods/cascades.h"
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "goods/entrypanel.h"
 #include "goods/entrysheetdesign.h"
 #include "goods/findpanel.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "goods/entrypanel.h"
 #include "goods/entrysheetdesign.h"
 #include "goods/findpanel.h"

@@ -1,6 +1,6 @@
 #include "stock/alarmsettings.h"
 
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "stock/lowstockalarm.h"
 
 namespace stocktab {

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 #include "core/frmckgl.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/partners.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "core/chosenrow.h"
+#include "widgets/chosenrow.h"
 #include "core/settings.h"
 #include "platform/db/query.h"
 #include "platform/print/gridprinter.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/chosenrow.h"
+#include "widgets/chosenrow.h"
 #include "core/settings.h"
 #include "goods/periodfilter.h"
 #include "platform/db/query.h"

@@ -10,9 +10,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 #include "core/gridexport.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/partners.h"
 #include "goods/periodfilter.h"
 #include "platform/db/dates.h"

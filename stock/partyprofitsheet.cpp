@@ -15,9 +15,9 @@
 #include <optional>
 
 #include "core/fpreview.h"
-#include "core/frmkcdd.h"
+#include "widgets/frmkcdd.h"
 #include "core/gridexport.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/partners.h"
 #include "core/reportheader.h"
 #include "core/reporttemplates.h"

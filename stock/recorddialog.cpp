@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-#include "core/messages.h"
-#include "core/rowdeletion.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 

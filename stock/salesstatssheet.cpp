@@ -21,7 +21,7 @@
 #include <array>
 
 #include "core/gridexport.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/partners.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"

@@ -15,7 +15,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/sheet.h"
+#include "widgets/sheet.h"
 #include "platform/db/query.h"
 #include "stock/chartaxis.h"
 

@@ -4,9 +4,9 @@
 
 #include "core/dataconn.h"
 #include "core/frmckgl.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/partners.h"
-#include "core/sheet.h"
+#include "widgets/sheet.h"
 #include "goods/periodfilter.h"
 #include "stock/branch_exchange_windows.h"
 #include "stock/frmck.h"

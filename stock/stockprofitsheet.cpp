@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "core/fpreview.h"
-#include "core/frmkcdd.h"
+#include "widgets/frmkcdd.h"
 #include "core/gridexport.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "core/partners.h"
 #include "core/periodchoice.h"
 #include "core/reportheader.h"

@@ -8,7 +8,7 @@
 #include <QDate>
 #include <functional>
 
-#include "core/sheet.h"
+#include "widgets/sheet.h"
 #include "platform/db/query.h"
 
 class QCheckBox;

@@ -12,9 +12,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "core/frmkcdd.h"
+#include "widgets/frmkcdd.h"
 #include "core/gridexport.h"
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "goods/cascades.h"
 #include "widgets/productpicker.h"
 #include "platform/grid/dbgrideh.h"

@@ -6,7 +6,7 @@
 
 #include <QList>
 
-#include "core/sheet.h"
+#include "widgets/sheet.h"
 #include "platform/db/query.h"
 #include "stock/warehouse_stock.h"
 

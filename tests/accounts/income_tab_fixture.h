@@ -20,7 +20,7 @@
 #include "core/mainwindow.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "support/modal.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "core/fieldrules.h"
-#include "core/fieldwidgets.h"
+#include "widgets/fieldwidgets.h"
 #include "support/newdatabase.h"
 
 class TestFieldRules : public QObject {

@@ -12,7 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "goods/purchasesheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "test_mainwindow_fixture.h"

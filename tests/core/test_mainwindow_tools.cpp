@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "core/frmabout.h"
-#include "core/frmkcdd.h"
+#include "widgets/frmkcdd.h"
 #include "core/frmxtsz.h"
 #include "core/programfolder.h"
 #include "platform/db/error.h"

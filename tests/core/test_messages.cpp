@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "platform/translations.h"
 #include "support/modal.h"
 

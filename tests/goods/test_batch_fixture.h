@@ -9,7 +9,7 @@
 
 #include "goods/batchpurchase.h"
 #include "goods/batchsales.h"
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "test_rules_fixture.h"
 
 namespace fixture {

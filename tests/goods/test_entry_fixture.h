@@ -27,7 +27,7 @@
 #include "core/settings.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "goods/purchasesheet.h"
 #include "goods/rules_debt.h"
 #include "goods/salessheet.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "goods/cascades.h"
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 #include "test_lists_fixture.h"
 
 namespace {

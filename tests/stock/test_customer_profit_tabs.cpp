@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "core/fpreview.h"
-#include "core/frmkcdd.h"
+#include "widgets/frmkcdd.h"
 #include "platform/report/report.h"
 #include "stock/frmygtc.h"
 #include "stock/partyprofitsheet.h"

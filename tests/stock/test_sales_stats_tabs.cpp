@@ -7,7 +7,7 @@
 #include <QPieSeries>
 #include <QValueAxis>
 
-#include "core/sheet.h"
+#include "widgets/sheet.h"
 #include "stock/salesstatssheet.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "core/frmkcdd.h"
+#include "widgets/frmkcdd.h"
 #include "stock/lowstockalarm.h"
 #include "stock/ui/lowstockdelegate.h"
 #include "stock_tab_fixture.h"

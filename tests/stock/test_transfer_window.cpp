@@ -19,7 +19,7 @@
 #include "accounts/frmdrexecel.h"
 #include "core/mainwindow.h"
 #include "core/settings.h"
-#include "core/sheet.h"
+#include "widgets/sheet.h"
 #include "core/test_mainwindow_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/report/report.h"

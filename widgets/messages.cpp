@@ -1,4 +1,4 @@
-#include "core/messages.h"
+#include "widgets/messages.h"
 
 #include <QApplication>
 #include <QFontMetrics>

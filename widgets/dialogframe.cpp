@@ -1,4 +1,4 @@
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 
 #include <QEvent>
 #include <QPoint>

@@ -1,4 +1,4 @@
-#include "goods/entrycombo.h"
+#include "widgets/entrycombo.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

@@ -1,7 +1,7 @@
-#include "core/partnerfields.h"
+#include "widgets/partnerfields.h"
 
 #include "core/fieldrules.h"
-#include "core/fieldwidgets.h"
+#include "widgets/fieldwidgets.h"
 
 namespace partnerfields {
 

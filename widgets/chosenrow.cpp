@@ -1,4 +1,4 @@
-#include "core/chosenrow.h"
+#include "widgets/chosenrow.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "core/frmkcdd.h"
+#include "widgets/frmkcdd.h"
 
 #include <QCoreApplication>
 #include <QFrame>

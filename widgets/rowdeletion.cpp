@@ -1,8 +1,8 @@
-#include "core/rowdeletion.h"
+#include "widgets/rowdeletion.h"
 
 #include <vector>
 
-#include "core/messages.h"
+#include "widgets/messages.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"

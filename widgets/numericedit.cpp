@@ -1,4 +1,4 @@
-#include "goods/numericedit.h"
+#include "widgets/numericedit.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "core/fieldwidgets.h"
+#include "widgets/fieldwidgets.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "core/sheet.h"
+#include "widgets/sheet.h"
 
 #include "platform/grid/dbgrideh.h"
 
