@@ -1,7 +1,7 @@
 // The frame's routes to the accounts windows for controls of other subsystems' sheets.
 
 #include "accounts/accountsdialogs.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 
 void TFrm_shopmanage::KHQKTJClick() { accountsDialogs_->KHQKTJClick(); }
 

@@ -5,7 +5,7 @@
 #include "core/application.h"
 #include "core/dataconn.h"
 #include "core/frmjxclogin.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "widgets/messages.h"
 #include "platform/singleinstance.h"
 #include "platform/translations.h"

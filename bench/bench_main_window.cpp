@@ -23,7 +23,7 @@
 
 #include "core/dataconn.h"
 #include "core/frmjxclogin.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "gen/benchutil.h"
 #include "goods/purchasesheet.h"
 #include "platform/db/error.h"

@@ -19,7 +19,7 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "gen/benchutil.h"
 #include "platform/ui/radiogroup.h"
 #include "stock/analysis_filters.h"

@@ -14,7 +14,7 @@
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "widgets/dialogframe.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "widgets/messages.h"
 #include "core/settings.h"
 

@@ -17,7 +17,7 @@
 
 #include "accounts/incomebooksheet.h"
 #include "accounts/partnersheet.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
 #include "widgets/entrycombo.h"

@@ -20,7 +20,7 @@
 #include "accounts/partnerlist.h"
 #include "accounts/partnersheet.h"
 #include "core/frmckgl.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
 #include "platform/grid/dbgrideh.h"

@@ -3,7 +3,7 @@
 
 #include "accounts/accountsdialogs.h"
 #include "accounts/partnersheet.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/test_mainwindow_fixture.h"
 #include "sms_window_fixture.h"
 

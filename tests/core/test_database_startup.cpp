@@ -21,7 +21,7 @@
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "core/frmjxclogin.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"
 #include "test_database_fixture.h"

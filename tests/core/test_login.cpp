@@ -9,7 +9,7 @@
 
 #include "core/dataconn.h"
 #include "core/frmjxclogin.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "platform/db/connection.h"
 #include "support/framefixture.h"
 

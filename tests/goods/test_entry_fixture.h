@@ -22,7 +22,7 @@
 
 #include "core/frmckgl.h"
 #include "core/frmwldw.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "core/test_database_fixture.h"

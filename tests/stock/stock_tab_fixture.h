@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "analysis_fixture.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"

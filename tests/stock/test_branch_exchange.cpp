@@ -16,7 +16,7 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "stock/branch_exchange.h"

@@ -17,7 +17,7 @@
 #include <QtTest>
 
 #include "accounts/frmdrexecel.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/settings.h"
 #include "widgets/sheet.h"
 #include "core/test_mainwindow_fixture.h"

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "core/frmckgl.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "core/test_mainwindow_fixture.h"

@@ -1,4 +1,4 @@
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 
 #include "core/backup.h"
 #include "core/database.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "widgets/messages.h"
 #include "platform/db/dates.h"
 #include "platform/ui/progressdialog.h"
