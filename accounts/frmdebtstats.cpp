@@ -12,10 +12,10 @@
 #include <set>
 
 #include "widgets/dialogframe.h"
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "widgets/messages.h"
 #include "core/periodchoice.h"
-#include "core/reportheader.h"
+#include "core/ui/reportheader.h"
 #include "core/reporttemplates.h"
 #include "widgets/rowdeletion.h"
 #include "platform/db/dates.h"

@@ -2,9 +2,9 @@
 #include <QTimer>
 #include <clocale>
 
-#include "core/application.h"
+#include "core/ui/application.h"
 #include "core/dataconn.h"
-#include "core/frmjxclogin.h"
+#include "core/ui/frmjxclogin.h"
 #include "app/mainwindow.h"
 #include "widgets/messages.h"
 #include "platform/singleinstance.h"

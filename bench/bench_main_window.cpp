@@ -22,7 +22,7 @@
 #include <cstring>
 
 #include "core/dataconn.h"
-#include "core/frmjxclogin.h"
+#include "core/ui/frmjxclogin.h"
 #include "app/mainwindow.h"
 #include "gen/benchutil.h"
 #include "goods/purchasesheet.h"

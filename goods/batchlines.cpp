@@ -9,8 +9,8 @@
 #include <cmath>
 #include <tuple>
 
-#include "core/frmckgl.h"
-#include "core/frmwldw.h"
+#include "core/ui/frmckgl.h"
+#include "core/ui/frmwldw.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 #include "goods/batchwindow.h"

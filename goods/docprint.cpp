@@ -5,7 +5,7 @@
 #include <QSet>
 #include <memory>
 
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "core/reporttemplates.h"
 #include "core/settings.h"
 #include "goods/money.h"

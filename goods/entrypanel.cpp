@@ -12,11 +12,11 @@
 #include <cmath>
 
 #include "core/fieldrules.h"
-#include "core/frmwldw.h"
+#include "core/ui/frmwldw.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 #include "core/settings.h"
-#include "core/warehouse_quickadd.h"
+#include "core/ui/warehouse_quickadd.h"
 #include "widgets/entrycombo.h"
 #include "goods/recordlists.h"
 #include "goods/traderules.h"

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/fieldwidgets.h"
-#include "core/frmckgl.h"
+#include "core/ui/frmckgl.h"
 #include "widgets/messages.h"
 #include "core/partners.h"
 #include "core/settings.h"

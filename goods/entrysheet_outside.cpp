@@ -9,7 +9,7 @@
 #include "accounts/excel_import.h"
 #include "accounts/frmdrexecel.h"
 #include "accounts/frmhk.h"
-#include "core/gridexport.h"
+#include "core/ui/gridexport.h"
 #include "widgets/messages.h"
 #include "goods/entrysheet.h"
 #include "goods/entrysheetdesign.h"

@@ -3,9 +3,9 @@
 // report with the partner's owed amounts), the report designer on the document's
 // template, and PrintBill, which prints one batch document after its check-out.
 
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "widgets/messages.h"
-#include "core/reportheader.h"
+#include "core/ui/reportheader.h"
 #include "core/reporttemplates.h"
 #include "goods/docprint.h"
 #include "goods/entrysheet.h"

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "core/frmjmcssz.h"
+#include "core/ui/frmjmcssz.h"
 #include "core/settings.h"
 
 namespace recordlists {

@@ -20,7 +20,7 @@
 #include "core/backup.h"
 #include "core/database.h"
 #include "widgets/dialogframe.h"
-#include "core/frmckgl.h"
+#include "core/ui/frmckgl.h"
 #include "widgets/frmkcdd.h"
 #include "widgets/messages.h"
 #include "core/partners.h"

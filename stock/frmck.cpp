@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/dialogframe.h"
-#include "core/frmckgl.h"
+#include "core/ui/frmckgl.h"
 #include "widgets/messages.h"
 #include "core/partners.h"
 #include "platform/db/like.h"

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/dialogframe.h"
-#include "core/gridexport.h"
+#include "core/ui/gridexport.h"
 #include "widgets/messages.h"
 #include "core/partners.h"
 #include "goods/periodfilter.h"

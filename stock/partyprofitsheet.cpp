@@ -14,12 +14,12 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "widgets/frmkcdd.h"
-#include "core/gridexport.h"
+#include "core/ui/gridexport.h"
 #include "widgets/messages.h"
 #include "core/partners.h"
-#include "core/reportheader.h"
+#include "core/ui/reportheader.h"
 #include "core/reporttemplates.h"
 #include "goods/cascades.h"
 #include "widgets/productpicker.h"

@@ -20,7 +20,7 @@
 #include <QValueAxis>
 #include <array>
 
-#include "core/gridexport.h"
+#include "core/ui/gridexport.h"
 #include "widgets/messages.h"
 #include "core/partners.h"
 #include "core/settings.h"

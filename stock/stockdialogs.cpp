@@ -3,7 +3,7 @@
 #include <QAction>
 
 #include "core/dataconn.h"
-#include "core/frmckgl.h"
+#include "core/ui/frmckgl.h"
 #include "widgets/messages.h"
 #include "core/partners.h"
 #include "widgets/sheet.h"

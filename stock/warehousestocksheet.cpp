@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/frmkcdd.h"
-#include "core/gridexport.h"
+#include "core/ui/gridexport.h"
 #include "widgets/messages.h"
 #include "goods/cascades.h"
 #include "widgets/productpicker.h"

@@ -19,7 +19,7 @@
 
 #include "accounts/partnerlist.h"
 #include "accounts/partnersheet.h"
-#include "core/frmckgl.h"
+#include "core/ui/frmckgl.h"
 #include "app/mainwindow.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"

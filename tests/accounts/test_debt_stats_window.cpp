@@ -12,7 +12,7 @@
 #include "accounts/accountsdialogs.h"
 #include "accounts/frmdebtstats.h"
 #include "accounts/incomebooksheet.h"
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"

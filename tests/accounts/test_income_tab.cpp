@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 
 #include "accounts/frmhdlx.h"
-#include "core/frmwldw.h"
+#include "core/ui/frmwldw.h"
 #include "income_tab_fixture.h"
 #include "platform/print/gridprinter.h"
 #include "stock/frmck.h"

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "core/application.h"
+#include "core/ui/application.h"
 #include "core/backup.h"
 #include "core/database.h"
 #include "platform/progress.h"

@@ -16,11 +16,11 @@
 #include <functional>
 #include <memory>
 
-#include "core/application.h"
+#include "core/ui/application.h"
 #include "core/backup.h"
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "core/frmjxclogin.h"
+#include "core/ui/frmjxclogin.h"
 #include "app/mainwindow.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"

@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "../platform/test_report_engine_fixture.h"
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "core/programfolder.h"
-#include "core/reportheader.h"
+#include "core/ui/reportheader.h"
 #include "core/settings.h"
 #include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"

@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "core/frmgssz.h"
-#include "core/printheader.h"
+#include "core/ui/frmgssz.h"
+#include "core/ui/printheader.h"
 #include "core/settings.h"
 #include "goods/purchasesheet.h"
 #include "goods/salessheet.h"

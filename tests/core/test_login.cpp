@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/dataconn.h"
-#include "core/frmjxclogin.h"
+#include "core/ui/frmjxclogin.h"
 #include "app/mainwindow.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"

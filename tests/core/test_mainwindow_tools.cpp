@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/frmabout.h"
+#include "core/ui/frmabout.h"
 #include "widgets/frmkcdd.h"
-#include "core/frmxtsz.h"
+#include "core/ui/frmxtsz.h"
 #include "core/programfolder.h"
 #include "platform/db/error.h"
 #include "support/modal.h"

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/frmjmcssz.h"
-#include "core/frmxtsz.h"
+#include "core/ui/frmjmcssz.h"
+#include "core/ui/frmxtsz.h"
 #include "core/settings.h"
 #include "platform/ui/radiogroup.h"
 #include "support/tempfolder.h"

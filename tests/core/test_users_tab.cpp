@@ -9,7 +9,7 @@
 
 #include "core/programfolder.h"
 #include "core/settings.h"
-#include "core/userssheet.h"
+#include "core/ui/userssheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
 #include "test_database_fixture.h"

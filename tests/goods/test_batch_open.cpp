@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "core/reporttemplates.h"
 #include "goods/batchpurchase.h"
 #include "goods/batchsales.h"

@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "core/reporttemplates.h"
 #include "platform/report/designer.h"
 #include "platform/report/report.h"

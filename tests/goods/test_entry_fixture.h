@@ -20,8 +20,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/frmckgl.h"
-#include "core/frmwldw.h"
+#include "core/ui/frmckgl.h"
+#include "core/ui/frmwldw.h"
 #include "app/mainwindow.h"
 #include "core/programfolder.h"
 #include "core/settings.h"

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "widgets/frmkcdd.h"
 #include "platform/report/report.h"
 #include "stock/frmygtc.h"

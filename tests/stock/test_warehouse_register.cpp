@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/frmckgl.h"
+#include "core/ui/frmckgl.h"
 #include "app/mainwindow.h"
 #include "core/programfolder.h"
 #include "core/settings.h"

@@ -1,4 +1,4 @@
-#include "core/gridexport.h"
+#include "core/ui/gridexport.h"
 
 #include "widgets/messages.h"
 #include "platform/grid/dbgrideh.h"

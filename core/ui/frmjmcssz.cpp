@@ -1,4 +1,4 @@
-#include "core/frmjmcssz.h"
+#include "core/ui/frmjmcssz.h"
 
 #include "platform/ui/radiogroup.h"
 

@@ -1,4 +1,4 @@
-#include "core/frmxtsz.h"
+#include "core/ui/frmxtsz.h"
 
 #include <QCoreApplication>
 

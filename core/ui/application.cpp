@@ -1,4 +1,4 @@
-#include "core/application.h"
+#include "core/ui/application.h"
 
 #include "platform/db/error.h"
 

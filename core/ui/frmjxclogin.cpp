@@ -1,4 +1,4 @@
-#include "core/frmjxclogin.h"
+#include "core/ui/frmjxclogin.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "core/printheader.h"
+#include "core/ui/printheader.h"
 
 void PrintGridWithHeader(print::PrintDBGridEh& printer, grid::DBGridEh* grid, const QString& title,
                          int headerFontSize, const TIniSettings& settings, const QDate& today) {

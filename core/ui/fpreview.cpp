@@ -1,4 +1,4 @@
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/frmgssz.h"
+#include "core/ui/frmgssz.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

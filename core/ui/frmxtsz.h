@@ -3,7 +3,7 @@
 // choice is stored as RBKJZDYXSOFT (0 yes, 1 no) and carried out as the session's
 // autostart entry "startsell".
 
-#include "core/radiochoicedialog.h"
+#include "core/ui/radiochoicedialog.h"
 
 class RadioGroup;
 

@@ -1,4 +1,4 @@
-#include "core/frmabout.h"
+#include "core/ui/frmabout.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "core/userssheet.h"
+#include "core/ui/userssheet.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "core/radiochoicedialog.h"
+#include "core/ui/radiochoicedialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 // every show; when the dialog ends with result 1 the choice is stored under the list's
 // key, and the caller reads the key again and applies it.
 
-#include "core/radiochoicedialog.h"
+#include "core/ui/radiochoicedialog.h"
 #include "core/settings.h"
 
 class RadioGroup;

@@ -1,4 +1,4 @@
-#include "core/frmwldw.h"
+#include "core/ui/frmwldw.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -14,7 +14,7 @@
 
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
-#include "core/frmckgl.h"
+#include "core/ui/frmckgl.h"
 #include "widgets/messages.h"
 #include "widgets/partnerfields.h"
 #include "core/partners.h"

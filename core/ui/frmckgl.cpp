@@ -1,4 +1,4 @@
-#include "core/frmckgl.h"
+#include "core/ui/frmckgl.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "core/reportheader.h"
+#include "core/ui/reportheader.h"
 
 #include "core/settings.h"
 #include "platform/report/report.h"

@@ -1,6 +1,6 @@
-#include "core/warehouse_quickadd.h"
+#include "core/ui/warehouse_quickadd.h"
 
-#include "core/frmckgl.h"
+#include "core/ui/frmckgl.h"
 #include "widgets/messages.h"
 #include "core/partners.h"
 #include "platform/db/error.h"
