@@ -25,7 +25,7 @@
 #include "core/ui/frmjxclogin.h"
 #include "app/mainwindow.h"
 #include "gen/benchutil.h"
-#include "goods/purchasesheet.h"
+#include "goods/ui/purchasesheet.h"
 #include "platform/db/error.h"
 #include "stock/indexes.h"
 

@@ -22,7 +22,7 @@
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "gen/benchutil.h"
-#include "goods/recordlists.h"
+#include "goods/ui/recordlists.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"

@@ -23,7 +23,7 @@
 #include "core/reporttemplates.h"
 #include "goods/cascades.h"
 #include "widgets/productpicker.h"
-#include "goods/docprint.h"
+#include "goods/ui/docprint.h"
 #include "goods/periodfilter.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"

@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 #include "widgets/entrycombo.h"
-#include "goods/purchasesheet.h"
+#include "goods/ui/purchasesheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "test_mainwindow_fixture.h"
 

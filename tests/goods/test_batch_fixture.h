@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <memory>
 
-#include "goods/batchpurchase.h"
-#include "goods/batchsales.h"
+#include "goods/ui/batchpurchase.h"
+#include "goods/ui/batchsales.h"
 #include "widgets/entrycombo.h"
 #include "test_rules_fixture.h"
 

@@ -8,8 +8,8 @@
 
 #include "core/ui/fpreview.h"
 #include "core/reporttemplates.h"
-#include "goods/batchpurchase.h"
-#include "goods/batchsales.h"
+#include "goods/ui/batchpurchase.h"
+#include "goods/ui/batchsales.h"
 #include "goods/batchwords.h"
 #include "goods/money.h"
 #include "goods/rules_billnumber.h"

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "goods/findpanel.h"
+#include "goods/ui/findpanel.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "test_lists_fixture.h"

@@ -1,4 +1,4 @@
-#include "goods/docprint.h"
+#include "goods/ui/docprint.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,7 +9,7 @@
 #include "core/reporttemplates.h"
 #include "core/settings.h"
 #include "goods/money.h"
-#include "goods/recordlists.h"
+#include "goods/ui/recordlists.h"
 #include "goods/rules_billnumber.h"
 #include "platform/decimal.h"
 #include "platform/report/report.h"

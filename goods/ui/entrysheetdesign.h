@@ -9,7 +9,7 @@
 
 #include "core/rights.h"
 #include "goods/entrywords.h"
-#include "goods/recordlists.h"
+#include "goods/ui/recordlists.h"
 
 struct EntrySheetDesign {
   // The four fields of the third row, in the side's order.

@@ -1,4 +1,4 @@
-#include "goods/entrypanel.h"
+#include "goods/ui/entrypanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +18,7 @@
 #include "core/settings.h"
 #include "core/ui/warehouse_quickadd.h"
 #include "widgets/entrycombo.h"
-#include "goods/recordlists.h"
+#include "goods/ui/recordlists.h"
 #include "goods/traderules.h"
 #include "platform/grid/dbgrideh.h"
 

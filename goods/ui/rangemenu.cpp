@@ -1,4 +1,4 @@
-#include "goods/rangemenu.h"
+#include "goods/ui/rangemenu.h"
 
 #include <QAction>
 #include <QMenu>

@@ -13,7 +13,7 @@
 
 #include "goods/cascades.h"
 #include "widgets/productpicker.h"
-#include "goods/recordlists.h"
+#include "goods/ui/recordlists.h"
 
 class QCheckBox;
 class QComboBox;

@@ -4,7 +4,7 @@
 // by its code alone and must already have a purchase line or a transfer. What it shares
 // with the purchase sheet is goods/entrysheet.
 
-#include "goods/entrysheet.h"
+#include "goods/ui/entrysheet.h"
 
 class SalesSheet : public EntrySheet {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "goods/entrykeys.h"
+#include "goods/ui/entrykeys.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "goods/productlookup.h"
+#include "goods/ui/productlookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

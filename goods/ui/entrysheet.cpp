@@ -1,4 +1,4 @@
-#include "goods/entrysheet.h"
+#include "goods/ui/entrysheet.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,12 +25,12 @@
 #include "core/partners.h"
 #include "core/settings.h"
 #include "widgets/entrycombo.h"
-#include "goods/entrykeys.h"
-#include "goods/entrypanel.h"
-#include "goods/entrysheetdesign.h"
-#include "goods/findpanel.h"
+#include "goods/ui/entrykeys.h"
+#include "goods/ui/entrypanel.h"
+#include "goods/ui/entrysheetdesign.h"
+#include "goods/ui/findpanel.h"
 #include "widgets/numericedit.h"
-#include "goods/rangemenu.h"
+#include "goods/ui/rangemenu.h"
 #include "goods/rules_product.h"
 #include "platform/grid/dbgrideh.h"
 

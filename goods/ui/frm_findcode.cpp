@@ -1,4 +1,4 @@
-#include "goods/frm_findcode.h"
+#include "goods/ui/frm_findcode.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "core/settings.h"
-#include "goods/productlookup.h"
+#include "goods/ui/productlookup.h"
 #include "goods/rules_product.h"
 
 class QComboBox;

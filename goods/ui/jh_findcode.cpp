@@ -1,4 +1,4 @@
-#include "goods/jh_findcode.h"
+#include "goods/ui/jh_findcode.h"
 
 #include <QCheckBox>
 #include <QComboBox>

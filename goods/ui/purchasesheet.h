@@ -4,7 +4,7 @@
 // product is picked through the class, name, spec and code boxes over the purchase lines.
 // What it shares with the sales sheet is goods/entrysheet.
 
-#include "goods/entrysheet.h"
+#include "goods/ui/entrysheet.h"
 
 class PurchaseSheet : public EntrySheet {
   Q_OBJECT

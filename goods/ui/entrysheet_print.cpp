@@ -7,9 +7,9 @@
 #include "widgets/messages.h"
 #include "core/ui/reportheader.h"
 #include "core/reporttemplates.h"
-#include "goods/docprint.h"
-#include "goods/entrysheet.h"
-#include "goods/entrysheetdesign.h"
+#include "goods/ui/docprint.h"
+#include "goods/ui/entrysheet.h"
+#include "goods/ui/entrysheetdesign.h"
 #include "goods/traderules.h"
 #include "platform/grid/dbgrideh.h"
 

@@ -1,4 +1,4 @@
-#include "goods/batchpurchase.h"
+#include "goods/ui/batchpurchase.h"
 
 #include <QCheckBox>
 #include <QEvent>

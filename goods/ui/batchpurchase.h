@@ -3,7 +3,7 @@
 // purchase-return) lines staged in ypRktemp. The product is chosen through the cascade
 // class -> name -> spec -> code over the purchase lines, or taken from the look-up.
 
-#include "goods/batchwindow.h"
+#include "goods/ui/batchwindow.h"
 
 namespace cascade {
 class ProductCascade;

@@ -3,7 +3,7 @@
 // sales-return) lines staged in ypcktemp. The product is chosen by its code (typed, or
 // taken from the look-up 查找商品(F11)), which fills class, name and the specs.
 
-#include "goods/batchwindow.h"
+#include "goods/ui/batchwindow.h"
 
 class TFplch : public TBatchDocument {
   Q_OBJECT

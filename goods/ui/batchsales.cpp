@@ -1,4 +1,4 @@
-#include "goods/batchsales.h"
+#include "goods/ui/batchsales.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +11,7 @@
 #include "widgets/messages.h"
 #include "widgets/entrycombo.h"
 #include "goods/entrystore.h"
-#include "goods/frm_findcode.h"
+#include "goods/ui/frm_findcode.h"
 #include "platform/db/error.h"
 
 TFplch* Fplch = nullptr;

@@ -1,4 +1,4 @@
-#include "goods/findpanel.h"
+#include "goods/ui/findpanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

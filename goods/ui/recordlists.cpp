@@ -1,4 +1,4 @@
-#include "goods/recordlists.h"
+#include "goods/ui/recordlists.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "goods/batchwindow.h"
+#include "goods/ui/batchwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "goods/purchasesheet.h"
+#include "goods/ui/purchasesheet.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,10 +10,10 @@
 #include "widgets/messages.h"
 #include "goods/cascades.h"
 #include "widgets/entrycombo.h"
-#include "goods/entrypanel.h"
-#include "goods/entrysheetdesign.h"
-#include "goods/findpanel.h"
-#include "goods/jh_findcode.h"
+#include "goods/ui/entrypanel.h"
+#include "goods/ui/entrysheetdesign.h"
+#include "goods/ui/findpanel.h"
+#include "goods/ui/jh_findcode.h"
 #include "goods/traderules.h"
 
 const EntrySheetDesign& PurchaseSheet::design() {

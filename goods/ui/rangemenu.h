@@ -6,7 +6,7 @@
 #include <QObject>
 
 #include "core/settings.h"
-#include "goods/recordlists.h"
+#include "goods/ui/recordlists.h"
 
 class QAction;
 class QMenu;

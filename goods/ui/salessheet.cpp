@@ -1,4 +1,4 @@
-#include "goods/salessheet.h"
+#include "goods/ui/salessheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,10 +12,10 @@
 #include <QSignalBlocker>
 
 #include "widgets/entrycombo.h"
-#include "goods/entrypanel.h"
-#include "goods/entrysheetdesign.h"
-#include "goods/findpanel.h"
-#include "goods/frm_findcode.h"
+#include "goods/ui/entrypanel.h"
+#include "goods/ui/entrysheetdesign.h"
+#include "goods/ui/findpanel.h"
+#include "goods/ui/frm_findcode.h"
 #include "goods/traderules.h"
 
 const EntrySheetDesign& SalesSheet::design() {

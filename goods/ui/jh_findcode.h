@@ -8,7 +8,7 @@
 #include <QPointer>
 
 #include "core/settings.h"
-#include "goods/productlookup.h"
+#include "goods/ui/productlookup.h"
 
 class QComboBox;
 class QLabel;

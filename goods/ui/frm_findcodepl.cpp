@@ -1,4 +1,4 @@
-#include "goods/frm_findcodepl.h"
+#include "goods/ui/frm_findcodepl.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include "core/dataconn.h"
 #include "widgets/dialogframe.h"
 #include "widgets/messages.h"
-#include "goods/productlookup.h"
+#include "goods/ui/productlookup.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
 
