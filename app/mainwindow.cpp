@@ -38,11 +38,11 @@
 #include "goods/ui/salessheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/singleinstance.h"
-#include "stock/partyprofitsheet.h"
-#include "stock/salesstatssheet.h"
-#include "stock/stockdialogs.h"
-#include "stock/stockprofitsheet.h"
-#include "stock/warehousestocksheet.h"
+#include "stock/ui/partyprofitsheet.h"
+#include "stock/ui/salesstatssheet.h"
+#include "stock/ui/stockdialogs.h"
+#include "stock/ui/stockprofitsheet.h"
+#include "stock/ui/warehousestocksheet.h"
 
 namespace {
 

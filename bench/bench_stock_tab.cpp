@@ -24,7 +24,7 @@
 #include "platform/ui/radiogroup.h"
 #include "stock/analysis_filters.h"
 #include "stock/stock_profit_query.h"
-#include "stock/stockprofitsheet.h"
+#include "stock/ui/stockprofitsheet.h"
 
 namespace {
 

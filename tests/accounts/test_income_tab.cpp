@@ -10,7 +10,7 @@
 #include "core/ui/frmwldw.h"
 #include "income_tab_fixture.h"
 #include "platform/print/gridprinter.h"
-#include "stock/frmck.h"
+#include "stock/ui/frmck.h"
 
 using incomefixture::IncomeTab;
 using incomefixture::kSuper;

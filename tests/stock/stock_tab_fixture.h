@@ -23,7 +23,7 @@
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
-#include "stock/stockprofitsheet.h"
+#include "stock/ui/stockprofitsheet.h"
 #include "support/framefixture.h"
 
 namespace fixture {

@@ -20,7 +20,7 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "stock/branch_exchange.h"
-#include "stock/branch_exchange_windows.h"
+#include "stock/ui/branch_exchange_windows.h"
 #include "support/modal.h"
 #include "support/newdatabase.h"
 

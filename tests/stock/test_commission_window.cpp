@@ -18,7 +18,7 @@
 #include "platform/print/gridprinter.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/ui/oleexcel.h"
-#include "stock/frmygtc.h"
+#include "stock/ui/frmygtc.h"
 #include "support/modal.h"
 
 using namespace fixture;

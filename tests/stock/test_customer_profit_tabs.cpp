@@ -9,9 +9,9 @@
 #include "core/ui/fpreview.h"
 #include "widgets/frmkcdd.h"
 #include "platform/report/report.h"
-#include "stock/frmygtc.h"
-#include "stock/partyprofitsheet.h"
-#include "stock/stockdialogs.h"
+#include "stock/ui/frmygtc.h"
+#include "stock/ui/partyprofitsheet.h"
+#include "stock/ui/stockdialogs.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"
 

@@ -8,7 +8,7 @@
 #include <QValueAxis>
 
 #include "widgets/sheet.h"
-#include "stock/salesstatssheet.h"
+#include "stock/ui/salesstatssheet.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"
 

@@ -25,7 +25,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
-#include "stock/stockdialogs.h"
+#include "stock/ui/stockdialogs.h"
 #include "stock/transfer_fixture.h"
 
 using transferfixture::Window;

@@ -28,9 +28,9 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
-#include "stock/frmck.h"
-#include "stock/stockdialogs.h"
-#include "stock/stockprofitsheet.h"
+#include "stock/ui/frmck.h"
+#include "stock/ui/stockdialogs.h"
+#include "stock/ui/stockprofitsheet.h"
 #include "support/modal.h"
 
 namespace {

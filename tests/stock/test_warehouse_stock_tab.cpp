@@ -7,7 +7,7 @@
 #include "platform/ui/oleexcel.h"
 #include "stock/warehouse_stock_alarm.h"
 #include "stock/ui/lowstockdelegate.h"
-#include "stock/warehousestocksheet.h"
+#include "stock/ui/warehousestocksheet.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"
 

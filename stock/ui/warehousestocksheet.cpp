@@ -1,4 +1,4 @@
-#include "stock/warehousestocksheet.h"
+#include "stock/ui/warehousestocksheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,8 +21,8 @@
 #include "platform/print/gridprinter.h"
 #include "platform/ui/oleexcel.h"
 #include "platform/widgets/named.h"
-#include "stock/alarmsettings.h"
-#include "stock/keymap.h"
+#include "stock/ui/alarmsettings.h"
+#include "stock/ui/keymap.h"
 #include "stock/lowstockalarm.h"
 #include "stock/ui/lowstockdelegate.h"
 #include "stock/warehouse_stock.h"

@@ -1,4 +1,4 @@
-#include "stock/salesstatssheet.h"
+#include "stock/ui/salesstatssheet.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -29,7 +29,7 @@
 #include "platform/ui/radiogroup.h"
 #include "platform/ui/oleexcel.h"
 #include "platform/widgets/named.h"
-#include "stock/pickers.h"
+#include "stock/ui/pickers.h"
 #include "stock/sales_stats.h"
 
 using pickers::setItems;

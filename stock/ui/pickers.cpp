@@ -1,4 +1,4 @@
-#include "stock/pickers.h"
+#include "stock/ui/pickers.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,4 +1,4 @@
-#include "stock/stockprofitsheet.h"
+#include "stock/ui/stockprofitsheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,13 +28,13 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
-#include "stock/alarmsettings.h"
+#include "stock/ui/alarmsettings.h"
 #include "stock/analysis_filters.h"
-#include "stock/keymap.h"
+#include "stock/ui/keymap.h"
 #include "stock/lowstockalarm.h"
 #include "stock/ui/lowstockdelegate.h"
 #include "stock/ui/stockprofitreport.h"
-#include "stock/pickers.h"
+#include "stock/ui/pickers.h"
 #include "stock/stock_profit_query.h"
 #include "stock/stocktab_layout.h"
 

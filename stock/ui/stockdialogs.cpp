@@ -1,4 +1,4 @@
-#include "stock/stockdialogs.h"
+#include "stock/ui/stockdialogs.h"
 
 #include <QAction>
 
@@ -8,10 +8,10 @@
 #include "core/partners.h"
 #include "widgets/sheet.h"
 #include "goods/periodfilter.h"
-#include "stock/branch_exchange_windows.h"
-#include "stock/frmck.h"
-#include "stock/frmckdb.h"
-#include "stock/frmygtc.h"
+#include "stock/ui/branch_exchange_windows.h"
+#include "stock/ui/frmck.h"
+#include "stock/ui/frmckdb.h"
+#include "stock/ui/frmygtc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stock/frmygtc.h"
+#include "stock/ui/frmygtc.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,8 +22,8 @@
 #include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
 #include "stock/commission.h"
-#include "stock/keymap.h"
-#include "stock/pickers.h"
+#include "stock/ui/keymap.h"
+#include "stock/ui/pickers.h"
 
 using pickers::setItems;
 

@@ -1,4 +1,4 @@
-#include "stock/keymap.h"
+#include "stock/ui/keymap.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "stock/alarmsettings.h"
+#include "stock/ui/alarmsettings.h"
 
 #include "widgets/messages.h"
 #include "stock/lowstockalarm.h"

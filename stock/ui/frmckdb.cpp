@@ -1,4 +1,4 @@
-#include "stock/frmckdb.h"
+#include "stock/ui/frmckdb.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -40,8 +40,8 @@
 #include "platform/ui/oleexcel.h"
 #include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
-#include "stock/pickers.h"
-#include "stock/recorddialog.h"
+#include "stock/ui/pickers.h"
+#include "stock/ui/recorddialog.h"
 
 using pickers::setItems;
 

@@ -1,4 +1,4 @@
-#include "stock/recorddialog.h"
+#include "stock/ui/recorddialog.h"
 
 #include <QPushButton>
 

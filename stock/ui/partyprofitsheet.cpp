@@ -1,4 +1,4 @@
-#include "stock/partyprofitsheet.h"
+#include "stock/ui/partyprofitsheet.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,8 +29,8 @@
 #include "platform/ui/oleexcel.h"
 #include "stock/analysis_filters.h"
 #include "stock/customer_profit.h"
-#include "stock/keymap.h"
-#include "stock/pickers.h"
+#include "stock/ui/keymap.h"
+#include "stock/ui/pickers.h"
 
 using profitviews::View;
 

@@ -1,4 +1,4 @@
-#include "stock/frmck.h"
+#include "stock/ui/frmck.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -16,7 +16,7 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/oleexcel.h"
 #include "platform/widgets/named.h"
-#include "stock/recorddialog.h"
+#include "stock/ui/recorddialog.h"
 
 namespace {
 

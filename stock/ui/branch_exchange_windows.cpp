@@ -1,4 +1,4 @@
-#include "stock/branch_exchange_windows.h"
+#include "stock/ui/branch_exchange_windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +29,7 @@
 #include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
 #include "stock/branch_exchange.h"
-#include "stock/recorddialog.h"
+#include "stock/ui/recorddialog.h"
 
 namespace {
 
