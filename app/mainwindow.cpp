@@ -23,9 +23,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "accounts/accountsdialogs.h"
-#include "accounts/incomebooksheet.h"
-#include "accounts/partnersheet.h"
+#include "accounts/ui/accountsdialogs.h"
+#include "accounts/ui/incomebooksheet.h"
+#include "accounts/ui/partnersheet.h"
 #include "core/ui/frmabout.h"
 #include "core/ui/frmgssz.h"
 #include "core/ui/frmwldw.h"

@@ -7,8 +7,8 @@
 #include <QToolButton>
 
 #include "accounts/excel_import.h"
-#include "accounts/frmdrexecel.h"
-#include "accounts/frmhk.h"
+#include "accounts/ui/frmdrexecel.h"
+#include "accounts/ui/frmhk.h"
 #include "core/ui/gridexport.h"
 #include "widgets/messages.h"
 #include "goods/ui/entrysheet.h"

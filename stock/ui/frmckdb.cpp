@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "accounts/frmdrexecel.h"
+#include "accounts/ui/frmdrexecel.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
 #include "core/ui/fpreview.h"

@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "accounts/incomebooksheet.h"
-#include "accounts/partnersheet.h"
+#include "accounts/ui/incomebooksheet.h"
+#include "accounts/ui/partnersheet.h"
 #include "app/mainwindow.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"

@@ -17,8 +17,8 @@
 #include <functional>
 #include <memory>
 
-#include "accounts/partnerlist.h"
-#include "accounts/partnersheet.h"
+#include "accounts/ui/partnerlist.h"
+#include "accounts/ui/partnersheet.h"
 #include "core/ui/frmckgl.h"
 #include "app/mainwindow.h"
 #include "core/test_database_fixture.h"

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "accounts/accountsdialogs.h"
-#include "accounts/frmdebtstats.h"
-#include "accounts/incomebooksheet.h"
+#include "accounts/ui/accountsdialogs.h"
+#include "accounts/ui/frmdebtstats.h"
+#include "accounts/ui/incomebooksheet.h"
 #include "core/ui/fpreview.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"

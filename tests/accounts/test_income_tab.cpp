@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <QTreeWidget>
 
-#include "accounts/frmhdlx.h"
+#include "accounts/ui/frmhdlx.h"
 #include "core/ui/frmwldw.h"
 #include "income_tab_fixture.h"
 #include "platform/print/gridprinter.h"

@@ -3,7 +3,7 @@
 
 #include <QMenu>
 
-#include "accounts/frmdebtstats.h"
+#include "accounts/ui/frmdebtstats.h"
 #include "goods/test_entry_fixture.h"
 #include "test_repayment_fixture.h"
 

@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "accounts/frmdrexecel.h"
+#include "accounts/ui/frmdrexecel.h"
 #include "app/mainwindow.h"
 #include "core/settings.h"
 #include "widgets/sheet.h"

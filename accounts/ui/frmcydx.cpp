@@ -1,4 +1,4 @@
-#include "accounts/frmcydx.h"
+#include "accounts/ui/frmcydx.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "accounts/frmhdlx.h"
+#include "accounts/ui/frmhdlx.h"
 
 #include <QApplication>
 #include <QGridLayout>

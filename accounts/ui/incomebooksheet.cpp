@@ -1,4 +1,4 @@
-#include "accounts/incomebooksheet.h"
+#include "accounts/ui/incomebooksheet.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,10 +19,10 @@
 
 #include "accounts/excel_import.h"
 #include "accounts/final_earnings.h"
-#include "accounts/frmdrexecel.h"
-#include "accounts/frmhdlx.h"
+#include "accounts/ui/frmdrexecel.h"
+#include "accounts/ui/frmhdlx.h"
 #include "accounts/income_book.h"
-#include "accounts/partnerkeys.h"
+#include "accounts/ui/partnerkeys.h"
 #include "widgets/fieldwidgets.h"
 #include "core/ui/frmwldw.h"
 #include "core/ui/gridexport.h"

@@ -1,4 +1,4 @@
-#include "accounts/frmqfdxpt.h"
+#include "accounts/ui/frmqfdxpt.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "accounts/frmcydx.h"
+#include "accounts/ui/frmcydx.h"
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
 #include "widgets/dialogframe.h"

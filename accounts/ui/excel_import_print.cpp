@@ -1,4 +1,4 @@
-#include "accounts/excel_import_print.h"
+#include "accounts/ui/excel_import_print.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "accounts/frmhk.h"
+#include "accounts/ui/frmhk.h"
 
 #include <QComboBox>
 #include <QDateEdit>

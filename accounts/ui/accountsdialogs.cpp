@@ -1,10 +1,10 @@
-#include "accounts/accountsdialogs.h"
+#include "accounts/ui/accountsdialogs.h"
 
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "accounts/frmdebtstats.h"
-#include "accounts/frmqfdxpt.h"
+#include "accounts/ui/frmdebtstats.h"
+#include "accounts/ui/frmqfdxpt.h"
 #include "widgets/messages.h"
 #include "widgets/sheet.h"
 

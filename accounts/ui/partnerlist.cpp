@@ -1,4 +1,4 @@
-#include "accounts/partnerlist.h"
+#include "accounts/ui/partnerlist.h"
 
 #include <QDir>
 #include <QFileInfo>

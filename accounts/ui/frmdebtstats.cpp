@@ -1,4 +1,4 @@
-#include "accounts/frmdebtstats.h"
+#include "accounts/ui/frmdebtstats.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,4 +1,4 @@
-#include "accounts/partnersheet.h"
+#include "accounts/ui/partnersheet.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "accounts/excel_import.h"
-#include "accounts/frmdrexecel.h"
-#include "accounts/partnerkeys.h"
-#include "accounts/partnerlist.h"
+#include "accounts/ui/frmdrexecel.h"
+#include "accounts/ui/partnerkeys.h"
+#include "accounts/ui/partnerlist.h"
 #include "widgets/fieldwidgets.h"
 #include "core/ui/frmckgl.h"
 #include "core/ui/gridexport.h"

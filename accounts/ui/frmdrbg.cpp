@@ -1,4 +1,4 @@
-#include "accounts/frmdrbg.h"
+#include "accounts/ui/frmdrbg.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -7,7 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "accounts/excel_import_print.h"
+#include "accounts/ui/excel_import_print.h"
 #include "widgets/dialogframe.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"

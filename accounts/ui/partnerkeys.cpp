@@ -1,4 +1,4 @@
-#include "accounts/partnerkeys.h"
+#include "accounts/ui/partnerkeys.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

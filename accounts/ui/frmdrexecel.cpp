@@ -1,4 +1,4 @@
-#include "accounts/frmdrexecel.h"
+#include "accounts/ui/frmdrexecel.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/excel_import.h"
-#include "accounts/frmdrbg.h"
+#include "accounts/ui/frmdrbg.h"
 #include "widgets/dialogframe.h"
 #include "widgets/messages.h"
 #include "platform/db/error.h"
