@@ -20,29 +20,31 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <vector>
 
 #include "accounts/ui/accountsdialogs.h"
 #include "accounts/ui/incomebooksheet.h"
 #include "accounts/ui/partnersheet.h"
+#include "accounts/ui/sheetservices.h"
+#include "core/dataconn.h"
+#include "core/programfolder.h"
 #include "core/ui/frmabout.h"
 #include "core/ui/frmgssz.h"
+#include "core/ui/frmjxclogin.h"
 #include "core/ui/frmwldw.h"
 #include "core/ui/frmxtsz.h"
-#include "widgets/messages.h"
-#include "core/programfolder.h"
-#include "widgets/sheet.h"
 #include "core/ui/userssheet.h"
 #include "goods/ui/purchasesheet.h"
 #include "goods/ui/salessheet.h"
-#include "platform/grid/dbgrideh.h"
 #include "platform/singleinstance.h"
 #include "stock/ui/partyprofitsheet.h"
 #include "stock/ui/salesstatssheet.h"
 #include "stock/ui/stockdialogs.h"
 #include "stock/ui/stockprofitsheet.h"
 #include "stock/ui/warehousestocksheet.h"
+#include "widgets/messages.h"
+#include "widgets/sheet.h"
+
+TFrm_shopmanage* Frm_shopmanage = nullptr;
 
 namespace {
 
@@ -72,186 +74,34 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   Frmabout->setWebAddress(webAddress_);
   FrmWLDW = new TFrmWLDW(conn, this);
   FrmGSSZ = new TFrmGSSZ(this);
-  sheetContext_ = new SheetContext({.connection = conn,
-                                    .rights = rights(),
-                                    .settings = FIniFile,
-                                    .gridPrinter = PrintDBGridEh1,
-                                    .window = this,
-                                    .partnerDialog = [this] { return FrmWLDW; },
-                                    .userId = [this] { return FUserId; },
-                                    .userName = [this] { return FUserName; },
-                                    .runCommand =
-                                        [this](const QString& name) {
-                                          if (QAction* item = menuItem(name)) {
-                                            item->trigger();
-                                          } else if (auto* button = findChild<QAbstractButton*>(name)) {
-                                            button->click();
-                                          }
-                                        },
-                                    .showSheet =
-                                        [this](QWidget* sheet) {
-                                          QWidget* page = sheet;
-                                          while (page && pagecontrol_xz->indexOf(page) < 0)
-                                            page = page->parentWidget();
-                                          if (page) pagecontrol_xz->setCurrentWidget(page);
-                                        },
-                                    .clearColumns = [this] { clearcolumns(); }},
-                                   this);
+  accountsServices_ = new AccountsServices(conn, this, this);
+  sheetContext_ = new SheetContext(
+      {.connection = conn,
+       .rights = rights(),
+       .settings = FIniFile,
+       .gridPrinter = PrintDBGridEh1,
+       .window = this,
+       .partnerDialog = [this] { return FrmWLDW; },
+       .userId = [this] { return FUserId; },
+       .userName = [this] { return FUserName; },
+       .runCommand = [this](const QString& name) { return runCommand(name); },
+       .showSheet =
+           [this](QWidget* sheet) {
+             QWidget* page = sheet;
+             while (page && pagecontrol_xz->indexOf(page) < 0) page = page->parentWidget();
+             if (page) pagecontrol_xz->setCurrentWidget(page);
+           },
+       .clearColumns = [this] { clearcolumns(); },
+       .importSpreadsheet =
+           [this](const SpreadsheetImport& r) { return accountsServices_->importSpreadsheet(r); },
+       .repay = [this](const RepaymentRequest& r) { return accountsServices_->repay(r); }},
+      this);
 
   buildPages();
   buildToolBar();
   buildMenus();
-
-  StatusBar = new QStatusBar(this);
-  StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  statusLabel_ = new QLabel(StatusBar);
-  statusLabel_->setObjectName(QStringLiteral("StatusText"));
-  StatusBar->addWidget(statusLabel_, 1);
-  setStatusBar(StatusBar);
-
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &TFrm_shopmanage::Timer1Timer);
-  buildBackupMenu();
-
-  // ---- sheets of goods/ ----
-  {
-    purchaseSheet_ = new PurchaseSheet(*sheetContext_, spSkinTabSheet1);
-    fillPage(spSkinTabSheet1, purchaseSheet_);
-    salesSheet_ = new SalesSheet(*sheetContext_, spSkinTabSheet2);
-    fillPage(spSkinTabSheet2, salesSheet_);
-    for (EntrySheet* sheet :
-         {static_cast<EntrySheet*>(purchaseSheet_), static_cast<EntrySheet*>(salesSheet_)})
-      addClearColumnsHook([sheet] { sheet->clearColumns(); });
-    const auto route = [this](const char* item, auto* receiver, auto handler) {
-      connect(menuItem(QString::fromLatin1(item)), &QAction::triggered, receiver, handler);
-    };
-    connect(SBCgjh, &QToolButton::clicked, purchaseSheet_, &PurchaseSheet::SBCgjhClick);
-    route("MenuItem1", purchaseSheet_, &PurchaseSheet::MenuItem1Click);
-    route("N9", purchaseSheet_, &PurchaseSheet::MenuItem1Click);
-    route("MenuItem2", purchaseSheet_, &PurchaseSheet::MenuItem2Click);
-    route("N12", purchaseSheet_, &PurchaseSheet::MenuItem2Click);
-    connect(SBXsch, &QToolButton::clicked, salesSheet_, &SalesSheet::SBXschClick);
-    route("MenuItem3", salesSheet_, &SalesSheet::MenuItem3Click);
-    route("N14", salesSheet_, &SalesSheet::MenuItem3Click);
-    route("MenuItem4", salesSheet_, &SalesSheet::MenuItem4Click);
-    route("N15", salesSheet_, &SalesSheet::MenuItem4Click);
-    // 打印信息设置 of each sheet's print popup is the frame's.
-    for (QAction* item : findChildren<QAction*>(QStringLiteral("N33")))
-      connect(item, &QAction::triggered, this, &TFrm_shopmanage::N33Click);
-  }
-  // ---- end of sheets of goods/ ----
-  // ---- sheets of stock/ ----
-  {
-    stockProfitSheet = new StockProfitSheet(*sheetContext_, spSkinTabSheet3);
-    fillPage(spSkinTabSheet3, stockProfitSheet);
-    warehouseStockSheet = new WarehouseStockSheet(*sheetContext_, TabSheetGCKKC);
-    fillPage(TabSheetGCKKC, warehouseStockSheet);
-    using Kind = SalesStatsSheet::Kind;
-    const auto stats = [this](Kind kind, QWidget* page) {
-      auto* sheet = new SalesStatsSheet(*sheetContext_, kind, page);
-      fillPage(page, sheet);
-      return sheet;
-    };
-    monthlySalesSheet = stats(Kind::Monthly, spSkinTabSheet6);
-    dailySalesSheet = stats(Kind::Daily, spSkinTabSheet10);
-    employeeSalesSheet = stats(Kind::Employee, spSkinTabSheet5);
-    customerSalesSheet = stats(Kind::Customer, spSkinTabSheet9);
-    customerProfitSheet = new PartyProfitSheet(*sheetContext_, profitviews::View::Customer, TabSheetKHLR);
-    fillPage(TabSheetKHLR, customerProfitSheet);
-    staffProfitSheet = new PartyProfitSheet(*sheetContext_, profitviews::View::Staff, TabSheetYGLR);
-    fillPage(TabSheetYGLR, staffProfitSheet);
-    stockDialogs = new StockDialogs(*sheetContext_, this);
-
-    const auto route = [this](const char* item, auto* receiver, auto handler) {
-      connect(menuItem(QString::fromLatin1(item)), &QAction::triggered, receiver, handler);
-    };
-    connect(sbkcck, &QToolButton::clicked, stockProfitSheet, &StockProfitSheet::sbkcckClick);
-    connect(SBKCLR, &QToolButton::clicked, stockProfitSheet, &StockProfitSheet::SBKCLRClick);
-    route("N17", stockProfitSheet, &StockProfitSheet::sbkcckClick);
-    route("N19", stockProfitSheet, &StockProfitSheet::SBKCLRClick);
-    route("N34", warehouseStockSheet, &WarehouseStockSheet::BGGCKKCClick);
-    connect(SBXSTJ, &QToolButton::clicked, monthlySalesSheet, &SalesStatsSheet::openSheet);
-    for (const char* item : {"N1", "N21"}) route(item, monthlySalesSheet, &SalesStatsSheet::openSheet);
-    for (const char* item : {"N42", "NRXSTJ"}) route(item, dailySalesSheet, &SalesStatsSheet::openSheet);
-    for (const char* item : {"N2", "N22"}) route(item, employeeSalesSheet, &SalesStatsSheet::openSheet);
-    for (const char* item : {"N3", "NKHXSTJ"}) route(item, customerSalesSheet, &SalesStatsSheet::openSheet);
-    route("N41", customerProfitSheet, &PartyProfitSheet::openView);
-    route("NYGXSYJ", staffProfitSheet, &PartyProfitSheet::openView);
-    route("NYGTC", stockDialogs, &StockDialogs::BTYGTCClick);
-    connect(SBCKGL, &QToolButton::clicked, stockDialogs, &StockDialogs::SBCKGLClick);
-    route("N29", stockDialogs, &StockDialogs::SBCKGLClick);
-    connect(SBCKDB, &QToolButton::clicked, stockDialogs, &StockDialogs::SBCKDBClick);
-    route("NDcQCKSJ", stockDialogs, &StockDialogs::NDcQCKSJClick);
-    route("NDRQCKSJ", stockDialogs, &StockDialogs::NDRQCKSJClick);
-
-    // Showing a page of these sheets empties the layout-file columns of the lists first;
-    // the statistics reload when shown and keep their chart choices when left.
-    const std::vector<QWidget*> pages{spSkinTabSheet3, TabSheetGCKKC, TabSheetKHLR, TabSheetYGLR};
-    const std::vector<SalesStatsSheet*> statsSheets{monthlySalesSheet, dailySalesSheet, employeeSalesSheet,
-                                                    customerSalesSheet};
-    connect(pagecontrol_xz, &QTabWidget::currentChanged, this,
-            [this, pages, statsSheets, left = static_cast<QWidget*>(nullptr)]() mutable {
-              QWidget* now = pagecontrol_xz->currentWidget();
-              for (SalesStatsSheet* sheet : statsSheets)
-                if (left == sheet->parentWidget() && now != left) sheet->sheetLeft();
-              left = now;
-              if (std::find(pages.begin(), pages.end(), now) != pages.end()) clearcolumns();
-              for (SalesStatsSheet* sheet : statsSheets) {
-                if (now != sheet->parentWidget()) continue;
-                clearcolumns();
-                sheet->sheetShown();
-              }
-            });
-  }
-  // ---- end of sheets of stock/ ----
-  // ---- sheets of accounts/ ----
-  {
-    // Each item or button (a toolbar or menu item of the frame, or a button of another
-    // sheet, found by name) runs its handler.
-    const auto route = [this](const char* name, auto* receiver, auto slot) {
-      if (QAction* item = menuItem(QLatin1String(name)))
-        connect(item, &QAction::triggered, receiver, slot);
-      else if (auto* button = findChild<QAbstractButton*>(QLatin1String(name)))
-        connect(button, &QAbstractButton::clicked, receiver, slot);
-    };
-    partnerSheet_ = new PartnerSheet(sheetContext(), spSkinTabSheet7);
-    fillPage(spSkinTabSheet7, partnerSheet_);
-    addClearColumnsHook([this] { partnerSheet_->clearColumns(); });
-    connect(partnerSheet_, &QWidget::windowTitleChanged, this, [this](const QString& title) {
-      pagecontrol_xz->setTabText(pagecontrol_xz->indexOf(spSkinTabSheet7), title);
-    });
-    for (const char* name : {"SBKhgl", "MenuItem5", "N24", "btkhgl"})
-      route(name, partnerSheet_, &PartnerSheet::SBKhglClick);
-    for (const char* name : {"MenuItem6", "N25", "BTGHSGL"})
-      route(name, partnerSheet_, &PartnerSheet::MenuItem6Click);
-    for (const char* name : {"Menuwldw", "N35"}) route(name, partnerSheet_, &PartnerSheet::MenuwldwClick);
-
-    incomeBookSheet_ = new IncomeBookSheet(sheetContext(), spSkinTabSheet8);
-    fillPage(spSkinTabSheet8, incomeBookSheet_);
-    for (const char* name : {"SBSZ", "N28"}) route(name, incomeBookSheet_, &IncomeBookSheet::SBSZClick);
-    connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
-      if (pagecontrol_xz->currentWidget() == spSkinTabSheet8) incomeBookSheet_->spSkinTabSheet8Show();
-    });
-
-    accountsDialogs_ = new AccountsDialogs(sheetContext(), this);
-    for (const char* name : {"N36", "N39"}) route(name, accountsDialogs_, &AccountsDialogs::KHQKTJClick);
-    for (const char* name : {"N38", "N40"}) route(name, accountsDialogs_, &AccountsDialogs::GHSQKTJClick);
-    route("MenuItem9", accountsDialogs_, &AccountsDialogs::MenuItem9Click);
-    route("MenuItem11", accountsDialogs_, &AccountsDialogs::MenuItem11Click);
-    route("NQFDX", accountsDialogs_, &AccountsDialogs::NQFDXClick);
-  }
-  // ---- end of sheets of accounts/ ----
-  // ---- sheets of core/ ----
-  usersSheet_ = new UsersSheet(sheetContext(), spSkinTabSheet4);
-  fillPage(spSkinTabSheet4, usersSheet_);
-  connect(spSkinSpeedButton2, &QToolButton::clicked, usersSheet_, &UsersSheet::SBYGGLClick);
-  connect(menuItem(QStringLiteral("NYGGL")), &QAction::triggered, usersSheet_, &UsersSheet::SBYGGLClick);
-  connect(pagecontrol_xz, &QTabWidget::currentChanged, this, [this] {
-    if (pagecontrol_xz->currentWidget() == spSkinTabSheet4) usersSheet_->spSkinTabSheet4Show();
-  });
-  // ---- end of sheets of core/ ----
+  buildStatusLine();
+  buildSheets();
 
   readCurrentUser(loginUserText);
   Timer1->start();
@@ -263,180 +113,179 @@ void TFrm_shopmanage::buildPages() {
   pagecontrol_xz = new QTabWidget(this);
   pagecontrol_xz->setObjectName(QStringLiteral("pagecontrol_xz"));
   pagecontrol_xz->tabBar()->hide();
-  const auto addSheet = [this](const char* name, const QString& caption) {
-    auto* sheet = new QWidget(pagecontrol_xz);
-    sheet->setObjectName(QString::fromLatin1(name));
-    pagecontrol_xz->addTab(sheet, caption);
-    return sheet;
+  for (const frame::PageInfo& info : frame::pageInfos()) {
+    auto* page = new QWidget(pagecontrol_xz);
+    page->setObjectName(QString::fromLatin1(info.objectName));
+    pagecontrol_xz->addTab(page, info.caption);
+  }
+  const auto page = [this](const char* name) {
+    return pagecontrol_xz->findChild<QWidget*>(QLatin1String(name));
   };
-  spSkinTabSheet1 = addSheet("spSkinTabSheet1", QStringLiteral("采购进货"));
-  spSkinTabSheet2 = addSheet("spSkinTabSheet2", QStringLiteral("销售出货"));
-  spSkinTabSheet3 = addSheet("spSkinTabSheet3", QStringLiteral("库存利润"));
-  spSkinTabSheet6 = addSheet("spSkinTabSheet6", QStringLiteral("月销售统计"));
-  spSkinTabSheet4 = addSheet("spSkinTabSheet4", QStringLiteral("员工管理"));
-  spSkinTabSheet5 = addSheet("spSkinTabSheet5", QStringLiteral("员工销售统计"));
-  spSkinTabSheet7 = addSheet("spSkinTabSheet7", QStringLiteral("客户管理"));
-  spSkinTabSheet8 = addSheet("spSkinTabSheet8", QStringLiteral("收入支出"));
-  spSkinTabSheet9 = addSheet("spSkinTabSheet9", QStringLiteral("客户销售统计"));
-  TabSheetKHLR = addSheet("TabSheetKHLR", QStringLiteral("客户利润"));
-  spSkinTabSheet10 = addSheet("spSkinTabSheet10", QStringLiteral("日销售统计"));
-  TabSheetYGLR = addSheet("TabSheetYGLR", QStringLiteral("员工销售业绩"));
-  TabSheetGCKKC = addSheet("TabSheetGCKKC", QStringLiteral("各仓库库存"));
-  pagecontrol_xz->setCurrentWidget(spSkinTabSheet1);
+  spSkinTabSheet1 = page("spSkinTabSheet1");
+  spSkinTabSheet2 = page("spSkinTabSheet2");
+  spSkinTabSheet3 = page("spSkinTabSheet3");
+  spSkinTabSheet6 = page("spSkinTabSheet6");
+  spSkinTabSheet4 = page("spSkinTabSheet4");
+  spSkinTabSheet5 = page("spSkinTabSheet5");
+  spSkinTabSheet7 = page("spSkinTabSheet7");
+  spSkinTabSheet8 = page("spSkinTabSheet8");
+  spSkinTabSheet9 = page("spSkinTabSheet9");
+  TabSheetKHLR = page("TabSheetKHLR");
+  spSkinTabSheet10 = page("spSkinTabSheet10");
+  TabSheetYGLR = page("TabSheetYGLR");
+  TabSheetGCKKC = page("TabSheetGCKKC");
+  pagecontrol_xz->setCurrentIndex(0);
   setCentralWidget(pagecontrol_xz);
 }
 
-void TFrm_shopmanage::fillPage(QWidget* page, QWidget* sheet) {
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(sheet);
+namespace {
+
+// Every command of the table by its objectName.
+const frame::Command* findCommand(const char* name) {
+  const auto in = [name](const std::vector<frame::Command>& commands) -> const frame::Command* {
+    for (const frame::Command& c : commands)
+      if (qstrcmp(c.objectName, name) == 0) return &c;
+    return nullptr;
+  };
+  for (const frame::PageInfo& page : frame::pageInfos())
+    if (const frame::Command* c = in(page.commands)) return c;
+  for (const frame::PartInfo& part : frame::partInfos())
+    if (const frame::Command* c = in(part.commands)) return c;
+  return nullptr;
 }
 
-QToolButton* TFrm_shopmanage::addToolButton(const char* name, const QString& caption) {
-  auto* button = new QToolButton(spSkinToolBar1);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setText(caption);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  spSkinToolBar1->addWidget(button);
-  return button;
-}
-
-QAction* TFrm_shopmanage::addItem(QMenu* menu, const char* name, const QString& caption,
-                                  const QKeySequence& key) {
-  QAction* action = menu->addAction(caption);
+QAction* addItem(QMenu* menu, const char* name) {
+  if (qstrcmp(name, "-") == 0) {
+    menu->addSeparator();
+    return nullptr;
+  }
+  const frame::Command* command = findCommand(name);
+  Q_ASSERT(command);
+  QAction* action = menu->addAction(command->caption);
   action->setObjectName(QString::fromLatin1(name));
-  if (!key.isEmpty()) action->setShortcut(key);
+  if (!command->shortcut.isEmpty()) action->setShortcut(command->shortcut);
+  if (command->hidden) action->setVisible(false);
   return action;
 }
+
+}  // namespace
 
 void TFrm_shopmanage::buildToolBar() {
   spSkinToolBar1 = new QToolBar(this);
   spSkinToolBar1->setObjectName(QStringLiteral("spSkinToolBar1"));
   spSkinToolBar1->setMovable(false);
   addToolBar(Qt::TopToolBarArea, spSkinToolBar1);
-
-  const auto dropDown = [this](QToolButton* button, const char* name) {
+  for (const frame::ToolButtonInfo& info : frame::toolBarInfos()) {
+    const frame::Command* command = findCommand(info.objectName);
+    Q_ASSERT(command);
+    auto* button = new QToolButton(spSkinToolBar1);
+    button->setObjectName(QString::fromLatin1(info.objectName));
+    button->setText(command->caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    spSkinToolBar1->addWidget(button);
+    if (!info.dropDown) continue;
     auto* menu = new QMenu(button);
-    menu->setObjectName(QString::fromLatin1(name));
+    menu->setObjectName(QString::fromLatin1(info.dropDown));
     button->setMenu(menu);
     button->setPopupMode(QToolButton::MenuButtonPopup);
-    return menu;
+    for (const char* item : info.items) addItem(menu, item);
+  }
+  const auto button = [this](const char* name) {
+    return spSkinToolBar1->findChild<QToolButton*>(QLatin1String(name));
   };
-
-  SBCgjh = addToolButton("SBCgjh", QStringLiteral("采购进货"));
-  QMenu* purchase = dropDown(SBCgjh, "PopCgjh");
-  addItem(purchase, "MenuItem1", QStringLiteral("采购进货"));
-  addItem(purchase, "MenuItem2", QStringLiteral("采购退货"));
-
-  SBXsch = addToolButton("SBXsch", QStringLiteral("销售出货"));
-  QMenu* sales = dropDown(SBXsch, "PopXsch");
-  addItem(sales, "MenuItem3", QStringLiteral("销售出货"));
-  addItem(sales, "MenuItem4", QStringLiteral("销售退货"));
-
-  sbkcck = addToolButton("sbkcck", QStringLiteral("库存查看"));
-  SBKCLR = addToolButton("SBKCLR", QStringLiteral("商品利润"));
-  SBCKGL = addToolButton("SBCKGL", QStringLiteral("仓库管理"));
-  SBCKDB = addToolButton("SBCKDB", QStringLiteral("仓库调拨"));
-  SBSZ = addToolButton("SBSZ", QStringLiteral("其他收支"));
-
-  SBXSTJ = addToolButton("SBXSTJ", QStringLiteral("销售统计"));
-  QMenu* stats = dropDown(SBXSTJ, "PopXstj");
-  addItem(stats, "N1", QStringLiteral("月销售统计"));
-  addItem(stats, "N42", QStringLiteral("日销售统计"));
-  addItem(stats, "N2", QStringLiteral("员工销售统计"));
-  addItem(stats, "N3", QStringLiteral("客户销售统计"));
-  stats->addSeparator();
-  addItem(stats, "N39", QStringLiteral("客户欠款还款统计"));
-  addItem(stats, "N40", QStringLiteral("供货商欠款还款统计"));
-
-  SBKhgl = addToolButton("SBKhgl", QStringLiteral("客户管理"));
-  QMenu* partners = dropDown(SBKhgl, "PopKhgl");
-  addItem(partners, "MenuItem5", QStringLiteral("客户管理"));
-  addItem(partners, "MenuItem6", QStringLiteral("供货商管理"));
-  addItem(partners, "Menuwldw", QStringLiteral("往来单位管理"));
-
-  spSkinSpeedButton2 = addToolButton("spSkinSpeedButton2", QStringLiteral("员工管理"));
-}
-
-QMenu* TFrm_shopmanage::addGroup(const char* name, const QString& caption) {
-  QMenu* menu = Menu1->addMenu(caption);
-  menu->setObjectName(QString::fromLatin1(name));
-  return menu;
+  SBCgjh = button("SBCgjh");
+  SBXsch = button("SBXsch");
+  sbkcck = button("sbkcck");
+  SBKCLR = button("SBKCLR");
+  SBCKGL = button("SBCKGL");
+  SBCKDB = button("SBCKDB");
+  SBSZ = button("SBSZ");
+  SBXSTJ = button("SBXSTJ");
+  SBKhgl = button("SBKhgl");
+  spSkinSpeedButton2 = button("spSkinSpeedButton2");
 }
 
 void TFrm_shopmanage::buildMenus() {
   Menu1 = new QMenuBar(this);
   Menu1->setObjectName(QStringLiteral("Menu1"));
   setMenuBar(Menu1);
+  for (const frame::MenuInfo& info : frame::menuInfos()) {
+    QMenu* menu = Menu1->addMenu(info.caption);
+    menu->setObjectName(QString::fromLatin1(info.objectName));
+    if (!info.shortcut.isEmpty()) menu->menuAction()->setShortcut(info.shortcut);
+    for (const char* item : info.items) addItem(menu, item);
+  }
+}
 
-  QMenu* purchase = addGroup("MCGGL", QStringLiteral("采购管理"));
-  addItem(purchase, "N9", QStringLiteral("采购进货"));
-  addItem(purchase, "N12", QStringLiteral("采购退货"));
+void TFrm_shopmanage::buildStatusLine() {
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  statusLabel_ = new QLabel(StatusBar);
+  statusLabel_->setObjectName(QStringLiteral("StatusText"));
+  StatusBar->addWidget(statusLabel_, 1);
+  setStatusBar(StatusBar);
 
-  QMenu* sales = addGroup("MXSGL", QStringLiteral("销售管理"));
-  addItem(sales, "N14", QStringLiteral("销售出货"));
-  addItem(sales, "N15", QStringLiteral("销售退货"));
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &TFrm_shopmanage::Timer1Timer);
+}
 
-  QMenu* stock = addGroup("MKCGL", QStringLiteral("库存管理"));
-  addItem(stock, "N17", QStringLiteral("商品库存"));
-  addItem(stock, "N34", QStringLiteral("各仓库库存"));
-  addItem(stock, "N29", QStringLiteral("仓库管理"));
+void TFrm_shopmanage::buildSheets() {
+  for (const frame::PageInfo& info : frame::pageInfos()) {
+    QWidget* page = pagecontrol_xz->findChild<QWidget*>(QLatin1String(info.objectName));
+    Sheet* sheet = info.make(*sheetContext_, page);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    sheets_.push_back(sheet);
+    // A sheet that names its list (客户管理: 客户清单, 供货商清单 ...) names its tab.
+    connect(sheet, &QWidget::windowTitleChanged, this, [this, page](const QString& title) {
+      pagecontrol_xz->setTabText(pagecontrol_xz->indexOf(page), title);
+    });
+  }
+  std::vector<QObject*> parts;
+  for (const frame::PartInfo& info : frame::partInfos()) {
+    QObject* part = info.make(*sheetContext_, *this);
+    parts.push_back(part);
+    if (auto* dialogs = qobject_cast<StockDialogs*>(part)) stockDialogs_ = dialogs;
+    if (auto* dialogs = qobject_cast<AccountsDialogs*>(part)) accountsDialogs_ = dialogs;
+  }
+  // The commands are routed once every sheet stands: some are controls of a sheet.
+  for (std::size_t i = 0; i < sheets_.size(); ++i) routeCommands(sheets_[i], frame::pageInfos()[i].commands);
+  for (std::size_t i = 0; i < parts.size(); ++i) routeCommands(parts[i], frame::partInfos()[i].commands);
+  connect(pagecontrol_xz, &QTabWidget::currentChanged, this, &TFrm_shopmanage::pageChanged);
+  shownPage_ = pagecontrol_xz->currentWidget();
+  for (auto signal :
+       {&SheetContext::goodsLinesChanged, &SheetContext::partnersChanged, &SheetContext::warehousesChanged})
+    connect(sheetContext_, signal, this, &TFrm_shopmanage::refreshSheets);
+}
 
-  QMenu* profit = addGroup("MLRTJ", QStringLiteral("利润统计"));
-  addItem(profit, "N19", QStringLiteral("商品利润"));
-  addItem(profit, "N41", QStringLiteral("客户利润"));
-  addItem(profit, "NYGXSYJ", QStringLiteral("员工销售业绩"));
-  addItem(profit, "NYGTC", QStringLiteral("员工提成"));
-  addItem(profit, "N28", QStringLiteral("其他收支"));
+void TFrm_shopmanage::routeCommands(QObject* owner, const std::vector<frame::Command>& commands) {
+  for (const frame::Command& command : commands) {
+    const QString name = QString::fromLatin1(command.objectName);
+    const auto run = [owner, handler = command.run] { handler(*owner); };
+    const QList<QAction*> items = findChildren<QAction*>(name);
+    for (QAction* item : items) connect(item, &QAction::triggered, owner, run);
+    if (!items.isEmpty()) continue;
+    for (QAbstractButton* button : findChildren<QAbstractButton*>(name))
+      connect(button, &QAbstractButton::clicked, owner, run);
+  }
+}
 
-  QMenu* people = addGroup("MRYGL", QStringLiteral("人员管理"));
-  addItem(people, "NYGGL", QStringLiteral("员工管理"));
-  people->addSeparator();
-  addItem(people, "N24", QStringLiteral("客户管理"));
-  addItem(people, "N25", QStringLiteral("供货商管理"));
-  addItem(people, "N35", QStringLiteral("往来单位管理"));
+void TFrm_shopmanage::pageChanged() {
+  QWidget* now = pagecontrol_xz->currentWidget();
+  const auto sheetOn = [this](QWidget* page) -> Sheet* {
+    const int index = pagecontrol_xz->indexOf(page);
+    return index >= 0 && std::size_t(index) < sheets_.size() ? sheets_[std::size_t(index)] : nullptr;
+  };
+  if (Sheet* was = sheetOn(shownPage_); was && shownPage_ != now) was->left();
+  shownPage_ = now;
+  if (Sheet* sheet = sheetOn(now)) sheet->aboutToShow();
+}
 
-  QMenu* stats = addGroup("MXSTJ", QStringLiteral("销售统计"));
-  addItem(stats, "N21", QStringLiteral("月销售统计"));
-  addItem(stats, "NRXSTJ", QStringLiteral("日销售统计"));
-  addItem(stats, "N22", QStringLiteral("员工销售统计"));
-  addItem(stats, "NKHXSTJ", QStringLiteral("客户销售统计"));
-  stats->addSeparator();
-  addItem(stats, "N36", QStringLiteral("客户欠款还款统计"));
-  addItem(stats, "N38", QStringLiteral("供货商欠款还款统计"));
-
-  QMenu* data = addGroup("MSJGL", QStringLiteral("数据管理"));
-  addItem(data, "NSJBF", QStringLiteral("数据备份"), QKeySequence(Qt::CTRL | Qt::Key_I));
-  addItem(data, "NSJHY", QStringLiteral("数据还原"), QKeySequence(Qt::CTRL | Qt::Key_X));
-  addItem(data, "NDRQCKSJ", QStringLiteral("导入其他仓库数据"))->setVisible(false);
-  addItem(data, "NDcQCKSJ", QStringLiteral("导出仓库数据"))->setVisible(false);
-
-  QMenu* tools = addGroup("MXTGJ", QStringLiteral("系统工具"));
-  addItem(tools, "NQFDX", QStringLiteral("短信群发"));
-  connect(addItem(tools, "NXTSZ", QStringLiteral("系统设置"), QKeySequence(Qt::CTRL | Qt::Key_T)),
-          &QAction::triggered, this, &TFrm_shopmanage::NXTSZClick);
-  tools->addSeparator();
-  connect(addItem(tools, "NJSQ", QStringLiteral("计算器"), QKeySequence(Qt::CTRL | Qt::Key_K)),
-          &QAction::triggered, this, &TFrm_shopmanage::NJSQClick);
-  connect(addItem(tools, "NWNL", QStringLiteral("万年历"), QKeySequence(Qt::CTRL | Qt::Key_L)),
-          &QAction::triggered, this, &TFrm_shopmanage::NWNLClick);
-
-  QMenu* upgrade = addGroup("MZXSJ", QStringLiteral("在线升级"));
-  upgrade->menuAction()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-  connect(addItem(upgrade, "NZXSJ", QStringLiteral("在线升级"), QKeySequence(Qt::CTRL | Qt::Key_S)),
-          &QAction::triggered, this, &TFrm_shopmanage::NZXSJClick);
-
-  QMenu* help = addGroup("MBZ", QStringLiteral("帮助"));
-  help->menuAction()->setShortcut(QKeySequence(Qt::Key_F1));
-  connect(addItem(help, "NGY", QStringLiteral("关于"), QKeySequence(Qt::CTRL | Qt::Key_G)),
-          &QAction::triggered, this, &TFrm_shopmanage::NGYClick);
-  connect(addItem(help, "NBZSC", QStringLiteral("帮助手册"), QKeySequence(Qt::CTRL | Qt::Key_F1)),
-          &QAction::triggered, this, &TFrm_shopmanage::NBZSCClick);
-
-  QMenu* web = addGroup("MGSWZ", QStringLiteral("公司网站"));
-  web->menuAction()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-  connect(addItem(web, "NGSWZ", QStringLiteral("公司网站")), &QAction::triggered, this,
-          &TFrm_shopmanage::NGSWZClick);
+void TFrm_shopmanage::refreshSheets() {
+  for (Sheet* sheet : sheets_) sheet->refresh();
 }
 
 void TFrm_shopmanage::readCurrentUser(const QString& loginUserText) {
@@ -471,16 +320,64 @@ void TFrm_shopmanage::openFirstSheet() {
 }
 
 void TFrm_shopmanage::clearcolumns() {
-  for (const auto& hook : clearColumnsHooks_) hook();
+  for (Sheet* sheet : sheets_) sheet->clearColumns();
 }
 
-void TFrm_shopmanage::addClearColumnsHook(std::function<void()> hook) {
-  clearColumnsHooks_.push_back(std::move(hook));
+bool TFrm_shopmanage::runCommand(const QString& objectName) {
+  if (QAction* item = menuItem(objectName)) {
+    item->trigger();
+    return true;
+  }
+  if (auto* button = findChild<QAbstractButton*>(objectName)) {
+    button->click();
+    return true;
+  }
+  return false;
 }
 
-void TFrm_shopmanage::bindTitleSort(grid::DBGridEh* grid) {
-  connect(grid, &grid::DBGridEh::titleClicked, grid, &grid::DBGridEh::applyTitleSort);
+Sheet* TFrm_shopmanage::sheetOf(const QString& pageName) const {
+  const auto& pages = frame::pageInfos();
+  for (std::size_t i = 0; i < pages.size() && i < sheets_.size(); ++i)
+    if (pageName == QLatin1String(pages[i].objectName)) return sheets_[i];
+  return nullptr;
 }
+
+template <typename S>
+S* TFrm_shopmanage::sheetAs(const char* pageName) const {
+  return static_cast<S*>(sheetOf(QLatin1String(pageName)));
+}
+
+PurchaseSheet* TFrm_shopmanage::purchaseSheet() const { return sheetAs<PurchaseSheet>("spSkinTabSheet1"); }
+SalesSheet* TFrm_shopmanage::salesSheet() const { return sheetAs<SalesSheet>("spSkinTabSheet2"); }
+StockProfitSheet* TFrm_shopmanage::stockProfitSheet() const {
+  return sheetAs<StockProfitSheet>("spSkinTabSheet3");
+}
+WarehouseStockSheet* TFrm_shopmanage::warehouseStockSheet() const {
+  return sheetAs<WarehouseStockSheet>("TabSheetGCKKC");
+}
+SalesStatsSheet* TFrm_shopmanage::monthlySalesSheet() const {
+  return sheetAs<SalesStatsSheet>("spSkinTabSheet6");
+}
+SalesStatsSheet* TFrm_shopmanage::dailySalesSheet() const {
+  return sheetAs<SalesStatsSheet>("spSkinTabSheet10");
+}
+SalesStatsSheet* TFrm_shopmanage::employeeSalesSheet() const {
+  return sheetAs<SalesStatsSheet>("spSkinTabSheet5");
+}
+SalesStatsSheet* TFrm_shopmanage::customerSalesSheet() const {
+  return sheetAs<SalesStatsSheet>("spSkinTabSheet9");
+}
+PartyProfitSheet* TFrm_shopmanage::customerProfitSheet() const {
+  return sheetAs<PartyProfitSheet>("TabSheetKHLR");
+}
+PartyProfitSheet* TFrm_shopmanage::staffProfitSheet() const {
+  return sheetAs<PartyProfitSheet>("TabSheetYGLR");
+}
+PartnerSheet* TFrm_shopmanage::partnerSheet() const { return sheetAs<PartnerSheet>("spSkinTabSheet7"); }
+IncomeBookSheet* TFrm_shopmanage::incomeBookSheet() const {
+  return sheetAs<IncomeBookSheet>("spSkinTabSheet8");
+}
+UsersSheet* TFrm_shopmanage::usersSheet() const { return sheetAs<UsersSheet>("spSkinTabSheet4"); }
 
 void TFrm_shopmanage::fetchNews() {
   if (newsUrl_.isEmpty()) return;
@@ -576,4 +473,14 @@ void TFrm_shopmanage::showEvent(QShowEvent* event) {
 void TFrm_shopmanage::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
   if (event->isAccepted()) emit closed();
+}
+
+void wireLogin(Tfrmjxclogin& login) {
+  login.setMainWindowOpener([&login](const QString& loginUserText) -> QWidget* {
+    if (!Frm_shopmanage) {
+      Frm_shopmanage = new TFrm_shopmanage(Frmdataconn->adoConn, loginUserText);
+      QObject::connect(Frm_shopmanage, &TFrm_shopmanage::closed, &login, &QWidget::close);
+    }
+    return Frm_shopmanage;
+  });
 }

@@ -2,16 +2,16 @@
 // The main window's frame: the page control with the thirteen tab sheets (their tabs
 // hidden; sheets are reached through the toolbar and the menus), the toolbar, the main
 // menu, the status line with its news ticker, the current user with the rights, and the
-// tool and data menu items. Each tab sheet is a class of its own (core/sheet.h) that the
-// frame makes, places on its page and routes the toolbar and menu items to; the sheets
-// see the frame only through their SheetContext.
+// tool and data menu items. The frame builds all of it from its table (app/pages.h): each
+// tab sheet is a class of its own (widgets/sheet.h) that the frame makes, places on its
+// page, tells when its page is shown or left, and routes its commands to; the sheets see
+// the frame only through their SheetContext.
 
 #include <QMainWindow>
 #include <QUrl>
-#include <functional>
-#include <memory>
 #include <vector>
 
+#include "app/pages.h"
 #include "core/news.h"
 #include "core/rights.h"
 #include "core/settings.h"
@@ -27,14 +27,23 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class AccountsDialogs;
+class AccountsServices;
+class IncomeBookSheet;
+class PartnerSheet;
+class PartyProfitSheet;
+class PurchaseSheet;
+class SalesSheet;
+class SalesStatsSheet;
+class Sheet;
 class SheetContext;
+class StockDialogs;
+class StockProfitSheet;
 class TFrmabout;
 class TFrmGSSZ;
 class TFrmWLDW;
-
-namespace grid {
-class DBGridEh;
-}
+class UsersSheet;
+class WarehouseStockSheet;
 
 class TFrm_shopmanage : public QMainWindow, public UserRights {
   Q_OBJECT
@@ -52,14 +61,13 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void openFirstSheet();
 
   // Empties the column sets of the lists whose columns come from layout files, so that
-  // they do not keep another tab sheet's columns; a sheet calls it (through its context)
-  // before it reopens its list. Each sheet registers the clearing of its own columns.
+  // they do not keep another tab sheet's columns: every sheet's Sheet::clearColumns. A
+  // sheet calls it (through its context) before it reopens its list.
   void clearcolumns();
-  void addClearColumnsHook(std::function<void()> hook);
 
-  // Title clicks on this list sort its query: ascending first, then each further click
-  // on the same column reverses the order.
-  void bindTitleSort(grid::DBGridEh* grid);
+  // Runs a command of the table (a toolbar button, menu item, or a sheet's control) by its
+  // objectName; false when there is none of that name.
+  bool runCommand(const QString& objectName);
 
   // The news page address; empty means no fetch. Read from the settings at creation;
   // TALLYWICK_NEWS_URL, when set, takes its place.
@@ -80,9 +88,33 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   // Any item of the main menu or of a toolbar drop-down, by objectName.
   QAction* menuItem(const QString& objectName) const;
 
+  // What every tab sheet sees of the window.
+  SheetContext& sheetContext() const { return *sheetContext_; }
+
+  // The sheet on a page of pagecontrol_xz, by the page's objectName; null for none.
+  Sheet* sheetOf(const QString& pageName) const;
+  PurchaseSheet* purchaseSheet() const;              // spSkinTabSheet1
+  SalesSheet* salesSheet() const;                    // spSkinTabSheet2
+  StockProfitSheet* stockProfitSheet() const;        // spSkinTabSheet3
+  WarehouseStockSheet* warehouseStockSheet() const;  // TabSheetGCKKC
+  SalesStatsSheet* monthlySalesSheet() const;        // spSkinTabSheet6
+  SalesStatsSheet* dailySalesSheet() const;          // spSkinTabSheet10
+  SalesStatsSheet* employeeSalesSheet() const;       // spSkinTabSheet5
+  SalesStatsSheet* customerSalesSheet() const;       // spSkinTabSheet9
+  PartyProfitSheet* customerProfitSheet() const;     // TabSheetKHLR
+  PartyProfitSheet* staffProfitSheet() const;        // TabSheetYGLR
+  PartnerSheet* partnerSheet() const;                // spSkinTabSheet7
+  IncomeBookSheet* incomeBookSheet() const;          // spSkinTabSheet8
+  UsersSheet* usersSheet() const;                    // spSkinTabSheet4
+  // The objects of the table that are no page: 仓库管理, 仓库调拨, 导出/导入仓库数据 and
+  // 员工提成; the debt statistics and message windows.
+  StockDialogs* stockDialogs() const { return stockDialogs_; }
+  AccountsDialogs* accountsDialogs() const { return accountsDialogs_; }
+  // The spreadsheet import and repayment windows offered to the sheets (SheetContext).
+  AccountsServices* accountsServices() const { return accountsServices_; }
+
   // The settings file, opened once at creation; the handlers of every tab sheet use it.
   TIniSettings FIniFile;
-
   // The query of the current user's row.
   db::Query ADOQRK;
   // The grid printer every list of the window prints with.
@@ -115,70 +147,6 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QToolButton* SBKhgl = nullptr;
   QToolButton* spSkinSpeedButton2 = nullptr;
 
-  // What every tab sheet sees of the window.
-  SheetContext& sheetContext() const { return *sheetContext_; }
-
-  // The tab sheets, one class each (made by the constructor), each filling its page.
-  // ---- sheets of goods/ ----
-  class PurchaseSheet* purchaseSheet() const {
-    return purchaseSheet_;
-  }  // spSkinTabSheet1
-  class SalesSheet* salesSheet() const {
-    return salesSheet_;
-  }  // spSkinTabSheet2
-
- private:
-  PurchaseSheet* purchaseSheet_ = nullptr;
-  SalesSheet* salesSheet_ = nullptr;
-
- public:
-  // ---- end of sheets of goods/ ----
-  // ---- sheets of stock/ ----
-  class StockProfitSheet* stockProfitSheet = nullptr;        // 库存利润
-  class WarehouseStockSheet* warehouseStockSheet = nullptr;  // 各仓库库存
-  class SalesStatsSheet* monthlySalesSheet = nullptr;        // 月销售统计
-  class SalesStatsSheet* dailySalesSheet = nullptr;          // 日销售统计
-  class SalesStatsSheet* employeeSalesSheet = nullptr;       // 员工销售统计
-  class SalesStatsSheet* customerSalesSheet = nullptr;       // 客户销售统计
-  class PartyProfitSheet* customerProfitSheet = nullptr;     // 客户利润
-  class PartyProfitSheet* staffProfitSheet = nullptr;        // 员工销售业绩
-  // 仓库管理, 仓库调拨, 导出/导入仓库数据 and 员工提成.
-  class StockDialogs* stockDialogs = nullptr;
-  // ---- end of sheets of stock/ ----
-  // ---- sheets of accounts/ ----
-  class PartnerSheet* partnerSheet() const {
-    return partnerSheet_;
-  }  // spSkinTabSheet7
-  class IncomeBookSheet* incomeBookSheet() const {
-    return incomeBookSheet_;
-  }  // spSkinTabSheet8
-  // The debt statistics and message windows of the menus.
-  class AccountsDialogs* accountsDialogs() const {
-    return accountsDialogs_;
-  }
-  // The debt statistics buttons of the sales statistics sheets: the windows of the menu
-  // items N39 and N40 (accounts/mainwindow_accounts.cpp).
-  void KHQKTJClick();
-  void GHSQKTJClick();
-
- private:
-  PartnerSheet* partnerSheet_ = nullptr;
-  IncomeBookSheet* incomeBookSheet_ = nullptr;
-  AccountsDialogs* accountsDialogs_ = nullptr;
-
- public:
-  // ---- end of sheets of accounts/ ----
-  // ---- sheets of core/ ----
-  class UsersSheet* usersSheet() const {
-    return usersSheet_;
-  }  // spSkinTabSheet4
-
- private:
-  UsersSheet* usersSheet_ = nullptr;
-
- public:
-  // ---- end of sheets of core/ ----
-
   QMenuBar* Menu1 = nullptr;
   QStatusBar* StatusBar = nullptr;
   QTimer* Timer1 = nullptr;
@@ -205,12 +173,20 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void NGYClick();    // 关于
   void NXTSZClick();  // 系统设置
   void N33Click();    // 打印信息设置, in the drop-down of the entry sheets' 打印(F9)
+  // 数据管理: backup and restore of the database file (app/mainwindow_backup.cpp; the file
+  // work is core/backup).
+  void NSJBFClick();  // 数据备份
+  void NSJHYClick();  // 数据还原
 
  protected:
   // Every program the window starts and every document or page it opens goes through
   // these two; the results are ignored by the callers.
   virtual bool startProgram(const QString& program, const QStringList& arguments = {});
   virtual bool openExternal(const QUrl& url);
+  // The save and open dialogs of the backup (SaveDialog1, OpenDialog1); an empty text is
+  // a cancel.
+  virtual QString chooseBackupFile(const QString& suggestedName);
+  virtual QString chooseRestoreFile();
 
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -220,15 +196,18 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
 
  private:
   void buildPages();
-  // Lays `sheet` out to fill `page` (a page of pagecontrol_xz).
-  static void fillPage(QWidget* page, QWidget* sheet);
   void buildToolBar();
   void buildMenus();
+  void buildStatusLine();
+  void buildSheets();
+  void routeCommands(QObject* owner, const std::vector<frame::Command>& commands);
+  // The one handler of page changes: the sheet left, then the sheet shown.
+  void pageChanged();
+  void refreshSheets();
   void readCurrentUser(const QString& loginUserText);
-  QToolButton* addToolButton(const char* name, const QString& caption);
-  QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
-  QMenu* addGroup(const char* name, const QString& caption);
   void startIfPresent(const QString& path);
+  template <typename S>
+  S* sheetAs(const char* pageName) const;
 
   db::Connection& conn_;
   NewsTicker news_;
@@ -238,22 +217,17 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QString webAddress_;
   QLabel* statusLabel_ = nullptr;
   SheetContext* sheetContext_ = nullptr;
+  AccountsServices* accountsServices_ = nullptr;
+  StockDialogs* stockDialogs_ = nullptr;
+  AccountsDialogs* accountsDialogs_ = nullptr;
+  std::vector<Sheet*> sheets_;  // in the order of the pages
+  QWidget* shownPage_ = nullptr;
   bool shown_ = false;
-  std::vector<std::function<void()>> clearColumnsHooks_;
-
-  // ---- 数据管理 (menu): backup and restore of the database file ------------------------
-  // The items NSJBF 数据备份 and NSJHY 数据还原. Defined in core/mainwindow_backup.cpp; the
-  // file work is core/backup.
- public slots:
-  void NSJBFClick();  // 数据备份
-  void NSJHYClick();  // 数据还原
-
- protected:
-  // The save and open dialogs (SaveDialog1, OpenDialog1); an empty text is a cancel.
-  virtual QString chooseBackupFile(const QString& suggestedName);
-  virtual QString chooseRestoreFile();
-
- private:
-  void buildBackupMenu();
-  // ---- end of 数据管理 ----------------------------------------------------------------
 };
+
+// The main window, made once by the login (wireLogin) and kept for the run.
+extern TFrm_shopmanage* Frm_shopmanage;
+
+class Tfrmjxclogin;
+// Lets `login` make the main window on a successful login and close with it.
+void wireLogin(Tfrmjxclogin& login);

@@ -10,12 +10,12 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include "app/mainwindow.h"
 #include "core/backup.h"
 #include "core/database.h"
-#include "app/mainwindow.h"
-#include "widgets/messages.h"
 #include "platform/db/dates.h"
 #include "platform/ui/progressdialog.h"
+#include "widgets/messages.h"
 
 namespace {
 
@@ -23,11 +23,6 @@ const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kFailed = QStringLiteral("数据处理失败！");
 
 }  // namespace
-
-void TFrm_shopmanage::buildBackupMenu() {
-  connect(menuItem(QStringLiteral("NSJBF")), &QAction::triggered, this, &TFrm_shopmanage::NSJBFClick);
-  connect(menuItem(QStringLiteral("NSJHY")), &QAction::triggered, this, &TFrm_shopmanage::NSJHYClick);
-}
 
 QString TFrm_shopmanage::chooseBackupFile(const QString& suggestedName) {
   return QFileDialog::getSaveFileName(this, QString(), suggestedName,

@@ -21,9 +21,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/mainwindow.h"
 #include "core/dataconn.h"
 #include "core/ui/frmjxclogin.h"
-#include "app/mainwindow.h"
 #include "gen/benchutil.h"
 #include "goods/ui/purchasesheet.h"
 #include "platform/db/error.h"
@@ -92,6 +92,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   try {
     frmjxclogin = new Tfrmjxclogin;
+    wireLogin(*frmjxclogin);
     QElapsedTimer clock;
     clock.start();
     analysis::EnsureAnalysisIndexes(Frmdataconn->adoConn);

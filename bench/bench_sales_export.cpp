@@ -24,8 +24,8 @@
 #include "gen/benchutil.h"
 #include "goods/ui/recordlists.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
+#include "platform/ui/oleexcel.h"
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -13,10 +13,10 @@
 #include "core/backup.h"
 #include "core/dataconn.h"
 #include "core/datafiles.h"
-#include "platform/notice.h"
 #include "core/programfolder.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
+#include "platform/notice.h"
 
 const char kConnectionStringFormat[] =
     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Jet OLEDB:Database Password=%s;"

@@ -1,6 +1,5 @@
 #include "goods/cascades.h"
 
-
 #include "platform/db/like.h"
 #include "platform/db/query.h"
 

@@ -26,7 +26,6 @@
 #include "goods/rules_product.h"
 #include "platform/db/connection.h"
 
-
 namespace cascade {
 
 // The lists, each value once, in order.

@@ -1,6 +1,5 @@
 #include "stock/lowstockalarm.h"
 
-
 namespace stocktab {
 
 AlarmColumns stockProfitAlarmColumns() {

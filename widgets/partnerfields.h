@@ -40,7 +40,7 @@ struct TextEdits {
   QLineEdit* www;
 };
 
-// Gives each box its KhGHS column's length (core/fieldwidgets.h).
+// Gives each box its KhGHS column's length (widgets/fieldwidgets.h).
 void limitToColumns(db::Connection& conn, const TextEdits& edits);
 
 }  // namespace partnerfields

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "widgets/messages.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
+#include "widgets/messages.h"
 
 namespace rowdeletion {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The accounts windows the frame's menus open that are not tab sheets: the customer and
-// supplier debt statistics (accounts/frmdebtstats) and the message window 短信群发
-// (accounts/frmqfdxpt). Owned by the frame, which routes its items here; each window is
+// supplier debt statistics (accounts/ui/frmdebtstats) and the message window 短信群发
+// (accounts/ui/frmqfdxpt). Owned by the frame, which routes its items here; each window is
 // made on first use and kept for the run.
 
 #include <QObject>

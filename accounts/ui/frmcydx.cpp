@@ -10,12 +10,12 @@
 
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
+#include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
-#include "platform/grid/dbgrideh.h"
-#include "platform/widgets/named.h"
 
 namespace {
 

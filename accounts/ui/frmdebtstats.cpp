@@ -11,19 +11,19 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "widgets/dialogframe.h"
-#include "core/ui/fpreview.h"
-#include "widgets/messages.h"
 #include "core/periodchoice.h"
-#include "core/ui/reportheader.h"
 #include "core/reporttemplates.h"
-#include "widgets/rowdeletion.h"
+#include "core/ui/fpreview.h"
+#include "core/ui/reportheader.h"
 #include "platform/db/dates.h"
 #include "platform/db/yearlist.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/ui/radiogroup.h"
 #include "platform/ui/oleexcel.h"
+#include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 
 using analysis::PeriodKind;
 using trade::Direction;

@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "accounts/debt_stats.h"
-#include "widgets/chosenrow.h"
 #include "core/settings.h"
 #include "goods/rules_product.h"
 #include "platform/db/query.h"
 #include "platform/print/gridprinter.h"
+#include "widgets/chosenrow.h"
 
 class QComboBox;
 class QDateEdit;

@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 
 #include "accounts/ui/excel_import_print.h"
-#include "widgets/dialogframe.h"
-#include "widgets/messages.h"
-#include "widgets/rowdeletion.h"
 #include "platform/db/error.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridcolumns.h"
 #include "platform/widgets/named.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 
 TFrmDRBG::TFrmDRBG(db::Connection& conn, QWidget* parent) : QDialog(parent), ADOQ(&conn) {
   setObjectName(QStringLiteral("FrmDRBG"));

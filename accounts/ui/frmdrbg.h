@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "widgets/chosenrow.h"
 #include "platform/db/query.h"
+#include "widgets/chosenrow.h"
 
 class QPlainTextEdit;
 class QPushButton;

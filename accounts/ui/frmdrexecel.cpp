@@ -13,13 +13,13 @@
 
 #include "accounts/excel_import.h"
 #include "accounts/ui/frmdrbg.h"
+#include "platform/db/error.h"
+#include "platform/spreadsheet/workbook.h"
+#include "platform/ui/oleexcel.h"
+#include "platform/ui/progressdialog.h"
+#include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/messages.h"
-#include "platform/db/error.h"
-#include "platform/ui/progressdialog.h"
-#include "platform/ui/oleexcel.h"
-#include "platform/spreadsheet/workbook.h"
-#include "platform/widgets/named.h"
 
 TFrmDREXECEL* FrmDREXECEL = nullptr;
 TFrmDRBG* FrmDRBG = nullptr;

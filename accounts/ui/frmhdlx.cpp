@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 
 #include "accounts/income_book.h"
-#include "widgets/dialogframe.h"
 #include "core/fieldrules.h"
+#include "platform/db/like.h"
+#include "platform/grid/dbgrideh.h"
+#include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
-#include "platform/db/like.h"
-#include "platform/grid/dbgrideh.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <QDialog>
 
-#include "widgets/chosenrow.h"
 #include "platform/db/query.h"
+#include "widgets/chosenrow.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -15,16 +15,16 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "widgets/dialogframe.h"
 #include "core/fieldrules.h"
-#include "widgets/fieldwidgets.h"
-#include "widgets/messages.h"
 #include "goods/money.h"
 #include "goods/rules_repayment.h"
 #include "platform/db/dates.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
+#include "widgets/dialogframe.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
 
 namespace {
 

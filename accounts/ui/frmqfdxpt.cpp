@@ -18,17 +18,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "accounts/ui/frmcydx.h"
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
-#include "widgets/dialogframe.h"
-#include "widgets/fieldwidgets.h"
-#include "widgets/messages.h"
+#include "accounts/ui/frmcydx.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
+#include "widgets/dialogframe.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
 
 namespace {
 

@@ -19,28 +19,28 @@
 
 #include "accounts/excel_import.h"
 #include "accounts/final_earnings.h"
+#include "accounts/income_book.h"
 #include "accounts/ui/frmdrexecel.h"
 #include "accounts/ui/frmhdlx.h"
-#include "accounts/income_book.h"
 #include "accounts/ui/partnerkeys.h"
-#include "widgets/fieldwidgets.h"
-#include "core/ui/frmwldw.h"
-#include "core/ui/gridexport.h"
-#include "widgets/messages.h"
 #include "core/partners.h"
 #include "core/periodchoice.h"
+#include "core/ui/frmwldw.h"
+#include "core/ui/gridexport.h"
 #include "core/ui/printheader.h"
-#include "widgets/rowdeletion.h"
-#include "widgets/entrycombo.h"
-#include "widgets/numericedit.h"
 #include "platform/db/dates.h"
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridprinter.h"
-#include "platform/ui/radiogroup.h"
 #include "platform/ui/oleexcel.h"
+#include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
+#include "widgets/entrycombo.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
+#include "widgets/numericedit.h"
+#include "widgets/rowdeletion.h"
 
 namespace {
 
@@ -353,7 +353,7 @@ void IncomeBookSheet::fillActivityBoxes() {
   refill(Comcxhdmc, labels, Comcxhdmc->currentText());
 }
 
-void IncomeBookSheet::spSkinTabSheet8Show() {
+void IncomeBookSheet::aboutToShow() {
   context().clearColumns();
   db::Connection& conn = context().connection();
   try {
@@ -497,7 +497,7 @@ void IncomeBookSheet::szADDbtnClick() {
   // The entry may have added its partner.
   emit context().partnersChanged();
   msg::notice(this, QStringLiteral("登记成功！"));
-  spSkinTabSheet8Show();
+  aboutToShow();
   const QSignalBlocker block(RBmx);
   RBmx->setItemIndex(0);
 }

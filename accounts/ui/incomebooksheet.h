@@ -2,14 +2,14 @@
 // The 收入支出 tab sheet: the book of other income and expenses (zjsz) with its entry
 // panel, list, search panel, printing and spreadsheet import and export, and below it the
 // 最终收益 statement, recomputed at every show of the sheet. The rules and statements are
-// accounts/income_book and accounts/final_earnings, the item windows accounts/frmhdlx.
+// accounts/income_book and accounts/final_earnings, the item windows accounts/ui/frmhdlx.
 
 #include <QDate>
 #include <functional>
 
+#include "platform/db/query.h"
 #include "widgets/chosenrow.h"
 #include "widgets/sheet.h"
-#include "platform/db/query.h"
 
 class EntryCombo;
 class QComboBox;
@@ -110,9 +110,11 @@ class IncomeBookSheet : public Sheet {
   void setIncomeClock(std::function<QDate()> today) { incomeToday_ = std::move(today); }
   void setFinalEarningsClock(std::function<QDate()> today) { finalEarningsToday_ = std::move(today); }
 
+  // Shown: the layout-file columns emptied, the boxes filled, the list reopened.
+  void aboutToShow() override;
+
  public slots:
   void SBSZClick();  // the toolbar button and the menu item: opens the sheet
-  void spSkinTabSheet8Show();
   void szallbtnClick();
   void szADDbtnClick();
   void szeditbtnClick();

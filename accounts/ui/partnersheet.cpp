@@ -16,17 +16,17 @@
 #include "accounts/ui/frmdrexecel.h"
 #include "accounts/ui/partnerkeys.h"
 #include "accounts/ui/partnerlist.h"
-#include "widgets/fieldwidgets.h"
+#include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "core/ui/gridexport.h"
-#include "widgets/messages.h"
-#include "widgets/partnerfields.h"
-#include "core/partners.h"
-#include "widgets/rowdeletion.h"
 #include "core/ui/warehouse_quickadd.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridprinter.h"
 #include "platform/widgets/named.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
+#include "widgets/partnerfields.h"
+#include "widgets/rowdeletion.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // The 客户管理 tab sheet: customers, suppliers and other partners (KhGHS), one kind at a
 // time, with the panel that adds and changes them, deleting, the search panel, printing,
 // the spreadsheet import and export of the list, and the new-warehouse button. The list's
-// SQL and layouts are accounts/partnerlist.
+// SQL and layouts are accounts/ui/partnerlist.
 
 #include <vector>
 
+#include "platform/db/query.h"
 #include "widgets/chosenrow.h"
 #include "widgets/sheet.h"
-#include "platform/db/query.h"
 
 class QComboBox;
 class QGroupBox;
@@ -24,7 +24,7 @@ class PartnerSheet : public Sheet {
  public:
   PartnerSheet(SheetContext& context, QWidget* parent = nullptr);
 
-  db::Query ADOQ;  // the partners of the kind (list field names: accounts/partnerlist)
+  db::Query ADOQ;  // the partners of the kind (list field names: accounts/ui/partnerlist)
 
   grid::DBGridEh* DBGridEh5 = nullptr;    // the partners of the kind, on ADOQ
   QPushButton* spSkinButton31 = nullptr;  // 客户管理

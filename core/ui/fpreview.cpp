@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <optional>
 
-#include "widgets/messages.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/report/pagetable.h"
 #include "platform/ui/oleexcel.h"
+#include "widgets/messages.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "widgets/dialogframe.h"
 #include "platform/widgets/named.h"
+#include "widgets/dialogframe.h"
 
 TFrmabout::TFrmabout(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Frmabout"));

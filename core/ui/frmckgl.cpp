@@ -11,11 +11,11 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "widgets/dialogframe.h"
 #include "core/fieldrules.h"
+#include "platform/widgets/named.h"
+#include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
 #include "widgets/messages.h"
-#include "platform/widgets/named.h"
 
 TFrmckgl::TFrmckgl(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
   setObjectName(QStringLiteral("Frmckgl"));

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "widgets/dialogframe.h"
 #include "core/settings.h"
+#include "widgets/dialogframe.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // every show; when the dialog ends with result 1 the choice is stored under the list's
 // key, and the caller reads the key again and applies it.
 
-#include "core/ui/radiochoicedialog.h"
 #include "core/settings.h"
+#include "core/ui/radiochoicedialog.h"
 
 class RadioGroup;
 

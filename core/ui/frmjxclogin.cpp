@@ -13,13 +13,11 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "widgets/dialogframe.h"
-#include "app/mainwindow.h"
-#include "widgets/messages.h"
 #include "core/settings.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
 
 Tfrmjxclogin* frmjxclogin = nullptr;
-TFrm_shopmanage* Frm_shopmanage = nullptr;
 
 namespace {
 const QString kSuperUser = QStringLiteral("超级用户");
@@ -190,21 +188,24 @@ void Tfrmjxclogin::Button_inClick() {
     return;
   }
   hide();
-  if (!Frm_shopmanage) {
-    try {
-      Frm_shopmanage = new TFrm_shopmanage(Frmdataconn->adoConn, Com_user->currentText());
-    } catch (const db::Error& e) {
-      // The main window could not read what it needs (a damaged page, say): the login
-      // window comes back instead of the program ending on the error.
-      showError(e);
-      show();
-      return;
-    }
-    connect(Frm_shopmanage, &TFrm_shopmanage::closed, this, &QWidget::close);
+  QWidget* mainWindow = nullptr;
+  try {
+    if (openMainWindow_) mainWindow = openMainWindow_(Com_user->currentText());
+  } catch (const db::Error& e) {
+    // The main window could not read what it needs (a damaged page, say): the login
+    // window comes back instead of the program ending on the error.
+    showError(e);
+    show();
+    return;
+  }
+  if (!mainWindow) {
+    qCritical("the login has no main window to open");
+    show();
+    return;
   }
   // Without a window manager "maximised" means nothing; fill the screen ourselves.
-  if (const QScreen* screen = this->screen()) Frm_shopmanage->setGeometry(screen->availableGeometry());
-  Frm_shopmanage->showMaximized();
+  if (const QScreen* screen = this->screen()) mainWindow->setGeometry(screen->availableGeometry());
+  mainWindow->showMaximized();
 }
 
 void Tfrmjxclogin::SBCANCELClick() { close(); }

@@ -14,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class TFrm_shopmanage;
 
 class Tfrmjxclogin : public QWidget {
   Q_OBJECT
@@ -42,6 +41,11 @@ class Tfrmjxclogin : public QWidget {
   void prepareBehind(const Work& work);
   bool isPreparing() const { return preparing_; }
 
+  // Makes the main window for the user as typed in Com_user, once, and keeps it; a
+  // db::Error it throws brings this window back. The program's main sets it (app/).
+  using MainWindowOpener = std::function<QWidget*(const QString& loginUserText)>;
+  void setMainWindowOpener(MainWindowOpener opener) { openMainWindow_ = std::move(opener); }
+
   // How the start-up preparation left the database: an unusable one ends the program.
   StartState databaseState() const { return databaseState_; }
 
@@ -60,6 +64,7 @@ class Tfrmjxclogin : public QWidget {
   void centerOnScreen();
   void showPreparing(bool shown);
 
+  MainWindowOpener openMainWindow_;
   StartState databaseState_ = StartState::Ready;
   QLabel* preparingText_ = nullptr;
   QProgressBar* preparingBar_ = nullptr;
@@ -69,4 +74,3 @@ class Tfrmjxclogin : public QWidget {
 };
 
 extern Tfrmjxclogin* frmjxclogin;
-extern TFrm_shopmanage* Frm_shopmanage;

@@ -12,13 +12,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/partners.h"
+#include "core/ui/frmckgl.h"
+#include "platform/db/query.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
-#include "core/ui/frmckgl.h"
 #include "widgets/messages.h"
 #include "widgets/partnerfields.h"
-#include "core/partners.h"
-#include "platform/db/query.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "core/ui/gridexport.h"
 
-#include "widgets/messages.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/oleexcel.h"
+#include "widgets/messages.h"
 
 void ExportGridToSpreadsheet(QWidget* owner, bool mayNotExport, grid::DBGridEh& grid,
                              const QStringList& title, const QString& failurePrefix) {

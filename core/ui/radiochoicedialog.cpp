@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "widgets/dialogframe.h"
 #include "platform/ui/radiogroup.h"
+#include "widgets/dialogframe.h"
 
 RadioChoiceDialog::RadioChoiceDialog(const QString& objectName, const QString& caption, QWidget* parent)
     : QDialog(parent) {

@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 
 #include "core/fieldrules.h"
-#include "widgets/fieldwidgets.h"
-#include "widgets/messages.h"
-#include "widgets/rowdeletion.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 
 namespace {
 
@@ -190,7 +190,7 @@ void UsersSheet::SBYGGLClick() {
   context().showSheet(this);
 }
 
-void UsersSheet::spSkinTabSheet4Show() {
+void UsersSheet::aboutToShow() {
   context().clearColumns();
   db::Connection& conn = context().connection();
   fieldrules::limitToColumn(Edit_userId, conn, QStringLiteral("userinfo"), QStringLiteral("userId"));
@@ -349,7 +349,7 @@ void UsersSheet::but_sureClick() {
     Edit_userName->clear();
     msg::notice(this, done);
   }
-  spSkinTabSheet4Show();
+  aboutToShow();
 }
 
 void UsersSheet::but_cancelClick() { pan_usermaneage->hide(); }
@@ -379,7 +379,7 @@ void UsersSheet::Button_deleClick() {
     ADOQ.deleteRows(rows);
   } catch (const db::Error&) {
     msg::notice(this, QStringLiteral("数据处理失败！"));
-    spSkinTabSheet4Show();
+    aboutToShow();
     return;
   }
   msg::notice(this, QStringLiteral("删除成功！"));

@@ -2,9 +2,9 @@
 // The 员工管理 tab sheet: the user list, the panel that adds and changes users with their
 // rights, deleting, and the two shop-wide switches (cjyhpwd.fkc and the setting zddkqk).
 
+#include "platform/db/query.h"
 #include "widgets/chosenrow.h"
 #include "widgets/sheet.h"
-#include "platform/db/query.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -47,9 +47,11 @@ class UsersSheet : public Sheet {
   // after every reload of the list (a delete keeps it).
   QString selectedUserId() const { return FSelectedUser.keyText(); }
 
+  // Shown: the layout-file columns emptied, the fields limited, the list reopened.
+  void aboutToShow() override;
+
  public slots:
   void SBYGGLClick();  // the toolbar button and the menu item: opens the sheet
-  void spSkinTabSheet4Show();
   void Button_addClick();
   void Button_changeClick();
   void Button_deleClick();

@@ -1,9 +1,9 @@
 #include "core/ui/warehouse_quickadd.h"
 
-#include "core/ui/frmckgl.h"
-#include "widgets/messages.h"
 #include "core/partners.h"
+#include "core/ui/frmckgl.h"
 #include "platform/db/error.h"
+#include "widgets/messages.h"
 
 QString addWarehouseThroughDialog(TFrmckgl& dialog, db::Connection& conn, QWidget* parent,
                                   const QString& current) {

@@ -11,21 +11,21 @@
 
 #include "core/ui/frmckgl.h"
 #include "core/ui/frmwldw.h"
-#include "widgets/messages.h"
-#include "widgets/rowdeletion.h"
-#include "goods/ui/batchwindow.h"
-#include "widgets/entrycombo.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
-#include "goods/ui/frm_findcode.h"
-#include "goods/ui/frm_findcodepl.h"
 #include "goods/money.h"
 #include "goods/rules_price.h"
 #include "goods/rules_stock.h"
+#include "goods/ui/batchwindow.h"
+#include "goods/ui/frm_findcode.h"
+#include "goods/ui/frm_findcodepl.h"
 #include "platform/db/dates.h"
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridmodel.h"
+#include "widgets/entrycombo.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 
 // The lines of the document: adding, changing, deleting, several products at once, the
 // quick adds, the check-out and typing in the grid.

@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "widgets/messages.h"
 #include "goods/batchstore.h"
 #include "goods/cascades.h"
-#include "widgets/productpicker.h"
-#include "widgets/entrycombo.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
 #include "platform/db/error.h"
 #include "platform/grid/dbgrideh.h"
+#include "widgets/entrycombo.h"
+#include "widgets/messages.h"
+#include "widgets/productpicker.h"
 
 TFpljh* Fpljh = nullptr;
 

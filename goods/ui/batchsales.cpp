@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "widgets/messages.h"
-#include "widgets/entrycombo.h"
 #include "goods/entrystore.h"
 #include "goods/ui/frm_findcode.h"
 #include "platform/db/error.h"
+#include "widgets/entrycombo.h"
+#include "widgets/messages.h"
 
 TFplch* Fplch = nullptr;
 

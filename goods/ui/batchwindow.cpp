@@ -15,15 +15,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "widgets/chosenrow.h"
-#include "widgets/dialogframe.h"
-#include "widgets/messages.h"
 #include "core/partners.h"
-#include "widgets/entrycombo.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
 #include "goods/money.h"
-#include "widgets/numericedit.h"
 #include "goods/rules_debt.h"
 #include "goods/rules_price.h"
 #include "goods/rules_stock.h"
@@ -31,6 +26,11 @@
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridmodel.h"
+#include "widgets/chosenrow.h"
+#include "widgets/dialogframe.h"
+#include "widgets/entrycombo.h"
+#include "widgets/messages.h"
+#include "widgets/numericedit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // and owed amounts with the offset of a return, adding, changing and deleting lines,
 // several products at once, and the check-out with the discount spread. What differs in
 // data is goods/batchwords.h; the product fields, which differ in kind, are each
-// window's own (goods/batchsales.h, goods/batchpurchase.h).
+// window's own (goods/ui/batchsales.h, goods/ui/batchpurchase.h).
 //
 // Caller contract: make the window, set DocKind, EditMode, CurrentUser, NoHandlerChange,
 // (in EditMode) EditPartner, EditRemark, EditWarehouse, EditDate, the number into posdjh,

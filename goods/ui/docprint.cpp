@@ -5,12 +5,12 @@
 #include <QSet>
 #include <memory>
 
-#include "core/ui/fpreview.h"
 #include "core/reporttemplates.h"
 #include "core/settings.h"
+#include "core/ui/fpreview.h"
 #include "goods/money.h"
-#include "goods/ui/recordlists.h"
 #include "goods/rules_billnumber.h"
+#include "goods/ui/recordlists.h"
 #include "platform/decimal.h"
 #include "platform/report/report.h"
 

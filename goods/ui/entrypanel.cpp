@@ -12,15 +12,15 @@
 #include <cmath>
 
 #include "core/fieldrules.h"
+#include "core/settings.h"
 #include "core/ui/frmwldw.h"
+#include "core/ui/warehouse_quickadd.h"
+#include "goods/traderules.h"
+#include "goods/ui/recordlists.h"
+#include "platform/grid/dbgrideh.h"
+#include "widgets/entrycombo.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
-#include "core/settings.h"
-#include "core/ui/warehouse_quickadd.h"
-#include "widgets/entrycombo.h"
-#include "goods/ui/recordlists.h"
-#include "goods/traderules.h"
-#include "platform/grid/dbgrideh.h"
 
 namespace entry {
 

@@ -3,7 +3,7 @@
 // the owed amount and the partner's debt, the offset of returns, the stock display, the
 // checks of an add and a change in the side's order with their messages, the writes,
 // deleting, loading a clicked list row, and the quick adds of a partner and a warehouse.
-// The entry sheet (goods/entrysheet) builds each panel's controls and hands them in with
+// The entry sheet (goods/ui/entrysheet) builds each panel's controls and hands them in with
 // the side's words (goods/entrywords.h); the product boxes, which differ in kind, stay
 // with the sheet and are reached through the hooks.
 
@@ -11,10 +11,10 @@
 #include <QPointer>
 #include <functional>
 
-#include "widgets/chosenrow.h"
 #include "core/rights.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
+#include "widgets/chosenrow.h"
 
 class EntryCombo;
 class QAbstractButton;

@@ -19,20 +19,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "widgets/fieldwidgets.h"
-#include "core/ui/frmckgl.h"
-#include "widgets/messages.h"
 #include "core/partners.h"
 #include "core/settings.h"
-#include "widgets/entrycombo.h"
+#include "core/ui/frmckgl.h"
+#include "goods/rules_product.h"
 #include "goods/ui/entrykeys.h"
 #include "goods/ui/entrypanel.h"
 #include "goods/ui/entrysheetdesign.h"
 #include "goods/ui/findpanel.h"
-#include "widgets/numericedit.h"
 #include "goods/ui/rangemenu.h"
-#include "goods/rules_product.h"
 #include "platform/grid/dbgrideh.h"
+#include "widgets/entrycombo.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
+#include "widgets/numericedit.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void EntrySheet::showEvent(QShowEvent* event) {
   // The sheet goes on screen first; what reads the goods lines (the list, the pick lists)
   // follows once it has been painted.
   deferInitialise_ = true;
-  sheetShown();
+  initialiseOnShow();
   deferInitialise_ = false;
 }
 
@@ -574,7 +574,7 @@ void EntrySheet::openReturns() {
   panel_->applyCaptions(entry::CaptionSet::Return);
 }
 
-void EntrySheet::sheetShown() {
+void EntrySheet::initialiseOnShow() {
   panel_->setMode(entry::kGoodsMode);
   panel_->applyCaptions(entry::CaptionSet::Goods);
   try {

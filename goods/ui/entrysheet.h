@@ -1,10 +1,10 @@
 #pragma once
 // What the 采购进货 and 销售出货 sheets build and do the same way: the panel rows below the
 // product boxes, the buttons, the list with its find panel and range popup, the entry
-// panel (goods/entrypanel) with its connections and keys, opening the sheet, printing
+// panel (goods/ui/entrypanel) with its connections and keys, opening the sheet, printing
 // (单据打印, 报表打印, the designer), 批量增加/修改, 导入/出EXCEL and the repayment launcher.
 // PurchaseSheet and SalesSheet derive from it: each builds its product boxes, names its
-// widgets and holds its design table (goods/entrysheetdesign.h). Each sheet owns its list
+// widgets and holds its design table (goods/ui/entrysheetdesign.h). Each sheet owns its list
 // query, its list's chosen row and the fields of its panel.
 
 #include <QEvent>
@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/query.h"
 #include "widgets/chosenrow.h"
 #include "widgets/sheet.h"
-#include "platform/db/query.h"
 
 class EntryCombo;
 class QAction;
@@ -32,7 +32,6 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TBatchDocument;
-class TFrmHK;
 class TFrmckgl;
 struct EntrySheetDesign;
 
@@ -133,7 +132,6 @@ class EntrySheet : public Sheet {
 
   QString FBillNumber;          // the number of the batch document last opened
   int FBatchNumberMade = 0;     // 1: 批量修改 gave the chosen row a new number
-  TFrmHK* FrmHK = nullptr;      // the repayment window, made on first use
   TFrmckgl* Frmckgl = nullptr;  // the warehouse dialog of 新添仓库, made on first use
 
   // The list of one range: year text Y ("0" all time) and period text P ("0", a month,
@@ -160,8 +158,6 @@ class EntrySheet : public Sheet {
   // MenuItem4Click).
   void openGoods();
   void openReturns();
-  // spSkinTabSheet1Show / spSkinTabSheet2Show.
-  void sheetShown();
   // cgsheetinit / xssheetinit.
   void initialiseSheet();
 
@@ -222,6 +218,8 @@ class EntrySheet : public Sheet {
   recordlists::RangeMenu* ranges_ = nullptr;
   std::unique_ptr<entry::EntryHooks> hooks_;
   QLabel* waitNotice_ = nullptr;
-  bool deferInitialise_ = false;  // set while the show event runs sheetShown
+  // The page is shown (its show event): the goods mode, and the panel and list made ready.
+  void initialiseOnShow();
+  bool deferInitialise_ = false;  // set while the show event runs initialiseOnShow
   bool initialisePending_ = false;
 };

@@ -9,18 +9,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "widgets/messages.h"
 #include "core/settings.h"
 #include "goods/batchcheckout.h"
+#include "goods/entrywords.h"
+#include "goods/traderules.h"
 #include "goods/ui/batchpurchase.h"
 #include "goods/ui/batchsales.h"
 #include "goods/ui/docprint.h"
-#include "widgets/entrycombo.h"
 #include "goods/ui/entrypanel.h"
 #include "goods/ui/entrysheet.h"
 #include "goods/ui/entrysheetdesign.h"
-#include "goods/entrywords.h"
-#include "goods/traderules.h"
+#include "widgets/entrycombo.h"
+#include "widgets/messages.h"
 
 namespace {
 

@@ -1,21 +1,18 @@
-// The windows an entry sheet opens from other subsystems: 导入EXCEL (the import window with
-// the template of the sheet's table), 导出EXCEL (the list as it is shown), and the
-// repayment launcher 还供货商款 / 客户还款 (F7), a split button with its menu.
+// The windows an entry sheet opens from other subsystems, through the frame's services
+// (SheetContext): 导入EXCEL (the import window with the template of the sheet's table),
+// 导出EXCEL (the list as it is shown), and the repayment launcher 还供货商款 / 客户还款 (F7),
+// a split button with its menu.
 
 #include <QGroupBox>
 #include <QMenu>
 #include <QToolButton>
 
-#include "accounts/excel_import.h"
-#include "accounts/ui/frmdrexecel.h"
-#include "accounts/ui/frmhk.h"
 #include "core/ui/gridexport.h"
-#include "widgets/messages.h"
+#include "goods/entrywords.h"
 #include "goods/ui/entrysheet.h"
 #include "goods/ui/entrysheetdesign.h"
-#include "goods/entrywords.h"
-#include "goods/rules_repayment.h"
 #include "platform/grid/dbgrideh.h"
+#include "widgets/messages.h"
 
 // ---- 导入/出EXCEL ------------------------------------------------------------------------
 
@@ -26,11 +23,12 @@ void EntrySheet::MenuDREXECELClick() {
   }
   // A sheet always has a mode once opened; without one its goods lines are meant.
   const bool returns = FMode == recordlists::kReturnMode;
-  const QString templateSql =
-      isSales() ? excelimport::salesTemplate(returns) : excelimport::purchaseTemplate(returns);
   const entry::EntryWords& w = design().words;
-  if (RunExcelImport(context().connection(), templateSql, returns ? w.returns.group : w.goods.group, true,
-                     returns, 0)) {
+  SpreadsheetImport request;
+  request.table = isSales() ? SpreadsheetImport::Table::SalesLines : SpreadsheetImport::Table::PurchaseLines;
+  request.returns = returns;
+  request.kind = returns ? w.returns.group : w.goods.group;
+  if (context().importSpreadsheet(request)) {
     emit context().goodsLinesChanged();
     emit context().partnersChanged();
     widgets().findAll->click();
@@ -72,24 +70,9 @@ void EntrySheet::payBackClick() {
     msg::notice(window, QStringLiteral("您无此权限。"));
     return;
   }
-  const bool supplier = !isSales();
-  db::Connection& conn = context().connection();
-  if (!FrmHK) FrmHK = new TFrmHK(conn, window);
-  FrmHK->FSupplierMode = supplier ? 1 : 0;
-  FrmHK->FUserName = context().userName();
-  FrmHK->FFixedHandler = rights.FFixedHandler;
-
-  try {
-    if (!trade::HasDebtors(conn, supplier ? trade::Direction::In : trade::Direction::Out)) {
-      msg::notice(window,
-                  supplier ? QStringLiteral("没有需要还款的供货商") : QStringLiteral("没有需要还款的客户"));
-      return;
-    }
-  } catch (const db::Error& e) {
-    msg::notice(window, e.message());
+  if (!context().repay(
+          {.supplier = !isSales(), .userName = context().userName(), .fixedHandler = rights.FFixedHandler}))
     return;
-  }
-  if (FrmHK->exec() != QDialog::Accepted) return;
   emit context().goodsLinesChanged();
   initialiseSheet();
 }

@@ -3,15 +3,15 @@
 // report with the partner's owed amounts), the report designer on the document's
 // template, and PrintBill, which prints one batch document after its check-out.
 
-#include "core/ui/fpreview.h"
-#include "widgets/messages.h"
-#include "core/ui/reportheader.h"
 #include "core/reporttemplates.h"
+#include "core/ui/fpreview.h"
+#include "core/ui/reportheader.h"
+#include "goods/traderules.h"
 #include "goods/ui/docprint.h"
 #include "goods/ui/entrysheet.h"
 #include "goods/ui/entrysheetdesign.h"
-#include "goods/traderules.h"
 #include "platform/grid/dbgrideh.h"
+#include "widgets/messages.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <QPointer>
 
 #include "goods/cascades.h"
-#include "widgets/productpicker.h"
 #include "goods/ui/recordlists.h"
+#include "widgets/productpicker.h"
 
 class QCheckBox;
 class QComboBox;

@@ -12,13 +12,13 @@
 #include <QVBoxLayout>
 
 #include "core/dataconn.h"
-#include "widgets/dialogframe.h"
-#include "widgets/messages.h"
 #include "goods/cascades.h"
-#include "widgets/productpicker.h"
 #include "platform/db/error.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
+#include "widgets/productpicker.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QPointer>
 
 #include "core/settings.h"
-#include "goods/ui/productlookup.h"
 #include "goods/rules_product.h"
+#include "goods/ui/productlookup.h"
 
 class QComboBox;
 class QLineEdit;

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "core/dataconn.h"
-#include "widgets/dialogframe.h"
-#include "widgets/messages.h"
 #include "goods/ui/productlookup.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
 
 namespace {
 

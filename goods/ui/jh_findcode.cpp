@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include "core/dataconn.h"
-#include "widgets/dialogframe.h"
-#include "widgets/messages.h"
 #include "goods/cascades.h"
 #include "platform/grid/dbgrideh.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {

@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "widgets/messages.h"
 #include "goods/cascades.h"
-#include "widgets/entrycombo.h"
+#include "goods/traderules.h"
 #include "goods/ui/entrypanel.h"
 #include "goods/ui/entrysheetdesign.h"
 #include "goods/ui/findpanel.h"
 #include "goods/ui/jh_findcode.h"
-#include "goods/traderules.h"
+#include "widgets/entrycombo.h"
+#include "widgets/messages.h"
 
 const EntrySheetDesign& PurchaseSheet::design() {
   using F = EntrySheetDesign::Field;

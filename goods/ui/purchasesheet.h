@@ -2,7 +2,7 @@
 // The 采购进货 tab sheet (spSkinTabSheet1): goods bought from suppliers and purchase
 // returns, one line at a time, with the list of recorded lines below the panel. The
 // product is picked through the class, name, spec and code boxes over the purchase lines.
-// What it shares with the sales sheet is goods/entrysheet.
+// What it shares with the sales sheet is goods/ui/entrysheet.
 
 #include "goods/ui/entrysheet.h"
 
@@ -81,7 +81,6 @@ class PurchaseSheet : public EntrySheet {
   void SBCgjhClick() { openGoods(); }
   void MenuItem1Click() { openGoods(); }
   void MenuItem2Click() { openReturns(); }
-  void spSkinTabSheet1Show() { sheetShown(); }
   void cgsheetinit() { initialiseSheet(); }
   void Button_inClick();
   void BtnEditRKClick();

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
-#include "core/ui/frmjmcssz.h"
 #include "core/settings.h"
+#include "core/ui/frmjmcssz.h"
 
 namespace recordlists {
 

@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "widgets/entrycombo.h"
+#include "goods/traderules.h"
 #include "goods/ui/entrypanel.h"
 #include "goods/ui/entrysheetdesign.h"
 #include "goods/ui/findpanel.h"
 #include "goods/ui/frm_findcode.h"
-#include "goods/traderules.h"
+#include "widgets/entrycombo.h"
 
 const EntrySheetDesign& SalesSheet::design() {
   using F = EntrySheetDesign::Field;

@@ -2,7 +2,7 @@
 // The 销售出货 tab sheet (spSkinTabSheet2): goods sold to customers and sales returns, one
 // line at a time, with the list of recorded lines below the panel. The product is chosen
 // by its code alone and must already have a purchase line or a transfer. What it shares
-// with the purchase sheet is goods/entrysheet.
+// with the purchase sheet is goods/ui/entrysheet.
 
 #include "goods/ui/entrysheet.h"
 
@@ -82,7 +82,6 @@ class SalesSheet : public EntrySheet {
   void SBXschClick() { openGoods(); }
   void MenuItem3Click() { openGoods(); }
   void MenuItem4Click() { openReturns(); }
-  void spSkinTabSheet2Show() { sheetShown(); }
   void xssheetinit() { initialiseSheet(); }
   void cButton_inClick();
   void BtnEditCKClick();

@@ -11,9 +11,9 @@
 //   book.setColumn(2, 12, money);
 //   if (!book.close()) ...book.errorString()...
 
-#include <QtGlobal>
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <vector>
 

@@ -17,8 +17,8 @@
 #include "platform/db/query.h"
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/ui/progressdialog.h"
 #include "platform/spreadsheet/xlsxwriterstream.h"
+#include "platform/ui/progressdialog.h"
 
 namespace spreadsheet {
 

@@ -1,7 +1,7 @@
 #include "stock/ui/alarmsettings.h"
 
-#include "widgets/messages.h"
 #include "stock/lowstockalarm.h"
+#include "widgets/messages.h"
 
 namespace stocktab {
 

@@ -19,17 +19,17 @@
 
 #include "core/backup.h"
 #include "core/database.h"
-#include "widgets/dialogframe.h"
-#include "core/ui/frmckgl.h"
-#include "widgets/frmkcdd.h"
-#include "widgets/messages.h"
 #include "core/partners.h"
-#include "widgets/rowdeletion.h"
+#include "core/ui/frmckgl.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
 #include "stock/branch_exchange.h"
 #include "stock/ui/recorddialog.h"
+#include "widgets/dialogframe.h"
+#include "widgets/frmkcdd.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 
 namespace {
 

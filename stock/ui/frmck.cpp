@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/dialogframe.h"
-#include "core/ui/frmckgl.h"
-#include "widgets/messages.h"
 #include "core/partners.h"
+#include "core/ui/frmckgl.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/oleexcel.h"
 #include "platform/widgets/named.h"
 #include "stock/ui/recorddialog.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <QDialog>
 
-#include "widgets/chosenrow.h"
 #include "core/settings.h"
 #include "platform/db/query.h"
 #include "platform/print/gridprinter.h"
+#include "widgets/chosenrow.h"
 
 class QGroupBox;
 class QLineEdit;

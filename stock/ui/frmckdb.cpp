@@ -16,32 +16,31 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "accounts/ui/frmdrexecel.h"
-#include "widgets/dialogframe.h"
-#include "widgets/fieldwidgets.h"
+#include "core/partners.h"
+#include "core/periodchoice.h"
+#include "core/reporttemplates.h"
+#include "core/rights.h"
 #include "core/ui/fpreview.h"
 #include "core/ui/frmckgl.h"
 #include "core/ui/frmjmcssz.h"
-#include "widgets/messages.h"
-#include "core/partners.h"
-#include "core/periodchoice.h"
 #include "core/ui/reportheader.h"
-#include "core/reporttemplates.h"
-#include "core/rights.h"
 #include "goods/cascades.h"
-#include "widgets/productpicker.h"
-#include "goods/ui/frm_findcode.h"
 #include "goods/money.h"
-#include "widgets/numericedit.h"
-#include "goods/ui/recordlists.h"
 #include "goods/rules_stock.h"
+#include "goods/ui/frm_findcode.h"
+#include "goods/ui/recordlists.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/ui/radiogroup.h"
 #include "platform/ui/oleexcel.h"
+#include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
 #include "stock/ui/pickers.h"
 #include "stock/ui/recorddialog.h"
+#include "widgets/dialogframe.h"
+#include "widgets/fieldwidgets.h"
+#include "widgets/messages.h"
+#include "widgets/numericedit.h"
+#include "widgets/productpicker.h"
 
 using pickers::setItems;
 
@@ -59,11 +58,6 @@ const QString kImportTemplate = QStringLiteral(
     "select id,调出仓库,调入仓库,调拨日期,调拨数量,调拨单价, 商品大类,商品名称,商品规格,商品编码,经手人,备注 "
     "from ckDB "
     "limit 1");
-
-TFrmCKDB::Importer& importer() {
-  static TFrmCKDB::Importer instance;
-  return instance;
-}
 
 QComboBox* makeCombo(QWidget* parent, const char* name, bool editable) {
   auto* box = named<QComboBox>(parent, name);
@@ -84,8 +78,6 @@ void setStockColour(QLabel* label, bool red) {
 }
 
 }  // namespace
-
-void TFrmCKDB::setImporter(Importer i) { importer() = std::move(i); }
 
 TFrmCKDB::TFrmCKDB(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
     : QDialog(parent), ADOQck(&conn), ADOQckzj(&conn), Frmckgl(warehouseDialog), conn_(conn) {
@@ -867,9 +859,11 @@ void TFrmCKDB::MenuDREXECELClick() {
     msg::notice(this, kNoRight);
     return;
   }
-  const bool imported = importer() ? importer()(this, kImportKind, kImportTemplate)
-                                   : RunExcelImport(conn_, kImportTemplate, kImportKind);
-  if (imported) But_findallClick();
+  if (!importer_) {
+    qCritical("导入EXCEL of the transfer window has no importer");
+    return;
+  }
+  if (importer_(this, kImportKind, kImportTemplate)) But_findallClick();
 }
 
 // ---------------------------------------------------------------------------

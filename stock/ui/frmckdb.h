@@ -9,11 +9,11 @@
 #include <functional>
 #include <optional>
 
-#include "widgets/chosenrow.h"
 #include "core/settings.h"
 #include "goods/periodfilter.h"
 #include "platform/db/query.h"
 #include "stock/transfer_rules.h"
+#include "widgets/chosenrow.h"
 
 class QAction;
 class QComboBox;
@@ -50,10 +50,11 @@ class TFrmCKDB : public QDialog {
   QString FUserName;
 
   // What 导入EXCEL runs once the right is tested: given the kind "仓库调拨" and the
-  // one-row template statement, it imports and answers true when rows were taken. Unset
-  // (the program), the spreadsheet import window; tests may put their own.
+  // one-row template statement, it imports and answers true when rows were taken. The
+  // program puts the spreadsheet import window of the frame (StockDialogs); unset, nothing
+  // is imported.
   using Importer = std::function<bool(QWidget* parent, const QString& kind, const QString& templateSql)>;
-  static void setImporter(Importer importer);
+  void setImporter(Importer importer) { importer_ = std::move(importer); }
 
   // The day the panel and the range commands count from; the system date unless set.
   void setClock(TodayClock today) { today_ = std::move(today); }
@@ -170,6 +171,7 @@ class TFrmCKDB : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  Importer importer_;
   void buildToolbar();
   void buildEntryPanel();
   void buildFindPanel();

@@ -10,20 +10,20 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "widgets/dialogframe.h"
-#include "core/ui/gridexport.h"
-#include "widgets/messages.h"
 #include "core/partners.h"
+#include "core/ui/gridexport.h"
 #include "goods/periodfilter.h"
 #include "platform/db/dates.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/ui/radiogroup.h"
 #include "platform/ui/oleexcel.h"
+#include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
 #include "stock/commission.h"
 #include "stock/ui/keymap.h"
 #include "stock/ui/pickers.h"
+#include "widgets/dialogframe.h"
+#include "widgets/messages.h"
 
 using pickers::setItems;
 
@@ -41,7 +41,6 @@ QDateEdit* makeDate(QWidget* parent, const char* name, const QDate& date) {
   return edit;
 }
 
-// Delphi's conversion error, the text the default error box shows.
 }  // namespace
 
 TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)

@@ -14,23 +14,23 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "core/ui/fpreview.h"
-#include "widgets/frmkcdd.h"
-#include "core/ui/gridexport.h"
-#include "widgets/messages.h"
 #include "core/partners.h"
-#include "core/ui/reportheader.h"
 #include "core/reporttemplates.h"
+#include "core/ui/fpreview.h"
+#include "core/ui/gridexport.h"
+#include "core/ui/reportheader.h"
 #include "goods/cascades.h"
-#include "widgets/productpicker.h"
 #include "goods/periodfilter.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/ui/radiogroup.h"
 #include "platform/ui/oleexcel.h"
+#include "platform/ui/radiogroup.h"
 #include "stock/analysis_filters.h"
 #include "stock/customer_profit.h"
 #include "stock/ui/keymap.h"
 #include "stock/ui/pickers.h"
+#include "widgets/frmkcdd.h"
+#include "widgets/messages.h"
+#include "widgets/productpicker.h"
 
 using profitviews::View;
 

@@ -12,9 +12,9 @@
 #include <functional>
 #include <optional>
 
-#include "widgets/sheet.h"
 #include "platform/db/query.h"
 #include "stock/customer_profit.h"
+#include "widgets/sheet.h"
 
 class QAction;
 class QComboBox;
@@ -86,6 +86,9 @@ class PartyProfitSheet : public Sheet {
 
   // The day the period presets count from; the system date unless a test sets one.
   void setProfitViewClock(std::function<QDate()> today) { today_ = std::move(today); }
+
+  // Shown: the layout-file columns of the other lists emptied.
+  void aboutToShow() override { context().clearColumns(); }
 
  public slots:
   void openView();          // MenuKHLRClick / MenuYGLRClick

@@ -2,10 +2,10 @@
 
 #include <QPushButton>
 
-#include "widgets/messages.h"
-#include "widgets/rowdeletion.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
 
 namespace recorddialog {
 

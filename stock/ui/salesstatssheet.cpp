@@ -20,17 +20,17 @@
 #include <QValueAxis>
 #include <array>
 
-#include "core/ui/gridexport.h"
-#include "widgets/messages.h"
 #include "core/partners.h"
 #include "core/settings.h"
+#include "core/ui/gridexport.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridprinter.h"
-#include "platform/ui/radiogroup.h"
 #include "platform/ui/oleexcel.h"
+#include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
-#include "stock/ui/pickers.h"
 #include "stock/sales_stats.h"
+#include "stock/ui/pickers.h"
+#include "widgets/messages.h"
 
 using pickers::setItems;
 
@@ -363,7 +363,8 @@ void SalesStatsSheet::openSheet() {
   context().showSheet(this);
 }
 
-void SalesStatsSheet::sheetShown() {
+void SalesStatsSheet::aboutToShow() {
+  context().clearColumns();
   db::Connection& conn = context().connection();
   const QDate today = today_();
   switch (kind_) {
@@ -386,7 +387,7 @@ void SalesStatsSheet::sheetShown() {
   pickerChange();
 }
 
-void SalesStatsSheet::sheetLeft() {
+void SalesStatsSheet::left() {
   if (const ChartChoiceKeys* keys = designOf(kind_).choices) saveChartChoices(*keys, display, content);
 }
 

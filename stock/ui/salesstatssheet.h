@@ -15,9 +15,9 @@
 #include <functional>
 #include <optional>
 
-#include "widgets/sheet.h"
 #include "platform/db/query.h"
 #include "stock/chartaxis.h"
+#include "widgets/sheet.h"
 
 class QBarSet;
 class QChartView;
@@ -53,11 +53,13 @@ class SalesStatsSheet : public Sheet {
   // The day the year and month pickers start from; the system date unless a test sets one.
   void setStatsClock(std::function<QDate()> today) { today_ = std::move(today); }
 
+  // Shown: the layout-file columns emptied, the pickers filled, the statement run again.
+  void aboutToShow() override;
+  // Left: the chart choices are kept.
+  void left() override;
+
  public slots:
-  void openSheet();  // N1Click / NRXSTJClick / N2Click / NKHXSTJClick
-  void
-  sheetShown();      // spSkinTabSheet6Show / spSkinTabSheet10Show / spSkinTabSheet5Show / spSkinTabSheet9Show
-  void sheetLeft();  // spSkinTabSheet6Exit / spSkinTabSheet10Exit: the chart choices are kept
+  void openSheet();     // N1Click / NRXSTJClick / N2Click / NKHXSTJClick
   void pickerChange();  // Com_yearChange / comdayyearClick / Com_peryearChange / comkhtjyearChange
   void displayClick();  // RBXSFSClick / RBDAYXSFSClick / - / SBKhxstjxsfsClick
   void printClick();    // spSkinButton12Click / BTDAYTJPRINTClick / spSkinButton6Click / spSkinButton19Click

@@ -3,15 +3,15 @@
 #include <QAction>
 
 #include "core/dataconn.h"
-#include "core/ui/frmckgl.h"
-#include "widgets/messages.h"
 #include "core/partners.h"
-#include "widgets/sheet.h"
+#include "core/ui/frmckgl.h"
 #include "goods/periodfilter.h"
 #include "stock/ui/branch_exchange_windows.h"
 #include "stock/ui/frmck.h"
 #include "stock/ui/frmckdb.h"
 #include "stock/ui/frmygtc.h"
+#include "widgets/messages.h"
+#include "widgets/sheet.h"
 
 namespace {
 
@@ -27,6 +27,9 @@ StockDialogs::StockDialogs(SheetContext& context, QObject* parent)
   // names as controls of the tab sheets, and look-ups by name among the main window's
   // children must not find them. It goes with this object all the same.
   FrmCKDB = new TFrmCKDB(context_.connection(), Frmckgl, nullptr);
+  FrmCKDB->setImporter([this](QWidget*, const QString& kind, const QString& templateSql) {
+    return context_.importSpreadsheet({.kind = kind, .templateSql = templateSql});
+  });
   MENUYGTC = new QAction(QStringLiteral("员工提成"), this);
   MENUYGTC->setObjectName(QStringLiteral("MENUYGTC"));
   connect(MENUYGTC, &QAction::triggered, this, &StockDialogs::BTYGTCClick);

@@ -8,8 +8,8 @@
 #include <QDate>
 #include <functional>
 
-#include "widgets/sheet.h"
 #include "platform/db/query.h"
+#include "widgets/sheet.h"
 
 class QCheckBox;
 class QComboBox;
@@ -95,6 +95,9 @@ class StockProfitSheet : public Sheet {
   // The day the period presets count from; the system date unless a test sets one.
   void setStockClock(std::function<QDate()> today) { stockToday_ = std::move(today); }
   stocktab::LowStockDelegate* lowStockAlarm() const { return lowStockAlarm_; }
+
+  // Shown: the layout-file columns of the other lists emptied.
+  void aboutToShow() override { context().clearColumns(); }
 
  public slots:
   void SBKCLRClick();  // the product-profit view

@@ -12,21 +12,21 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "widgets/frmkcdd.h"
 #include "core/ui/gridexport.h"
-#include "widgets/messages.h"
 #include "goods/cascades.h"
-#include "widgets/productpicker.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridprinter.h"
 #include "platform/ui/oleexcel.h"
 #include "platform/widgets/named.h"
+#include "stock/lowstockalarm.h"
 #include "stock/ui/alarmsettings.h"
 #include "stock/ui/keymap.h"
-#include "stock/lowstockalarm.h"
 #include "stock/ui/lowstockdelegate.h"
 #include "stock/warehouse_stock.h"
 #include "stock/warehouse_stock_alarm.h"
+#include "widgets/frmkcdd.h"
+#include "widgets/messages.h"
+#include "widgets/productpicker.h"
 
 namespace {
 

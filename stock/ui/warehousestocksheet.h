@@ -6,9 +6,9 @@
 
 #include <QList>
 
-#include "widgets/sheet.h"
 #include "platform/db/query.h"
 #include "stock/warehouse_stock.h"
+#include "widgets/sheet.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,6 +60,9 @@ class WarehouseStockSheet : public Sheet {
 
   QList<QCheckBox*> warehouseTicks() const;
   stocktab::LowStockDelegate* warehouseStockAlarm() const { return warehouseAlarm_; }
+
+  // Shown: the layout-file columns of the other lists emptied.
+  void aboutToShow() override { context().clearColumns(); }
 
  public slots:
   void BGGCKKCClick();  // opens the sheet

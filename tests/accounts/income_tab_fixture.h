@@ -20,10 +20,10 @@
 #include "app/mainwindow.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
-#include "widgets/entrycombo.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "support/modal.h"
+#include "widgets/entrycombo.h"
 
 namespace incomefixture {
 

@@ -19,10 +19,10 @@
 
 #include "accounts/ui/partnerlist.h"
 #include "accounts/ui/partnersheet.h"
-#include "core/ui/frmckgl.h"
 #include "app/mainwindow.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
+#include "core/ui/frmckgl.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
 

@@ -15,9 +15,9 @@
 #include "core/ui/fpreview.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/ui/radiogroup.h"
 #include "platform/report/report.h"
 #include "platform/ui/oleexcel.h"
+#include "platform/ui/radiogroup.h"
 #include "stock/indexes.h"
 #include "support/modal.h"
 

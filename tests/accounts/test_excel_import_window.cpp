@@ -19,9 +19,9 @@
 #include "accounts/ui/partnersheet.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/ui/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/xlsxreader.h"
+#include "platform/ui/oleexcel.h"
 #include "support/modal.h"
 
 using fixture::EntryTab;

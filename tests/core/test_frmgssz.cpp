@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/settings.h"
 #include "core/ui/frmgssz.h"
 #include "core/ui/printheader.h"
-#include "core/settings.h"
 #include "goods/ui/purchasesheet.h"
 #include "goods/ui/salessheet.h"
 #include "platform/db/query.h"

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/settings.h"
 #include "core/ui/frmjmcssz.h"
 #include "core/ui/frmxtsz.h"
-#include "core/settings.h"
 #include "platform/ui/radiogroup.h"
 #include "support/tempfolder.h"
 

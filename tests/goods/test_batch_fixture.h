@@ -9,8 +9,8 @@
 
 #include "goods/ui/batchpurchase.h"
 #include "goods/ui/batchsales.h"
-#include "widgets/entrycombo.h"
 #include "test_rules_fixture.h"
+#include "widgets/entrycombo.h"
 
 namespace fixture {
 

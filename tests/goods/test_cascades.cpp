@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "goods/cascades.h"
-#include "widgets/productpicker.h"
 #include "test_lists_fixture.h"
+#include "widgets/productpicker.h"
 
 using trade::Direction;
 

@@ -14,9 +14,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/mainwindow.h"
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "app/mainwindow.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "stock/branch_exchange.h"

@@ -16,8 +16,8 @@
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridprinter.h"
-#include "platform/ui/radiogroup.h"
 #include "platform/ui/oleexcel.h"
+#include "platform/ui/radiogroup.h"
 #include "stock/ui/frmygtc.h"
 #include "support/modal.h"
 

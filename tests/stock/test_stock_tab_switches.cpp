@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "widgets/frmkcdd.h"
 #include "stock/lowstockalarm.h"
 #include "stock/ui/lowstockdelegate.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"
+#include "widgets/frmkcdd.h"
 
 using fixture::StockTab;
 
