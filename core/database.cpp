@@ -24,7 +24,8 @@ const char kConnectionStringFormat[] =
 const char kDatabasePassword[] = "40963157";
 const char kDatabaseFileName[] = "dbOffice.db";
 const char kLegacyFileName[] = "dbOffice.mdb";
-const char kScratchFileName[] = "temp.db";
+// Backups and exports always end in ".db": this name is never one of them.
+const char kScratchFileName[] = "dbOffice.db.header";
 // PRAGMA quick_check takes about 2 s on the one-million-line benchmark file (bench/README.md):
 // too long for every start, so it runs before each backup only.
 const bool kQuickCheckAtStart = false;
@@ -364,6 +365,7 @@ StartState PrepareDatabase() {
     QTimer::singleShot(0, QCoreApplication::instance(), [message] { msg::notice(nullptr, message); });
   });
   backup::RemoveLeftovers(programFolder());
+  backup::RemoveRecordedScratch();
   const bool writable =
       folderWritable(programFolder()) && (!QFileInfo(file).isFile() || QFileInfo(file).isWritable());
   if (!writable) {

@@ -13,7 +13,7 @@ QString ConnectionString(const QString& databasePath);
 
 extern const char kDatabaseFileName[];  // "dbOffice.db"
 extern const char kLegacyFileName[];    // "dbOffice.mdb", the name older releases used
-extern const char kScratchFileName[];   // "temp.db"
+extern const char kScratchFileName[];   // "dbOffice.db.header", the header repair's scratch copy
 QString DatabaseFilePath();             // programFile("dbOffice.db")
 
 // When dbOffice.db is missing or empty (an empty file counts as missing): a legacy

@@ -1,6 +1,7 @@
 #pragma once
 // The program folder holds everything the program keeps beside itself: dbOffice.db,
-// temp.db, filename.ini, newckplcolumn/ and the report templates. It is the
+// its scratch names (dbOffice.db.header during start-up, the record of copies being
+// written dbOffice.db.copies), filename.ini, newckplcolumn/ and the report templates. It is the
 // executable's folder, or the folder named by TALLYWICK_HOME when that is set.
 
 #include <QString>

@@ -274,6 +274,8 @@ void ExportWarehouse(db::Connection& main, db::Connection& file, const QString& 
   // Damage is not handed on to the branch.
   if (!main.quickCheck()) throw db::Error::damage(QStringLiteral("数据库文件已损坏: ") + main.databasePath());
   file.close();
+  backup::RemoveRecordedScratch();
+  backup::RecordScratch(scratch);
   try {
     main.backupTo(scratch);
     file.setDatabasePath(scratch);
@@ -303,10 +305,12 @@ void ExportWarehouse(db::Connection& main, db::Connection& file, const QString& 
     file.close();
     if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0)
       throw db::Error(QStringLiteral("无法写入文件: ") + target);
+    backup::ForgetScratch(scratch);
   } catch (...) {
     file.close();
     QFile::remove(scratch);
     QFile::remove(scratch + QStringLiteral("-journal"));
+    backup::ForgetScratch(scratch);
     throw;
   }
 }

@@ -104,7 +104,7 @@ class TestDatabase : public QObject {
     for (const auto& t : kNewFileTables) expected << t.first;
     QCOMPARE(conn().tableNames(), expected);
     QCOMPARE(fixture::readAll(DatabaseFilePath()).left(16), QByteArray("SQLite format 3\0", 16));
-    QVERIFY(!QFileInfo::exists(folder_->file("temp.db")));
+    QVERIFY(!QFileInfo::exists(folder_->file(kScratchFileName)));
     QVERIFY(!QFileInfo::exists(folder_->file("dbOffice.db.new")));
     QCOMPARE(
         conn().connectionString(),

@@ -175,7 +175,7 @@ class TestDatabaseStartup : public QObject {
     if (bytesAfter == QLatin1String("unchanged")) QCOMPARE(fixture::readAll(live()), content);
     if (bytesAfter == QLatin1String("intact")) QCOMPARE(fixture::readAll(live()), intact_);
     if (bytesAfter == QLatin1String("new")) QCOMPARE(conn().tableNames().size(), 15);
-    QVERIFY(!QFileInfo::exists(folder_->file("temp.db")));
+    QVERIFY(!QFileInfo::exists(folder_->file(kScratchFileName)));
   }
 
   // An old Jet file is the user's only copy of the old data: it keeps its name and bytes,
