@@ -14,6 +14,7 @@
 #include "core/database.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
+#include "core/savedialog.h"
 #include "platform/db/dates.h"
 #include "platform/progress.h"
 
@@ -30,8 +31,7 @@ void TFrm_shopmanage::buildBackupMenu() {
 }
 
 QString TFrm_shopmanage::chooseBackupFile(const QString& suggestedName) {
-  return QFileDialog::getSaveFileName(this, QString(), suggestedName,
-                                      QStringLiteral("数据库文件 (*.DB *.MDB *.db *.mdb)"));
+  return chooseSaveFile(this, QString(), suggestedName, QStringLiteral("数据库文件 (*.DB *.MDB *.db *.mdb)"));
 }
 
 QString TFrm_shopmanage::chooseRestoreFile() {
@@ -79,7 +79,8 @@ void TFrm_shopmanage::NSJBFClick() {
       msg::notice(this, e.message());
     return;
   }
-  msg::notice(this, QStringLiteral("数据库备份成功,请重新登陆"));
+  msg::notice(this,
+              QStringLiteral("数据库备份成功,请重新登陆\n\n备份文件：") + QDir::toNativeSeparators(name));
   close();
 }
 

@@ -25,6 +25,7 @@
 #include "core/messages.h"
 #include "core/partners.h"
 #include "core/rowdeletion.h"
+#include "core/savedialog.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/radiogroup.h"
 #include "platform/widgets/named.h"
@@ -55,8 +56,8 @@ QStringList branchNames(db::Connection& conn) {
 }
 
 QString defaultSaveDialog(QWidget* parent, const QString& suggested) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("请选择备份文件存放的目录"), suggested,
-                                      QStringLiteral("数据库文件 (*.MDB *.DB *.mdb *.db)"));
+  return chooseSaveFile(parent, QStringLiteral("请选择备份文件存放的目录"), suggested,
+                        QStringLiteral("数据库文件 (*.MDB *.DB *.mdb *.db)"));
 }
 
 QString defaultOpenDialog(QWidget* parent, const QString&) {
