@@ -26,6 +26,11 @@ bool isDamageCode(int code) {
 
 bool Error::isDamage() const { return isDamageCode(engineCode_); }
 
+bool Error::isBusy() const {
+  const int primary = engineCode_ & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 Error Error::damage(const QString& message) { return Error(message, SQLITE_CORRUPT); }
 
 Connection::~Connection() { close(); }

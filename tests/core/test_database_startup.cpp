@@ -257,6 +257,23 @@ class TestDatabaseStartup : public QObject {
     QCOMPARE(fixture::rows(conn(), "select 仓库名称 from ckxx"), QStringList{"东仓"});
   }
 
+  // A file another program holds: one message naming it and saying so, and the start
+  // ends; the file is not touched.
+  void fileHeldByAnotherProgramIsToldOnce() {
+    db::Connection other;
+    other.setDatabasePath(live());
+    other.open();  // exclusive, as a second copy of the program holds it
+    ModalAnswer box;
+    Tfrmjxclogin login;
+    QCOMPARE(login.databaseState(), StartState::Unusable);
+    QCOMPARE(box.count(), 1);
+    QVERIFY2(box.text().contains(QDir::toNativeSeparators(live())), qPrintable(box.text()));
+    QVERIFY(box.text().contains(QStringLiteral("正被另一个程序使用")));
+    QVERIFY(!box.text().contains(QStringLiteral("locked")));
+    other.close();
+    QCOMPARE(fixture::readAll(live()), intact_);
+  }
+
   void readOnlyFolderIsToldOnceAtStart() {
     resetFrmdataconn();
     QVERIFY(QFile::setPermissions(folder_->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
