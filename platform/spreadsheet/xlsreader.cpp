@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
+#include <limits>
 
 #include "platform/decimal.h"
 #include "platform/spreadsheet/xlsformulatexts.h"
@@ -32,6 +34,12 @@ QString cellText(const FreeXL_CellValue& v) {
   }
 }
 
+// A number a spreadsheet program keeps: finite, and zero or at least the smallest normal
+// double.
+bool isSheetNumber(double x) {
+  return std::isfinite(x) && (x == 0 || std::fabs(x) >= std::numeric_limits<double>::min());
+}
+
 }  // namespace
 
 XlsReader::~XlsReader() {
@@ -45,6 +53,7 @@ bool XlsReader::open(const QString& path, const Limits& limits) {
   formulaTexts_.clear();
   error_.clear();
   const QString file = QStringLiteral("“") + QDir::toNativeSeparators(path) + QStringLiteral("”");
+  file_ = file;
   const QString unreadable = QStringLiteral("不是可以读取的EXCEL文件：") + file;
   // The library takes the sheet's size from the file: a sheet declared larger than the
   // format allows is refused before the library is given it. A file the scan cannot
@@ -80,7 +89,18 @@ bool XlsReader::nextRow(SheetRow& row) {
     for (unsigned short c = 0; c < columns_; ++c) {
       FreeXL_CellValue value;
       QString t;
-      if (freexl_get_cell_value(handle_, r, c, &value) == FREEXL_OK) t = cellText(value);
+      const int rc = freexl_get_cell_value(handle_, r, c, &value);
+      if (rc != FREEXL_OK || (value.type == FREEXL_CELL_DOUBLE && !isSheetNumber(value.value.double_value))) {
+        error_ = QStringLiteral("EXCEL文件%1第%2行第%3列的单元格%4，不能读取")
+                     .arg(file_)
+                     .arg(r + 1)
+                     .arg(c + 1)
+                     .arg(rc != FREEXL_OK ? QStringLiteral("已损坏") : QStringLiteral("不是数字"));
+        freexl_close(handle_);
+        handle_ = nullptr;
+        return false;
+      }
+      t = cellText(value);
       if (t.isEmpty()) {
         const auto formula = formulaTexts_.find({int(r) + 1, int(c) + 1});
         if (formula != formulaTexts_.end()) t = formula->second;

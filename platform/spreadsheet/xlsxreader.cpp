@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QXmlStreamReader>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -223,6 +225,29 @@ bool plainText(QXmlStreamReader& xml, QString& text) {
     }
   }
   return true;
+}
+
+// The value of a number cell as a spreadsheet program can hold it: a decimal number,
+// finite, and zero or at least the smallest normal double (the programs write no smaller
+// value; "5e-324" would read as a quantity of 0).
+std::optional<double> cellNumber(const QString& raw) {
+  bool ok = false;
+  const double x = raw.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(x) || (x != 0 && std::fabs(x) < std::numeric_limits<double>::min()))
+    return std::nullopt;
+  return x;
+}
+
+QString columnLetters(int column) {
+  QString letters;
+  for (int n = column; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+  return letters;
+}
+
+QString unreadableCell(const QString& file, const QString& sheet, int row, int column, const QString& why) {
+  const QString cell = columnLetters(column) + QString::number(row);
+  return QStringLiteral("EXCEL文件%1的工作表“%2”第%3行第%4列（单元格%5）%6，不能读取")
+      .arg(file, sheet, QString::number(row), QString::number(column), cell, why);
 }
 
 QString resolveTarget(const QString& target) {
@@ -516,9 +541,12 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
       if (cellHasValue) {
         if (type == QLatin1String("s")) {
           bool ok = false;
-          const int i = raw.toInt(&ok);
+          const int i = raw.trimmed().toInt(&ok);
+          if (!ok || i < 0 || size_t(i) >= d_->strings.size())
+            return fail(unreadableCell(file, sheetName_, row.number, c,
+                                       QStringLiteral("指向不存在的共享文字（%1）").arg(raw.left(20))));
           cell.type = XlsxCell::Type::Text;
-          cell.text = ok && i >= 0 && size_t(i) < d_->strings.size() ? d_->strings[size_t(i)] : QString();
+          cell.text = d_->strings[size_t(i)];
         } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str")) {
           cell.type = XlsxCell::Type::Text;
           cell.text = raw;
@@ -530,8 +558,12 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
           cell.type = XlsxCell::Type::Error;
           cell.text = raw;
         } else {
+          const std::optional<double> number = cellNumber(raw);
+          if (!number)
+            return fail(unreadableCell(file, sheetName_, row.number, c,
+                                       QStringLiteral("不是数字（%1）").arg(raw.left(20))));
           cell.type = XlsxCell::Type::Number;
-          cell.number = raw.toDouble();
+          cell.number = *number;
           cell.text = raw;
         }
         hasValue = true;
