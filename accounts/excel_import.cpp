@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "core/fieldrules.h"
+#include "core/partners.h"
 #include "goods/entrystore.h"
 #include "goods/fieldvalues.h"
 #include "goods/money.h"
@@ -461,6 +462,11 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
         if (options.partnerType != 0) {
           if (typeField >= 0) values[typeField] = QString::number(options.partnerType);
           const QString shortName = shortNameField >= 0 ? values[shortNameField] : QString();
+          if (shortNameField >= 0)
+            if (const QString m = fieldrules::nameError(fieldrules::NameKind::Plain,
+                                                        t.fields[shortNameField].name, shortName);
+                !m.isEmpty())
+              return refuseRow(y, m);
           QString contact;
           bool duplicate = false;
           if (auto earlier = partnersOfThisImport.constFind(shortName.toLower());
@@ -530,6 +536,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
               const QVariant found =
                   conn.scalar(QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?"), {name});
               if (!found.isValid()) {
+                if (const QString m = warehouses::nameError(name); !m.isEmpty()) return refuseRow(y, m);
                 if (const QString m = fieldrules::lengthError(conn, QStringLiteral("ckxx"),
                                                               QStringLiteral("仓库名称"), kWarehouse, name);
                     !m.isEmpty())
