@@ -102,6 +102,20 @@ QString branchFile(Exchange& main, const QString& name) {
   return path;
 }
 
+// The branch B with an old sale in the main database, and its exchange file b.db.
+QString branchBWithAnOldSale(Exchange& x) {
+  x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
+  x.sale(QStringLiteral("B"), QStringLiteral("2024-05-02"), QStringLiteral("s-old"));
+  return branchFile(x, QStringLiteral("b.db"));
+}
+
+// The import window with branch B and the file chosen, as the user chooses them.
+void chooseBranchAndFile(TfFGSSJDR& w, const QString& path) {
+  w.Com_CK->setCurrentText(QStringLiteral("B"));
+  w.OpenDialog1 = [path](QWidget*, const QString&) { return path; };
+  w.spSkinButton1->click();
+}
+
 }  // namespace
 
 class TestBranchExchange : public QObject {
@@ -353,9 +367,7 @@ class TestBranchExchange : public QObject {
 
   void importWindowChecksThenImports() {
     Exchange x;
-    x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
-    x.sale(QStringLiteral("B"), QStringLiteral("2024-05-02"), QStringLiteral("s-old"));
-    const QString path = branchFile(x, QStringLiteral("b.db"));
+    const QString path = branchBWithAnOldSale(x);
     TfFGSSJDR w(x.conn(), x.other);
     QVERIFY(w.RGDRSJXZItem[1]->isChecked());
     {
@@ -420,9 +432,7 @@ class TestBranchExchange : public QObject {
     QFETCH(QString, change);
     QFETCH(QStringList, said);
     Exchange x;
-    x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
-    x.sale(QStringLiteral("B"), QStringLiteral("2024-05-02"), QStringLiteral("s-old"));
-    const QString path = branchFile(x, QStringLiteral("b.db"));
+    const QString path = branchBWithAnOldSale(x);
     if (change == QLatin1String("damage")) {
       int root = 0, pageSize = 0;
       {
@@ -442,9 +452,7 @@ class TestBranchExchange : public QObject {
       f.executeNative(change);
     }
     TfFGSSJDR w(x.conn(), x.other);
-    w.Com_CK->setCurrentText(QStringLiteral("B"));
-    w.OpenDialog1 = [&](QWidget*, const QString&) { return path; };
-    w.spSkinButton1->click();
+    chooseBranchAndFile(w, path);
     w.RB_SeltimeType1->setItemIndex(4);  // 所有时间
     w.RB_SeltimeType1Click();
     {
@@ -466,13 +474,9 @@ class TestBranchExchange : public QObject {
   // A month typed beyond 12 (or a year that is no year) is refused; nothing is imported.
   void importWindowRefusesAMonthThatIsNone() {
     Exchange x;
-    x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
-    x.sale(QStringLiteral("B"), QStringLiteral("2024-05-02"), QStringLiteral("s-old"));
-    const QString path = branchFile(x, QStringLiteral("b.db"));
+    const QString path = branchBWithAnOldSale(x);
     TfFGSSJDR w(x.conn(), x.other);
-    w.Com_CK->setCurrentText(QStringLiteral("B"));
-    w.OpenDialog1 = [&](QWidget*, const QString&) { return path; };
-    w.spSkinButton1->click();
+    chooseBranchAndFile(w, path);
     w.RB_SeltimeType1->setItemIndex(1);
     w.RB_SeltimeType1Click();
     w.cgcbbcomyear->setCurrentText(QStringLiteral("2024"));
