@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/decimal.h"
+#include "platform/spreadsheet/cellmessages.h"
 #include "platform/spreadsheet/xlsformulatexts.h"
 
 namespace spreadsheet {
@@ -77,6 +78,9 @@ bool XlsReader::open(const QString& path, const Limits& limits) {
     error_ = QStringLiteral("无法读取EXCEL文件%1的工作表").arg(file);
     return false;
   }
+  const char* name = nullptr;
+  sheet_ =
+      freexl_get_worksheet_name(handle_, 0, &name) == FREEXL_OK && name ? QString::fromUtf8(name) : QString();
   formulaTexts_ = scan.texts();
   return true;
 }
@@ -91,11 +95,9 @@ bool XlsReader::nextRow(SheetRow& row) {
       QString t;
       const int rc = freexl_get_cell_value(handle_, r, c, &value);
       if (rc != FREEXL_OK || (value.type == FREEXL_CELL_DOUBLE && !isSheetNumber(value.value.double_value))) {
-        error_ = QStringLiteral("EXCEL文件%1第%2行第%3列的单元格%4，不能读取")
-                     .arg(file_)
-                     .arg(r + 1)
-                     .arg(c + 1)
-                     .arg(rc != FREEXL_OK ? QStringLiteral("已损坏") : QStringLiteral("不是数字"));
+        error_ =
+            unreadableCellMessage(file_, sheet_, int(r) + 1, int(c) + 1,
+                                  rc != FREEXL_OK ? QStringLiteral("已损坏") : QStringLiteral("不是数字"));
         freexl_close(handle_);
         handle_ = nullptr;
         return false;

@@ -34,7 +34,8 @@ class XlsReader : public Workbook {
   // Text results of formula cells, which the library does not give.
   std::map<std::pair<int, int>, QString> formulaTexts_;
   QString error_;
-  QString file_;  // the path as messages name it
+  QString file_;   // the path as messages name it
+  QString sheet_;  // the first sheet's name
 };
 
 }  // namespace spreadsheet

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/decimal.h"
+#include "platform/spreadsheet/cellmessages.h"
 
 namespace spreadsheet {
 
@@ -236,18 +237,6 @@ std::optional<double> cellNumber(const QString& raw) {
   if (!ok || !std::isfinite(x) || (x != 0 && std::fabs(x) < std::numeric_limits<double>::min()))
     return std::nullopt;
   return x;
-}
-
-QString columnLetters(int column) {
-  QString letters;
-  for (int n = column; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
-  return letters;
-}
-
-QString unreadableCell(const QString& file, const QString& sheet, int row, int column, const QString& why) {
-  const QString cell = columnLetters(column) + QString::number(row);
-  return QStringLiteral("EXCEL文件%1的工作表“%2”第%3行第%4列（单元格%5）%6，不能读取")
-      .arg(file, sheet, QString::number(row), QString::number(column), cell, why);
 }
 
 QString resolveTarget(const QString& target) {
@@ -543,8 +532,9 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
           bool ok = false;
           const int i = raw.trimmed().toInt(&ok);
           if (!ok || i < 0 || size_t(i) >= d_->strings.size())
-            return fail(unreadableCell(file, sheetName_, row.number, c,
-                                       QStringLiteral("指向不存在的共享文字（%1）").arg(raw.left(20))));
+            return fail(
+                unreadableCellMessage(file, sheetName_, row.number, c,
+                                      QStringLiteral("指向不存在的共享文字（%1）").arg(raw.left(20))));
           cell.type = XlsxCell::Type::Text;
           cell.text = d_->strings[size_t(i)];
         } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str")) {
@@ -560,8 +550,8 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
         } else {
           const std::optional<double> number = cellNumber(raw);
           if (!number)
-            return fail(unreadableCell(file, sheetName_, row.number, c,
-                                       QStringLiteral("不是数字（%1）").arg(raw.left(20))));
+            return fail(unreadableCellMessage(file, sheetName_, row.number, c,
+                                              QStringLiteral("不是数字（%1）").arg(raw.left(20))));
           cell.type = XlsxCell::Type::Number;
           cell.number = *number;
           cell.text = raw;

@@ -166,10 +166,18 @@ class TestExcelImportWindow : public QObject {
     const QByteArray cell = cellA2.startsWith("<c r=\"A2\"") ? "<c r=\"A2\" t=\"s\"><v>6</v></c>"
                                                              : "<c r=\"E2\" t=\"s\"><v>10</v></c>";
     editPart(file, "xl/worksheets/sheet1.xml", cell, cellA2);
-    const ImportRun run =
-        runImport([&] { f.frame->purchaseSheet()->Btn_ExcelRK->menu()->actions().at(1)->trigger(); }, file);
-    QCOMPARE(run.boxes.size(), 1);
-    const QString said = run.boxes.first();
+    // The import stops before any row: no report window follows.
+    TFrmDREXECEL::setFileChooser([file](QWidget*) { return file; });
+    whenDialogShows<TFrmDREXECEL>([](TFrmDREXECEL* w) {
+      w->spSkinButton1->click();
+      w->BtDRExc->click();
+      if (w->isVisible()) w->spSkinButton11->click();
+    });
+    ModalAnswer boxes(QMessageBox::Ok);
+    f.frame->purchaseSheet()->Btn_ExcelRK->menu()->actions().at(1)->trigger();
+    TFrmDREXECEL::setFileChooser({});
+    QCOMPARE(boxes.count(), 1);
+    const QString said = boxes.text();
     QVERIFY2(said.contains(QStringLiteral("bad.xlsx")) && said.contains(QStringLiteral("Sheet1")) &&
                  said.contains(where),
              qPrintable(said));

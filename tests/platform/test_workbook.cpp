@@ -384,7 +384,8 @@ class TestWorkbook : public QObject {
     spreadsheet::SheetRow row;
     QVERIFY(!book->nextRow(row));
     why = book->errorString();
-    QVERIFY2(why.contains(QStringLiteral("旧格式.xls")) && why.contains(QStringLiteral("第1行第1列")) &&
+    QVERIFY2(why.contains(QStringLiteral("旧格式.xls")) &&
+                 why.contains(QStringLiteral("的工作表“S”第1行第1列（单元格A1）")) &&
                  why.contains(QStringLiteral("不是数字")),
              qPrintable(why));
   }
