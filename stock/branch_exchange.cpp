@@ -108,8 +108,7 @@ struct ColumnRule {
   QString name;
   fieldvalues::Kind kind = fieldvalues::Kind::Text;
   int maxLength = 0;
-  fieldrules::NameKind nameKind = fieldrules::NameKind::Plain;
-  bool isName = false;
+  bool isName = false;  // a partner or a clerk: the name rules hold
   bool required = false;
 };
 
@@ -219,7 +218,7 @@ void readRows(db::Connection& file, const KindTable& t, const QList<ColumnRule>&
       QString why;
       const std::optional<QVariant> v = checkedValue(rules[i], cellOf(st->handle(), i + 1), &why);
       if (!v)
-        throw FileFault(QStringLiteral("分仓库数据文件 %1 中的第%2条%3（ID %4）的 %5 %6，不能导入。\n\n"
+        throw FileFault(QStringLiteral("分仓库数据文件 %1 中的第%2条%3（ID %4）：%5%6，不能导入。\n\n"
                                        "没有导入任何数据。")
                             .arg(shownPath(path))
                             .arg(ordinal)

@@ -410,8 +410,8 @@ class TestBranchExchange : public QObject {
   void importWindowRefusesAFaultyFile_data() {
     QTest::addColumn<QString>("change");  // run on the exchange file; "damage" overwrites ypck's root page
     QTest::addColumn<QStringList>("said");
-    const QStringList quantity{"第1条出货记录", "出库数量", "无效"};
-    const QStringList date{"第1条出货记录", "出库日期"};
+    const QStringList quantity{"第1条出货记录", "出库数量的值", "无效"};
+    const QStringList date{"第1条出货记录", "出库日期的值", "无效"};
     QTest::newRow("damaged page") << "damage" << QStringList{"已损坏", "没有改动"};
     QTest::newRow("text quantity") << "update ypck set 出库数量='abc' where 商品名称='s-new'" << quantity;
     QTest::newRow("blob quantity") << "update ypck set 出库数量=x'00ff' where 商品名称='s-new'" << quantity;
@@ -421,12 +421,12 @@ class TestBranchExchange : public QObject {
     QTest::newRow("no such time") << "update ypck set 出库日期='9999-99-99 99:99' where 商品名称='s-new'"
                                   << date;
     QTest::newRow("no date") << "update ypck set 出库日期=null where 商品名称='s-new'"
-                             << QStringList{"出库日期", "为空"};
+                             << QStringList{"出库日期为空"};
     QTest::newRow("too long") << "update ypck set 商品名称=printf('%.200c', 'x') where 商品名称='s-new'"
-                              << QStringList{"第1条出货记录", "商品名称", "超过"};
+                              << QStringList{"第1条出货记录", "商品名称超过30个字符"};
     QTest::newRow("invisible customer")
         << QStringLiteral("update ypck set 客户='K\u200b' where 商品名称='s-new'")
-        << QStringList{"第1条出货记录", "客户", "看不见"};
+        << QStringList{"第1条出货记录", "客户含有看不见的字符"};
   }
   void importWindowRefusesAFaultyFile() {
     QFETCH(QString, change);
