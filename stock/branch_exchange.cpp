@@ -325,6 +325,13 @@ bool OpenExchangeFile(db::Connection& file, const QString& path, QString* proble
   file.setDatabasePath(QString());
   if (!QFileInfo(path).isFile())
     return refuse(QStringLiteral("找不到分仓库数据文件 %1").arg(shownPath(path)));
+  const QString notExchangeFile =
+      QStringLiteral("文件 %1 不是分仓库数据文件，不能导入。").arg(shownPath(path));
+  {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly) && !f.read(16).startsWith("SQLite format 3"))
+      return refuse(notExchangeFile);
+  }
   try {
     file.setDatabasePath(path);
     file.open();
@@ -333,9 +340,7 @@ bool OpenExchangeFile(db::Connection& file, const QString& path, QString* proble
       QStringList present;
       for (const db::ColumnInfo& c : file.columns(t->table)) present << c.name;
       for (const QString& c : t->columns)
-        if (!present.contains(c, Qt::CaseInsensitive))
-          return refuse(QStringLiteral("文件 %1 不是分仓库数据文件（没有 %2.%3），不能导入。")
-                            .arg(shownPath(path), t->table, c));
+        if (!present.contains(c, Qt::CaseInsensitive)) return refuse(notExchangeFile);
     }
     return true;
   } catch (const db::Error& e) {

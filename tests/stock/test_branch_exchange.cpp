@@ -303,15 +303,19 @@ class TestBranchExchange : public QObject {
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write(QByteArray(2048, 'n'));
     text.close();
-    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("notes.db"))));
-    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("gone.db"))));
+    QString why;
+    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("notes.db")), &why));
+    QVERIFY2(why.contains(QStringLiteral("notes.db 不是分仓库数据文件")), qPrintable(why));
+    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("gone.db")), &why));
+    QVERIFY2(why.startsWith(QStringLiteral("找不到分仓库数据文件")), qPrintable(why));
     {
       db::Connection f;
       QFile(x.file(QStringLiteral("foreign.db"))).open(QIODevice::WriteOnly);
       f.setDatabasePath(x.file(QStringLiteral("foreign.db")));
       f.execute(QStringLiteral("create table ypRk (商品名称 varchar(10))"));
     }
-    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("foreign.db"))));
+    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("foreign.db")), &why));
+    QVERIFY2(why.contains(QStringLiteral("foreign.db 不是分仓库数据文件")), qPrintable(why));
     QVERIFY(!x.other.isOpen());
   }
 
