@@ -252,10 +252,17 @@ int importKind(db::Connection& main, db::Connection& file, const KindTable& t, c
   const QString insert =
       QStringLiteral("insert into %1 (%2, 仓库) values (%3, ?)")
           .arg(t.table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  std::optional<db::Statement> write;
+  db::Params row;
   readRows(file, t, rules, period, [&](const db::Params& values) {
-    db::Params row = values;
+    row = values;
     row << branchName;
-    main.executeNative(insert, row);
+    if (write)
+      write->rebind(row);
+    else
+      write.emplace(main, insert, row);
+    while (write->step()) {
+    }
   });
   return rows;
 }
