@@ -5,7 +5,9 @@
 #include <QSet>
 
 #include "core/fieldrules.h"
+#include "core/partners.h"
 #include "goods/entrystore.h"
+#include "goods/fieldvalues.h"
 #include "goods/money.h"
 #include "platform/db/dates.h"
 #include "platform/db/error.h"
@@ -60,43 +62,11 @@ QString dateSeparatorsFixed(QString cell) {
   return cell;
 }
 
-enum class ColumnKind { Text, Number, Date, Boolean };
-
-ColumnKind kindOf(const QString& declaredType) {
-  if (db::isBooleanDeclaredType(declaredType)) return ColumnKind::Boolean;
-  if (db::isDateDeclaredType(declaredType)) return ColumnKind::Date;
-  const QString t = declaredType.toUpper();
-  if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
-      t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("INT")))
-    return ColumnKind::Number;
-  return ColumnKind::Text;
-}
+using ColumnKind = fieldvalues::Kind;
+using fieldvalues::kindOf;
 
 // The stored value of a non-empty text, or an invalid QVariant when it does not convert.
-QVariant storedValue(ColumnKind kind, const QString& text) {
-  switch (kind) {
-    case ColumnKind::Number: {
-      const auto v = amount(text);
-      if (!v) return {};
-      return money::fromUnits(*v);
-    }
-    case ColumnKind::Date: {
-      const QDateTime at = db::parseDateText(text);
-      if (!at.isValid()) return {};
-      return at.time() == QTime(0, 0) && !text.contains(QLatin1Char(':')) ? db::dateText(at.date())
-                                                                          : db::dateText(at);
-    }
-    case ColumnKind::Boolean: {
-      const QString t = text.toLower();
-      if (t == QStringLiteral("是") || t == QLatin1String("true") || t == QLatin1String("1")) return 1;
-      if (t == QStringLiteral("否") || t == QLatin1String("false") || t == QLatin1String("0")) return 0;
-      return {};
-    }
-    case ColumnKind::Text:
-      return text;
-  }
-  return {};
-}
+QVariant storedValue(ColumnKind kind, const QString& text) { return fieldvalues::fromText(kind, text); }
 
 struct Report {
   QString summary, unknownDetail, failedDetail;
@@ -491,6 +461,11 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
         if (options.partnerType != 0) {
           if (typeField >= 0) values[typeField] = QString::number(options.partnerType);
           const QString shortName = shortNameField >= 0 ? values[shortNameField] : QString();
+          if (shortNameField >= 0)
+            if (const QString m = fieldrules::nameError(fieldrules::NameKind::Plain,
+                                                        t.fields[shortNameField].name, shortName);
+                !m.isEmpty())
+              return refuseRow(y, m);
           QString contact;
           bool duplicate = false;
           if (auto earlier = partnersOfThisImport.constFind(shortName.toLower());
@@ -559,6 +534,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
               const QVariant found =
                   conn.scalar(QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?"), {name});
               if (!found.isValid()) {
+                if (const QString m = warehouses::nameError(name); !m.isEmpty()) return refuseRow(y, m);
                 if (const QString m = fieldrules::lengthError(conn, QStringLiteral("ckxx"),
                                                               QStringLiteral("仓库名称"), kWarehouse, name);
                     !m.isEmpty())

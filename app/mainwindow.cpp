@@ -222,6 +222,8 @@ void TFrm_shopmanage::buildStatusLine() {
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   statusLabel_ = new QLabel(StatusBar);
   statusLabel_->setObjectName(QStringLiteral("StatusText"));
+  // The news comes from outside: shown as the text it is, never as markup.
+  statusLabel_->setTextFormat(Qt::PlainText);
   StatusBar->addWidget(statusLabel_, 1);
   setStatusBar(StatusBar);
 
@@ -407,7 +409,9 @@ QAction* TFrm_shopmanage::menuItem(const QString& objectName) const {
 
 void TFrm_shopmanage::Timer1Timer() {
   news_.tick();
-  statusLabel_->setText(statusLineText(FUserId, FUserName, QDateTime::currentDateTime(), news_.FNewsItem));
+  QString item = news_.FNewsItem;
+  item.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  statusLabel_->setText(statusLineText(FUserId, FUserName, QDateTime::currentDateTime(), item));
 }
 
 void TFrm_shopmanage::requestRestart() {

@@ -512,7 +512,9 @@ QString EntryPanel::tooLongText() const {
     const QString message = fieldrules::lengthError(x_.conn, x.table, x.column, x.field, x.text);
     if (!message.isEmpty()) return message;
   }
-  return {};
+  // The partner named here becomes a KhGHS row: the name rules hold for it too.
+  return fieldrules::nameError(fieldrules::NameKind::Plain, words_.partnerKind,
+                               c_.partner->currentText().trimmed());
 }
 
 EntryLine EntryPanel::gatherLine() const {

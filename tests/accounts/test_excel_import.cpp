@@ -273,6 +273,13 @@ class TestExcelImport : public QObject {
         << 7 << QStringLiteral("150") << QStringLiteral("第3行记录已付金额大于合计");
     QTest::newRow("owed above total")
         << 8 << QStringLiteral("150") << QStringLiteral("第3行记录欠款金额大于合计");
+    QTest::newRow("warehouse named as every search list's word")
+        << 9 << QStringLiteral("所有仓库") << QStringLiteral("第3行记录仓库名称不能为所有仓库");
+    QTest::newRow("warehouse with a zero-width space")
+        << 9 << QStringLiteral("西\u200b仓") << QStringLiteral("第3行记录仓库名称不能含有看不见的字符");
+    QTest::newRow("quantity beyond what the sums hold")
+        << 4 << QStringLiteral("1000000000000")
+        << QStringLiteral("第3行记录进货数量的值\"1000000000000\"无效");
     QTest::newRow("quantity not a number")
         << 4 << QStringLiteral("三") << QStringLiteral("第3行记录进货数量的值\"三\"无效");
   }
@@ -399,6 +406,21 @@ class TestExcelImport : public QObject {
                  excelimport::partnerTemplate(QStringLiteral("供货商")), {false, false, 2})
                  .imported,
              1);
+  }
+
+  // A partner short name that looks like another one is refused with its row; nothing
+  // of the sheet is imported.
+  void partnerNameWithAnInvisibleCharacterIsRefused() {
+    NewDatabase d;
+    Sheet sheet({{QStringLiteral("客户简称"), QStringLiteral("主联系人")},
+                 {QStringLiteral("甲公司"), QStringLiteral("张三")},
+                 {QStringLiteral("甲公司\u200b"), QStringLiteral("张三")}});
+    const auto out =
+        run(d.conn(), sheet, excelimport::partnerTemplate(QStringLiteral("客户")), {false, false, 1});
+    QCOMPARE(out.kind, excelimport::Outcome::Kind::Cancelled);
+    QVERIFY2(out.message.contains(QStringLiteral("第3行记录客户简称不能含有看不见的字符")),
+             qPrintable(out.message));
+    QCOMPARE(d.conn().scalar("SELECT count(*) FROM KhGHS").toInt(), 0);
   }
 
   void longPathReportFits() {

@@ -279,6 +279,15 @@ class TestPartnerRegister : public QObject {
     QTest::newRow("full-width name fits")
         << "SBKhgl" << false << "EdPeoName" << QStringLiteral("１２３４５６７８９０１２３４５６７８９０")
         << "客户增加成功";
+    QTest::newRow("name with a zero-width space, add")
+        << "SBKhgl" << false << "EdPeoName" << QStringLiteral("甲\u200b")
+        << "客户简称不能含有看不见的字符或格式控制字符";
+    QTest::newRow("name with a direction control, edit")
+        << "MenuItem6" << true << "EdPeoName" << QStringLiteral("\u202e甲")
+        << "供货商简称不能含有看不见的字符或格式控制字符";
+    QTest::newRow("contact with a soft hyphen")
+        << "SBKhgl" << false << "EdPeoContPeoname" << QStringLiteral("张\u00ad三")
+        << "客户姓名不能含有看不见的字符或格式控制字符";
     QTest::newRow("empty name") << "SBKhgl" << false << "EdPeoName" << QStringLiteral("  ")
                                 << "客户名称不能为空！";
   }
