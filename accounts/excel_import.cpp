@@ -9,10 +9,12 @@
 #include "core/fieldrules.h"
 #include "goods/entrystore.h"
 #include "goods/money.h"
+#include "goods/rules_productkey.h"
 #include "platform/db/dates.h"
 #include "platform/db/error.h"
 #include "platform/db/storage_rules.h"
 #include "platform/spreadsheet/workbook.h"
+#include "stock/transfer_rules.h"
 
 namespace excelimport {
 namespace {
@@ -395,6 +397,21 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   const int totalField = indexOf(kTotal), paidField = indexOf(kPaid), owedField = indexOf(kOwed);
   const int warehouseField = indexOf(kWarehouse);
   const int sizeField = indexOf(kSize);
+  const int classField = indexOf(kClass), nameField = indexOf(kName), codeField = indexOf(kCode);
+  // A transfer row is checked as the transfer window's 增加 checks it.
+  const bool transfers = t.table.compare(QLatin1String("ckdb"), Qt::CaseInsensitive) == 0;
+  bool checkStock = false;
+  if (transfers) {
+    try {
+      checkStock = entry::shopForbidsNegativeStock(conn);
+    } catch (const db::Error&) {
+      checkStock = true;  // without the shop switch the safe side holds
+    }
+  }
+  auto valueOf = [&](const QStringList& values, int f) { return f >= 0 ? values[f] : QString(); };
+  auto setValue = [&](QStringList& values, int f, const QString& v) {
+    if (f >= 0) values[f] = v;
+  };
 
   Outcome out;
   out.gaugeMaximum = gaugeMaximum;
@@ -571,6 +588,28 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
           }
         }
         if (lastDateField >= 0 && values[lastDateField].isEmpty()) values[lastDateField] = today;
+        if (transfers) {
+          transfer::TransferInput row;
+          row.source = valueOf(values, indexOf(QStringLiteral("调出仓库")));
+          row.destination = valueOf(values, indexOf(QStringLiteral("调入仓库")));
+          row.quantity = valueOf(values, quantityField);
+          row.spec = valueOf(values, sizeField);
+          row.code = valueOf(values, codeField);
+          if (const auto refusal = transfer::importRowRefusal(conn, row, checkStock))
+            return refuseRow(y, *refusal);
+          setValue(values, classField, row.productClass);
+          setValue(values, nameField, row.name);
+          setValue(values, sizeField, row.spec);
+          setValue(values, codeField, row.code);
+        } else if (options.isTrade && codeField >= 0) {
+          const trade::ProductKey key =
+              trade::storedProductKey(conn, {valueOf(values, classField), valueOf(values, nameField),
+                                             valueOf(values, sizeField), values[codeField]});
+          setValue(values, classField, key.productClass);
+          setValue(values, nameField, key.name);
+          setValue(values, sizeField, key.spec);
+          values[codeField] = key.code;
+        }
         // An empty 商品规格 is stored as the empty text, as every other path stores it.
         if (sizeField >= 0 && values[sizeField].isEmpty()) values[sizeField] = QString(QLatin1String(""));
 

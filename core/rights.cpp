@@ -50,3 +50,5 @@ UserRights loadUserRights(db::Query& userRow, const QString& trimmedUserId) {
   if (trimmedUserId == kSuperUserName) return superUserRights();
   return {};
 }
+
+QDate lockedLineDate(bool todayOnly, const QDate& given, const QDate& today) { return todayOnly ? today : given; }
