@@ -166,6 +166,52 @@ class TestExcelImport : public QObject {
     }
   }
 
+  // Imported sales keep to the stock as 增加 does (the rows before counted), and a user
+  // held to today's date imports today's lines only.
+  void salesRowsKeepTheStockAndTheDate_data() {
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<bool>("todayOnly");
+    QTest::addColumn<QString>("refusal");  // empty: imported
+    const QString tail = QStringLiteral(",导入取消,请在EXCEL中改好后再导入;");
+    const QString today = kNow.date().toString(Qt::ISODate);
+    QTest::newRow("beyond the stock with the rows before it")
+        << QList<QStringList>{{"杯具", "茶杯", " ", "A1", "8", "1", "总仓库", today},
+                              {"杯具", "茶杯", " ", "a1", "3", "1", "总仓库", today}}
+        << false << QStringLiteral("检测到EXCEL第3行记录出货数量3大于总仓库的库存数2,不能销售出货") + tail;
+    QTest::newRow("no warehouse: all warehouses together")
+        << QList<QStringList>{{"杯具", "茶杯", " ", "A1", "11", "1", " ", today}} << false
+        << QStringLiteral("检测到EXCEL第2行记录出货数量11大于所有仓库的库存数10,不能销售出货") + tail;
+    QTest::newRow("within the stock")
+        << QList<QStringList>{{"杯具", "茶杯", " ", "a1", "10", "1", "总仓库", today}} << true << QString();
+    QTest::newRow("another day for a user held to today")
+        << QList<QStringList>{{"杯具", "茶杯", " ", "A1", "1", "1", "总仓库", "2024-03-01"}} << true
+        << QStringLiteral("检测到EXCEL第2行记录出货日期\"2024-03-01\"不是当天日期,仅允许导入当天的记录") +
+               tail;
+  }
+  void salesRowsKeepTheStockAndTheDate() {
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(bool, todayOnly);
+    QFETCH(QString, refusal);
+    NewDatabase d;
+    d.conn().execute(QStringLiteral("INSERT INTO cjyhpwd (pwd, fkc) VALUES ('', 1)"));
+    d.conn().execute(
+        QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 仓库) "
+                       "VALUES ('杯具', '茶杯', '', 'A1', 10, 1, '总仓库')"));
+    const QStringList header = {"商品大类", "商品名称", "商品规格", "商品编码",
+                                "出货数量", "出货单价", "仓库",     "出货日期"};
+    excelimport::Options options{true, false, 0};
+    options.todayOnly = todayOnly;
+    const excelimport::Outcome out =
+        run(d.conn(), Sheet(QList<QStringList>{header} + rows), excelimport::salesTemplate(false), options);
+    if (refusal.isEmpty()) {
+      QCOMPARE(out.message, QStringLiteral("导入完成"));
+      QCOMPARE(row(d.conn(), "SELECT count(*), min(商品编码) FROM ypck"), (QStringList{"1", "A1"}));
+    } else {
+      QCOMPARE(out.message, refusal);
+      QCOMPARE(count(d.conn(), "ypck"), 0);
+    }
+  }
+
   void templateFieldsAndList() {
     NewDatabase d;
     const auto t = excelimport::parseTemplate(d.conn(), excelimport::purchaseTemplate(false));
