@@ -144,7 +144,8 @@ std::optional<QString> goodsStockRefusal(db::Connection& conn, trade::Direction 
   if (!shortfall) return std::nullopt;
   return field + shortfall->lowering + QStringLiteral("大于") + where + QStringLiteral("的库存数") +
          shortfall->stock +
-         (direction == trade::Direction::Out ? QStringLiteral(",不能销售出货") : QStringLiteral(",不能采购退货"));
+         (direction == trade::Direction::Out ? QStringLiteral(",不能销售出货")
+                                             : QStringLiteral(",不能采购退货"));
 }
 
 }  // namespace
@@ -634,9 +635,8 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
           values[codeField] = key.code;
           if (checkStock && goods && quantityField >= 0) {
             const QString warehouse = valueOf(values, warehouseField).trimmed();
-            if (const auto refusal =
-                    goodsStockRefusal(conn, *goods, key, warehouse, t.fields[quantityField].name,
-                                      values[quantityField]))
+            if (const auto refusal = goodsStockRefusal(conn, *goods, key, warehouse,
+                                                       t.fields[quantityField].name, values[quantityField]))
               return refuseRow(y, *refusal);
           }
         }

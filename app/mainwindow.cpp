@@ -106,6 +106,10 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildSheets();
 
   readCurrentUser(loginUserText);
+  // A sheet the rights do not open takes no input even where it shows (the 采购进货 page
+  // of a user without any granting right).
+  for (std::size_t i = 0; i < sheets_.size(); ++i)
+    sheets_[i]->setEnabled(frame::pageAllowed(frame::pageInfos()[i], rights()));
   Timer1->start();
 }
 

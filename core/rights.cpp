@@ -51,4 +51,6 @@ UserRights loadUserRights(db::Query& userRow, const QString& trimmedUserId) {
   return {};
 }
 
-QDate lockedLineDate(bool todayOnly, const QDate& given, const QDate& today) { return todayOnly ? today : given; }
+QDate lockedLineDate(bool todayOnly, const QDate& given, const QDate& today) {
+  return todayOnly ? today : given;
+}

@@ -13,7 +13,9 @@
 #include <QToolButton>
 
 #include "accounts/ui/partnersheet.h"
+#include "core/ui/userssheet.h"
 #include "goods/ui/purchasesheet.h"
+#include "goods/ui/salessheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
 #include "test_mainwindow_fixture.h"
@@ -283,6 +285,9 @@ class TestMainWindow : public QObject {
       if (!boxes.isEmpty()) break;
     }
     QCOMPARE(answer.texts(), boxes);
+    // The sheets the clerk's rights do not open take no input wherever they show.
+    QVERIFY(f.salesSheet()->isEnabled());
+    QVERIFY(!f.purchaseSheet()->isEnabled() && !f.usersSheet()->isEnabled());
     // The page of a right the clerk holds still opens.
     QVERIFY(f.runCommand(QStringLiteral("MenuItem4")));
     QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet2);
