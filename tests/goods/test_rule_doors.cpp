@@ -51,6 +51,42 @@ void changePurchase(EntryTab& tab, const std::function<void(PurchaseSheet&)>& ed
   f.BtnEditRK->click();
 }
 
+// The batch return of debtFollowsTheTypedPartner on the window of `direction`.
+template <class Window>
+void debtFollowsTheTypedPartner(trade::Direction direction) {
+  BatchWindow<Window> f;
+  buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 10});
+  addLine(f.conn(), direction,
+          {.code = QStringLiteral("A1"), .partner = QStringLiteral("张三"), .total = 100, .owed = 100});
+  f.conn().execute(QStringLiteral("insert into KhGHS (Peocode, Peotype) values ('张三', ?)"),
+                   {direction == trade::Direction::Out ? QStringLiteral("1") : QStringLiteral("2")});
+  Window& w = f.open(kReturnDocument);
+  if (!w.ckdkqk->isChecked()) w.ckdkqk->click();
+  w.takeLookup({QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1")});
+  addLine(w, QStringLiteral("2"), QStringLiteral("40"));
+  QCOMPARE(f.stagedTotals(), QList<double>{-80});
+  EntryCombo* box = w.partnerBox;
+  QApplication::setActiveWindow(&w);
+  box->setFocus();
+  QVERIFY(w.PartnerTyping);
+  EntryTab::keys(box->lineEdit(), QStringLiteral("张三"));
+  QCOMPARE(w.PartnerPastDebt, 100.0);
+  QCOMPARE(w.Edhjje->text(), QStringLiteral("0"));
+  QCOMPARE(w.edqkje->text(), QStringLiteral("80"));
+  w.memo_ck->setFocus();
+  box->setFocus();
+  box->lineEdit()->end(false);
+  EntryTab::keys(box->lineEdit(), QStringLiteral("丰"));
+  QCOMPARE(box->currentText(), QStringLiteral("张三丰"));
+  QCOMPARE(w.PartnerPastDebt, 0.0);
+  QCOMPARE(w.Edhjje->text(), QStringLiteral("80"));
+  QCOMPARE(w.edqkje->text(), QStringLiteral("0"));
+  QVERIFY2(w.Labkhqkje->text().contains(QStringLiteral("往期欠款:0\n")), qPrintable(w.Labkhqkje->text()));
+  QCOMPARE(EntryTab::boxes([&] { w.SBSureClick(); }), QStringList{});
+  QCOMPARE(w.result(), int(QDialog::Accepted));
+  QVERIFY(!w.HasDebt);
+}
+
 }  // namespace
 
 class RuleDoorsTest : public QObject {
@@ -167,6 +203,42 @@ class RuleDoorsTest : public QObject {
     QCOMPARE(f.stagedTotals(), (QList<double>{2, 2}));
   }
 
+  // 批量修改 of a purchase document whose goods were sold since: its line lowered below
+  // what was sold is refused at 保存 and the stored document stays.
+  void changedPurchaseDocumentKeepsTheStock() {
+    EntryTab tab;
+    buy(tab.conn, {.code = QStringLiteral("A1"),
+                   .quantity = 10,
+                   .total = 10,
+                   .paid = 10,
+                   .bill = QStringLiteral("202401010001A")});
+    sell(tab.conn, {.code = QStringLiteral("A1"), .quantity = 8});
+    tab.forbidNegativeStock();
+    tab.openPurchase();
+    PurchaseSheet& p = tab.purchaseSheet();
+    tab.clickLine(p.DBGridEh1, 1);
+    QStringList boxes;
+    bool stillOpen = false;
+    EntrySheet::batchWindowRunner() = [&](TBatchDocument& w) {
+      w.show();
+      w.ADOQ.first();
+      w.DBGridEh2CellClick();
+      w.CEdit_productcount->setText(QStringLiteral("2"));
+      w.quantityOrPriceChanged();
+      w.BtnEditCKClick();
+      w.Edhjje->setText(w.EDZJE->text());
+      boxes = EntryTab::boxes([&] { w.SBSureClick(); });
+      stillOpen = w.result() != QDialog::Accepted;
+      w.hide();
+      return int(QDialog::Rejected);
+    };
+    p.CGEDITPLMenu->trigger();
+    EntrySheet::batchWindowRunner() = nullptr;
+    QCOMPARE(boxes, QStringList{QStringLiteral("商品编码A1：") + kChangeRefused});
+    QVERIFY(stillOpen);
+    QCOMPARE(rows(tab.conn, QStringLiteral("select 入库数量 from ypRk")), QStringList{QStringLiteral("10")});
+  }
+
   // A user held to today's date: the batch sales window's date box is locked, its grid's
   // date column takes no typing, and every line is dated today. Opened through 批量增加.
   void todayOnlyInTheBatchSalesWindow() {
@@ -240,37 +312,9 @@ class RuleDoorsTest : public QObject {
   }
 
   // A return with 自动抵扣欠款: 张三 (owing 100) typed, the box left, then 丰 typed after
-  // it. 张三丰 owes nothing: all 80 go back, nothing is set off.
-  void batchDebtFollowsTheTypedPartner() {
-    BatchWindow<TFplch> f;
-    buy(f.conn(), {.code = QStringLiteral("A1"), .quantity = 10});
-    sell(f.conn(),
-         {.code = QStringLiteral("A1"), .partner = QStringLiteral("张三"), .total = 100, .owed = 100});
-    f.conn().execute(QStringLiteral("insert into KhGHS (Peocode, Peotype) values ('张三', '1')"));
-    TFplch& w = f.open(kReturnDocument);
-    if (!w.ckdkqk->isChecked()) w.ckdkqk->click();
-    w.Edit_productNumber->setText(QStringLiteral("A1"));
-    addLine(w, QStringLiteral("2"), QStringLiteral("40"));
-    QApplication::setActiveWindow(&w);
-    w.Com_Kh->setFocus();
-    QVERIFY(w.PartnerTyping);
-    EntryTab::keys(w.Com_Kh->lineEdit(), QStringLiteral("张三"));
-    QCOMPARE(w.PartnerPastDebt, 100.0);
-    QCOMPARE(w.Edhjje->text(), QStringLiteral("0"));
-    QCOMPARE(w.edqkje->text(), QStringLiteral("80"));
-    w.memo_ck->setFocus();
-    w.Com_Kh->setFocus();
-    w.Com_Kh->lineEdit()->end(false);
-    EntryTab::keys(w.Com_Kh->lineEdit(), QStringLiteral("丰"));
-    QCOMPARE(w.Com_Kh->currentText(), QStringLiteral("张三丰"));
-    QCOMPARE(w.PartnerPastDebt, 0.0);
-    QCOMPARE(w.Edhjje->text(), QStringLiteral("80"));
-    QCOMPARE(w.edqkje->text(), QStringLiteral("0"));
-    QVERIFY(w.Labkhqkje->text().startsWith(QStringLiteral("该客户往期欠款:0\n")));
-    QCOMPARE(EntryTab::boxes([&] { w.SBSureClick(); }), QStringList{});
-    QCOMPARE(w.result(), int(QDialog::Accepted));
-    QVERIFY(!w.HasDebt);
-  }
+  // it. 张三丰 owes nothing: all 80 go back, nothing is set off. Both sides.
+  void batchDebtFollowsTheTypedCustomer() { debtFollowsTheTypedPartner<TFplch>(trade::Direction::Out); }
+  void batchDebtFollowsTheTypedSupplier() { debtFollowsTheTypedPartner<TFpljh>(trade::Direction::In); }
 
   // The batch purchase window's product boxes take no more than their columns.
   void batchPurchaseBoxesKeepToTheirColumns() {
