@@ -116,6 +116,14 @@ QStringList transferRow(const QString& from, const QString& to, const QString& q
           code};
 }
 
+// 总仓库 holds 10 of A1, and the shop switch "不允许负库存出货" is on.
+void tenInStockSwitchOn(db::Connection& conn) {
+  conn.execute(QStringLiteral("INSERT INTO cjyhpwd (pwd, fkc) VALUES ('', 1)"));
+  conn.execute(
+      QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 仓库) "
+                     "VALUES ('杯具', '茶杯', '', 'A1', 10, 1, '总仓库')"));
+}
+
 const excelimport::Options kPurchase{true, false, 0};
 const excelimport::Options kPurchaseReturn{true, true, 0};
 
@@ -149,10 +157,7 @@ class TestExcelImport : public QObject {
     QFETCH(QList<QStringList>, rows);
     QFETCH(QString, refusal);
     NewDatabase d;
-    d.conn().execute(QStringLiteral("INSERT INTO cjyhpwd (pwd, fkc) VALUES ('', 1)"));
-    d.conn().execute(
-        QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 仓库) "
-                       "VALUES ('杯具', '茶杯', '', 'A1', 10, 1, '总仓库')"));
+    tenInStockSwitchOn(d.conn());
     const excelimport::Outcome out =
         run(d.conn(), Sheet(QList<QStringList>{kTransferHeader} + rows), kTransferTemplate, {});
     if (refusal.isEmpty()) {
@@ -193,10 +198,7 @@ class TestExcelImport : public QObject {
     QFETCH(bool, todayOnly);
     QFETCH(QString, refusal);
     NewDatabase d;
-    d.conn().execute(QStringLiteral("INSERT INTO cjyhpwd (pwd, fkc) VALUES ('', 1)"));
-    d.conn().execute(
-        QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 仓库) "
-                       "VALUES ('杯具', '茶杯', '', 'A1', 10, 1, '总仓库')"));
+    tenInStockSwitchOn(d.conn());
     const QStringList header = {"商品大类", "商品名称", "商品规格", "商品编码",
                                 "出货数量", "出货单价", "仓库",     "出货日期"};
     excelimport::Options options{true, false, 0};
