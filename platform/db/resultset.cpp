@@ -1,5 +1,7 @@
 #include "platform/db/resultset.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +46,60 @@ uint32_t ResultSet::appendRow() {
   if (rows_ == UINT32_MAX) throw Error(QStringLiteral("查询结果过大"));
   for (int c = 0; c < columnCount(); ++c) pushNull(c);
   return rows_++;
+}
+
+uint32_t ResultSet::appendFrom(sqlite3_stmt* s, int firstColumn) {
+  const int n = columnCount();
+  for (int c = 0; c < n; ++c) {
+    const int i = firstColumn + c;
+    switch (sqlite3_column_type(s, i)) {
+      case SQLITE_INTEGER:
+        pushInteger(c, sqlite3_column_int64(s, i));
+        break;
+      case SQLITE_FLOAT:
+        pushReal(c, sqlite3_column_double(s, i));
+        break;
+      case SQLITE_TEXT: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        pushText(c, p, size_t(sqlite3_column_bytes(s, i)));
+        break;
+      }
+      case SQLITE_BLOB: {
+        const char* p = static_cast<const char*>(sqlite3_column_blob(s, i));
+        pushText(c, p, size_t(sqlite3_column_bytes(s, i)), CellType::Blob);
+        break;
+      }
+      default:
+        pushNull(c);
+        break;
+    }
+  }
+  return finishRow();
+}
+
+void ResultSet::copyCell(uint32_t row, int col, const ResultSet& from, uint32_t fromRow, int fromCol) {
+  const CellType t = from.type(fromRow, fromCol);
+  const Cell& v = from.columns_[size_t(fromCol)].cells[fromRow];
+  switch (t) {
+    case CellType::Integer:
+      return setInteger(row, col, v.i);
+    case CellType::Real:
+      return setReal(row, col, v.d);
+    case CellType::Text:
+    case CellType::Blob:
+      return setText(row, col, from.utf8(fromRow, fromCol), t);
+    case CellType::Null:
+      return setNull(row, col);
+  }
+}
+
+void ResultSet::clearRows() {
+  for (auto& c : columns_) {
+    c.types.truncate();
+    c.cells.truncate();
+  }
+  pool_.truncate();
+  rows_ = 0;
 }
 
 void ResultSet::squeeze() {
