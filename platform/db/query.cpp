@@ -255,7 +255,7 @@ bool Query::fetchMore(int rows, int milliseconds) {
   }
   if (!fetch_) {
     stillReading(this, false);
-    view_.shrink_to_fit();
+    if (view_.capacity() > view_.size() + view_.size() / 4) view_.shrink_to_fit();
     dead_.shrink_to_fit();
     inferKinds();
     emit fetchFinished();
@@ -411,6 +411,7 @@ void Query::close() {
   windowed_ = false;
   keyCol_ = -1;
   keys_ = {};
+  farKeys_.clear();
   sqlRows_ = 0;
   fetchCols_.clear();
   running_.clear();
@@ -452,7 +453,7 @@ int Query::findRow(const QVariantList& key) const {
     const qint64 wanted = key[0].toLongLong(&ok);
     if (!ok) return -1;
     for (int p = 0; p < int(view_.size()); ++p)
-      if (keys_[view_[size_t(p)]] == wanted) return p;
+      if (keyAt(view_[size_t(p)]) == wanted) return p;
     return -1;
   }
   if (keyCols_.size() == 1 && key.size() == 1 && key[0].typeId() == QMetaType::LongLong) {
@@ -642,7 +643,7 @@ void Query::requireWritable() const {
 
 QVariantList Query::keyOf(Bookmark b) const {
   QVariantList key;
-  if (windowed_ && !pins_.count(b)) return {QVariant(keys_[b])};
+  if (windowed_ && !pins_.count(b)) return {QVariant(keyAt(b))};
   const uint32_t row = rowOf(b);
   if (!keyCols_.empty()) {
     for (int c : keyCols_) key << rows_.value(row, c);
@@ -689,6 +690,7 @@ void Query::append() {
   if (windowed_) {
     b = Bookmark(keys_.size());
     keys_.push_back(0);
+    putKey(b, 0);
     slots_[b] = row;
     slotOwner_.push_back(b);
   }
@@ -753,8 +755,8 @@ void Query::writeInsert(Bookmark b, const std::vector<int>& cols) {
   if (windowed_) {
     const uint32_t now = rowOf(b);
     if (rows_.type(now, keyCol_) == CellType::Integer) {
-      keys_[b] = rows_.integer(now, keyCol_);
-      appendedKeys_[keys_[b]] = b;
+      putKey(b, rows_.integer(now, keyCol_));
+      appendedKeys_[keyAt(b)] = b;
     }
   }
 }

@@ -203,7 +203,7 @@ class Query : public QObject {
 
   size_t memoryBytes() const {
     return rows_.memoryBytes() + view_.capacity() * sizeof(uint32_t) + dead_.capacity() / 8 +
-           keys_.capacity() * sizeof(qint64);
+           keys_.capacity() * sizeof(uint32_t);
   }
   size_t textBytes() const { return rows_.textBytes(); }
 
@@ -241,8 +241,14 @@ class Query : public QObject {
   using RowVisitor = std::function<void(Bookmark, const ResultSet& rows, uint32_t row)>;
   void scanRows(const std::vector<int>& cols, const RowVisitor& visit) const;
   void rebuildWindowedView();
+  void sortByColumn(int col, bool descending);
   void computeSums(int wanted) const;
   bool markKey(qint64 key);
+  qint64 keyAt(Bookmark b) const {
+    const uint32_t k = keys_[b];
+    return k == UINT32_MAX ? farKeys_.at(b) : keyLow_ + qint64(k);
+  }
+  void putKey(Bookmark b, qint64 key);
   void readWhole();
   void forgetSums() const { sums_.clear(); }
   void requireOpen() const;
@@ -300,7 +306,10 @@ class Query : public QObject {
   // the rows read (rows_ then holds only them) and where each sits in rows_.
   bool windowed_ = false;
   int keyCol_ = -1;
-  std::vector<qint64> keys_;
+  // Keys are kept as their distance from the table's lowest key; one that does not fit
+  // (a row appended with a key of its own) is kept aside.
+  std::vector<uint32_t> keys_;
+  std::unordered_map<Bookmark, qint64> farKeys_;
   qint64 keyLow_ = 0;
   std::vector<bool> keyMarks_;  // keys seen while reading, from keyLow_ on
   uint32_t sqlRows_ = 0;        // rows the SQL gave; bookmarks from here on were appended

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/db/query.h"
@@ -108,13 +110,18 @@ void Query::startWindows() {
   fetchSql_ = sql;
   fetchCols_ = numbers;
   keys_.clear();
-  keys_.reserve(rows_.rowCount());
+  farKeys_.clear();
+  // Every row has a key of its own in the table's range: room for them all at once, so
+  // the keys never move while they come in.
+  keys_.reserve(size_t(high - low + 1));
+  view_.reserve(size_t(high - low + 1));
   running_.assign(numbers.size(), 0.0);
   slots_.clear();
   slotOwner_.clear();
   for (uint32_t r = 0; r < rows_.rowCount(); ++r) {
-    keys_.push_back(rows_.integer(r, key));
-    if (!markKey(keys_.back())) {
+    const qint64 k = rows_.integer(r, key);
+    keys_.push_back(uint32_t(k - low));
+    if (!markKey(k)) {
       readWhole();
       return;
     }
@@ -134,23 +141,35 @@ int Query::readKeys(int limit) {
       fetch_.reset();
       break;
     }
-    keys_.push_back(sqlite3_column_int64(s, 0));
-    if (!markKey(keys_.back())) {
+    const qint64 k = sqlite3_column_int64(s, 0);
+    if (!markKey(k)) {
       readWhole();
       return read;
     }
+    keys_.push_back(uint32_t(k - keyLow_));
     for (size_t i = 0; i < fetchCols_.size(); ++i) running_[i] += cellNumber(s, int(i) + 1);
     ++read;
   }
   sqlRows_ = uint32_t(keys_.size());
   if (!fetch_) {
-    keys_.shrink_to_fit();
+    if (keys_.capacity() > keys_.size() + keys_.size() / 4) keys_.shrink_to_fit();
     keyMarks_ = {};
     // Every row came in the SQL's order with nothing changed: these are the sums.
     sums_.clear();
     for (size_t i = 0; i < fetchCols_.size(); ++i) sums_[fetchCols_[i]] = running_[i];
   }
   return read;
+}
+
+void Query::putKey(Bookmark b, qint64 key) {
+  const qint64 at = key - keyLow_;
+  if (at >= 0 && at < qint64(UINT32_MAX)) {
+    keys_[b] = uint32_t(at);
+    farKeys_.erase(b);
+  } else {
+    keys_[b] = UINT32_MAX;
+    farKeys_[b] = key;
+  }
 }
 
 bool Query::markKey(qint64 key) {
@@ -165,6 +184,7 @@ bool Query::markKey(qint64 key) {
 void Query::readWhole() {
   windowed_ = false;
   keys_ = {};
+  farKeys_.clear();
   keyMarks_ = {};
   slots_ = {};
   slotOwner_ = {};
@@ -251,8 +271,8 @@ void Query::loadRows(const std::vector<Bookmark>& wanted) const {
     Params params = params_;
     QString marks;
     for (size_t i = from; i < to; ++i) {
-      byKey.emplace(keys_[load[i]], load[i]);
-      params << QVariant(keys_[load[i]]);
+      byKey.emplace(keyAt(load[i]), load[i]);
+      params << QVariant(keyAt(load[i]));
       marks += i == from ? QStringLiteral("?") : QStringLiteral(",?");
     }
     Statement st(*conn_, head + marks + u')', params);
@@ -294,12 +314,12 @@ void Query::scanRows(const std::vector<int>& cols, const RowVisitor& visit) cons
   std::vector<bool> told(keys_.size(), false);
   uint32_t next = 0;  // the bookmark expected next, in the SQL's order
   const auto bookmarkOf = [&](qint64 key) -> std::optional<Bookmark> {
-    while (next < sqlRows_ && keys_[next] != key && dead_[next]) ++next;
-    if (next < sqlRows_ && keys_[next] == key) return next++;
+    while (next < sqlRows_ && keyAt(next) != key && dead_[next]) ++next;
+    if (next < sqlRows_ && keyAt(next) == key) return next++;
     if (const auto it = appendedKeys_.find(key); it != appendedKeys_.end()) return it->second;
     // A row written since the keys were read may have moved or left: look a little ahead.
     for (uint32_t j = next + 1; j < std::min(sqlRows_, next + 17); ++j)
-      if (keys_[j] == key) {
+      if (keyAt(j) == key) {
         next = j + 1;
         return j;
       }
@@ -367,13 +387,73 @@ void Query::rebuildWindowedView() {
   const auto [field, desc] = parseSortSpec(sortSpec_);
   const int col = rows_.indexOf(field);
   if (col < 0) throw Error(QStringLiteral("字段不存在: ") + field);
-  // The sort column of every row, by bookmark, then the held result's own sort.
-  ResultSet column;
-  column.reset({rows_.names()[col]});
-  for (size_t b = 0; b < keys_.size(); ++b) column.appendRow();
-  scanRows({col},
-           [&](Bookmark b, const ResultSet& rs, uint32_t row) { column.copyCell(b, 0, rs, row, col); });
-  column.sortRows(view_, 0, desc);
+  sortByColumn(col, desc);
+}
+
+// The order a held result's sort gives (nulls, numbers, texts with ASCII letters folded,
+// blobs; all reversed when descending; equal rows keep their order), from compact keys:
+// per row its kind, its number or the rank of its text among the distinct texts.
+void Query::sortByColumn(int col, bool descending) {
+  const size_t n = keys_.size();
+  std::vector<uint8_t> kind(n, 0);  // 0 null, 1 number, 2 text, 3 blob
+  std::vector<double> numbers;
+  std::vector<uint32_t> textIds;
+  std::unordered_map<std::string, uint32_t> ids[2];  // texts, blobs
+  scanRows({col}, [&](Bookmark b, const ResultSet& rs, uint32_t row) {
+    switch (rs.type(row, col)) {
+      case CellType::Null:
+        return;
+      case CellType::Integer:
+      case CellType::Real:
+        if (numbers.empty()) numbers.assign(n, 0.0);
+        kind[b] = 1;
+        numbers[b] = rs.number(row, col);
+        return;
+      case CellType::Text:
+      case CellType::Blob: {
+        const bool blob = rs.type(row, col) == CellType::Blob;
+        if (textIds.empty()) textIds.assign(n, 0);
+        kind[b] = blob ? 3 : 2;
+        auto& dictionary = ids[blob ? 1 : 0];
+        textIds[b] =
+            dictionary.try_emplace(std::string(rs.utf8(row, col)), uint32_t(dictionary.size())).first->second;
+        return;
+      }
+    }
+  });
+  // Ranks of the distinct texts: equal but for letter case, equal rank.
+  std::vector<uint32_t> rank[2];
+  for (int blob = 0; blob < 2; ++blob) {
+    std::vector<const std::string*> distinct(ids[blob].size());
+    for (const auto& [text, id] : ids[blob]) distinct[id] = &text;
+    std::vector<uint32_t> order(distinct.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto cmp = [&](uint32_t a, uint32_t b) {
+      return blob ? distinct[a]->compare(*distinct[b]) : compareNoCase(*distinct[a], *distinct[b]);
+    };
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return cmp(a, b) < 0; });
+    rank[blob].assign(order.size(), 0);
+    for (size_t i = 1; i < order.size(); ++i)
+      rank[blob][order[i]] = rank[blob][order[i - 1]] + (cmp(order[i - 1], order[i]) != 0 ? 1 : 0);
+  }
+  const auto less = [&](Bookmark a, Bookmark b) {
+    if (kind[a] != kind[b]) return kind[a] < kind[b];
+    switch (kind[a]) {
+      case 1:
+        return numbers[a] < numbers[b];
+      case 2:
+      case 3: {
+        const auto& r = rank[kind[a] - 2];
+        return r[textIds[a]] < r[textIds[b]];
+      }
+      default:
+        return false;
+    }
+  };
+  if (descending)
+    std::stable_sort(view_.begin(), view_.end(), [&](Bookmark a, Bookmark b) { return less(b, a); });
+  else
+    std::stable_sort(view_.begin(), view_.end(), less);
 }
 
 // The sums of every number column and of `wanted`, over the rows shown, added in the

@@ -17,6 +17,11 @@ constexpr int kRows = 6000;
 constexpr int kHold = 200;
 constexpr int kWindow = 64;
 const QString kListSql = QStringLiteral(
+    "select id, 客户, 商品名称, 出库数量, 合计, 备注, case when id % 9 = 0 then 出库数量 else 备注 end as "
+    "混合 "
+    "from ypck where 出库数量 >= 0 order by id desc");
+// Without the computed column, which a write does not compute again (held or not).
+const QString kStoredSql = QStringLiteral(
     "select id, 客户, 商品名称, 出库数量, 合计, 备注 from ypck where 出库数量 >= 0 order by id desc");
 
 // Sales lines with repeated names differing in letter case, empty and null cells, whole
@@ -107,6 +112,7 @@ class TestQueryWindows : public QObject {
     QTest::newRow("text descending") << "客户 DESC";
     QTest::newRow("number descending") << "合计 DESC";
     QTest::newRow("memo with nulls") << "[备注]";
+    QTest::newRow("numbers, texts and nulls in one column") << "混合 DESC";
     QTest::newRow("back to the SQL's order") << "";
   }
   void sortFilterAndBookmarksEqualTheWholeList() {
@@ -158,7 +164,7 @@ class TestQueryWindows : public QObject {
     Lines own;  // a list of its own: this case writes
     db::Query list(&own.conn);
     list.setIncremental(true);
-    list.open(kListSql);
+    list.open(kStoredSql);
     list.fetchAll();
     QVERIFY(list.isWindowed());
     const int before = list.recordCount();
@@ -184,7 +190,7 @@ class TestQueryWindows : public QObject {
 
     // A sum after the writes equals the list read again whole.
     db::Query whole(&own.conn);
-    whole.open(kListSql);
+    whole.open(kStoredSql);
     QCOMPARE(list.recordCount(), whole.recordCount());
     QCOMPARE(list.sum(4), whole.sum(4));
     QCOMPARE(cells(list), cells(whole));
