@@ -94,15 +94,6 @@ void CollectSelectedPairs(const db::Query& rows, const QString& first, const QSt
   }
 }
 
-QStringList AllValues(const db::Query& rows, const QString& field) {
-  QStringList values;
-  const int col = rows.fieldIndex(field);
-  if (col < 0) return values;
-  values.reserve(rows.recordCount());
-  for (int position = 0; position < rows.recordCount(); ++position) values << rows.text(position, col);
-  return values;
-}
-
 db::Query::Filter IdFilter(const db::Query& rows, const QStringList& ids) {
   const int col = rows.fieldIndex(kId);
   if (col < 0) return noRows();
@@ -170,6 +161,17 @@ QString OwedOutsideLines(db::Connection& conn, trade::Direction direction, const
   return amountText(owedSum(conn, direction, partner,
                             QStringLiteral(" AND ID NOT IN (SELECT value FROM json_each(?))"), {json}),
                     places);
+}
+
+QString OwedOutsideList(db::Connection& conn, trade::Direction direction, const QString& partner,
+                        const db::Query& list, int places) {
+  QString inner = list.sql().trimmed();
+  while (inner.endsWith(u';')) inner.chop(1);
+  return amountText(
+      owedSum(conn, direction, partner,
+              QStringLiteral(" AND ID NOT IN (SELECT id FROM (\n") + inner + QStringLiteral("\n))"),
+              list.params()),
+      places);
 }
 
 QString OwedOutsideDocument(db::Connection& conn, trade::Direction direction, const QString& partner,
