@@ -1,7 +1,8 @@
 // The goods lists of the whole program at any length, from login to the painted result:
 // 采购进货 and 销售出货 on 全部记录 (their first screen, then the row count and the footer
-// sums), the sales list scrolled to its end, sorted by two title clicks and exported,
-// with the peak memory of the process after each step. The reference, in the same run
+// sums), the sales list scrolled to its end, sorted by two title clicks, previewed (its
+// 打印 report and the grid printer: the first page on screen) and exported, with the peak
+// memory of the process after each step. The reference, in the same run
 // before the program takes its file: sqlite3 stepping each list's SELECT and reading
 // every cell, and the same SELECT's count and sums by sqlite3.
 //
@@ -13,10 +14,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <cstdio>
@@ -31,6 +34,8 @@
 #include "goods/salessheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridmodel.h"
+#include "platform/print/gridpreview.h"
+#include "platform/print/gridprinter.h"
 #include "platform/spreadsheet/oleexcel.h"
 #include "stock/indexes.h"
 
@@ -67,6 +72,29 @@ void reference(const QString& path, recordlists::Side side, const char* name) {
       benchgen::millisecondsOf([&] { benchgen::stepEveryCell(path, aggregate, list.params); });
   std::printf("reference %s: sqlite3 reads every cell of %lld rows  %10.1f ms\n", name, rows, read);
   std::printf("reference %s: sqlite3 count and four sums             %10.1f ms\n", name, counted);
+}
+
+// Runs `open`, which shows a modal window; the time until that window is on screen and
+// painted, after which it is closed.
+double modalShown(const std::function<void()>& open) {
+  double at = -1;
+  const double from = now();
+  QTimer poll;
+  poll.setInterval(1);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) return;
+    w->grab();
+    at = now() - from;
+    poll.stop();
+    if (auto* dialog = qobject_cast<QDialog*>(w))
+      dialog->reject();
+    else
+      w->close();
+  });
+  poll.start();
+  open();
+  return at;
 }
 
 grid::DBGridEh* gridOf(const char* name) {
@@ -147,6 +175,24 @@ int main(int argc, char* argv[]) {
     }
     std::printf("footer 合计 after the sort: %s\n",
                 qPrintable(grid->footerText(grid->columns()->indexOf(QStringLiteral("合计")))));
+
+    line("销售出货: 报表打印, first page of the preview on screen",
+         modalShown([&] { sales->cButton_spintClick(); }));
+    // The sheet shows its list again after a printout.
+    waitFor([&] { return !grid->gridModel()->isLoading(); });
+    line("销售出货: list read again after the printout", now() - from);
+    {
+      print::PrintDBGridEh printout;
+      printout.DBGridEh = grid;
+      printout.Title = QStringLiteral("销售出货记录");
+      printout.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
+      from = now();
+      print::GridPreview preview(printout);
+      preview.resize(1000, 760);
+      preview.show();
+      preview.grab();
+      line("销售出货: grid printer, first page of the preview on screen", now() - from);
+    }
 
     if (exporting) {
       QDir(folder).mkpath(QStringLiteral("export"));

@@ -167,11 +167,14 @@ QString OwedOutsideList(db::Connection& conn, trade::Direction direction, const 
                         const db::Query& list, int places) {
   QString inner = list.sql().trimmed();
   while (inner.endsWith(u';')) inner.chop(1);
-  return amountText(
-      owedSum(conn, direction, partner,
-              QStringLiteral(" AND ID NOT IN (SELECT id FROM (\n") + inner + QStringLiteral("\n))"),
-              list.params()),
-      places);
+  // Asked line by line (NOT EXISTS by id) rather than as a set of every id of the list,
+  // which the database would build first.
+  const QString table = trade::goodsTable(direction).table;
+  return amountText(owedSum(conn, direction, partner,
+                            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM (\n") + inner +
+                                QStringLiteral("\n) AS printed WHERE printed.id = %1.ID)").arg(table),
+                            list.params()),
+                    places);
 }
 
 QString OwedOutsideDocument(db::Connection& conn, trade::Direction direction, const QString& partner,
