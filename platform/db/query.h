@@ -237,6 +237,7 @@ class Query : public QObject {
   uint32_t rowOf(Bookmark b) const;
   void loadRows(const std::vector<Bookmark>& wanted) const;
   void loadWindowAt(int position) const;
+  void forgetWindows() const;
   void pin(Bookmark b);
   using RowVisitor = std::function<void(Bookmark, const ResultSet& rows, uint32_t row)>;
   void scanRows(const std::vector<int>& cols, const RowVisitor& visit) const;
@@ -317,6 +318,7 @@ class Query : public QObject {
   std::vector<int> fetchCols_;
   mutable std::unordered_map<Bookmark, uint32_t> slots_;
   mutable std::vector<Bookmark> slotOwner_;
+  mutable bool blanks_ = false;  // rows shown empty while the connection was closed
   // Rows written through the query keep their values here: the engine may no longer
   // give them by the list's SQL (or not yet, before a batch is applied).
   std::map<Bookmark, std::vector<QVariant>> pins_;

@@ -198,6 +198,7 @@ void Query::readWhole() {
 uint32_t Query::rowAt(int position) const {
   const Bookmark b = view_[size_t(position)];
   if (!windowed_) return b;
+  if (blanks_ && conn_->isOpen()) forgetWindows();
   if (const auto it = slots_.find(b); it != slots_.end()) return it->second;
   loadWindowAt(position);
   return slots_.at(b);
@@ -205,6 +206,7 @@ uint32_t Query::rowAt(int position) const {
 
 uint32_t Query::rowOf(Bookmark b) const {
   if (!windowed_) return b;
+  if (blanks_ && conn_->isOpen()) forgetWindows();
   if (const auto it = slots_.find(b); it != slots_.end()) return it->second;
   const auto at = std::find(view_.begin(), view_.end(), b);
   if (at != view_.end())
@@ -247,25 +249,17 @@ void Query::loadRows(const std::vector<Bookmark>& wanted) const {
   std::vector<Bookmark> load = missing();
   if (load.empty()) return;
   if (slots_.size() + load.size() > size_t(4 * windowRows())) {
-    auto* self = const_cast<Query*>(this);
-    // The room of a first window longer than the cache is given back once.
-    const bool oversized = rows_.rowCount() > uint32_t(4 * windowRows());
-    self->rows_.clearRows();
-    if (oversized) self->rows_.squeeze();
-    slots_.clear();
-    slotOwner_.clear();
-    for (const auto& [b, values] : pins_) {
-      const uint32_t r = self->rows_.appendRow();
-      for (int c = 0; c < int(values.size()); ++c) self->rows_.setValue(r, c, values[size_t(c)]);
-      slots_[b] = r;
-      slotOwner_.push_back(b);
-    }
+    forgetWindows();
     load = missing();
   }
   auto* self = const_cast<Query*>(this);
+  // While the connection is closed (a restore replaces the file) a painted row shows
+  // empty rather than open the file again; it is read once the connection is back.
+  const bool closed = !conn_->isOpen();
+  if (closed) blanks_ = true;
   const QString head = QStringLiteral("SELECT * ") + wrappedSql() + QStringLiteral(" WHERE ") +
                        quotedName(rows_.names()[keyCol_]) + QStringLiteral(" IN (");
-  for (size_t from = 0; from < load.size(); from += kKeysPerRead) {
+  for (size_t from = 0; !closed && from < load.size(); from += kKeysPerRead) {
     const size_t to = std::min(load.size(), from + kKeysPerRead);
     std::unordered_map<qint64, Bookmark> byKey;
     Params params = params_;
@@ -289,6 +283,24 @@ void Query::loadRows(const std::vector<Bookmark>& wanted) const {
       slots_[b] = self->rows_.appendRow();
       slotOwner_.push_back(b);
     }
+}
+
+// Empties the cache but for the rows written through the query.
+void Query::forgetWindows() const {
+  auto* self = const_cast<Query*>(this);
+  blanks_ = false;
+  // The room of a first window longer than the cache is given back once.
+  const bool oversized = rows_.rowCount() > uint32_t(4 * windowRows());
+  self->rows_.clearRows();
+  if (oversized) self->rows_.squeeze();
+  slots_.clear();
+  slotOwner_.clear();
+  for (const auto& [b, values] : pins_) {
+    const uint32_t r = self->rows_.appendRow();
+    for (int c = 0; c < int(values.size()); ++c) self->rows_.setValue(r, c, values[size_t(c)]);
+    slots_[b] = r;
+    slotOwner_.push_back(b);
+  }
 }
 
 void Query::pin(Bookmark b) {

@@ -224,6 +224,24 @@ class TestQueryWindows : public QObject {
     QCOMPARE(own.conn.scalar(QStringLiteral("select count(*) from ypck where 备注='写入'")).toInt(), 1);
   }
 
+  // A window asked for while the connection is closed (a restore replaces the file)
+  // shows empty rows and leaves the file closed; once it is open again the rows are read.
+  void aClosedConnectionIsNotOpenedAgainByAWindow() {
+    Lines own;
+    db::Query held(&own.conn);
+    held.open(kListSql);
+    db::Query list(&own.conn);
+    list.setIncremental(true);
+    list.open(kListSql);
+    list.fetchAll();
+    own.conn.close();
+    QCOMPARE(list.text(4000, 2), QString());
+    QVERIFY(!own.conn.isOpen());
+    own.conn.open();
+    QCOMPARE(list.text(4000, 2), held.text(4000, 2));
+    QCOMPARE(list.text(3990, 1), held.text(3990, 1));
+  }
+
   void refreshComesBackToTheSameRowAndShortListsAreHeldWhole() {
     db::Query list(&lines_->conn);
     list.setIncremental(true);
