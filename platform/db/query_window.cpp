@@ -348,29 +348,10 @@ void Query::scanRows(const std::vector<int>& cols, const RowVisitor& visit) cons
     one.clearRows();
     for (int c = 0; c < one.columnCount(); ++c) {
       const int i = from[size_t(c)];
-      if (i < 0) {
+      if (i < 0)
         one.pushNull(c);
-        continue;
-      }
-      switch (sqlite3_column_type(s, i)) {
-        case SQLITE_INTEGER:
-          one.pushInteger(c, sqlite3_column_int64(s, i));
-          break;
-        case SQLITE_FLOAT:
-          one.pushReal(c, sqlite3_column_double(s, i));
-          break;
-        case SQLITE_TEXT:
-          one.pushText(c, reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                       size_t(sqlite3_column_bytes(s, i)));
-          break;
-        case SQLITE_BLOB:
-          one.pushText(c, static_cast<const char*>(sqlite3_column_blob(s, i)),
-                       size_t(sqlite3_column_bytes(s, i)), CellType::Blob);
-          break;
-        default:
-          one.pushNull(c);
-          break;
-      }
+      else
+        one.pushFrom(c, s, i);
     }
     one.finishRow();
     visit(*b, one, 0);

@@ -48,49 +48,26 @@ uint32_t ResultSet::appendRow() {
   return rows_++;
 }
 
-uint32_t ResultSet::appendFrom(sqlite3_stmt* s, int firstColumn) {
-  const int n = columnCount();
-  for (int c = 0; c < n; ++c) {
-    const int i = firstColumn + c;
-    switch (sqlite3_column_type(s, i)) {
-      case SQLITE_INTEGER:
-        pushInteger(c, sqlite3_column_int64(s, i));
-        break;
-      case SQLITE_FLOAT:
-        pushReal(c, sqlite3_column_double(s, i));
-        break;
-      case SQLITE_TEXT: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-        pushText(c, p, size_t(sqlite3_column_bytes(s, i)));
-        break;
-      }
-      case SQLITE_BLOB: {
-        const char* p = static_cast<const char*>(sqlite3_column_blob(s, i));
-        pushText(c, p, size_t(sqlite3_column_bytes(s, i)), CellType::Blob);
-        break;
-      }
-      default:
-        pushNull(c);
-        break;
-    }
+void ResultSet::pushFrom(int col, sqlite3_stmt* s, int i) {
+  switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+      return pushInteger(col, sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT:
+      return pushReal(col, sqlite3_column_double(s, i));
+    case SQLITE_TEXT:
+      return pushText(col, reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                      size_t(sqlite3_column_bytes(s, i)));
+    case SQLITE_BLOB:
+      return pushText(col, static_cast<const char*>(sqlite3_column_blob(s, i)),
+                      size_t(sqlite3_column_bytes(s, i)), CellType::Blob);
+    default:
+      return pushNull(col);
   }
-  return finishRow();
 }
 
-void ResultSet::copyCell(uint32_t row, int col, const ResultSet& from, uint32_t fromRow, int fromCol) {
-  const CellType t = from.type(fromRow, fromCol);
-  const Cell& v = from.columns_[size_t(fromCol)].cells[fromRow];
-  switch (t) {
-    case CellType::Integer:
-      return setInteger(row, col, v.i);
-    case CellType::Real:
-      return setReal(row, col, v.d);
-    case CellType::Text:
-    case CellType::Blob:
-      return setText(row, col, from.utf8(fromRow, fromCol), t);
-    case CellType::Null:
-      return setNull(row, col);
-  }
+uint32_t ResultSet::appendFrom(sqlite3_stmt* s, int firstColumn) {
+  for (int c = 0; c < columnCount(); ++c) pushFrom(c, s, firstColumn + c);
+  return finishRow();
 }
 
 void ResultSet::clearRows() {

@@ -118,8 +118,8 @@ class ResultSet {
   uint32_t finishRow() { return rows_++; }
   // One row from the statement's current result row, its columns from `firstColumn` on.
   uint32_t appendFrom(sqlite3_stmt* statement, int firstColumn = 0);
-  // Sets a cell to another result's cell, stored type and all.
-  void copyCell(uint32_t row, int col, const ResultSet& from, uint32_t fromRow, int fromCol);
+  // Pushes the statement's column `i` of its current result row as the cell of `col`.
+  void pushFrom(int col, sqlite3_stmt* statement, int i);
   // Forgets every row, keeping the columns, their kinds and the room.
   void clearRows();
   // Gives back the room reserved for growth once the rows are read.
