@@ -189,6 +189,11 @@ class Query : public QObject {
   void applyUpdates();
   void cancelUpdates();
 
+  // Every row shown, in the order shown, with at least these fields, read without being
+  // kept: the streaming reader for a walk over a whole list. `visit` returning false
+  // stops. The query's current row does not move.
+  void forEachRow(const QStringList& fields, const std::function<bool(const RowView&)>& visit) const;
+
   // In-memory order of the rows shown: "field" or "field DESC"; empty restores the
   // order of the SQL. Lasts until the query is opened again.
   void sort(const QString& spec);
@@ -239,7 +244,7 @@ class Query : public QObject {
   void loadWindowAt(int position) const;
   void forgetWindows() const;
   void pin(Bookmark b);
-  using RowVisitor = std::function<void(Bookmark, const ResultSet& rows, uint32_t row)>;
+  using RowVisitor = std::function<bool(Bookmark, const ResultSet& rows, uint32_t row)>;  // false: stop
   void scanRows(const std::vector<int>& cols, const RowVisitor& visit) const;
   void rebuildWindowedView();
   void sortByColumn(int col, bool descending);

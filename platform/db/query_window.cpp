@@ -342,7 +342,7 @@ void Query::scanRows(const std::vector<int>& cols, const RowVisitor& visit) cons
     if (!b || told[*b]) continue;
     told[*b] = true;
     if (const auto pinned = slots_.find(*b); pinned != slots_.end() && pins_.count(*b)) {
-      visit(*b, rows_, pinned->second);
+      if (!visit(*b, rows_, pinned->second)) return;
       continue;
     }
     one.clearRows();
@@ -354,10 +354,10 @@ void Query::scanRows(const std::vector<int>& cols, const RowVisitor& visit) cons
         one.pushFrom(c, s, i);
     }
     one.finishRow();
-    visit(*b, one, 0);
+    if (!visit(*b, one, 0)) return;
   }
   for (const auto& [b, values] : pins_)
-    if (!told[b]) visit(b, rows_, rowOf(b));
+    if (!told[b] && !visit(b, rows_, rowOf(b))) return;
 }
 
 // The rows shown: every live row in bookmark order, those the filter passes, in the
@@ -373,6 +373,7 @@ void Query::rebuildWindowedView() {
     for (int c = 0; c < int(all.size()); ++c) all[size_t(c)] = c;
     scanRows(all, [&](Bookmark b, const ResultSet& rs, uint32_t row) {
       if (!dead_[b] && filter_(RowView(rs, row))) view_.push_back(b);
+      return true;
     });
     std::sort(view_.begin(), view_.end());
   }
@@ -395,13 +396,13 @@ void Query::sortByColumn(int col, bool descending) {
   scanRows({col}, [&](Bookmark b, const ResultSet& rs, uint32_t row) {
     switch (rs.type(row, col)) {
       case CellType::Null:
-        return;
+        return true;
       case CellType::Integer:
       case CellType::Real:
         if (numbers.empty()) numbers.assign(n, 0.0);
         kind[b] = 1;
         numbers[b] = rs.number(row, col);
-        return;
+        return true;
       case CellType::Text:
       case CellType::Blob: {
         const bool blob = rs.type(row, col) == CellType::Blob;
@@ -410,9 +411,10 @@ void Query::sortByColumn(int col, bool descending) {
         auto& dictionary = ids[blob ? 1 : 0];
         textIds[b] =
             dictionary.try_emplace(std::string(rs.utf8(row, col)), uint32_t(dictionary.size())).first->second;
-        return;
+        return true;
       }
     }
+    return true;
   });
   // Ranks of the distinct texts: equal but for letter case, equal rank.
   std::vector<uint32_t> rank[2];
@@ -459,11 +461,29 @@ void Query::computeSums(int wanted) const {
   for (Bookmark b : view_) shown[b] = true;
   std::vector<double> totals(cols.size(), 0.0);
   scanRows(cols, [&](Bookmark b, const ResultSet& rs, uint32_t row) {
-    if (!shown[b]) return;
-    for (size_t i = 0; i < cols.size(); ++i) totals[i] += rs.number(row, cols[i]);
+    if (shown[b])
+      for (size_t i = 0; i < cols.size(); ++i) totals[i] += rs.number(row, cols[i]);
+    return true;
   });
   sums_.clear();
   for (size_t i = 0; i < cols.size(); ++i) sums_[cols[i]] = totals[i];
+}
+
+void Query::forEachRow(const QStringList& fields, const std::function<bool(const RowView&)>& visit) const {
+  requireOpen();
+  fetchAll();
+  if (windowed_ && sortSpec_.isEmpty() && !filter_) {
+    std::vector<int> cols;
+    for (const QString& f : fields)
+      if (const int c = rows_.indexOf(f); c >= 0) cols.push_back(c);
+    // The view is the live rows in the SQL's order: the engine's order, dead rows left out.
+    scanRows(cols, [&](Bookmark b, const ResultSet& rs, uint32_t row) {
+      return dead_[b] || visit(RowView(rs, row));
+    });
+    return;
+  }
+  for (int p = 0; p < int(view_.size()); ++p)
+    if (!visit(RowView(rows_, rowAt(p)))) return;
 }
 
 }  // namespace db

@@ -128,6 +128,17 @@ class TestQueryWindows : public QObject {
     p.windowed.setFilter(bigOnes);
     QCOMPARE(cells(p.windowed), cells(p.held));
     QCOMPARE(p.windowed.sum(4), p.held.sum(4));
+    // The streaming reader gives the rows shown in the order shown.
+    const auto streamed = [](const db::Query& q) {
+      QStringList out;
+      q.forEachRow({QStringLiteral("id"), QStringLiteral("客户")}, [&](const db::RowView& row) {
+        out << row.text(0) + u'|' + row.text(1);
+        return true;
+      });
+      return out;
+    };
+    QCOMPARE(streamed(p.windowed), streamed(p.held));
+    QCOMPARE(streamed(p.held).size(), p.held.recordCount());
     const db::Query::Bookmark far = p.held.bookmarkAt(p.held.recordCount() - 3);
     QVERIFY(p.windowed.gotoBookmark(far));
     QCOMPARE(p.windowed.recNo(), p.held.positionOf(far));
