@@ -258,11 +258,13 @@ QHash<QString, QString> NumbersByPartner(db::Connection& conn, trade::Direction 
   const int partner = rows.fieldIndex(PartnerField(direction));
   QStringList partners;
   if (number < 0) return {};
-  for (int position = 0; position < rows.recordCount(); ++position) {
-    if (!rows.text(position, number).trimmed().isEmpty()) continue;
-    const QString p = partner < 0 ? QString() : rows.text(position, partner);
+  // Streamed: a long list is not walked window by window.
+  rows.forEachRow({kNumber, PartnerField(direction)}, [&](const db::RowView& row) {
+    if (!row.text(number).trimmed().isEmpty()) return true;
+    const QString p = partner < 0 ? QString() : row.text(partner);
     if (!partners.contains(p)) partners << p;
-  }
+    return true;
+  });
   QHash<QString, QString> out;
   if (partners.isEmpty()) return out;
   const QStringList numbers = trade::NewBillNumbers(conn, direction, int(partners.size()));
