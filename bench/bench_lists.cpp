@@ -178,6 +178,9 @@ int main(int argc, char* argv[]) {
 
     line("销售出货: 报表打印, first page of the preview on screen",
          modalShown([&] { sales->cButton_spintClick(); }));
+    waitFor([&] { return !grid->gridModel()->isLoading(); });
+    line("销售出货: 单据打印 (every line), first page of the preview on screen",
+         modalShown([&] { sales->MenuItem7Click(); }));
     // The sheet shows its list again after a printout.
     waitFor([&] { return !grid->gridModel()->isLoading(); });
     line("销售出货: list read again after the printout", now() - from);
