@@ -210,7 +210,7 @@ int main(int argc, char* argv[]) {
       std::snprintf(note, sizeof note, "(%s %s, %.0f MB)", ok ? "written" : "failed:",
                     qPrintable(ok ? QFileInfo(excel.workbookPath()).fileName() : excel.errorString()),
                     double(QFileInfo(excel.workbookPath()).size()) / 1e6);
-      line("销售出货: 导出EXCEL of the sorted list", now() - from, note);
+      line("销售出货: 导出EXCEL of the list", now() - from, note);
       QFile::remove(excel.workbookPath());
     }
   } catch (...) {
