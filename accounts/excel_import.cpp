@@ -1,7 +1,5 @@
 #include "accounts/excel_import.h"
 
-#include <sqlite3.h>
-
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -12,6 +10,7 @@
 #include "platform/db/dates.h"
 #include "platform/db/error.h"
 #include "platform/db/storage_rules.h"
+#include "platform/db/typed_statement.h"
 #include "platform/spreadsheet/workbook.h"
 
 namespace excelimport {
@@ -499,14 +498,13 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
             duplicate = true;
             contact = *earlier;
           } else {
-            db::Statement st(
+            db::TypedStatement st(
                 conn,
                 QStringLiteral("SELECT PeoContPeoname FROM KhGHS WHERE Peocode = ? AND Peotype = ? LIMIT 1"),
                 {shortName, QString::number(options.partnerType)});
             if (st.step()) {
               duplicate = true;
-              const unsigned char* text = sqlite3_column_text(st.handle(), 0);
-              contact = text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+              contact = st.text(0);
             }
           }
           if (duplicate) {

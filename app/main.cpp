@@ -2,14 +2,14 @@
 #include <QTimer>
 #include <clocale>
 
-#include "core/application.h"
+#include "app/mainwindow.h"
 #include "core/dataconn.h"
-#include "core/frmjxclogin.h"
-#include "core/mainwindow.h"
-#include "core/messages.h"
+#include "core/ui/application.h"
+#include "core/ui/frmjxclogin.h"
 #include "platform/singleinstance.h"
 #include "platform/translations.h"
 #include "stock/analysis_startup.h"
+#include "widgets/messages.h"
 
 int main(int argc, char* argv[]) {
   TallywickApplication app(argc, argv);
@@ -28,6 +28,7 @@ int main(int argc, char* argv[]) {
   }
 
   frmjxclogin = new Tfrmjxclogin;
+  wireLogin(*frmjxclogin);
   if (frmjxclogin->databaseState() == StartState::Unusable) {
     // The user has been told what is wrong with the file and where it is.
     delete frmjxclogin;

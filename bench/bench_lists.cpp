@@ -25,18 +25,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/mainwindow.h"
 #include "core/dataconn.h"
-#include "core/frmjxclogin.h"
-#include "core/mainwindow.h"
+#include "core/ui/frmjxclogin.h"
 #include "gen/benchutil.h"
-#include "goods/purchasesheet.h"
-#include "goods/recordlists.h"
-#include "goods/salessheet.h"
+#include "goods/ui/purchasesheet.h"
+#include "goods/ui/recordlists.h"
+#include "goods/ui/salessheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/print/gridpreview.h"
 #include "platform/print/gridprinter.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 #include "stock/indexes.h"
 
 namespace {
@@ -138,6 +138,7 @@ int main(int argc, char* argv[]) {
     reference(path, recordlists::Side::Sales, "销售出货");
     gClock.start();
     frmjxclogin = new Tfrmjxclogin;
+    wireLogin(*frmjxclogin);
     analysis::EnsureAnalysisIndexes(Frmdataconn->adoConn);
     frmjxclogin->show();
     waitFor([] { return frmjxclogin->windowHandle() && frmjxclogin->windowHandle()->isExposed(); });

@@ -21,11 +21,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/mainwindow.h"
 #include "core/dataconn.h"
-#include "core/frmjxclogin.h"
-#include "core/mainwindow.h"
+#include "core/ui/frmjxclogin.h"
 #include "gen/benchutil.h"
-#include "goods/purchasesheet.h"
+#include "goods/ui/purchasesheet.h"
 #include "platform/db/error.h"
 #include "stock/indexes.h"
 
@@ -92,6 +92,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   try {
     frmjxclogin = new Tfrmjxclogin;
+    wireLogin(*frmjxclogin);
     QElapsedTimer clock;
     clock.start();
     analysis::EnsureAnalysisIndexes(Frmdataconn->adoConn);

@@ -13,7 +13,7 @@
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "gen/benchutil.h"
-#include "goods/recordlists.h"
+#include "goods/ui/recordlists.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridpreview.h"
 #include "platform/print/gridprinter.h"

@@ -22,10 +22,10 @@
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "gen/benchutil.h"
-#include "goods/recordlists.h"
+#include "goods/ui/recordlists.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
+#include "platform/ui/oleexcel.h"
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

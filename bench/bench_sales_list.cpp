@@ -21,7 +21,7 @@
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "gen/benchutil.h"
-#include "goods/recordlists.h"
+#include "goods/ui/recordlists.h"
 #include "platform/grid/dbgrideh.h"
 
 namespace {

@@ -17,14 +17,14 @@
 #include <functional>
 #include <vector>
 
+#include "app/mainwindow.h"
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "core/mainwindow.h"
 #include "gen/benchutil.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "stock/analysis_filters.h"
 #include "stock/stock_profit_query.h"
-#include "stock/stockprofitsheet.h"
+#include "stock/ui/stockprofitsheet.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
   TFrm_shopmanage w(conn, QStringLiteral("超级用户"));
   w.show();
   QApplication::processEvents();
-  StockProfitSheet& sheet = *w.stockProfitSheet;
+  StockProfitSheet& sheet = *w.stockProfitSheet();
 
   const double first = millisecondsOf([&] { w.sbkcck->click(); });
   std::printf("first stock view (with finding or building the indexes): %.1f ms, %d rows\n", first,

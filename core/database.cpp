@@ -13,10 +13,10 @@
 #include "core/backup.h"
 #include "core/dataconn.h"
 #include "core/datafiles.h"
-#include "core/messages.h"
 #include "core/programfolder.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
+#include "platform/notice.h"
 
 const char kConnectionStringFormat[] =
     "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Jet OLEDB:Database Password=%s;"
@@ -361,26 +361,26 @@ StartState PrepareDatabase() {
   // showing a window, where a modal box would run the loop inside half-done work.
   conn.watchDamage(DamagedFileMessage(file), [](db::Connection& damaged) {
     const QString message = DamagedFileMessage(damaged.databasePath());
-    QTimer::singleShot(0, QCoreApplication::instance(), [message] { msg::notice(nullptr, message); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [message] { notice::tell(message); });
   });
   backup::RemoveLeftovers(programFolder());
   const bool writable =
       folderWritable(programFolder()) && (!QFileInfo(file).isFile() || QFileInfo(file).isWritable());
   if (!writable) {
-    msg::notice(nullptr, readOnlyFolderMessage());
+    notice::tell(readOnlyFolderMessage());
     if (!hasContent(file)) return StartState::Unusable;
   }
 
   const bool hadLegacy = !hasContent(file) && hasContent(legacy);
   const bool created = CreateDatabaseFile();
-  if (created && hadLegacy) msg::notice(nullptr, legacyMessage(legacy, file));
+  if (created && hadLegacy) notice::tell(legacyMessage(legacy, file));
   RepairHeaderThroughScratch(file, programFile(QString::fromLatin1(kScratchFileName)));
 
   bool createTables = created;
   switch (created ? FileKind::Empty : kindOf(file, kQuickCheckAtStart)) {
     case FileKind::NotADatabase:
     case FileKind::Foreign:
-      msg::notice(nullptr, notOursMessage(file));
+      notice::tell(notOursMessage(file));
       return StartState::Unusable;
     case FileKind::Damaged:
       conn.reportDamage();  // the message; nothing is written from here on
@@ -397,7 +397,7 @@ StartState PrepareDatabase() {
     conn.open();
   } catch (const db::Error& e) {
     if (e.isDamage()) return StartState::ReadOnly;  // told by the connection
-    msg::notice(nullptr, QStringLiteral("数据库打开出错!"));
+    notice::tell(QStringLiteral("数据库打开出错!"));
   }
   try {
     if (createTables)

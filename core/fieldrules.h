@@ -3,7 +3,7 @@
 // number is one, and words the refusal the way the program's other messages do. Every
 // check that runs before a write uses these, so the user hears which field is wrong
 // instead of "数据处理失败！" from the engine. UI-free; the widget side is
-// core/fieldwidgets.h.
+// widgets/fieldwidgets.h.
 //
 // Typical use before a write:
 //   if (QString m = fieldrules::lengthError(conn, "KhGHS", "PeoContPeoname", "客户姓名", name); !m.isEmpty())

@@ -2,7 +2,7 @@
 // What differs between the batch sales window TFplch and the batch purchase window
 // TFpljh is data: the tables and columns, the partner type, the design names of the
 // controls, the captions of each kind and the messages. The shared logic
-// (goods/batchwindow.h) reads it from here.
+// (goods/ui/batchwindow.h) reads it from here.
 
 #include <QString>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The product cascade: four pick lists class -> name -> spec -> code, each filled from the
 // purchase lines (yprk) for the choice above it, and the reverse step code -> class, name
-// and spec. Every value reaches SQL bound.
+// and spec. Every value reaches SQL bound. Here the lists; the boxes that show them and
+// the steps between them: widgets/productpicker.h.
 //
 // Two styles serve the panels of the main window:
 // - select-first (the purchase entry panel): a pick fills the next list and picks its
@@ -19,15 +20,11 @@
 //   员工销售业绩   | ...YGLR                                        | ClearBelow, empty spec
 //   各仓库库存     | Com_productClassGckkc, ...GCKKC                | ClearBelow, empty spec, code change
 
-#include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <optional>
 
 #include "goods/rules_product.h"
 #include "platform/db/connection.h"
-
-class QComboBox;
 
 namespace cascade {
 
@@ -48,52 +45,5 @@ QStringList specsLike(db::Connection& conn, const QString& productClass, const Q
 
 // The products bought under this code (first in class, name, spec order first).
 std::vector<trade::ProductKey> productsOfCode(db::Connection& conn, const QString& code);
-
-// Replaces a box's entries, leaving its text empty and nothing picked, without running
-// its handlers.
-void fillBox(QComboBox* box, const QStringList& items);
-
-struct Boxes {
-  QPointer<QComboBox> productClass, name, spec, code;
-};
-
-enum class Style { SelectFirst, ClearBelow };
-
-struct Options {
-  Style style = Style::ClearBelow;
-  // An empty spec text lists every code of the class and name (客户利润, 员工销售业绩,
-  // 各仓库库存).
-  bool emptySpecListsAllCodes = false;
-  // The panel has a code-change member: a typed code fills class, name and spec.
-  bool codeFillsProduct = false;
-};
-
-// One panel's four boxes. A pick by the user (the box's activated signal) runs the
-// matching member; code that picks an entry calls the member itself.
-class ProductCascade : public QObject {
-  Q_OBJECT
- public:
-  ProductCascade(db::Connection& conn, Boxes boxes, Options options, QObject* parent = nullptr);
-
-  const Boxes& boxes() const { return boxes_; }
-
-  void classPicked();  // Com_productClass...Click
-  void namePicked();   // Com_product...Click
-  void specPicked();   // Com_model...Click
-  void codeChanged();  // Com_number...Change
-
-  // The purchase entry panel's reload flags: set by a pick, so that the next drop-down
-  // of that list shows its full list instead of what a type-ahead left in it.
-  int FClassFiltered = 0;
-  int FNameFiltered = 0;
-  int FSpecFiltered = 0;
-
- private:
-  void pickFirst(QComboBox* box);
-
-  db::Connection& conn_;
-  Boxes boxes_;
-  Options options_;
-};
 
 }  // namespace cascade

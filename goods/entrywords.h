@@ -1,7 +1,7 @@
 #pragma once
 // What differs between the purchase and the sales entry panel is data: the goods table,
 // the partner type, the captions of each mode, the messages, and the order in which the
-// add and the change test a line. The panel logic (goods/entrypanel.h) reads it from here.
+// add and the change test a line. The panel logic (goods/ui/entrypanel.h) reads it from here.
 
 #include <QString>
 #include <vector>

@@ -2,7 +2,7 @@
 # Installs every Debian package that building, testing and running Tallywick needs.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev libgl1-mesa-dev
   libsqlite3-dev sqlite3 libxlsxwriter-dev libzip-dev libfreexl-dev
   qt6-translations-l10n fonts-noto-cjk fonts-dejavu-core xvfb xauth poppler-utils clang-format-14

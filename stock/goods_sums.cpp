@@ -1,17 +1,17 @@
 #include "stock/goods_sums.h"
 
-#include <sqlite3.h>
-
 #include <QStringList>
 #include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/db/typed_statement.h"
 #include "stock/party_packs.h"
 #include "stock/sort_in_steps.h"
 
@@ -485,29 +485,28 @@ class Summer {
     const bool parties = first.table == kPartyTable;
     const int partyCol = int(cols.size());
     if (parties) cols << partyColumn(Customer) << partyColumn(Clerk) << kPartyPaid;
-    db::Statement st(conn,
-                     QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), first.table));
-    sqlite3_stmt* h = st.handle();
+    db::TypedStatement st(
+        conn, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), first.table));
     std::string folded;
     while (st.step()) {
       folded.clear();
       int nulls = 0;
       for (int i = 0; i < 4; ++i) {
-        if (sqlite3_column_type(h, i) == SQLITE_NULL) nulls |= 1 << i;
-        appendFolded(folded, h, i);
+        if (st.isNull(i)) nulls |= 1 << i;
+        appendFolded(folded, st, i);
         folded += '\x1f';
       }
       folded += char('0' + nulls);
-      const int pid = productId(folded, h, nulls);
-      const qint64 day = dayNumber(h, 4);
-      const bool hasQ = sqlite3_column_type(h, 5) != SQLITE_NULL;
-      const bool hasA = sqlite3_column_type(h, 6) != SQLITE_NULL;
-      const bool positive = first.kind == Purchases && aboveZero(h, 5);
-      const qint64 q = hasQ ? millionths(h, 5) : 0;
-      const qint64 a = hasA ? millionths(h, 6) : 0;
+      const int pid = productId(folded, st, nulls);
+      const qint64 day = dayNumber(st, 4);
+      const bool hasQ = !st.isNull(5);
+      const bool hasA = !st.isNull(6);
+      const bool positive = first.kind == Purchases && aboveZero(st, 5);
+      const qint64 q = hasQ ? millionths(st, 5) : 0;
+      const qint64 a = hasA ? millionths(st, 6) : 0;
       int firstWid = 0;
       for (int k = 0; k < kinds.size(); ++k) {
-        const int wid = placeId(h, 7 + k);
+        const int wid = placeId(st, 7 + k);
         if (k == 0) firstWid = wid;
         days_.push_back({DayKey{kinds[k]->kind, wid, day, pid}, q, a, hasQ, hasA});
         Sums& t = totals_[DayKey{kinds[k]->kind, wid, 0, pid}];
@@ -524,10 +523,10 @@ class Summer {
         }
       }
       if (!parties) continue;
-      const bool hasF = sqlite3_column_type(h, partyCol + 2) != SQLITE_NULL;
-      const qint64 f = hasF ? millionths(h, partyCol + 2) : 0;
+      const bool hasF = !st.isNull(partyCol + 2);
+      const qint64 f = hasF ? millionths(st, partyCol + 2) : 0;
       for (int role : {int(Customer), int(Clerk)}) {
-        PartySums& p = parties_[{partyKey(role, partyNumber(h, partyCol + role - 1), pid), firstWid}];
+        PartySums& p = parties_[{partyKey(role, partyNumber(st, partyCol + role - 1), pid), firstWid}];
         p.n += 1;
         p.nq += hasQ;
         p.q += q;
@@ -560,18 +559,16 @@ class Summer {
     auto sortKey = [&](quint64 key) {
       return (key & ~kPartyMask) | (quint64(rank[size_t((key & kPartyMask) >> 32)]) << 32);
     };
-    const auto write = [&](db::Statement& st, quint64 key, std::optional<int> wid, const PartySums& x) {
-      sqlite3_stmt* h = st.handle();
+    const auto write = [&](db::TypedStatement& st, quint64 key, std::optional<int> wid, const PartySums& x) {
       const std::string& party = partyTexts_[size_t((key & kPartyMask) >> 32)];
       int i = 0;
-      sqlite3_bind_int64(h, ++i, qint64(key >> 62));
-      if (wid) sqlite3_bind_int64(h, ++i, *wid);
-      sqlite3_bind_text(h, ++i, party.data(), int(party.size()), SQLITE_STATIC);
+      st.bindInt64(++i, qint64(key >> 62));
+      if (wid) st.bindInt64(++i, *wid);
+      st.bindUtf8(++i, party, db::Bytes::Borrowed);
       for (qint64 v : {qint64(key & 0xffffffffu), x.n, x.nq, x.q, x.na, x.a, x.nb, x.qx, x.ax, x.f})
-        sqlite3_bind_int64(h, ++i, v);
-      const int rc = sqlite3_step(h);
-      sqlite3_reset(h);
-      if (rc != SQLITE_DONE) throw db::Error(QString::fromUtf8(sqlite3_errmsg(conn.handle())));
+        st.bindInt64(++i, v);
+      st.step();
+      st.reset();
     };
     // Per warehouse: role, warehouse, party, product.
     sortInSteps(
@@ -583,7 +580,7 @@ class Summer {
         },
         between_);
     {
-      db::Statement st(
+      db::TypedStatement st(
           conn,
           QStringLiteral("INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, "
                          "f) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -594,7 +591,7 @@ class Summer {
     sortInSteps(
         rows, [&](const auto* x, const auto* y) { return sortKey(x->first.key) < sortKey(y->first.key); },
         between_, true);
-    db::Statement st(
+    db::TypedStatement st(
         conn,
         QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
                        "(?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -695,9 +692,8 @@ class Summer {
       return std::hash<quint64>()(k.key * 1000003 + quint64(k.wid));
     }
   };
-  int partyNumber(sqlite3_stmt* h, int col) {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
-    party_.assign(t ? t : "", t ? size_t(sqlite3_column_bytes(h, col)) : 0);
+  int partyNumber(const db::TypedStatement& st, int col) {
+    party_.assign(st.textBytes(col));
     if (const auto it = partyIds_.find(party_); it != partyIds_.end()) return it->second;
     const int id = int(partyTexts_.size());
     partyIds_.emplace(party_, id);
@@ -714,26 +710,19 @@ class Summer {
   class Insert {
    public:
     Insert(db::Connection& conn, const QString& into, int width)
-        : conn_(conn),
-          st_(conn,
+        : st_(conn,
               QStringLiteral("INSERT INTO %1 VALUES (%2)")
                   .arg(into, QStringList(QList<QString>(width, QStringLiteral("?"))).join(u',')),
               db::Params(width, 0)) {}
     void row(std::initializer_list<qint64> values) {
-      sqlite3_stmt* h = st_.handle();
       int i = 0;
-      for (qint64 v : values) sqlite3_bind_int64(h, ++i, v);
-      if (sqlite3_step(h) != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(conn_.handle()));
-        sqlite3_reset(h);
-        throw db::Error(message);
-      }
-      sqlite3_reset(h);
+      for (qint64 v : values) st_.bindInt64(++i, v);
+      st_.step();
+      st_.reset();
     }
 
    private:
-    db::Connection& conn_;
-    db::Statement st_;
+    db::TypedStatement st_;
   };
 
   static std::vector<std::pair<DayKey, Sums>> sorted(const Map& m) {
@@ -747,26 +736,21 @@ class Summer {
   }
 
   // The text as NOCASE compares it: Latin A-Z folded to a-z.
-  static void appendFolded(std::string& out, sqlite3_stmt* h, int col) {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
-    const int n = sqlite3_column_bytes(h, col);
-    for (int i = 0; i < n; ++i) out += (t[i] >= 'A' && t[i] <= 'Z') ? char(t[i] - 'A' + 'a') : t[i];
+  static void appendFolded(std::string& out, const db::TypedStatement& st, int col) {
+    for (const char c : st.textBytes(col)) out += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
   }
-  static QVariant textOf(sqlite3_stmt* h, int col) {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
-    return QString::fromUtf8(t ? t : "", sqlite3_column_bytes(h, col));
-  }
-  int productId(const std::string& folded, sqlite3_stmt* h, int nulls) {
+  static QVariant textOf(const db::TypedStatement& st, int col) { return st.text(col); }
+  int productId(const std::string& folded, const db::TypedStatement& st, int nulls) {
     if (const auto it = productIds_.find(folded); it != productIds_.end()) return it->second;
     const int id = int(products_.size()) + 1;
     productIds_.emplace(folded, id);
-    products_.push_back({id, textOf(h, 0), textOf(h, 1), textOf(h, 2), textOf(h, 3), nulls});
+    products_.push_back({id, textOf(st, 0), textOf(st, 1), textOf(st, 2), textOf(st, 3), nulls});
     return id;
   }
-  int placeId(sqlite3_stmt* h, int col) {
-    const bool isNull = sqlite3_column_type(h, col) == SQLITE_NULL;
+  int placeId(const db::TypedStatement& st, int col) {
+    const bool isNull = st.isNull(col);
     place_.clear();
-    appendFolded(place_, h, col);
+    appendFolded(place_, st, col);
     place_ += isNull ? "\x1f"
                        "1"
                      : "\x1f"
@@ -774,15 +758,16 @@ class Summer {
     if (const auto it = placeIds_.find(place_); it != placeIds_.end()) return it->second;
     const int id = int(places_.size()) + 1;
     placeIds_.emplace(place_, id);
-    places_.push_back({id, textOf(h, col), isNull ? 1 : 0});
+    places_.push_back({id, textOf(st, col), isNull ? 1 : 0});
     return id;
   }
   // As DayNumber(QString) computes it in SQL.
-  static qint64 dayNumber(sqlite3_stmt* h, int col) {
-    if (sqlite3_column_type(h, col) == SQLITE_NULL) return 0;
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
-    const int len = sqlite3_column_bytes(h, col);
-    if (!t || len < 10) return 0;
+  static qint64 dayNumber(const db::TypedStatement& st, int col) {
+    if (st.isNull(col)) return 0;
+    const std::string_view text = st.textBytes(col);
+    const char* t = text.data();
+    const int len = int(text.size());
+    if (len < 10) return 0;
     for (int i = 0; i < 10; ++i) {
       const bool dash = i == 4 || i == 7;
       if (dash ? t[i] != '-' : (t[i] < '0' || t[i] > '9')) return 0;
@@ -798,21 +783,20 @@ class Summer {
   // The sign of a stored value as SQL compares it with 0: a text or blob compares above
   // every number, whatever number it starts with. The type is read before the value, as
   // reading a text as a number may change what the type reports.
-  static bool isNumber(sqlite3_stmt* h, int col) {
-    const int type = sqlite3_column_type(h, col);
-    return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
+  static bool isNumber(const db::TypedStatement& st, int col) {
+    const db::ColumnType type = st.type(col);
+    return type == db::ColumnType::Real || type == db::ColumnType::Integer;
   }
-  static bool belowZero(sqlite3_stmt* h, int col) {
-    return isNumber(h, col) && sqlite3_column_double(h, col) < 0;
+  static bool belowZero(const db::TypedStatement& st, int col) {
+    return isNumber(st, col) && st.real(col) < 0;
   }
-  static bool aboveZero(sqlite3_stmt* h, int col) {
-    return sqlite3_column_type(h, col) != SQLITE_NULL &&
-           (!isNumber(h, col) || sqlite3_column_double(h, col) > 0);
+  static bool aboveZero(const db::TypedStatement& st, int col) {
+    return !st.isNull(col) && (!isNumber(st, col) || st.real(col) > 0);
   }
   // As Millionths computes it in SQL: CAST truncates toward zero and stops at the ends.
-  static qint64 millionths(sqlite3_stmt* h, int col) {
-    const bool negative = belowZero(h, col);
-    const double x = sqlite3_column_double(h, col) * 1000000.0 + (negative ? -0.5 : 0.5);
+  static qint64 millionths(const db::TypedStatement& st, int col) {
+    const bool negative = belowZero(st, col);
+    const double x = st.real(col) * 1000000.0 + (negative ? -0.5 : 0.5);
     if (!(x == x)) return 0;
     if (x >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
     if (x <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();

@@ -3,15 +3,11 @@
 // when the alarm quantity is greater than the row's stock in one column. In the 库存利润
 // list these are the product key and the two stock columns, against the stock in the chosen
 // warehouse (仓库库存数, also for the all-warehouse column). The quantity is taken from the
-// settings when a query ends or the quantity changes, never per cell.
+// settings when a query ends or the quantity changes, never per cell. The painting:
+// stock/ui/lowstockdelegate.h.
 
 #include <QStringList>
-#include <QStyledItemDelegate>
 #include <optional>
-
-namespace grid {
-class DBGridEh;
-}
 
 namespace stocktab {
 
@@ -31,29 +27,5 @@ struct AlarmColumns {
 
 // The 库存利润 list's.
 AlarmColumns stockProfitAlarmColumns();
-
-class LowStockDelegate : public QStyledItemDelegate {
-  Q_OBJECT
- public:
-  explicit LowStockDelegate(grid::DBGridEh* grid, AlarmColumns columns = stockProfitAlarmColumns());
-
-  // Off, or on with the quantity read once from the settings; a stored text that is no
-  // number colours nothing.
-  void setAlarm(bool on, std::optional<double> quantity);
-  void setOn(bool on) { on_ = on; }
-  bool isOn() const { return on_ && quantity_.has_value(); }
-
-  // Whether this cell is painted red.
-  bool isAlarmed(const QModelIndex& index) const;
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
- private:
-  grid::DBGridEh* grid_;
-  AlarmColumns columns_;
-  bool on_ = false;
-  std::optional<double> quantity_;
-};
 
 }  // namespace stocktab

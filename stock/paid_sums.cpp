@@ -1,15 +1,15 @@
 #include "stock/paid_sums.h"
 
-#include <sqlite3.h>
-
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/db/typed_statement.h"
 #include "stock/goods_sums.h"
 #include "stock/sums_sets.h"
 
@@ -128,11 +128,12 @@ QString freshSums() {
 
 // The key and amount of one line as the SQL expressions above compute them, from the
 // stored values (column `col` onwards: date, warehouse, 合计, 已付金额).
-qint64 dayOf(sqlite3_stmt* h, int col) {
-  if (sqlite3_column_type(h, col) == SQLITE_NULL) return 0;
-  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
-  const int len = sqlite3_column_bytes(h, col);
-  if (!t || len < 10) return -1;
+qint64 dayOf(const db::TypedStatement& st, int col) {
+  if (st.isNull(col)) return 0;
+  const std::string_view text = st.textBytes(col);
+  const char* t = text.data();
+  const int len = int(text.size());
+  if (len < 10) return -1;
   for (int i = 0; i < 10; ++i) {
     const bool dash = i == 4 || i == 7;
     if (dash ? t[i] != '-' : (t[i] < '0' || t[i] > '9')) return -1;
@@ -147,22 +148,22 @@ qint64 dayOf(sqlite3_stmt* h, int col) {
   return day == 0 ? -1 : day;
 }
 
-bool isNumber(sqlite3_stmt* h, int col) {
-  const int type = sqlite3_column_type(h, col);
-  return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
+bool isNumber(const db::TypedStatement& st, int col) {
+  const db::ColumnType type = st.type(col);
+  return type == db::ColumnType::Real || type == db::ColumnType::Integer;
 }
 
 // A text or blob compares above every number, so only a number can be below 0.
-qint64 signOf(sqlite3_stmt* h, int col) {
-  if (sqlite3_column_type(h, col) == SQLITE_NULL) return 2;
-  return isNumber(h, col) && sqlite3_column_double(h, col) < 0 ? 1 : 0;
+qint64 signOf(const db::TypedStatement& st, int col) {
+  if (st.isNull(col)) return 2;
+  return isNumber(st, col) && st.real(col) < 0 ? 1 : 0;
 }
 
 // CAST(v*10000 + ±0.5 AS INTEGER): truncated toward zero, held at the ends. The type is
 // read before the value, as reading a text as a number may change what the type reports.
-qint64 paidOf(sqlite3_stmt* h, int col) {
-  const bool number = isNumber(h, col);
-  const double v = sqlite3_column_type(h, col) == SQLITE_NULL ? 0.0 : sqlite3_column_double(h, col);
+qint64 paidOf(const db::TypedStatement& st, int col) {
+  const bool number = isNumber(st, col);
+  const double v = st.isNull(col) ? 0.0 : st.real(col);
   const bool below = number && v < 0;
   const double x = v * 10000 + (below ? -0.5 : 0.5);
   if (!(x == x)) return 0;
@@ -185,24 +186,25 @@ void insertFreshSums(db::Connection& conn) {
   std::vector<Acc> rows;
   for (const Source& s : sources()) {
     std::unordered_map<std::string, size_t> at;
-    db::Statement st(conn, QStringLiteral("SELECT %1, 仓库, 合计, 已付金额 FROM %2").arg(s.date, s.table));
+    db::TypedStatement st(conn,
+                          QStringLiteral("SELECT %1, 仓库, 合计, 已付金额 FROM %2").arg(s.date, s.table));
     std::string key;
     while (st.step()) {
-      sqlite3_stmt* h = st.handle();
-      const qint64 d = dayOf(h, 0);
-      const bool nul = sqlite3_column_type(h, 1) == SQLITE_NULL;
-      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(h, 1));
-      const int bytes = text ? sqlite3_column_bytes(h, 1) : 0;
-      const qint64 g = signOf(h, 2);
+      const qint64 d = dayOf(st, 0);
+      const bool nul = st.isNull(1);
+      const std::string_view place = st.textBytes(1);
+      const char* text = place.data();
+      const int bytes = int(place.size());
+      const qint64 g = signOf(st, 2);
       key.assign(reinterpret_cast<const char*>(&d), sizeof d);
       key += nul ? '1' : '0';
       key += char('0' + g);
       for (int i = 0; i < bytes; ++i)
         key += (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] + 32) : text[i];
       auto [it, added] = at.try_emplace(key, rows.size());
-      if (added) rows.push_back({s.kind, d, QByteArray(text ? text : "", bytes), nul ? 1 : 0, g, 0, 0});
+      if (added) rows.push_back({s.kind, d, QByteArray(text, bytes), nul ? 1 : 0, g, 0, 0});
       rows[it->second].n += 1;
-      rows[it->second].paid += paidOf(h, 3);
+      rows[it->second].paid += paidOf(st, 3);
     }
   }
   // Written a hundred rows to a statement.
@@ -292,10 +294,10 @@ std::optional<std::pair<qint64, qint64>> PaidBySign(db::Connection& conn, int ki
                                   "coalesce(sum(paid) FILTER (WHERE sign=1),0) FROM sum_paid"),
                    {}};
   sums += where;
-  db::Statement st(conn, sums.text, sums.params);
+  db::TypedStatement st(conn, sums.text, sums.params);
   st.step();
-  qint64 positive = sqlite3_column_int64(st.handle(), 0);
-  qint64 negative = sqlite3_column_int64(st.handle(), 1);
+  qint64 positive = st.int64(0);
+  qint64 negative = st.int64(1);
 
   // Lines whose date text is no date are compared as text, as the lines' own statement
   // compares them; there are seldom any.
@@ -312,10 +314,10 @@ std::optional<std::pair<qint64, qint64>> PaidBySign(db::Connection& conn, int ki
     odd += analysis::PeriodFragment(period, QStringLiteral("r.") + source->date,
                                     analysis::PeriodScope::InPeriod);
     odd += warehouse.goods();
-    db::Statement lines(conn, odd.text, odd.params);
+    db::TypedStatement lines(conn, odd.text, odd.params);
     lines.step();
-    positive += sqlite3_column_int64(lines.handle(), 0);
-    negative += sqlite3_column_int64(lines.handle(), 1);
+    positive += lines.int64(0);
+    negative += lines.int64(1);
   }
   return std::pair<qint64, qint64>{positive, std::abs(negative)};
 }

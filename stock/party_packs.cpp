@@ -1,12 +1,11 @@
 #include "stock/party_packs.h"
 
-#include <sqlite3.h>
-
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "platform/db/error.h"
+#include "platform/db/typed_statement.h"
 #include "stock/goods_sums.h"
 
 namespace partypacks {
@@ -37,16 +36,11 @@ bool getNumber(std::string_view bytes, size_t& at, qint64& v) {
   return false;
 }
 
-std::string_view bytesOf(sqlite3_stmt* h, int col) {
-  const void* p = sqlite3_column_blob(h, col);
-  return {p ? static_cast<const char*>(p) : "", size_t(sqlite3_column_bytes(h, col))};
-}
-
-void bindParty(sqlite3_stmt* h, int at, const Party& p) {
+void bindParty(db::TypedStatement& st, int at, const Party& p) {
   if (p.blob)
-    sqlite3_bind_blob(h, at, p.bytes.data(), int(p.bytes.size()), SQLITE_TRANSIENT);
+    st.bindBlob(at, p.bytes);
   else
-    sqlite3_bind_text(h, at, p.bytes.data(), int(p.bytes.size()), SQLITE_TRANSIENT);
+    st.bindUtf8(at, p.bytes);
 }
 
 // A party read from a statement's column, owning its bytes.
@@ -56,10 +50,10 @@ struct OwnedParty {
   Party view() const { return {bytes, blob}; }
 };
 
-OwnedParty partyAt(sqlite3_stmt* h, int col) {
+OwnedParty partyAt(const db::TypedStatement& st, int col) {
   // The type first: reading the value may change what the type reports.
-  const bool blob = sqlite3_column_type(h, col) == SQLITE_BLOB;
-  return {std::string(bytesOf(h, col)), blob};
+  const bool blob = st.type(col) == db::ColumnType::Blob;
+  return {std::string(st.blob(col)), blob};
 }
 
 // The sums of one role in one warehouse (or all): the table and the condition on its key.
@@ -97,40 +91,36 @@ class Reader {
 
   // The party after `after` (the first with none); false past the last.
   bool nextParty(const OwnedParty* after, OwnedParty& out) {
-    db::Statement& st = after ? next_ : first_;
-    sqlite3_reset(st.handle());
-    if (after) bindParty(st.handle(), int(range_.params.size()) + 1, after->view());
+    db::TypedStatement& st = after ? next_ : first_;
+    st.reset();
+    if (after) bindParty(st, int(range_.params.size()) + 1, after->view());
     if (!st.step()) return false;
-    out = partyAt(st.handle(), 0);
-    sqlite3_reset(st.handle());
+    out = partyAt(st, 0);
+    st.reset();
     return true;
   }
 
   // The party's kept pack; false when it has none (or one no Pack wrote).
   bool packed(const Party& p, std::vector<Row>& rows) {
-    sqlite3_stmt* h = pack_.handle();
-    sqlite3_reset(h);
-    bindParty(h, 3, p);
-    const bool found =
-        pack_.step() && sqlite3_column_type(h, 0) == SQLITE_BLOB && Unpack(bytesOf(h, 0), rows);
-    sqlite3_reset(h);
+    pack_.reset();
+    bindParty(pack_, 3, p);
+    const bool found = pack_.step() && pack_.type(0) == db::ColumnType::Blob && Unpack(pack_.blob(0), rows);
+    pack_.reset();
     return found;
   }
 
   void read(const Party& p, std::vector<Row>& rows) {
     rows.clear();
-    sqlite3_stmt* h = rows_.handle();
-    sqlite3_reset(h);
-    bindParty(h, int(range_.params.size()) + 1, p);
+    rows_.reset();
+    bindParty(rows_, int(range_.params.size()) + 1, p);
     while (rows_.step())
-      rows.push_back({sqlite3_column_int64(h, 0), sqlite3_column_int64(h, 1), sqlite3_column_int64(h, 2),
-                      sqlite3_column_int64(h, 3) != 0});
-    sqlite3_reset(h);
+      rows.push_back({rows_.int64(0), rows_.int64(1), rows_.int64(2), rows_.int64(3) != 0});
+    rows_.reset();
   }
 
  private:
   Range range_;
-  db::Statement first_, next_, pack_, rows_;
+  db::TypedStatement first_, next_, pack_, rows_;
 };
 
 struct NewPack {
@@ -142,18 +132,17 @@ void writePacks(db::Connection& conn, int role, qint64 wid, const std::vector<Ne
   if (packs.empty()) return;
   try {
     db::Transaction tx(conn);
-    db::Statement st(
+    db::TypedStatement st(
         conn,
         QStringLiteral("INSERT OR REPLACE INTO sum_party_pack (role, wid, party, rows) VALUES (?,?,?,?)"),
         {role, wid, QVariant(), QVariant()});
-    sqlite3_stmt* h = st.handle();
     for (const NewPack& p : packs) {
-      sqlite3_reset(h);
-      bindParty(h, 3, p.party.view());
-      sqlite3_bind_blob(h, 4, p.bytes.data(), int(p.bytes.size()), SQLITE_STATIC);
+      st.reset();
+      bindParty(st, 3, p.party.view());
+      st.bindBlob(4, p.bytes, db::Bytes::Borrowed);
       st.step();
     }
-    sqlite3_reset(h);
+    st.reset();
     tx.commit();
   } catch (const db::Error&) {
     // A file that refuses writes (or has no room) keeps no packs: they are made again.
@@ -222,8 +211,8 @@ bool ForEachRow(db::Connection& conn, int role, qint64 wid,
 void PackAll(db::Connection& conn) {
   std::vector<qint64> wids{kAllWarehouses};
   {
-    db::Statement places(conn, QStringLiteral("SELECT id FROM sum_place ORDER BY id"));
-    while (places.step()) wids.push_back(sqlite3_column_int64(places.handle(), 0));
+    db::TypedStatement places(conn, QStringLiteral("SELECT id FROM sum_place ORDER BY id"));
+    while (places.step()) wids.push_back(places.int64(0));
   }
   for (int role : {int(goodssums::Customer), int(goodssums::Clerk)})
     for (qint64 wid : wids) ForEachRow(conn, role, wid, [](const Party&, const Row&) { return true; });
@@ -231,15 +220,14 @@ void PackAll(db::Connection& conn) {
 
 qint64 Differences(db::Connection& conn) {
   qint64 differences = 0;
-  db::Statement packs(conn, QStringLiteral("SELECT role, wid, party, rows FROM sum_party_pack"));
-  sqlite3_stmt* h = packs.handle();
+  db::TypedStatement packs(conn, QStringLiteral("SELECT role, wid, party, rows FROM sum_party_pack"));
   std::vector<Row> kept, fresh;
   std::map<std::pair<int, qint64>, std::unique_ptr<Reader>> readers;  // one per role and warehouse
   while (packs.step()) {
-    const int role = sqlite3_column_int(h, 0);
-    const qint64 wid = sqlite3_column_int64(h, 1);
-    const OwnedParty party = partyAt(h, 2);
-    if (sqlite3_column_type(h, 3) != SQLITE_BLOB || !Unpack(bytesOf(h, 3), kept)) {
+    const int role = int(packs.int64(0));
+    const qint64 wid = packs.int64(1);
+    const OwnedParty party = partyAt(packs, 2);
+    if (packs.type(3) != db::ColumnType::Blob || !Unpack(packs.blob(3), kept)) {
       ++differences;
       continue;
     }

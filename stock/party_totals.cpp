@@ -1,7 +1,5 @@
 #include "stock/party_totals.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "platform/db/error.h"
+#include "platform/db/typed_statement.h"
 #include "stock/party_packs.h"
 #include "stock/party_sums_figures.h"
 #include "stock/sums_sets.h"
@@ -18,26 +17,7 @@ namespace partysums {
 namespace {
 
 // A value as SQLite's arithmetic sees it.
-struct Number {
-  enum Type { Null, Integer, Real } type = Null;
-  qint64 i = 0;
-  double r = 0;
-
-  static Number integer(qint64 v) { return {Integer, v, 0}; }
-  static Number real(double v) { return std::isnan(v) ? Number{} : Number{Real, 0, v}; }
-  double asReal() const { return type == Integer ? double(i) : r; }
-};
-
-Number columnNumber(sqlite3_stmt* h, int col) {
-  switch (sqlite3_column_type(h, col)) {
-    case SQLITE_INTEGER:
-      return Number::integer(sqlite3_column_int64(h, col));
-    case SQLITE_FLOAT:
-      return Number::real(sqlite3_column_double(h, col));
-    default:
-      return {};
-  }
-}
+using Number = db::Number;
 
 // Integer operands stay integers unless the result leaves 64 bits; then, as with a real
 // operand, both are taken as doubles. NULL in, NULL out.
@@ -134,7 +114,7 @@ class Sum {
   double plain_ = 0;
   double sum_ = 0, error_ = 0;
   bool approx_ = false, overflowed_ = false;
-  bool compensated_ = sqlite3_libversion_number() >= 3043000;
+  bool compensated_ = db::engineVersionNumber() >= 3043000;
 };
 
 // sum() over integers only: exact, an integer.
@@ -168,12 +148,12 @@ struct Totals {
 // Rows of product number and unit cost: each product read is kept.
 std::vector<ProductCost> readCosts(db::Connection& conn, const analysis::SqlFragment& sql) {
   std::vector<ProductCost> costs;
-  db::Statement st(conn, sql.text, sql.params);
+  db::TypedStatement st(conn, sql.text, sql.params);
   while (st.step()) {
-    const qint64 pid = sqlite3_column_int64(st.handle(), 0);
+    const qint64 pid = st.int64(0);
     if (pid < 0) continue;
     if (pid >= qint64(costs.size())) costs.resize(size_t(pid) + 1);
-    costs[size_t(pid)] = {true, columnNumber(st.handle(), 1)};
+    costs[size_t(pid)] = {true, st.number(1)};
   }
   return costs;
 }
@@ -271,15 +251,6 @@ std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r)
   return readCosts(conn, sql);
 }
 
-void bindNumber(sqlite3_stmt* h, int at, const Number& v) {
-  if (v.type == Number::Integer)
-    sqlite3_bind_int64(h, at, v.i);
-  else if (v.type == Number::Real)
-    sqlite3_bind_double(h, at, v.r);
-  else
-    sqlite3_bind_null(h, at);
-}
-
 void writeTotals(db::Connection& conn, const QString& table, const std::vector<Totals>& totals) {
   conn.executeNative(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (party, nq, q, na, a, cost, profit)")
                          .arg(table.mid(5)));
@@ -291,14 +262,13 @@ void writeTotals(db::Connection& conn, const QString& table, const std::vector<T
     for (size_t i = from; i < to; ++i)
       sql += i == from ? QStringLiteral("(?,?,?,?,?,?,?)") : QStringLiteral(",(?,?,?,?,?,?,?)");
     // Bound NULL first, then bound again here: the party's bytes as they were read.
-    db::Statement st(conn, sql, db::Params(qsizetype(7 * (to - from))));
-    sqlite3_stmt* h = st.handle();
+    db::TypedStatement st(conn, sql, db::Params(qsizetype(7 * (to - from))));
     int at = 1;
     for (size_t i = from; i < to; ++i) {
       const Totals& t = totals[i];
-      sqlite3_bind_text(h, at++, t.party.data(), int(t.party.size()), SQLITE_TRANSIENT);
-      for (const IntegerSum* s : {&t.nq, &t.q, &t.na, &t.a}) bindNumber(h, at++, s->result());
-      for (const Sum* s : {&t.cost, &t.profit}) bindNumber(h, at++, s->result());
+      st.bindUtf8(at++, t.party);
+      for (const IntegerSum* s : {&t.nq, &t.q, &t.na, &t.a}) st.bindNumber(at++, s->result());
+      for (const Sum* s : {&t.cost, &t.profit}) st.bindNumber(at++, s->result());
     }
     while (st.step()) {
     }
@@ -318,12 +288,11 @@ void writeCosts(db::Connection& conn, const std::vector<ProductCost>& costs) {
     const size_t to = std::min(kept.size(), from + kRowsPerInsert);
     QString sql = QStringLiteral("INSERT INTO %1 VALUES ").arg(CostsTable());
     for (size_t i = from; i < to; ++i) sql += i == from ? QStringLiteral("(?,?)") : QStringLiteral(",(?,?)");
-    db::Statement st(conn, sql, db::Params(qsizetype(2 * (to - from))));
-    sqlite3_stmt* h = st.handle();
+    db::TypedStatement st(conn, sql, db::Params(qsizetype(2 * (to - from))));
     int at = 1;
     for (size_t i = from; i < to; ++i) {
-      sqlite3_bind_int64(h, at++, qint64(kept[i]));
-      bindNumber(h, at++, costs[kept[i]].unit);
+      st.bindInt64(at++, qint64(kept[i]));
+      st.bindNumber(at++, costs[kept[i]].unit);
     }
     while (st.step()) {
     }
@@ -370,8 +339,7 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
 
   std::vector<Totals> totals;
   bool open = false;  // the last party of `totals` still takes rows
-  db::Statement odd(conn, oddRow.text, oddRow.params);
-  sqlite3_stmt* o = odd.handle();
+  db::TypedStatement odd(conn, oddRow.text, oddRow.params);
   const int oddParty = int(oddRow.params.size()) - 1;
   // One row of the party sums; false when its odd row cannot be looked up.
   const auto take = [&](const partypacks::Party& p, const partypacks::Row& row) {
@@ -393,21 +361,21 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     qint64 nq = 1, na = 1, nb = 1;
     Number qx = Number::integer(0), ax = Number::integer(0);
     if (row.odd) {
-      sqlite3_reset(o);
+      odd.reset();
       // The party as stored: a blob (a file edited by another program) is not the text
       // of the same bytes.
       if (p.blob)
-        sqlite3_bind_blob(o, oddParty, party.data(), int(party.size()), SQLITE_TRANSIENT);
+        odd.bindBlob(oddParty, party);
       else
-        sqlite3_bind_text(o, oddParty, party.data(), int(party.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_int64(o, oddParty + 1, pid);
+        odd.bindUtf8(oddParty, party);
+      odd.bindInt64(oddParty + 1, pid);
       if (!odd.step()) return false;
-      nq = sqlite3_column_int64(o, 0);
-      na = sqlite3_column_int64(o, 1);
-      nb = sqlite3_column_int64(o, 2);
-      qx = Number::integer(sqlite3_column_int64(o, 3));
-      ax = Number::integer(sqlite3_column_int64(o, 4));
-      sqlite3_reset(o);
+      nq = odd.int64(0);
+      na = odd.int64(1);
+      nb = odd.int64(2);
+      qx = Number::integer(odd.int64(3));
+      ax = Number::integer(odd.int64(4));
+      odd.reset();
     }
     t.nq.add(nq > 0);
     t.q.add(q.i);
@@ -421,17 +389,12 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     // Every party of the role: read packed, a blob per party.
     if (!partypacks::ForEachRow(conn, int(r.role), *wid, take)) return false;
   } else {
-    db::Statement st(conn, rows.text, rows.params);
-    sqlite3_stmt* h = st.handle();
+    db::TypedStatement st(conn, rows.text, rows.params);
     while (st.step()) {
       // Taken before the text is read: reading a blob as text leaves its type unknown.
-      const bool bytes = sqlite3_column_type(h, 0) == SQLITE_BLOB;
-      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(h, 0));
-      const partypacks::Party party{std::string_view(name ? name : "", size_t(sqlite3_column_bytes(h, 0))),
-                                    bytes};
-      if (!take(party, {sqlite3_column_int64(h, 1), sqlite3_column_int64(h, 2), sqlite3_column_int64(h, 3),
-                        sqlite3_column_int64(h, 4) != 0}))
-        return false;
+      const bool bytes = st.type(0) == db::ColumnType::Blob;
+      const partypacks::Party party{st.textBytes(0), bytes};
+      if (!take(party, {st.int64(1), st.int64(2), st.int64(3), st.int64(4) != 0})) return false;
     }
   }
   for (const Totals& t : totals)

@@ -1,9 +1,8 @@
 #include "stock/product_period_sums.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
+#include "platform/db/typed_statement.h"
 #include "stock/goods_sums.h"
 #include "stock/sums_sets.h"
 
@@ -17,14 +16,13 @@ namespace {
 // Steps through the rows of `sql`, handing each to `row`.
 template <typename Row>
 void eachRow(db::Connection& conn, const SqlFragment& sql, Row row) {
-  db::Statement st(conn, sql.text, sql.params);
-  while (st.step()) row(st.handle());
+  db::TypedStatement st(conn, sql.text, sql.params);
+  while (st.step()) row(st);
 }
 
-Sums sumsAt(sqlite3_stmt* h, int first) {
-  return {sqlite3_column_int64(h, first), sqlite3_column_int64(h, first + 1),
-          sqlite3_column_int64(h, first + 2), sqlite3_column_int64(h, first + 3),
-          sqlite3_column_int64(h, first + 4)};
+Sums sumsAt(const db::TypedStatement& st, int first) {
+  return {st.int64(first), st.int64(first + 1), st.int64(first + 2), st.int64(first + 3),
+          st.int64(first + 4)};
 }
 
 }  // namespace
@@ -38,8 +36,8 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
       conn.scalar(QStringLiteral("SELECT coalesce(max(id),0)+1 FROM sum_product")).toLongLong();
   std::vector<Product> byPid(size_t(std::max<qint64>(count, 1)));
   std::vector<char> sold(byPid.size(), 0);
-  const auto find = [&](sqlite3_stmt* h) -> Product* {
-    const qint64 pid = sqlite3_column_int64(h, 0);
+  const auto find = [&](const db::TypedStatement& st) -> Product* {
+    const qint64 pid = st.int64(0);
     return pid >= 0 && pid < qint64(sold.size()) && sold[size_t(pid)] ? &byPid[size_t(pid)] : nullptr;
   };
   const auto result = [&] {
@@ -61,14 +59,14 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
                     {}};
   if (!allTime) sales += sumssets::DayCondition(period, analysis::PeriodScope::InPeriod);
   sales += allTime ? inWarehouse : dayWarehouse;
-  eachRow(conn, sales, [&](sqlite3_stmt* h) {
-    const qint64 pid = sqlite3_column_int64(h, 0);
+  eachRow(conn, sales, [&](const db::TypedStatement& st) {
+    const qint64 pid = st.int64(0);
     if (pid < 0) return;
     if (pid >= qint64(byPid.size())) {  // numbered since the count was taken
       byPid.resize(size_t(pid) + 1);
       sold.resize(size_t(pid) + 1, 0);
     }
-    byPid[size_t(pid)].sales.add(sumsAt(h, 1));
+    byPid[size_t(pid)].sales.add(sumsAt(st, 1));
   });
   bool any = false;
   for (size_t i = 0; i < byPid.size(); ++i) {
@@ -85,13 +83,13 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
       conn,
       {QStringLiteral("SELECT pid, wid, n, nq, q, na, a, np, np, qp, nap, ap FROM sum_total WHERE kind=1"),
        {}},
-      [&](sqlite3_stmt* h) {
-        Product* p = find(h);
+      [&](const db::TypedStatement& st) {
+        Product* p = find(st);
         if (!p) return;
-        const Sums positive = sumsAt(h, 7);
+        const Sums positive = sumsAt(st, 7);
         p->positiveAll.add(positive);
-        if (!inPlace(sqlite3_column_int64(h, 1))) return;
-        p->purchases.add(sumsAt(h, 2));
+        if (!inPlace(st.int64(1))) return;
+        p->purchases.add(sumsAt(st, 2));
         p->positive.add(positive);
       });
   if (allTime) {
@@ -102,8 +100,8 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
   SqlFragment inPeriod{QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=1"), {}};
   inPeriod += sumssets::DayCondition(period, analysis::PeriodScope::InPeriod);
   inPeriod += dayWarehouse;
-  eachRow(conn, inPeriod, [&](sqlite3_stmt* h) {
-    if (Product* p = find(h)) p->period.add(sumsAt(h, 1));
+  eachRow(conn, inPeriod, [&](const db::TypedStatement& st) {
+    if (Product* p = find(st)) p->period.add(sumsAt(st, 1));
   });
 
   // Up to the period end: the dated days before the first day past it, read directly or
@@ -126,10 +124,10 @@ std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& 
   }
   for (SqlFragment read : reads) {
     read += dayWarehouse;
-    eachRow(conn, read, [&](sqlite3_stmt* h) {
-      Product* p = find(h);
+    eachRow(conn, read, [&](const db::TypedStatement& st) {
+      Product* p = find(st);
       if (!p) return;
-      Sums s = sumsAt(h, 1);
+      Sums s = sumsAt(st, 1);
       if (!direct) s = {-s.n, -s.nq, -s.q, -s.na, -s.a};
       p->upToEnd.add(s);
     });

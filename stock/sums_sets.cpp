@@ -1,12 +1,12 @@
 #include "stock/sums_sets.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/db/typed_statement.h"
 
 namespace sumssets {
 
@@ -194,26 +194,26 @@ struct Gathered {
   Sums past;  // the undated day and the days past the end
 };
 
-void addAt(Sums& s, sqlite3_stmt* h, int first) {
-  s.n += sqlite3_column_int64(h, first);
-  s.nq += sqlite3_column_int64(h, first + 1);
-  s.q += sqlite3_column_int64(h, first + 2);
-  s.na += sqlite3_column_int64(h, first + 3);
-  s.a += sqlite3_column_int64(h, first + 4);
+void addAt(Sums& s, const db::TypedStatement& st, int first) {
+  s.n += st.int64(first);
+  s.nq += st.int64(first + 1);
+  s.q += st.int64(first + 2);
+  s.na += st.int64(first + 3);
+  s.a += st.int64(first + 4);
 }
 
 template <typename Row>
 void eachRow(db::Connection& conn, const SqlFragment& sql, Row row) {
-  db::Statement st(conn, sql.text, sql.params);
-  while (st.step()) row(st.handle());
+  db::TypedStatement st(conn, sql.text, sql.params);
+  while (st.step()) row(st);
 }
 
 // As Pass writes it: the millionths as a number, NULL where no line has a value.
-void bindValue(sqlite3_stmt* h, int at, qint64 count, qint64 millionths) {
+void bindValue(db::TypedStatement& st, int at, qint64 count, qint64 millionths) {
   if (count > 0)
-    sqlite3_bind_double(h, at, double(millionths) / 1000000.0);
+    st.bindReal(at, double(millionths) / 1000000.0);
   else
-    sqlite3_bind_null(h, at);
+    st.bindNull(at);
 }
 
 const char* const kGatheredColumns[] = {"n", "q", "a", "np", "qp", "ap", "n1", "q1", "a1", "n2", "q2", "a2"};
@@ -224,8 +224,8 @@ std::vector<char> ChosenPlaces(db::Connection& conn, const analysis::WarehouseFi
   std::vector<char> chosen;
   if (!warehouse.all())
     eachRow(conn, {QStringLiteral("SELECT id FROM sum_place WHERE nul=0 AND name=?"), {warehouse.name()}},
-            [&](sqlite3_stmt* h) {
-              const qint64 wid = sqlite3_column_int64(h, 0);
+            [&](const db::TypedStatement& st) {
+              const qint64 wid = st.int64(0);
               if (wid < 0) return;
               if (wid >= qint64(chosen.size())) chosen.resize(size_t(wid) + 1, 0);
               chosen[size_t(wid)] = 1;
@@ -279,19 +279,19 @@ void Gather(db::Connection& conn, const analysis::WarehouseFilter& warehouse, co
                      {int(kind)}};
     if (std::all_of(ofKind.begin(), ofKind.end(), [&](qsizetype i) { return passes[i].inWarehouse; }))
       read += InWarehouse(warehouse);
-    eachRow(conn, read, [&](sqlite3_stmt* h) {
-      const qint64 pid = sqlite3_column_int64(h, 0), wid = sqlite3_column_int64(h, 1);
+    eachRow(conn, read, [&](const db::TypedStatement& st) {
+      const qint64 pid = st.int64(0), wid = st.int64(1);
       for (const qsizetype i : ofKind) {
         if (passes[i].inWarehouse && !IsChosen(chosen, warehouse, wid)) continue;
         Gathered* g = at(i, pid);
         if (!g) continue;
         g->present = true;
-        addAt(g->whole, h, 2);
+        addAt(g->whole, st, 2);
         if (!purchases) continue;
-        g->np += sqlite3_column_int64(h, 7);
-        g->qp += sqlite3_column_int64(h, 8);
-        g->nap += sqlite3_column_int64(h, 9);
-        g->ap += sqlite3_column_int64(h, 10);
+        g->np += st.int64(7);
+        g->qp += st.int64(8);
+        g->nap += st.int64(9);
+        g->ap += st.int64(10);
       }
     });
   }
@@ -304,12 +304,13 @@ void Gather(db::Connection& conn, const analysis::WarehouseFilter& warehouse, co
     const SqlFragment days{QStringLiteral("SELECT pid, n, nq, q, na, a FROM sum_day WHERE kind=?"),
                            {int(p.kind)}};
     if (p.withPeriod)
-      eachRow(conn, days + DayCondition(period, PeriodScope::InPeriod) + dayWhere, [&](sqlite3_stmt* h) {
-        if (Gathered* g = at(i, sqlite3_column_int64(h, 0))) {
-          g->inPeriod = true;
-          addAt(g->period, h, 1);
-        }
-      });
+      eachRow(conn, days + DayCondition(period, PeriodScope::InPeriod) + dayWhere,
+              [&](const db::TypedStatement& st) {
+                if (Gathered* g = at(i, st.int64(0))) {
+                  g->inPeriod = true;
+                  addAt(g->period, st, 1);
+                }
+              });
     if (p.withPastEnd) {
       // As Pass reads them: the undated day and the days past the end, or every day
       // when the period has no end.
@@ -319,8 +320,8 @@ void Gather(db::Connection& conn, const analysis::WarehouseFilter& warehouse, co
                          : QList<SqlFragment>{days + text(QStringLiteral(" AND day=0")) + dayWhere,
                                               days + past + dayWhere};
       for (const SqlFragment& read : reads)
-        eachRow(conn, read, [&](sqlite3_stmt* h) {
-          if (Gathered* g = at(i, sqlite3_column_int64(h, 0))) addAt(g->past, h, 1);
+        eachRow(conn, read, [&](const db::TypedStatement& st) {
+          if (Gathered* g = at(i, st.int64(0))) addAt(g->past, st, 1);
         });
     }
   }
@@ -330,18 +331,17 @@ void Gather(db::Connection& conn, const analysis::WarehouseFilter& warehouse, co
   const int width = 1 + kGatheredPasses * int(std::size(kGatheredColumns));
   QString marks = QStringLiteral("?");
   for (int i = 1; i < width; ++i) marks += QStringLiteral(",?");
-  db::Statement insert(conn, QStringLiteral("INSERT INTO temp.gathered_sums VALUES (") + marks + u')',
-                       QVariantList(width, QVariant(0)));
-  sqlite3_stmt* h = insert.handle();
+  db::TypedStatement insert(conn, QStringLiteral("INSERT INTO temp.gathered_sums VALUES (") + marks + u')',
+                            QVariantList(width, QVariant(0)));
   size_t products = 0;
   for (const auto& rows : byPass) products = std::max(products, rows.size());
   for (size_t pid = 0; pid < products; ++pid) {
     bool any = false;
     for (const auto& rows : byPass) any = any || (pid < rows.size() && rows[pid].present);
     if (!any) continue;
-    sqlite3_reset(h);
-    sqlite3_clear_bindings(h);
-    sqlite3_bind_int64(h, 1, qint64(pid));
+    insert.reset();
+    insert.clearBindings();
+    insert.bindInt64(1, qint64(pid));
     for (qsizetype i = 0; i < passes.size(); ++i) {
       const GatheredPass& p = passes[i];
       const auto& rows = byPass[size_t(i)];
@@ -349,23 +349,23 @@ void Gather(db::Connection& conn, const analysis::WarehouseFilter& warehouse, co
       const Gathered& g = rows[pid];
       // n, q, a, np, qp, ap, n1, q1, a1, n2, q2, a2 of the pass
       const int first = 2 + (p.number - 1) * int(std::size(kGatheredColumns));
-      sqlite3_bind_int64(h, first, g.whole.n);
-      bindValue(h, first + 1, g.whole.nq, g.whole.q);
-      bindValue(h, first + 2, g.whole.na, g.whole.a);
+      insert.bindInt64(first, g.whole.n);
+      bindValue(insert, first + 1, g.whole.nq, g.whole.q);
+      bindValue(insert, first + 2, g.whole.na, g.whole.a);
       if (p.kind == goodssums::Purchases) {
-        sqlite3_bind_int64(h, first + 3, g.np);
-        bindValue(h, first + 4, g.np, g.qp);
-        bindValue(h, first + 5, g.nap, g.ap);
+        insert.bindInt64(first + 3, g.np);
+        bindValue(insert, first + 4, g.np, g.qp);
+        bindValue(insert, first + 5, g.nap, g.ap);
       }
       if (p.withPeriod && g.inPeriod) {
-        sqlite3_bind_int64(h, first + 6, g.period.n);
-        bindValue(h, first + 7, g.period.nq, g.period.q);
-        bindValue(h, first + 8, g.period.na, g.period.a);
+        insert.bindInt64(first + 6, g.period.n);
+        bindValue(insert, first + 7, g.period.nq, g.period.q);
+        bindValue(insert, first + 8, g.period.na, g.period.a);
       }
       if (p.withPastEnd) {
-        sqlite3_bind_int64(h, first + 9, g.whole.n - g.past.n);
-        bindValue(h, first + 10, g.whole.nq - g.past.nq, g.whole.q - g.past.q);
-        bindValue(h, first + 11, g.whole.na - g.past.na, g.whole.a - g.past.a);
+        insert.bindInt64(first + 9, g.whole.n - g.past.n);
+        bindValue(insert, first + 10, g.whole.nq - g.past.nq, g.whole.q - g.past.q);
+        bindValue(insert, first + 11, g.whole.na - g.past.na, g.whole.a - g.past.a);
       }
     }
     insert.step();

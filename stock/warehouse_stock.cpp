@@ -1,10 +1,9 @@
 #include "stock/warehouse_stock.h"
 
-#include <sqlite3.h>
-
 #include <QSet>
 
 #include "platform/db/like.h"
+#include "platform/db/typed_statement.h"
 #include "stock/goods_sums.h"
 
 namespace warehousestock {
@@ -51,10 +50,10 @@ QList<QList<qint64>> placeIds(db::Connection& conn, const QStringList& names) {
   QList<QList<qint64>> out;
   for (const QString& name : names) {
     QList<qint64> ids;
-    db::Statement st(conn,
-                     QStringLiteral("select id from sum_place where nul=0 and trim(name)=? collate nocase"),
-                     {name.trimmed()});
-    while (st.step()) ids << sqlite3_column_int64(st.handle(), 0);
+    db::TypedStatement st(
+        conn, QStringLiteral("select id from sum_place where nul=0 and trim(name)=? collate nocase"),
+        {name.trimmed()});
+    while (st.step()) ids << st.int64(0);
     out << ids;
   }
   return out;

@@ -7,8 +7,6 @@
 
 namespace warehousestock {
 
-using LowStockDelegate = stocktab::LowStockDelegate;
-
 stocktab::AlarmColumns alarmColumns();
 
 }  // namespace warehousestock

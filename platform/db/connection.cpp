@@ -414,4 +414,8 @@ bool Statement::step() {
   conn_.fail(rc);
 }
 
+void Statement::fail(int code) { conn_.fail(code); }
+
+int engineVersionNumber() { return sqlite3_libversion_number(); }
+
 }  // namespace db

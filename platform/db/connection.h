@@ -22,6 +22,9 @@ namespace db {
 
 using Params = QVariantList;
 
+// The engine's version as one number: 3043000 for 3.43.0.
+int engineVersionNumber();
+
 struct ColumnInfo {
   QString name;
   QString declaredType;
@@ -135,7 +138,8 @@ class Transaction {
   bool done_ = false;
 };
 
-// A prepared statement with bound values; used by the layer and by Query.
+// A prepared statement with bound values; used by the layer and by Query. Code above the
+// layer binds and reads it through TypedStatement (platform/db/typed_statement.h).
 class Statement {
  public:
   Statement(Connection& conn, const QString& sql, const Params& params = {});
@@ -144,6 +148,10 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
   bool step();  // true while a row is available
   sqlite3_stmt* handle() const { return stmt_; }
+
+ protected:
+  // Throws the engine's error for `code` as db::Error.
+  [[noreturn]] void fail(int code);
 
  private:
   Connection& conn_;

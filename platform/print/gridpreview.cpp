@@ -17,7 +17,7 @@
 #include "platform/print/gridpages.h"
 #include "platform/print/gridprinter.h"
 #include "platform/print/pageview.h"
-#include "platform/progress.h"
+#include "platform/ui/progressdialog.h"
 #include "platform/widgets/named.h"
 
 namespace print {

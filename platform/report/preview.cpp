@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/progress.h"
 #include "platform/report/report.h"
+#include "platform/ui/progressdialog.h"
 #include "platform/widgets/named.h"
 
 namespace report {

@@ -393,7 +393,7 @@ bool XlsxStreamWriter::close() {
     fonts += "<sz val=\"";
     appendDouble(fonts, s.fontSize);
     char color[16];
-    std::snprintf(color, sizeof color, "FF%06X", unsigned(s.fontColor.rgb() & 0xFFFFFF));
+    std::snprintf(color, sizeof color, "FF%06X", unsigned(s.fontRgb & 0xFFFFFF));
     fonts += "\"/><color rgb=\"" + std::string(color) + "\"/><name val=\"" + escaped(s.fontName) +
              "\"/><family val=\"2\"/></font>";
     fontIds.push_back(fontCount++);

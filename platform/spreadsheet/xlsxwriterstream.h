@@ -11,9 +11,9 @@
 //   book.setColumn(2, 12, money);
 //   if (!book.close()) ...book.errorString()...
 
-#include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 #include <vector>
 
@@ -24,7 +24,7 @@ struct XlsxStyle {
   bool hasFont = false;  // without one, the workbook's default font
   QString fontName;
   double fontSize = 11;
-  QColor fontColor = Qt::black;
+  quint32 fontRgb = 0x000000;  // 0xRRGGBB
   bool bold = false, italic = false, underline = false, strikeOut = false;
 };
 

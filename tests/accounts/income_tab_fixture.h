@@ -15,15 +15,15 @@
 #include <functional>
 #include <memory>
 
-#include "accounts/incomebooksheet.h"
-#include "accounts/partnersheet.h"
-#include "core/mainwindow.h"
+#include "accounts/ui/incomebooksheet.h"
+#include "accounts/ui/partnersheet.h"
+#include "app/mainwindow.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
-#include "goods/entrycombo.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "support/modal.h"
+#include "widgets/entrycombo.h"
 
 namespace incomefixture {
 

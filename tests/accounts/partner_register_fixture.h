@@ -17,12 +17,12 @@
 #include <functional>
 #include <memory>
 
-#include "accounts/partnerlist.h"
-#include "accounts/partnersheet.h"
-#include "core/frmckgl.h"
-#include "core/mainwindow.h"
+#include "accounts/ui/partnerlist.h"
+#include "accounts/ui/partnersheet.h"
+#include "app/mainwindow.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
+#include "core/ui/frmckgl.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
 

@@ -13,11 +13,11 @@
 #include <functional>
 #include <memory>
 
-#include "accounts/frmcydx.h"
-#include "accounts/frmqfdxpt.h"
+#include "accounts/ui/frmcydx.h"
+#include "accounts/ui/frmqfdxpt.h"
 #include "platform/fakegateway/fakegateway.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "support/modal.h"
 #include "support/newdatabase.h"
 

@@ -9,15 +9,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "accounts/accountsdialogs.h"
-#include "accounts/frmdebtstats.h"
-#include "accounts/incomebooksheet.h"
-#include "core/fpreview.h"
+#include "accounts/ui/accountsdialogs.h"
+#include "accounts/ui/frmdebtstats.h"
+#include "accounts/ui/incomebooksheet.h"
+#include "core/ui/fpreview.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
 #include "platform/report/report.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
+#include "platform/ui/radiogroup.h"
 #include "stock/indexes.h"
 #include "support/modal.h"
 

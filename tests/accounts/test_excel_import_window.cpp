@@ -13,15 +13,15 @@
 #include <QtTest>
 
 #include "accounts/excel_import.h"
-#include "accounts/excel_import_print.h"
-#include "accounts/frmdrbg.h"
-#include "accounts/frmdrexecel.h"
-#include "accounts/partnersheet.h"
+#include "accounts/ui/excel_import_print.h"
+#include "accounts/ui/frmdrbg.h"
+#include "accounts/ui/frmdrexecel.h"
+#include "accounts/ui/partnersheet.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/spreadsheet/xlsxreader.h"
+#include "platform/ui/oleexcel.h"
 #include "support/modal.h"
 
 using fixture::EntryTab;

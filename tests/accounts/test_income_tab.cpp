@@ -6,11 +6,11 @@
 #include <QPrinter>
 #include <QTreeWidget>
 
-#include "accounts/frmhdlx.h"
-#include "core/frmwldw.h"
+#include "accounts/ui/frmhdlx.h"
+#include "core/ui/frmwldw.h"
 #include "income_tab_fixture.h"
 #include "platform/print/gridprinter.h"
-#include "stock/frmck.h"
+#include "stock/ui/frmck.h"
 
 using incomefixture::IncomeTab;
 using incomefixture::kSuper;

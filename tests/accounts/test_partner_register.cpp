@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "accounts/incomebooksheet.h"
+#include "accounts/ui/incomebooksheet.h"
 #include "core/partners.h"
 #include "core/programfolder.h"
 #include "partner_register_fixture.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <memory>
 
-#include "accounts/frmhk.h"
+#include "accounts/ui/frmhk.h"
 #include "core/test_database_fixture.h"
 #include "goods/test_rules_fixture.h"
 #include "platform/grid/dbgrideh.h"

@@ -3,7 +3,8 @@
 
 #include <QMenu>
 
-#include "accounts/frmdebtstats.h"
+#include "accounts/ui/frmdebtstats.h"
+#include "accounts/ui/sheetservices.h"
 #include "goods/test_entry_fixture.h"
 #include "test_repayment_fixture.h"
 
@@ -32,7 +33,8 @@ void TestRepaymentLaunchers::nobodyOwes() {
   tab.openSales();
   SalesSheet& f = tab.salesSheet();
   QCOMPARE(EntryTab::boxes([&] { f.btnhyhk->click(); }), QStringList{QStringLiteral("没有需要还款的客户")});
-  QVERIFY(f.FrmHK && !f.FrmHK->isVisible());
+  TFrmHK* window = tab.frame->accountsServices()->repaymentWindow(false);
+  QVERIFY(window && !window->isVisible());
   // F7 on the sales panel clicks the button.
   tab.focus(f.CEdit_productcount);
   QCOMPARE(EntryTab::boxes([&] { QTest::keyClick(f.CEdit_productcount, Qt::Key_F7); }),
@@ -51,7 +53,7 @@ void TestRepaymentLaunchers::noRepaymentRight() {
   QCOMPARE(EntryTab::boxes([&] { f.btnhyhk->click(); }), QStringList{QStringLiteral("您无此权限。")});
   QCOMPARE(EntryTab::boxes([&] { tab.frame->menuItem(QStringLiteral("MenuItem10"))->trigger(); }),
            QStringList{QStringLiteral("您无此权限。")});
-  QVERIFY(!f.FrmHK);
+  QVERIFY(!tab.frame->accountsServices()->repaymentWindow(false));
 }
 
 void TestRepaymentLaunchers::dropDownMenus() {
@@ -137,7 +139,7 @@ void TestRepaymentLaunchers::supplierWindowClosedWithoutRepayment() {
   });
   f.btncghk->click();
   QCOMPARE(caption, QStringLiteral("还供货商款"));
-  QCOMPARE(f.FrmHK->FSupplierMode, 1);
+  QCOMPARE(tab.frame->accountsServices()->repaymentWindow(true)->FSupplierMode, 1);
   QCOMPARE(f.Labghsqkje->text(), QStringLiteral("kept"));  // no repayment: the sheet stays as it was
   QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select count(*) from ypRk where 是否还款 = 1")),
            QStringList{QStringLiteral("0")});

@@ -1,9 +1,9 @@
 // The message window opened from the main window: the menu item 短信群发 and the partner
 // register's button of that caption, for any user; one window for the run.
 
-#include "accounts/accountsdialogs.h"
-#include "accounts/partnersheet.h"
-#include "core/mainwindow.h"
+#include "accounts/ui/accountsdialogs.h"
+#include "accounts/ui/partnersheet.h"
+#include "app/mainwindow.h"
 #include "core/test_mainwindow_fixture.h"
 #include "sms_window_fixture.h"
 

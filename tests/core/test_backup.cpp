@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "core/application.h"
 #include "core/backup.h"
 #include "core/database.h"
+#include "core/ui/application.h"
 #include "platform/progress.h"
 #include "support/modal.h"
 #include "test_mainwindow_fixture.h"

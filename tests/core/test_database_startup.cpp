@@ -16,12 +16,12 @@
 #include <functional>
 #include <memory>
 
-#include "core/application.h"
+#include "app/mainwindow.h"
 #include "core/backup.h"
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "core/frmjxclogin.h"
-#include "core/mainwindow.h"
+#include "core/ui/application.h"
+#include "core/ui/frmjxclogin.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"
 #include "test_database_fixture.h"
@@ -223,6 +223,7 @@ class TestDatabaseStartup : public QObject {
     ModalAnswer box(QMessageBox::Ok);
     {
       Tfrmjxclogin login;
+      wireLogin(login);
       login.show();
       login.Com_user->setCurrentIndex(0);
       login.Button_inClick();

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "core/dialogframe.h"
+#include "widgets/dialogframe.h"
 
 class TestDialogFrame : public QObject {
   Q_OBJECT

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "core/fieldrules.h"
-#include "core/fieldwidgets.h"
 #include "support/newdatabase.h"
+#include "widgets/fieldwidgets.h"
 
 class TestFieldRules : public QObject {
   Q_OBJECT

@@ -5,12 +5,12 @@
 #include <QtTest>
 
 #include "../platform/test_report_engine_fixture.h"
-#include "core/fpreview.h"
 #include "core/programfolder.h"
-#include "core/reportheader.h"
 #include "core/settings.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "core/ui/fpreview.h"
+#include "core/ui/reportheader.h"
 #include "platform/spreadsheet/xlsxreader.h"
+#include "platform/ui/oleexcel.h"
 #include "support/newdatabase.h"
 #include "support/tempfolder.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "core/frmckgl.h"
+#include "core/ui/frmckgl.h"
 #include "support/modal.h"
 #include "support/newdatabase.h"
 

@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "core/frmgssz.h"
-#include "core/printheader.h"
 #include "core/settings.h"
-#include "goods/purchasesheet.h"
-#include "goods/salessheet.h"
+#include "core/ui/frmgssz.h"
+#include "core/ui/printheader.h"
+#include "goods/ui/purchasesheet.h"
+#include "goods/ui/salessheet.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/tempfolder.h"

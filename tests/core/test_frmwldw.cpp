@@ -15,8 +15,8 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "core/frmckgl.h"
-#include "core/frmwldw.h"
+#include "core/ui/frmckgl.h"
+#include "core/ui/frmwldw.h"
 #include "platform/db/query.h"
 #include "support/modal.h"
 #include "support/newdatabase.h"

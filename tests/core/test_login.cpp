@@ -7,9 +7,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/mainwindow.h"
 #include "core/dataconn.h"
-#include "core/frmjxclogin.h"
-#include "core/mainwindow.h"
+#include "core/ui/frmjxclogin.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"
 
@@ -34,6 +34,7 @@ class LoginTest : public QObject {
 
   void startLogin() {
     login_ = std::make_unique<Tfrmjxclogin>();
+    wireLogin(*login_);
     login_->show();
   }
   void addUser(const QString& id, const QString& pass, const QString& name) {

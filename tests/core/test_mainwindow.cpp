@@ -12,10 +12,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "goods/entrycombo.h"
-#include "goods/purchasesheet.h"
+#include "accounts/ui/partnersheet.h"
+#include "goods/ui/purchasesheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "test_mainwindow_fixture.h"
+#include "widgets/entrycombo.h"
+#include "widgets/sheet.h"
 
 class TestMainWindow : public QObject {
   Q_OBJECT
@@ -206,7 +208,7 @@ class TestMainWindow : public QObject {
     users.open(QStringLiteral("select * from userinfo"));
     grid::DBGridEh list;
     list.setQuery(&users);
-    frame.bindTitleSort(&list);
+    Sheet::bindTitleSort(&list);
     const int col = users.fieldIndex(QStringLiteral("userId"));
     const auto firstId = [&users] {
       users.first();
@@ -218,16 +220,27 @@ class TestMainWindow : public QObject {
     }
   }
 
-  void clearcolumnsRunsEveryHook() {
+  void clearcolumnsRunsEverySheetsClearColumns() {
     FrameFixture fx;
     TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
-    int first = 0, second = 0;
-    frame.addClearColumnsHook([&first] { ++first; });
-    frame.addClearColumnsHook([&second] { ++second; });
-    frame.clearcolumns();
-    frame.clearcolumns();
-    QCOMPARE(first, 2);
-    QCOMPARE(second, 2);
+    grid::DBGridEh* partners = frame.partnerSheet()->DBGridEh5;
+    grid::ColumnSpec column;
+    column.field = QStringLiteral("peoid");
+    for (int round = 0; round < 2; ++round) {
+      partners->columns()->add(column);
+      frame.clearcolumns();
+      QCOMPARE(partners->columns()->count(), 0);
+    }
+  }
+
+  void runCommandByNameAndUnknownNamesFailLoudly() {
+    FrameFixture fx;
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+    QVERIFY(frame.sheetContext().runCommand(QStringLiteral("spSkinSpeedButton2")));
+    QCOMPARE(frame.pagecontrol_xz->currentWidget(), frame.spSkinTabSheet4);
+    QTest::ignoreMessage(QtCriticalMsg, "no frame command named N99");
+    QVERIFY(!frame.sheetContext().runCommand(QStringLiteral("N99")));
+    QCOMPARE(frame.pagecontrol_xz->currentWidget(), frame.spSkinTabSheet4);
   }
 
   void closingEndsTheProgram() {

@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "app/mainwindow.h"
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "core/mainwindow.h"
 #include "platform/db/connection.h"
 #include "support/framefixture.h"
 

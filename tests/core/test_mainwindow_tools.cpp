@@ -5,13 +5,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/frmabout.h"
-#include "core/frmkcdd.h"
-#include "core/frmxtsz.h"
 #include "core/programfolder.h"
+#include "core/ui/frmabout.h"
+#include "core/ui/frmxtsz.h"
 #include "platform/db/error.h"
 #include "support/modal.h"
 #include "test_mainwindow_fixture.h"
+#include "widgets/frmkcdd.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "core/messages.h"
 #include "platform/translations.h"
 #include "support/modal.h"
+#include "widgets/messages.h"
 
 class TestMessages : public QObject {
   Q_OBJECT

@@ -6,10 +6,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/frmjmcssz.h"
-#include "core/frmxtsz.h"
 #include "core/settings.h"
-#include "platform/radiogroup.h"
+#include "core/ui/frmjmcssz.h"
+#include "core/ui/frmxtsz.h"
+#include "platform/ui/radiogroup.h"
 #include "support/tempfolder.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include <QToolButton>
 #include <memory>
 
+#include "accounts/ui/partnersheet.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
-#include "core/userssheet.h"
+#include "core/ui/userssheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
 #include "test_database_fixture.h"
@@ -128,14 +129,18 @@ class TestUsersTab : public QObject {
     tab.addUser(QStringLiteral("u2"), QStringLiteral("乙"));
     tab.conn.execute(QStringLiteral("insert into cjyhpwd (pwd, fkc) values ('', 1)"));
     TIniSettings(programFile(QStringLiteral("filename.ini"))).write(setting::zddkqk, true);
-    bool cleared = false;
     tab.open();
-    tab.frame->addClearColumnsHook([&] { cleared = true; });
+    // Every sheet's layout columns are emptied when the tab is shown.
+    grid::DBGridEh* partners = tab.frame->partnerSheet()->DBGridEh5;
+    grid::ColumnSpec column;
+    column.field = QStringLiteral("peoid");
+    partners->columns()->add(column);
+    const auto cleared = [partners] { return partners->columns()->count() == 0; };
     tab.frame->spSkinSpeedButton2->click();
-    QVERIFY(!cleared);  // already current: not shown again
+    QVERIFY(!cleared());  // already current: not shown again
     tab.frame->pagecontrol_xz->setCurrentWidget(tab.frame->spSkinTabSheet1);
     tab.frame->spSkinSpeedButton2->click();
-    QVERIFY(cleared);
+    QVERIFY(cleared());
 
     QCOMPARE(tab.sheet()->ADOQ.recordCount(), 2);
     QVERIFY(!tab.panelShown());

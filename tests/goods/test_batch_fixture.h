@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <memory>
 
-#include "goods/batchpurchase.h"
-#include "goods/batchsales.h"
-#include "goods/entrycombo.h"
+#include "goods/ui/batchpurchase.h"
+#include "goods/ui/batchsales.h"
 #include "test_rules_fixture.h"
+#include "widgets/entrycombo.h"
 
 namespace fixture {
 

@@ -6,13 +6,13 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "core/fpreview.h"
 #include "core/reporttemplates.h"
-#include "goods/batchpurchase.h"
-#include "goods/batchsales.h"
+#include "core/ui/fpreview.h"
 #include "goods/batchwords.h"
 #include "goods/money.h"
 #include "goods/rules_billnumber.h"
+#include "goods/ui/batchpurchase.h"
+#include "goods/ui/batchsales.h"
 #include "test_entry_fixture.h"
 
 using namespace fixture;

@@ -10,6 +10,7 @@
 
 #include "goods/cascades.h"
 #include "test_lists_fixture.h"
+#include "widgets/productpicker.h"
 
 using trade::Direction;
 

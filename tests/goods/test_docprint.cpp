@@ -10,8 +10,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "core/fpreview.h"
 #include "core/reporttemplates.h"
+#include "core/ui/fpreview.h"
 #include "platform/report/designer.h"
 #include "platform/report/report.h"
 #include "test_entry_fixture.h"

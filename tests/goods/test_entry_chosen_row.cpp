@@ -3,8 +3,8 @@
 // keyboard is loaded into the panel as a click loads it, and a row chosen in the other
 // list does not count.
 
-#include "goods/batchwindow.h"
-#include "goods/findpanel.h"
+#include "goods/ui/batchwindow.h"
+#include "goods/ui/findpanel.h"
 #include "test_entry_fixture.h"
 
 using fixture::EntryTab;

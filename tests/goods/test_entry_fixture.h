@@ -20,20 +20,20 @@
 #include <functional>
 #include <memory>
 
-#include "core/frmckgl.h"
-#include "core/frmwldw.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
-#include "goods/entrycombo.h"
-#include "goods/purchasesheet.h"
+#include "core/ui/frmckgl.h"
+#include "core/ui/frmwldw.h"
 #include "goods/rules_debt.h"
-#include "goods/salessheet.h"
+#include "goods/ui/purchasesheet.h"
+#include "goods/ui/salessheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
 #include "test_rules_fixture.h"
+#include "widgets/entrycombo.h"
 
 namespace fixture {
 

@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "goods/findpanel.h"
+#include "goods/ui/findpanel.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "test_lists_fixture.h"
 
 using recordlists::Side;

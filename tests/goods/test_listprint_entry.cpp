@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "goods/test_entry_fixture.h"
 #include "platform/report/report.h"
 #include "support/printcapture.h"

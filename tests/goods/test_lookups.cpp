@@ -13,9 +13,9 @@
 
 #include "core/programfolder.h"
 #include "core/settings.h"
-#include "goods/frm_findcode.h"
-#include "goods/frm_findcodepl.h"
-#include "goods/jh_findcode.h"
+#include "goods/ui/frm_findcode.h"
+#include "goods/ui/frm_findcodepl.h"
+#include "goods/ui/jh_findcode.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
 #include "test_lists_fixture.h"

@@ -3,8 +3,8 @@
 // the debt-limit correction, the checks in their order, rights, deleting several rows, a
 // clicked row, and a failed write that leaves nothing behind.
 
-#include "goods/findpanel.h"
-#include "goods/jh_findcode.h"
+#include "goods/ui/findpanel.h"
+#include "goods/ui/jh_findcode.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridcolumns.h"
 #include "test_entry_fixture.h"

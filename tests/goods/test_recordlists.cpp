@@ -17,8 +17,8 @@
 
 #include "core/programfolder.h"
 #include "core/settings.h"
-#include "goods/rangemenu.h"
-#include "goods/recordlists.h"
+#include "goods/ui/rangemenu.h"
+#include "goods/ui/recordlists.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/layoutfile.h"
 #include "test_lists_fixture.h"

@@ -3,8 +3,8 @@
 // moment of writing, the change allowance of the line's own quantity, sales returns with
 // the debt offset, the date lock, the checks in their order, rights, and a failed write.
 
-#include "goods/findpanel.h"
-#include "goods/frm_findcode.h"
+#include "goods/ui/findpanel.h"
+#include "goods/ui/frm_findcode.h"
 #include "test_entry_fixture.h"
 
 using fixture::EntryTab;

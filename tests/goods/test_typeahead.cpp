@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "goods/cascades.h"
-#include "goods/entrycombo.h"
 #include "test_lists_fixture.h"
+#include "widgets/entrycombo.h"
 
 namespace {
 // Types text character by character as a keyboard (or input method) would.

@@ -11,8 +11,8 @@
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/progress.h"
-#include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
+#include "platform/ui/oleexcel.h"
 #include "support/tempfolder.h"
 
 using spreadsheet::TOLEExcel;

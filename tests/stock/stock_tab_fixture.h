@@ -18,12 +18,12 @@
 #include <memory>
 
 #include "analysis_fixture.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
-#include "stock/stockprofitsheet.h"
+#include "platform/ui/radiogroup.h"
+#include "stock/ui/stockprofitsheet.h"
 #include "support/framefixture.h"
 
 namespace fixture {
@@ -60,7 +60,7 @@ class StockTab {
 
   void open(const QString& login = QStringLiteral("超级用户")) {
     frame = std::make_unique<TFrm_shopmanage>(conn(), login);
-    frame->stockProfitSheet->setStockClock([] { return kToday; });
+    frame->stockProfitSheet()->setStockClock([] { return kToday; });
     frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
   }
@@ -77,7 +77,7 @@ class StockTab {
   }
   QPushButton* button(const QString& name) const { return w<QPushButton>(name); }
   QComboBox* box(const QString& name) const { return w<QComboBox>(name); }
-  StockProfitSheet& sheet() const { return *frame->stockProfitSheet; }
+  StockProfitSheet& sheet() const { return *frame->stockProfitSheet(); }
   grid::DBGridEh* grid() const { return sheet().DBGridEh3; }
 
   // The product codes listed, sorted.

@@ -14,13 +14,13 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/mainwindow.h"
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "core/mainwindow.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/radiogroup.h"
+#include "platform/ui/radiogroup.h"
 #include "stock/branch_exchange.h"
-#include "stock/branch_exchange_windows.h"
+#include "stock/ui/branch_exchange_windows.h"
 #include "support/modal.h"
 #include "support/newdatabase.h"
 

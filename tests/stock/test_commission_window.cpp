@@ -16,9 +16,9 @@
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridprinter.h"
-#include "platform/radiogroup.h"
-#include "platform/spreadsheet/oleexcel.h"
-#include "stock/frmygtc.h"
+#include "platform/ui/oleexcel.h"
+#include "platform/ui/radiogroup.h"
+#include "stock/ui/frmygtc.h"
 #include "support/modal.h"
 
 using namespace fixture;

@@ -6,14 +6,14 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "core/fpreview.h"
-#include "core/frmkcdd.h"
+#include "core/ui/fpreview.h"
 #include "platform/report/report.h"
-#include "stock/frmygtc.h"
-#include "stock/partyprofitsheet.h"
-#include "stock/stockdialogs.h"
+#include "stock/ui/frmygtc.h"
+#include "stock/ui/partyprofitsheet.h"
+#include "stock/ui/stockdialogs.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"
+#include "widgets/frmkcdd.h"
 
 using fixture::StockTab;
 
@@ -24,9 +24,9 @@ namespace {
 // never bought (cost 0).
 void open(StockTab& tab, const QString& login = QStringLiteral("超级用户")) {
   tab.open(login);
-  tab.frame->customerProfitSheet->setProfitViewClock([] { return fixture::kToday; });
-  tab.frame->staffProfitSheet->setProfitViewClock([] { return fixture::kToday; });
-  tab.frame->stockDialogs->setCommissionClock([] { return fixture::kToday; });
+  tab.frame->customerProfitSheet()->setProfitViewClock([] { return fixture::kToday; });
+  tab.frame->staffProfitSheet()->setProfitViewClock([] { return fixture::kToday; });
+  tab.frame->stockDialogs()->setCommissionClock([] { return fixture::kToday; });
 }
 
 QStringList texts(db::Query& q, const QString& field) {
@@ -74,12 +74,12 @@ class TestCustomerProfitTabs : public QObject {
     TFrm_shopmanage& f = *tab.frame;
     QCOMPARE(f.pagecontrol_xz->currentWidget(), customer ? f.TabSheetKHLR : f.TabSheetYGLR);
     // 本月: this month of the default warehouse, every party.
-    QCOMPARE((customer ? f.customerProfitSheet->period : f.staffProfitSheet->period)->itemIndex(), 1);
-    QCOMPARE((customer ? f.customerProfitSheet->caption : f.staffProfitSheet->caption)->text(),
+    QCOMPARE((customer ? f.customerProfitSheet()->period : f.staffProfitSheet()->period)->itemIndex(), 1);
+    QCOMPARE((customer ? f.customerProfitSheet()->caption : f.staffProfitSheet()->caption)->text(),
              customer ? QStringLiteral("总仓库3月客户利润") : QStringLiteral("总仓库3月员工销售业绩(利润)"));
-    db::Query& master = customer ? f.customerProfitSheet->masterTable : f.staffProfitSheet->masterTable;
+    db::Query& master = customer ? f.customerProfitSheet()->masterTable : f.staffProfitSheet()->masterTable;
     QCOMPARE(master.recordCount(), 2);
-    QCOMPARE(f.customerProfitSheet->FAllParties + f.staffProfitSheet->FAllParties, 0);
+    QCOMPARE(f.customerProfitSheet()->FAllParties + f.staffProfitSheet()->FAllParties, 0);
   }
 
   void noRight() {
@@ -94,7 +94,7 @@ class TestCustomerProfitTabs : public QObject {
       QCOMPARE(box.captions().value(0), QStringLiteral("提示"));
     }
     QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), before);
-    QVERIFY(!tab.frame->stockDialogs->FrmYGTC);
+    QVERIFY(!tab.frame->stockDialogs()->FrmYGTC);
   }
 
   void monthAndLines() {
@@ -102,26 +102,26 @@ class TestCustomerProfitTabs : public QObject {
     open(tab);
     TFrm_shopmanage& f = *tab.frame;
     f.menuItem(QStringLiteral("N41"))->trigger();
-    db::Query& m = f.customerProfitSheet->masterTable;
+    db::Query& m = f.customerProfitSheet()->masterTable;
     QCOMPARE(texts(m, "客户"), (QStringList{"O'Neil", "李四"}));
     QCOMPARE(number(m, "O'Neil", "客户", "销售成本"), 40.0);
     QCOMPARE(number(m, "O'Neil", "客户", "客户利润"), 20.0);
     QCOMPARE(number(m, "李四", "客户", "客户利润"), 4.0);
     // Titles and footers.
-    grid::GridColumns* cols = f.customerProfitSheet->master->columns();
+    grid::GridColumns* cols = f.customerProfitSheet()->master->columns();
     QCOMPARE(cols->at(cols->indexOf("销售金额合计")).title, QStringLiteral("3月销售金额合计"));
     QCOMPARE(cols->at(cols->indexOf("客户利润")).title, QStringLiteral("3月客户利润"));
-    QCOMPARE(f.customerProfitSheet->master->footerText(0), QStringLiteral("合计"));
-    QCOMPARE(f.customerProfitSheet->master->footerSum(2), 72.0);
+    QCOMPARE(f.customerProfitSheet()->master->footerText(0), QStringLiteral("合计"));
+    QCOMPARE(f.customerProfitSheet()->master->footerSum(2), 72.0);
     QCOMPARE(cols->at(4).sortMarker, grid::SortMarker::Descending);
     // The lines under the current party.
     m.moveTo(0);
-    QCOMPARE(texts(f.customerProfitSheet->detailTable, "商品编码"), QStringList{"A1"});
+    QCOMPARE(texts(f.customerProfitSheet()->detailTable, "商品编码"), QStringList{"A1"});
     m.moveTo(1);
-    QCOMPARE(texts(f.customerProfitSheet->detailTable, "商品编码"), QStringList{"C3"});
-    QCOMPARE(f.customerProfitSheet->detailTable.field("利润").asFloat(), 4.0);
+    QCOMPARE(texts(f.customerProfitSheet()->detailTable, "商品编码"), QStringList{"C3"});
+    QCOMPARE(f.customerProfitSheet()->detailTable.field("利润").asFloat(), 4.0);
     // Sorting the master table: its marker shows descending, so ascending comes next.
-    emit f.customerProfitSheet->master->titleClicked(4);
+    emit f.customerProfitSheet()->master->titleClicked(4);
     QCOMPARE(m.sortSpec(), QStringLiteral("客户利润"));
     QCOMPARE(texts(m, "客户"), (QStringList{"李四", "O'Neil"}));
   }
@@ -132,7 +132,7 @@ class TestCustomerProfitTabs : public QObject {
   void linesFollowTheCurrentParty() {
     StockTab tab;
     open(tab);
-    PartyProfitSheet& s = *tab.frame->customerProfitSheet;
+    PartyProfitSheet& s = *tab.frame->customerProfitSheet();
     s.openView();
     s.all->click();
     db::Query& m = s.masterTable;
@@ -163,7 +163,7 @@ class TestCustomerProfitTabs : public QObject {
     QCOMPARE(s.detailTable.sortSpec(), QString());
     QCOMPARE(texts(s.detailTable, "商品编码"), (QStringList{"C3", "D4"}));
     // The clerk view: lines without a clerk are the party "".
-    PartyProfitSheet& staff = *tab.frame->staffProfitSheet;
+    PartyProfitSheet& staff = *tab.frame->staffProfitSheet();
     staff.openView();
     staff.all->click();
     QCOMPARE(texts(staff.masterTable, "员工"), (QStringList{"", "张三"}));
@@ -189,22 +189,22 @@ class TestCustomerProfitTabs : public QObject {
     StockTab tab;
     open(tab);
     TFrm_shopmanage& f = *tab.frame;
-    f.customerProfitSheet->openView();
-    f.customerProfitSheet->customer->setEditText(QStringLiteral("O'Neil"));
-    f.customerProfitSheet->all->click();
-    QCOMPARE(f.customerProfitSheet->period->itemIndex(), 4);
-    QCOMPARE(f.customerProfitSheet->caption->text(), QStringLiteral("客户:O'Neil总仓库所有时间客户利润"));
-    QCOMPARE(texts(f.customerProfitSheet->masterTable, "客户"), (QStringList{"李四", "O'Neil"}));
-    QCOMPARE(number(f.customerProfitSheet->masterTable, "李四", "客户", "客户利润"), 34.0);
-    QCOMPARE(f.customerProfitSheet->FAllParties, 0);
+    f.customerProfitSheet()->openView();
+    f.customerProfitSheet()->customer->setEditText(QStringLiteral("O'Neil"));
+    f.customerProfitSheet()->all->click();
+    QCOMPARE(f.customerProfitSheet()->period->itemIndex(), 4);
+    QCOMPARE(f.customerProfitSheet()->caption->text(), QStringLiteral("客户:O'Neil总仓库所有时间客户利润"));
+    QCOMPARE(texts(f.customerProfitSheet()->masterTable, "客户"), (QStringList{"李四", "O'Neil"}));
+    QCOMPARE(number(f.customerProfitSheet()->masterTable, "李四", "客户", "客户利润"), 34.0);
+    QCOMPARE(f.customerProfitSheet()->FAllParties, 0);
     QVERIFY(!FrmKCDD()->isVisible());
     // The panel's own query honours the box, quote and all.
-    f.customerProfitSheet->findClick();
-    QVERIFY(f.customerProfitSheet->panel->isVisible());
-    f.customerProfitSheet->customer->setEditText(QStringLiteral("'Ne"));
-    f.customerProfitSheet->panelFind->click();
-    QVERIFY(!f.customerProfitSheet->panel->isVisible());
-    QCOMPARE(texts(f.customerProfitSheet->masterTable, "客户"), QStringList{"O'Neil"});
+    f.customerProfitSheet()->findClick();
+    QVERIFY(f.customerProfitSheet()->panel->isVisible());
+    f.customerProfitSheet()->customer->setEditText(QStringLiteral("'Ne"));
+    f.customerProfitSheet()->panelFind->click();
+    QVERIFY(!f.customerProfitSheet()->panel->isVisible());
+    QCOMPARE(texts(f.customerProfitSheet()->masterTable, "客户"), QStringList{"O'Neil"});
   }
 
   // 本月 on a month already chosen keeps the month and year the user picked.
@@ -212,42 +212,42 @@ class TestCustomerProfitTabs : public QObject {
     StockTab tab;
     open(tab);
     TFrm_shopmanage& f = *tab.frame;
-    f.staffProfitSheet->openView();
-    f.staffProfitSheet->monthOrYear->setEditText(QStringLiteral("1"));
-    f.staffProfitSheet->month->click();
-    QCOMPARE(f.staffProfitSheet->caption->text(), QStringLiteral("总仓库1月员工销售业绩(利润)"));
-    QCOMPARE(texts(f.staffProfitSheet->masterTable, "员工"), QStringList{""});
-    QCOMPARE(number(f.staffProfitSheet->masterTable, "", "员工", "员工利润"), 30.0);
+    f.staffProfitSheet()->openView();
+    f.staffProfitSheet()->monthOrYear->setEditText(QStringLiteral("1"));
+    f.staffProfitSheet()->month->click();
+    QCOMPARE(f.staffProfitSheet()->caption->text(), QStringLiteral("总仓库1月员工销售业绩(利润)"));
+    QCOMPARE(texts(f.staffProfitSheet()->masterTable, "员工"), QStringList{""});
+    QCOMPARE(number(f.staffProfitSheet()->masterTable, "", "员工", "员工利润"), 30.0);
   }
 
   void staffView() {
     StockTab tab;
     open(tab);
     TFrm_shopmanage& f = *tab.frame;
-    f.staffProfitSheet->openView();
-    QCOMPARE(texts(f.staffProfitSheet->masterTable, "员工"), (QStringList{"张三", ""}));
-    QCOMPARE(number(f.staffProfitSheet->masterTable, "张三", "员工", "员工利润"), 20.0);
-    QCOMPARE(f.staffProfitSheet->master->columns()->at(4).title, QStringLiteral("3月员工业绩(利润)"));
-    f.staffProfitSheet->masterTable.moveTo(1);
-    QCOMPARE(texts(f.staffProfitSheet->detailTable, "客户"), QStringList{"李四"});
+    f.staffProfitSheet()->openView();
+    QCOMPARE(texts(f.staffProfitSheet()->masterTable, "员工"), (QStringList{"张三", ""}));
+    QCOMPARE(number(f.staffProfitSheet()->masterTable, "张三", "员工", "员工利润"), 20.0);
+    QCOMPARE(f.staffProfitSheet()->master->columns()->at(4).title, QStringLiteral("3月员工业绩(利润)"));
+    f.staffProfitSheet()->masterTable.moveTo(1);
+    QCOMPARE(texts(f.staffProfitSheet()->detailTable, "客户"), QStringList{"李四"});
   }
 
   void keys() {
     StockTab tab;
     open(tab);
     TFrm_shopmanage& f = *tab.frame;
-    f.customerProfitSheet->openView();
-    pressKey(f.customerProfitSheet->master, Qt::Key_F5);
-    QVERIFY(f.customerProfitSheet->panel->isVisible());
-    pressKey(f.customerProfitSheet->customer, Qt::Key_Escape);
-    QVERIFY(!f.customerProfitSheet->panel->isVisible());
-    pressKey(f.customerProfitSheet->master, Qt::Key_F6);
-    QCOMPARE(f.customerProfitSheet->period->itemIndex(), 4);
-    pressKey(f.customerProfitSheet->master, Qt::Key_F4);
+    f.customerProfitSheet()->openView();
+    pressKey(f.customerProfitSheet()->master, Qt::Key_F5);
+    QVERIFY(f.customerProfitSheet()->panel->isVisible());
+    pressKey(f.customerProfitSheet()->customer, Qt::Key_Escape);
+    QVERIFY(!f.customerProfitSheet()->panel->isVisible());
+    pressKey(f.customerProfitSheet()->master, Qt::Key_F6);
+    QCOMPARE(f.customerProfitSheet()->period->itemIndex(), 4);
+    pressKey(f.customerProfitSheet()->master, Qt::Key_F4);
     QCOMPARE(f.pagecontrol_xz->currentWidget(), f.TabSheetYGLR);
-    pressKey(f.staffProfitSheet->master, Qt::Key_F3);
+    pressKey(f.staffProfitSheet()->master, Qt::Key_F3);
     QCOMPARE(f.pagecontrol_xz->currentWidget(), f.TabSheetKHLR);
-    pressKey(f.customerProfitSheet->master, Qt::Key_F2);
+    pressKey(f.customerProfitSheet()->master, Qt::Key_F2);
     QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet3);
   }
 
@@ -262,10 +262,10 @@ class TestCustomerProfitTabs : public QObject {
     open(tab);
     TIniSettings().write(setting::top1, QStringLiteral("小店"));
     TFrm_shopmanage& f = *tab.frame;
-    customer ? f.customerProfitSheet->openView() : f.staffProfitSheet->openView();
+    customer ? f.customerProfitSheet()->openView() : f.staffProfitSheet()->openView();
     QStringList pages;
     report::Report::setPreviewHook([&](report::Report& r) { pages = r.pageTexts(); });
-    (customer ? f.customerProfitSheet->print : f.staffProfitSheet->print)->click();
+    (customer ? f.customerProfitSheet()->print : f.staffProfitSheet()->print)->click();
     const QString all = pages.join(u'\n');
     QVERIFY2(all.contains(customer ? QStringLiteral("小店总仓库3月客户利润")
                                    : QStringLiteral("小店总仓库3月员工销售业绩(利润)")),
@@ -277,8 +277,9 @@ class TestCustomerProfitTabs : public QObject {
     QVERIFY(all.contains(QStringLiteral("C3")));
     QVERIFY(all.contains(QStringLiteral("72")));
     // The grid still shows the current party's lines only.
-    QCOMPARE((customer ? f.customerProfitSheet->detailTable : f.staffProfitSheet->detailTable).recordCount(),
-             1);
+    QCOMPARE(
+        (customer ? f.customerProfitSheet()->detailTable : f.staffProfitSheet()->detailTable).recordCount(),
+        1);
   }
 
   void commissionLauncher() {
@@ -289,19 +290,19 @@ class TestCustomerProfitTabs : public QObject {
     int rows = -1;
     bool noExport = false;
     QTimer::singleShot(0, [&] {
-      TFrmYGTC* w = f.stockDialogs->FrmYGTC;
+      TFrmYGTC* w = f.stockDialogs()->FrmYGTC;
       QVERIFY(w && w->isVisible());
       rows = w->ADOQ.recordCount();
       noExport = w->FNoExportExcel;
       w->BtcloseClick();
     });
-    f.stockProfitSheet->btspygTC->click();
+    f.stockProfitSheet()->btspygTC->click();
     QVERIFY(noExport);
     QCOMPARE(rows, 2);
-    TFrmYGTC* first = f.stockDialogs->FrmYGTC;
-    QTimer::singleShot(0, [&] { f.stockDialogs->FrmYGTC->BtcloseClick(); });
+    TFrmYGTC* first = f.stockDialogs()->FrmYGTC;
+    QTimer::singleShot(0, [&] { f.stockDialogs()->FrmYGTC->BtcloseClick(); });
     f.menuItem(QStringLiteral("NYGTC"))->trigger();
-    QCOMPARE(f.stockDialogs->FrmYGTC, first);
+    QCOMPARE(f.stockDialogs()->FrmYGTC, first);
   }
 };
 

@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "platform/report/report.h"
 #include "stock_tab_fixture.h"
 #include "support/printcapture.h"

@@ -7,10 +7,10 @@
 #include <QPieSeries>
 #include <QValueAxis>
 
-#include "core/sheet.h"
-#include "stock/salesstatssheet.h"
+#include "stock/ui/salesstatssheet.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"
+#include "widgets/sheet.h"
 
 using fixture::sell;
 using fixture::StockTab;
@@ -31,13 +31,13 @@ struct Tabs : StockTab {
     for (SalesStatsSheet* sheet : sheets()) sheet->setStatsClock([] { return fixture::kToday; });
   }
   std::vector<SalesStatsSheet*> sheets() const {
-    return {frame->monthlySalesSheet, frame->dailySalesSheet, frame->employeeSalesSheet,
-            frame->customerSalesSheet};
+    return {frame->monthlySalesSheet(), frame->dailySalesSheet(), frame->employeeSalesSheet(),
+            frame->customerSalesSheet()};
   }
-  SalesStatsSheet& monthly() const { return *frame->monthlySalesSheet; }
-  SalesStatsSheet& daily() const { return *frame->dailySalesSheet; }
-  SalesStatsSheet& employee() const { return *frame->employeeSalesSheet; }
-  SalesStatsSheet& customer() const { return *frame->customerSalesSheet; }
+  SalesStatsSheet& monthly() const { return *frame->monthlySalesSheet(); }
+  SalesStatsSheet& daily() const { return *frame->dailySalesSheet(); }
+  SalesStatsSheet& employee() const { return *frame->employeeSalesSheet(); }
+  SalesStatsSheet& customer() const { return *frame->customerSalesSheet(); }
   // The list of the statistics sheet shown.
   db::Query& list() const {
     for (SalesStatsSheet* sheet : sheets())

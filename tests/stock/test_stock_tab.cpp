@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "platform/report/report.h"
-#include "platform/spreadsheet/oleexcel.h"
+#include "platform/ui/oleexcel.h"
 #include "stock_tab_fixture.h"
 
 using fixture::StockTab;

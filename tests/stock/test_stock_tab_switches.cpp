@@ -6,10 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "core/frmkcdd.h"
 #include "stock/lowstockalarm.h"
+#include "stock/ui/lowstockdelegate.h"
 #include "stock_tab_fixture.h"
 #include "support/modal.h"
+#include "widgets/frmkcdd.h"
 
 using fixture::StockTab;
 

@@ -16,17 +16,18 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "accounts/frmdrexecel.h"
-#include "core/mainwindow.h"
+#include "accounts/ui/frmdrexecel.h"
+#include "accounts/ui/sheetservices.h"
+#include "app/mainwindow.h"
 #include "core/settings.h"
-#include "core/sheet.h"
 #include "core/test_mainwindow_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/report/report.h"
-#include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
-#include "stock/stockdialogs.h"
+#include "platform/ui/oleexcel.h"
 #include "stock/transfer_fixture.h"
+#include "stock/ui/stockdialogs.h"
+#include "widgets/sheet.h"
 
 using transferfixture::Window;
 
@@ -535,11 +536,13 @@ class TestTransferWindow : public QObject {
   void importNeedsItsRight() {
     Window t;
     int calls = 0;
-    TFrmCKDB::setImporter([&](QWidget*, const QString& kind, const QString& sql) {
-      ++calls;
-      return kind == QStringLiteral("仓库调拨") && sql.contains(QStringLiteral("from ckDB"));
+    t.open([&](TFrmCKDB& w) {
+      w.FNoImportExcel = true;
+      w.setImporter([&](QWidget*, const QString& kind, const QString& sql) {
+        ++calls;
+        return kind == QStringLiteral("仓库调拨") && sql.contains(QStringLiteral("from ckDB"));
+      });
     });
-    t.open([](TFrmCKDB& w) { w.FNoImportExcel = true; });
     {
       ModalAnswer box;
       t.w->MenuDREXECEL->trigger();
@@ -549,9 +552,12 @@ class TestTransferWindow : public QObject {
     t.w->FNoImportExcel = false;
     t.w->MenuDREXECEL->trigger();
     QCOMPARE(calls, 1);
-    TFrmCKDB::setImporter({});
 
     // The program's own importer: the spreadsheet import window, for transfers.
+    AccountsServices services(t.conn(), nullptr);
+    t.w->setImporter([&](QWidget*, const QString& kind, const QString& sql) {
+      return services.importSpreadsheet({.kind = kind, .templateSql = sql});
+    });
     QString kind, templateSql;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
@@ -575,7 +581,7 @@ class TestTransferWindow : public QObject {
               {QStringLiteral("ckdbright"), QStringLiteral("dbright")});
     {
       RecordingFrame frame(f.conn, QStringLiteral("u1"));
-      QVERIFY(frame.stockDialogs->FrmCKDB);  // made with the window
+      QVERIFY(frame.stockDialogs()->FrmCKDB);  // made with the window
       ModalAnswer box;
       frame.SBCKDB->click();
       QCOMPARE(box.text(), QStringLiteral("对不起，您无此权限"));

@@ -17,20 +17,20 @@
 #include <functional>
 #include <memory>
 
-#include "core/frmckgl.h"
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "core/test_mainwindow_fixture.h"
-#include "goods/findpanel.h"
-#include "goods/purchasesheet.h"
-#include "goods/salessheet.h"
+#include "core/ui/frmckgl.h"
+#include "goods/ui/findpanel.h"
+#include "goods/ui/purchasesheet.h"
+#include "goods/ui/salessheet.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/spreadsheet/oleexcel.h"
 #include "platform/spreadsheet/xlsxreader.h"
-#include "stock/frmck.h"
-#include "stock/stockdialogs.h"
-#include "stock/stockprofitsheet.h"
+#include "platform/ui/oleexcel.h"
+#include "stock/ui/frmck.h"
+#include "stock/ui/stockdialogs.h"
+#include "stock/ui/stockprofitsheet.h"
 #include "support/modal.h"
 
 namespace {
@@ -472,7 +472,7 @@ class TestWarehouseRegister : public QObject {
     ModalAnswer box(QMessageBox::Ok);
     frame.SBCKGL->click();
     QCOMPARE(box.texts(), QStringList{"对不起，您无此权限"});
-    QCOMPARE(frame.stockDialogs->FrmCK, nullptr);
+    QCOMPARE(frame.stockDialogs()->FrmCK, nullptr);
   }
 
   void listsAfterTheRegisterCloses() {
@@ -496,24 +496,24 @@ class TestWarehouseRegister : public QObject {
       w->reject();
     });
     frame.SBCKGL->click();
-    QVERIFY(frame.stockDialogs->FrmCK);
+    QVERIFY(frame.stockDialogs()->FrmCK);
     const QStringList expected{"总仓库", "东仓", "西仓"};
     const auto items = [](QComboBox* box) {
       QStringList out;
       for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
       return out;
     };
-    for (QComboBox* box : {purchase.com_ck, sales.Com_xck, frame.stockProfitSheet->comckkc})
+    for (QComboBox* box : {purchase.com_ck, sales.Com_xck, frame.stockProfitSheet()->comckkc})
       QCOMPARE(items(box), expected);
     // The search panel on screen keeps its "所有仓库" first.
     QCOMPARE(items(search), QStringList{"所有仓库"} + expected);
     QCOMPARE(purchase.com_ck->currentText(), entryText);
 
     // The menu item opens the same window again.
-    TFrmCK* first = frame.stockDialogs->FrmCK;
+    TFrmCK* first = frame.stockDialogs()->FrmCK;
     whenDialogShows<TFrmCK>([](TFrmCK* w) { w->reject(); });
     frame.menuItem(QStringLiteral("N29"))->trigger();
-    QCOMPARE(frame.stockDialogs->FrmCK, first);
+    QCOMPARE(frame.stockDialogs()->FrmCK, first);
   }
 };
 

@@ -9,7 +9,7 @@
 #include "goods/test_rules_fixture.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
-#include "stock/frmckdb.h"
+#include "stock/ui/frmckdb.h"
 #include "support/modal.h"
 
 namespace transferfixture {

@@ -4,7 +4,7 @@
 
 #include "core/database.h"
 #include "core/dataconn.h"
-#include "goods/entrysheet.h"
+#include "goods/ui/entrysheet.h"
 
 void insertUser(db::Connection& conn, const QString& id, const QString& name,
                 const QStringList& trueColumns) {

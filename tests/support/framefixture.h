@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "platform/db/connection.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"

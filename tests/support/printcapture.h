@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "core/fpreview.h"
+#include "core/ui/fpreview.h"
 #include "platform/report/report.h"
 
 struct Printed {

@@ -1,8 +1,0 @@
-// The frame's routes to the accounts windows for controls of other subsystems' sheets.
-
-#include "accounts/accountsdialogs.h"
-#include "core/mainwindow.h"
-
-void TFrm_shopmanage::KHQKTJClick() { accountsDialogs_->KHQKTJClick(); }
-
-void TFrm_shopmanage::GHSQKTJClick() { accountsDialogs_->GHSQKTJClick(); }

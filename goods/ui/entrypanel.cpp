@@ -1,0 +1,710 @@
+#include "goods/ui/entrypanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+#include "core/fieldrules.h"
+#include "core/settings.h"
+#include "core/ui/frmwldw.h"
+#include "core/ui/warehouse_quickadd.h"
+#include "goods/traderules.h"
+#include "goods/ui/recordlists.h"
+#include "platform/grid/dbgrideh.h"
+#include "widgets/entrycombo.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
+
+namespace entry {
+
+namespace {
+
+const QString kPaidEmpty = QStringLiteral("已付金额不能为空！");
+const QString kTotalNotANumber = QStringLiteral("合计输入有误,应为数字！");
+const QString kPaidNotANumber = QStringLiteral("已付金额输入有误,应为数字！");
+const QString kPaidAboveTotal = QStringLiteral("已付金额大于合计，请重新输入");
+
+std::optional<qint64> scaledAmount(const QString& text) {
+  const QString t = money::normaliseDecimalPoint(text).trimmed();
+  for (const QChar c : t)
+    if ((c < u'0' || c > u'9') && c != u'.') return std::nullopt;
+  return money::scaled(t);
+}
+
+void setComboText(QComboBox* box, const QString& text) {
+  if (box->isEditable()) {
+    box->setEditText(text);
+    return;
+  }
+  int i = box->findText(text, Qt::MatchExactly);
+  if (i < 0 && !text.isEmpty()) {
+    box->addItem(text);
+    i = box->findText(text, Qt::MatchExactly);
+  }
+  box->setCurrentIndex(i);
+}
+
+void setColour(QWidget* w, bool red) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, red ? QColor(255, 0, 0) : QColor(Qt::black));
+  p.setColor(QPalette::Text, red ? QColor(255, 0, 0) : QColor(Qt::black));
+  w->setPalette(p);
+}
+
+}  // namespace
+
+std::optional<double> amount(const QString& text) {
+  if (!scaledAmount(text)) return std::nullopt;
+  return money::value(money::normaliseDecimalPoint(text));
+}
+
+EntryPanel::EntryPanel(const EntryWords& words, EntryControls controls, EntryFields fields,
+                       EntryContext context, EntryHooks hooks, QObject* parent)
+    : QObject(parent),
+      words_(words),
+      c_(std::move(controls)),
+      f_(fields),
+      x_(std::move(context)),
+      h_(std::move(hooks)) {}
+
+void EntryPanel::setMode(int mode) {
+  f_.mode = mode;
+  if (recordlists::RecordList* l = list()) l->setMode(mode);
+}
+
+void EntryPanel::applyCaptions(CaptionSet set, bool amountWords) {
+  const Captions& cap = set == CaptionSet::Goods ? words_.goods : words_.returns;
+  if (set != CaptionSet::ReturnRow) c_.groupBox->setTitle(cap.group);
+  c_.priceLabel->setText(cap.price);
+  c_.quantityLabel->setText(cap.quantity);
+  c_.dateLabel->setText(cap.date);
+  c_.clerkLabel->setText(cap.clerk);
+  if (c_.searchClerkLabel) c_.searchClerkLabel->setText(cap.clerk);
+  if (!amountWords) return;
+  c_.paidLabel->setText(set == CaptionSet::ReturnRow ? words_.returnRowPaid : cap.paid);
+  c_.owedCaption->setText(set == CaptionSet::ReturnRow ? words_.returnRowOwed : cap.owed);
+}
+
+void EntryPanel::initialise() {
+  c_.offsetButton->hide();
+  f_.autoOffsetDebt = x_.settings.read(setting::zddkqk);
+  f_.noNegativeStock = shopForbidsNegativeStock(x_.conn);
+  fillWarehouses(warehouses::defaultWarehouse(x_.conn));
+  fillPartners();
+  c_.clerk->clear();
+  c_.clerk->addItems(clerkNames(x_.conn));
+  setComboText(c_.clerk, x_.userName());
+  c_.clerk->setEnabled(!x_.rights.FFixedHandler);
+}
+
+void EntryPanel::fillWarehouses(const QString& chosen) {
+  const QSignalBlocker block(c_.warehouse);
+  c_.warehouse->clear();
+  c_.warehouse->addItems(warehouses::entryList(x_.conn));
+  setComboText(c_.warehouse, chosen);
+}
+
+void EntryPanel::fillPartners() {
+  c_.partner->setItemsKeepingText(partnerNames(x_.conn, words_.partnerType));
+}
+
+// ---- amounts -------------------------------------------------------------------------
+
+void EntryPanel::quantityOrPriceChanged(QLineEdit* changed) {
+  if (quiet()) return;
+  const QString text = changed->text();
+  if (!text.trimmed().isEmpty() && !amount(text)) {
+    msg::notice(x_.window, words_.notAValidNumber(f_.mode, changed == c_.quantity ? QStringLiteral("数量")
+                                                                                  : QStringLiteral("单价")));
+    changed->setFocus();
+    return;
+  }
+  if (c_.quantity->text().trimmed().isEmpty() || c_.price->text().trimmed().isEmpty()) return;
+  const std::optional<QString> total = money::lineTotal(c_.price->text(), c_.quantity->text());
+  if (!total) return;
+  c_.total->setText(*total);
+  if (!isReturnMode()) c_.paid->setText(c_.total->text());
+}
+
+void EntryPanel::quantityOrPriceLeft() {
+  if (quiet()) return;
+  if (const std::optional<QString> total = money::lineTotal(c_.price->text(), c_.quantity->text()))
+    c_.total->setText(*total);
+}
+
+void EntryPanel::totalChanged() {
+  if (quiet() || applyingOffset_) return;
+  if (isReturnMode() && f_.autoOffsetDebt) {
+    applyOffset();
+    return;
+  }
+  c_.paid->setText(c_.total->text());
+  c_.owedLabel->setText(QStringLiteral("0"));
+  if (!c_.total->text().trimmed().isEmpty()) refreshDebtText();
+}
+
+void EntryPanel::paidChanged() {
+  if (quiet()) return;
+  if (c_.total->text().trimmed().isEmpty() || c_.paid->text().trimmed().isEmpty()) return;
+  const std::optional<QString> owed = trade::LineOwedAmount(money::normaliseDecimalPoint(c_.total->text()),
+                                                            money::normaliseDecimalPoint(c_.paid->text()));
+  if (owed) c_.owedLabel->setText(*owed);
+  refreshDebtText();
+}
+
+void EntryPanel::refreshDebtText() {
+  if (c_.partner->currentText().trimmed().isEmpty())
+    c_.debtLabel->clear();
+  else
+    showDebt();
+}
+
+QString EntryPanel::owedText() const {
+  const std::optional<QString> owed = trade::LineOwedAmount(money::normaliseDecimalPoint(c_.total->text()),
+                                                            money::normaliseDecimalPoint(c_.paid->text()));
+  return owed ? *owed : c_.owedLabel->text();
+}
+
+// ---- debts and the offset of returns --------------------------------------------------
+
+void EntryPanel::applyOffset() { applyOffset(f_.partnerOwedAfter); }
+
+void EntryPanel::applyOffset(double debt) {
+  const trade::OffsetAmounts a = trade::DebtOffset(c_.total->text(), debt);
+  applyingOffset_ = true;
+  c_.total->setText(a.total);
+  c_.paid->setText(a.paid);
+  applyingOffset_ = false;
+  c_.owedLabel->setText(a.owed);
+  c_.offsetButton->setText(kNoOffset);
+  refreshDebtText();
+}
+
+void EntryPanel::offsetClicked() {
+  if (c_.offsetButton->text() == kNoOffset) {
+    const trade::OffsetAmounts a = trade::NoDebtOffset(c_.total->text());
+    applyingOffset_ = true;
+    c_.paid->setText(a.paid);
+    applyingOffset_ = false;
+    c_.owedLabel->setText(a.owed);
+    c_.offsetButton->setText(kOffset);
+    refreshDebtText();
+  } else {
+    applyOffset();
+  }
+}
+
+void EntryPanel::showDebt() {
+  f_.partnerOwedAfter = money::round6(f_.partnerOwedAfter);
+  c_.debtLabel->setText(
+      trade::DebtText(words_.direction, isReturnMode(), c_.owedLabel->text(), f_.partnerOwed));
+  c_.offsetButton->setVisible(isReturnMode());
+}
+
+void EntryPanel::showDebtOfRow(double rowOwed) {
+  const trade::RowDebtText r =
+      trade::DebtTextOfRow(words_.direction, rowOwed, c_.owedLabel->text(), f_.partnerOwedAfter);
+  f_.partnerOwed = r.total;
+  c_.debtLabel->setText(r.text);
+  c_.offsetButton->setVisible(r.offsetButtonVisible);
+}
+
+void EntryPanel::setPartnerRed(bool red) {
+  setColour(c_.partner, red);
+  if (c_.partner->lineEdit()) setColour(c_.partner->lineEdit(), red);
+}
+
+void EntryPanel::clearPartner() {
+  c_.partner->setEditText(QString());
+  f_.partnerOwedAfter = 0;
+  f_.partnerOwed = 0;
+  setPartnerRed(false);
+}
+
+void EntryPanel::partnerChanged() {
+  if (quiet()) return;
+  const QString name = c_.partner->currentText().trimmed();
+  if (c_.partner->typedByUser()) {
+    const QStringList found = partnerNamesLike(x_.conn, words_.partnerType, name);
+    c_.partner->showMatches(found);
+    if (found.isEmpty()) {
+      // A new name: no price and no debt are looked up, and none of another partner stays.
+      setPartnerRed(false);
+      f_.partnerOwedAfter = 0;
+      f_.partnerOwed = 0;
+      c_.debtLabel->clear();
+      return;
+    }
+  }
+  const trade::ProductKey key = h_.product();
+  if (!key.code.trimmed().isEmpty()) {
+    if (const std::optional<QString> price =
+            trade::DefaultUnitPrice(x_.conn, words_.direction, key.code, key.spec, name))
+      c_.price->setText(*price);
+  }
+  setPartnerRed(false);
+  f_.partnerOwedAfter = 0;
+  c_.debtLabel->clear();
+  if (name.isEmpty()) {
+    f_.partnerOwed = 0;
+    return;
+  }
+  const double debt = trade::PartnerDebt(x_.conn, words_.direction, name);
+  f_.partnerOwedAfter = debt;
+  f_.partnerOwed = debt;
+  if (money::compare6(debt, 0) != 0) {
+    c_.debtLabel->setText(trade::PartnerDebtText(words_.direction, debt));
+    setPartnerRed(true);
+    if (isReturnMode()) {
+      c_.offsetButton->show();
+      if (f_.autoOffsetDebt) applyOffset();
+    }
+  } else if (isReturnMode()) {
+    c_.offsetButton->hide();
+    c_.paid->setText(c_.total->text());
+  }
+}
+
+void EntryPanel::partnerDropDown() {
+  if (!c_.partner->listFiltered) return;
+  c_.partner->listFiltered = false;
+  fillPartners();
+}
+
+void EntryPanel::clearAmounts() {
+  quiet_ = true;
+  c_.price->clear();
+  c_.total->clear();
+  c_.paid->clear();
+  c_.owedLabel->clear();
+  quiet_ = false;
+}
+
+// ---- stock ---------------------------------------------------------------------------
+
+void EntryPanel::computeStock() {
+  if (!c_.showStock->isChecked()) return;
+  const trade::ProductKey key = h_.product();
+  const QString value = key.code.trimmed().isEmpty()
+                            ? QString()
+                            : trade::StockOnHand(x_.conn, key.code, key.spec, c_.warehouse->currentText());
+  f_.stock = value.trimmed();
+  const trade::StockLabel label = trade::stockLabel(words_.direction, f_.stock);
+  c_.stockLabel->setText(label.text);
+  setColour(c_.stockLabel, label.red);
+}
+
+void EntryPanel::warehouseChanged() {
+  if (!h_.product().code.trimmed().isEmpty()) computeStock();
+}
+
+void EntryPanel::proposePrice(bool emptyWhenNone) {
+  const trade::ProductKey key = h_.product();
+  if (key.code.trimmed().isEmpty()) return;
+  const std::optional<QString> price =
+      trade::DefaultUnitPrice(x_.conn, words_.direction, key.code, key.spec, c_.partner->currentText());
+  if (price || emptyWhenNone) c_.price->setText(price.value_or(QString()));
+}
+
+void EntryPanel::showStockClicked() {
+  if (c_.showStock->isChecked())
+    computeStock();
+  else
+    c_.stockLabel->clear();
+}
+
+// ---- checks --------------------------------------------------------------------------
+
+bool EntryPanel::runChecks(const std::vector<Check>& checks, const std::optional<StoredLine>& row) {
+  for (Check c : checks)
+    if (!check(c, row)) return false;
+  return true;
+}
+
+bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
+  QWidget* w = x_.window;
+  const int mode = f_.mode;
+  switch (which) {
+    case Check::ReturnDebtLimit: {
+      if (!isReturnMode()) return true;
+      const QString partner = c_.partner->currentText().trimmed();
+      const double debt = money::round6(trade::PartnerDebt(x_.conn, words_.direction, partner));
+      f_.partnerOwed = debt;
+      // The changed row's own offset counts only while it stays with the same partner.
+      const double own = row && row->partner.trimmed() == partner ? std::fabs(row->owed) : 0.0;
+      const std::optional<trade::OffsetRefusal> refusal =
+          trade::ReturnOffsetLimitCheck(words_.direction, c_.total->text(), owedText(), debt, own);
+      if (!refusal) return true;
+      msg::notice(w, refusal->message);
+      applyingOffset_ = true;
+      c_.paid->setText(refusal->corrected.paid);
+      applyingOffset_ = false;
+      c_.owedLabel->setText(refusal->corrected.owed);
+      refreshDebtText();
+      return false;
+    }
+    case Check::ReturnRowQuestion: {
+      if (mode != kGoodsMode || c_.quantityLabel->text() != words_.returns.quantity) return true;
+      if (!row) {
+        if (msg::ask(w, words_.returnRowQuestionOnAdd))
+          h_.enterReturnMode();
+        else
+          resetToGoods();
+      } else if (msg::ask(w, words_.returnRowQuestionOnEdit)) {
+        h_.enterReturnMode();
+      }
+      return false;
+    }
+    case Check::StockLimit: {
+      if (!f_.noNegativeStock || mode != words_.stockCheckedMode) return true;
+      const std::optional<qint64> q = scaledAmount(c_.quantity->text());
+      if (!q) return true;  // refused below as a required or a number
+      const trade::ProductKey key = h_.product().trimmed();
+      const QString warehouse = c_.warehouse->currentText().trimmed();
+      // The stock of this product now, whatever the display shows.
+      f_.stock = trade::StockOnHand(x_.conn, key.code, key.spec, warehouse);
+      if (!row) {
+        const std::optional<QString> refusal = trade::NoNegativeStockCheck(
+            money::normaliseDecimalPoint(c_.quantity->text()), f_.stock, words_.stockCheckKind);
+        if (!refusal) return true;
+        msg::notice(w, *refusal);
+        return false;
+      }
+      const qint64 s = money::scaled(f_.stock).value_or(0);
+      // The row's own quantity is free again only when it stays on the same product and
+      // warehouse.
+      const trade::ProductKey rowKey = row->key.trimmed();
+      const bool same =
+          rowKey.code == key.code && rowKey.spec == key.spec && row->warehouse.trimmed() == warehouse;
+      const qint64 own = same ? money::scaled(money::shown(std::fabs(row->quantity))).value_or(0) : 0;
+      if (*q <= s + own) return true;
+      msg::notice(w, kChangeMakesStockNegative);
+      return false;
+    }
+    case Check::FixedClerk: {
+      if (!x_.rights.FFixedHandler || c_.clerk->currentText().trimmed() == x_.userName()) return true;
+      msg::notice(w, words_.fixedClerkMessage(x_.userName()));
+      return false;
+    }
+    case Check::ProductRequired: {
+      const trade::ProductKey key = h_.product().trimmed();
+      for (const auto& [part, message] : words_.productRequired) {
+        const QString& value = part == EntryWords::ProductPart::Class  ? key.productClass
+                               : part == EntryWords::ProductPart::Name ? key.name
+                                                                       : key.code;
+        if (value.isEmpty()) {
+          msg::notice(w, message);
+          return false;
+        }
+      }
+      return true;
+    }
+    case Check::DateQuantityPrice: {
+      const std::pair<QString, QString> required[] = {{c_.date->text(), QStringLiteral("日期")},
+                                                      {c_.quantity->text(), QStringLiteral("数量")},
+                                                      {c_.price->text(), QStringLiteral("单价")}};
+      for (const auto& [text, what] : required) {
+        if (text.trimmed().isEmpty()) {
+          msg::notice(w, words_.required(mode, what));
+          return false;
+        }
+      }
+      return true;
+    }
+    case Check::PriceQuantityNumbers: {
+      if (!amount(c_.price->text())) {
+        msg::notice(w, words_.notANumber(mode, QStringLiteral("单价")));
+        return false;
+      }
+      if (!amount(c_.quantity->text())) {
+        msg::notice(w, words_.notANumber(mode, QStringLiteral("数量")));
+        return false;
+      }
+      return true;
+    }
+    case Check::FillTotal: {
+      if (c_.total->text().trimmed().isEmpty())
+        if (const std::optional<QString> t = money::lineTotal(c_.price->text(), c_.quantity->text()))
+          c_.total->setText(*t);
+      return true;
+    }
+    case Check::FillPaid: {
+      if (isReturnMode() || !c_.paid->text().trimmed().isEmpty()) return true;
+      if (c_.owedLabel->text().trimmed() == QStringLiteral("0")) {
+        c_.paid->setText(c_.total->text());
+        return true;
+      }
+      msg::notice(w, kPaidEmpty);
+      return false;
+    }
+    case Check::AmountNumbers: {
+      if (!amount(c_.total->text())) {
+        msg::notice(w, kTotalNotANumber);
+        return false;
+      }
+      // A return's paid amount (the amount paid back) is a number like any other.
+      if (!amount(c_.paid->text())) {
+        msg::notice(w, kPaidNotANumber);
+        return false;
+      }
+      return true;
+    }
+    case Check::PaidNotAboveTotal: {
+      if (*scaledAmount(c_.paid->text()) <= *scaledAmount(c_.total->text())) return true;
+      msg::notice(w, kPaidAboveTotal);
+      c_.paid->setFocus();
+      return false;
+    }
+    case Check::QuantityNotZero: {
+      // Any digit but 0 makes a quantity, however small.
+      const QString q = c_.quantity->text();
+      if (std::any_of(q.begin(), q.end(), [](QChar c) { return c >= u'1' && c <= u'9'; })) return true;
+      msg::notice(w, words_.zeroQuantity(mode));
+      c_.quantity->setFocus();
+      return false;
+    }
+    case Check::TextLengths: {
+      const QString message = tooLongText();
+      if (message.isEmpty()) return true;
+      msg::notice(w, message);
+      return false;
+    }
+    case Check::CodeClash: {
+      const trade::ProductKey key = h_.product().trimmed();
+      if (!codeUsedByOtherProduct(x_.conn, key.code, key.productClass, key.name,
+                                  row ? std::optional<qint64>(row->id) : std::nullopt))
+        return true;
+      msg::plain(w, kCodeClash);
+      h_.clearCode();
+      return false;
+    }
+  }
+  return true;
+}
+
+QString EntryPanel::tooLongText() const {
+  const trade::GoodsTable& t = trade::goodsTable(words_.direction);
+  const trade::ProductKey key = h_.product().trimmed();
+  const Captions& cap = words_.captions(f_.mode);
+  // Each text as it is stored, with the column it goes to and the name the panel gives it.
+  const struct {
+    QString table, column, field, text;
+  } texts[] = {
+      {t.table, QStringLiteral("商品大类"), QStringLiteral("商品大类"), key.productClass},
+      {t.table, QStringLiteral("商品名称"), QStringLiteral("商品名称"), key.name},
+      {t.table, QStringLiteral("商品规格"), QStringLiteral("商品规格"), key.spec},
+      {t.table, QStringLiteral("商品编码"), QStringLiteral("商品编码"), key.code},
+      {t.table, t.partner, words_.partnerKind, c_.partner->currentText().trimmed()},
+      {QStringLiteral("KhGHS"), QStringLiteral("Peocode"), words_.partnerKind,
+       c_.partner->currentText().trimmed()},
+      {t.table, t.clerk, cap.clerk, c_.clerk->currentText().trimmed()},
+      {t.table, QStringLiteral("仓库"), QStringLiteral("仓库"), c_.warehouse->currentText().trimmed()},
+      {t.table, QStringLiteral("备注"), QStringLiteral("备注"), c_.memo->toPlainText()},
+  };
+  for (const auto& x : texts) {
+    const QString message = fieldrules::lengthError(x_.conn, x.table, x.column, x.field, x.text);
+    if (!message.isEmpty()) return message;
+  }
+  return {};
+}
+
+EntryLine EntryPanel::gatherLine() const {
+  EntryLine line;
+  line.key = h_.product();
+  line.price = amount(c_.price->text()).value_or(0);
+  line.quantity = amount(c_.quantity->text()).value_or(0);
+  line.total = amount(c_.total->text()).value_or(0);
+  line.paid = amount(c_.paid->text()).value_or(0);
+  line.owed = money::value(owedText()).value_or(0);
+  line.clerk = c_.clerk->currentText();
+  line.date = words_.todayOnlyApplies && x_.rights.FTodayOnly ? QDate::currentDate() : c_.date->date();
+  line.warehouse = c_.warehouse->currentText();
+  line.partner = c_.partner->currentText();
+  line.memo = c_.memo->toPlainText();
+  return line;
+}
+
+// ---- writes ----------------------------------------------------------------------------
+
+void EntryPanel::add() {
+  if (!runChecks(words_.addChecks, std::nullopt)) return;
+  const EntryLine line = gatherLine();
+  const bool isReturn = isReturnMode();
+  try {
+    appendLine(x_.conn, words_.direction, line, isReturn, words_.partnerType);
+  } catch (const db::Error&) {
+    msg::notice(x_.window, kWriteFailed);
+    return;
+  }
+  if (x_.linesWritten) x_.linesWritten();
+  msg::notice(x_.window, words_.done(f_.mode));
+  f_.partnerOwedAfter =
+      isReturn ? money::round6(f_.partnerOwed - money::round6(line.owed)) : f_.partnerOwed + line.owed;
+  f_.partnerOwed = f_.partnerOwedAfter;
+  if (recordlists::RecordList* l = list()) l->reopen();
+  resetAfterWrite(false);
+  c_.deleteButton->setEnabled(false);
+  c_.editButton->setEnabled(false);
+}
+
+void EntryPanel::change() {
+  if (x_.rights.FNoEdit) {
+    c_.editButton->setEnabled(false);
+    msg::notice(x_.window, kNoEditRight);
+    return;
+  }
+  db::Query* q = c_.grid ? c_.grid->query() : nullptr;
+  if (!q || !f_.chosen.locateIn(*q)) {
+    msg::notice(x_.window, kNoRow);
+    return;
+  }
+  const qint64 id = f_.chosen.key().toLongLong();
+  const std::optional<StoredLine> row = readLine(x_.conn, words_.direction, id);
+  if (!row) {
+    msg::notice(x_.window, kWriteFailed);
+    return;
+  }
+  if (!runChecks(words_.editChecks, row)) return;
+  const EntryLine line = gatherLine();
+  try {
+    changeLine(x_.conn, words_.direction, id, line, isReturnMode(), words_.partnerType,
+               words_.partnerOfChangeGetsWarehouse ? line.warehouse : QString());
+  } catch (const db::Error&) {
+    msg::notice(x_.window, kWriteFailed);
+    return;
+  }
+  if (x_.linesWritten) x_.linesWritten();
+  if (isReturnMode() && h_.reinitialise) {
+    h_.reinitialise();
+    applyCaptions(CaptionSet::Return);  // the initialisation puts the goods words on the amounts
+  } else if (recordlists::RecordList* l = list()) {
+    l->reopen();
+  }
+  // The changed line stays the chosen one, with the list on it.
+  f_.chosen.chooseKey(id);
+  f_.chosen.locateIn(*q);
+  msg::notice(x_.window, kChanged);
+  resetAfterWrite(words_.resetsEmptyPartner);
+  c_.deleteButton->setEnabled(true);
+  c_.editButton->setEnabled(true);
+}
+
+void EntryPanel::remove() {
+  if (x_.rights.FNoEdit) {
+    c_.deleteButton->setEnabled(false);
+    msg::notice(x_.window, kNoEditRight);
+    return;
+  }
+  db::Query* q = c_.grid ? c_.grid->query() : nullptr;
+  if (!q || !f_.chosen.locateIn(*q)) {
+    msg::notice(x_.window, kNoRow);
+    return;
+  }
+  if (rowdeletion::askAndDeleteChosen(x_.window, *q, c_.grid) != rowdeletion::Outcome::Deleted) return;
+  if (x_.linesWritten) x_.linesWritten();
+  msg::notice(x_.window, words_.deleteDone);
+  c_.debtLabel->clear();
+  // The panel still shows a line that is gone: nothing may be changed or deleted through
+  // it until another row is clicked.
+  f_.chosen.forget();
+  c_.deleteButton->setEnabled(false);
+  c_.editButton->setEnabled(false);
+}
+
+void EntryPanel::rowClicked() {
+  db::Query* q = c_.grid ? c_.grid->query() : nullptr;
+  if (!q || q->isEmpty() || q->recNo() < 0 || q->fieldIndex(QStringLiteral("id")) < 0) return;
+  const qint64 id = q->field(QStringLiteral("id")).asInteger();
+  const std::optional<StoredLine> line = readLine(x_.conn, words_.direction, id);
+  if (!line) return;
+  f_.loadingRow = true;
+  if (!line->key.code.isEmpty()) h_.showProductOfLine(*line);
+  setComboText(c_.warehouse, line->warehouse);
+  c_.partner->setEditText(line->partner);
+  c_.partner->listFiltered = true;
+  const trade::LineAmounts shown =
+      trade::shownLine({line->quantity, line->price, line->total, line->paid, line->owed});
+  c_.price->setText(money::shown(shown.unitPrice));
+  c_.quantity->setText(money::shown(shown.quantity));
+  c_.total->setText(money::shown(shown.total));
+  c_.paid->setText(money::shown(shown.paid));
+  c_.owedLabel->setText(money::shown(shown.owed));
+  if (!isReturnMode()) applyCaptions(line->isReturn() ? CaptionSet::ReturnRow : CaptionSet::Goods);
+  setComboText(c_.clerk, line->clerk);
+  c_.date->setDate(line->date.isValid() ? line->date : QDate::currentDate());
+  c_.memo->setPlainText(line->memo);
+  computeStock();
+  f_.chosen.chooseKey(id);
+  if (!line->partner.trimmed().isEmpty()) {
+    f_.partnerOwedAfter = money::round6(trade::PartnerDebt(x_.conn, words_.direction, line->partner, id));
+    showDebtOfRow(line->owed);
+  } else {
+    c_.debtLabel->clear();
+  }
+  if (isReturnMode())
+    c_.offsetButton->setText(c_.owedLabel->text() != QStringLiteral("0") ? kNoOffset : kOffset);
+  c_.deleteButton->setEnabled(true);
+  c_.editButton->setEnabled(true);
+  f_.loadingRow = false;
+}
+
+// ---- resets ------------------------------------------------------------------------------
+
+void EntryPanel::resetAfterWrite(bool emptyPartner) {
+  quiet_ = true;
+  h_.clearProduct();
+  c_.price->clear();
+  c_.total->clear();
+  c_.paid->clear();
+  c_.memo->clear();
+  c_.quantity->setText(QStringLiteral("1"));
+  c_.date->setDate(QDate::currentDate());
+  c_.owedLabel->setText(words_.owedAfterReset);
+  c_.debtLabel->clear();
+  if (emptyPartner) clearPartner();
+  quiet_ = false;
+  if (c_.findPanel) c_.findPanel->hide();
+  if (c_.sheet && c_.sheet->isEnabled() && h_.firstField)
+    if (QWidget* first = h_.firstField()) first->setFocus();
+}
+
+void EntryPanel::resetToGoods() {
+  resetAfterWrite(words_.resetsEmptyPartner);
+  c_.owedLabel->setText(QStringLiteral("0"));
+  c_.stockLabel->setText(QStringLiteral("0"));
+  applyCaptions(CaptionSet::Goods);
+}
+
+// ---- quick adds ---------------------------------------------------------------------------
+
+void EntryPanel::addPartner() {
+  TFrmWLDW* dialog = x_.partnerDialog();
+  dialog->setWindowTitle(QStringLiteral("新添") + words_.partnerKind);
+  dialog->FPartnerType = int(words_.partnerType);
+  dialog->FUserName = x_.userName();
+  dialog->FPartnerKind = words_.partnerKind;
+  if (dialog->exec() != 1) return;
+  if (x_.partnerAdded) x_.partnerAdded();
+  c_.partner->setEditText(dialog->EdPeoName->text().trimmed());
+  try {
+    fillPartners();
+  } catch (const db::Error&) {
+    msg::notice(x_.window, kWriteFailed);
+  }
+}
+
+void EntryPanel::addWarehouse() {
+  fillWarehouses(
+      addWarehouseThroughDialog(*x_.warehouseDialog(), x_.conn, x_.window, c_.warehouse->currentText()));
+  if (x_.warehouseAdded) x_.warehouseAdded();
+  computeStock();
+}
+
+}  // namespace entry

@@ -1,0 +1,216 @@
+#pragma once
+// The logic the purchase and the sales entry panel share: quantities, prices and totals,
+// the owed amount and the partner's debt, the offset of returns, the stock display, the
+// checks of an add and a change in the side's order with their messages, the writes,
+// deleting, loading a clicked list row, and the quick adds of a partner and a warehouse.
+// The entry sheet (goods/ui/entrysheet) builds each panel's controls and hands them in with
+// the side's words (goods/entrywords.h); the product boxes, which differ in kind, stay
+// with the sheet and are reached through the hooks.
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "core/rights.h"
+#include "goods/entrystore.h"
+#include "goods/entrywords.h"
+#include "widgets/chosenrow.h"
+
+class EntryCombo;
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+class TFrmWLDW;
+class TFrmckgl;
+class TIniSettings;
+
+namespace grid {
+class DBGridEh;
+}
+namespace recordlists {
+class RecordList;
+}
+
+namespace entry {
+
+struct EntryControls {
+  QGroupBox* groupBox = nullptr;
+  QLabel* priceLabel = nullptr;
+  QLabel* quantityLabel = nullptr;
+  QLabel* dateLabel = nullptr;
+  QLabel* clerkLabel = nullptr;
+  QPointer<QLabel> searchClerkLabel;  // the find panel's clerk label, when there is one
+  QLabel* paidLabel = nullptr;
+  QLabel* owedCaption = nullptr;
+  QLineEdit* quantity = nullptr;
+  QLineEdit* price = nullptr;
+  QLineEdit* total = nullptr;
+  QLineEdit* paid = nullptr;
+  QComboBox* warehouse = nullptr;
+  EntryCombo* partner = nullptr;
+  QDateEdit* date = nullptr;
+  QComboBox* clerk = nullptr;
+  QPlainTextEdit* memo = nullptr;
+  QLabel* owedLabel = nullptr;
+  QLabel* debtLabel = nullptr;
+  QLabel* stockLabel = nullptr;
+  QCheckBox* showStock = nullptr;
+  QPushButton* offsetButton = nullptr;
+  QAbstractButton* deleteButton = nullptr;
+  QAbstractButton* editButton = nullptr;
+  grid::DBGridEh* grid = nullptr;
+  QWidget* sheet = nullptr;
+  QWidget* findPanel = nullptr;
+};
+
+// The fields of the entry sheet the panel reads and writes.
+struct EntryFields {
+  int& mode;                 // FPurchaseMode / FSalesMode
+  QString& stock;            // FPurchaseStock / FSalesStock
+  bool& noNegativeStock;     // FNoNegativeStock
+  bool& autoOffsetDebt;      // FAutoOffsetDebt
+  double& partnerOwedAfter;  // FPartnerOwedAfter
+  double& partnerOwed;       // FPartnerOwed
+  ChosenRow& chosen;         // FSelectedId: the list row 修改 and 删除 act on
+  bool& loadingRow;          // FLoadingRow
+};
+
+// What the panel needs from the sheet around it.
+struct EntryContext {
+  db::Connection& conn;
+  TIniSettings& settings;
+  const UserRights& rights;
+  std::function<QString()> userName;
+  QWidget* window;  // parent of the message boxes
+  std::function<TFrmWLDW*()> partnerDialog;
+  std::function<TFrmckgl*()> warehouseDialog;
+  std::function<recordlists::RecordList*()> list;
+  // Run after the panel wrote goods lines (with any partner they add), and after it
+  // added a partner or a warehouse.
+  std::function<void()> linesWritten;
+  std::function<void()> partnerAdded;
+  std::function<void()> warehouseAdded;
+};
+
+struct EntryHooks {
+  // The product on the panel, as typed.
+  std::function<trade::ProductKey()> product;
+  // Empties the product boxes (and the find panel's, on the purchase side).
+  std::function<void()> clearProduct;
+  // Empties the code after a code clash.
+  std::function<void()> clearCode;
+  // Puts the product of a clicked line into the product boxes.
+  std::function<void(const StoredLine&)> showProductOfLine;
+  // The return menu item of the side (采购退货 / 销售退货).
+  std::function<void()> enterReturnMode;
+  // cgsheetinit / xssheetinit.
+  std::function<void()> reinitialise;
+  // The field focused after a write.
+  std::function<QWidget*()> firstField;
+  // The product fields, in the order Enter moves through them.
+  std::vector<QWidget*> productFields;
+};
+
+// Which captions the panel shows.
+enum class CaptionSet { Goods, Return, ReturnRow };
+
+class EntryPanel : public QObject {
+  Q_OBJECT
+ public:
+  EntryPanel(const EntryWords& words, EntryControls controls, EntryFields fields, EntryContext context,
+             EntryHooks hooks, QObject* parent = nullptr);
+
+  const EntryWords& words() const { return words_; }
+  const EntryControls& controls() const { return c_; }
+  bool isReturnMode() const { return f_.mode == kReturnMode; }
+  // FPurchaseMode / FSalesMode, and the mode of the side's record list.
+  void setMode(int mode);
+  // `amountWords`: the paid and owed captions too.
+  void applyCaptions(CaptionSet set, bool amountWords = true);
+
+  // The part of cgsheetinit / xssheetinit both sides share: the offset button hidden, the
+  // two switches read, the warehouse (default preselected), partner and clerk lists.
+  void initialise();
+  void fillWarehouses(const QString& chosen);
+  void fillPartners();
+
+  // Field handlers.
+  void quantityOrPriceChanged(QLineEdit* changed);
+  void quantityOrPriceLeft();
+  void totalChanged();
+  void paidChanged();
+  void partnerChanged();
+  void partnerDropDown();
+  void showStockClicked();
+  void offsetClicked();
+  // Price, total, paid and the owed label emptied, without the handlers of those fields.
+  void clearAmounts();
+  // The stock of the product on the panel, while 显示库存 is ticked.
+  void computeStock();
+  // Another warehouse: the stock again, once a code is given.
+  void warehouseChanged();
+  // The partner's default unit price of the product into the price field, once a code is
+  // given; `emptyWhenNone`: no price found empties the field, else it keeps its text.
+  void proposePrice(bool emptyWhenNone);
+
+  // ApplySupplierDebtOffset / ApplyCustomerDebtOffset with FPartnerOwedAfter, or with
+  // another debt.
+  void applyOffset();
+  void applyOffset(double debt);
+  // ShowSupplierDebt / ShowCustomerDebt.
+  void showDebt();
+  // The debt text after the owed amount changed: ShowSupplierDebt while a partner is
+  // chosen, else nothing.
+  void refreshDebtText();
+  // ShowSupplierDebtOfRow / ShowCustomerDebtOfRow.
+  void showDebtOfRow(double rowOwed);
+
+  // 增加, 修改, 删除 and the click on a list row.
+  void add();
+  void change();
+  void remove();
+  void rowClicked();
+
+  // 新添供货商 / 新添客户 and 新添仓库.
+  void addPartner();
+  void addWarehouse();
+
+  // The panel after a write: product, amounts and memo emptied, quantity 1, date today.
+  void resetAfterWrite(bool emptyPartner);
+  // The "no" to the return-row question of an add: back to goods mode.
+  void resetToGoods();
+  // Empties the partner and forgets its debt.
+  void clearPartner();
+
+ private:
+  bool runChecks(const std::vector<Check>& checks, const std::optional<StoredLine>& row);
+  bool check(Check c, const std::optional<StoredLine>& row);
+  EntryLine gatherLine() const;
+  // The message of the first text of the panel longer than its column, or nothing.
+  QString tooLongText() const;
+  QString owedText() const;
+  void setPartnerRed(bool red);
+  recordlists::RecordList* list() const { return x_.list ? x_.list() : nullptr; }
+  bool quiet() const { return f_.loadingRow || quiet_; }
+
+  const EntryWords& words_;
+  EntryControls c_;
+  EntryFields f_;
+  EntryContext x_;
+  EntryHooks h_;
+  bool quiet_ = false;           // the panel is being reset: the field handlers wait
+  bool applyingOffset_ = false;  // the offset writes total and paid itself
+};
+
+// A typed amount: digits with one point (full-width points taken as the point); nothing
+// for any other text.
+std::optional<double> amount(const QString& text);
+
+}  // namespace entry

@@ -1,0 +1,312 @@
+#include "goods/ui/findpanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/partners.h"
+#include "core/periodchoice.h"
+#include "core/rights.h"
+#include "platform/db/query.h"
+#include "platform/db/yearlist.h"
+#include "platform/ui/radiogroup.h"
+#include "platform/widgets/comboitems.h"
+
+namespace recordlists {
+
+using comboitems::setItems;
+
+namespace {
+
+template <typename W>
+W* named(QWidget* parent, const char* purchaseName, const char* salesName, bool purchase) {
+  auto* w = new W(parent);
+  w->setObjectName(QString::fromLatin1(purchase ? purchaseName : salesName));
+  return w;
+}
+
+QComboBox* editableBox(QWidget* parent, const char* p, const char* s, bool purchase) {
+  auto* box = named<QComboBox>(parent, p, s, purchase);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  return box;
+}
+
+}  // namespace
+
+TFindPanel::TFindPanel(RecordList& list, db::Connection& conn, QWidget* parent)
+    : QFrame(parent), list_(list), conn_(conn), purchase_(list.side() == Side::Purchase) {
+  setObjectName(purchase_ ? QStringLiteral("Panel_find1") : QStringLiteral("Panel_find"));
+  setFrameShape(QFrame::StyledPanel);
+  setAutoFillBackground(true);
+  build();
+  list_.controls().findPanel = this;
+  hide();
+}
+
+void TFindPanel::build() {
+  const bool p = purchase_;
+  auto* productGroup = new QGroupBox(QStringLiteral("按商品内容查询"), this);
+  productClass = editableBox(productGroup, "Com_productClass1", "Com_productClass2", p);
+  productName = editableBox(productGroup, "Com_product1", "Com_product2", p);
+  productSpec = editableBox(productGroup, "Com_model1", "Com_model2", p);
+  productCode = editableBox(productGroup, "Com_number1", "Com_number2", p);
+  auto* productLayout = new QGridLayout(productGroup);
+  const std::pair<const char*, QWidget*> productRows[] = {{"商品大类", productClass},
+                                                          {"商品名称", productName},
+                                                          {"规格(型号颜色)", productSpec},
+                                                          {"商品编码", productCode}};
+  int r = 0;
+  for (const auto& [caption, w] : productRows) {
+    productLayout->addWidget(new QLabel(QString::fromUtf8(caption), productGroup), r, 0);
+    productLayout->addWidget(w, r++, 1);
+  }
+  cascade =
+      new cascade::ProductCascade(conn_, {productClass, productName, productSpec, productCode},
+                                  {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
+
+  documentNumber = named<QLineEdit>(this, "edcgdjh", "EDDJH", p);
+  partner = editableBox(this, "Com_Ghs1", "Com_Kh1", p);
+  clerk = editableBox(this, "Com_jhr1", "Com_chr1", p);
+  note = named<QPlainTextEdit>(this, "BZCG", "BZXS", p);
+  note->setMaximumHeight(48);
+  warehouse = editableBox(this, "Com_ck1", "Com_xck1", p);
+  owedOnly = named<QCheckBox>(this, "RBCGQK", "RBQK", p);
+  owedOnly->setText(QStringLiteral("查询尚未付清货款的欠款记录"));
+
+  auto* fields = new QGridLayout;
+  const std::pair<QString, QWidget*> fieldRows[] = {
+      {QStringLiteral("单据号"), documentNumber},
+      {p ? QStringLiteral("供货商") : QStringLiteral("客户"), partner},
+      {p ? QStringLiteral("进货人") : QStringLiteral("出货人"), clerk},
+      {QStringLiteral("备注"), note},
+      {QStringLiteral("仓库"), warehouse}};
+  r = 0;
+  for (const auto& [caption, w] : fieldRows) {
+    fields->addWidget(new QLabel(caption, this), r, 0);
+    fields->addWidget(w, r++, 1);
+  }
+  fields->addWidget(owedOnly, r, 0, 1, 2);
+
+  auto* timeGroup = new QGroupBox(QStringLiteral("按时间查询"), this);
+  timeChoice = new RadioGroup(QString(), periodChoiceItems(), 5, timeGroup);
+  timeChoice->setObjectName(p ? QStringLiteral("RB_SeltimeType1") : QStringLiteral("RB_SeltimeType"));
+  requiredLabel = new QLabel(p ? QStringLiteral("请选择(必填)") : QStringLiteral("请选择"), timeGroup);
+  day = named<QDateEdit>(timeGroup, "com_selday1", "com_selday", p);
+  day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  day->setCalendarPopup(true);
+  monthOrYear = editableBox(timeGroup, "com_seltime1", "com_seltime", p);
+  yearPanel = named<QWidget>(timeGroup, "cgpansely", "xspansely", p);
+  year = editableBox(yearPanel, "cgcbbcomyear", "xscbbcomyear", p);
+  auto* yearLayout = new QHBoxLayout(yearPanel);
+  yearLayout->setContentsMargins(0, 0, 0, 0);
+  yearLayout->addWidget(new QLabel(QStringLiteral("月"), yearPanel));
+  yearLayout->addWidget(year);
+  yearLayout->addWidget(new QLabel(QStringLiteral("年"), yearPanel));
+  rangePanel = named<QWidget>(timeGroup, "PnlAsjdCxJH", "PnlAsjdCxCH", p);
+  from = named<QDateEdit>(rangePanel, "DateEditFromJH", "DateEditFromCH", p);
+  to = named<QDateEdit>(rangePanel, "DateEditToJH", "DateEditToCH", p);
+  for (QDateEdit* d : {from, to}) {
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+  }
+  to->setDate(list_.today());
+  auto* rangeLayout = new QHBoxLayout(rangePanel);
+  rangeLayout->setContentsMargins(0, 0, 0, 0);
+  rangeLayout->addWidget(new QLabel(QStringLiteral("从"), rangePanel));
+  rangeLayout->addWidget(from);
+  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), rangePanel));
+  rangeLayout->addWidget(to);
+  auto* pickers = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{requiredLabel, day, monthOrYear, yearPanel, rangePanel})
+    pickers->addWidget(w);
+  auto* timeLayout = new QVBoxLayout(timeGroup);
+  timeLayout->addWidget(timeChoice);
+  timeLayout->addLayout(pickers);
+
+  searchButton = named<QPushButton>(this, "But_find1", "But_find", p);
+  searchButton->setText(QStringLiteral("查询(F5)"));
+  cancelButton = named<QPushButton>(this, "spSkinButton1", "But_findcancel", p);
+  cancelButton->setText(QStringLiteral("取消(ESC)"));
+  allButton = named<QPushButton>(this, "sbcgall", "spSkinButton5", p);
+  allButton->setText(QStringLiteral("全部记录(F6)"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton* b : {searchButton, allButton, cancelButton}) buttons->addWidget(b);
+
+  auto* hint = new QLabel(
+      p ? QStringLiteral(
+              "温馨提示：查询某供货商的进货记录，先按时间查询选择“所有时间”，再从“供货商”下拉框中选择要查的供"
+              "货商，"
+              "按“查询”按钮即可，查询该供货商一月或一年的进货记录，则将时间改成按月查询或按年查询即可")
+        : QStringLiteral(
+              "温馨提示：查询某客户的消费记录，先按时间查询选择“所有时间”，再从“客户”下拉框中选择要查的客户，"
+              "按“查询”按钮即可，查询该客户一月或一年的消费记录，则将时间改成按月查询或按年查询即可"),
+      this);
+  hint->setWordWrap(true);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(productGroup);
+  top->addLayout(fields);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(timeGroup);
+  layout->addLayout(buttons);
+  layout->addWidget(hint);
+
+  connect(timeChoice, &RadioGroup::clicked, this, &TFindPanel::timeChoiceClicked);
+  connect(searchButton, &QPushButton::clicked, this, &TFindPanel::searchClicked);
+  connect(cancelButton, &QPushButton::clicked, this, &TFindPanel::cancelClicked);
+  connect(allButton, &QPushButton::clicked, this, &TFindPanel::allRecordsClicked);
+
+  // The key map: F5 searches, F6 loads all records, Esc cancels. The note keeps the
+  // entry panel's keys.
+  QList<QWidget*> keyed{day,         monthOrYear,  year,         from,           to,      productClass,
+                        productName, productSpec,  productCode,  documentNumber, partner, clerk,
+                        warehouse,   searchButton, cancelButton, allButton};
+  if (!p) keyed << owedOnly;
+  for (QWidget* w : keyed) w->installEventFilter(this);
+
+  timeChoice->setItemIndex(0);
+}
+
+bool TFindPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_F5:
+        searchClicked();
+        return true;
+      case Qt::Key_F6:
+        allRecordsClicked();
+        return true;
+      case Qt::Key_Escape:
+        cancelClicked();
+        return true;
+      default:
+        break;
+    }
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void TFindPanel::openPanel() {
+  if (isVisible()) return;
+  setItems(warehouse, warehouses::searchList(conn_), warehouses::kAll);
+  if (!purchase_) documentNumber->clear();
+  setItems(productClass,
+           conn_.textColumn(
+               purchase_ ? QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类")
+                         : QStringLiteral("SELECT 商品大类 FROM yprk WHERE 商品大类 <> '下拉选择商品' "
+                                          "GROUP BY 商品大类 ORDER BY 商品大类"),
+               {}, db::Connection::Blanks::Skip),
+           productClass->currentText());
+  setItems(partner,
+           conn_.textColumn(purchase_ ? QStringLiteral("SELECT peocode FROM khghs WHERE peotype = '2' UNION "
+                                                       "SELECT 供货商 FROM yprk GROUP BY 供货商 ORDER BY 1")
+                                      : QStringLiteral("SELECT peocode FROM khghs WHERE peotype = '1' UNION "
+                                                       "SELECT 客户 FROM ypck GROUP BY 客户 ORDER BY 1"),
+                            {}, db::Connection::Blanks::Skip),
+           partner->currentText());
+  QStringList clerks{kSuperUserName};
+  clerks << conn_.textColumn(QStringLiteral("SELECT userName FROM userinfo"), {},
+                             db::Connection::Blanks::Skip);
+  const QString own = list_.ownClerk();
+  setItems(clerk, clerks, own.isEmpty() ? clerk->currentText() : own);
+  clerk->setEnabled(own.isEmpty());
+  show();
+  raise();
+  searchButton->setFocus();
+}
+
+QStringList TFindPanel::yearsOf(bool bothTables) {
+  // Walked through the date indexes, one seek per year, instead of a pass over the lines.
+  const db::DateColumn out{QStringLiteral("ypck"), QStringLiteral("出库日期")};
+  const db::DateColumn in{QStringLiteral("yprk"), QStringLiteral("入库日期")};
+  QList<db::DateColumn> dates{purchase_ ? in : out};
+  if (bothTables) dates = {out, in};
+  QStringList years;
+  for (int year : db::distinctYears(conn_, dates)) years << QString::number(year);
+  return years;
+}
+
+void TFindPanel::timeChoiceClicked() {
+  const QDate today = list_.today();
+  const auto kind = period::Kind(timeChoice->itemIndex());
+  requiredLabel->setVisible(kind != period::Kind::All);
+  day->setVisible(kind == period::Kind::Day);
+  monthOrYear->setVisible(kind == period::Kind::Month || kind == period::Kind::Year);
+  yearPanel->setVisible(kind == period::Kind::Month);
+  rangePanel->setVisible(kind == period::Kind::Range);
+  switch (kind) {
+    case period::Kind::Day:
+      day->setDate(today);
+      break;
+    case period::Kind::Month: {
+      QStringList months;
+      for (int m = 1; m <= 12; ++m) months << QString::number(m);
+      setItems(monthOrYear, months, QString::number(today.month()));
+      setItems(year, yearsOf(true), QString::number(today.year()));
+      break;
+    }
+    case period::Kind::Year:
+      setItems(monthOrYear, yearsOf(false), QString::number(today.year()));
+      break;
+    case period::Kind::Range:
+      from->setDate(today.addDays(-30));
+      break;
+    case period::Kind::All:
+      break;
+  }
+}
+
+SearchCriteria TFindPanel::criteria() const {
+  SearchCriteria c;
+  c.productClass = productClass->currentText();
+  c.name = productName->currentText();
+  c.spec = productSpec->currentText();
+  c.code = productCode->currentText();
+  c.documentNumber = documentNumber->text();
+  c.partner = partner->currentText();
+  c.clerk = clerk->currentText();
+  c.note = note->toPlainText();
+  c.warehouse = warehouse->currentText();
+  c.owedOnly = owedOnly->isChecked();
+  switch (period::Kind(timeChoice->itemIndex())) {
+    case period::Kind::Day:
+      c.period = period::Period::ofDay(day->date());
+      break;
+    case period::Kind::Month:
+      c.period = period::Period::ofMonthText(year->currentText(), monthOrYear->currentText());
+      break;
+    case period::Kind::Year:
+      c.period = period::Period::ofYearText(monthOrYear->currentText());
+      break;
+    case period::Kind::Range:
+      c.period = period::Period::ofRange(from->date(), to->date());
+      break;
+    default:
+      c.period = period::Period::allTime();
+      break;
+  }
+  return c;
+}
+
+void TFindPanel::searchClicked() { list_.search(criteria()); }
+
+void TFindPanel::cancelClicked() {
+  hide();
+  if (!purchase_ && list_.controls().sheet && list_.controls().sheet->isEnabled() && focusAfterCancel)
+    focusAfterCancel->setFocus();
+}
+
+void TFindPanel::allRecordsClicked() { list_.runRangeCommand(RangeCommand::All); }
+
+}  // namespace recordlists

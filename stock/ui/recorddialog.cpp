@@ -1,0 +1,33 @@
+#include "stock/ui/recorddialog.h"
+
+#include <QPushButton>
+
+#include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
+#include "widgets/messages.h"
+#include "widgets/rowdeletion.h"
+
+namespace recorddialog {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = named<QPushButton>(parent, name, caption);
+  b->setAutoDefault(false);
+  return b;
+}
+
+bool hasRowToDelete(QWidget* owner, const QString& selectedId, db::Query& rows) {
+  if (!selectedId.isEmpty() && !rows.isEmpty()) return true;
+  msg::notice(owner, QStringLiteral("当前表记录为空。"));
+  return false;
+}
+
+std::vector<db::Query::Bookmark> rowsToDelete(QWidget* owner, const QString& selectedId, db::Query& rows,
+                                              grid::DBGridEh& list) {
+  if (!hasRowToDelete(owner, selectedId, rows)) return {};
+  std::vector<db::Query::Bookmark> chosen = list.selectedBookmarks();
+  if (!msg::ask(owner, rowdeletion::question(chosen.size()))) return {};
+  if (chosen.empty()) chosen = {rows.bookmark()};
+  return chosen;
+}
+
+}  // namespace recorddialog

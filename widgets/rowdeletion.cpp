@@ -1,0 +1,45 @@
+#include "widgets/rowdeletion.h"
+
+#include <vector>
+
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/grid/dbgrideh.h"
+#include "widgets/messages.h"
+
+namespace rowdeletion {
+
+QString question(std::size_t rows) {
+  if (rows > 1) return QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows);
+  return QStringLiteral("您确定要删除这条记录吗？！");
+}
+
+namespace {
+
+Outcome deleteRows(QWidget* parent, db::Query& query, const std::vector<db::Query::Bookmark>& rows) {
+  try {
+    query.deleteRows(rows);
+  } catch (const db::Error&) {
+    msg::notice(parent, QStringLiteral("数据处理失败！"));
+    return Outcome::Failed;
+  }
+  return Outcome::Deleted;
+}
+
+}  // namespace
+
+Outcome askAndDelete(QWidget* parent, db::Query& query, grid::DBGridEh* grid) {
+  std::vector<db::Query::Bookmark> rows = grid->selectedBookmarks();
+  if (!msg::ask(parent, question(rows.size()))) return Outcome::Declined;
+  if (rows.empty()) rows = {query.bookmark()};
+  return deleteRows(parent, query, rows);
+}
+
+Outcome askAndDeleteChosen(QWidget* parent, db::Query& query, grid::DBGridEh* grid) {
+  std::vector<db::Query::Bookmark> rows = grid->selectedBookmarks();
+  if (rows.size() < 2) rows = {query.bookmark()};
+  if (!msg::ask(parent, question(rows.size()))) return Outcome::Declined;
+  return deleteRows(parent, query, rows);
+}
+
+}  // namespace rowdeletion
