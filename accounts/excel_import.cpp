@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "core/fieldrules.h"
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "goods/entrystore.h"
 #include "goods/fieldvalues.h"
@@ -418,7 +419,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   try {
     tx.emplace(conn);
   } catch (const db::Error&) {
-    return stopped(QStringLiteral("数据处理失败！"), gaugeMaximum);
+    return stopped(texts::kWriteFailed, gaugeMaximum);
   }
   auto undo = [&] {
     try {
@@ -668,7 +669,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
                       QLatin1Char(' ') + where + ':' + e.message() + QStringLiteral(",导入取消;"),
                       {}});
     out.kind = Outcome::Kind::Failed;
-    out.message = QStringLiteral("数据处理失败！") + where;
+    out.message = texts::kWriteFailed + where;
     return out;
   }
   out.kind = Outcome::Kind::Imported;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/messagetexts.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
@@ -11,7 +12,7 @@ namespace rowdeletion {
 
 QString question(std::size_t rows) {
   if (rows > 1) return QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows);
-  return QStringLiteral("您确定要删除这条记录吗？！");
+  return texts::kAskDelete;
 }
 
 namespace {
@@ -20,7 +21,7 @@ Outcome deleteRows(QWidget* parent, db::Query& query, const std::vector<db::Quer
   try {
     query.deleteRows(rows);
   } catch (const db::Error&) {
-    msg::notice(parent, QStringLiteral("数据处理失败！"));
+    msg::notice(parent, texts::kWriteFailed);
     return Outcome::Failed;
   }
   return Outcome::Deleted;

@@ -10,6 +10,7 @@
 
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
+#include "core/messagetexts.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
@@ -21,7 +22,6 @@ namespace {
 
 const QString kEmpty = QStringLiteral("短信内容不能为空！");
 const QString kNoRow = QStringLiteral("您尚未选中记录。");
-const QString kFailed = QStringLiteral("数据处理失败！");
 
 }  // namespace
 
@@ -126,11 +126,11 @@ void TFrmCYDX::btnaddClick() {
   try {
     sms::addStockText(conn_, text);
   } catch (const db::Error&) {
-    msg::notice(this, kFailed);
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   openTexts();
-  msg::notice(this, QStringLiteral("增加成功！"));
+  msg::notice(this, texts::kAdded);
 }
 
 void TFrmCYDX::btneditClick() {
@@ -150,11 +150,11 @@ void TFrmCYDX::btneditClick() {
   try {
     conn_.execute(QStringLiteral("update cydx set 短信内容 = ? where ID = ?"), {text, FSelectedId});
   } catch (const db::Error&) {
-    msg::notice(this, kFailed);
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   ADOQ.refresh();
-  msg::notice(this, QStringLiteral("修改成功！"));
+  msg::notice(this, texts::kChanged);
 }
 
 void TFrmCYDX::btndelClick() {
@@ -175,7 +175,7 @@ void TFrmCYDX::btndelClick() {
   FSelectedId = 0;
   btnedit->setEnabled(false);
   btndel->setEnabled(false);
-  msg::notice(this, QStringLiteral("删除记录成功！"));
+  msg::notice(this, texts::kDeleted);
 }
 
 void TFrmCYDX::btnselectClick() {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "core/messagetexts.h"
 #include "core/periodchoice.h"
 #include "core/reporttemplates.h"
 #include "core/ui/fpreview.h"
@@ -502,7 +503,7 @@ void TFrmDebtStats::DBhkjlCellClick() { FSelectedId.choose(ADOQhkjl); }
 void TFrmDebtStats::BTNSCHKJLClick() {
   if (FNoEdit) {
     BTNSCHKJL->setEnabled(false);
-    msg::notice(this, QStringLiteral("您无此权限。"));
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   // Only a row the user chose in this journal that it still shows.
@@ -524,7 +525,7 @@ void TFrmDebtStats::BTNSCHKJLClick() {
   try {
     debtstats::DeleteJournalRows(conn_, ids);
   } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   FSelectedId.forget();

@@ -13,6 +13,7 @@
 
 #include "accounts/excel_import.h"
 #include "accounts/ui/frmdrbg.h"
+#include "core/messagetexts.h"
 #include "platform/db/error.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/ui/oleexcel.h"
@@ -122,8 +123,7 @@ void TFrmDREXECEL::EXCELDEMOClick() {
   excel.StartExcel();
   excel.setVisible(true);
   excel.Title = {FImportKind};
-  if (!excel.ExportDataSet(ADOQACCESS))
-    msg::plain(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  if (!excel.ExportDataSet(ADOQACCESS)) msg::plain(this, texts::kExportFailed + excel.errorString());
 }
 
 void TFrmDREXECEL::BTDRBGClick() { FrmDRBG->showReports(true); }
@@ -151,7 +151,7 @@ void TFrmDREXECEL::BtDRExcClick() {
   }
   const auto t = excelimport::parseTemplate(conn_, FTemplateSQL);
   if (!t) {
-    msg::plain(this, QStringLiteral("数据处理失败！"));
+    msg::plain(this, texts::kWriteFailed);
     return;
   }
   excelimport::Options options;

@@ -12,6 +12,7 @@
 
 #include "accounts/income_book.h"
 #include "core/fieldrules.h"
+#include "core/messagetexts.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
 #include "widgets/dialogframe.h"
@@ -149,7 +150,7 @@ void TFrmHdmc::BtnSaveClick() {
     msg::notice(this, editing ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"));
   } catch (const db::Error&) {
     if (adoq.state() == db::Query::State::Edit || adoq.state() == db::Query::State::Insert) adoq.cancel();
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
   }
   accept();
 }
@@ -330,7 +331,7 @@ void TFrmHdlx::BtnAddClick() {
 void TFrmHdlx::BtnEditClick() {
   // The form saves into the current row: the one the user chose, while it is listed.
   if (!FSelectedId.locateIn(form_->adoq)) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
+    msg::notice(this, texts::kNoRow);
     return;
   }
   form_->TreeHdlb->hide();
@@ -343,9 +344,9 @@ void TFrmHdlx::BtnEditClick() {
 void TFrmHdlx::BtnDelClick() {
   db::Query& q = form_->adoq;
   if (!FSelectedId.locateIn(q)) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
+    msg::notice(this, texts::kNoRow);
     return;
   }
   if (rowdeletion::askAndDeleteChosen(this, q, DBGridEh1) != rowdeletion::Outcome::Deleted) return;
-  msg::notice(this, QStringLiteral("删除记录成功！"));
+  msg::notice(this, texts::kDeleted);
 }

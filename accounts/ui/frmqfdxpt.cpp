@@ -21,6 +21,7 @@
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
 #include "accounts/ui/frmcydx.h"
+#include "core/messagetexts.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
@@ -366,7 +367,7 @@ void TFrmQFDXPT::DBKHCellClick(const QModelIndex& index) {
     ADOQkh.post();
   } catch (const db::Error&) {
     if (ADOQkh.state() == db::Query::State::Edit) ADOQkh.cancel();
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   sms::NumberTexts texts{Edt_Sms_Phone->toPlainText(), EDCF->text()};
@@ -394,7 +395,7 @@ void TFrmQFDXPT::btnqbhqClick() {
   try {
     sms::setAllTicks(conn_, selectAll);
   } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   if (selectAll) {
@@ -547,10 +548,10 @@ void TFrmQFDXPT::cButton_inClick() {
   try {
     sms::addStockText(conn_, content);
   } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
-  msg::notice(this, QStringLiteral("增加成功！"));
+  msg::notice(this, texts::kAdded);
 }
 
 void TFrmQFDXPT::sbcancelClick() { reject(); }
@@ -578,7 +579,7 @@ void TFrmQFDXPT::Btn_RegClick() {
   try {
     sms::storeAccount(conn_, serial, password);
   } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   const std::pair<QLineEdit*, const char*> required[] = {

@@ -23,6 +23,7 @@
 #include "accounts/ui/frmdrexecel.h"
 #include "accounts/ui/frmhdlx.h"
 #include "accounts/ui/partnerkeys.h"
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/periodchoice.h"
 #include "core/ui/frmwldw.h"
@@ -44,10 +45,6 @@
 
 namespace {
 
-const QString kNoRightToOpen = QStringLiteral("对不起，您无此权限");
-const QString kNoRight = QStringLiteral("您无此权限。");
-const QString kWriteFailed = QStringLiteral("数据处理失败！");
-const QString kNoRow = QStringLiteral("当前表记录为空。");
 const QString kActivityHint = QStringLiteral("新增或选择活动名点右边放大镜");
 
 // Replaces the items and shows `text`, without running change handlers.
@@ -341,7 +338,7 @@ bool IncomeBookSheet::eventFilter(QObject* watched, QEvent* event) {
 
 void IncomeBookSheet::SBSZClick() {
   if (!context().rights().FCanUseIncomeBook) {
-    msg::notice(context().window(), kNoRightToOpen);
+    msg::notice(context().window(), texts::kNoRight);
     return;
   }
   context().showSheet(this);
@@ -491,7 +488,7 @@ void IncomeBookSheet::szADDbtnClick() {
   try {
     incomebook::addEntry(context().connection(), entry);
   } catch (const db::Error&) {
-    msg::notice(this, kWriteFailed);
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   // The entry may have added its partner.
@@ -505,7 +502,7 @@ void IncomeBookSheet::szADDbtnClick() {
 void IncomeBookSheet::szeditbtnClick() {
   if (context().rights().FNoEdit) {
     szeditbtn->setEnabled(false);
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   const incomebook::Entry entry = entryOf(*this);
@@ -516,13 +513,13 @@ void IncomeBookSheet::szeditbtnClick() {
   // The row changed is the one whose row click filled the panel, while the list still
   // shows it; a choice made in another list never counts here.
   if (!FSelectedEntry.locateIn(ADOQ)) {
-    msg::notice(this, kNoRow);
+    msg::notice(this, texts::kNoRow);
     return;
   }
   try {
     incomebook::changeEntry(context().connection(), FSelectedEntry.key().toLongLong(), entry);
   } catch (const db::Error&) {
-    msg::notice(this, kWriteFailed);
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   emit context().partnersChanged();
@@ -530,22 +527,22 @@ void IncomeBookSheet::szeditbtnClick() {
     if (ADOQ.isOpen()) ADOQ.refresh();
   } catch (const db::Error&) {
   }
-  msg::notice(this, QStringLiteral("修改成功！"));
+  msg::notice(this, texts::kChanged);
 }
 
 void IncomeBookSheet::szdelbtnClick() {
   if (context().rights().FNoEdit) {
     szdelbtn->setEnabled(false);
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   // Only a row the user chose that the list still shows (the list moves onto it).
   if (!FSelectedEntry.locateIn(ADOQ)) {
-    msg::notice(this, kNoRow);
+    msg::notice(this, texts::kNoRow);
     return;
   }
   if (rowdeletion::askAndDeleteChosen(this, ADOQ, DBGridEh6) != rowdeletion::Outcome::Deleted) return;
-  msg::notice(this, QStringLiteral("删除记录成功！"));
+  msg::notice(this, texts::kDeleted);
   try {
     ADOQ.refresh();
   } catch (const db::Error& e) {
@@ -766,7 +763,7 @@ void IncomeBookSheet::comwldwDropDown() {
 
 void IncomeBookSheet::MenuDREXECELClick() {
   if (context().rights().FNoImportExcel) {
-    msg::notice(this, kNoRightToOpen);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   if (RunExcelImport(context().connection(), excelimport::bookTemplate(), QStringLiteral("收入支出"))) {
@@ -777,7 +774,7 @@ void IncomeBookSheet::MenuDREXECELClick() {
 
 void IncomeBookSheet::MenuDCEXECELClick() {
   ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DBGridEh6, {QStringLiteral("收入支出")},
-                          QStringLiteral("导出EXCEL失败！\n"));
+                          texts::kExportFailed);
 }
 
 void IncomeBookSheet::refillWarehouseBoxes() {
@@ -956,7 +953,7 @@ void IncomeBookSheet::SBPrintZZSYClick() {
 
 void IncomeBookSheet::SBZZSYEXCClick() {
   if (context().rights().FNoExportExcel) {
-    msg::notice(this, kNoRightToOpen);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   spreadsheet::TOLEExcel excel;

@@ -16,6 +16,7 @@
 #include "accounts/ui/frmdrexecel.h"
 #include "accounts/ui/partnerkeys.h"
 #include "accounts/ui/partnerlist.h"
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "core/ui/gridexport.h"
@@ -31,11 +32,6 @@
 namespace {
 
 using namespace partnerlist;
-
-const QString kNoRightToOpen = QStringLiteral("对不起，您无此权限");
-const QString kNoRight = QStringLiteral("您无此权限。");
-const QString kWriteFailed = QStringLiteral("数据处理失败！");
-const QString kNoRow = QStringLiteral("当前表记录为空。");
 
 QPlainTextEdit* makeMemo(QWidget* parent, const char* name) {
   auto* memo = new QPlainTextEdit(parent);
@@ -258,7 +254,7 @@ void PartnerSheet::mapPartnerKeys() {
 
 void PartnerSheet::openPartnerSheet(const QString& kind) {
   if (!context().rights().FCanManagePartners) {
-    msg::notice(context().window(), kNoRightToOpen);
+    msg::notice(context().window(), texts::kNoRight);
     return;
   }
   FPartnerKind = kind;
@@ -444,7 +440,7 @@ bool reportWrite(QWidget* parent, WriteOutcome outcome, const QString& kind, con
       msg::plain(parent, clashText(kind));
       return false;
     case WriteOutcome::Failed:
-      msg::notice(parent, kWriteFailed);
+      msg::notice(parent, texts::kWriteFailed);
       return false;
     case WriteOutcome::Written:
       msg::notice(parent, written);
@@ -484,7 +480,7 @@ void PartnerSheet::SBKHGLAddClick() {
 void PartnerSheet::SBKHGLEditClick() {
   if (context().rights().FNoEdit) {
     SBKHGLEdit->setEnabled(false);
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   const QString name = EdPeoName->text().trimmed();
@@ -499,7 +495,7 @@ void PartnerSheet::SBKHGLEditClick() {
   // The row changed is the one whose row click filled the panel, wherever the list's
   // cursor has moved since; without one nothing is changed.
   if (!FSelectedPartner.locateIn(ADOQ)) {
-    msg::notice(this, kNoRow);
+    msg::notice(this, texts::kNoRow);
     return;
   }
   db::Connection& conn = context().connection();
@@ -514,24 +510,24 @@ void PartnerSheet::SBKHGLEditClick() {
     posted = true;
     return true;
   });
-  if (reportWrite(this, outcome, FPartnerKind, FPartnerKind + QStringLiteral("修改成功！")))
+  if (reportWrite(this, outcome, FPartnerKind, FPartnerKind + texts::kChanged))
     emit context().partnersChanged();
 }
 
 void PartnerSheet::SBKHGLDelClick() {
   if (context().rights().FNoEdit) {
     SBKHGLDel->setEnabled(false);
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   // Only a row the user chose that the list still shows (the list moves onto it).
   if (!FSelectedPartner.locateIn(ADOQ)) {
-    msg::notice(this, kNoRow);
+    msg::notice(this, texts::kNoRow);
     return;
   }
   if (rowdeletion::askAndDeleteChosen(this, ADOQ, DBGridEh5) != rowdeletion::Outcome::Deleted) return;
   emit context().partnersChanged();
-  msg::notice(this, QStringLiteral("删除记录成功！"));
+  msg::notice(this, texts::kDeleted);
   try {
     ADOQ.refresh();
   } catch (const db::Error& e) {
@@ -584,7 +580,7 @@ void PartnerSheet::addkhglckClick() {
 
 void PartnerSheet::MenuDREXECELClick() {
   if (context().rights().FNoImportExcel) {
-    msg::notice(this, kNoRightToOpen);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   const int type = typeOfKind(FPartnerKind, 0);
@@ -598,5 +594,5 @@ void PartnerSheet::MenuDREXECELClick() {
 
 void PartnerSheet::MenuDCEXECELClick() {
   ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DBGridEh5,
-                          {FPartnerKind + QStringLiteral("清单")}, QStringLiteral("导出EXCEL失败！\n"));
+                          {FPartnerKind + QStringLiteral("清单")}, texts::kExportFailed);
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "platform/db/query.h"
@@ -185,7 +186,7 @@ void TFrmWLDW::prepare() {
     users.open(QStringLiteral("SELECT userName FROM userinfo"));
     for (users.first(); !users.eof(); users.next()) edPeoywy->addItem(users.field(0).asString());
   } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
   }
   int user = edPeoywy->findText(FUserName, Qt::MatchExactly);
   if (user < 0 && !FUserName.isEmpty()) {
@@ -243,7 +244,7 @@ void TFrmWLDW::spSkinButton7Click() {
             "PeoMemo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         params);
   } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   done(1);
@@ -260,12 +261,12 @@ void TFrmWLDW::ADDCKXSClick() {
       warehouses::appendWarehouse(conn_, record);
       chosen = record.name;
     } catch (const db::Error&) {
-      msg::notice(this, QStringLiteral("数据处理失败！"));
+      msg::notice(this, texts::kWriteFailed);
     }
   }
   try {
     fillWarehouses(chosen);
   } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
   }
 }

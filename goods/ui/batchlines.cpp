@@ -9,6 +9,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "core/messagetexts.h"
 #include "core/ui/frmckgl.h"
 #include "core/ui/frmwldw.h"
 #include "goods/entrystore.h"
@@ -79,7 +80,7 @@ batch::StagedLine TBatchDocument::stagedLine(const batch::LineInput& in) const {
 }
 
 void TBatchDocument::reportWriteFailure() {
-  msg::notice(this, entry::kWriteFailed);
+  msg::notice(this, texts::kWriteFailed);
   try {
     openLines();
   } catch (const db::Error&) {
@@ -207,10 +208,10 @@ void TBatchDocument::cButton_delClick() {
   }
   if (ids.size() <= 1) {
     if (SelectedLineId.isEmpty() || ADOQ.recNo() < 0) {
-      msg::notice(this, entry::kNoRow);
+      msg::notice(this, texts::kNoRow);
       return;
     }
-    if (!msg::ask(this, QStringLiteral("您确定要删除这条记录吗？！"))) return;
+    if (!msg::ask(this, texts::kAskDelete)) return;
     ids = {ADOQ.value(ADOQ.recNo(), Id).toLongLong()};
   } else if (!msg::ask(this, rowdeletion::question(ids.size()))) {
     return;
@@ -339,7 +340,7 @@ void TBatchDocument::ADDCKXSClick() {
     warehouseBox->addItems(warehouses::entryList(conn_));
     warehouseBox->setEditText(record.name);
   } catch (const db::Error&) {
-    msg::notice(this, entry::kWriteFailed);
+    msg::notice(this, texts::kWriteFailed);
   }
   warehouseChanged();
 }

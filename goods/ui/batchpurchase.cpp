@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "core/messagetexts.h"
 #include "goods/batchstore.h"
 #include "goods/cascades.h"
 #include "goods/entrystore.h"
@@ -154,7 +155,7 @@ void TFpljh::Com_productClassChange() {
     if (Com_productClass->showMatches(cascade::classesLike(conn_, Com_productClass->currentText().trimmed())))
       cascade_->classPicked();
   } catch (const db::Error&) {
-    msg::notice(this, entry::kWriteFailed);
+    msg::notice(this, texts::kWriteFailed);
   }
 }
 
@@ -169,7 +170,7 @@ void TFpljh::Com_productChange() {
             cascade::namesLike(conn_, Com_productClass->currentText(), Com_product->currentText().trimmed())))
       cascade_->namePicked();
   } catch (const db::Error&) {
-    msg::notice(this, entry::kWriteFailed);
+    msg::notice(this, texts::kWriteFailed);
   }
 }
 
@@ -184,7 +185,7 @@ void TFpljh::Com_modelChange() {
                                                                        Com_model->currentText().trimmed())))
       cascade_->specPicked();
   } catch (const db::Error&) {
-    msg::notice(this, entry::kWriteFailed);
+    msg::notice(this, texts::kWriteFailed);
   }
 }
 
@@ -197,7 +198,7 @@ void TFpljh::Com_numberChange() {
     computeStock();
     proposePrice(false);
   } catch (const db::Error&) {
-    msg::notice(this, entry::kWriteFailed);
+    msg::notice(this, texts::kWriteFailed);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "core/messagetexts.h"
 #include "goods/entrystore.h"
 #include "goods/ui/frm_findcode.h"
 #include "platform/db/error.h"
@@ -98,7 +99,7 @@ void TFplch::Edit_productNumberChange() {
     proposePrice(true);
     computeStock();
   } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
   }
 }
 
@@ -107,7 +108,7 @@ void TFplch::Edit_productmodulChange() {
     proposePrice(true);
     computeStock();
   } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/fieldrules.h"
+#include "core/messagetexts.h"
 #include "core/settings.h"
 #include "core/ui/frmwldw.h"
 #include "core/ui/warehouse_quickadd.h"
@@ -543,7 +544,7 @@ void EntryPanel::add() {
   try {
     appendLine(x_.conn, words_.direction, line, isReturn, words_.partnerType);
   } catch (const db::Error&) {
-    msg::notice(x_.window, kWriteFailed);
+    msg::notice(x_.window, texts::kWriteFailed);
     return;
   }
   if (x_.linesWritten) x_.linesWritten();
@@ -560,18 +561,18 @@ void EntryPanel::add() {
 void EntryPanel::change() {
   if (x_.rights.FNoEdit) {
     c_.editButton->setEnabled(false);
-    msg::notice(x_.window, kNoEditRight);
+    msg::notice(x_.window, texts::kNoEditRight);
     return;
   }
   db::Query* q = c_.grid ? c_.grid->query() : nullptr;
   if (!q || !f_.chosen.locateIn(*q)) {
-    msg::notice(x_.window, kNoRow);
+    msg::notice(x_.window, texts::kNoRow);
     return;
   }
   const qint64 id = f_.chosen.key().toLongLong();
   const std::optional<StoredLine> row = readLine(x_.conn, words_.direction, id);
   if (!row) {
-    msg::notice(x_.window, kWriteFailed);
+    msg::notice(x_.window, texts::kWriteFailed);
     return;
   }
   if (!runChecks(words_.editChecks, row)) return;
@@ -580,7 +581,7 @@ void EntryPanel::change() {
     changeLine(x_.conn, words_.direction, id, line, isReturnMode(), words_.partnerType,
                words_.partnerOfChangeGetsWarehouse ? line.warehouse : QString());
   } catch (const db::Error&) {
-    msg::notice(x_.window, kWriteFailed);
+    msg::notice(x_.window, texts::kWriteFailed);
     return;
   }
   if (x_.linesWritten) x_.linesWritten();
@@ -593,7 +594,7 @@ void EntryPanel::change() {
   // The changed line stays the chosen one, with the list on it.
   f_.chosen.chooseKey(id);
   f_.chosen.locateIn(*q);
-  msg::notice(x_.window, kChanged);
+  msg::notice(x_.window, texts::kChanged);
   resetAfterWrite(words_.resetsEmptyPartner);
   c_.deleteButton->setEnabled(true);
   c_.editButton->setEnabled(true);
@@ -602,12 +603,12 @@ void EntryPanel::change() {
 void EntryPanel::remove() {
   if (x_.rights.FNoEdit) {
     c_.deleteButton->setEnabled(false);
-    msg::notice(x_.window, kNoEditRight);
+    msg::notice(x_.window, texts::kNoEditRight);
     return;
   }
   db::Query* q = c_.grid ? c_.grid->query() : nullptr;
   if (!q || !f_.chosen.locateIn(*q)) {
-    msg::notice(x_.window, kNoRow);
+    msg::notice(x_.window, texts::kNoRow);
     return;
   }
   if (!deletionKeepsStock(*q)) return;
@@ -636,7 +637,7 @@ bool EntryPanel::deletionKeepsStock(db::Query& q) {
     }
     if (!trade::stockShortfall(x_.conn, moves)) return true;
   } catch (const db::Error&) {
-    msg::notice(x_.window, kWriteFailed);
+    msg::notice(x_.window, texts::kWriteFailed);
     return false;
   }
   msg::notice(x_.window, trade::kDeleteMakesStockNegative);
@@ -721,7 +722,7 @@ void EntryPanel::addPartner() {
   try {
     fillPartners();
   } catch (const db::Error&) {
-    msg::notice(x_.window, kWriteFailed);
+    msg::notice(x_.window, texts::kWriteFailed);
   }
 }
 

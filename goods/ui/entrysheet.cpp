@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/settings.h"
 #include "core/ui/frmckgl.h"
@@ -558,12 +559,12 @@ void EntrySheet::openGoods() {
   if (context().rights().*design_.right)
     context().showSheet(this);
   else
-    msg::notice(context().window(), entry::kNoRight);
+    msg::notice(context().window(), texts::kNoRight);
 }
 
 void EntrySheet::openReturns() {
   if (!(context().rights().*design_.right)) {
-    msg::notice(context().window(), entry::kNoRight);
+    msg::notice(context().window(), texts::kNoRight);
     return;
   }
   ui_.owedOnly->hide();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "core/messagetexts.h"
 #include "core/settings.h"
 #include "goods/batchcheckout.h"
 #include "goods/entrywords.h"
@@ -88,7 +89,7 @@ void EntrySheet::addBatchDocument() {
       try {
         batch::dropStagedDocument(conn, direction, w->documentNumber());
       } catch (const db::Error&) {
-        msg::notice(context().window(), entry::kWriteFailed);
+        msg::notice(context().window(), texts::kWriteFailed);
       }
     }
     return;
@@ -105,13 +106,13 @@ void EntrySheet::addBatchDocument() {
 
 void EntrySheet::changeBatchDocument() {
   if (context().rights().FNoEdit) {
-    msg::notice(context().window(), entry::kNoEditRight);
+    msg::notice(context().window(), texts::kNoEditRight);
     return;
   }
   // The document of the row the user chose in this list, which the list still shows; the
   // cursor alone (the first row after a load) is no choice.
   if (!FSelectedId.locateIn(ADOQ)) {
-    msg::notice(context().window(), entry::kNoRow);
+    msg::notice(context().window(), texts::kNoRow);
     return;
   }
 
@@ -149,7 +150,7 @@ void EntrySheet::changeBatchDocument() {
       conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table),
                    {made.number, rowId});
     } catch (const db::Error&) {
-      msg::notice(context().window(), entry::kWriteFailed);
+      msg::notice(context().window(), texts::kWriteFailed);
       return;
     }
     FBillNumber = made.number;
@@ -172,7 +173,7 @@ void EntrySheet::changeBatchDocument() {
       conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table),
                    {storedNumber, rowId});
     } catch (const db::Error&) {
-      msg::notice(context().window(), entry::kWriteFailed);
+      msg::notice(context().window(), texts::kWriteFailed);
     }
   }
 

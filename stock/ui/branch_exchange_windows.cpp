@@ -19,6 +19,7 @@
 
 #include "core/backup.h"
 #include "core/database.h"
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "core/ui/savedialog.h"
@@ -36,7 +37,6 @@ namespace {
 
 const QString kWarehouseSql = QStringLiteral("select 仓库名称 from ckxx     group by 仓库名称 ");
 const QString kListSql = QStringLiteral("SELECT *  from ckxx  ");
-const QString kFailed = QStringLiteral("数据处理失败！");
 const QString kOpenFailed = QStringLiteral("数据库打开出错!");
 const QString kName = QStringLiteral("仓库名称");
 
@@ -117,7 +117,7 @@ void TfFGSSJDC::LoadWarehouses() {
   try {
     Com_CK->addItems(branchNames(main_));
   } catch (const db::Error&) {
-    msg::notice(this, kFailed);
+    msg::notice(this, texts::kWriteFailed);
   }
   Com_CK->setCurrentIndex(-1);
 }
@@ -151,7 +151,7 @@ void TfFGSSJDC::ButXstjFindClick() {
     WaitNotice wait(this, QStringLiteral("正在导出数据，请等待......."));
     branch::ExportWarehouse(main_, file_, name, warehouse, kinds);
   } catch (const db::Error& e) {
-    if (!e.isDamage()) msg::notice(this, kFailed);  // damage is told by the connection
+    if (!e.isDamage()) msg::notice(this, texts::kWriteFailed);  // damage is told by the connection
     return;
   }
   msg::notice(this, QStringLiteral("数据导出成功!"));
@@ -314,7 +314,7 @@ void TfFGSSJDR::LoadWarehouses() {
     ADOQck.open(kListSql);
     if (DBGridEh2->columns()->count() > 0) DBGridEh2->columns()->setVisible(0, false);
   } catch (const db::Error&) {
-    msg::notice(this, kFailed);
+    msg::notice(this, texts::kWriteFailed);
   }
 }
 
@@ -441,7 +441,7 @@ void TfFGSSJDR::ButXstjFindClick() {
     return;
   } catch (const db::Error& e) {
     // Damage of the live file is told by its connection.
-    failed(e.isDamage() ? QString() : kFailed);
+    failed(e.isDamage() ? QString() : texts::kWriteFailed);
     return;
   }
   PBar->setValue(PBar->maximum());
@@ -461,7 +461,7 @@ void TfFGSSJDR::cButton_inClick() {
     try {
       warehouses::appendWarehouse(main_, Frmckgl->record());
     } catch (const db::Error&) {
-      msg::notice(this, kFailed);
+      msg::notice(this, texts::kWriteFailed);
     }
   }
   LoadWarehouses();
@@ -491,7 +491,7 @@ void TfFGSSJDR::BtnEditCKClick() {
       ADOQck.post();
     } catch (const db::Error&) {
       ADOQck.cancel();
-      msg::notice(this, kFailed);
+      msg::notice(this, texts::kWriteFailed);
     }
   }
   LoadWarehouses();
@@ -509,7 +509,7 @@ void TfFGSSJDR::cButton_delClick() {
     case rowdeletion::Outcome::Deleted:
       break;
   }
-  msg::notice(this, QStringLiteral("删除出库记录成功！"));
+  msg::notice(this, texts::kOutLineDeleted);
   FSelectedId.clear();
   LoadWarehouses();
   setRowButtons(false);

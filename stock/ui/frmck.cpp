@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "platform/db/like.h"
@@ -22,7 +23,6 @@ namespace {
 
 const QString kListSql = QStringLiteral("SELECT *  from ckxx  ");
 const QString kSearchSql = QStringLiteral("SELECT *  from ckxx where (1=1)");
-const QString kWriteFailed = QStringLiteral("数据处理失败！");
 const QString kTitle = QStringLiteral("仓库清单");
 const QString kName = QStringLiteral("仓库名称");
 const QString kDefault = QStringLiteral("默认仓库");
@@ -130,7 +130,7 @@ void TFrmCK::reopen(const QString& sql, const db::Params& params, bool withWidth
 
 bool TFrmCK::locateChosen() {
   if (FSelectedId.locateIn(ADOQck)) return true;
-  msg::notice(this, QStringLiteral("当前表记录为空。"));
+  msg::notice(this, texts::kNoRow);
   return false;
 }
 
@@ -170,7 +170,7 @@ void TFrmCK::cButton_inClick() {
       syncDefaultSetting(r.name, isDefault, {});
     } catch (const db::Error&) {
       ADOQck.cancel();
-      msg::notice(this, kWriteFailed);
+      msg::notice(this, texts::kWriteFailed);
     }
   }
   LoadWarehouses();
@@ -198,7 +198,7 @@ void TFrmCK::BtnEditCKClick() {
     ADOQck.post();
   } catch (const db::Error&) {
     ADOQck.cancel();
-    msg::notice(this, kWriteFailed);
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   // A renamed default warehouse that is no longer default must not stay in the key
@@ -221,12 +221,12 @@ void TFrmCK::cButton_delClick() {
   try {
     ADOQck.deleteRows(rows);
   } catch (const db::Error&) {
-    msg::notice(this, kWriteFailed);
+    msg::notice(this, texts::kWriteFailed);
     LoadWarehouses();
     return;
   }
   syncDefaultSetting(QString(), false, names);
-  msg::notice(this, QStringLiteral("删除出库记录成功！"));
+  msg::notice(this, texts::kOutLineDeleted);
   LoadWarehouses();
 }
 
@@ -270,6 +270,5 @@ void TFrmCK::SBKHGLExcelClick() {
   excel.StartExcel();
   excel.setVisible(true);
   excel.Title = {kTitle};
-  if (!excel.ExportDataSet(ADOQck))
-    msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  if (!excel.ExportDataSet(ADOQck)) msg::notice(this, texts::kExportFailed + excel.errorString());
 }

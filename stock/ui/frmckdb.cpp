@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/periodchoice.h"
 #include "core/reporttemplates.h"
@@ -46,10 +47,7 @@ using pickers::setItems;
 
 namespace {
 
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
-const QString kNoEditRight = QStringLiteral("您无此权限。");
 const QString kStockHint = QStringLiteral("输入商品编码自动显示库存数");
-const QString kNoRowChosen = QStringLiteral("当前表记录为空。");
 const QString kTitle = QStringLiteral("仓库调拨单");
 const QString kMain = QStringLiteral("总仓库");
 const QString kAll = QStringLiteral("所有仓库");
@@ -610,7 +608,7 @@ void TFrmCKDB::cButton_inClick() {
   try {
     refusal = transfer::addRefusal(conn_, in, FFixedHandler, FUserName);
   } catch (const db::Error&) {
-    refusal = transfer::kWriteFailed;
+    refusal = texts::kWriteFailed;
   }
   if (refusal) {
     msg::notice(this, *refusal);
@@ -676,11 +674,11 @@ void TFrmCKDB::DBGridEh2CellClick() {
 void TFrmCKDB::BtnEditCKClick() {
   if (FNoEdit) {
     BtnEditCK->setEnabled(false);
-    msg::notice(this, kNoEditRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   if (!FSelectedId.locateIn(ADOQck)) {
-    msg::notice(this, kNoRowChosen);
+    msg::notice(this, texts::kNoRow);
     return;
   }
   transfer::TransferInput in = panelInput();
@@ -692,11 +690,11 @@ void TFrmCKDB::BtnEditCKClick() {
 void TFrmCKDB::cButton_delClick() {
   if (FNoEdit) {
     cButton_del->setEnabled(false);
-    msg::notice(this, kNoEditRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   if (!FSelectedId.locateIn(ADOQck)) {
-    msg::notice(this, kNoRowChosen);
+    msg::notice(this, texts::kNoRow);
     return;
   }
   const std::vector<db::Query::Bookmark> rows =
@@ -709,7 +707,7 @@ void TFrmCKDB::cButton_delClick() {
     if (position >= 0) ids.push_back(ADOQck.text(position, idCol).toLongLong());
   }
   const transfer::WriteResult r = transfer::deleteTransfers(conn_, ids, FCheckStock);
-  msg::notice(this, r.ok ? QStringLiteral("删除记录成功！") : r.message);
+  msg::notice(this, r.ok ? texts::kDeleted : r.message);
   ResetEntry();
 }
 
@@ -832,7 +830,7 @@ void TFrmCKDB::sbxschsjbbClick() {
 
 void TFrmCKDB::MenuItem12Click() {
   if (FNoExportExcel) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   spreadsheet::TOLEExcel excel;
@@ -853,12 +851,12 @@ void TFrmCKDB::MenuItem12Click() {
     msg::notice(this, e.message());
     return;
   }
-  if (!written) msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  if (!written) msg::notice(this, texts::kExportFailed + excel.errorString());
 }
 
 void TFrmCKDB::MenuDREXECELClick() {
   if (FNoImportExcel) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   if (!importer_) {
@@ -888,7 +886,7 @@ void TFrmCKDB::AddWarehouse(QComboBox* target) {
         ADOQckzj.post();
       } catch (const db::Error&) {
         ADOQckzj.cancel();
-        msg::notice(this, transfer::kWriteFailed);
+        msg::notice(this, texts::kWriteFailed);
       }
     }
     const QStringList list = warehouses::entryList(conn_);

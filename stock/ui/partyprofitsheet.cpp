@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/reporttemplates.h"
 #include "core/ui/fpreview.h"
@@ -38,7 +39,6 @@ using pickers::setItems;
 
 namespace {
 
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kTwoDecimals = QStringLiteral("#0.##");
 
 void clearText(QComboBox* box) {
@@ -388,7 +388,7 @@ void PartyProfitSheet::buildPanel() {
 
 void PartyProfitSheet::openView() {
   if (!context().rights().FCanViewProfit) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   context().showSheet(this);

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "core/messagetexts.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 #include "widgets/messages.h"
@@ -17,7 +18,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 bool hasRowToDelete(QWidget* owner, const QString& selectedId, db::Query& rows) {
   if (!selectedId.isEmpty() && !rows.isEmpty()) return true;
-  msg::notice(owner, QStringLiteral("当前表记录为空。"));
+  msg::notice(owner, texts::kNoRow);
   return false;
 }
 

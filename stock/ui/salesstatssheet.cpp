@@ -20,6 +20,7 @@
 #include <QValueAxis>
 #include <array>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/settings.h"
 #include "core/ui/gridexport.h"
@@ -36,7 +37,6 @@ using pickers::setItems;
 
 namespace {
 
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kContents[3] = {QStringLiteral("实际销售金额"), QStringLiteral("销售出货金额"),
                               QStringLiteral("销售退货金额")};
 const QColor kContentColours[3] = {Qt::blue, Qt::yellow, Qt::red};
@@ -357,7 +357,7 @@ void SalesStatsSheet::build() {
 
 void SalesStatsSheet::openSheet() {
   if (!context().rights().FCanViewStats) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   context().showSheet(this);
@@ -644,7 +644,7 @@ void SalesStatsSheet::printClick() {
 
 void SalesStatsSheet::exportClick() {
   ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *list, {chart->chart()->title()},
-                          QStringLiteral("导出EXCEL失败！\n"));
+                          texts::kExportFailed);
 }
 
 QStringList SalesStatsSheet::chartShown() const {

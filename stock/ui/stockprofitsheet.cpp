@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/periodchoice.h"
 #include "core/reporttemplates.h"
@@ -42,7 +43,6 @@ using pickers::setItems;
 
 namespace {
 
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kWaitPastStock =
     QStringLiteral("您选择了查往期库存,计算时间较长,中途请不要做其他操作,耐心等待.......");
 const QString kWait = QStringLiteral("正在计算中,中途请不要做其他操作,耐心等待.......");
@@ -346,7 +346,7 @@ void StockProfitSheet::sbkcckClick() { openStockView(true); }
 void StockProfitSheet::openStockView(bool stockView) {
   rgwqkc->setChecked(false);
   if (!(stockView ? context().rights().FCanViewStock : context().rights().FCanViewProfit)) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   setItems(ckkc, warehouses::searchList(context().connection()),
@@ -639,5 +639,5 @@ void StockProfitSheet::cButton_spintClick() {
 
 void StockProfitSheet::spSkinButton10Click() {
   ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DBGridEh3, {spSkinGroupBox19->title()},
-                          QStringLiteral("导出EXCEL失败！\n"));
+                          texts::kExportFailed);
 }

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/messagetexts.h"
 #include "core/ui/gridexport.h"
 #include "goods/cascades.h"
 #include "platform/grid/dbgrideh.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kTitle = QStringLiteral("各仓库库存");
 const int kTickColumns = 10;
 
@@ -213,7 +213,7 @@ void WarehouseStockSheet::fillWarehouseTicks(const QStringList& names) {
 
 void WarehouseStockSheet::BGGCKKCClick() {
   if (!context().rights().FCanViewStock) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   context().showSheet(this);
@@ -360,6 +360,5 @@ void WarehouseStockSheet::BtprintGCKKCClick() {
 }
 
 void WarehouseStockSheet::btGckkcexcelClick() {
-  ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DGCK, {kTitle},
-                          QStringLiteral("导出EXCEL失败！\n"));
+  ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DGCK, {kTitle}, texts::kExportFailed);
 }
