@@ -15,6 +15,7 @@
 #include "core/messagetexts.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
 #include "widgets/messages.h"
@@ -25,12 +26,6 @@ namespace {
 const QString kItemsSql = QStringLiteral("select id,活动名称,活动类型,备注 from hdmc");
 const QString kNoPick = QStringLiteral("你尚未在下表中选择某一活动。");
 const QString kAllCategories = QStringLiteral("全部类别");
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 // "全部类别" with the six categories under it, expanded.
 void fillCategoryTree(QTreeWidget* tree) {
@@ -53,7 +48,7 @@ TFrmHdmc::TFrmHdmc(db::Connection& conn, QWidget* parent) : QDialog(parent), ado
   Edhdlb->setObjectName(QStringLiteral("Edhdlb"));
   Edhdlb->setReadOnly(true);
   Edhdlb->setMaxLength(10);
-  BtnHdlb = makeButton(this, "BtnHdlb", QStringLiteral("..."));
+  BtnHdlb = named<QPushButton>(this, "BtnHdlb", QStringLiteral("..."));
   TreeHdlb = new QTreeWidget(this);
   TreeHdlb->setObjectName(QStringLiteral("TreeHdlb"));
   fillCategoryTree(TreeHdlb);
@@ -65,8 +60,8 @@ TFrmHdmc::TFrmHdmc(db::Connection& conn, QWidget* parent) : QDialog(parent), ado
   Memobz->setObjectName(QStringLiteral("Memobz"));
   Memobz->setTabChangesFocus(true);
   Memobz->setFixedHeight(Memobz->fontMetrics().lineSpacing() * 3 + 12);
-  BtnSave = makeButton(this, "BtnSave", QStringLiteral("保存"));
-  BtnQuit = makeButton(this, "BtnQuit", QStringLiteral("退出"));
+  BtnSave = named<QPushButton>(this, "BtnSave", QStringLiteral("保存"));
+  BtnQuit = named<QPushButton>(this, "BtnQuit", QStringLiteral("退出"));
 
   layout->addWidget(new QLabel(QStringLiteral("活动大类（必填）"), this), 0, 0);
   layout->addWidget(Edhdlb, 0, 1);
@@ -177,10 +172,10 @@ TFrmHdlx::TFrmHdlx(db::Connection& conn, TFrmHdmc* form, QWidget* parent) : QDia
   DBGridEh1->setMultiSelect(true);
   right->addWidget(DBGridEh1, 1);
   auto* buttons = new QHBoxLayout;
-  BtnAdd = makeButton(this, "BtnAdd", QStringLiteral("增加"));
-  BtnDel = makeButton(this, "BtnDel", QStringLiteral("删除"));
-  BtnEdit = makeButton(this, "BtnEdit", QStringLiteral("修改"));
-  BtnPick = makeButton(this, "BtnPick", QStringLiteral("选中"));
+  BtnAdd = named<QPushButton>(this, "BtnAdd", QStringLiteral("增加"));
+  BtnDel = named<QPushButton>(this, "BtnDel", QStringLiteral("删除"));
+  BtnEdit = named<QPushButton>(this, "BtnEdit", QStringLiteral("修改"));
+  BtnPick = named<QPushButton>(this, "BtnPick", QStringLiteral("选中"));
   for (QPushButton* b : {BtnAdd, BtnDel, BtnEdit, BtnPick}) buttons->addWidget(b);
   buttons->addStretch(1);
   right->addLayout(buttons);

@@ -19,6 +19,7 @@
 #include "platform/db/yearlist.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/widgets/comboitems.h"
+#include "platform/widgets/named.h"
 
 namespace recordlists {
 
@@ -26,18 +27,14 @@ using comboitems::setItems;
 
 namespace {
 
+// The panel is built for one side; each control has the side's name.
 template <typename W>
-W* named(QWidget* parent, const char* purchaseName, const char* salesName, bool purchase) {
-  auto* w = new W(parent);
-  w->setObjectName(QString::fromLatin1(purchase ? purchaseName : salesName));
-  return w;
+W* sideNamed(QWidget* parent, const char* purchaseName, const char* salesName, bool purchase) {
+  return named<W>(parent, purchase ? purchaseName : salesName);
 }
 
 QComboBox* editableBox(QWidget* parent, const char* p, const char* s, bool purchase) {
-  auto* box = named<QComboBox>(parent, p, s, purchase);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  return box;
+  return namedTypingCombo(parent, QLatin1String(purchase ? p : s));
 }
 
 }  // namespace
@@ -73,13 +70,13 @@ void TFindPanel::build() {
       new cascade::ProductCascade(conn_, {productClass, productName, productSpec, productCode},
                                   {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
 
-  documentNumber = named<QLineEdit>(this, "edcgdjh", "EDDJH", p);
+  documentNumber = sideNamed<QLineEdit>(this, "edcgdjh", "EDDJH", p);
   partner = editableBox(this, "Com_Ghs1", "Com_Kh1", p);
   clerk = editableBox(this, "Com_jhr1", "Com_chr1", p);
-  note = named<QPlainTextEdit>(this, "BZCG", "BZXS", p);
+  note = sideNamed<QPlainTextEdit>(this, "BZCG", "BZXS", p);
   note->setMaximumHeight(48);
   warehouse = editableBox(this, "Com_ck1", "Com_xck1", p);
-  owedOnly = named<QCheckBox>(this, "RBCGQK", "RBQK", p);
+  owedOnly = sideNamed<QCheckBox>(this, "RBCGQK", "RBQK", p);
   owedOnly->setText(QStringLiteral("查询尚未付清货款的欠款记录"));
 
   auto* fields = new QGridLayout;
@@ -100,20 +97,20 @@ void TFindPanel::build() {
   timeChoice = new RadioGroup(QString(), periodChoiceItems(), 5, timeGroup);
   timeChoice->setObjectName(p ? QStringLiteral("RB_SeltimeType1") : QStringLiteral("RB_SeltimeType"));
   requiredLabel = new QLabel(p ? QStringLiteral("请选择(必填)") : QStringLiteral("请选择"), timeGroup);
-  day = named<QDateEdit>(timeGroup, "com_selday1", "com_selday", p);
+  day = sideNamed<QDateEdit>(timeGroup, "com_selday1", "com_selday", p);
   day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   day->setCalendarPopup(true);
   monthOrYear = editableBox(timeGroup, "com_seltime1", "com_seltime", p);
-  yearPanel = named<QWidget>(timeGroup, "cgpansely", "xspansely", p);
+  yearPanel = sideNamed<QWidget>(timeGroup, "cgpansely", "xspansely", p);
   year = editableBox(yearPanel, "cgcbbcomyear", "xscbbcomyear", p);
   auto* yearLayout = new QHBoxLayout(yearPanel);
   yearLayout->setContentsMargins(0, 0, 0, 0);
   yearLayout->addWidget(new QLabel(QStringLiteral("月"), yearPanel));
   yearLayout->addWidget(year);
   yearLayout->addWidget(new QLabel(QStringLiteral("年"), yearPanel));
-  rangePanel = named<QWidget>(timeGroup, "PnlAsjdCxJH", "PnlAsjdCxCH", p);
-  from = named<QDateEdit>(rangePanel, "DateEditFromJH", "DateEditFromCH", p);
-  to = named<QDateEdit>(rangePanel, "DateEditToJH", "DateEditToCH", p);
+  rangePanel = sideNamed<QWidget>(timeGroup, "PnlAsjdCxJH", "PnlAsjdCxCH", p);
+  from = sideNamed<QDateEdit>(rangePanel, "DateEditFromJH", "DateEditFromCH", p);
+  to = sideNamed<QDateEdit>(rangePanel, "DateEditToJH", "DateEditToCH", p);
   for (QDateEdit* d : {from, to}) {
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
@@ -132,11 +129,11 @@ void TFindPanel::build() {
   timeLayout->addWidget(timeChoice);
   timeLayout->addLayout(pickers);
 
-  searchButton = named<QPushButton>(this, "But_find1", "But_find", p);
+  searchButton = sideNamed<QPushButton>(this, "But_find1", "But_find", p);
   searchButton->setText(QStringLiteral("查询(F5)"));
-  cancelButton = named<QPushButton>(this, "spSkinButton1", "But_findcancel", p);
+  cancelButton = sideNamed<QPushButton>(this, "spSkinButton1", "But_findcancel", p);
   cancelButton->setText(QStringLiteral("取消(ESC)"));
-  allButton = named<QPushButton>(this, "sbcgall", "spSkinButton5", p);
+  allButton = sideNamed<QPushButton>(this, "sbcgall", "spSkinButton5", p);
   allButton->setText(QStringLiteral("全部记录(F6)"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

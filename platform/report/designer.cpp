@@ -79,21 +79,18 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   form->addRow(QString(), bold_);
 
   auto* buttons = new QHBoxLayout;
-  const auto button = [&](const char* name, const QString& caption) {
-    QPushButton* b = namedButton(this, name, caption);
-    buttons->addWidget(b);
-    return b;
-  };
-  connect(button("ButtonApply", QStringLiteral("应用")), &QPushButton::clicked, this,
+  connect(namedButton(this, buttons, "ButtonApply", QStringLiteral("应用")), &QPushButton::clicked, this,
           &ReportDesigner::applyChanges);
-  connect(button("ButtonAdd", QStringLiteral("增加文本")), &QPushButton::clicked, this,
+  connect(namedButton(this, buttons, "ButtonAdd", QStringLiteral("增加文本")), &QPushButton::clicked, this,
           &ReportDesigner::addMemo);
-  connect(button("ButtonDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
+  connect(namedButton(this, buttons, "ButtonDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
           &ReportDesigner::deleteSelected);
-  connect(button("ButtonPreview", QStringLiteral("预览")), &QPushButton::clicked, this,
+  connect(namedButton(this, buttons, "ButtonPreview", QStringLiteral("预览")), &QPushButton::clicked, this,
           &ReportDesigner::preview);
-  connect(button("ButtonSave", QStringLiteral("保存")), &QPushButton::clicked, this, &ReportDesigner::save);
-  connect(button("ButtonClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::accept);
+  connect(namedButton(this, buttons, "ButtonSave", QStringLiteral("保存")), &QPushButton::clicked, this,
+          &ReportDesigner::save);
+  connect(namedButton(this, buttons, "ButtonClose", QStringLiteral("关闭")), &QPushButton::clicked, this,
+          &QDialog::accept);
 
   auto* left = new QVBoxLayout;
   left->addWidget(objects_, 1);

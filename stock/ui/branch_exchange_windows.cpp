@@ -85,8 +85,8 @@ TfFGSSJDC::TfFGSSJDC(db::Connection& main, db::Connection& file, QWidget* parent
                         RGDRSJXZItem);
   RGDRSJXZItem[0]->setChecked(true);
   RGDRSJXZItem[1]->setChecked(true);
-  ButXstjFind = recorddialog::button(this, "ButXstjFind", QStringLiteral("导出"));
-  spSkinButton11 = recorddialog::button(this, "spSkinButton11", QStringLiteral("关闭"));
+  ButXstjFind = namedButton(this, "ButXstjFind", QStringLiteral("导出"));
+  spSkinButton11 = namedButton(this, "spSkinButton11", QStringLiteral("关闭"));
 
   auto* warehouseRow = new QHBoxLayout;
   warehouseRow->addWidget(new QLabel(QStringLiteral("仓库名"), this));
@@ -181,7 +181,7 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
   LabFile = named<QLabel>(this, "LabFile");
   EDDATAPATH = named<QLineEdit>(this, "EDDATAPATH");
   EDDATAPATH->setReadOnly(true);
-  spSkinButton1 = recorddialog::button(this, "spSkinButton1", QStringLiteral("选择"));
+  spSkinButton1 = namedButton(this, "spSkinButton1", QStringLiteral("选择"));
 
   RB_SeltimeType1 =
       new RadioGroup(QString(),
@@ -226,16 +226,16 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
                         RGDRSJXZItem);
   PBar = named<QProgressBar>(this, "PBar");
   lbarts = named<QLabel>(this, "lbarts", QStringLiteral("导入进度:"));
-  ButXstjFind = recorddialog::button(this, "ButXstjFind", QStringLiteral("导入"));
-  spSkinButton11 = recorddialog::button(this, "spSkinButton11", QStringLiteral("关闭"));
+  ButXstjFind = namedButton(this, "ButXstjFind", QStringLiteral("导入"));
+  spSkinButton11 = namedButton(this, "spSkinButton11", QStringLiteral("关闭"));
 
   DBGridEh2 = new grid::DBGridEh(this);
   DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
   DBGridEh2->setQuery(&ADOQck);
   DBGridEh2->setMultiSelect(true);
-  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加分仓库"));
-  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改分仓库"));
-  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除分仓库"));
+  cButton_in = namedButton(this, "cButton_in", QStringLiteral("增加分仓库"));
+  BtnEditCK = namedButton(this, "BtnEditCK", QStringLiteral("修改分仓库"));
+  cButton_del = namedButton(this, "cButton_del", QStringLiteral("删除分仓库"));
 
   auto* branchRow = new QHBoxLayout;
   branchRow->addWidget(new QLabel(QStringLiteral("分仓库名"), this));

@@ -47,13 +47,13 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   resize(860, 480);
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);
 
-  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加分仓库"));
-  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改分仓库"));
-  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除分仓库"));
-  SBKHGLQuery = recorddialog::button(this, "SBKHGLQuery", QStringLiteral("查询"));
-  SBKHGLExcel = recorddialog::button(this, "SBKHGLExcel", QStringLiteral("导出EXCEL"));
-  SBKHGLPrint = recorddialog::button(this, "SBKHGLPrint", QStringLiteral("打印"));
-  spSkinButton1 = recorddialog::button(this, "spSkinButton1", QStringLiteral("全部记录"));
+  cButton_in = namedButton(this, "cButton_in", QStringLiteral("增加分仓库"));
+  BtnEditCK = namedButton(this, "BtnEditCK", QStringLiteral("修改分仓库"));
+  cButton_del = namedButton(this, "cButton_del", QStringLiteral("删除分仓库"));
+  SBKHGLQuery = namedButton(this, "SBKHGLQuery", QStringLiteral("查询"));
+  SBKHGLExcel = namedButton(this, "SBKHGLExcel", QStringLiteral("导出EXCEL"));
+  SBKHGLPrint = namedButton(this, "SBKHGLPrint", QStringLiteral("打印"));
+  spSkinButton1 = namedButton(this, "spSkinButton1", QStringLiteral("全部记录"));
   auto* tools = new QHBoxLayout;
   for (QPushButton* b :
        {cButton_in, BtnEditCK, cButton_del, SBKHGLQuery, SBKHGLExcel, SBKHGLPrint, spSkinButton1})
@@ -68,9 +68,9 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   EdfindKh = named<QLineEdit>(PalKhglGroup, "EdfindKh");
   EdfindKh->setPlaceholderText(QStringLiteral("请输入查询内容"));
   EdfindKh->setToolTip(QStringLiteral("可以是人名或公司简称"));
-  SBFindKH = recorddialog::button(PalKhglGroup, "SBFindKH", QStringLiteral("查询"));
-  SBFINDKhglALL = recorddialog::button(PalKhglGroup, "SBFINDKhglALL", QStringLiteral("全部记录"));
-  SBCANCELFIND = recorddialog::button(PalKhglGroup, "SBCANCELFIND", QStringLiteral("取消"));
+  SBFindKH = namedButton(PalKhglGroup, "SBFindKH", QStringLiteral("查询"));
+  SBFINDKhglALL = namedButton(PalKhglGroup, "SBFINDKhglALL", QStringLiteral("全部记录"));
+  SBCANCELFIND = namedButton(PalKhglGroup, "SBCANCELFIND", QStringLiteral("取消"));
   auto* findRow = new QHBoxLayout;
   findRow->addWidget(EdfindKh, 1);
   findRow->addWidget(SBFindKH);

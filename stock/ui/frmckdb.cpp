@@ -125,12 +125,12 @@ TFrmCKDB::TFrmCKDB(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* par
 TFrmCKDB::~TFrmCKDB() = default;
 
 void TFrmCKDB::buildToolbar() {
-  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加"));
-  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改"));
-  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除"));
-  Button_find = recorddialog::button(this, "Button_find", QStringLiteral("查询"));
-  spSkinButton9 = recorddialog::button(this, "spSkinButton9", QStringLiteral("打印"));
-  sbxschsjbb = recorddialog::button(this, "sbxschsjbb", QStringLiteral("设计报表(F9)"));
+  cButton_in = namedButton(this, "cButton_in", QStringLiteral("增加"));
+  BtnEditCK = namedButton(this, "BtnEditCK", QStringLiteral("修改"));
+  cButton_del = namedButton(this, "cButton_del", QStringLiteral("删除"));
+  Button_find = namedButton(this, "Button_find", QStringLiteral("查询"));
+  spSkinButton9 = namedButton(this, "spSkinButton9", QStringLiteral("打印"));
+  sbxschsjbb = namedButton(this, "sbxschsjbb", QStringLiteral("设计报表(F9)"));
 
   But_findall = named<QToolButton>(this, "But_findall");
   But_findall->setText(QStringLiteral("全部记录"));
@@ -188,8 +188,8 @@ void TFrmCKDB::buildEntryPanel() {
   auto* panel = named<QGroupBox>(this, "spSkinGroupBox1", QStringLiteral("调拨登记"));
   Com_dcck = makeCombo(panel, "Com_dcck", false);
   Com_drck = makeCombo(panel, "Com_drck", false);
-  ADDCK = recorddialog::button(panel, "ADDCK", QStringLiteral("新添仓库"));
-  ADDCK1 = recorddialog::button(panel, "ADDCK1", QStringLiteral("新添仓库"));
+  ADDCK = namedButton(panel, "ADDCK", QStringLiteral("新添仓库"));
+  ADDCK1 = namedButton(panel, "ADDCK1", QStringLiteral("新添仓库"));
   Datedb = namedDateEdit(panel, "Datedb");
   DBSL = named<QLineEdit>(panel, "DBSL");
   entry::applyNumericRule(DBSL);
@@ -200,7 +200,7 @@ void TFrmCKDB::buildEntryPanel() {
   Edit_productmodul = makeCombo(panel, "Edit_productmodul", false);
   szjsr = makeCombo(panel, "szjsr", true);
   edbz = named<QLineEdit>(panel, "edbz");
-  But_FCode = recorddialog::button(panel, "But_FCode", QStringLiteral("查找商品"));
+  But_FCode = namedButton(panel, "But_FCode", QStringLiteral("查找商品"));
   Labkc = named<QLabel>(panel, "Labkc", kStockHint);
   lbxgxsrq = named<QLabel>(panel, "lbxgxsrq");
 
@@ -282,9 +282,9 @@ void TFrmCKDB::buildFindPanel() {
   rangeRow->addWidget(DateEditFromJH);
   rangeRow->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCxJH));
   rangeRow->addWidget(DateEditToJH);
-  ButXstjFind = recorddialog::button(PanelFind, "ButXstjFind", QStringLiteral("查询"));
+  ButXstjFind = namedButton(PanelFind, "ButXstjFind", QStringLiteral("查询"));
   ButXstjFind->setToolTip(QStringLiteral("按以上输入的内容进行组合查询"));
-  spSkinButton11 = recorddialog::button(PanelFind, "spSkinButton11", QStringLiteral("取消"));
+  spSkinButton11 = namedButton(PanelFind, "spSkinButton11", QStringLiteral("取消"));
 
   auto* g = new QGridLayout(PanelFind);
   const auto caption = [this](const QString& t) { return new QLabel(t, PanelFind); };

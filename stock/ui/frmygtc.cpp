@@ -29,12 +29,6 @@ using pickers::setItems;
 
 namespace {
 
-QComboBox* makeBox(QWidget* parent, const char* name) {
-  auto* box = namedTypingCombo(parent, name);
-  box->setMinimumWidth(90);
-  return box;
-}
-
 QDateEdit* makeDate(QWidget* parent, const char* name, const QDate& date) {
   auto* edit = namedDateEdit(parent, name);
   edit->setDate(date);
@@ -78,9 +72,9 @@ TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
   const QDate today = today_();
   LABQXZYGLR = named<QLabel>(this, "LABQXZYGLR", QStringLiteral("    请选择"));
   com_seldayYGLR = makeDate(this, "com_seldayYGLR", today);
-  com_seltimeYGLR = makeBox(this, "com_seltimeYGLR");
+  com_seltimeYGLR = namedTypingCombo(this, "com_seltimeYGLR", 90);
   xspanYGlr = named<QWidget>(this, "xspanYGlr");
-  cbbcomyearYGLR = makeBox(xspanYGlr, "cbbcomyearYGLR");
+  cbbcomyearYGLR = namedTypingCombo(xspanYGlr, "cbbcomyearYGLR", 90);
   auto* yearLayout = new QHBoxLayout(xspanYGlr);
   yearLayout->setContentsMargins(0, 0, 0, 0);
   yearLayout->addWidget(new QLabel(QStringLiteral("月"), xspanYGlr));
@@ -95,7 +89,7 @@ TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
   rangeLayout->addWidget(DateEditFromYGLR);
   rangeLayout->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdYGlr));
   rangeLayout->addWidget(DateEditToYGLR);
-  comckYG = makeBox(this, "comckYG");
+  comckYG = namedTypingCombo(this, "comckYG", 90);
   for (QWidget* w :
        std::initializer_list<QWidget*>{LABQXZYGLR, com_seldayYGLR, com_seltimeYGLR, xspanYGlr, PnlAsjdYGlr})
     pickers->addWidget(w);

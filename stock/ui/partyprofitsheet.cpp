@@ -25,6 +25,7 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/oleexcel.h"
 #include "platform/ui/radiogroup.h"
+#include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
 #include "stock/customer_profit.h"
 #include "stock/ui/keymap.h"
@@ -44,21 +45,6 @@ const QString kTwoDecimals = QStringLiteral("#0.##");
 void clearText(QComboBox* box) {
   box->setCurrentIndex(-1);
   box->setEditText(QString());
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
-
-QComboBox* makeBox(QWidget* parent, const QString& name) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(name);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  box->setMinimumWidth(120);
-  return box;
 }
 
 QDateEdit* makeDate(QWidget* parent, const QString& name, const QDate& date) {
@@ -248,7 +234,7 @@ void PartyProfitSheet::build() {
   bar->addWidget(caption);
   bar->addStretch(1);
   const auto iconButton = [&](const char* name, const QString& hint) {
-    QPushButton* b = makeButton(sheet, n(name), hint);
+    QPushButton* b = named<QPushButton>(sheet, n(name), hint);
     b->setToolTip(hint);
     bar->addWidget(b);
     return b;
@@ -258,7 +244,7 @@ void PartyProfitSheet::build() {
   staffProfit = iconButton(d.staffProfit, QStringLiteral("按员工统计利润"));
   staffCommission = iconButton(d.staffCommission, QStringLiteral("按员工销售提成"));
   const auto toolButton = [&](const char* name, const QString& caption) {
-    QPushButton* b = makeButton(sheet, n(name), caption);
+    QPushButton* b = named<QPushButton>(sheet, n(name), caption);
     bar->addWidget(b);
     return b;
   };
@@ -298,10 +284,10 @@ void PartyProfitSheet::buildPanel() {
   this->panel = panel;
   auto* products = new QGroupBox(QStringLiteral("按商品查询"), panel);
   auto* productGrid = new QGridLayout(products);
-  pClass = makeBox(products, n(d.pClass));
-  pName = makeBox(products, n(d.pName));
-  pSpec = makeBox(products, n(d.pSpec));
-  pCode = makeBox(products, n(d.pCode));
+  pClass = namedTypingCombo(products, n(d.pClass), 120);
+  pName = namedTypingCombo(products, n(d.pName), 120);
+  pSpec = namedTypingCombo(products, n(d.pSpec), 120);
+  pCode = namedTypingCombo(products, n(d.pCode), 120);
   const std::pair<const char*, QComboBox*> productRows[] = {
       {"商品大类", pClass}, {"商品名称", pName}, {"规格(型号颜色)", pSpec}, {"商品编码", pCode}};
   int row = 0;
@@ -317,9 +303,9 @@ void PartyProfitSheet::buildPanel() {
 
   auto* parties = new QGroupBox(QStringLiteral("按人员和仓库查询"), panel);
   auto* partyGrid = new QGridLayout(parties);
-  customer = makeBox(parties, n(d.customer));
-  clerk = makeBox(parties, n(d.clerk));
-  warehouse = makeBox(parties, n(d.warehouse));
+  customer = namedTypingCombo(parties, n(d.customer), 120);
+  clerk = namedTypingCombo(parties, n(d.clerk), 120);
+  warehouse = namedTypingCombo(parties, n(d.warehouse), 120);
   partyGrid->addWidget(new QLabel(QStringLiteral("客户"), parties), 0, 0);
   partyGrid->addWidget(customer, 0, 1);
   partyGrid->addWidget(new QLabel(QStringLiteral("出货人"), parties), 1, 0);
@@ -337,10 +323,10 @@ void PartyProfitSheet::buildPanel() {
   choose->setObjectName(n(d.choose));
   const QDate today = today_();
   day = makeDate(time, n(d.day), today);
-  monthOrYear = makeBox(time, n(d.monthOrYear));
+  monthOrYear = namedTypingCombo(time, n(d.monthOrYear), 120);
   yearPanel = new QWidget(time);
   yearPanel->setObjectName(n(d.yearPanel));
-  year = makeBox(yearPanel, n(d.year));
+  year = namedTypingCombo(yearPanel, n(d.year), 120);
   auto* yearLayout = new QHBoxLayout(yearPanel);
   yearLayout->setContentsMargins(0, 0, 0, 0);
   yearLayout->addWidget(new QLabel(QStringLiteral("月"), yearPanel));
@@ -366,10 +352,10 @@ void PartyProfitSheet::buildPanel() {
   period->setItemIndex(0);
   presetPeriod();
 
-  panelFind = makeButton(panel, n(d.panelFind), QStringLiteral("查询(F5)"));
-  panelCancel = makeButton(panel, n(d.panelCancel), QStringLiteral("取消(ESC)"));
-  panelAll = makeButton(panel, n(d.panelAll), QString::fromUtf8(d.allCaption));
-  panelMonth = makeButton(panel, n(d.panelMonth), QString::fromUtf8(d.monthCaption));
+  panelFind = named<QPushButton>(panel, n(d.panelFind), QStringLiteral("查询(F5)"));
+  panelCancel = named<QPushButton>(panel, n(d.panelCancel), QStringLiteral("取消(ESC)"));
+  panelAll = named<QPushButton>(panel, n(d.panelAll), QString::fromUtf8(d.allCaption));
+  panelMonth = named<QPushButton>(panel, n(d.panelMonth), QString::fromUtf8(d.monthCaption));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (QPushButton* b : {panelFind, panelAll, panelMonth, panelCancel}) buttons->addWidget(b);

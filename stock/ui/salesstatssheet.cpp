@@ -42,12 +42,6 @@ const QString kContents[3] = {QStringLiteral("实际销售金额"), QStringLiter
 const QColor kContentColours[3] = {Qt::blue, Qt::yellow, Qt::red};
 const QString kUnknownCustomer = QStringLiteral("未知客户");
 
-QComboBox* makeBox(QWidget* parent, const char* name) {
-  auto* box = namedTypingCombo(parent, name);
-  box->setMinimumWidth(90);
-  return box;
-}
-
 grid::DBGridEh* makeGrid(QWidget* parent, const char* name, db::Query* query) {
   auto* g = new grid::DBGridEh(parent);
   g->setObjectName(QString::fromLatin1(name));
@@ -270,7 +264,7 @@ void SalesStatsSheet::build() {
   right->addLayout(body, 1);
   outer->addLayout(right, 1);
   const auto picker = [&](const char* name, const char* caption) {
-    QComboBox* box = makeBox(this, name);
+    QComboBox* box = namedTypingCombo(this, name, 90);
     pickers->addWidget(new QLabel(QString::fromUtf8(caption), this));
     pickers->addWidget(box);
     return box;

@@ -34,12 +34,6 @@ namespace {
 const QString kTitle = QStringLiteral("各仓库库存");
 const int kTickColumns = 10;
 
-QComboBox* makeBox(QWidget* parent, const char* name) {
-  auto* box = namedTypingCombo(parent, name);
-  box->setMinimumWidth(160);
-  return box;
-}
-
 // Two buttons at the right of a row.
 QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
   auto* row = new QHBoxLayout;
@@ -117,10 +111,10 @@ WarehouseStockSheet::WarehouseStockSheet(SheetContext& ctx, QWidget* page)
   panel->setAutoFillBackground(true);
   PaneLfindck = panel;
   RGSPXXCX = named<QGroupBox>(panel, "RGSPXXCX", QStringLiteral("按商品内容查询"));
-  Com_productClassGckkc = makeBox(RGSPXXCX, "Com_productClassGckkc");
-  Com_productGCKKC = makeBox(RGSPXXCX, "Com_productGCKKC");
-  Com_modelGCKKC = makeBox(RGSPXXCX, "Com_modelGCKKC");
-  Com_numberGCKKC = makeBox(RGSPXXCX, "Com_numberGCKKC");
+  Com_productClassGckkc = namedTypingCombo(RGSPXXCX, "Com_productClassGckkc", 160);
+  Com_productGCKKC = namedTypingCombo(RGSPXXCX, "Com_productGCKKC", 160);
+  Com_modelGCKKC = namedTypingCombo(RGSPXXCX, "Com_modelGCKKC", 160);
+  Com_numberGCKKC = namedTypingCombo(RGSPXXCX, "Com_numberGCKKC", 160);
   auto* productLayout = new QGridLayout(RGSPXXCX);
   const std::pair<const char*, QWidget*> productRows[] = {{"商品大类", Com_productClassGckkc},
                                                           {"商品名称", Com_productGCKKC},
