@@ -6,6 +6,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 namespace rowdeletion {
@@ -18,12 +19,7 @@ QString question(std::size_t rows) {
 namespace {
 
 Outcome deleteRows(QWidget* parent, db::Query& query, const std::vector<db::Query::Bookmark>& rows) {
-  try {
-    query.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(parent, texts::kWriteFailed);
-    return Outcome::Failed;
-  }
+  if (!ui::write(parent, [&] { query.deleteRows(rows); })) return Outcome::Failed;
   return Outcome::Deleted;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -80,12 +81,7 @@ void TFrmCYDX::showEvent(QShowEvent* event) {
 void TFrmCYDX::FormShow() { openTexts(); }
 
 void TFrmCYDX::openTexts() {
-  try {
-    ADOQ.open(QStringLiteral("select * from cydx order by ID"));
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-    return;
-  }
+  if (!ui::run(this, [&] { ADOQ.open(QStringLiteral("select * from cydx order by ID")); })) return;
   if (const int id = DBGridEh1->columns()->indexOf(QStringLiteral("ID")); id >= 0)
     DBGridEh1->columns()->setVisible(id, false);
   if (const int t = DBGridEh1->columns()->indexOf(QStringLiteral("短信内容")); t >= 0)
@@ -123,12 +119,7 @@ void TFrmCYDX::btnaddClick() {
     msg::notice(this, m);
     return;
   }
-  try {
-    sms::addStockText(conn_, text);
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-    return;
-  }
+  if (!ui::write(this, [&] { sms::addStockText(conn_, text); })) return;
   openTexts();
   msg::notice(this, texts::kAdded);
 }
@@ -147,12 +138,10 @@ void TFrmCYDX::btneditClick() {
     msg::notice(this, m);
     return;
   }
-  try {
-    conn_.execute(QStringLiteral("update cydx set 短信内容 = ? where ID = ?"), {text, FSelectedId});
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
+  if (!ui::write(this, [&] {
+        conn_.execute(QStringLiteral("update cydx set 短信内容 = ? where ID = ?"), {text, FSelectedId});
+      }))
     return;
-  }
   ADOQ.refresh();
   msg::notice(this, texts::kChanged);
 }

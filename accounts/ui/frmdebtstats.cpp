@@ -23,6 +23,7 @@
 #include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -522,12 +523,7 @@ void TFrmDebtStats::BTNSCHKJLClick() {
     ids.push_back(FSelectedId.key().toLongLong());
   }
   if (!msg::ask(this, rowdeletion::question(ids.size()))) return;
-  try {
-    debtstats::DeleteJournalRows(conn_, ids);
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-    return;
-  }
+  if (!ui::write(this, [&] { debtstats::DeleteJournalRows(conn_, ids); })) return;
   FSelectedId.forget();
   // The list is not read again: the deleted rows leave the rows shown.
   const std::set<qint64> gone(ids.begin(), ids.end());

@@ -18,6 +18,7 @@
 #include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -131,22 +132,24 @@ void TFrmHdmc::BtnSaveClick() {
       return;
     }
   }
-  try {
-    if (editing) {
-      adoq.edit();
-    } else {
-      adoq.last();
-      adoq.append();
-    }
-    adoq.setValue(QStringLiteral("活动类型"), type);
-    adoq.setValue(QStringLiteral("活动名称"), name);
-    adoq.setValue(QStringLiteral("备注"), memo);
-    adoq.post();
-    msg::notice(this, editing ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"));
-  } catch (const db::Error&) {
-    if (adoq.state() == db::Query::State::Edit || adoq.state() == db::Query::State::Insert) adoq.cancel();
-    msg::notice(this, texts::kWriteFailed);
-  }
+  ui::write(
+      this,
+      [&] {
+        if (editing) {
+          adoq.edit();
+        } else {
+          adoq.last();
+          adoq.append();
+        }
+        adoq.setValue(QStringLiteral("活动类型"), type);
+        adoq.setValue(QStringLiteral("活动名称"), name);
+        adoq.setValue(QStringLiteral("备注"), memo);
+        adoq.post();
+        msg::notice(this, editing ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"));
+      },
+      [&] {
+        if (adoq.state() == db::Query::State::Edit || adoq.state() == db::Query::State::Insert) adoq.cancel();
+      });
   accept();
 }
 
@@ -232,27 +235,21 @@ void TFrmHdlx::TreeHdlxChange() {
   if (!FTreeReloads) return;
   QTreeWidgetItem* node = TreeHdlx->currentItem();
   if (!node) return;
-  try {
+  ui::run(this, ui::Box::Plain, [&] {
     if (node->text(0) == kAllCategories)
       openItems(kItemsSql);
     else
       openItems(kItemsSql + QStringLiteral(" where 活动类型=?"), {node->text(0)});
     if (DBGridEh1->columns()->count() > 3)
       DBGridEh1->columns()->setSortMarker(3, grid::SortMarker::Descending);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  });
 }
 
 void TFrmHdlx::EdbhChange() {
   QString sql = kItemsSql + QStringLiteral(" where 1=1");
   db::Params params;
   db::appendLikeContains(sql, params, QStringLiteral("活动名称"), Edbh->text());
-  try {
-    openItems(sql, params);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain, [&] { openItems(sql, params); });
 }
 
 void TFrmHdlx::DBGridEh1CellClick() {

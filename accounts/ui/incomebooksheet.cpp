@@ -39,6 +39,7 @@
 #include "stock/analysis_filters.h"
 #include "widgets/entrycombo.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/numericedit.h"
 #include "widgets/rowdeletion.h"
@@ -423,12 +424,7 @@ void IncomeBookSheet::applyIncomeListColumns() {
 }
 
 void IncomeBookSheet::szallbtnClick() {
-  try {
-    openIncomeList();
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-    return;
-  }
+  if (!ui::run(this, ui::Box::Plain, [&] { openIncomeList(); })) return;
   {
     const QSignalBlocker block(RBmx);
     RBmx->setItemIndex(0);
@@ -485,12 +481,7 @@ void IncomeBookSheet::szADDbtnClick() {
     msg::notice(this, refusal);
     return;
   }
-  try {
-    incomebook::addEntry(context().connection(), entry);
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-    return;
-  }
+  if (!ui::write(this, [&] { incomebook::addEntry(context().connection(), entry); })) return;
   // The entry may have added its partner.
   emit context().partnersChanged();
   msg::notice(this, QStringLiteral("登记成功！"));
@@ -516,12 +507,10 @@ void IncomeBookSheet::szeditbtnClick() {
     msg::notice(this, texts::kNoRow);
     return;
   }
-  try {
-    incomebook::changeEntry(context().connection(), FSelectedEntry.key().toLongLong(), entry);
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
+  if (!ui::write(this, [&] {
+        incomebook::changeEntry(context().connection(), FSelectedEntry.key().toLongLong(), entry);
+      }))
     return;
-  }
   emit context().partnersChanged();
   try {
     if (ADOQ.isOpen()) ADOQ.refresh();
@@ -543,11 +532,7 @@ void IncomeBookSheet::szdelbtnClick() {
   }
   if (rowdeletion::askAndDeleteChosen(this, ADOQ, DBGridEh6) != rowdeletion::Outcome::Deleted) return;
   msg::notice(this, texts::kDeleted);
-  try {
-    ADOQ.refresh();
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain, [&] { ADOQ.refresh(); });
 }
 
 // ---- search panel ------------------------------------------------------------------
@@ -556,15 +541,13 @@ void IncomeBookSheet::szfindbtnClick() {
   if (!Panelsz->isHidden()) return;
   db::Connection& conn = context().connection();
   const bool ownOnly = context().rights().FOwnRecordsOnly;
-  try {
+  ui::run(this, ui::Box::Plain, [&] {
     refill(Com_zjck1, warehouses::searchList(conn), warehouses::kAll);
     refill(Comjsr1,
            QStringList{kSuperUserName} + conn.textColumn(QStringLiteral("select userName from userinfo")),
            ownOnly ? context().userName() : Comjsr1->currentText());
     refill(Comwldw1, incomebook::searchPartners(conn), Comwldw1->currentText());
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  });
   Comjsr1->setEnabled(!ownOnly);
   const bool byItem = RBSZZL->itemIndex() == 3;
   Comcxhdmc->setVisible(byItem);
@@ -639,13 +622,11 @@ void IncomeBookSheet::spSkinButton8Click() {
   const QString sumField = word + QStringLiteral("金额");
   const incomebook::Statement statement = incomebook::searchStatement(search, sumField);
   FSelectedEntry.forget();
-  try {
-    ADOQ.close();
-    ADOQ.open(statement.sql, statement.params);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain, [&] {
+        ADOQ.close();
+        ADOQ.open(statement.sql, statement.params);
+      }))
     return;
-  }
   if (incomebook::isGrouped(search)) {
     std::vector<grid::ColumnSpec> columns(2);
     columns[0].field = ADOQ.fieldNames().value(0);
@@ -668,12 +649,7 @@ void IncomeBookSheet::spSkinButton8Click() {
 }
 
 void IncomeBookSheet::spSkinButton14Click() {
-  try {
-    openIncomeList();
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-    return;
-  }
+  if (!ui::run(this, ui::Box::Plain, [&] { openIncomeList(); })) return;
   szeditbtn->setEnabled(false);
   szdelbtn->setEnabled(false);
   Panelsz->hide();
@@ -695,14 +671,12 @@ void IncomeBookSheet::spSkinSpeedButton3Click() {
   FrmHdlx->exec();
   if (!FrmHdlx->FPickedName.isEmpty())
     ComHdmc->setEditText(incomebook::activityLabel(FrmHdlx->FPickedName, FrmHdlx->FPickedType));
-  try {
+  ui::run(this, ui::Box::Plain, [&] {
     const QString chosen = ComHdmc->currentText();
     fillActivityBoxes();
     ComHdmc->setEditText(chosen);
     if (Comcxhdmc->count() > 0) Comcxhdmc->setCurrentIndex(0);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  });
 }
 
 void IncomeBookSheet::BTADDWLDWClick() {
@@ -714,11 +688,8 @@ void IncomeBookSheet::BTADDWLDWClick() {
   if (FrmWLDW->exec() != 1) return;
   const QString name = FrmWLDW->EdPeoName->text().trimmed();
   emit context().partnersChanged();
-  try {
-    refill(comwldw, incomebook::otherPartners(context().connection()), name);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain,
+          [&] { refill(comwldw, incomebook::otherPartners(context().connection()), name); });
   comwldw->setEditText(name);
 }
 
@@ -737,12 +708,9 @@ void IncomeBookSheet::comwldwChange() {
   FIncomePartnerFiltered = 0;
   if (!FIncomePartnerTyping || !comwldw->typedByUser()) return;
   QStringList found;
-  try {
-    found = incomebook::otherPartners(context().connection(), comwldw->currentText());
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain,
+               [&] { found = incomebook::otherPartners(context().connection(), comwldw->currentText()); }))
     return;
-  }
   comwldw->showMatches(found);
   FIncomePartnerFiltered = comwldw->currentText().trimmed().isEmpty() && !found.isEmpty() ? 0 : 1;
   comwldw->listFiltered = FIncomePartnerFiltered != 0;
@@ -752,11 +720,8 @@ void IncomeBookSheet::comwldwDropDown() {
   if (!FIncomePartnerFiltered && !comwldw->listFiltered) return;
   FIncomePartnerFiltered = 0;
   comwldw->listFiltered = false;
-  try {
-    comwldw->setItemsKeepingText(incomebook::otherPartners(context().connection()));
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain,
+          [&] { comwldw->setItemsKeepingText(incomebook::otherPartners(context().connection())); });
 }
 
 // ---- spreadsheet, warehouses ---------------------------------------------------------

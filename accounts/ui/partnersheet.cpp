@@ -25,6 +25,7 @@
 #include "platform/print/gridprinter.h"
 #include "platform/widgets/named.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/partnerfields.h"
 #include "widgets/rowdeletion.h"
@@ -270,14 +271,12 @@ void PartnerSheet::MenuwldwClick() { openPartnerSheet(kOthers); }
 void PartnerSheet::spSkinTabSheet7Show() {
   context().clearColumns();
   db::Connection& conn = context().connection();
-  try {
+  ui::run(this, ui::Box::Plain, [&] {
     fillPartnerWarehouses(warehouses::defaultWarehouse(conn));
     edPeoywy->clear();
     edPeoywy->addItem(kSuperUserName);
     edPeoywy->addItems(conn.textColumn(QStringLiteral("select userName from userinfo")));
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  });
   limitPanelToColumns();
   edPeoywy->setCurrentText(context().userName());
   edPeoywy->setEnabled(!context().rights().FFixedHandler);
@@ -309,14 +308,12 @@ void PartnerSheet::showPartners(const QString& search, bool searching) {
       context().rights().FOwnRecordsOnly ? std::optional<QString>(context().userName()) : std::nullopt;
   const ListSql list = searching ? searchSql(FPartnerKind, FPartnerType, search, own)
                                  : listSql(FPartnerKind, FPartnerType, own);
-  try {
-    ADOQ.close();
-    ADOQ.open(list.sql, list.params);
-    applyLayout(DBGridEh5, FPartnerKind);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain, [&] {
+        ADOQ.close();
+        ADOQ.open(list.sql, list.params);
+        applyLayout(DBGridEh5, FPartnerKind);
+      }))
     return;
-  }
   // A new listing: no row is chosen until the user clicks one.
   FSelectedPartner.forget();
   SBKHGLEdit->setEnabled(false);
@@ -528,11 +525,7 @@ void PartnerSheet::SBKHGLDelClick() {
   if (rowdeletion::askAndDeleteChosen(this, ADOQ, DBGridEh5) != rowdeletion::Outcome::Deleted) return;
   emit context().partnersChanged();
   msg::notice(this, texts::kDeleted);
-  try {
-    ADOQ.refresh();
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain, [&] { ADOQ.refresh(); });
 }
 
 // ---- search panel, print, new warehouse --------------------------------------------
@@ -569,11 +562,7 @@ void PartnerSheet::addkhglckClick() {
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn, this);
   // After a cancel or a failed write the warehouse chosen before stays chosen.
   const QString chosen = addWarehouseThroughDialog(*Frmckgl, conn, this, comck->currentText());
-  try {
-    fillPartnerWarehouses(chosen);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain, [&] { fillPartnerWarehouses(chosen); });
 }
 
 // ---- spreadsheet -------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/db/query.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/partnerfields.h"
 
@@ -180,14 +181,12 @@ void TFrmWLDW::prepare() {
 
   edPeoywy->clear();
   edPeoywy->addItem(kSuperUser);
-  try {
+  ui::write(this, [&] {
     fillWarehouses(warehouses::defaultWarehouse(conn_));
     db::Query users(&conn_);
     users.open(QStringLiteral("SELECT userName FROM userinfo"));
     for (users.first(); !users.eof(); users.next()) edPeoywy->addItem(users.field(0).asString());
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-  }
+  });
   int user = edPeoywy->findText(FUserName, Qt::MatchExactly);
   if (user < 0 && !FUserName.isEmpty()) {
     edPeoywy->addItem(FUserName);
@@ -256,17 +255,11 @@ void TFrmWLDW::ADDCKXSClick() {
   // After a cancel or a failed write the warehouse chosen before stays chosen.
   QString chosen = Com_xck->currentText();
   if (warehouseDialog_->exec() == 1) {
-    try {
+    ui::write(this, [&] {
       const warehouses::WarehouseRecord record = warehouseDialog_->record();
       warehouses::appendWarehouse(conn_, record);
       chosen = record.name;
-    } catch (const db::Error&) {
-      msg::notice(this, texts::kWriteFailed);
-    }
+    });
   }
-  try {
-    fillWarehouses(chosen);
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-  }
+  ui::write(this, [&] { fillWarehouses(chosen); });
 }

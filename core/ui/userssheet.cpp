@@ -17,6 +17,7 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -388,10 +389,7 @@ void UsersSheet::Button_deleClick() {
   } else {
     if (!msg::ask(this, rowdeletion::question(rows.size()))) return;
   }
-  try {
-    ADOQ.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
+  if (!ui::write(this, [&] { ADOQ.deleteRows(rows); })) {
     aboutToShow();
     return;
   }

@@ -17,6 +17,7 @@
 #include "platform/grid/dbgrideh.h"
 #include "widgets/entrycombo.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/productpicker.h"
 
@@ -151,12 +152,10 @@ void TFpljh::clearProductAfterWrite() { emptyBox(Com_number); }
 void TFpljh::Com_productClassChange() {
   for (EntryCombo* box : {Com_product, Com_model, Com_number}) emptyBox(box);
   if (!typing(Com_productClass)) return;
-  try {
+  ui::write(this, [&] {
     if (Com_productClass->showMatches(cascade::classesLike(conn_, Com_productClass->currentText().trimmed())))
       cascade_->classPicked();
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-  }
+  });
 }
 
 void TFpljh::Com_productChange() {
@@ -165,13 +164,11 @@ void TFpljh::Com_productChange() {
     Com_number->clear();
   }
   if (!typing(Com_product)) return;
-  try {
+  ui::write(this, [&] {
     if (Com_product->showMatches(
             cascade::namesLike(conn_, Com_productClass->currentText(), Com_product->currentText().trimmed())))
       cascade_->namePicked();
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-  }
+  });
 }
 
 void TFpljh::Com_modelChange() {
@@ -194,12 +191,10 @@ void TFpljh::Com_numberChange() {
   CEdit_productmoney->clear();
   cEdit_sum->clear();
   if (Com_product->currentText().isEmpty()) return;
-  try {
+  ui::write(this, [&] {
     computeStock();
     proposePrice(false);
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-  }
+  });
 }
 
 void TFpljh::loadProduct(const trade::ProductKey& key) {

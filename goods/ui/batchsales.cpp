@@ -13,6 +13,7 @@
 #include "goods/ui/frm_findcode.h"
 #include "platform/db/error.h"
 #include "widgets/entrycombo.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 TFplch* Fplch = nullptr;
@@ -104,12 +105,10 @@ void TFplch::Edit_productNumberChange() {
 }
 
 void TFplch::Edit_productmodulChange() {
-  try {
+  ui::write(this, [&] {
     proposePrice(true);
     computeStock();
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-  }
+  });
 }
 
 void TFplch::loadProduct(const trade::ProductKey& key) {

@@ -31,6 +31,7 @@
 #include "widgets/chosenrow.h"
 #include "widgets/dialogframe.h"
 #include "widgets/entrycombo.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/numericedit.h"
 
@@ -265,11 +266,7 @@ void TBatchDocument::showEvent(QShowEvent* event) {
     return;
   }
   Resume = false;
-  try {
-    openLines();
-  } catch (const db::Error&) {
-    reportWriteFailure();
-  }
+  workOnLines([&] { openLines(); });
 }
 
 int RunUntilSaved(TBatchDocument& window, const std::function<int(TBatchDocument&)>& run,
@@ -504,11 +501,7 @@ void TBatchDocument::quantityOrPriceChanged() {
 
 void TBatchDocument::warehouseChanged() {
   if (Loading) return;
-  try {
-    computeStock();
-  } catch (const db::Error&) {
-    reportWriteFailure();
-  }
+  workOnLines([&] { computeStock(); });
 }
 
 // ---- partner ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "goods/ui/recordlists.h"
 #include "platform/grid/dbgrideh.h"
 #include "widgets/entrycombo.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -541,12 +542,9 @@ void EntryPanel::add() {
   if (!runChecks(words_.addChecks, std::nullopt)) return;
   const EntryLine line = gatherLine();
   const bool isReturn = isReturnMode();
-  try {
-    appendLine(x_.conn, words_.direction, line, isReturn, words_.partnerType);
-  } catch (const db::Error&) {
-    msg::notice(x_.window, texts::kWriteFailed);
+  if (!ui::write(x_.window,
+                 [&] { appendLine(x_.conn, words_.direction, line, isReturn, words_.partnerType); }))
     return;
-  }
   if (x_.linesWritten) x_.linesWritten();
   msg::notice(x_.window, words_.done(f_.mode));
   f_.partnerOwedAfter =
@@ -577,13 +575,11 @@ void EntryPanel::change() {
   }
   if (!runChecks(words_.editChecks, row)) return;
   const EntryLine line = gatherLine();
-  try {
-    changeLine(x_.conn, words_.direction, id, line, isReturnMode(), words_.partnerType,
-               words_.partnerOfChangeGetsWarehouse ? line.warehouse : QString());
-  } catch (const db::Error&) {
-    msg::notice(x_.window, texts::kWriteFailed);
+  if (!ui::write(x_.window, [&] {
+        changeLine(x_.conn, words_.direction, id, line, isReturnMode(), words_.partnerType,
+                   words_.partnerOfChangeGetsWarehouse ? line.warehouse : QString());
+      }))
     return;
-  }
   if (x_.linesWritten) x_.linesWritten();
   if (isReturnMode() && h_.reinitialise) {
     h_.reinitialise();
@@ -719,11 +715,7 @@ void EntryPanel::addPartner() {
   if (dialog->exec() != 1) return;
   if (x_.partnerAdded) x_.partnerAdded();
   c_.partner->setEditText(dialog->EdPeoName->text().trimmed());
-  try {
-    fillPartners();
-  } catch (const db::Error&) {
-    msg::notice(x_.window, texts::kWriteFailed);
-  }
+  ui::write(x_.window, [&] { fillPartners(); });
 }
 
 void EntryPanel::addWarehouse() {

@@ -21,6 +21,7 @@
 #include "goods/ui/entrysheet.h"
 #include "goods/ui/entrysheetdesign.h"
 #include "widgets/entrycombo.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 namespace {
@@ -86,11 +87,7 @@ void EntrySheet::addBatchDocument() {
     // A cancelled sales document frees its number; a purchase document keeps it taken by
     // its staged lines.
     if (sales) {
-      try {
-        batch::dropStagedDocument(conn, direction, w->documentNumber());
-      } catch (const db::Error&) {
-        msg::notice(context().window(), texts::kWriteFailed);
-      }
+      ui::write(context().window(), [&] { batch::dropStagedDocument(conn, direction, w->documentNumber()); });
     }
     return;
   }
@@ -146,13 +143,11 @@ void EntrySheet::changeBatchDocument() {
       msg::notice(context().window(), made.message);
       return;
     }
-    try {
-      conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table),
-                   {made.number, rowId});
-    } catch (const db::Error&) {
-      msg::notice(context().window(), texts::kWriteFailed);
+    if (!ui::write(context().window(), [&] {
+          conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table),
+                       {made.number, rowId});
+        }))
       return;
-    }
     FBillNumber = made.number;
     FBatchNumberMade = 1;
     number = made.number;
@@ -169,12 +164,10 @@ void EntrySheet::changeBatchDocument() {
   if (RunUntilSaved(*w, runModal, [&] { return saveBatchDocument(*w, true); }) == QDialog::Accepted) {
     list()->reopen();
   } else if (FBatchNumberMade == 1) {
-    try {
+    ui::write(context().window(), [&] {
       conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table),
                    {storedNumber, rowId});
-    } catch (const db::Error&) {
-      msg::notice(context().window(), texts::kWriteFailed);
-    }
+    });
   }
 
   panel()->resetAfterWrite(panel()->words().resetsEmptyPartner);
@@ -192,12 +185,8 @@ bool EntrySheet::saveBatchDocument(TBatchDocument& w, bool replacing) {
   doc.memo = w.memo_ck->toPlainText().trimmed();
   doc.warehouse = w.warehouseBox->currentText();
   doc.lineOrder = w.lineOrder();
-  try {
-    batch::CheckOutDocument(context().connection(), doc);
-  } catch (const db::Error& e) {
-    msg::notice(context().window(), e.message());
+  if (!ui::run(context().window(), [&] { batch::CheckOutDocument(context().connection(), doc); }))
     return false;
-  }
   linesWritten();
   return true;
 }

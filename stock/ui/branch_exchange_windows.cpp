@@ -30,6 +30,7 @@
 #include "stock/ui/recorddialog.h"
 #include "widgets/dialogframe.h"
 #include "widgets/frmkcdd.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -114,11 +115,7 @@ TfFGSSJDC::TfFGSSJDC(db::Connection& main, db::Connection& file, QWidget* parent
 void TfFGSSJDC::LoadWarehouses() {
   Com_CK->clear();
   Com_CK->addItem(warehouses::kMain);
-  try {
-    Com_CK->addItems(branchNames(main_));
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-  }
+  ui::write(this, [&] { Com_CK->addItems(branchNames(main_)); });
   Com_CK->setCurrentIndex(-1);
 }
 
@@ -304,7 +301,7 @@ void TfFGSSJDR::LoadWarehouses() {
   // The list shown anew has no row the user chose.
   FSelectedId.clear();
   setRowButtons(false);
-  try {
+  ui::write(this, [&] {
     const QSignalBlocker block(Com_CK);
     Com_CK->clear();
     Com_CK->addItems(branchNames(main_));
@@ -313,9 +310,7 @@ void TfFGSSJDR::LoadWarehouses() {
     ADOQck.close();
     ADOQck.open(kListSql);
     if (DBGridEh2->columns()->count() > 0) DBGridEh2->columns()->setVisible(0, false);
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-  }
+  });
 }
 
 void TfFGSSJDR::Com_CKChange() {
@@ -458,11 +453,7 @@ void TfFGSSJDR::DBGridEh2CellClick() {
 void TfFGSSJDR::cButton_inClick() {
   Frmckgl->FEditMode = 0;
   if (Frmckgl->exec() == 1) {
-    try {
-      warehouses::appendWarehouse(main_, Frmckgl->record());
-    } catch (const db::Error&) {
-      msg::notice(this, texts::kWriteFailed);
-    }
+    ui::write(this, [&] { warehouses::appendWarehouse(main_, Frmckgl->record()); });
   }
   LoadWarehouses();
   setRowButtons(false);
@@ -481,18 +472,18 @@ void TfFGSSJDR::BtnEditCKClick() {
   Frmckgl->RBMrck->setChecked(Frmckgl->FOldDefault);
   if (Frmckgl->exec() == 1) {
     const warehouses::WarehouseRecord r = Frmckgl->record();
-    try {
-      ADOQck.edit();
-      ADOQck.setValue(kName, r.name);
-      ADOQck.setValue(QStringLiteral("负责人"), r.manager);
-      ADOQck.setValue(QStringLiteral("联系电话"), r.phone);
-      ADOQck.setValue(QStringLiteral("仓库地址"), r.address);
-      ADOQck.setValue(QStringLiteral("备注"), r.remark);
-      ADOQck.post();
-    } catch (const db::Error&) {
-      ADOQck.cancel();
-      msg::notice(this, texts::kWriteFailed);
-    }
+    ui::write(
+        this,
+        [&] {
+          ADOQck.edit();
+          ADOQck.setValue(kName, r.name);
+          ADOQck.setValue(QStringLiteral("负责人"), r.manager);
+          ADOQck.setValue(QStringLiteral("联系电话"), r.phone);
+          ADOQck.setValue(QStringLiteral("仓库地址"), r.address);
+          ADOQck.setValue(QStringLiteral("备注"), r.remark);
+          ADOQck.post();
+        },
+        [&] { ADOQck.cancel(); });
   }
   LoadWarehouses();
   setRowButtons(false);

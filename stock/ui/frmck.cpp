@@ -17,6 +17,7 @@
 #include "platform/widgets/named.h"
 #include "stock/ui/recorddialog.h"
 #include "widgets/dialogframe.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 namespace {
@@ -163,15 +164,15 @@ void TFrmCK::cButton_inClick() {
   if (Frmckgl->exec() == QDialog::Accepted) {
     const warehouses::WarehouseRecord r = Frmckgl->record();
     const bool isDefault = Frmckgl->isDefault();
-    try {
-      ADOQck.append();
-      setWarehouseFields(ADOQck, r, isDefault);
-      ADOQck.post();
-      syncDefaultSetting(r.name, isDefault, {});
-    } catch (const db::Error&) {
-      ADOQck.cancel();
-      msg::notice(this, texts::kWriteFailed);
-    }
+    ui::write(
+        this,
+        [&] {
+          ADOQck.append();
+          setWarehouseFields(ADOQck, r, isDefault);
+          ADOQck.post();
+          syncDefaultSetting(r.name, isDefault, {});
+        },
+        [&] { ADOQck.cancel(); });
   }
   LoadWarehouses();
 }
@@ -192,15 +193,15 @@ void TFrmCK::BtnEditCKClick() {
 
   const warehouses::WarehouseRecord r = Frmckgl->record();
   const bool isDefault = Frmckgl->isDefault();
-  try {
-    ADOQck.edit();
-    setWarehouseFields(ADOQck, r, isDefault);
-    ADOQck.post();
-  } catch (const db::Error&) {
-    ADOQck.cancel();
-    msg::notice(this, texts::kWriteFailed);
+  if (!ui::write(
+          this,
+          [&] {
+            ADOQck.edit();
+            setWarehouseFields(ADOQck, r, isDefault);
+            ADOQck.post();
+          },
+          [&] { ADOQck.cancel(); }))
     return;
-  }
   // A renamed default warehouse that is no longer default must not stay in the key
   // under its old name either.
   syncDefaultSetting(r.name, isDefault, {r.name, oldName});
@@ -218,10 +219,7 @@ void TFrmCK::cButton_delClick() {
     const int position = ADOQck.positionOf(b);
     if (position >= 0) names << ADOQck.text(position, nameCol);
   }
-  try {
-    ADOQck.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
+  if (!ui::write(this, [&] { ADOQck.deleteRows(rows); })) {
     LoadWarehouses();
     return;
   }

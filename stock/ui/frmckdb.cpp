@@ -39,6 +39,7 @@
 #include "stock/ui/recorddialog.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/numericedit.h"
 #include "widgets/productpicker.h"
@@ -379,7 +380,7 @@ void TFrmCKDB::ResetEntry() {
   Edit_productClass->clear();
   Edit_product->clear();
 
-  try {
+  ui::run(this, [&] {
     QStringList users{kSuperUserName};
     db::Query q(&conn_);
     q.open(QStringLiteral("select userName from userinfo order by rowid"));
@@ -390,9 +391,7 @@ void TFrmCKDB::ResetEntry() {
     const QStringList warehouseList = warehouses::entryList(conn_);
     setItems(Com_drck, warehouseList, QString());
     setItems(Com_dcck, warehouseList, QString());
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 
   const int stored = qBound(0, int(FIniFile.recordRange(setting::DBJL)), 3);
   for (int i = 0; i < int(rangeItems_.size()); ++i) rangeItems_[size_t(i)]->setChecked(i == stored);
@@ -405,12 +404,7 @@ void TFrmCKDB::openList(const transfer::Sql& sql) {
   setRowButtons(false);
   DBGridEh2->clearColumns();
   ADOQck.close();
-  try {
-    ADOQck.open(sql.text, sql.params);
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-    return;
-  }
+  if (!ui::run(this, [&] { ADOQck.open(sql.text, sql.params); })) return;
   formatGrid();
 }
 
@@ -473,13 +467,12 @@ void TFrmCKDB::showStock() {
   setStockColour(Labkc, false);
   FCurrentStock.clear();
   if (Edit_product->text().isEmpty()) return;
-  try {
-    FCurrentStock = trade::StockOnHand(conn_, Edit_productNumber->text().trimmed(),
-                                       Edit_productmodul->currentText().trimmed(), Com_dcck->currentText());
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
+  if (!ui::run(this, [&] {
+        FCurrentStock =
+            trade::StockOnHand(conn_, Edit_productNumber->text().trimmed(),
+                               Edit_productmodul->currentText().trimmed(), Com_dcck->currentText());
+      }))
     return;
-  }
   if (FCurrentStock.isEmpty()) return;
   Labkc->setText(Com_dcck->currentText() + QStringLiteral("库存数:   ") + FCurrentStock);
   const std::optional<qint64> s = money::scaled(FCurrentStock);
@@ -488,12 +481,10 @@ void TFrmCKDB::showStock() {
 
 void TFrmCKDB::showPriceAndStock(bool price) {
   if (price) {
-    try {
+    ui::run(this, [&] {
       Edit_productmoney->setText(transfer::unitPrice(
           conn_, Com_dcck->currentText(), Edit_productNumber->text(), Edit_productmodul->currentText()));
-    } catch (const db::Error& e) {
-      msg::notice(this, e.message());
-    }
+    });
   }
   showStock();
 }
@@ -508,11 +499,7 @@ void TFrmCKDB::Edit_productNumberChange() {
   const QString code = Edit_productNumber->text();
   std::optional<transfer::ProductOfCode> product;
   if (!code.isEmpty()) {
-    try {
-      product = transfer::productOfCode(conn_, code);
-    } catch (const db::Error& e) {
-      msg::notice(this, e.message());
-    }
+    ui::run(this, [&] { product = transfer::productOfCode(conn_, code); });
   }
   if (!product) {
     // The stock shown belonged to the product before.
@@ -538,21 +525,19 @@ void TFrmCKDB::Com_dcckChange() { showStock(); }
 
 void TFrmCKDB::Com_dcckClick() {
   const QString source = text(Com_dcck);
-  try {
+  ui::run(this, [&] {
     QStringList list;
     if (source != kMain) list << kMain;
     for (const QString& name : warehouses::branchNames(conn_))
       if (name != source) list << name;
     setItems(Com_drck, list, list.contains(text(Com_drck)) ? text(Com_drck) : QString());
     Edit_productmoney->setText(transfer::unitPriceInWarehouse(conn_, source, Edit_productNumber->text()));
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 }
 
 void TFrmCKDB::Com_drckClick() {
   const QString destination = text(Com_drck);
-  try {
+  ui::run(this, [&] {
     QStringList list;
     if (destination != kMain) list << kMain;
     for (const QString& name : warehouses::branchNames(conn_))
@@ -560,9 +545,7 @@ void TFrmCKDB::Com_drckClick() {
     const QString source = text(Com_dcck);
     const QSignalBlocker block(Com_dcck);
     setItems(Com_dcck, list, list.contains(source) ? source : QString());
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
   showStock();
 }
 
@@ -719,22 +702,20 @@ void TFrmCKDB::Button_findClick() {
     PanelFind->hide();
     return;
   }
-  try {
-    const QStringList branches = warehouses::branchNames(conn_);
-    setItems(comdcckcx, branches + QStringList{kMain, kAll}, kAll);
-    setItems(comdRckcx, branches + QStringList{kAll, kMain}, kAll);
-    QStringList users{kSuperUserName};
-    db::Query q(&conn_);
-    q.open(QStringLiteral("select userName from userinfo order by rowid"));
-    for (q.first(); !q.eof(); q.next()) users << q.field(0).asString();
-    setItems(Comjsr, users, FOwnRecordsOnly ? FUserName : QString());
-    Comjsr->setEnabled(!FOwnRecordsOnly);
-    setItems(Com_productClass, cascade::classes(conn_), QString());
-    for (QComboBox* box : {Com_product, Com_model, Com_number}) setItems(box, {}, QString());
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
+  if (!ui::run(this, [&] {
+        const QStringList branches = warehouses::branchNames(conn_);
+        setItems(comdcckcx, branches + QStringList{kMain, kAll}, kAll);
+        setItems(comdRckcx, branches + QStringList{kAll, kMain}, kAll);
+        QStringList users{kSuperUserName};
+        db::Query q(&conn_);
+        q.open(QStringLiteral("select userName from userinfo order by rowid"));
+        for (q.first(); !q.eof(); q.next()) users << q.field(0).asString();
+        setItems(Comjsr, users, FOwnRecordsOnly ? FUserName : QString());
+        Comjsr->setEnabled(!FOwnRecordsOnly);
+        setItems(Com_productClass, cascade::classes(conn_), QString());
+        for (QComboBox* box : {Com_product, Com_model, Com_number}) setItems(box, {}, QString());
+      }))
     return;
-  }
   PanelFind->show();
 }
 
@@ -838,19 +819,17 @@ void TFrmCKDB::MenuItem12Click() {
   excel.setVisible(true);
   excel.Title = {windowTitle()};
   bool written = true;
-  try {
-    if (FHideTransferPrice) {
-      db::Query rows(&conn_);
-      const transfer::Sql sql = transfer::exportWithoutPriceSql(FLastFilter, ownHandler());
-      rows.open(sql.text, sql.params);
-      written = excel.ExportDataSet(rows);
-    } else {
-      written = excel.ExportDataSet(ADOQck);
-    }
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
+  if (!ui::run(this, [&] {
+        if (FHideTransferPrice) {
+          db::Query rows(&conn_);
+          const transfer::Sql sql = transfer::exportWithoutPriceSql(FLastFilter, ownHandler());
+          rows.open(sql.text, sql.params);
+          written = excel.ExportDataSet(rows);
+        } else {
+          written = excel.ExportDataSet(ADOQck);
+        }
+      }))
     return;
-  }
   if (!written) msg::notice(this, texts::kExportFailed + excel.errorString());
 }
 
@@ -871,23 +850,23 @@ void TFrmCKDB::MenuDREXECELClick() {
 
 void TFrmCKDB::AddWarehouse(QComboBox* target) {
   Frmckgl->FEditMode = 0;
-  try {
+  ui::run(this, [&] {
     ADOQckzj.close();
     ADOQckzj.open(QStringLiteral("SELECT *  from ckxx  "));
     if (Frmckgl->exec() == 1) {
       const warehouses::WarehouseRecord r = Frmckgl->record();
-      try {
-        ADOQckzj.append();
-        ADOQckzj.setValue(QStringLiteral("仓库名称"), r.name);
-        ADOQckzj.setValue(QStringLiteral("负责人"), r.manager);
-        ADOQckzj.setValue(QStringLiteral("联系电话"), r.phone);
-        ADOQckzj.setValue(QStringLiteral("仓库地址"), r.address);
-        ADOQckzj.setValue(QStringLiteral("备注"), r.remark);
-        ADOQckzj.post();
-      } catch (const db::Error&) {
-        ADOQckzj.cancel();
-        msg::notice(this, texts::kWriteFailed);
-      }
+      ui::write(
+          this,
+          [&] {
+            ADOQckzj.append();
+            ADOQckzj.setValue(QStringLiteral("仓库名称"), r.name);
+            ADOQckzj.setValue(QStringLiteral("负责人"), r.manager);
+            ADOQckzj.setValue(QStringLiteral("联系电话"), r.phone);
+            ADOQckzj.setValue(QStringLiteral("仓库地址"), r.address);
+            ADOQckzj.setValue(QStringLiteral("备注"), r.remark);
+            ADOQckzj.post();
+          },
+          [&] { ADOQckzj.cancel(); });
     }
     const QStringList list = warehouses::entryList(conn_);
     setItems(Com_dcck, list, text(Com_dcck));
@@ -896,9 +875,7 @@ void TFrmCKDB::AddWarehouse(QComboBox* target) {
                                ? QString()
                                : ADOQckzj.field(QStringLiteral("仓库名称")).asString();
     showText(target, chosen);
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 }
 
 void TFrmCKDB::ADDCKClick() { AddWarehouse(Com_dcck); }

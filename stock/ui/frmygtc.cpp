@@ -23,6 +23,7 @@
 #include "stock/ui/keymap.h"
 #include "stock/ui/pickers.h"
 #include "widgets/dialogframe.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 using pickers::setItems;
@@ -205,13 +206,11 @@ void TFrmYGTC::BtsureClick() {
       yearPicker ? com_seltimeYGLR->currentText() : cbbcomyearYGLR->currentText(), DateEditFromYGLR->date(),
       DateEditToYGLR->date());
   f.warehouse = comckYG->currentText();
-  try {
-    ADOQ.close();
-    commission::Open(ADOQ, f);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain, [&] {
+        ADOQ.close();
+        commission::Open(ADOQ, f);
+      }))
     return;
-  }
   const QString title = analysis::PeriodTitle(f.period);
   GBTCB->setTitle(commission::TableTitle(title));
   applyColumns(int(f.basis), title);

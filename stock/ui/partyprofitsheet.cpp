@@ -31,6 +31,7 @@
 #include "stock/ui/keymap.h"
 #include "stock/ui/pickers.h"
 #include "widgets/frmkcdd.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/productpicker.h"
 
@@ -473,11 +474,7 @@ void PartyProfitSheet::followMasterRow() {
   if (querying_ || !filters_) return;
   const std::optional<QString> party = currentParty();
   if (detailTable.isOpen() && party == shownParty_) return;
-  try {
-    showPartyLines(party, true);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain, [&] { showPartyLines(party, true); });
 }
 
 std::optional<QString> PartyProfitSheet::currentParty() {
@@ -592,18 +589,17 @@ void PartyProfitSheet::printClick() {
   const QString name = view_ == View::Customer ? QStringLiteral("KHLR.chm") : QStringLiteral("YGLR.chm");
   // The report links each party's lines to it by itself: it reads every line of the
   // query, in the order chosen for the grid's lines.
-  try {
-    printTable.close();
-    if (filters_ && masterTable.isOpen()) {
-      profitviews::OpenDetail(printTable, view_, *filters_);
-      if (detailTable.isOpen() && !detailTable.sortSpec().isEmpty()) printTable.sort(detailTable.sortSpec());
-    } else {
-      printTable.openEmpty(profitviews::DetailColumns(view_));
-    }
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain, [&] {
+        printTable.close();
+        if (filters_ && masterTable.isOpen()) {
+          profitviews::OpenDetail(printTable, view_, *filters_);
+          if (detailTable.isOpen() && !detailTable.sortSpec().isEmpty())
+            printTable.sort(detailTable.sortSpec());
+        } else {
+          printTable.openEmpty(profitviews::DetailColumns(view_));
+        }
+      }))
     return;
-  }
   p->RMDBDataSet1.setDataSet(&masterTable);
   p->RMDBDataSet2.setDataSet(&printTable);
   try {

@@ -31,6 +31,7 @@
 #include "platform/widgets/named.h"
 #include "stock/sales_stats.h"
 #include "stock/ui/pickers.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 using pickers::setItems;
@@ -143,13 +144,11 @@ void saveChartChoices(const ChartChoiceKeys& keys, RadioGroup* kind, QGroupBox* 
 
 // Opens a statistics statement on the list query; an engine error is shown and gives false.
 bool openStatement(QWidget* owner, db::Query& query, const salesstats::Statement& st) {
-  try {
-    query.close();
-    query.open(st.sql, st.params);
-  } catch (const db::Error& e) {
-    msg::plain(owner, e.message());
+  if (!ui::run(owner, ui::Box::Plain, [&] {
+        query.close();
+        query.open(st.sql, st.params);
+      }))
     return false;
-  }
   return true;
 }
 

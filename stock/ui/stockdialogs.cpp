@@ -11,6 +11,7 @@
 #include "stock/ui/frmck.h"
 #include "stock/ui/frmckdb.h"
 #include "stock/ui/frmygtc.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/sheet.h"
 
@@ -46,12 +47,7 @@ void StockDialogs::SBCKGLClick() {
   }
   if (!FrmCK) FrmCK = new TFrmCK(context_.connection(), Frmckgl, window);
   FrmCK->exec();
-  try {
-    warehouses::entryList(context_.connection());
-  } catch (const db::Error&) {
-    msg::notice(window, texts::kWriteFailed);
-    return;
-  }
+  if (!ui::write(window, [&] { warehouses::entryList(context_.connection()); })) return;
   emit context_.warehousesChanged();
 }
 

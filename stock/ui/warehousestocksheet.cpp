@@ -26,6 +26,7 @@
 #include "stock/warehouse_stock.h"
 #include "stock/warehouse_stock_alarm.h"
 #include "widgets/frmkcdd.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/productpicker.h"
 
@@ -276,13 +277,11 @@ void WarehouseStockSheet::btfindckkcClick() {
     FWarehouseCaption = warehousestock::WarehouseColumnName(request.chosen.last());
 
   warehousestock::Statement st;
-  try {
-    WaitNotice wait(this, waitText(int(request.chosen.size())));
-    st = warehousestock::Open(ADOCKTJ, request);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain, [&] {
+        WaitNotice wait(this, waitText(int(request.chosen.size())));
+        st = warehousestock::Open(ADOCKTJ, request);
+      }))
     return;
-  }
   formatWarehouseStockGrid(st);
 
   RbCKkcbj->setChecked(context().settings().read(setting::GCKkcbj));
