@@ -556,17 +556,23 @@ void EntryPanel::add() {
   c_.editButton->setEnabled(false);
 }
 
-void EntryPanel::change() {
+db::Query* EntryPanel::chosenRowFor(QAbstractButton* button) {
   if (x_.rights.FNoEdit) {
-    c_.editButton->setEnabled(false);
+    button->setEnabled(false);
     msg::notice(x_.window, texts::kNoEditRight);
-    return;
+    return nullptr;
   }
   db::Query* q = c_.grid ? c_.grid->query() : nullptr;
   if (!q || !f_.chosen.locateIn(*q)) {
     msg::notice(x_.window, texts::kNoRow);
-    return;
+    return nullptr;
   }
+  return q;
+}
+
+void EntryPanel::change() {
+  db::Query* q = chosenRowFor(c_.editButton);
+  if (!q) return;
   const qint64 id = f_.chosen.key().toLongLong();
   const std::optional<StoredLine> row = readLine(x_.conn, words_.direction, id);
   if (!row) {
@@ -597,16 +603,8 @@ void EntryPanel::change() {
 }
 
 void EntryPanel::remove() {
-  if (x_.rights.FNoEdit) {
-    c_.deleteButton->setEnabled(false);
-    msg::notice(x_.window, texts::kNoEditRight);
-    return;
-  }
-  db::Query* q = c_.grid ? c_.grid->query() : nullptr;
-  if (!q || !f_.chosen.locateIn(*q)) {
-    msg::notice(x_.window, texts::kNoRow);
-    return;
-  }
+  db::Query* q = chosenRowFor(c_.deleteButton);
+  if (!q) return;
   if (!deletionKeepsStock(*q)) return;
   if (rowdeletion::askAndDeleteChosen(x_.window, *q, c_.grid) != rowdeletion::Outcome::Deleted) return;
   if (x_.linesWritten) x_.linesWritten();
