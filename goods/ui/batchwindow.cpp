@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -309,8 +310,9 @@ void TBatchDocument::fillPartners() {
 // ---- show ------------------------------------------------------------------------------
 
 void TBatchDocument::FormShow() {
-  Loading = true;
   try {
+    // Ends before the failure is told: the handlers work again by then.
+    const QScopedValueRollback loading(Loading, true);
     applyCaptions();
     NoNegativeStock = entry::shopForbidsNegativeStock(conn_);
     Labkhqkje->clear();
@@ -385,11 +387,8 @@ void TBatchDocument::FormShow() {
       ckdkqk->setChecked(settings.read(setting::zddkqk));
     }
   } catch (const db::Error&) {
-    Loading = false;
     reportWriteFailure();
-    return;
   }
-  Loading = false;
 }
 
 void TBatchDocument::openLines(qint64 currentId) {
@@ -564,12 +563,10 @@ void TBatchDocument::ApplyDebtOffset(double debt) {
   const trade::OffsetAmounts a = words_.direction == trade::Direction::In
                                      ? trade::PurchaseDocumentDebtOffset(EDZJE->text(), debt)
                                      : trade::DebtOffset(EDZJE->text(), debt);
-  const bool was = Loading;
-  Loading = true;  // the offset writes paid and owed itself
+  const QScopedValueRollback loading(Loading, true);  // the offset writes paid and owed itself
   setText(EDZJE, a.total);
   setText(Edhjje, a.paid);
   edqkje->setText(a.owed);
-  Loading = was;
 }
 
 // ---- totals ----------------------------------------------------------------------------
@@ -582,11 +579,9 @@ void TBatchDocument::EDZJEChange() {
   } else if (ckdkqk->isChecked()) {
     ApplyDebtOffset(PartnerPastDebt);
   } else {
-    const bool was = Loading;
-    Loading = true;
+    const QScopedValueRollback loading(Loading, true);
     setText(Edhjje, EDZJE->text());
     edqkje->setText(QStringLiteral("0"));
-    Loading = was;
   }
   ShowPartnerDebt();
 }
@@ -611,11 +606,9 @@ void TBatchDocument::ckdkqkClick() {
   if (on) {
     ApplyDebtOffset(PartnerPastDebt);
   } else {
-    const bool was = Loading;
-    Loading = true;
+    const QScopedValueRollback loading(Loading, true);
     setText(Edhjje, EDZJE->text());
     edqkje->setText(QStringLiteral("0"));
-    Loading = was;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 
@@ -644,7 +645,7 @@ void EntryPanel::rowClicked() {
   const qint64 id = q->field(QStringLiteral("id")).asInteger();
   const std::optional<StoredLine> line = readLine(x_.conn, words_.direction, id);
   if (!line) return;
-  f_.loadingRow = true;
+  const QScopedValueRollback loading(f_.loadingRow, true);
   if (!line->key.code.isEmpty()) h_.showProductOfLine(*line);
   setComboText(c_.warehouse, line->warehouse);
   c_.partner->setEditText(line->partner);
@@ -672,7 +673,6 @@ void EntryPanel::rowClicked() {
     c_.offsetButton->setText(c_.owedLabel->text() != QStringLiteral("0") ? kNoOffset : kOffset);
   c_.deleteButton->setEnabled(true);
   c_.editButton->setEnabled(true);
-  f_.loadingRow = false;
 }
 
 // ---- resets ------------------------------------------------------------------------------

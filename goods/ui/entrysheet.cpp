@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -118,9 +119,8 @@ void EntrySheet::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   // The sheet goes on screen first; what reads the goods lines (the list, the pick lists)
   // follows once it has been painted.
-  deferInitialise_ = true;
+  const QScopedValueRollback deferring(deferInitialise_, true);
   initialiseOnShow();
-  deferInitialise_ = false;
 }
 
 void EntrySheet::buildWaitNotice() {

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -444,17 +445,17 @@ void PartyProfitSheet::runQuery(bool showWait) {
   try {
     std::optional<WaitNotice> wait;
     if (showWait) wait.emplace(this);
-    querying_ = true;
-    masterTable.close();
-    detailTable.close();
-    printTable.close();
-    shownParty_.reset();
-    filters_ = f;
-    profitviews::OpenMaster(masterTable, view_, f);
-    querying_ = false;
+    {
+      const QScopedValueRollback querying(querying_, true);
+      masterTable.close();
+      detailTable.close();
+      printTable.close();
+      shownParty_.reset();
+      filters_ = f;
+      profitviews::OpenMaster(masterTable, view_, f);
+    }
     showPartyLines(currentParty(), false);
   } catch (const db::Error& e) {
-    querying_ = false;
     // The wait notice is gone by now.
     msg::plain(this, e.message());
     return;
