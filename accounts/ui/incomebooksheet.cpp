@@ -42,6 +42,7 @@
 #include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/numericedit.h"
+#include "widgets/periodrow.h"
 #include "widgets/rowdeletion.h"
 
 namespace {
@@ -202,33 +203,29 @@ void IncomeBookSheet::buildIncomeSearchPanel() {
   auto* outer = new QHBoxLayout(Panelsz);
   outer->setContentsMargins(0, 0, 0, 0);
 
-  RB_SeltimeTypesz = named<RadioGroup>(Panelsz, "RB_SeltimeTypesz", QString(), periodChoiceItems(), 1);
-  outer->addWidget(RB_SeltimeTypesz);
-
   auto* pickers = new QWidget(Panelsz);
   auto* pickerLines = new QVBoxLayout(pickers);
-  LabSeltimesz = named<QLabel>(pickers, "LabSeltimesz", QStringLiteral("请选择(必填)"));
-  com_Seldaysz = namedDateEdit(pickers, "com_Seldaysz");
-  com_seltimesz = namedTypingCombo(pickers, "com_seltimesz");
-  jypansely = new QWidget(pickers);
-  jypansely->setObjectName(QStringLiteral("jypansely"));
-  auto* yearLine = new QHBoxLayout(jypansely);
-  yearLine->setContentsMargins(0, 0, 0, 0);
-  jycomyear = namedTypingCombo(jypansely, "jycomyear");
-  yearLine->addWidget(new QLabel(QStringLiteral("年"), jypansely));
-  yearLine->addWidget(jycomyear, 1);
-  PnlAsjdCxSZ = new QWidget(pickers);
-  PnlAsjdCxSZ->setObjectName(QStringLiteral("PnlAsjdCxSZ"));
-  auto* rangeLine = new QHBoxLayout(PnlAsjdCxSZ);
-  rangeLine->setContentsMargins(0, 0, 0, 0);
-  DateEditFromsz = namedDateEdit(PnlAsjdCxSZ, "DateEditFromsz");
-  DateEditTosz = namedDateEdit(PnlAsjdCxSZ, "DateEditTosz");
-  rangeLine->addWidget(DateEditFromsz);
-  rangeLine->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCxSZ));
-  rangeLine->addWidget(DateEditTosz);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{LabSeltimesz, com_Seldaysz, com_seltimesz, jypansely, PnlAsjdCxSZ})
-    pickerLines->addWidget(w);
+  const PeriodRow period(
+      Panelsz, pickers,
+      {QStringLiteral("RB_SeltimeTypesz"), QStringLiteral("LabSeltimesz"), QStringLiteral("com_Seldaysz"),
+       QStringLiteral("com_seltimesz"), QStringLiteral("jypansely"), QStringLiteral("jycomyear"),
+       QStringLiteral("PnlAsjdCxSZ"), QStringLiteral("DateEditFromsz"), QStringLiteral("DateEditTosz")},
+      {.hint = QStringLiteral("请选择(必填)"),
+       .choiceColumns = 1,
+       .beforeYear = QStringLiteral("年"),
+       .afterYear = QString(),
+       .yearStretch = 1});
+  RB_SeltimeTypesz = period.kind;
+  outer->addWidget(RB_SeltimeTypesz);
+  LabSeltimesz = period.hint;
+  com_Seldaysz = period.day;
+  com_seltimesz = period.monthOrYear;
+  jypansely = period.yearPanel;
+  jycomyear = period.year;
+  PnlAsjdCxSZ = period.rangePanel;
+  DateEditFromsz = period.from;
+  DateEditTosz = period.to;
+  for (QWidget* w : period.pickers()) pickerLines->addWidget(w);
   for (QDateEdit* d : {com_Seldaysz, DateEditFromsz, DateEditTosz}) d->setDate(incomeToday());
   outer->addWidget(pickers);
 
@@ -764,44 +761,25 @@ void IncomeBookSheet::buildFinalEarnings() {
   auto* layout = new QVBoxLayout(GroupZZSY);
 
   auto* choices = new QHBoxLayout;
-  RB_SeltimeTypeLR = named<RadioGroup>(GroupZZSY, "RB_SeltimeTypeLR", QString(), periodChoiceItems(), 5);
+  const PeriodRow period(
+      GroupZZSY, GroupZZSY,
+      {QStringLiteral("RB_SeltimeTypeLR"), QStringLiteral("spSkinLabel76"), QStringLiteral("com_SeldayLR"),
+       QStringLiteral("com_seltimeLR"), QStringLiteral("szpansely"), QStringLiteral("lrcomyear"),
+       QStringLiteral("PnlAsjdLR"), QStringLiteral("DateEditFromLR"), QStringLiteral("DateEditToLR")},
+      {.hint = QStringLiteral("请选择(必填)"), .boxes = PeriodRowLook::Boxes::Editable});
+  RB_SeltimeTypeLR = period.kind;
   RB_SeltimeTypeLR->setItemIndex(int(PeriodKind::Month));
+  spSkinLabel76 = period.hint;
+  com_SeldayLR = period.day;
+  com_seltimeLR = period.monthOrYear;
+  szpansely = period.yearPanel;
+  lrcomyear = period.year;
+  PnlAsjdLR = period.rangePanel;
+  DateEditFromLR = period.from;
+  DateEditToLR = period.to;
+  for (QDateEdit* e : {com_SeldayLR, DateEditFromLR, DateEditToLR}) e->setDate(QDate::currentDate());
   choices->addWidget(RB_SeltimeTypeLR);
-  spSkinLabel76 = new QLabel(QStringLiteral("请选择(必填)"), GroupZZSY);
-  spSkinLabel76->setObjectName(QStringLiteral("spSkinLabel76"));
-  choices->addWidget(spSkinLabel76);
-  com_SeldayLR = new QDateEdit(QDate::currentDate(), GroupZZSY);
-  com_SeldayLR->setObjectName(QStringLiteral("com_SeldayLR"));
-  com_seltimeLR = new QComboBox(GroupZZSY);
-  com_seltimeLR->setObjectName(QStringLiteral("com_seltimeLR"));
-  com_seltimeLR->setEditable(true);
-  szpansely = new QWidget(GroupZZSY);
-  szpansely->setObjectName(QStringLiteral("szpansely"));
-  auto* yearLayout = new QHBoxLayout(szpansely);
-  yearLayout->setContentsMargins(0, 0, 0, 0);
-  lrcomyear = new QComboBox(szpansely);
-  lrcomyear->setObjectName(QStringLiteral("lrcomyear"));
-  lrcomyear->setEditable(true);
-  yearLayout->addWidget(lrcomyear);
-  yearLayout->addWidget(new QLabel(QStringLiteral("年"), szpansely));
-  PnlAsjdLR = new QWidget(GroupZZSY);
-  PnlAsjdLR->setObjectName(QStringLiteral("PnlAsjdLR"));
-  auto* rangeLayout = new QHBoxLayout(PnlAsjdLR);
-  rangeLayout->setContentsMargins(0, 0, 0, 0);
-  DateEditFromLR = new QDateEdit(QDate::currentDate(), PnlAsjdLR);
-  DateEditFromLR->setObjectName(QStringLiteral("DateEditFromLR"));
-  DateEditToLR = new QDateEdit(QDate::currentDate(), PnlAsjdLR);
-  DateEditToLR->setObjectName(QStringLiteral("DateEditToLR"));
-  rangeLayout->addWidget(DateEditFromLR);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdLR));
-  rangeLayout->addWidget(DateEditToLR);
-  for (QDateEdit* e : {com_SeldayLR, DateEditFromLR, DateEditToLR}) {
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-  }
-  for (QWidget* w :
-       {static_cast<QWidget*>(com_SeldayLR), static_cast<QWidget*>(com_seltimeLR), szpansely, PnlAsjdLR})
-    choices->addWidget(w);
+  for (QWidget* w : period.pickers()) choices->addWidget(w);
   CBZZSYCK = new QComboBox(GroupZZSY);
   CBZZSYCK->setObjectName(QStringLiteral("CBZZSYCK"));
   CBZZSYCK->addItems({warehouses::kAll, warehouses::kMain});

@@ -42,6 +42,7 @@
 #include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/numericedit.h"
+#include "widgets/periodrow.h"
 #include "widgets/productpicker.h"
 
 using pickers::setItems;
@@ -264,25 +265,25 @@ void TFrmCKDB::buildFindPanel() {
   new cascade::ProductCascade(conn_, {Com_productClass, Com_product, Com_model, Com_number},
                               {cascade::Style::SelectFirst, false, false}, this);
 
-  RB_SeltimeType1 = new RadioGroup(QStringLiteral("时间"), periodChoiceItems(), 5, PanelFind);
-  RB_SeltimeType1->setObjectName(QStringLiteral("RB_SeltimeType1"));
-  spSkinLabel15 = named<QLabel>(PanelFind, "spSkinLabel15", QStringLiteral("请选择(必填)"));
-  com_selday1 = namedDateEdit(PanelFind, "com_selday1");
-  com_seltime1 = makeCombo(PanelFind, "com_seltime1", false);
-  cgpansely = named<QWidget>(PanelFind, "cgpansely");
-  cgcbbcomyear = makeCombo(cgpansely, "cgcbbcomyear", false);
-  auto* yearRow = new QHBoxLayout(cgpansely);
-  yearRow->setContentsMargins(0, 0, 0, 0);
-  yearRow->addWidget(new QLabel(QStringLiteral("年份"), cgpansely));
-  yearRow->addWidget(cgcbbcomyear);
-  PnlAsjdCxJH = named<QWidget>(PanelFind, "PnlAsjdCxJH");
-  DateEditFromJH = namedDateEdit(PnlAsjdCxJH, "DateEditFromJH");
-  DateEditToJH = namedDateEdit(PnlAsjdCxJH, "DateEditToJH");
-  auto* rangeRow = new QHBoxLayout(PnlAsjdCxJH);
-  rangeRow->setContentsMargins(0, 0, 0, 0);
-  rangeRow->addWidget(DateEditFromJH);
-  rangeRow->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCxJH));
-  rangeRow->addWidget(DateEditToJH);
+  const PeriodRow row(
+      PanelFind, PanelFind,
+      {QStringLiteral("RB_SeltimeType1"), QStringLiteral("spSkinLabel15"), QStringLiteral("com_selday1"),
+       QStringLiteral("com_seltime1"), QStringLiteral("cgpansely"), QStringLiteral("cgcbbcomyear"),
+       QStringLiteral("PnlAsjdCxJH"), QStringLiteral("DateEditFromJH"), QStringLiteral("DateEditToJH")},
+      {.hint = QStringLiteral("请选择(必填)"),
+       .choiceTitle = QStringLiteral("时间"),
+       .beforeYear = QStringLiteral("年份"),
+       .afterYear = QString(),
+       .boxes = PeriodRowLook::Boxes::Fixed});
+  RB_SeltimeType1 = row.kind;
+  spSkinLabel15 = row.hint;
+  com_selday1 = row.day;
+  com_seltime1 = row.monthOrYear;
+  cgpansely = row.yearPanel;
+  cgcbbcomyear = row.year;
+  PnlAsjdCxJH = row.rangePanel;
+  DateEditFromJH = row.from;
+  DateEditToJH = row.to;
   ButXstjFind = namedButton(PanelFind, "ButXstjFind", QStringLiteral("查询"));
   ButXstjFind->setToolTip(QStringLiteral("按以上输入的内容进行组合查询"));
   spSkinButton11 = namedButton(PanelFind, "spSkinButton11", QStringLiteral("取消"));

@@ -34,6 +34,7 @@
 #include "widgets/frmkcdd.h"
 #include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
+#include "widgets/periodrow.h"
 #include "widgets/productpicker.h"
 
 using profitviews::View;
@@ -47,15 +48,6 @@ const QString kTwoDecimals = QStringLiteral("#0.##");
 void clearText(QComboBox* box) {
   box->setCurrentIndex(-1);
   box->setEditText(QString());
-}
-
-QDateEdit* makeDate(QWidget* parent, const QString& name, const QDate& date) {
-  auto* edit = new QDateEdit(parent);
-  edit->setObjectName(name);
-  edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  edit->setCalendarPopup(true);
-  edit->setDate(date);
-  return edit;
 }
 
 // The design names of one view.
@@ -284,24 +276,15 @@ void PartyProfitSheet::buildPanel() {
   panel->setFrameShape(QFrame::StyledPanel);
   panel->setAutoFillBackground(true);
   this->panel = panel;
-  auto* products = new QGroupBox(QStringLiteral("按商品查询"), panel);
-  auto* productGrid = new QGridLayout(products);
-  pClass = namedTypingCombo(products, n(d.pClass), 120);
-  pName = namedTypingCombo(products, n(d.pName), 120);
-  pSpec = namedTypingCombo(products, n(d.pSpec), 120);
-  pCode = namedTypingCombo(products, n(d.pCode), 120);
-  const std::pair<const char*, QComboBox*> productRows[] = {
-      {"商品大类", pClass}, {"商品名称", pName}, {"规格(型号颜色)", pSpec}, {"商品编码", pCode}};
-  int row = 0;
-  for (const auto& [text, box] : productRows) {
-    productGrid->addWidget(new QLabel(QString::fromUtf8(text), products), row, 0);
-    productGrid->addWidget(box, row++, 1);
-  }
   const bool customerView = view_ == View::Customer;
-  new cascade::ProductCascade(
-      context().connection(), {pClass, pName, pSpec, pCode},
+  auto* products = new cascade::PickerGroup(
+      context().connection(), QStringLiteral("按商品查询"), {n(d.pClass), n(d.pName), n(d.pSpec), n(d.pCode)},
       {.style = cascade::Style::ClearBelow, .emptySpecListsAllCodes = true, .codeFillsProduct = customerView},
-      this);
+      120, panel);
+  pClass = products->productClass;
+  pName = products->name;
+  pSpec = products->spec;
+  pCode = products->code;
 
   auto* parties = new QGroupBox(QStringLiteral("按人员和仓库查询"), panel);
   auto* partyGrid = new QGridLayout(parties);
@@ -316,37 +299,26 @@ void PartyProfitSheet::buildPanel() {
   partyGrid->addWidget(warehouse, 2, 1);
 
   auto* time = new QGroupBox(QStringLiteral("按时间查询"), panel);
-  period = new RadioGroup(QString(),
-                          {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                           QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                          5, time);
-  period->setObjectName(n(d.period));
-  choose = new QLabel(QStringLiteral("请选择"), time);
-  choose->setObjectName(n(d.choose));
   const QDate today = today_();
-  day = makeDate(time, n(d.day), today);
-  monthOrYear = namedTypingCombo(time, n(d.monthOrYear), 120);
-  yearPanel = new QWidget(time);
-  yearPanel->setObjectName(n(d.yearPanel));
-  year = namedTypingCombo(yearPanel, n(d.year), 120);
-  auto* yearLayout = new QHBoxLayout(yearPanel);
-  yearLayout->setContentsMargins(0, 0, 0, 0);
-  yearLayout->addWidget(new QLabel(QStringLiteral("月"), yearPanel));
-  yearLayout->addWidget(year);
-  yearLayout->addWidget(new QLabel(QStringLiteral("年"), yearPanel));
-  rangePanel = new QWidget(time);
-  rangePanel->setObjectName(n(d.rangePanel));
-  from = makeDate(rangePanel, n(d.from), today);
-  to = makeDate(rangePanel, n(d.to), today);
-  auto* rangeLayout = new QHBoxLayout(rangePanel);
-  rangeLayout->setContentsMargins(0, 0, 0, 0);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("从"), rangePanel));
-  rangeLayout->addWidget(from);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), rangePanel));
-  rangeLayout->addWidget(to);
+  const PeriodRow row(time, time,
+                      {n(d.period), n(d.choose), n(d.day), n(d.monthOrYear), n(d.yearPanel), n(d.year),
+                       n(d.rangePanel), n(d.from), n(d.to)},
+                      {.hint = QStringLiteral("请选择"),
+                       .beforeYear = QStringLiteral("月"),
+                       .fromCaption = true,
+                       .boxMinimumWidth = 120});
+  period = row.kind;
+  choose = row.hint;
+  day = row.day;
+  monthOrYear = row.monthOrYear;
+  yearPanel = row.yearPanel;
+  year = row.year;
+  rangePanel = row.rangePanel;
+  from = row.from;
+  to = row.to;
+  for (QDateEdit* e : {day, from, to}) e->setDate(today);
   auto* pickers = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{choose, day, monthOrYear, yearPanel, rangePanel})
-    pickers->addWidget(w);
+  for (QWidget* w : row.pickers()) pickers->addWidget(w);
   pickers->addStretch(1);
   auto* timeLayout = new QVBoxLayout(time);
   timeLayout->addWidget(period);

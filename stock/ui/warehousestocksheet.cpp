@@ -111,24 +111,18 @@ WarehouseStockSheet::WarehouseStockSheet(SheetContext& ctx, QWidget* page)
   panel->setFrameShape(QFrame::StyledPanel);
   panel->setAutoFillBackground(true);
   PaneLfindck = panel;
-  RGSPXXCX = named<QGroupBox>(panel, "RGSPXXCX", QStringLiteral("按商品内容查询"));
-  Com_productClassGckkc = namedTypingCombo(RGSPXXCX, "Com_productClassGckkc", 160);
-  Com_productGCKKC = namedTypingCombo(RGSPXXCX, "Com_productGCKKC", 160);
-  Com_modelGCKKC = namedTypingCombo(RGSPXXCX, "Com_modelGCKKC", 160);
-  Com_numberGCKKC = namedTypingCombo(RGSPXXCX, "Com_numberGCKKC", 160);
-  auto* productLayout = new QGridLayout(RGSPXXCX);
-  const std::pair<const char*, QWidget*> productRows[] = {{"商品大类", Com_productClassGckkc},
-                                                          {"商品名称", Com_productGCKKC},
-                                                          {"规格(型号颜色)", Com_modelGCKKC},
-                                                          {"商品编码", Com_numberGCKKC}};
-  int row = 0;
-  for (const auto& [caption, w] : productRows) {
-    productLayout->addWidget(new QLabel(QString::fromUtf8(caption), RGSPXXCX), row, 0);
-    productLayout->addWidget(w, row++, 1);
-  }
-  warehouseCascade_ = new cascade::ProductCascade(
-      context().connection(), {Com_productClassGckkc, Com_productGCKKC, Com_modelGCKKC, Com_numberGCKKC},
-      {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
+  auto* productGroup =
+      new cascade::PickerGroup(context().connection(), QStringLiteral("按商品内容查询"),
+                               {QStringLiteral("Com_productClassGckkc"), QStringLiteral("Com_productGCKKC"),
+                                QStringLiteral("Com_modelGCKKC"), QStringLiteral("Com_numberGCKKC")},
+                               {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, 160, panel);
+  productGroup->setObjectName(QStringLiteral("RGSPXXCX"));
+  RGSPXXCX = productGroup;
+  Com_productClassGckkc = productGroup->productClass;
+  Com_productGCKKC = productGroup->name;
+  Com_modelGCKKC = productGroup->spec;
+  Com_numberGCKKC = productGroup->code;
+  warehouseCascade_ = productGroup->cascade;
 
   RGACKCX = named<QGroupBox>(panel, "RGACKCX", QStringLiteral("按仓库查询"));
   RCGcklb = named<QWidget>(RGACKCX, "RCGcklb");
