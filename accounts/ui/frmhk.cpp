@@ -272,7 +272,7 @@ void TFrmHK::choosePartner(bool fromList) {
   resetAmount();
   btnbc->setEnabled(true);
   const QString p = hykh->currentText();
-  try {
+  ui::run(this, [&] {
     if (!p.isEmpty()) {
       const std::optional<qint64> debt = trade::PartnerDebtUnits(conn_, direction(), p);
       if (debt && *debt == 0) {
@@ -283,9 +283,7 @@ void TFrmHK::choosePartner(bool fromList) {
     }
     ShowOffsetHint();
     loadLines(t.partner + QStringLiteral(" = ?"), {p});
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 }
 
 void TFrmHK::btmhcxkhClick() {
@@ -298,7 +296,7 @@ void TFrmHK::btmhcxkhClick() {
     msg::notice(this, QStringLiteral("请输入要模糊查询的客户名称"));
     return;
   }
-  try {
+  ui::run(this, [&] {
     db::Query debts(&conn_);
     debts.open(QStringLiteral("select %1, %4 as 欠款单位 from %2 where %3 group by %1")
                    .arg(t.partner, t.table, db::likeCondition(t.partner), trade::DebtUnitsSql()),
@@ -315,9 +313,7 @@ void TFrmHK::btmhcxkhClick() {
     loadLines(
         db::likeCondition(t.partner) + QStringLiteral(" and ") + trade::OwesSomethingCondition(direction()),
         {db::likeContains(p)});
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 }
 
 void TFrmHK::btmhcxClick() {

@@ -561,7 +561,7 @@ void IncomeBookSheet::RB_SeltimeTypeszClick() {
   jypansely->setVisible(item == 1);
   PnlAsjdCxSZ->setVisible(item == 3);
   const QDate today = incomeToday();
-  try {
+  ui::run(this, ui::Box::Plain, [&] {
     switch (item) {
       case 0:
         com_Seldaysz->setDate(today);
@@ -584,9 +584,7 @@ void IncomeBookSheet::RB_SeltimeTypeszClick() {
       default:
         break;
     }
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  });
 }
 
 void IncomeBookSheet::RBSZZLClick() {

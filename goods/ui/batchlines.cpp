@@ -475,7 +475,7 @@ void TBatchDocument::gridCellEdited(int row, int field, const QString& text) {
   if (row < 0 || row >= ADOQ.recordCount() || !gridFieldEditable(field)) return;
   const qint64 id = ADOQ.value(row, Id).toLongLong();
   if (id == placeholderId_) return;
-  try {
+  workOnLines([&] {
     if (field == Date) {
       const QDate d = db::parseDateText(text.trimmed()).date();
       if (d.isValid()) batch::writeLineDate(conn_, words_.direction, id, d);
@@ -523,7 +523,5 @@ void TBatchDocument::gridCellEdited(int row, int field, const QString& text) {
       return;
     }
     openLines(id);
-  } catch (const db::Error&) {
-    reportWriteFailure();
-  }
+  });
 }

@@ -172,7 +172,7 @@ void TFpljh::Com_productChange() {
 }
 
 void TFpljh::Com_modelChange() {
-  try {
+  ui::write(this, [&] {
     computeStock();
     // The spec of no product: the stock label empties and nothing else happens.
     if (cgxskc->isChecked() && CurrentStock.isEmpty()) return;
@@ -181,9 +181,7 @@ void TFpljh::Com_modelChange() {
                                                                        Com_product->currentText(),
                                                                        Com_model->currentText().trimmed())))
       cascade_->specPicked();
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-  }
+  });
 }
 
 void TFpljh::Com_numberChange() {

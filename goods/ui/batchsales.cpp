@@ -86,7 +86,7 @@ void TFplch::Edit_productNumberChange() {
   }
   CEdit_productmoney->clear();
   cEdit_sum->clear();
-  try {
+  ui::write(this, [&] {
     const entry::ProductOfCode p = entry::productOfCode(conn_, Edit_productNumber->text());
     if (!p.found) return;
     Edit_productClass->setText(p.productClass);
@@ -99,9 +99,7 @@ void TFplch::Edit_productNumberChange() {
     }
     proposePrice(true);
     computeStock();
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
-  }
+  });
 }
 
 void TFplch::Edit_productmodulChange() {

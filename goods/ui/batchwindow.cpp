@@ -310,7 +310,7 @@ void TBatchDocument::fillPartners() {
 // ---- show ------------------------------------------------------------------------------
 
 void TBatchDocument::FormShow() {
-  try {
+  workOnLines([&] {
     // Ends before the failure is told: the handlers work again by then.
     const QScopedValueRollback loading(Loading, true);
     applyCaptions();
@@ -386,9 +386,7 @@ void TBatchDocument::FormShow() {
     } else {
       ckdkqk->setChecked(settings.read(setting::zddkqk));
     }
-  } catch (const db::Error&) {
-    reportWriteFailure();
-  }
+  });
 }
 
 void TBatchDocument::openLines(qint64 currentId) {
@@ -508,7 +506,7 @@ void TBatchDocument::warehouseChanged() {
 void TBatchDocument::partnerChanged() {
   PartnerListFiltered = false;
   const QString text = partnerBox->currentText().trimmed();
-  try {
+  workOnLines([&] {
     if (PartnerTyping && partnerBox->typedByUser()) {
       const QStringList matches = entry::partnerNamesLike(conn_, words_.partnerType, text);
       PartnerListFiltered = true;
@@ -543,9 +541,7 @@ void TBatchDocument::partnerChanged() {
       ShowPartnerDebt();
     }
     proposePrice(false);
-  } catch (const db::Error&) {
-    reportWriteFailure();
-  }
+  });
 }
 
 void TBatchDocument::partnerDropDown() {
