@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
@@ -109,16 +110,24 @@ bool TFrmCYDX::findSelected() {
   return false;
 }
 
-void TFrmCYDX::btnaddClick() {
+// The typed text, trimmed; nothing (told) when it is empty or longer than its column.
+std::optional<QString> TFrmCYDX::typedText() {
   const QString text = edDX->text().trimmed();
   if (text.isEmpty()) {
     msg::notice(this, kEmpty);
-    return;
+    return std::nullopt;
   }
   if (const QString m = sms::stockTextLengthError(conn_, text); !m.isEmpty()) {
     msg::notice(this, m);
-    return;
+    return std::nullopt;
   }
+  return text;
+}
+
+void TFrmCYDX::btnaddClick() {
+  const std::optional<QString> typed = typedText();
+  if (!typed) return;
+  const QString& text = *typed;
   if (!ui::write(this, [&] { sms::addStockText(conn_, text); })) return;
   openTexts();
   msg::notice(this, texts::kAdded);
@@ -129,15 +138,9 @@ void TFrmCYDX::btneditClick() {
     msg::notice(this, kNoRow);
     return;
   }
-  const QString text = edDX->text().trimmed();
-  if (text.isEmpty()) {
-    msg::notice(this, kEmpty);
-    return;
-  }
-  if (const QString m = sms::stockTextLengthError(conn_, text); !m.isEmpty()) {
-    msg::notice(this, m);
-    return;
-  }
+  const std::optional<QString> typed = typedText();
+  if (!typed) return;
+  const QString& text = *typed;
   if (!ui::write(this, [&] {
         conn_.execute(QStringLiteral("update cydx set 短信内容 = ? where ID = ?"), {text, FSelectedId});
       }))
