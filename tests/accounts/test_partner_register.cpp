@@ -2,6 +2,8 @@
 // add and edit with the short-name rule, delete, search, keys, print and the
 // new-warehouse button.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,6 +12,7 @@
 #include "core/programfolder.h"
 #include "partner_register_fixture.h"
 #include "platform/print/gridprinter.h"
+#include "widgets/fieldwidgets.h"
 
 using fixture::kSuper;
 using fixture::PartnerEntry;
@@ -245,9 +248,37 @@ class TestPartnerRegister : public QObject {
                                                  {p->EdPeoEmail, 20},       {p->EdPeoQQ, 20},
                                                  {p->EdPeomobil, 60},       {p->comck->lineEdit(), 20}};
     for (const auto& [edit, limit] : limits) QCOMPARE(edit->maxLength(), limit);
-    // The first day's mistake: a phone number typed as the contact stops at ten digits.
+    // The first day's mistake: a phone number typed as the contact stops at ten digits,
+    // and the field says why.
     QTest::keyClicks(p->EdPeoContPeoname, QStringLiteral("13900000001"));
     QCOMPARE(p->EdPeoContPeoname->text(), QStringLiteral("1390000000"));
+    QCOMPARE(fieldrules::lastLengthMessage(),
+             p->LabPeoContPeoname->text() + QStringLiteral("不能超过10个字符"));
+    // A pasted e-mail too long for its column is refused whole, never cut.
+    QApplication::clipboard()->setText(QStringLiteral("wang.xiaoming@example.com"));
+    p->EdPeoEmail->setText(QStringLiteral("x"));
+    p->EdPeoEmail->selectAll();
+    QTest::keySequence(p->EdPeoEmail, QKeySequence::Paste);
+    QCOMPARE(p->EdPeoEmail->text(), QStringLiteral("x"));
+    QCOMPARE(fieldrules::lastLengthMessage(), QStringLiteral("电子邮箱不能超过20个字符"));
+    // What fits is pasted as ever.
+    QApplication::clipboard()->setText(QStringLiteral("wang@example.com"));
+    p->EdPeoEmail->selectAll();
+    QTest::keySequence(p->EdPeoEmail, QKeySequence::Paste);
+    QCOMPARE(p->EdPeoEmail->text(), QStringLiteral("wang@example.com"));
+  }
+
+  // Tab goes through the panel's fields as they stand, row by row.
+  void tabFollowsTheLayout() {
+    PartnerTab tab;
+    tab.openCustomers();
+    PartnerSheet* p = tab.frame->partnerSheet();
+    QList<QWidget*> order;
+    for (QWidget* w = p->EdPeoName; order.size() < 6; w = w->nextInFocusChain())
+      if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(p) && !order.contains(w))
+        order << w;
+    QCOMPARE(order, (QList<QWidget*>{p->EdPeoName, p->EdPeoTel, p->EdPeoCompanyname, p->EdPeomobil,
+                                     p->EdPeoContPeoname, p->edpeosex}));
   }
 
   // Bad input on add and on edit is refused before anything is written, with a message
