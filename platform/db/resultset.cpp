@@ -1,5 +1,7 @@
 #include "platform/db/resultset.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +46,37 @@ uint32_t ResultSet::appendRow() {
   if (rows_ == UINT32_MAX) throw Error(QStringLiteral("查询结果过大"));
   for (int c = 0; c < columnCount(); ++c) pushNull(c);
   return rows_++;
+}
+
+void ResultSet::pushFrom(int col, sqlite3_stmt* s, int i) {
+  switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+      return pushInteger(col, sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT:
+      return pushReal(col, sqlite3_column_double(s, i));
+    case SQLITE_TEXT:
+      return pushText(col, reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                      size_t(sqlite3_column_bytes(s, i)));
+    case SQLITE_BLOB:
+      return pushText(col, static_cast<const char*>(sqlite3_column_blob(s, i)),
+                      size_t(sqlite3_column_bytes(s, i)), CellType::Blob);
+    default:
+      return pushNull(col);
+  }
+}
+
+uint32_t ResultSet::appendFrom(sqlite3_stmt* s, int firstColumn) {
+  for (int c = 0; c < columnCount(); ++c) pushFrom(c, s, firstColumn + c);
+  return finishRow();
+}
+
+void ResultSet::clearRows() {
+  for (auto& c : columns_) {
+    c.types.truncate();
+    c.cells.truncate();
+  }
+  pool_.truncate();
+  rows_ = 0;
 }
 
 void ResultSet::squeeze() {

@@ -175,6 +175,7 @@ void DBGridEh::onModelReset() {
   fitColumns();
   applyHeader();
   selectionOrder_.clear();
+  allSelected_ = false;
   syncCurrentFromQuery();
   invalidateFooter();
 }
@@ -201,6 +202,7 @@ void DBGridEh::onColumnChanged(int column) {
   if (column >= header->count()) return;
   // One column changed (a user's drag sends many): the others keep their measured widths.
   if (int(fitted_.size()) == columns_->count()) {
+    if (query_ && query_->isOpen()) query_->prefetch(sampleRows());
     fitted_[size_t(column)] = fittedWidth(column);
     shareSpareWidth();
   } else {
@@ -257,18 +259,9 @@ int DBGridEh::contentWidth(int column) const {
   for (const QString& line : GridHeader::titleLines(c.shownTitle()))
     width = std::max(width, titleMetrics.horizontalAdvance(line) + kTitlePadding);
   const QFontMetrics fm = fontMetrics();
-  const int rows = model_->rowCount();
-  const auto measure = [&](int row) {
+  for (int row : sampleRows()) {
     const QString text = model_->data(model_->index(row, column), Qt::DisplayRole).toString();
     if (!text.isEmpty()) width = std::max(width, fm.horizontalAdvance(text) + kCellPadding);
-  };
-  if (rows <= kSampleRows) {
-    for (int r = 0; r < rows; ++r) measure(r);
-  } else {
-    for (int r = 0; r < kSampleRows / 2; ++r) measure(r);
-    const int step = (rows - kSampleRows / 2) / (kSampleRows / 2);
-    for (int r = kSampleRows / 2; r < rows; r += std::max(1, step)) measure(r);
-    measure(rows - 1);
   }
   if (footerVisible_) {
     const QString foot = footerText(column);
@@ -279,8 +272,25 @@ int DBGridEh::contentWidth(int column) const {
   return std::max(width, 24);
 }
 
+// The rows measured: a long list's start and an even spread over the rest.
+std::vector<int> DBGridEh::sampleRows() const {
+  const int rows = model_->rowCount();
+  std::vector<int> out;
+  if (rows <= kSampleRows) {
+    for (int r = 0; r < rows; ++r) out.push_back(r);
+    return out;
+  }
+  for (int r = 0; r < kSampleRows / 2; ++r) out.push_back(r);
+  const int step = (rows - kSampleRows / 2) / (kSampleRows / 2);
+  for (int r = kSampleRows / 2; r < rows; r += std::max(1, step)) out.push_back(r);
+  out.push_back(rows - 1);
+  return out;
+}
+
 void DBGridEh::fitColumns() {
   const int n = columns_->count();
+  // A list held as windows reads the sample in one go, not a window per sampled row.
+  if (query_ && query_->isOpen()) query_->prefetch(sampleRows());
   fitted_.assign(size_t(n), 0);
   for (int i = 0; i < n; ++i) fitted_[size_t(i)] = fittedWidth(i);
   shareSpareWidth();
@@ -496,7 +506,14 @@ void DBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& pre
 void DBGridEh::selectAll() {
   // All means every row of the list, not the rows read so far.
   if (query_) query_->fetchAll();
+  // Every row at once is one mark, not one entry per row (a list may have millions).
+  selectingAll_ = true;
   QTableView::selectAll();
+  selectingAll_ = false;
+  if (multiSelect_ && query_ && query_->isOpen()) {
+    selectionOrder_.clear();
+    allSelected_ = true;
+  }
 }
 
 void DBGridEh::setMultiSelect(bool on) {
@@ -507,8 +524,16 @@ void DBGridEh::setMultiSelect(bool on) {
 }
 
 void DBGridEh::trackSelection(const QItemSelection& selected, const QItemSelection& deselected) {
-  if (!query_ || !query_->isOpen()) return;
+  if (!query_ || !query_->isOpen() || selectingAll_) return;
   const int rows = query_->fetchedCount();
+  if (allSelected_) {
+    // Leaving select-all: the rows still selected count in the order shown.
+    allSelected_ = false;
+    for (int row = 0; row < rows; ++row)
+      if (selectionModel()->isRowSelected(row, {}))
+        selectionOrder_.try_emplace(query_->bookmarkAt(row), nextSelection_++);
+    return;
+  }
   for (const QItemSelectionRange& r : deselected)
     for (int row = r.top(); row <= r.bottom() && row < rows; ++row)
       if (!selectionModel()->rowIntersectsSelection(row, {})) selectionOrder_.erase(query_->bookmarkAt(row));
@@ -521,6 +546,13 @@ void DBGridEh::trackSelection(const QItemSelection& selected, const QItemSelecti
 }
 
 std::vector<db::Query::Bookmark> DBGridEh::selectedBookmarks() const {
+  if (allSelected_) {
+    std::vector<db::Query::Bookmark> all;
+    const int rows = query_ && query_->isOpen() ? query_->fetchedCount() : 0;
+    all.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row) all.push_back(query_->bookmarkAt(row));
+    return all;
+  }
   std::vector<std::pair<quint64, db::Query::Bookmark>> byOrder;
   byOrder.reserve(selectionOrder_.size());
   for (const auto& [bookmark, order] : selectionOrder_) byOrder.emplace_back(order, bookmark);

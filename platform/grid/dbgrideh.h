@@ -106,6 +106,7 @@ class DBGridEh : public QTableView {
   void syncCurrentFromQuery();
   void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
   std::vector<ColumnSpec> automaticColumns() const;
+  std::vector<int> sampleRows() const;
   int contentWidth(int column) const;
   int fittedWidth(int column) const;
   bool isTextColumn(int column) const;
@@ -134,6 +135,8 @@ class DBGridEh : public QTableView {
   mutable std::vector<double> footerSums_;
 
   std::unordered_map<db::Query::Bookmark, quint64> selectionOrder_;
+  bool allSelected_ = false;  // select-all, kept as one mark
+  bool selectingAll_ = false;
   quint64 nextSelection_ = 0;
 };
 

@@ -107,11 +107,15 @@ class TestPartnerRegister : public QObject {
     tab.addUser(QStringLiteral("u1"), QStringLiteral("甲"), {QStringLiteral("rkright")});
     tab.start(QStringLiteral("u1"));
     QWidget* before = tab.frame->pagecontrol_xz->currentWidget();
-    for (const char* l : {"SBKhgl", "N25", "Menuwldw", "btkhgl", "BTGHSGL"}) {
+    for (const char* l : {"SBKhgl", "N25", "Menuwldw", "BTGHSGL"}) {
       QCOMPARE(tab.launch(QString::fromLatin1(l)), QStringList{"对不起，您无此权限"});
       QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), before);
       QVERIFY(tab.frame->partnerSheet()->FPartnerKind.isEmpty());
     }
+    // The sales sheet, which the user's rights do not open, takes no input at all.
+    QVERIFY(!tab.w<QAbstractButton>(QStringLiteral("btkhgl"))->isEnabledTo(tab.frame.get()));
+    QCOMPARE(tab.launch(QStringLiteral("btkhgl")), QStringList{});
+    QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), before);
   }
 
   // The show handler's boxes: warehouses with the default one chosen, the users with the

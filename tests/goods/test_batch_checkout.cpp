@@ -71,7 +71,8 @@ batch::DocumentCheckOut salesDocument(double paid, bool hasDebt, bool replacing 
           .hasDebt = hasDebt,
           .partner = QStringLiteral(" 新客户 "),
           .memo = QStringLiteral("备注1"),
-          .warehouse = QStringLiteral("总仓库")};
+          .warehouse = QStringLiteral("总仓库"),
+          .lineOrder = {}};
 }
 
 }  // namespace
