@@ -102,6 +102,7 @@ class TestGrid : public QObject {
   void footerFollowsQuery();
   void footerFollowsColumns();
   void footerLeavesLastRowVisible();
+  void layoutSettlesAsRowsAndSizeChange();
   void titleClicksSortByRule();
   void multiSelectionKeepsSelectionOrder();
   void singleSelectionKeepsOneRow();
@@ -257,6 +258,48 @@ void TestGrid::footerLeavesLastRowVisible() {
   QVERIFY2(last.bottom() < grid.viewport()->height(), "the last row lies under the footer");
   QVERIFY(last.top() >= 0);
   QCOMPARE(grid.footerText(1), QStringLiteral("19900"));
+}
+
+// Rows added one by one to a grid with a footer, at sizes where the scroll bars come and
+// go: after each change the layout settles within a few rounds of events, never an
+// endless round of resizes.
+void TestGrid::layoutSettlesAsRowsAndSizeChange() {
+  struct Resizes : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Resize) ++count;
+      return false;
+    }
+  } resizes;
+  db::Query lines;
+  DBGridEh grid;
+  grid.setQuery(&lines);
+  lines.openEmpty({QStringLiteral("商品名称"), QStringLiteral("备注"), QStringLiteral("合计")});
+  grid.columns()->setFooterSum(2);
+  grid.setFooterVisible(true);
+  grid.resize(300, 160);
+  grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  grid.viewport()->installEventFilter(&resizes);
+  int worst = 0;
+  for (int i = 0; i < 24; ++i) {
+    lines.append();
+    lines.setValue(QStringLiteral("商品名称"), QString(i % 9 + 1, QChar(0x738B)));
+    lines.setValue(QStringLiteral("合计"), i);
+    lines.post();
+    for (int w = 280; w <= 340; w += 3) {
+      grid.resize(w, 120 + i * 3);
+      int quiet = 0, turns = 0;
+      for (; turns < 400 && quiet < 10; ++turns) {
+        const int before = resizes.count;
+        QCoreApplication::processEvents();
+        quiet = resizes.count == before ? quiet + 1 : 0;
+      }
+      worst = std::max(worst, turns);
+      QVERIFY2(quiet >= 10, qPrintable(QStringLiteral("still resizing: %1 rows, %2 wide").arg(i + 1).arg(w)));
+    }
+  }
+  QVERIFY(worst < 40);
 }
 
 void TestGrid::titleClicksSortByRule() {
