@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/grid/frozencolumns.h"
 #include "platform/grid/gridfooter.h"
 #include "platform/grid/gridheader.h"
 #include "platform/grid/gridmodel.h"
@@ -195,6 +196,7 @@ void DBGridEh::applyHeader() {
   }
   applyingHeader_ = false;
   footer_->update();
+  followFrozen();
 }
 
 void DBGridEh::onColumnChanged(int column) {
@@ -231,6 +233,7 @@ void DBGridEh::onSectionMoved(int, int oldVisual, int newVisual) {
 }
 
 void DBGridEh::onSectionResized(int logical, int, int newSize) {
+  followFrozen();
   if (applyingHeader_ || horizontalHeader()->isSectionHidden(logical) || logical >= columns_->count()) return;
   columns_->setUserWidth(logical, newSize);
   footer_->update();
@@ -335,6 +338,7 @@ void DBGridEh::showWidths() {
       header->resizeSection(i, shownWidth(i));
   applyingHeader_ = was;
   footer_->update();
+  followFrozen();
 }
 
 void DBGridEh::resizeEvent(QResizeEvent* event) {
@@ -424,6 +428,7 @@ void DBGridEh::updateGeometries() {
   if (!footerVisible_) {
     QTableView::updateGeometries();
     inGeometry_ = false;
+    followFrozen();
     return;
   }
   // The table view sets the viewport's margins without the footer's room, and the scroll
@@ -455,6 +460,7 @@ void DBGridEh::updateGeometries() {
       headers[i]->setOffset(bars[i]->value());
       viewport()->update();
     }
+  followFrozen();
 }
 
 // The table view lays out its viewport without room below the rows; take the footer's
@@ -557,6 +563,21 @@ void DBGridEh::setMultiSelect(bool on) {
   multiSelect_ = on;
   clearSelection();
   setSelectionMode(on ? ExtendedSelection : SingleSelection);
+  followFrozen();
+}
+
+void DBGridEh::setFrozenFields(const QStringList& fields) {
+  if (!frozen_) {
+    frozen_ = new FrozenColumns(this);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &DBGridEh::followFrozen);
+  }
+  frozen_->setFields(fields);
+}
+
+void DBGridEh::followFrozen() {
+  if (!frozen_) return;
+  frozen_->follow();
+  footer_->update();
 }
 
 void DBGridEh::trackSelection(const QItemSelection& selected, const QItemSelection& deselected) {

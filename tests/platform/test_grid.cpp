@@ -11,6 +11,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/grid/frozencolumns.h"
 #include "platform/grid/gridmodel.h"
 #include "support/tempfolder.h"
 
@@ -103,6 +104,7 @@ class TestGrid : public QObject {
   void footerFollowsColumns();
   void footerLeavesLastRowVisible();
   void layoutSettlesAsRowsAndSizeChange();
+  void frozenColumnsStayInView();
   void titleClicksSortByRule();
   void multiSelectionKeepsSelectionOrder();
   void singleSelectionKeepsOneRow();
@@ -300,6 +302,46 @@ void TestGrid::layoutSettlesAsRowsAndSizeChange() {
     }
   }
   QVERIFY(worst < 40);
+}
+
+// The product columns stay at the left while the grid scrolls sideways to its answer
+// columns, scroll up and down with it, and a click on them chooses the grid's row.
+void TestGrid::frozenColumnsStayInView() {
+  GridFixture f;
+  f.grid.resize(260, 200);
+  f.grid.setFooterVisible(true);
+  f.grid.setFrozenFields({QStringLiteral("id"), QStringLiteral("商品大类")});
+  f.grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+  FrozenColumns* frozen = f.grid.frozenColumns();
+  QVERIFY(frozen);
+  QTRY_VERIFY(f.grid.horizontalScrollBar()->maximum() > 0);
+  QTRY_VERIFY(frozen->isVisible());
+  QCOMPARE(frozen->count(), 2);
+  QVERIFY(!frozen->isColumnHidden(f.col(QStringLiteral("商品大类"))));
+  QVERIFY(frozen->isColumnHidden(f.col(QStringLiteral("合计"))));
+  QCOMPARE(frozen->columnWidth(1), f.grid.columnWidth(1));
+  f.grid.horizontalScrollBar()->setValue(f.grid.horizontalScrollBar()->maximum());
+  // Scrolled right to the end: the class of the first row is still where it was.
+  const QPoint classCell = frozen->visualRect(frozen->model()->index(0, 1)).center();
+  QVERIFY(frozen->viewport()->rect().contains(classCell));
+  QCOMPARE(frozen->indexAt(classCell).data().toString(), QStringLiteral("电视机"));
+  QCOMPARE(frozen->mapTo(&f.grid, QPoint(0, 0)).x(), f.grid.viewport()->x());
+  // A click on it is a click on the grid's row.
+  QSignalSpy clicks(&f.grid, &QAbstractItemView::clicked);
+  const QPoint third = frozen->visualRect(frozen->model()->index(2, 1)).center();
+  QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, third);
+  QCOMPARE(clicks.count(), 1);
+  QCOMPARE(clicks.first().first().value<QModelIndex>().row(), 2);
+  QCOMPARE(f.grid.currentIndex().row(), 2);
+  // Up and down together.
+  f.grid.resize(260, 110);
+  QTRY_VERIFY(f.grid.verticalScrollBar()->maximum() > 0);
+  f.grid.verticalScrollBar()->setValue(f.grid.verticalScrollBar()->maximum());
+  QCOMPARE(frozen->verticalScrollBar()->value(), f.grid.verticalScrollBar()->value());
+  // Wide enough for every column: nothing to freeze.
+  f.grid.resize(1200, 200);
+  QTRY_VERIFY(!frozen->isVisible());
 }
 
 void TestGrid::titleClicksSortByRule() {
