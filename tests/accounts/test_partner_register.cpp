@@ -11,6 +11,7 @@
 #include "core/partners.h"
 #include "core/programfolder.h"
 #include "partner_register_fixture.h"
+#include "platform/grid/gridmodel.h"
 #include "platform/print/gridprinter.h"
 #include "widgets/fieldwidgets.h"
 
@@ -656,6 +657,10 @@ class TestPartnerRegister : public QObject {
     QCOMPARE(cols->at(17).field.toLower(), QStringLiteral("peotype"));
     QVERIFY(cols->at(17).visible);
     QCOMPARE(cols->at(17).shownTitle(), QStringLiteral("类型"));  // not the raw column name
+    // The kind in words, on screen and in print; the stored "3" stays for the writes.
+    QCOMPARE(tab.grid()->gridModel()->cellText(0, 17), QStringLiteral("往来单位"));
+    QCOMPARE(tab.grid()->query()->text(0, tab.grid()->query()->fieldIndex(QStringLiteral("peotype"))),
+             QStringLiteral("3"));
     const auto& widths = partnerlist::defaultWidths();
     for (int i = 1; i <= 15; ++i) QCOMPARE(cols->at(i).width, widths[size_t(i - 1)]);
 
@@ -667,6 +672,7 @@ class TestPartnerRegister : public QObject {
     tab.launch(QStringLiteral("spSkinButton30"));
     QCOMPARE(tab.grid()->columns()->at(1).width, 222);
     QCOMPARE(tab.grid()->columns()->at(17).shownTitle(), QStringLiteral("类型"));
+    QCOMPARE(tab.grid()->gridModel()->cellText(0, 17), QStringLiteral("往来单位"));
     tab.frame->partnerSheet()->SBKHGLQuery->click();
     tab.frame->partnerSheet()->SBFindKH->click();
     QCOMPARE(tab.grid()->columns()->at(1).width, 222);
