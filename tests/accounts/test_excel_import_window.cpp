@@ -96,9 +96,8 @@ ImportRun runImport(const std::function<void()>& trigger, const QString& file) {
   return run;
 }
 
-// The rows of the sample sheet that EXCEL参考样式 writes in the window `trigger` opens,
-// row 1 first (rows the sheet skips are empty).
-QList<QStringList> sampleSheet(const std::function<void()>& trigger) {
+// The rows of the sample sheet that EXCEL参考样式 writes in the window `trigger` opens.
+QList<spreadsheet::SheetRow> sampleSheet(const std::function<void()>& trigger) {
   QTemporaryDir exports;
   spreadsheet::TOLEExcel::setExportFolder(exports.path());
   spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
@@ -109,15 +108,22 @@ QList<QStringList> sampleSheet(const std::function<void()>& trigger) {
   trigger();
   spreadsheet::TOLEExcel::setExportFolder({});
   spreadsheet::TOLEExcel::setOpener({});
-  QList<QStringList> rows;
+  QList<spreadsheet::SheetRow> rows;
   const QStringList files = QDir(exports.path()).entryList(QDir::Files);
   if (files.size() != 1) return rows;
   auto book = spreadsheet::Workbook::open(exports.filePath(files.first()));
-  for (spreadsheet::SheetRow r; book && book->nextRow(r);) {
-    while (rows.size() < r.number - 1) rows << QStringList();
-    rows << r.cells;
-  }
+  for (spreadsheet::SheetRow r; book && book->nextRow(r);) rows << r;
   return rows;
+}
+
+// The sheet's rows as cells from row 1 (rows it skips are empty).
+QList<QStringList> cellsOf(const QList<spreadsheet::SheetRow>& rows) {
+  QList<QStringList> out;
+  for (const spreadsheet::SheetRow& r : rows) {
+    while (out.size() < r.number - 1) out << QStringList();
+    out << r.cells;
+  }
+  return out;
 }
 
 // A row with `values` under the columns of the header row `header`.
@@ -280,22 +286,8 @@ class TestExcelImportWindow : public QObject {
     f.conn.execute(
         "INSERT INTO ypRk (商品编码, 入库数量, 入库单价, 入库日期) VALUES ('S1', 2, 3, '2024-01-01')");
     f.openPurchase();
-    QTemporaryDir exports;
-    spreadsheet::TOLEExcel::setExportFolder(exports.path());
-    spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
-    whenDialogShows<TFrmDREXECEL>([](TFrmDREXECEL* w) {
-      w->EXCELDEMO->click();
-      w->spSkinButton11->click();
-    });
-    f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger();
-    spreadsheet::TOLEExcel::setExportFolder({});
-    spreadsheet::TOLEExcel::setOpener({});
-    const QStringList files = QDir(exports.path()).entryList(QDir::Files);
-    QCOMPARE(files.size(), 1);
-    auto book = spreadsheet::Workbook::open(exports.filePath(files.first()));
-    QVERIFY(book);
-    QList<spreadsheet::SheetRow> rows;
-    for (spreadsheet::SheetRow r; book->nextRow(r);) rows << r;
+    const QList<spreadsheet::SheetRow> rows =
+        sampleSheet([&] { f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger(); });
     QVERIFY(!rows.isEmpty());
     QCOMPARE(rows.first().number, 1);
     QCOMPARE(rows.first().text(2), QStringLiteral("采购进货"));
@@ -334,7 +326,7 @@ class TestExcelImportWindow : public QObject {
       f.openPurchase();
       trigger = [&] { f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger(); };
     }
-    QList<QStringList> rows = sampleSheet(trigger);
+    QList<QStringList> rows = cellsOf(sampleSheet(trigger));
     // The title, the column titles, the example row: the last two at the end.
     QVERIFY(rows.size() >= 3);
     const QStringList header = rows[rows.size() - 2];

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QtTest>
+#include <functional>
 
 #include "platform/print/pdftext.h"
 #include "support/tempfolder.h"
@@ -24,6 +25,23 @@ QString poppler(const QString& tool, const QString& pdf) {
   p.start(tool, tool == QLatin1String("pdffonts") ? QStringList{pdf} : QStringList{pdf, QStringLiteral("-")});
   if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit) return {};
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A PDF file at `path` painted by `paint` in the print faces at `points`, its text layer
+// repaired as the printers do.
+void printPdf(const QString& path, int points,
+              const std::function<void(QPainter&, QPrinter&, const QFont&)>& paint) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  QPainter painter(&printer);
+  QFont font;
+  font.setFamilies(print::chineseFaces(QStringLiteral("宋体")));
+  font.setPointSize(points);
+  painter.setFont(font);
+  paint(painter, printer, font);
+  painter.end();
+  QVERIFY(print::repairPdfTextLayer(printer));
 }
 
 // Every ideograph of GB2312 (rows 16 to 87), decoded by the C library.
@@ -86,17 +104,9 @@ class TestPdfText : public QObject {
       QSKIP("fonts-noto-cjk is not installed");
     TempProgramFolder folder;
     const QString pdf = folder.file(QStringLiteral("out.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    QPainter painter(&printer);
-    QFont font;
-    font.setFamilies(print::chineseFaces(QStringLiteral("宋体")));
-    font.setPointSize(10);
-    painter.setFont(font);
-    painter.drawText(QRectF(0, 0, printer.width(), printer.height() / 4), Qt::TextWordWrap, kLine);
-    painter.end();
-    QVERIFY(print::repairPdfTextLayer(printer));
+    printPdf(pdf, 10, [](QPainter& painter, QPrinter& printer, const QFont&) {
+      painter.drawText(QRectF(0, 0, printer.width(), printer.height() / 4), Qt::TextWordWrap, kLine);
+    });
 
     const QString fonts = poppler(QStringLiteral("pdffonts"), pdf);
     if (fonts.isEmpty()) QSKIP("poppler-utils is not installed");
@@ -116,27 +126,19 @@ class TestPdfText : public QObject {
     QCOMPARE(all.size(), 6763);
     TempProgramFolder folder;
     const QString pdf = folder.file(QStringLiteral("gb2312.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    QPainter painter(&printer);
-    QFont font;
-    font.setFamilies(print::chineseFaces(QStringLiteral("宋体")));
-    font.setPointSize(8);
-    painter.setFont(font);
-    const int perLine = 50;
-    const qreal lineHeight = QFontMetricsF(font, &printer).height() * 1.5;
-    qreal y = 0;
-    for (qsizetype at = 0; at < all.size(); at += perLine) {
-      if (y + lineHeight > printer.height()) {
-        printer.newPage();
-        y = 0;
+    printPdf(pdf, 8, [&all](QPainter& painter, QPrinter& printer, const QFont& font) {
+      const int perLine = 50;
+      const qreal lineHeight = QFontMetricsF(font, &printer).height() * 1.5;
+      qreal y = 0;
+      for (qsizetype at = 0; at < all.size(); at += perLine) {
+        if (y + lineHeight > printer.height()) {
+          printer.newPage();
+          y = 0;
+        }
+        painter.drawText(QPointF(0, y + lineHeight), all.mid(at, perLine));
+        y += lineHeight;
       }
-      painter.drawText(QPointF(0, y + lineHeight), all.mid(at, perLine));
-      y += lineHeight;
-    }
-    painter.end();
-    QVERIFY(print::repairPdfTextLayer(printer));
+    });
     const QString text = poppler(QStringLiteral("pdftotext"), pdf);
     if (text.isEmpty()) QSKIP("poppler-utils is not installed");
     QString back;
