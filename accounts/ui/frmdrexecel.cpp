@@ -123,7 +123,13 @@ void TFrmDREXECEL::EXCELDEMOClick() {
   excel.StartExcel();
   excel.setVisible(true);
   excel.Title = {FImportKind};
-  if (!excel.ExportDataSet(ADOQACCESS)) msg::plain(this, texts::kExportFailed + excel.errorString());
+  db::Query sample(&conn_);
+  try {
+    const excelimport::SampleQuery q = excelimport::sampleQuery(FTemplateSQL, FPartnerType);
+    sample.open(q.sql, q.params);
+  } catch (const db::Error&) {
+  }
+  if (!excel.ExportDataSet(sample)) msg::plain(this, texts::kExportFailed + excel.errorString());
 }
 
 void TFrmDREXECEL::BTDRBGClick() { FrmDRBG->showReports(true); }

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/db/query.h"
+#include "platform/db/textorder.h"
 #include "platform/decimal.h"
 
 namespace db {
@@ -416,16 +417,20 @@ void Query::sortByColumn(int col, bool descending) {
     }
     return true;
   });
-  // Ranks of the distinct texts: equal but for letter case, equal rank.
+  // Ranks of the distinct texts (textorder.h), of the blobs by their bytes.
   std::vector<uint32_t> rank[2];
   for (int blob = 0; blob < 2; ++blob) {
     std::vector<const std::string*> distinct(ids[blob].size());
     for (const auto& [text, id] : ids[blob]) distinct[id] = &text;
+    if (!blob) {
+      std::vector<std::string_view> views(distinct.size());
+      for (size_t i = 0; i < distinct.size(); ++i) views[i] = *distinct[i];
+      rank[0] = textRanks(views);
+      continue;
+    }
     std::vector<uint32_t> order(distinct.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    const auto cmp = [&](uint32_t a, uint32_t b) {
-      return blob ? distinct[a]->compare(*distinct[b]) : compareNoCase(*distinct[a], *distinct[b]);
-    };
+    const auto cmp = [&](uint32_t a, uint32_t b) { return distinct[a]->compare(*distinct[b]); };
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return cmp(a, b) < 0; });
     rank[blob].assign(order.size(), 0);
     for (size_t i = 1; i < order.size(); ++i)

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/grid/frozencolumns.h"
 #include "platform/grid/gridfooter.h"
 #include "platform/grid/gridheader.h"
 #include "platform/grid/gridmodel.h"
@@ -195,6 +196,7 @@ void DBGridEh::applyHeader() {
   }
   applyingHeader_ = false;
   footer_->update();
+  followFrozen();
 }
 
 void DBGridEh::onColumnChanged(int column) {
@@ -231,6 +233,7 @@ void DBGridEh::onSectionMoved(int, int oldVisual, int newVisual) {
 }
 
 void DBGridEh::onSectionResized(int logical, int, int newSize) {
+  followFrozen();
   if (applyingHeader_ || horizontalHeader()->isSectionHidden(logical) || logical >= columns_->count()) return;
   columns_->setUserWidth(logical, newSize);
   footer_->update();
@@ -335,6 +338,7 @@ void DBGridEh::showWidths() {
       header->resizeSection(i, shownWidth(i));
   applyingHeader_ = was;
   footer_->update();
+  followFrozen();
 }
 
 void DBGridEh::resizeEvent(QResizeEvent* event) {
@@ -421,9 +425,42 @@ Qt::Alignment DBGridEh::footerAlignment(int column) const { return model_->align
 void DBGridEh::updateGeometries() {
   if (inGeometry_) return;
   inGeometry_ = true;
-  QTableView::updateGeometries();
-  if (footerVisible_) placeFooter();
+  if (!footerVisible_) {
+    QTableView::updateGeometries();
+    inGeometry_ = false;
+    followFrozen();
+    return;
+  }
+  // The table view sets the viewport's margins without the footer's room, and the scroll
+  // ranges for that taller viewport; placeFooter sets both again. In between the scroll
+  // bars must not come and go: each time they did the viewport changed size, asking for
+  // this again, and the layout went round without end.
+  QScrollBar* bars[] = {verticalScrollBar(), horizontalScrollBar()};
+  const int before[] = {bars[0]->value(), bars[1]->value()};
+  const int range[] = {bars[0]->maximum(), bars[1]->maximum()};
+  int wanted[] = {0, 0};
+  {
+    const QSignalBlocker quietV(bars[0]), quietH(bars[1]);
+    QTableView::updateGeometries();
+    placeFooter();
+    for (int i = 0; i < 2; ++i) {
+      // Back to the range the bars had; set below with their signals.
+      wanted[i] = bars[i]->maximum();
+      bars[i]->setRange(0, range[i]);
+      bars[i]->setValue(before[i]);
+    }
+  }
   inGeometry_ = false;
+  // A bar that comes or goes now resizes the viewport once, and that lays out again.
+  for (int i = 0; i < 2; ++i) bars[i]->setRange(0, wanted[i]);
+  // The headers may have kept an offset the quiet bars could not tell them.
+  QHeaderView* headers[] = {verticalHeader(), horizontalHeader()};
+  for (int i = 0; i < 2; ++i)
+    if (headers[i]->offset() != bars[i]->value()) {
+      headers[i]->setOffset(bars[i]->value());
+      viewport()->update();
+    }
+  followFrozen();
 }
 
 // The table view lays out its viewport without room below the rows; take the footer's
@@ -431,15 +468,20 @@ void DBGridEh::updateGeometries() {
 void DBGridEh::placeFooter() {
   const int height = verticalHeader()->defaultSectionSize() + 2;
   const QMargins m = viewportMargins();
+  QHeaderView* header = horizontalHeader();
+  // The ranges first, for the viewport as it will be: a change of the margins lays the
+  // scroll bars out from the ranges they hold then.
+  const int viewHeight = viewport()->height() - (height - m.bottom());
+  verticalScrollBar()->setPageStep(viewHeight);
+  verticalScrollBar()->setRange(0, std::max(0, verticalHeader()->length() - viewHeight));
+  horizontalScrollBar()->setPageStep(viewport()->width());
+  horizontalScrollBar()->setRange(0, std::max(0, header->length() - viewport()->width()));
   if (m.bottom() != height) setViewportMargins(m.left(), m.top(), m.right(), height);
   const QRect vg = viewport()->geometry();
-  QHeaderView* header = horizontalHeader();
   if (!header->isHidden())
     header->setGeometry(vg.left(), vg.top() - header->height(), vg.width(), header->height());
-  if (!verticalHeader()->isHidden())
-    verticalHeader()->setGeometry(vg.left() - m.left(), vg.top(), m.left(), vg.height());
-  verticalScrollBar()->setPageStep(vg.height());
-  verticalScrollBar()->setRange(0, std::max(0, verticalHeader()->length() - vg.height()));
+  // Also when hidden: the header keeps its offset within its own height.
+  verticalHeader()->setGeometry(vg.left() - m.left(), vg.top(), m.left(), vg.height());
   horizontalScrollBar()->setPageStep(vg.width());
   horizontalScrollBar()->setRange(0, std::max(0, header->length() - vg.width()));
   footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), height);
@@ -521,6 +563,21 @@ void DBGridEh::setMultiSelect(bool on) {
   multiSelect_ = on;
   clearSelection();
   setSelectionMode(on ? ExtendedSelection : SingleSelection);
+  followFrozen();
+}
+
+void DBGridEh::setFrozenFields(const QStringList& fields) {
+  if (!frozen_) {
+    frozen_ = new FrozenColumns(this);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &DBGridEh::followFrozen);
+  }
+  frozen_->setFields(fields);
+}
+
+void DBGridEh::followFrozen() {
+  if (!frozen_) return;
+  frozen_->follow();
+  footer_->update();
 }
 
 void DBGridEh::trackSelection(const QItemSelection& selected, const QItemSelection& deselected) {

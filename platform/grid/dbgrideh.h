@@ -22,6 +22,7 @@
 
 namespace grid {
 
+class FrozenColumns;
 class GridFooter;
 class GridModel;
 
@@ -60,6 +61,10 @@ class DBGridEh : public QTableView {
 
   // Ctrl and Shift select several rows; otherwise one row is selected at a time.
   void setMultiSelect(bool on);
+  // The leading visible columns of these fields stay in view while the grid scrolls
+  // sideways (frozencolumns.h); empty: none.
+  void setFrozenFields(const QStringList& fields);
+  FrozenColumns* frozenColumns() const { return frozen_; }
   bool isMultiSelect() const { return multiSelect_; }
   // The selected rows, in the order they were selected.
   std::vector<db::Query::Bookmark> selectedBookmarks() const;
@@ -99,6 +104,7 @@ class DBGridEh : public QTableView {
   void onRowCountChanged(int oldCount, int newCount);
   void applyHeader();
   void placeFooter();
+  void followFrozen();
   void invalidateFooter();
   void computeFooter() const;
   void markerFromQuerySort();
@@ -117,6 +123,7 @@ class DBGridEh : public QTableView {
   GridColumns* columns_;
   GridModel* model_;
   GridFooter* footer_;
+  FrozenColumns* frozen_ = nullptr;
   QPointer<db::Query> query_;
   bool footerVisible_ = false;
   bool multiSelect_ = false;

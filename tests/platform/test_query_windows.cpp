@@ -115,6 +115,40 @@ class TestQueryWindows : public QObject {
     QTest::newRow("numbers, texts and nulls in one column") << "混合 DESC";
     QTest::newRow("back to the SQL's order") << "";
   }
+  // Chinese names sort by their pinyin, as users look them up, held whole or as windows;
+  // letters without regard to case.
+  void chineseSortsByPinyin() {
+    const QStringList names = {QStringLiteral("张三"),  QStringLiteral("李四"), QStringLiteral("王五"),
+                               QStringLiteral("阿明"),  QStringLiteral("赵六"), QStringLiteral("bob"),
+                               QStringLiteral("Alice"), QStringLiteral("陈七")};
+    lines_->conn.execute(QStringLiteral("create table py (id counter, 名称 varchar(20))"));
+    {
+      db::Transaction t(lines_->conn);
+      for (int n = 0; n < 3000; ++n)
+        lines_->conn.execute(QStringLiteral("insert into py (名称) values (?)"), {names[n % names.size()]});
+      t.commit();
+    }
+    const QString sql = QStringLiteral("select id, 名称 from py order by id");
+    db::Query held(&lines_->conn), windowed(&lines_->conn);
+    held.open(sql);
+    windowed.setIncremental(true);
+    windowed.open(sql);
+    windowed.fetchAll();
+    QVERIFY(windowed.isWindowed());
+    for (db::Query* q : {&held, &windowed})
+      for (const bool descending : {false, true}) {
+        q->sort(descending ? QStringLiteral("名称 DESC") : QStringLiteral("名称"));
+        QStringList order;
+        for (int r = 0; r < q->recordCount(); ++r)
+          if (order.isEmpty() || order.last() != q->text(r, 1)) order << q->text(r, 1);
+        // Hanzi first, as the Chinese collation orders them, then letters.
+        QStringList expected = {"阿明", "陈七", "李四", "王五", "张三", "赵六", "Alice", "bob"};
+        if (descending) std::reverse(expected.begin(), expected.end());
+        QCOMPARE(order, expected);
+      }
+    lines_->conn.execute(QStringLiteral("drop table py"));
+  }
+
   void sortFilterAndBookmarksEqualTheWholeList() {
     QFETCH(QString, sort);
     Pair p(lines_->conn);
