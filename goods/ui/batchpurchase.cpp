@@ -15,6 +15,7 @@
 #include "goods/entrywords.h"
 #include "platform/db/error.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 #include "widgets/entrycombo.h"
 #include "widgets/fieldwidgets.h"
 #include "widgets/guardedwrite.h"
@@ -24,12 +25,6 @@
 TFpljh* Fpljh = nullptr;
 
 namespace {
-
-EntryCombo* productBox(QWidget* parent, const char* name) {
-  auto* box = new EntryCombo(parent);
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
 
 void emptyBox(EntryCombo* box) {
   const QSignalBlocker block(box);
@@ -49,10 +44,10 @@ TFpljh::TFpljh(db::Connection& conn, QWidget* parent)
   RBCGDJDY = printAfterBox;
 
   auto* row = new QWidget(this);
-  Com_productClass = productBox(row, "Com_productClass");
-  Com_product = productBox(row, "Com_product");
-  Com_model = productBox(row, "Com_model");
-  Com_number = productBox(row, "Com_number");
+  Com_productClass = named<EntryCombo>(row, "Com_productClass");
+  Com_product = named<EntryCombo>(row, "Com_product");
+  Com_model = named<EntryCombo>(row, "Com_model");
+  Com_number = named<EntryCombo>(row, "Com_number");
   Com_number->setToolTip(QStringLiteral("商品编码按易记的方式录入 如电视机 编码“DSJ”"));
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
