@@ -4,6 +4,7 @@
 #include "goods/money.h"
 #include "stock/customer_profit.h"
 #include "stock/goods_sums.h"
+#include "stock/party_names.h"
 #include "stock/party_sums_figures.h"
 
 namespace commission {
@@ -54,11 +55,11 @@ SalesFigures figuresOfSums(const Filters& f) {
   sql += partysums::CostMembers(f.period, warehouse, analysis::RoundingOf(analysis::AnalysisView::Commission),
                                 std::nullopt);
   sql.text += QStringLiteral(
-                  ",\nzb AS (SELECT sp.party AS clerk, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
+                  ",\nzb AS (SELECT min(sp.party) AS clerk, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
                   "已付金额合计, %4 AS 员工利润 FROM ")
                   .arg(partysums::Quantity(), partysums::Amount(), partysums::Paid(), partysums::Profit());
   sql += partysums::PartyRows(goodssums::Clerk, warehouse);
-  sql.text += QStringLiteral(" GROUP BY sp.party)");
+  sql.text += QStringLiteral(" GROUP BY ") + partynames::Grouped(QStringLiteral("sp.party")) + u')';
   return {sql, QStringLiteral("zb")};
 }
 
@@ -77,14 +78,14 @@ SalesFigures figuresOfLines(const Filters& f) {
       "AND 商品名称 IS NOT NULL AND 商品规格 IS NOT NULL AND 商品编码 IS NOT NULL)");
   sql += profitviews::UnitCostMembers(QStringLiteral("k"), f.period, warehouse,
                                       analysis::RoundingOf(analysis::AnalysisView::Commission));
-  // Sales figures per clerk; the profit is an amount, taken to 4 decimals.
+  // Sales figures per clerk; the profit is not rounded (the grid's format rounds it).
   sql.text += QStringLiteral(
-                  ",\nzb AS (SELECT s.clerk AS clerk, ROUND(sum(s.出库数量),3) AS 销售数量合计, "
+                  ",\nzb AS (SELECT min(s.clerk) AS clerk, ROUND(sum(s.出库数量),3) AS 销售数量合计, "
                   "ROUND(sum(s.合计),3) AS "
                   "销售金额合计, ROUND(iif(sum(s.已付金额) is null,0,sum(s.已付金额)),3) AS 已付金额合计, "
-                  "round(sum(s.合计-s.出库数量*spcb.单件成本),4) AS 员工利润 FROM s LEFT JOIN spcb ON ") +
+                  "sum(s.合计-s.出库数量*spcb.单件成本) AS 员工利润 FROM s LEFT JOIN spcb ON ") +
               profitviews::KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) +
-              QStringLiteral(" GROUP BY s.clerk)");
+              QStringLiteral(" GROUP BY ") + partynames::Grouped(QStringLiteral("s.clerk")) + u')';
   return {sql, QStringLiteral("s")};
 }
 
@@ -101,26 +102,31 @@ SqlFragment Statement(const Filters& f, Form form) {
       "还款金额 "
       "FROM hkjl WHERE HDLX='客户还款'");
   sql += repayments;
-  sql.text += QStringLiteral(" GROUP BY iif(JSR is null,'',JSR))");
-  // Everyone who sold in the period and warehouse, and everyone who took a repayment of
-  // any kind in the period.
   sql.text +=
-      QStringLiteral(",\nckr AS (SELECT clerk FROM %1 UNION SELECT iif(JSR is null,'',JSR) FROM hkjl WHERE 1")
-          .arg(figures.clerks);
+      QStringLiteral(" GROUP BY ") + partynames::Grouped(QStringLiteral("iif(JSR is null,'',JSR)")) + u')';
+  // Everyone who sold in the period and warehouse, and everyone who took a repayment of
+  // any kind in the period, each once whatever the letter case of the name.
+  sql.text +=
+      QStringLiteral(
+          ",\nckr AS (SELECT %1 FROM (SELECT clerk FROM %2 UNION ALL SELECT iif(JSR is null,'',JSR) "
+          "FROM hkjl WHERE 1")
+          .arg(partynames::Spellings(QStringLiteral("clerk"), QStringLiteral("party")), figures.clerks);
   sql += repayments;
-  sql.text += QStringLiteral(")\n");
+  sql.text += QStringLiteral(") GROUP BY ") + partynames::Grouped(QStringLiteral("clerk")) +
+              QStringLiteral("),\nckn AS (SELECT ") +
+              partynames::Shown(partynames::Kind::Clerk, QStringLiteral("party0"), QStringLiteral("party1")) +
+              QStringLiteral(" AS clerk FROM ckr)\n");
 
   sql.text +=
       QStringLiteral(
-          "SELECT ckr.clerk AS 员工, userinfo.userName AS 员工名, zb.销售数量合计, zb.销售金额合计, "
+          "SELECT ckn.clerk AS 员工, userinfo.userName AS 员工名, zb.销售数量合计, zb.销售金额合计, "
           "zb.已付金额合计, "
           "zb.员工利润, hk.还款金额, ROUND(") +
       basisExpression(f.basis) +
       QStringLiteral(
-          "*?,5) AS 提成金额 FROM ckr LEFT JOIN zb ON zb.clerk = ckr.clerk LEFT JOIN (SELECT userName FROM "
-          "userinfo GROUP BY userName) AS userinfo ON ckr.clerk = userinfo.userName LEFT JOIN hk ON hk.clerk "
-          "= "
-          "ckr.clerk ORDER BY ckr.clerk DESC");
+          "*?,5) AS 提成金额 FROM ckn LEFT JOIN zb ON zb.clerk = ckn.clerk COLLATE NOCASE LEFT JOIN (SELECT "
+          "userName FROM userinfo GROUP BY userName) AS userinfo ON userinfo.userName = ckn.clerk COLLATE "
+          "NOCASE LEFT JOIN hk ON hk.clerk = ckn.clerk COLLATE NOCASE ORDER BY ckn.clerk DESC");
   sql.params << f.rate;
   return sql;
 }

@@ -94,7 +94,10 @@ bool readsAsTheRows(db::Connection& c) {
 
 // Refuses every change to the file's own tables, as a file in a folder without write
 // access does; the connection's temp schema stays writable.
-int refuseFileWrites(void*, int action, const char*, const char*, const char* schema, const char*) {
+int refuseFileWrites(void*, int action, const char* table, const char*, const char* schema, const char*) {
+  // The engine reports reading the schema (pragma_table_info of a query's table) as an
+  // update of sqlite_master: a read, let through.
+  if (action == SQLITE_UPDATE && table && std::strcmp(table, "sqlite_master") == 0) return SQLITE_OK;
   switch (action) {
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
