@@ -41,8 +41,8 @@ const QStringList kCentColumns = {QStringLiteral("累计利润"),     QStringLit
 
 // The product key's columns: the statements show a product under whichever spelling of
 // its key the engine meets first, so these compare without letter case.
-const QStringList kKeyColumns = {QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-                                 QStringLiteral("商品编码")};
+const QStringList kKeyColumns = {QStringLiteral("商品大类"), QStringLiteral("商品名称"),
+                                 QStringLiteral("商品规格"), QStringLiteral("商品编码")};
 
 QString shown(const QString& column, const QVariant& v) {
   if (v.isNull() || !v.isValid()) return QStringLiteral("NULL");
