@@ -5,13 +5,18 @@
 #include <QSet>
 
 #include "core/fieldrules.h"
+#include "core/partners.h"
 #include "goods/entrystore.h"
+#include "goods/fieldvalues.h"
 #include "goods/money.h"
+#include "goods/rules_productkey.h"
+#include "goods/rules_stock.h"
 #include "platform/db/dates.h"
 #include "platform/db/error.h"
 #include "platform/db/storage_rules.h"
 #include "platform/db/typed_statement.h"
 #include "platform/spreadsheet/workbook.h"
+#include "stock/transfer_rules.h"
 
 namespace excelimport {
 namespace {
@@ -60,43 +65,11 @@ QString dateSeparatorsFixed(QString cell) {
   return cell;
 }
 
-enum class ColumnKind { Text, Number, Date, Boolean };
-
-ColumnKind kindOf(const QString& declaredType) {
-  if (db::isBooleanDeclaredType(declaredType)) return ColumnKind::Boolean;
-  if (db::isDateDeclaredType(declaredType)) return ColumnKind::Date;
-  const QString t = declaredType.toUpper();
-  if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
-      t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("INT")))
-    return ColumnKind::Number;
-  return ColumnKind::Text;
-}
+using ColumnKind = fieldvalues::Kind;
+using fieldvalues::kindOf;
 
 // The stored value of a non-empty text, or an invalid QVariant when it does not convert.
-QVariant storedValue(ColumnKind kind, const QString& text) {
-  switch (kind) {
-    case ColumnKind::Number: {
-      const auto v = amount(text);
-      if (!v) return {};
-      return money::fromUnits(*v);
-    }
-    case ColumnKind::Date: {
-      const QDateTime at = db::parseDateText(text);
-      if (!at.isValid()) return {};
-      return at.time() == QTime(0, 0) && !text.contains(QLatin1Char(':')) ? db::dateText(at.date())
-                                                                          : db::dateText(at);
-    }
-    case ColumnKind::Boolean: {
-      const QString t = text.toLower();
-      if (t == QStringLiteral("是") || t == QLatin1String("true") || t == QLatin1String("1")) return 1;
-      if (t == QStringLiteral("否") || t == QLatin1String("false") || t == QLatin1String("0")) return 0;
-      return {};
-    }
-    case ColumnKind::Text:
-      return text;
-  }
-  return {};
-}
+QVariant storedValue(ColumnKind kind, const QString& text) { return fieldvalues::fromText(kind, text); }
 
 struct Report {
   QString summary, unknownDetail, failedDetail;
@@ -125,6 +98,23 @@ Outcome stopped(const QString& message, int gaugeMaximum) {
   o.message = message;
   o.gaugeMaximum = gaugeMaximum;
   return o;
+}
+
+// The no-negative-stock rule for one imported goods line against the stock as the rows
+// before it left it; an empty warehouse is held against all warehouses together.
+std::optional<QString> goodsStockRefusal(db::Connection& conn, trade::Direction direction,
+                                         const trade::ProductKey& key, const QString& warehouse,
+                                         const QString& field, const QString& quantity) {
+  const std::optional<qint64> units = amount(quantity.trimmed());
+  if (!units) return std::nullopt;  // refused as no number when it is stored
+  const QString where = warehouse.isEmpty() ? QStringLiteral("所有仓库") : warehouse;
+  const trade::StockMove move = trade::lineMove(direction, key, where, money::fromUnits(*units));
+  const std::optional<trade::StockShortfall> shortfall = trade::stockShortfall(conn, {move});
+  if (!shortfall) return std::nullopt;
+  return field + shortfall->lowering + QStringLiteral("大于") + where + QStringLiteral("的库存数") +
+         shortfall->stock +
+         (direction == trade::Direction::Out ? QStringLiteral(",不能销售出货")
+                                             : QStringLiteral(",不能采购退货"));
 }
 
 }  // namespace
@@ -394,6 +384,27 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   const int totalField = indexOf(kTotal), paidField = indexOf(kPaid), owedField = indexOf(kOwed);
   const int warehouseField = indexOf(kWarehouse);
   const int sizeField = indexOf(kSize);
+  const int classField = indexOf(kClass), nameField = indexOf(kName), codeField = indexOf(kCode);
+  // A transfer row is checked as the transfer window's 增加 checks it.
+  const bool transfers = t.table.compare(QLatin1String("ckdb"), Qt::CaseInsensitive) == 0;
+  // Goods lines that lower a stock (sales, purchase returns) keep to it as 增加 does.
+  std::optional<trade::Direction> goods;
+  if (options.isTrade && t.table.compare(QLatin1String("ypck"), Qt::CaseInsensitive) == 0)
+    goods = trade::Direction::Out;
+  if (options.isTrade && t.table.compare(QLatin1String("yprk"), Qt::CaseInsensitive) == 0)
+    goods = trade::Direction::In;
+  bool checkStock = false;
+  if (transfers || goods) {
+    try {
+      checkStock = entry::shopForbidsNegativeStock(conn);
+    } catch (const db::Error&) {
+      checkStock = true;  // without the shop switch the safe side holds
+    }
+  }
+  auto valueOf = [&](const QStringList& values, int f) { return f >= 0 ? values[f] : QString(); };
+  auto setValue = [&](QStringList& values, int f, const QString& v) {
+    if (f >= 0) values[f] = v;
+  };
 
   Outcome out;
   out.gaugeMaximum = gaugeMaximum;
@@ -491,6 +502,11 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
         if (options.partnerType != 0) {
           if (typeField >= 0) values[typeField] = QString::number(options.partnerType);
           const QString shortName = shortNameField >= 0 ? values[shortNameField] : QString();
+          if (shortNameField >= 0)
+            if (const QString m = fieldrules::nameError(fieldrules::NameKind::Plain,
+                                                        t.fields[shortNameField].name, shortName);
+                !m.isEmpty())
+              return refuseRow(y, m);
           QString contact;
           bool duplicate = false;
           if (auto earlier = partnersOfThisImport.constFind(shortName.toLower());
@@ -559,6 +575,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
               const QVariant found =
                   conn.scalar(QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?"), {name});
               if (!found.isValid()) {
+                if (const QString m = warehouses::nameError(name); !m.isEmpty()) return refuseRow(y, m);
                 if (const QString m = fieldrules::lengthError(conn, QStringLiteral("ckxx"),
                                                               QStringLiteral("仓库名称"), kWarehouse, name);
                     !m.isEmpty())
@@ -569,6 +586,42 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
           }
         }
         if (lastDateField >= 0 && values[lastDateField].isEmpty()) values[lastDateField] = today;
+        if (transfers) {
+          transfer::TransferInput row;
+          row.source = valueOf(values, indexOf(QStringLiteral("调出仓库")));
+          row.destination = valueOf(values, indexOf(QStringLiteral("调入仓库")));
+          row.quantity = valueOf(values, quantityField);
+          row.spec = valueOf(values, sizeField);
+          row.code = valueOf(values, codeField);
+          if (const auto refusal = transfer::importRowRefusal(conn, row, checkStock))
+            return refuseRow(y, *refusal);
+          setValue(values, classField, row.productClass);
+          setValue(values, nameField, row.name);
+          setValue(values, sizeField, row.spec);
+          setValue(values, codeField, row.code);
+        } else if (options.isTrade && codeField >= 0) {
+          const trade::ProductKey key =
+              trade::storedProductKey(conn, {valueOf(values, classField), valueOf(values, nameField),
+                                             valueOf(values, sizeField), values[codeField]});
+          setValue(values, classField, key.productClass);
+          setValue(values, nameField, key.name);
+          setValue(values, sizeField, key.spec);
+          values[codeField] = key.code;
+          if (checkStock && goods && quantityField >= 0) {
+            const QString warehouse = valueOf(values, warehouseField).trimmed();
+            if (const auto refusal = goodsStockRefusal(conn, *goods, key, warehouse,
+                                                       t.fields[quantityField].name, values[quantityField]))
+              return refuseRow(y, *refusal);
+          }
+        }
+        if (options.todayOnly) {
+          for (int f = 0; f < t.fields.size(); ++f) {
+            if (!t.fields[f].name.contains(kDate) || values[f].isEmpty()) continue;
+            if (db::parseDateText(values[f]).date() != now.date())
+              return refuseRow(y, t.fields[f].name + QStringLiteral("\"") + values[f] +
+                                      QStringLiteral("\"不是当天日期,仅允许导入当天的记录"));
+          }
+        }
         // An empty 商品规格 is stored as the empty text, as every other path stores it.
         if (sizeField >= 0 && values[sizeField].isEmpty()) values[sizeField] = QString(QLatin1String(""));
 

@@ -54,9 +54,10 @@ QString bookTemplate();
 QString partnerTemplate(const QString& partnerKind);  // 客户, 供货商 or 往来单位
 
 struct Options {
-  bool isTrade = false;   // goods lines: required quantity and price, derived amounts, new warehouses
-  bool isReturn = false;  // quantities and totals negated
-  int partnerType = 0;    // 1 客户, 2 供货商, 3 往来单位: type written, duplicates skipped
+  bool isTrade = false;    // goods lines: required quantity and price, derived amounts, new warehouses
+  bool isReturn = false;   // quantities and totals negated
+  int partnerType = 0;     // 1 客户, 2 供货商, 3 往来单位: type written, duplicates skipped
+  bool todayOnly = false;  // every date of a row must be the import's day
 };
 
 // "客户", "供货商" or "往来单位" for a partner type; "" for 0.

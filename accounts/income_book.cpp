@@ -93,6 +93,9 @@ QString problemText(EntryProblem problem) {
 QString refusal(db::Connection& conn, const Entry& entry) {
   if (const EntryProblem problem = check(entry); problem != EntryProblem::None) return problemText(problem);
   const QString partner = entry.partner.trimmed();
+  if (QString m = fieldrules::nameError(fieldrules::NameKind::Plain, QStringLiteral("往来单位"), partner);
+      !m.isEmpty())
+    return m;
   // A new partner becomes a KhGHS row too, whose short name column is the narrower one.
   if (!partner.isEmpty())
     if (QString m = fieldrules::lengthError(conn, QStringLiteral("KhGHS"), QStringLiteral("Peocode"),

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
@@ -89,7 +91,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
            [this](QWidget* sheet) {
              QWidget* page = sheet;
              while (page && pagecontrol_xz->indexOf(page) < 0) page = page->parentWidget();
-             if (page) pagecontrol_xz->setCurrentWidget(page);
+             if (page) showPage(page);
            },
        .clearColumns = [this] { clearcolumns(); },
        .importSpreadsheet =
@@ -104,6 +106,10 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   buildSheets();
 
   readCurrentUser(loginUserText);
+  // A sheet the rights do not open takes no input even where it shows (the 采购进货 page
+  // of a user without any granting right).
+  for (std::size_t i = 0; i < sheets_.size(); ++i)
+    sheets_[i]->setEnabled(frame::pageAllowed(frame::pageInfos()[i], rights()));
   Timer1->start();
 }
 
@@ -113,6 +119,9 @@ void TFrm_shopmanage::buildPages() {
   pagecontrol_xz = new QTabWidget(this);
   pagecontrol_xz->setObjectName(QStringLiteral("pagecontrol_xz"));
   pagecontrol_xz->tabBar()->hide();
+  // The tab sheets are reached through the frame's commands only: the page control's own
+  // Ctrl+Tab cycling would pass by the rights.
+  pagecontrol_xz->installEventFilter(this);
   for (const frame::PageInfo& info : frame::pageInfos()) {
     auto* page = new QWidget(pagecontrol_xz);
     page->setObjectName(QString::fromLatin1(info.objectName));
@@ -222,6 +231,8 @@ void TFrm_shopmanage::buildStatusLine() {
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   statusLabel_ = new QLabel(StatusBar);
   statusLabel_->setObjectName(QStringLiteral("StatusText"));
+  // The news comes from outside: shown as the text it is, never as markup.
+  statusLabel_->setTextFormat(Qt::PlainText);
   StatusBar->addWidget(statusLabel_, 1);
   setStatusBar(StatusBar);
 
@@ -273,8 +284,43 @@ void TFrm_shopmanage::routeCommands(QObject* owner, const std::vector<frame::Com
   }
 }
 
+bool TFrm_shopmanage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pagecontrol_xz && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        (key->modifiers() & Qt::ControlModifier))
+      return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool TFrm_shopmanage::mayShow(QWidget* page) const {
+  const int index = pagecontrol_xz->indexOf(page);
+  const auto& pages = frame::pageInfos();
+  return index >= 0 && std::size_t(index) < pages.size() &&
+         frame::pageAllowed(pages[std::size_t(index)], rights());
+}
+
+void TFrm_shopmanage::showPage(QWidget* page) {
+  if (!mayShow(page)) {
+    msg::notice(this, kNoRight);
+    return;
+  }
+  pagecontrol_xz->setCurrentWidget(page);
+}
+
 void TFrm_shopmanage::pageChanged() {
   QWidget* now = pagecontrol_xz->currentWidget();
+  // Whatever made another page current, a page the rights do not open is left at once,
+  // before its sheet shows anything.
+  if (now != shownPage_ && !mayShow(now)) {
+    {
+      const QSignalBlocker block(pagecontrol_xz);
+      pagecontrol_xz->setCurrentWidget(shownPage_);
+    }
+    msg::notice(this, kNoRight);
+    return;
+  }
   const auto sheetOn = [this](QWidget* page) -> Sheet* {
     const int index = pagecontrol_xz->indexOf(page);
     return index >= 0 && std::size_t(index) < sheets_.size() ? sheets_[std::size_t(index)] : nullptr;
@@ -407,7 +453,9 @@ QAction* TFrm_shopmanage::menuItem(const QString& objectName) const {
 
 void TFrm_shopmanage::Timer1Timer() {
   news_.tick();
-  statusLabel_->setText(statusLineText(FUserId, FUserName, QDateTime::currentDateTime(), news_.FNewsItem));
+  QString item = news_.FNewsItem;
+  item.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  statusLabel_->setText(statusLineText(FUserId, FUserName, QDateTime::currentDateTime(), item));
 }
 
 void TFrm_shopmanage::requestRestart() {

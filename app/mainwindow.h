@@ -189,6 +189,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   virtual QString chooseRestoreFile();
 
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
   QString FUserId;    // trimmed id typed at the login
@@ -203,6 +204,10 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   void routeCommands(QObject* owner, const std::vector<frame::Command>& commands);
   // The one handler of page changes: the sheet left, then the sheet shown.
   void pageChanged();
+  // Whether the user's rights open the page (frame::pageAllowed of its row).
+  bool mayShow(QWidget* page) const;
+  // Makes the page current when the rights open it, else says "对不起，您无此权限".
+  void showPage(QWidget* page);
   void refreshSheets();
   void readCurrentUser(const QString& loginUserText);
   void startIfPresent(const QString& path);

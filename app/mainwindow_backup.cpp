@@ -13,6 +13,7 @@
 #include "app/mainwindow.h"
 #include "core/backup.h"
 #include "core/database.h"
+#include "core/ui/savedialog.h"
 #include "platform/db/dates.h"
 #include "platform/ui/progressdialog.h"
 #include "widgets/messages.h"
@@ -25,8 +26,7 @@ const QString kFailed = QStringLiteral("数据处理失败！");
 }  // namespace
 
 QString TFrm_shopmanage::chooseBackupFile(const QString& suggestedName) {
-  return QFileDialog::getSaveFileName(this, QString(), suggestedName,
-                                      QStringLiteral("数据库文件 (*.DB *.MDB *.db *.mdb)"));
+  return chooseSaveFile(this, QString(), suggestedName, QStringLiteral("数据库文件 (*.DB *.MDB *.db *.mdb)"));
 }
 
 QString TFrm_shopmanage::chooseRestoreFile() {
@@ -74,7 +74,8 @@ void TFrm_shopmanage::NSJBFClick() {
       msg::notice(this, e.message());
     return;
   }
-  msg::notice(this, QStringLiteral("数据库备份成功,请重新登陆"));
+  msg::notice(this,
+              QStringLiteral("数据库备份成功,请重新登陆\n\n备份文件：") + QDir::toNativeSeparators(name));
   close();
 }
 

@@ -44,6 +44,11 @@ std::vector<Command> opensStats(std::vector<std::pair<const char*, QString>> ite
 
 }  // namespace
 
+bool pageAllowed(const PageInfo& page, const UserRights& rights) {
+  if (page.right) return rights.*page.right;
+  return rights.FCanViewStock || rights.FCanViewProfit;
+}
+
 const std::vector<PageInfo>& pageInfos() {
   using Kind = SalesStatsSheet::Kind;
   static const std::vector<PageInfo> pages{

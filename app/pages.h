@@ -38,7 +38,7 @@ struct PageInfo {
   QString caption;
   // The granting right the page needs; null when it depends on the command (库存利润: the
   // stock view needs FCanViewStock, the profit view FCanViewProfit). The commands check
-  // it today, each with its own message.
+  // it too, each with its own message; the frame checks it on every route (pageAllowed).
   bool UserRights::*right;
   std::function<Sheet*(SheetContext& context, QWidget* page)> make;
   std::vector<Command> commands;
@@ -65,6 +65,10 @@ struct MenuInfo {
   std::vector<const char*> items;
   QKeySequence shortcut = {};
 };
+
+// Whether the rights open the page: its granting right; 库存利润, whose right depends on
+// the view, opens with either view's right. Every route to a page asks this.
+bool pageAllowed(const PageInfo& page, const UserRights& rights);
 
 // The pages in the order of pagecontrol_xz.
 const std::vector<PageInfo>& pageInfos();

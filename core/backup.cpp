@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "core/database.h"
 #include "core/datafiles.h"
+#include "core/programfolder.h"
 #include "platform/db/connection.h"
 #include "platform/progress.h"
 
@@ -65,7 +67,48 @@ Copy copyFile(const QString& from, const QString& to, progress::Progress* progre
   return out.flush() ? Copy::Done : Copy::Failed;
 }
 
+QStringList recordedScratch() {
+  QFile f(ScratchRecordPath());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QStringList paths;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (!line.isEmpty()) paths << QString::fromUtf8(line);
+  return paths;
+}
+
+void writeRecord(const QStringList& paths) {
+  if (paths.isEmpty()) {
+    QFile::remove(ScratchRecordPath());
+    return;
+  }
+  QSaveFile f(ScratchRecordPath());
+  if (!f.open(QIODevice::WriteOnly)) return;
+  for (const QString& p : paths) f.write(p.toUtf8() + '\n');
+  if (f.commit()) syncFile(ScratchRecordPath());
+}
+
 }  // namespace
+
+QString ScratchRecordPath() { return programFile(QStringLiteral("dbOffice.db.copies")); }
+
+void RecordScratch(const QString& scratch) {
+  const QString path = QFileInfo(scratch).absoluteFilePath();
+  QStringList paths = recordedScratch();
+  if (paths.contains(path)) return;
+  writeRecord(paths << path);
+}
+
+void ForgetScratch(const QString& scratch) {
+  QStringList paths = recordedScratch();
+  if (paths.removeAll(QFileInfo(scratch).absoluteFilePath()) > 0) writeRecord(paths);
+}
+
+void RemoveRecordedScratch() {
+  const QStringList paths = recordedScratch();
+  for (const QString& p : paths)
+    if (!QFileInfo(p).isDir()) removeWithJournal(p);
+  if (!paths.isEmpty()) writeRecord({});
+}
 
 QString BackupFileName(const QString& chosen) {
   if (chosen.right(4).toLower() == kMdb) return chosen.left(chosen.size() - 4) + kDb;
@@ -106,21 +149,28 @@ void RemoveLeftovers(const QString& folder) {
 bool WriteBackup(db::Connection& conn, const QString& target, progress::Progress* progress) {
   if (!conn.quickCheck()) throw db::Error::damage(DamagedFileMessage(conn.databasePath()));
   const QString scratch = target + kScratchSuffix;
+  RemoveRecordedScratch();
   RemoveLeftovers(QFileInfo(target).absolutePath());
   removeWithJournal(scratch);
+  const auto drop = [&] {
+    removeWithJournal(scratch);
+    ForgetScratch(scratch);
+  };
+  RecordScratch(scratch);
   try {
     if (!conn.backupTo(scratch, progress)) {
-      removeWithJournal(scratch);
+      drop();
       return false;
     }
   } catch (...) {
-    removeWithJournal(scratch);
+    drop();
     throw;
   }
   if (!renameReplacing(scratch, target)) {
-    removeWithJournal(scratch);
+    drop();
     throw db::Error(QStringLiteral("无法写入备份文件: ") + target);
   }
+  ForgetScratch(scratch);
   return true;
 }
 

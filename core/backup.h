@@ -47,6 +47,18 @@ QString BackupFolder();
 // copies "*.db.part" (with their journals) that hold nothing or the start of a database.
 void RemoveLeftovers(const QString& folder);
 
+// Scratch copies being written (a backup's or an export's partial file, wherever the
+// user's target lies) are listed in a record in the program folder while they are
+// written, so that what a killed copy leaves is found at the next start or copy.
+// RecordScratch adds a path before its copy begins, ForgetScratch takes it out once the
+// copy was renamed into place or removed; RemoveRecordedScratch removes every listed
+// file with its journal and empties the record.
+void RecordScratch(const QString& scratch);
+void ForgetScratch(const QString& scratch);
+void RemoveRecordedScratch();
+// The record's path: programFile("dbOffice.db.copies").
+QString ScratchRecordPath();
+
 // Whether `path` is a database this program can open and prepare: a readable database
 // file that holds the tables the start-up never creates (userinfo, ypck, ypRk).
 bool IsProgramDatabase(const QString& path);

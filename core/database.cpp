@@ -24,7 +24,8 @@ const char kConnectionStringFormat[] =
 const char kDatabasePassword[] = "40963157";
 const char kDatabaseFileName[] = "dbOffice.db";
 const char kLegacyFileName[] = "dbOffice.mdb";
-const char kScratchFileName[] = "temp.db";
+// Backups and exports always end in ".db": this name is never one of them.
+const char kScratchFileName[] = "dbOffice.db.header";
 // PRAGMA quick_check takes about 2 s on the one-million-line benchmark file (bench/README.md):
 // too long for every start, so it runs before each backup only.
 const bool kQuickCheckAtStart = false;
@@ -339,6 +340,13 @@ QString legacyMessage(const QString& legacy, const QString& file) {
       .arg(QDir::toNativeSeparators(legacy), QDir::toNativeSeparators(file));
 }
 
+QString heldElsewhereMessage(const QString& path) {
+  return QStringLiteral(
+             "数据库文件 %1 正被另一个程序使用，本程序不能打开它。\n\n请关闭正在使用它的程序"
+             "（也可能是本程序在另一个窗口或另一个用户下运行），然后再启动本程序。")
+      .arg(QDir::toNativeSeparators(path));
+}
+
 QString readOnlyFolderMessage() {
   return QStringLiteral(
              "程序文件夹 %1 不能写入：数据、设置和备份都无法保存。\n\n请把程序放到可以写入的文件夹，"
@@ -364,6 +372,7 @@ StartState PrepareDatabase() {
     QTimer::singleShot(0, QCoreApplication::instance(), [message] { notice::tell(message); });
   });
   backup::RemoveLeftovers(programFolder());
+  backup::RemoveRecordedScratch();
   const bool writable =
       folderWritable(programFolder()) && (!QFileInfo(file).isFile() || QFileInfo(file).isWritable());
   if (!writable) {
@@ -397,6 +406,10 @@ StartState PrepareDatabase() {
     conn.open();
   } catch (const db::Error& e) {
     if (e.isDamage()) return StartState::ReadOnly;  // told by the connection
+    if (e.isBusy()) {
+      notice::tell(heldElsewhereMessage(file));
+      return StartState::Unusable;
+    }
     notice::tell(QStringLiteral("数据库打开出错!"));
   }
   try {

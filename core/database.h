@@ -13,7 +13,7 @@ QString ConnectionString(const QString& databasePath);
 
 extern const char kDatabaseFileName[];  // "dbOffice.db"
 extern const char kLegacyFileName[];    // "dbOffice.mdb", the name older releases used
-extern const char kScratchFileName[];   // "temp.db"
+extern const char kScratchFileName[];   // "dbOffice.db.header", the header repair's scratch copy
 QString DatabaseFilePath();             // programFile("dbOffice.db")
 
 // When dbOffice.db is missing or empty (an empty file counts as missing): a legacy
@@ -64,7 +64,8 @@ enum class StartState {
 // Frmdataconn, removes what an interrupted restore or backup left in the program folder,
 // reports a program folder that cannot be written, creates or takes over the file,
 // repairs its signature, refuses a file that is no database of this program, opens
-// adoConn (a failure shows "数据库打开出错!" and the preparation goes on), checks it for
+// adoConn (a file another program holds is told by name and makes the start Unusable;
+// another failure shows "数据库打开出错!" and the preparation goes on), checks it for
 // damage, then creates all tables in a new file or upgrades an existing one. Every case
 // is told to the user in one message at most. Later failures throw db::Error; the caller
 // shows the message and still opens the login window.

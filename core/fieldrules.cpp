@@ -111,4 +111,61 @@ std::optional<double> number(const QString& text) {
 
 QString numberMessage(const QString& field) { return field + QStringLiteral("输入有误,应为数字！"); }
 
+bool hasInvisibleCharacter(const QString& text) {
+  for (const uint c : text.toUcs4()) {
+    switch (QChar::category(char32_t(c))) {
+      case QChar::Other_Control:
+      case QChar::Other_Format:
+      case QChar::Other_Surrogate:
+      case QChar::Other_NotAssigned:
+      case QChar::Separator_Line:
+      case QChar::Separator_Paragraph:
+        return true;
+      default:
+        break;
+    }
+    // Letters of no width that some fonts draw as nothing (Hangul fillers, the Braille blank).
+    if (c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x2800) return true;
+  }
+  return false;
+}
+
+QString invisibleCharacterError(const QString& field, const QString& text) {
+  if (!hasInvisibleCharacter(text)) return {};
+  return field + QStringLiteral("不能含有看不见的字符或格式控制字符");
+}
+
+namespace {
+
+bool sameWord(const QString& name, const QString& word) {
+  return name.trimmed().compare(word, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QString reservedWarehouseNameError(const QString& field, const QString& name) {
+  for (const QString& word : {QStringLiteral("所有仓库"), QStringLiteral("总仓库")})
+    if (sameWord(name, word)) return field + QStringLiteral("不能为") + word;
+  return {};
+}
+
+QString reservedUserIdError(const QString& field, const QString& id) {
+  const QString word = QStringLiteral("超级用户");
+  if (sameWord(id, word)) return field + QStringLiteral("不能为") + word;
+  return {};
+}
+
+QString nameError(NameKind kind, const QString& field, const QString& text) {
+  if (QString m = invisibleCharacterError(field, text); !m.isEmpty()) return m;
+  switch (kind) {
+    case NameKind::Warehouse:
+      return reservedWarehouseNameError(field, text);
+    case NameKind::UserId:
+      return reservedUserIdError(field, text);
+    case NameKind::Plain:
+      break;
+  }
+  return {};
+}
+
 }  // namespace fieldrules

@@ -68,4 +68,25 @@ std::optional<double> number(const QString& text);
 // "<field>输入有误,应为数字！".
 QString numberMessage(const QString& field);
 
+// Names (user ids and names, partner and warehouse names, the clerks and partners named
+// on a line) are told apart by how they look. A character that shows nothing or changes
+// how the text around it is shown (control characters, Unicode format characters such as
+// the zero-width space and joiners, the direction controls, line and paragraph
+// separators, unassigned code points) makes one name look like another.
+bool hasInvisibleCharacter(const QString& text);
+// "<field>不能含有看不见的字符或格式控制字符" when `text` has one; empty otherwise.
+QString invisibleCharacterError(const QString& field, const QString& text);
+
+// The words the program itself gives a meaning in name lists: "所有仓库" (no warehouse
+// condition in every search list) and "总仓库" (the main warehouse) as a warehouse name;
+// "超级用户" (the built-in user) as a user id. Letter case and surrounding blanks are
+// ignored. Empty when the name is free; otherwise the message naming the field.
+QString reservedWarehouseNameError(const QString& field, const QString& name);
+QString reservedUserIdError(const QString& field, const QString& id);
+
+// The name rules of a field in one call: the invisible characters first, then (for the
+// kinds that have them) the reserved words.
+enum class NameKind { Plain, Warehouse, UserId };
+QString nameError(NameKind kind, const QString& field, const QString& text);
+
 }  // namespace fieldrules

@@ -1,5 +1,6 @@
 #include "core/partners.h"
 
+#include "core/fieldrules.h"
 #include "platform/db/query.h"
 
 namespace partners {
@@ -29,6 +30,8 @@ bool AppendPartnerIfNew(db::Connection& conn, const QString& name, PartnerType t
                         const QString& warehouse) {
   const QString code = name.trimmed();
   if (code.isEmpty() || partnerExists(conn, code, type)) return false;
+  if (QString m = fieldrules::nameError(fieldrules::NameKind::Plain, partnerKind(type), code); !m.isEmpty())
+    throw db::Error(m);
   conn.execute(QStringLiteral("INSERT INTO KhGHS (Peocode, Peotype, 仓库) VALUES (?, ?, ?)"),
                {code, typeCode(type), warehouse.trimmed()});
   return true;
@@ -62,6 +65,10 @@ QString defaultWarehouse(db::Connection& conn) {
   return v.isValid() && !v.isNull() ? v.toString() : kMain;
 }
 
+QString nameError(const QString& name) {
+  return fieldrules::nameError(fieldrules::NameKind::Warehouse, QStringLiteral("仓库名称"), name);
+}
+
 QString cleanName(const QString& name) {
   QString s = name.trimmed();
   s.remove(QLatin1Char('?'));
@@ -72,6 +79,7 @@ QString cleanName(const QString& name) {
 }
 
 qint64 appendWarehouse(db::Connection& conn, const WarehouseRecord& r) {
+  if (QString m = nameError(r.name); !m.isEmpty()) throw db::Error(m);
   conn.execute(
       QStringLiteral("INSERT INTO ckxx (仓库名称, 负责人, 联系电话, 仓库地址, 备注) VALUES (?, ?, ?, ?, ?)"),
       {r.name.trimmed(), r.manager.trimmed(), r.phone.trimmed(), r.address.trimmed(), r.remark.trimmed()});

@@ -24,7 +24,8 @@ bool partnerExists(db::Connection& conn, const QString& name, PartnerType type);
 // Adds the KhGHS row (short name, type, warehouse; nothing else) of a partner that an
 // entry names and that has no row of that type yet. The name and warehouse are trimmed;
 // an empty name adds nothing. True when a row was added. Engine errors (a name over
-// 20 characters) are thrown as db::Error for the caller to report.
+// 20 characters) and a name that breaks the name rules (core/fieldrules) are thrown as
+// db::Error for the caller to report.
 bool AppendPartnerIfNew(db::Connection& conn, const QString& name, PartnerType type,
                         const QString& warehouse);
 
@@ -49,6 +50,10 @@ QStringList searchList(db::Connection& conn);
 // The default warehouse of this computer, or "总仓库" when no row is marked default.
 QString defaultWarehouse(db::Connection& conn);
 
+// The refusal of a warehouse name by the name rules ("所有仓库", "总仓库", invisible or
+// format characters), naming the field 仓库名称; empty when the name may be used.
+QString nameError(const QString& name);
+
 // The name as the warehouse dialog cleans it: trimmed, "?" removed, "-" turned into a
 // space, spaces removed, then / \ % . ( ) * # removed.
 QString cleanName(const QString& name);
@@ -61,7 +66,8 @@ struct WarehouseRecord {
   QString remark;   // 备注
 };
 
-// Appends a ckxx row with the five text columns, trimmed; returns its ID.
+// Appends a ckxx row with the five text columns, trimmed; returns its ID. A name that
+// nameError refuses is thrown as db::Error.
 qint64 appendWarehouse(db::Connection& conn, const WarehouseRecord& record);
 
 }  // namespace warehouses

@@ -24,3 +24,7 @@ bool folderWritable(const QString& folder) {
   ::unlink(probe.constData());
   return true;
 }
+
+QStringList programStartCommand(const QString& executable) {
+  return {QStringLiteral("/usr/bin/env"), QStringLiteral("TALLYWICK_HOME=") + programFolder(), executable};
+}

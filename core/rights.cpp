@@ -50,3 +50,7 @@ UserRights loadUserRights(db::Query& userRow, const QString& trimmedUserId) {
   if (trimmedUserId == kSuperUserName) return superUserRights();
   return {};
 }
+
+QDate lockedLineDate(bool todayOnly, const QDate& given, const QDate& today) {
+  return todayOnly ? today : given;
+}

@@ -3,6 +3,7 @@
 // eight that restrict what the user may do there. Read once from the user's `userinfo`
 // row when the main window is created; changes take effect at the next start.
 
+#include <QDate>
 #include <QString>
 #include <array>
 
@@ -59,3 +60,7 @@ UserRights rightsOfRow(db::Query& userRow);
 // The rights of a login: the row's when `userRow` has one, the super user's when the
 // trimmed id is "超级用户" and there is no row, none otherwise.
 UserRights loadUserRights(db::Query& userRow, const QString& trimmedUserId);
+
+// The today-only lock (ggrqright): the date a sale or a transfer is written with is today's
+// (`today`) for a user held to it, whatever date a box or a cell holds; else the date given.
+QDate lockedLineDate(bool todayOnly, const QDate& given, const QDate& today = QDate::currentDate());

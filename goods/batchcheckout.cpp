@@ -1,5 +1,6 @@
 #include "goods/batchcheckout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +28,16 @@ std::vector<PaidLine> stagedLines(db::Connection& conn, trade::Direction directi
 }
 
 }  // namespace
+
+std::vector<PaidLine> inOrder(std::vector<PaidLine> lines, const std::vector<qint64>& order) {
+  const auto rank = [&order](qint64 id) {
+    const auto at = std::find(order.begin(), order.end(), id);
+    return at - order.begin();
+  };
+  std::stable_sort(lines.begin(), lines.end(),
+                   [&rank](const PaidLine& a, const PaidLine& b) { return rank(a.id) < rank(b.id); });
+  return lines;
+}
 
 std::vector<LinePayment> AllocatePaidOverLines(const std::vector<PaidLine>& lines, double paidAmount,
                                                bool hasDebt, bool isReturn, bool replacing) {
@@ -68,9 +79,9 @@ void CheckOutDocument(db::Connection& conn, const DocumentCheckOut& doc) {
   try {
     db::Transaction tx(conn);
     step = QStringLiteral("分摊已付金额");
-    const std::vector<LinePayment> payments =
-        AllocatePaidOverLines(stagedLines(conn, doc.direction, doc.number, doc.isReturn), doc.paidAmount,
-                              doc.hasDebt, doc.isReturn, doc.replacing);
+    const std::vector<LinePayment> payments = AllocatePaidOverLines(
+        inOrder(stagedLines(conn, doc.direction, doc.number, doc.isReturn), doc.lineOrder), doc.paidAmount,
+        doc.hasDebt, doc.isReturn, doc.replacing);
     const QString update =
         QStringLiteral("UPDATE %1 SET %2 = ?, 备注 = ?, 已付金额 = ?, 欠款金额 = ? WHERE id = ?")
             .arg(t.staging, t.partner);

@@ -45,7 +45,14 @@ struct DocumentCheckOut {
   QString partner;  // the partner box, written on every line and added when new
   QString memo;     // memo_ck
   QString warehouse;
+  // The lines' ids in the window's order (a title click sorts them): the paid amount is
+  // spent in this order, as the discount was spread. Lines it does not name follow in
+  // their staged order.
+  std::vector<qint64> lineOrder;
 };
+
+// The lines put in the window's order.
+std::vector<PaidLine> inOrder(std::vector<PaidLine> lines, const std::vector<qint64>& order);
 
 // The whole save in one transaction; throws db::Error and leaves everything as it was
 // when any step fails, its message naming the document, the step that failed and the

@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 
 #include "goods/batchwords.h"
+#include "goods/rules_productkey.h"
 #include "platform/db/dates.h"
+#include "platform/db/query.h"
 
 namespace batch {
 
@@ -22,12 +24,13 @@ qint64 insertPlaceholder(db::Connection& conn, trade::Direction direction) {
 void insertLine(db::Connection& conn, trade::Direction direction, const QString& number,
                 const StagedLine& l) {
   const trade::GoodsTable& t = table(direction);
+  const trade::ProductKey key = trade::storedProductKey(conn, l.key);
   conn.execute(
       QStringLiteral("INSERT INTO %1 (商品大类, 商品名称, 商品规格, 商品编码, %2, %3, %4, 合计, 已付金额, "
                      "欠款金额, %5, 仓库, 单据号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)")
           .arg(t.staging, t.date, t.quantity, t.unitPrice, t.clerk),
-      {l.key.productClass, l.key.name, l.key.spec, l.key.code, dateValue(l.date), l.quantity, l.price,
-       l.total, l.paid, l.clerk, l.warehouse, number});
+      {key.productClass, key.name, key.spec, key.code, dateValue(l.date), l.quantity, l.price, l.total,
+       l.paid, l.clerk, l.warehouse, number});
 }
 
 }  // namespace
@@ -85,16 +88,36 @@ qint64 changeLine(db::Connection& conn, trade::Direction direction, qint64 id, c
                   const StagedLine& l, bool wasPlaceholder) {
   const trade::GoodsTable& t = table(direction);
   db::Transaction tx(conn);
+  const trade::ProductKey key = trade::storedProductKey(conn, l.key);
   conn.execute(
       QStringLiteral("UPDATE %1 SET 商品大类 = ?, 商品名称 = ?, 商品规格 = ?, 商品编码 = ?, %2 = ?, %3 = ?, "
                      "%4 = ?, 合计 = ?, 已付金额 = ?, %5 = ?, 仓库 = ?, 单据号 = ? WHERE id = ?")
           .arg(t.staging, t.date, t.quantity, t.unitPrice, t.clerk),
-      {l.key.productClass, l.key.name, l.key.spec, l.key.code, dateValue(l.date), l.quantity, l.price,
-       l.total, l.paid, l.clerk, l.warehouse, number, id});
+      {key.productClass, key.name, key.spec, key.code, dateValue(l.date), l.quantity, l.price, l.total,
+       l.paid, l.clerk, l.warehouse, number, id});
   if (conn.changes() != 1) throw db::Error(QStringLiteral("该记录已不存在"));
   const qint64 placeholder = wasPlaceholder ? insertPlaceholder(conn, direction) : 0;
   tx.commit();
   return placeholder;
+}
+
+std::vector<trade::StockMove> documentStockMoves(db::Connection& conn, trade::Direction direction,
+                                                 const QString& number) {
+  const trade::GoodsTable& t = table(direction);
+  std::vector<trade::StockMove> moves;
+  db::Query q(&conn);
+  for (const auto& [from, sign] : {std::pair{t.staging, 1}, std::pair{t.table, -1}}) {
+    q.open(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, 仓库, %1 FROM %2 WHERE 单据号 = ? "
+                          "AND 商品大类 <> ?")
+               .arg(t.quantity, from),
+           {number, kPlaceholder});
+    for (q.first(); !q.eof(); q.next())
+      moves.push_back(trade::lineMove(
+          direction,
+          {q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString()},
+          q.field(4).asString(), q.field(5).asFloat(), sign));
+  }
+  return moves;
 }
 
 void deleteLines(db::Connection& conn, trade::Direction direction, const std::vector<qint64>& ids) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "goods/rules_product.h"
+#include "goods/rules_stock.h"
 #include "platform/db/connection.h"
 
 namespace batch {
@@ -84,6 +85,11 @@ void writeTotals(db::Connection& conn, trade::Direction direction, const std::ve
 bool stagedCodeUsedByOtherProduct(db::Connection& conn, trade::Direction direction, const QString& number,
                                   const QString& code, const QString& productClass, const QString& name,
                                   qint64 exceptId);
+
+// What saving document N does to the stocks: its staged lines made, its stored lines
+// (a changed document's) undone.
+std::vector<trade::StockMove> documentStockMoves(db::Connection& conn, trade::Direction direction,
+                                                 const QString& number);
 
 // The partner's debt without the lines of document N, rounded to 4 decimals; 0 without
 // lines.

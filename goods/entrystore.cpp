@@ -2,6 +2,7 @@
 
 #include "core/rights.h"
 #include "goods/money.h"
+#include "goods/rules_productkey.h"
 #include "platform/db/dates.h"
 #include "platform/db/like.h"
 #include "platform/db/query.h"
@@ -11,10 +12,10 @@ namespace entry {
 namespace {
 
 // The bound values of a line's columns, in the order of lineColumns().
-db::Params lineValues(const EntryLine& line, bool isReturn) {
+db::Params lineValues(db::Connection& conn, const EntryLine& line, bool isReturn) {
   const trade::LineAmounts stored =
       trade::storedLine({line.quantity, line.price, line.total, line.paid, line.owed}, isReturn);
-  const trade::ProductKey key = line.key.trimmed();
+  const trade::ProductKey key = trade::storedProductKey(conn, line.key);
   return {key.productClass,
           key.name,
           key.spec,
@@ -58,7 +59,7 @@ qint64 appendLine(db::Connection& conn, trade::Direction direction, const EntryL
   db::Transaction tx(conn);
   conn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                    .arg(trade::goodsTable(direction).table, columns.join(QLatin1Char(',')), marks),
-               lineValues(line, isReturn));
+               lineValues(conn, line, isReturn));
   const qint64 id = conn.lastInsertId();
   partners::AppendPartnerIfNew(conn, line.partner, partnerType, line.warehouse);
   tx.commit();
@@ -72,7 +73,7 @@ void changeLine(db::Connection& conn, trade::Direction direction, qint64 id, con
   db::Transaction tx(conn);
   conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?")
                    .arg(trade::goodsTable(direction).table, sets.join(QLatin1Char(','))),
-               lineValues(line, isReturn) << id);
+               lineValues(conn, line, isReturn) << id);
   if (conn.changes() != 1) throw db::Error(QStringLiteral("the line is gone"));
   partners::AppendPartnerIfNew(conn, line.partner, partnerType, partnerWarehouse);
   tx.commit();

@@ -7,7 +7,6 @@ const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kNoEditRight = QStringLiteral("您无此权限。");
 const QString kNoRow = QStringLiteral("当前表记录为空。");
 const QString kChanged = QStringLiteral("修改成功！");
-const QString kChangeMakesStockNegative = QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
 const QString kCodeClash = QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可");
 const QString kCodeUnknown = QStringLiteral("您输入的商品编码不存在，请重新输入");
 const QString kOffset = QStringLiteral("抵扣欠款");

@@ -110,7 +110,6 @@ extern const QString kNoRight;      // "对不起，您无此权限"
 extern const QString kNoEditRight;  // "您无此权限。"
 extern const QString kNoRow;        // "当前表记录为空。"
 extern const QString kChanged;      // "修改成功！"
-extern const QString kChangeMakesStockNegative;
 extern const QString kCodeClash;
 extern const QString kCodeUnknown;  // sales: "您输入的商品编码不存在，请重新输入"
 extern const QString kOffset;       // "抵扣欠款"

@@ -1,5 +1,7 @@
 #include "goods/rules_stock.h"
 
+#include <algorithm>
+
 #include "core/partners.h"
 #include "goods/money.h"
 #include "platform/db/like.h"
@@ -175,6 +177,49 @@ std::optional<QString> NoNegativeStockCheckAtWrite(db::Connection& conn, const Q
                                                    const QString& quantity, StockCheckKind kind,
                                                    const std::optional<BatchDocument>& document) {
   return NoNegativeStockCheck(quantity, StockOnHand(conn, code, spec, warehouse, document), kind);
+}
+
+const QString kChangeMakesStockNegative = QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
+const QString kDeleteMakesStockNegative = QStringLiteral("删除后该商品的库存数将为负数,此次删除不成功");
+
+StockMove lineMove(Direction direction, const ProductKey& key, const QString& warehouse, double quantity,
+                   int sign) {
+  const double effect = direction == Direction::In ? quantity : -quantity;
+  return {key.trimmed(), warehouse.trimmed(), sign * effect};
+}
+
+std::optional<StockShortfall> stockShortfall(db::Connection& conn, const std::vector<StockMove>& moves,
+                                             const std::optional<BatchDocument>& document) {
+  // Netted in 4-decimal units, in the order the moves first name each product and warehouse.
+  struct Net {
+    StockMove first;
+    qint64 units = 0;
+  };
+  std::vector<Net> nets;
+  for (const StockMove& m : moves) {
+    const auto same = [&m](const Net& n) {
+      return n.first.key.code.compare(m.key.code.trimmed(), Qt::CaseInsensitive) == 0 &&
+             n.first.key.spec.compare(m.key.spec.trimmed(), Qt::CaseInsensitive) == 0 &&
+             n.first.warehouse.compare(m.warehouse.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    auto it = std::find_if(nets.begin(), nets.end(), same);
+    if (it == nets.end()) it = nets.insert(nets.end(), Net{{m.key.trimmed(), m.warehouse.trimmed(), 0}, 0});
+    it->units += money::unitsOf(m.delta);
+  }
+  for (const Net& n : nets) {
+    if (n.units >= 0) continue;
+    const QString stock = StockOnHand(conn, n.first.key.code, n.first.key.spec, n.first.warehouse, document);
+    const qint64 now = money::scaled(stock).value_or(0);
+    if (now + n.units >= 0) continue;
+    return StockShortfall{n.first.key, n.first.warehouse, stock.isEmpty() ? QStringLiteral("0") : stock,
+                          money::shown(money::fromUnits(-n.units))};
+  }
+  return std::nullopt;
+}
+
+QString shortfallMessage(const StockShortfall& s, StockCheckKind kind, bool nameProduct) {
+  const QString message = NoNegativeStockCheck(s.lowering, s.stock, kind).value_or(QString());
+  return nameProduct ? QStringLiteral("商品编码") + s.key.code + QStringLiteral("：") + message : message;
 }
 
 }  // namespace trade

@@ -68,4 +68,44 @@ std::optional<QString> NoNegativeStockCheckAtWrite(db::Connection& conn, const Q
                                                    const QString& quantity, StockCheckKind kind,
                                                    const std::optional<BatchDocument>& document = {});
 
+// What a write does to one product's stock in one warehouse: `delta` units (negative
+// lowers it). A goods-in line adds its quantity, a goods-out line takes it (returns are
+// stored negative, so they count the other way), a transfer takes from its source and
+// adds to its destination.
+struct StockMove {
+  ProductKey key;
+  QString warehouse;
+  double delta = 0;
+};
+
+// The move of a stored goods line of `direction` with its stored (signed) quantity;
+// `sign` -1 undoes it (the line changed or deleted).
+StockMove lineMove(Direction direction, const ProductKey& key, const QString& warehouse, double quantity,
+                   int sign = 1);
+
+// A product and warehouse that the moves, all together, would take below zero.
+struct StockShortfall {
+  ProductKey key;
+  QString warehouse;
+  QString stock;     // the stock now, as StockOnHand gives it ("0" when it has none)
+  QString lowering;  // what the moves take off it together, positive
+};
+
+// The no-negative-stock rule of every write: the moves of one user action netted per
+// product (code and spec, without letter case) and warehouse; the first whose net move
+// lowers the stock and leaves it below zero. A move that raises the stock or leaves it
+// as it is never refuses, whatever the stock. `document` leaves a batch document's
+// stored lines out and counts its staged lines (the stock its window shows).
+std::optional<StockShortfall> stockShortfall(db::Connection& conn, const std::vector<StockMove>& moves,
+                                             const std::optional<BatchDocument>& document = {});
+
+// "修改后该商品的库存数将为负数,此次修改不成功" and the same words for a deletion.
+extern const QString kChangeMakesStockNegative;
+extern const QString kDeleteMakesStockNegative;
+
+// The refusal of a shortfall as the adding panels word it (NoNegativeStockCheck with the
+// quantity taken off and the stock now), preceded by the product's code when the action
+// wrote several products.
+QString shortfallMessage(const StockShortfall& s, StockCheckKind kind, bool nameProduct);
+
 }  // namespace trade

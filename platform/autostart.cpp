@@ -30,6 +30,12 @@ QString singleLine(QString text) {
   return text;
 }
 
+QString execLine(const QStringList& command) {
+  QStringList arguments;
+  for (const QString& a : command) arguments << execArgument(singleLine(a));
+  return arguments.join(QLatin1Char(' '));
+}
+
 }  // namespace
 
 QString entryPath(const QString& name) {
@@ -39,7 +45,7 @@ QString entryPath(const QString& name) {
   return QDir(config).filePath(QStringLiteral("autostart/") + name + QStringLiteral(".desktop"));
 }
 
-bool install(const QString& name, const QString& executable, const QString& title) {
+bool install(const QString& name, const QStringList& command, const QString& title) {
   const QString path = entryPath(name);
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
   const QString text = QStringLiteral(
@@ -49,7 +55,7 @@ bool install(const QString& name, const QString& executable, const QString& titl
                            "Exec=%2\n"
                            "Terminal=false\n"
                            "X-GNOME-Autostart-enabled=true\n")
-                           .arg(singleLine(title), execArgument(singleLine(executable)));
+                           .arg(singleLine(title), execLine(command));
   QSaveFile file(path);
   const QByteArray bytes = text.toUtf8();
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();

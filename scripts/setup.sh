@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev libgl1-mesa-dev
-  libsqlite3-dev sqlite3 libxlsxwriter-dev libzip-dev libfreexl-dev
+  libsqlite3-dev sqlite3 libxlsxwriter-dev libzip-dev libfreexl-dev libglib2.0-bin
   qt6-translations-l10n fonts-noto-cjk fonts-dejavu-core xvfb xauth poppler-utils clang-format-14
 )
 missing=()

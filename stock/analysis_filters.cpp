@@ -68,6 +68,8 @@ Period Period::fromPickers(PeriodKind kind, const QDate& day, const QString& mon
   return p;
 }
 
+bool PeriodIsValid(const Period& period) { return isValid(period); }
+
 SqlFragment PeriodFragment(const Period& p, const QString& c, PeriodScope scope, DateStyle style) {
   if (scope == PeriodScope::PastEnd) {
     if (p.kind == PeriodKind::AllTime) return {QStringLiteral(" and %1 is null").arg(c), {}};

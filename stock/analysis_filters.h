@@ -62,6 +62,10 @@ enum class DateStyle { Indexed, Literal };
 SqlFragment PeriodFragment(const Period& period, const QString& dateColumn, PeriodScope scope,
                            DateStyle style = DateStyle::Indexed);
 
+// Whether the period names a calendar value: a day or range of real dates, a month 1 to
+// 12 of a year 1 to 9998, a year 1 to 9998 (all time always).
+bool PeriodIsValid(const Period& period);
+
 // The last day of the period (null for all time or a period that is no calendar value).
 QDate PeriodEnd(const Period& period);
 

@@ -1,12 +1,20 @@
 #include "stock/branch_exchange.h"
 
+#include <sqlite3.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <cstdio>
+#include <optional>
 
 #include "core/backup.h"
+#include "core/fieldrules.h"
+#include "goods/fieldvalues.h"
 #include "platform/db/connection.h"
 #include "platform/db/dates.h"
+#include "platform/decimal.h"
 
 namespace branch {
 
@@ -59,43 +67,203 @@ int countOf(db::Connection& conn, const QString& from, const KindTable& t, const
       .toInt();
 }
 
-// Detaches the exchange file however the import ends.
-class Attached {
- public:
-  Attached(db::Connection& conn, const QString& path) : conn_(conn) {
-    conn_.executeNative(QStringLiteral("ATTACH DATABASE ? AS branchfile"), {path});
-  }
-  ~Attached() {
-    try {
-      conn_.executeNative(QStringLiteral("DETACH DATABASE branchfile"));
-    } catch (const db::Error&) {
-    }
-  }
-  Attached(const Attached&) = delete;
-  Attached& operator=(const Attached&) = delete;
+// What the file calls a record of the kind, in the messages.
+QString recordWord(const KindTable& t) {
+  if (&t == &purchasesTable()) return QStringLiteral("进货记录");
+  if (&t == &salesTable()) return QStringLiteral("出货记录");
+  return QStringLiteral("收入支出记录");
+}
 
- private:
-  db::Connection& conn_;
+QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString damagedMessage(const QString& path) {
+  return QStringLiteral(
+             "分仓库数据文件 %1 已损坏，不能导入。\n\n本程序的数据库没有改动，请在分仓库重新导出数据。")
+      .arg(shownPath(path));
+}
+
+// The file's engine errors are the file's: damage is told as damage of the exchange file,
+// never of the live one.
+[[noreturn]] void throwFileFault(const QString& path, const db::Error& e) {
+  if (e.isDamage()) throw FileFault(damagedMessage(path));
+  throw FileFault(QStringLiteral("分仓库数据文件 %1 读取失败：%2\n\n没有导入任何数据。")
+                      .arg(shownPath(path), e.message()));
+}
+
+// The engine's quick check of the file: faults of its structure are damage; rows that
+// break the file's own CHECK or NOT NULL rules are left to the value checks, which name
+// the record and the field.
+bool structurallySound(db::Connection& file) {
+  for (const QString& line : file.textColumn(QStringLiteral("PRAGMA quick_check"))) {
+    if (line == QLatin1String("ok") || line.startsWith(QLatin1String("CHECK constraint failed")) ||
+        line.startsWith(QLatin1String("NULL value in")))
+      continue;
+    return false;
+  }
+  return true;
+}
+
+// A value of the file as the main table's column takes it.
+struct ColumnRule {
+  QString name;
+  fieldvalues::Kind kind = fieldvalues::Kind::Text;
+  int maxLength = 0;
+  bool isName = false;  // a partner or a clerk: the name rules hold
+  bool required = false;
 };
 
-int importKind(db::Connection& main, const KindTable& t, const QString& branchName,
-               const analysis::Period& period) {
+bool namesAParty(const QString& column) {
+  for (const char* c : {"供货商", "客户", "往来单位", "入库人", "出库人", "经手人"})
+    if (column == QString::fromUtf8(c)) return true;
+  return false;
+}
+
+QList<ColumnRule> rulesOf(db::Connection& main, const KindTable& t) {
+  QHash<QString, QString> declared;
+  for (const db::ColumnInfo& c : main.columns(t.table)) declared.insert(c.name.toLower(), c.declaredType);
+  QList<ColumnRule> rules;
+  for (const QString& c : t.columns) {
+    ColumnRule r;
+    r.name = c;
+    r.kind = fieldvalues::kindOf(declared.value(c.toLower()));
+    if (r.kind == fieldvalues::Kind::Text) r.maxLength = fieldrules::maxLength(main, t.table, c);
+    r.isName = namesAParty(c);
+    r.required = c == t.dateColumn;  // the period is read from it
+    rules << r;
+  }
+  return rules;
+}
+
+QVariant cellOf(sqlite3_stmt* st, int column) {
+  switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+      return QVariant(qint64(sqlite3_column_int64(st, column)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(st, column));
+    case SQLITE_TEXT:
+      return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
+                                        sqlite3_column_bytes(st, column)));
+    case SQLITE_BLOB:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
+                                 sqlite3_column_bytes(st, column)));
+    default:
+      return QVariant();
+  }
+}
+
+QString shownValue(const QVariant& v) {
+  if (v.isNull()) return QStringLiteral("(空)");
+  if (v.typeId() == QMetaType::QByteArray) return QStringLiteral("(二进制数据)");
+  if (v.typeId() == QMetaType::Double) return decimal::shortest(v.toDouble());
+  return v.toString().left(40);
+}
+
+// The value as the main table takes it, or the reason it cannot be taken.
+std::optional<QVariant> checkedValue(const ColumnRule& r, const QVariant& raw, QString* why) {
+  if (raw.isNull() && r.required) {
+    *why = QStringLiteral("为空");
+    return std::nullopt;
+  }
+  const std::optional<QVariant> v = fieldvalues::fromStored(r.kind, raw);
+  if (!v) {
+    *why = QStringLiteral("的值\"%1\"无效").arg(shownValue(raw));
+    return std::nullopt;
+  }
+  if (r.kind == fieldvalues::Kind::Text && !v->isNull()) {
+    const QString text = v->toString();
+    if (fieldrules::exceedsLength(text, r.maxLength)) {
+      *why = QStringLiteral("超过%1个字符").arg(r.maxLength);
+      return std::nullopt;
+    }
+    if (r.isName && fieldrules::hasInvisibleCharacter(text)) {
+      *why = QStringLiteral("含有看不见的字符或格式控制字符");
+      return std::nullopt;
+    }
+  }
+  return v;
+}
+
+// Reads the file's rows of the kind and period in the file's order, each as the values
+// the main table takes; `take` gets them. Throws FileFault for a value that cannot be
+// taken or a file that cannot be read on.
+void readRows(db::Connection& file, const KindTable& t, const QList<ColumnRule>& rules,
+              const analysis::Period& period, const std::function<void(const db::Params&)>& take) {
+  const QString path = file.databasePath();
   const analysis::SqlFragment when = periodOf(t, period);
-  const QString source = QStringLiteral("branchfile.") + t.table;
-  const int rows = countOf(main, source, t, period);
+  QStringList columns;
+  for (const QString& c : t.columns) columns << QLatin1Char('"') + c + QLatin1Char('"');
+  std::optional<db::Statement> st;
+  try {
+    st.emplace(file,
+               QStringLiteral("select rowid, %1 from %2 where (1=1)%3 order by rowid")
+                   .arg(columns.join(QStringLiteral(", ")), t.table, when.text),
+               when.params);
+  } catch (const db::Error& e) {
+    throwFileFault(path, e);
+  }
+  // Only the file's own errors are the file's: what `take` meets is passed on as it is.
+  const auto next = [&] {
+    try {
+      return st->step();
+    } catch (const db::Error& e) {
+      throwFileFault(path, e);
+    }
+  };
+  int ordinal = 0;
+  db::Params values;
+  while (next()) {
+    ++ordinal;
+    values.clear();
+    for (int i = 0; i < rules.size(); ++i) {
+      QString why;
+      const std::optional<QVariant> v = checkedValue(rules[i], cellOf(st->handle(), i + 1), &why);
+      if (!v)
+        throw FileFault(QStringLiteral("分仓库数据文件 %1 中的第%2条%3（ID %4）：%5%6，不能导入。\n\n"
+                                       "没有导入任何数据。")
+                            .arg(shownPath(path))
+                            .arg(ordinal)
+                            .arg(recordWord(t))
+                            .arg(sqlite3_column_int64(st->handle(), 0))
+                            .arg(rules[i].name, why));
+      values << *v;
+    }
+    take(values);
+  }
+}
+
+int importKind(db::Connection& main, db::Connection& file, const KindTable& t, const QList<ColumnRule>& rules,
+               const QString& branchName, const analysis::Period& period) {
+  int rows = 0;
+  try {
+    rows = countOf(file, t.table, t, period);
+  } catch (const db::Error& e) {
+    throwFileFault(file.databasePath(), e);
+  }
   if (rows == 0) return 0;  // the branch's rows of the period stay as they are
+  const analysis::SqlFragment when = periodOf(t, period);
   db::Params deleteParams{branchName};
   deleteParams += when.params;
-  main.executeNative(QStringLiteral("delete from main.%1 where 仓库=?%2").arg(t.table, when.text),
-                     deleteParams);
-  const QString columns = t.columns.join(QStringLiteral(", "));
-  db::Params insertParams{branchName};
-  insertParams += when.params;
-  // Rows keep the file's order (its rowid), as the file lists them.
-  main.executeNative(QStringLiteral("insert into main.%1 (%2, 仓库) select %2, ? from %3 where (1=1)%4 "
-                                    "order by rowid")
-                         .arg(t.table, columns, source, when.text),
-                     insertParams);
+  main.executeNative(QStringLiteral("delete from %1 where 仓库=?%2").arg(t.table, when.text), deleteParams);
+  QStringList columns, marks;
+  for (const QString& c : t.columns) {
+    columns << QLatin1Char('"') + c + QLatin1Char('"');
+    marks << QStringLiteral("?");
+  }
+  const QString insert =
+      QStringLiteral("insert into %1 (%2, 仓库) values (%3, ?)")
+          .arg(t.table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  std::optional<db::Statement> write;
+  db::Params row;
+  readRows(file, t, rules, period, [&](const db::Params& values) {
+    row = values;
+    row << branchName;
+    if (write)
+      write->rebind(row);
+    else
+      write.emplace(main, insert, row);
+    while (write->step()) {
+    }
+  });
   return rows;
 }
 
@@ -112,6 +280,8 @@ void ExportWarehouse(db::Connection& main, db::Connection& file, const QString& 
   // Damage is not handed on to the branch.
   if (!main.quickCheck()) throw db::Error::damage(QStringLiteral("数据库文件已损坏: ") + main.databasePath());
   file.close();
+  backup::RemoveRecordedScratch();
+  backup::RecordScratch(scratch);
   try {
     main.backupTo(scratch);
     file.setDatabasePath(scratch);
@@ -141,60 +311,95 @@ void ExportWarehouse(db::Connection& main, db::Connection& file, const QString& 
     file.close();
     if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(target).constData()) != 0)
       throw db::Error(QStringLiteral("无法写入文件: ") + target);
+    backup::ForgetScratch(scratch);
   } catch (...) {
     file.close();
     QFile::remove(scratch);
     QFile::remove(scratch + QStringLiteral("-journal"));
+    backup::ForgetScratch(scratch);
     throw;
   }
 }
 
-bool OpenExchangeFile(db::Connection& file, const QString& path) {
+bool OpenExchangeFile(db::Connection& file, const QString& path, QString* problem) {
+  const auto refuse = [&](const QString& why) {
+    file.close();
+    file.setDatabasePath(QString());  // damage found here is forgotten with the file
+    if (problem) *problem = why;
+    return false;
+  };
   file.close();
-  if (!QFileInfo(path).isFile()) return false;
+  file.setDatabasePath(QString());
+  if (!QFileInfo(path).isFile())
+    return refuse(QStringLiteral("找不到分仓库数据文件 %1").arg(shownPath(path)));
+  const QString notExchangeFile =
+      QStringLiteral("文件 %1 不是分仓库数据文件，不能导入。").arg(shownPath(path));
+  {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly) && !f.read(16).startsWith("SQLite format 3"))
+      return refuse(notExchangeFile);
+  }
   try {
     file.setDatabasePath(path);
     file.open();
+    if (!structurallySound(file)) return refuse(damagedMessage(path));
     for (const KindTable* t : {&purchasesTable(), &salesTable(), &incomeTable()}) {
       QStringList present;
       for (const db::ColumnInfo& c : file.columns(t->table)) present << c.name;
       for (const QString& c : t->columns)
-        if (!present.contains(c, Qt::CaseInsensitive)) throw db::Error(t->table + QLatin1Char('.') + c);
+        if (!present.contains(c, Qt::CaseInsensitive)) return refuse(notExchangeFile);
     }
     return true;
-  } catch (const db::Error&) {
-    file.close();
-    return false;
+  } catch (const db::Error& e) {
+    if (e.isDamage()) return refuse(damagedMessage(path));
+    return refuse(QStringLiteral("分仓库数据文件 %1 打不开：%2").arg(shownPath(path), e.message()));
   }
 }
 
 RowCounts CountRows(db::Connection& file, const analysis::Period& period) {
   RowCounts n;
-  n.income = countOf(file, incomeTable().table, incomeTable(), period);
-  n.sales = countOf(file, salesTable().table, salesTable(), period);
-  n.purchases = countOf(file, purchasesTable().table, purchasesTable(), period);
+  try {
+    n.income = countOf(file, incomeTable().table, incomeTable(), period);
+    n.sales = countOf(file, salesTable().table, salesTable(), period);
+    n.purchases = countOf(file, purchasesTable().table, purchasesTable(), period);
+  } catch (const db::Error& e) {
+    throwFileFault(file.databasePath(), e);
+  }
   return n;
 }
 
 RowCounts ImportWarehouse(db::Connection& main, db::Connection& file, const QString& branchName,
                           const analysis::Period& period, const ImportKinds& kinds,
                           const std::function<void(int)>& progress) {
+  struct Closes {
+    db::Connection& c;
+    ~Closes() { c.close(); }
+  } closes{file};
   const QString w = branchName.trimmed();
-  const QString path = file.databasePath();
-  file.close();  // read through the main connection from here on
+  struct Chosen {
+    bool chosen;
+    const KindTable& table;
+    int RowCounts::*count;
+  };
+  const Chosen all[] = {{kinds.purchases, purchasesTable(), &RowCounts::purchases},
+                        {kinds.sales, salesTable(), &RowCounts::sales},
+                        {kinds.income, incomeTable(), &RowCounts::income}};
+  QList<QList<ColumnRule>> rules;
+  for (const Chosen& k : all) rules << rulesOf(main, k.table);
+  // Every value is checked before one row reaches the book.
+  for (int i = 0; i < 3; ++i)
+    if (all[i].chosen) readRows(file, all[i].table, rules[i], period, [](const db::Params&) {});
+
   RowCounts done;
-  Attached attached(main, path);
   db::Transaction tx(main);
   int total = 0;
-  const auto run = [&](bool chosen, const KindTable& t, int& count) {
-    if (!chosen) return;
-    count = importKind(main, t, w, period);
+  for (int i = 0; i < 3; ++i) {
+    if (!all[i].chosen) continue;
+    const int count = importKind(main, file, all[i].table, rules[i], w, period);
+    done.*(all[i].count) = count;
     total += count;
     if (progress) progress(total);
-  };
-  run(kinds.purchases, purchasesTable(), done.purchases);
-  run(kinds.sales, salesTable(), done.sales);
-  run(kinds.income, incomeTable(), done.income);
+  }
   tx.commit();
   return done;
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <utility>
 
 #include "stock/analysis_filters.h"
 
@@ -52,19 +53,37 @@ struct RowCounts {
   int total() const { return purchases + sales + income; }
 };
 
-// Opens `file` on the exchange file `path` and checks that it holds the three tables with
-// the columns an import copies. False when it cannot be opened or is not such a file
-// (`file` is closed then).
-bool OpenExchangeFile(db::Connection& file, const QString& path);
+// A fault of the exchange file itself: it cannot be opened, is damaged, is no exchange
+// file, or holds a value the book cannot take. The message names the file (and for a
+// value the record and the field); the main database is as it was.
+class FileFault {
+ public:
+  explicit FileFault(QString message) : message_(std::move(message)) {}
+  QString message() const { return message_; }
 
-// The file's rows of the period, every row counting as the branch's.
+ private:
+  QString message_;
+};
+
+// Opens `file` on the exchange file `path` (a connection of its own; the main database
+// is never attached to it) and checks it: the engine's quick check, and the three tables
+// with the columns an import copies. False, with the reason naming the file in
+// `problem`, when it cannot be opened or is not a sound exchange file (`file` is closed
+// then). Damage found here belongs to `file` alone.
+bool OpenExchangeFile(db::Connection& file, const QString& path, QString* problem = nullptr);
+
+// The file's rows of the period, every row counting as the branch's. Throws FileFault
+// when the file cannot be read.
 RowCounts CountRows(db::Connection& file, const analysis::Period& period);
 
 // Imports the open exchange file into `main` under the branch name (trimmed): for each
 // kind chosen that has rows of the period in the file, the branch's rows of that period
-// are deleted and the file's rows appended with 仓库 set to the branch. All in one
-// transaction: on any error nothing has changed (db::Error is thrown). `progress` gets
-// the number of rows done after each kind. Returns the rows appended per kind.
+// are deleted and the file's rows appended with 仓库 set to the branch. Every value of
+// those rows is checked first, as the spreadsheet import checks a cell (goods/fieldvalues,
+// the column lengths and the name rules); a value that fails throws FileFault naming the
+// record and the field before anything is written. Then all in one transaction: on any
+// error nothing has changed (db::Error is thrown). `progress` gets the number of rows
+// done after each kind. Returns the rows appended per kind. `file` is closed at the end.
 RowCounts ImportWarehouse(db::Connection& main, db::Connection& file, const QString& branchName,
                           const analysis::Period& period, const ImportKinds& kinds,
                           const std::function<void(int)>& progress = {});

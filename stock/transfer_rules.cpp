@@ -2,6 +2,7 @@
 
 #include "core/fieldrules.h"
 #include "goods/money.h"
+#include "goods/rules_productkey.h"
 #include "goods/rules_stock.h"
 #include "platform/db/dates.h"
 #include "platform/db/like.h"
@@ -36,16 +37,18 @@ QVariant storedNumber(const QString& typed) {
 // The typed quantity as the stock rules read it: half-width, to 4 decimals.
 QString quantityText(const QVariant& quantity) { return money::shown(quantity.toDouble()); }
 
-db::Params rowValues(const TransferInput& in, const QVariant& quantity, const QVariant& price) {
+db::Params rowValues(db::Connection& conn, const TransferInput& in, const QVariant& quantity,
+                     const QVariant& price) {
+  const trade::ProductKey key = trade::storedProductKey(conn, {in.productClass, in.name, in.spec, in.code});
   return {in.source.trimmed(),
           in.destination.trimmed(),
           db::dateText(in.date),
           quantity,
           price,
-          in.code.trimmed(),
-          in.productClass,
-          in.name,
-          in.spec.trimmed(),
+          key.code,
+          key.productClass,
+          key.name,
+          key.spec,
           in.handler.trimmed(),
           in.remark.trimmed()};
 }
@@ -215,20 +218,35 @@ std::optional<QString> addRefusal(db::Connection& conn, const TransferInput& in,
   return entryRefusal(conn, in);
 }
 
-std::optional<QString> editStockRefusal(const QString& quantity, const QString& stock,
-                                        std::optional<double> ownQuantity) {
-  const QString refusal = QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
-  const std::optional<qint64> s =
-      money::scaled(stock.trimmed().isEmpty() ? QStringLiteral("0") : stock.trimmed());
-  const std::optional<qint64> q = money::scaled(money::normaliseDecimalPoint(quantity.trimmed()));
-  if (!s || !q) return refusal;
-  qint64 allowed = *s;
-  if (ownQuantity) {
-    const std::optional<qint64> own = money::scaled(money::shown(*ownQuantity));
-    allowed += own.value_or(0);
+std::optional<QString> importRowRefusal(db::Connection& conn, TransferInput& row, bool checkStock) {
+  const QString source = row.source.trimmed(), destination = row.destination.trimmed();
+  if (source.isEmpty()) return QStringLiteral("调出仓库为空");
+  if (destination.isEmpty()) return QStringLiteral("调入仓库为空");
+  if (sameText(source, destination)) return QStringLiteral("调出仓库和调入仓库相同");
+  const std::optional<ProductOfCode> product = productOfCode(conn, row.code.trimmed());
+  if (!product) return QStringLiteral("商品编码\"") + row.code.trimmed() + QStringLiteral("\"不存在");
+  const trade::ProductKey key =
+      trade::storedProductKey(conn, {product->productClass, product->name, row.spec, row.code});
+  row.productClass = key.productClass;
+  row.name = key.name;
+  row.spec = key.spec;
+  row.code = key.code;
+  const std::optional<double> quantity = fieldrules::number(row.quantity);
+  if (!quantity || money::unitsOf(*quantity) <= 0)
+    return QStringLiteral("调拨数量\"") + row.quantity.trimmed() + QStringLiteral("\"应大于0");
+  if (checkStock) {
+    const QString stock = trade::StockOnHand(conn, key.code, key.spec, source);
+    if (trade::NoNegativeStockCheck(money::shown(*quantity), stock, trade::StockCheckKind::Transfer))
+      return QStringLiteral("调拨数量") + money::shown(*quantity) + QStringLiteral("大于") + source +
+             QStringLiteral("的库存数") + (stock.isEmpty() ? QStringLiteral("0") : stock) +
+             QStringLiteral(",不能调拨");
   }
-  if (*q > allowed) return refusal;
   return std::nullopt;
+}
+
+std::vector<trade::StockMove> movesOf(const trade::ProductKey& key, const QString& source,
+                                      const QString& destination, double quantity, int sign) {
+  return {{key, source.trimmed(), -sign * quantity}, {key, destination.trimmed(), sign * quantity}};
 }
 
 WriteResult addTransfer(db::Connection& conn, const TransferInput& in, bool checkStock) {
@@ -247,7 +265,7 @@ WriteResult addTransfer(db::Connection& conn, const TransferInput& in, bool chec
         QStringLiteral(
             "insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品编码,商品大类,商品名称,"
             "商品规格,经手人,备注) values (?,?,?,?,?,?,?,?,?,?,?)"),
-        rowValues(in, quantity, price));
+        rowValues(conn, in, quantity, price));
     const qint64 id = conn.lastInsertId();
     tx.commit();
     return {true, {}, id};
@@ -263,25 +281,23 @@ WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput&
     const QVariant quantity = storedNumber(in.quantity);
     const QVariant price = storedNumber(in.price);
     db::Query stored(&conn);
-    stored.open(QStringLiteral("select 调出仓库,调拨数量,商品编码,商品规格,调入仓库 from ckdb where ID=?"),
+    stored.open(QStringLiteral("select 调出仓库,调入仓库,调拨数量,商品编码,商品规格 from ckdb where ID=?"),
                 {id});
     if (stored.isEmpty()) return failed();
     stored.first();
     if (checkStock) {
-      const QString stock = trade::StockOnHand(conn, in.code, in.spec, in.source.trimmed());
-      // The stock counts the row as it stands; what the row did to that source's stock of
-      // that product is undone: its quantity comes back when it left the source, and goes
-      // again when it entered it.
-      std::optional<double> own;
-      if (sameText(stored.field(2).asString(), in.code) && sameText(stored.field(3).asString(), in.spec)) {
-        if (sameText(stored.field(0).asString(), in.source))
-          own = stored.field(1).asFloat();
-        else if (sameText(stored.field(4).asString(), in.source))
-          own = -stored.field(1).asFloat();
-      }
-      if (const auto refusal = editStockRefusal(quantityText(quantity), stock, own)) return failed(*refusal);
+      // The row's move undone (its source gets the goods back, its destination gives
+      // them up) and the new move made: either may take a stock below zero.
+      const trade::ProductKey old{{}, {}, stored.field(4).asString(), stored.field(3).asString()};
+      const double oldQuantity = stored.field(2).asFloat();
+      std::vector<trade::StockMove> moves =
+          movesOf(old, stored.field(0).asString(), stored.field(1).asString(), oldQuantity, -1);
+      const std::vector<trade::StockMove> made =
+          movesOf({{}, {}, in.spec, in.code}, in.source, in.destination, quantity.toDouble(), 1);
+      moves.insert(moves.end(), made.begin(), made.end());
+      if (trade::stockShortfall(conn, moves)) return failed(trade::kChangeMakesStockNegative);
     }
-    db::Params values = rowValues(in, quantity, price);
+    db::Params values = rowValues(conn, in, quantity, price);
     values << id;
     conn.execute(
         QStringLiteral("update ckdb set 调出仓库=?,调入仓库=?,调拨日期=?,调拨数量=?,调拨单价=?,商品编码=?,"
@@ -294,9 +310,24 @@ WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput&
   }
 }
 
-WriteResult deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids) {
+WriteResult deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids, bool checkStock) {
   try {
     db::Transaction tx(conn);
+    if (checkStock) {
+      std::vector<trade::StockMove> moves;
+      db::Query row(&conn);
+      for (qint64 id : ids) {
+        row.open(QStringLiteral("select 调出仓库,调入仓库,调拨数量,商品编码,商品规格 from ckdb where ID=?"),
+                 {id});
+        if (row.isEmpty()) continue;
+        row.first();
+        const std::vector<trade::StockMove> undone =
+            movesOf({{}, {}, row.field(4).asString(), row.field(3).asString()}, row.field(0).asString(),
+                    row.field(1).asString(), row.field(2).asFloat(), -1);
+        moves.insert(moves.end(), undone.begin(), undone.end());
+      }
+      if (trade::stockShortfall(conn, moves)) return failed(trade::kDeleteMakesStockNegative);
+    }
     for (qint64 id : ids) conn.execute(QStringLiteral("delete from ckdb where ID=?"), {id});
     tx.commit();
     return {true, {}, 0};

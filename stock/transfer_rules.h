@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "goods/periodfilter.h"
+#include "goods/rules_stock.h"
 #include "platform/db/connection.h"
 #include "stock/analysis_filters.h"
 
@@ -102,11 +103,12 @@ std::optional<QString> entryRefusal(db::Connection& conn, const TransferInput& i
 std::optional<QString> addRefusal(db::Connection& conn, const TransferInput& input, bool fixedHandler,
                                   const QString& userName);
 
-// The edit rule: the new quantity against the stock of the panel's product in its source
-// with the row's own part in that stock undone (`ownQuantity`): plus its quantity when the
-// row moved that product out of that source, minus it when the row moved it in.
-std::optional<QString> editStockRefusal(const QString& quantity, const QString& stock,
-                                        std::optional<double> ownQuantity);
+// A transfer row of a spreadsheet import, checked as 增加 checks a transfer: source and
+// destination given and not the same, a known code (class and name taken from the
+// product, the key as the product has it), a quantity above 0 and, with `checkStock`,
+// not above the source's stock as the rows written before it left it. The refusal names
+// the field; the import puts the row number before it.
+std::optional<QString> importRowRefusal(db::Connection& conn, TransferInput& row, bool checkStock);
 
 extern const QString kWriteFailed;  // "数据处理失败！"
 
@@ -121,7 +123,12 @@ WriteResult addTransfer(db::Connection& conn, const TransferInput& input, bool c
 // 修改 of the row `id`: entryRefusal, then the edit rule (when `checkStock`) and the update
 // in one transaction.
 WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput& input, bool checkStock);
-// 删除: all the rows or none.
-WriteResult deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids);
+// 删除: all the rows or none; with `checkStock` none when their going would leave a stock
+// below zero (a destination that has passed the goods on).
+WriteResult deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids, bool checkStock);
+
+// What a transfer of `quantity` does to the stocks (`sign` -1: what undoing it does).
+std::vector<trade::StockMove> movesOf(const trade::ProductKey& key, const QString& source,
+                                      const QString& destination, double quantity, int sign);
 
 }  // namespace transfer

@@ -25,6 +25,13 @@ QString label(const QString& column, const QString& kind) {
 }
 
 QString lengthRefusal(db::Connection& conn, const QString& kind, const Values& values) {
+  for (const auto& [column, text] : values) {
+    const QString c = column.toLower();
+    if (c == u"peocode" || c == u"peocontpeoname" || c == u"peoywy")
+      if (QString m = fieldrules::nameError(fieldrules::NameKind::Plain, label(column, kind), text);
+          !m.isEmpty())
+        return m;
+  }
   QList<fieldrules::TextField> fields;
   for (const auto& [column, text] : values) fields.append({column, label(column, kind), text});
   return fieldrules::firstLengthError(conn, QStringLiteral("KhGHS"), fields);

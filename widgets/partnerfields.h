@@ -23,6 +23,8 @@ QString label(const QString& column, const QString& kind);
 // (column, text as it will be stored) pairs, in the order the writer sets them.
 using Values = QList<std::pair<QString, QString>>;
 
+// The first refusal of the values: a name (the short name, the contact, the salesman) that
+// breaks the name rules of core/fieldrules ("<caption>不能含有看不见的字符…"), else
 // "<caption>不能超过<n>个字符" for the first value longer than its column; empty when all fit.
 QString lengthRefusal(db::Connection& conn, const QString& kind, const Values& values);
 

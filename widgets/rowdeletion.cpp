@@ -35,9 +35,14 @@ Outcome askAndDelete(QWidget* parent, db::Query& query, grid::DBGridEh* grid) {
   return deleteRows(parent, query, rows);
 }
 
-Outcome askAndDeleteChosen(QWidget* parent, db::Query& query, grid::DBGridEh* grid) {
+std::vector<db::Query::Bookmark> chosenRows(db::Query& query, grid::DBGridEh* grid) {
   std::vector<db::Query::Bookmark> rows = grid->selectedBookmarks();
   if (rows.size() < 2) rows = {query.bookmark()};
+  return rows;
+}
+
+Outcome askAndDeleteChosen(QWidget* parent, db::Query& query, grid::DBGridEh* grid) {
+  const std::vector<db::Query::Bookmark> rows = chosenRows(query, grid);
   if (!msg::ask(parent, question(rows.size()))) return Outcome::Declined;
   return deleteRows(parent, query, rows);
 }

@@ -3,11 +3,11 @@
 
 #include <QString>
 #include <cstddef>
+#include <vector>
+
+#include "platform/db/query.h"
 
 class QWidget;
-namespace db {
-class Query;
-}
 namespace grid {
 class DBGridEh;
 }
@@ -23,6 +23,9 @@ enum class Outcome { Declined, Failed, Deleted };
 // selected) from `query`. A failed write is reported ("数据处理失败！") and leaves the rows;
 // the caller says "删除记录成功！" after its own clean-up, and refreshes where it needs to.
 Outcome askAndDelete(QWidget* parent, db::Query& query, grid::DBGridEh* grid);
+
+// The rows askAndDeleteChosen deletes: two or more selected rows, else the current row.
+std::vector<db::Query::Bookmark> chosenRows(db::Query& query, grid::DBGridEh* grid);
 
 // The same for a list whose 删除 acts on the row the user chose: one row is the query's
 // current row (the caller has moved the query onto the chosen row), whatever single row

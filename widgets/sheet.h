@@ -28,9 +28,10 @@ class PrintDBGridEh;
 struct SpreadsheetImport {
   enum class Table { PurchaseLines, SalesLines, Own };
   Table table = Table::Own;
-  bool returns = false;  // the return lines of PurchaseLines / SalesLines
-  QString kind;          // the import's caption (仓库调拨, 采购进货 ...)
-  QString templateSql;   // Own: the one-row statement of the caller's table
+  bool returns = false;    // the return lines of PurchaseLines / SalesLines
+  QString kind;            // the import's caption (仓库调拨, 采购进货 ...)
+  QString templateSql;     // Own: the one-row statement of the caller's table
+  bool todayOnly = false;  // the user may write sales and transfers of today's date only
 };
 
 // What an entry sheet asks of the repayment window.

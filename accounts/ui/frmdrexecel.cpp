@@ -158,6 +158,7 @@ void TFrmDREXECEL::BtDRExcClick() {
   options.isTrade = FIsTrade != 0;
   options.isReturn = FIsReturn != 0;
   options.partnerType = FPartnerType;
+  options.todayOnly = FTodayOnly;
   // The window's gauge follows the import; a window of its own with 取消 lets a long
   // one be stopped.
   auto stopper = std::make_unique<progress::Dialog>(this, windowTitle(), QStringLiteral("正在导入，请稍候…"));
@@ -204,13 +205,14 @@ TFrmDREXECEL* ExcelImportWindow(db::Connection& conn) {
 }
 
 bool RunExcelImport(db::Connection& conn, const QString& templateSql, const QString& importKind, bool isTrade,
-                    bool isReturn, int partnerType) {
+                    bool isReturn, int partnerType, bool todayOnly) {
   TFrmDREXECEL* w = ExcelImportWindow(conn);
   w->FImportKind = importKind;
   w->FIsGoods = w->FIsMember = 0;
   w->FIsTrade = isTrade ? 1 : 0;
   w->FIsReturn = isReturn ? 1 : 0;
   w->FPartnerType = partnerType;
+  w->FTodayOnly = todayOnly;
   w->FTemplateSQL = templateSql;
   return w->exec() == QDialog::Accepted;
 }

@@ -38,6 +38,9 @@ class TFrmDREXECEL : public QDialog {
   quint8 FIsTrade = 0;
   quint8 FIsReturn = 0;
   int FPartnerType = 0;
+  // Every date of a row must be today's (a user held to today's date importing sales or
+  // transfers).
+  bool FTodayOnly = false;
   quint8 FIsGoods = 0;  // kept for callers; nothing switches on them
   quint8 FIsMember = 0;
 
@@ -85,4 +88,4 @@ TFrmDREXECEL* ExcelImportWindow(db::Connection& conn);
 // What a list's "导入EXCEL" does once the right is checked: sets the window's fields,
 // shows it, and tells whether an import completed (the caller then reloads its list).
 bool RunExcelImport(db::Connection& conn, const QString& templateSql, const QString& importKind,
-                    bool isTrade = false, bool isReturn = false, int partnerType = 0);
+                    bool isTrade = false, bool isReturn = false, int partnerType = 0, bool todayOnly = false);

@@ -16,11 +16,11 @@ bool AccountsServices::importSpreadsheet(const SpreadsheetImport& request) {
                             request.returns, 0);
     case SpreadsheetImport::Table::SalesLines:
       return RunExcelImport(conn_, excelimport::salesTemplate(request.returns), request.kind, true,
-                            request.returns, 0);
+                            request.returns, 0, request.todayOnly);
     case SpreadsheetImport::Table::Own:
       break;
   }
-  return RunExcelImport(conn_, request.templateSql, request.kind);
+  return RunExcelImport(conn_, request.templateSql, request.kind, false, false, 0, request.todayOnly);
 }
 
 bool AccountsServices::repay(const RepaymentRequest& request) {

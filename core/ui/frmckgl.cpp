@@ -126,6 +126,11 @@ void TFrmckgl::btnsaveClick() {
     msg::notice(this, QStringLiteral("仓库名称不能为空！"));
     return;
   }
+  if (const QString m = warehouses::nameError(name); !m.isEmpty()) {
+    msg::notice(this, m);
+    edckmc->setFocus();
+    return;
+  }
   const QString cleaned = warehouses::cleanName(name);
   if (cleaned != name) {
     msg::notice(this, QStringLiteral("仓库名称请输入全中文名，不要用特殊字符和空格"));

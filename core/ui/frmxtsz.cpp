@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/programfolder.h"
 #include "core/settings.h"
 #include "platform/autostart.h"
 #include "platform/ui/radiogroup.h"
@@ -34,7 +35,8 @@ void TFrmXTSZ::storeChoice() {
   if (choice == kStartWithSession) {
     QString title = QCoreApplication::applicationName();
     if (title.isEmpty()) title = name;
-    autostart::install(name, FExecutable, title);
+    // The entry starts the program on the folder it runs on now, not on the executable's.
+    autostart::install(name, programStartCommand(FExecutable), title);
   } else {
     autostart::remove(name);
   }

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "core/fieldrules.h"
 #include "core/settings.h"
@@ -290,6 +291,15 @@ void UsersSheet::but_sureClick() {
     return;
   }
 
+  for (const auto& [kind, field, text] :
+       {std::tuple{fieldrules::NameKind::UserId, QStringLiteral("登录名"), id},
+        std::tuple{fieldrules::NameKind::Plain, QStringLiteral("员工姓名"),
+                   Edit_userName->text().trimmed()}}) {
+    if (const QString m = fieldrules::nameError(kind, field, text); !m.isEmpty()) {
+      msg::notice(this, m);
+      return;
+    }
+  }
   if (const QString refusal = fieldrules::firstLengthError(
           context().connection(), QStringLiteral("userinfo"),
           {{QStringLiteral("userId"), QStringLiteral("登录名"), id},
@@ -307,7 +317,9 @@ void UsersSheet::but_sureClick() {
       return;
     }
     reopenUsers(id);
-    if (!ADOQ.isEmpty()) {
+    // Ids compare without letter case: a rename that changes only the case finds the row
+    // being changed, which is no other user.
+    if (!ADOQ.isEmpty() && (adding || ADOQ.field(QStringLiteral("userId")).asString() != chosenId)) {
       refuseExisting();
       return;
     }

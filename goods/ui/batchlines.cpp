@@ -66,7 +66,7 @@ std::optional<batch::LineCheckContext> TBatchDocument::checkContext() {
 batch::StagedLine TBatchDocument::stagedLine(const batch::LineInput& in) const {
   batch::StagedLine l;
   l.key = product().trimmed();
-  l.date = cEdit_Date->date();
+  l.date = lineDate();
   const double quantity = batch::amount(in.quantity).value_or(0);
   const double total = batch::amount(in.total).value_or(0);
   l.price = batch::amount(in.price).value_or(0);
@@ -89,6 +89,12 @@ void TBatchDocument::reportWriteFailure() {
 // The texts a line carries checked against their columns: a refusal names the field.
 std::optional<QString> TBatchDocument::lineLengthRefusal() {
   const trade::GoodsTable& t = trade::goodsTable(words_.direction);
+  const trade::ProductKey key = product().trimmed();
+  for (const auto& [column, text] :
+       {std::pair{QStringLiteral("商品大类"), key.productClass},
+        std::pair{QStringLiteral("商品名称"), key.name}, std::pair{QStringLiteral("商品规格"), key.spec},
+        std::pair{QStringLiteral("商品编码"), key.code}})
+    if (auto r = batch::lengthRefusal(conn_, t.table, column, column, text)) return r;
   if (auto r = batch::lengthRefusal(conn_, t.table, t.clerk, words_.captions(DocKind).clerk,
                                     clerkBox->currentText()))
     return r;
@@ -260,10 +266,23 @@ void TBatchDocument::DBGridEh2CellClick() {
 void TBatchDocument::addProducts(const std::vector<trade::ProductKey>& products) {
   std::vector<batch::StagedLine> lines;
   try {
+    // One of each product goes out on a goods-out (sales) or return (purchase) document:
+    // held against the stock the window shows, the document's own lines counted.
+    if (NoNegativeStock && DocKind == words_.stockCheckedKind) {
+      std::vector<trade::StockMove> moves;
+      for (const trade::ProductKey& key : products)
+        moves.push_back(
+            trade::lineMove(words_.direction, key, warehouseBox->currentText(), isReturn() ? -1 : 1));
+      if (const auto shortfall =
+              trade::stockShortfall(conn_, moves, trade::BatchDocument{words_.direction, documentNumber()})) {
+        msg::notice(this, trade::shortfallMessage(*shortfall, words_.stockCheck, products.size() > 1));
+        return;
+      }
+    }
     for (const trade::ProductKey& key : products) {
       batch::StagedLine l;
       l.key = key;
-      l.date = cEdit_Date->date();
+      l.date = lineDate();
       const std::optional<QString> price =
           trade::DefaultUnitPrice(conn_, words_.direction, key.code, key.spec, partnerBox->currentText());
       l.price = price ? batch::amount(*price).value_or(0) : 0;
@@ -373,6 +392,7 @@ void TBatchDocument::SBSureClick() {
       return;
     }
   }
+  if (!documentKeepsStock()) return;
   const batch::SpreadPlan plan = batch::SpreadDiscountOverLines(EDZJE->text(), lines, isReturn());
   if (!plan.refusal.isEmpty()) {
     msg::notice(this, plan.refusal);
@@ -391,6 +411,23 @@ void TBatchDocument::SBSureClick() {
   done(QDialog::Accepted);
 }
 
+bool TBatchDocument::documentKeepsStock() {
+  try {
+    if (!entry::shopForbidsNegativeStock(conn_)) return true;
+    const std::vector<trade::StockMove> moves =
+        batch::documentStockMoves(conn_, words_.direction, documentNumber());
+    const std::optional<trade::StockShortfall> shortfall = trade::stockShortfall(conn_, moves);
+    if (!shortfall) return true;
+    // A new document words it as 增加 does; a changed one as 修改.
+    msg::notice(this, EditMode ? QStringLiteral("商品编码") + shortfall->key.code + QStringLiteral("：") +
+                                     trade::kChangeMakesStockNegative
+                               : trade::shortfallMessage(*shortfall, words_.stockCheck, true));
+  } catch (const db::Error&) {
+    reportWriteFailure();
+  }
+  return false;
+}
+
 void TBatchDocument::But_cancelClick() { reject(); }
 
 void TBatchDocument::But_FCodeClick() {
@@ -407,7 +444,7 @@ void TBatchDocument::But_FCodeClick() {
 bool TBatchDocument::gridFieldEditable(int field) const {
   if (field == Quantity || field == Price || field == Total) return true;
   if (words_.direction == trade::Direction::In) return false;
-  return field == Date || (field == Clerk && isReturn());
+  return (field == Date && !TodayOnly) || (field == Clerk && isReturn());
 }
 
 // True when the key is taken away from the grid.

@@ -15,6 +15,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/dbgrideh.h"
 #include "widgets/entrycombo.h"
+#include "widgets/fieldwidgets.h"
 #include "widgets/messages.h"
 #include "widgets/productpicker.h"
 
@@ -63,6 +64,9 @@ TFpljh::TFpljh(db::Connection& conn, QWidget* parent)
   }
   layout->addWidget(But_FCode);
   finishLayout(row);
+  // As on the entry panel: no box takes more than its column does.
+  for (const auto& [caption, box] : boxes)
+    fieldrules::limitToColumn(box, conn, QStringLiteral("ypRk"), QString::fromUtf8(caption));
 
   cascade_ = new cascade::ProductCascade(conn, {Com_productClass, Com_product, Com_model, Com_number},
                                          {cascade::Style::SelectFirst, false, false}, this);

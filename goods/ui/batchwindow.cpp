@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "core/partners.h"
+#include "core/rights.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
 #include "goods/money.h"
@@ -347,6 +348,7 @@ void TBatchDocument::FormShow() {
     memo_ck->clear();
     CEdit_productcount->setText(QStringLiteral("1"));
     cEdit_Date->setDate(QDate::currentDate());
+    cEdit_Date->setEnabled(!TodayOnly);
     cButton_del->setEnabled(false);
     stockLabel->setText(words_.stockPrompt);
     stockLabel->setStyleSheet(QString());
@@ -373,7 +375,7 @@ void TBatchDocument::FormShow() {
       memo_ck->setPlainText(EditRemark);
       warehouseBox->setEditText(EditWarehouse);
       const QDate d = db::parseDateText(EditDate).date();
-      if (d.isValid()) cEdit_Date->setDate(d);
+      if (d.isValid()) cEdit_Date->setDate(lockedLineDate(TodayOnly, d));
     } else {
       EDZJE->clear();
       Edhjje->clear();
@@ -444,6 +446,12 @@ void TBatchDocument::setupColumns() {
 
 double TBatchDocument::linesTotal() const { return money::round4(ADOQ.sum(Total)); }
 
+std::vector<qint64> TBatchDocument::lineOrder() const {
+  std::vector<qint64> ids;
+  for (const batch::LineTotal& l : lineTotals()) ids.push_back(l.id);
+  return ids;
+}
+
 std::vector<batch::LineTotal> TBatchDocument::lineTotals() const {
   std::vector<batch::LineTotal> lines;
   for (int p = 0; p < ADOQ.recordCount(); ++p) {
@@ -479,6 +487,8 @@ void TBatchDocument::computeStock() {
   const std::optional<qint64> s = money::scaled(CurrentStock);
   stockLabel->setStyleSheet(s && *s > 0 ? QStringLiteral("color: black") : QStringLiteral("color: red"));
 }
+
+QDate TBatchDocument::lineDate() const { return lockedLineDate(TodayOnly, cEdit_Date->date()); }
 
 void TBatchDocument::proposePrice(bool emptyWhenNone) {
   const trade::ProductKey key = product();
@@ -523,25 +533,32 @@ void TBatchDocument::partnerChanged() {
       PartnerListFiltered = true;
       if (matches.isEmpty()) {
         partnerBox->hideMatches();
-        return;
-      }
-      partnerBox->showMatches(matches);
-      if (text.isEmpty()) {
-        partnerBox->hideMatches();
-        PartnerListFiltered = false;
+      } else {
+        partnerBox->showMatches(matches);
+        if (text.isEmpty()) {
+          partnerBox->hideMatches();
+          PartnerListFiltered = false;
+        }
       }
     }
     if (Loading) return;
-    if (!text.isEmpty()) {
-      PartnerPastDebt = batch::partnerDebtWithoutDocument(conn_, words_.direction, text, documentNumber());
-      if (isReturn()) {
-        if (ckdkqk->isChecked()) {
-          ApplyDebtOffset(PartnerPastDebt);
-        } else {
-          setText(Edhjje, EDZJE->text());
-          edqkje->setText(QStringLiteral("0"));
-        }
+    // The debt follows the partner in the box at every change, typed or picked, a name no
+    // partner has (yet) included: its debt is 0.
+    PartnerPastDebt =
+        text.isEmpty() ? 0
+                       : batch::partnerDebtWithoutDocument(conn_, words_.direction, text, documentNumber());
+    if (isReturn()) {
+      if (ckdkqk->isChecked()) {
+        ApplyDebtOffset(PartnerPastDebt);
+      } else {
+        setText(Edhjje, EDZJE->text());
+        edqkje->setText(QStringLiteral("0"));
       }
+    }
+    if (text.isEmpty()) {
+      Labkhqkje->clear();
+      partnerBox->setStyleSheet(QString());
+    } else {
       ShowPartnerDebt();
     }
     proposePrice(false);

@@ -53,6 +53,9 @@ class TBatchDocument : public QDialog {
   bool EditMode = false;
   QString CurrentUser;
   bool NoHandlerChange = false;
+  // The user may sell only on today's date (ggrqright): the date box is locked to today
+  // and the grid's date column takes no typing. The sales window only.
+  bool TodayOnly = false;
   QString EditPartner, EditRemark, EditWarehouse, EditDate;
 
   // Kept by the window.
@@ -111,6 +114,8 @@ class TBatchDocument : public QDialog {
   QLabel* LQKJE;
 
   QString documentNumber() const;
+  // The ids of the document's lines in the grid's order (the placeholder left out).
+  std::vector<qint64> lineOrder() const;
   bool isReturn() const { return DocKind == batch::kReturnDocument; }
   // The staged placeholder line's id.
   qint64 placeholderId() const { return placeholderId_; }
@@ -155,6 +160,8 @@ class TBatchDocument : public QDialog {
   // The stock of the product in the fields (while 显示库存 is ticked) and its default
   // price for the partner (`emptyWhenNone`: no price found empties the field).
   void computeStock();
+  // The date a line gets: the date box's, or today's for a user held to it.
+  QDate lineDate() const;
   void proposePrice(bool emptyWhenNone);
 
  protected:
@@ -202,6 +209,9 @@ class TBatchDocument : public QDialog {
   bool currentIsPlaceholder();
   std::optional<QString> lineLengthRefusal();
   std::optional<QString> documentLengthRefusal();
+  // The no-negative-stock rule for the document as 结帐 would save it: all its lines
+  // together against the stock without them; false (told) when a stock would fall below 0.
+  bool documentKeepsStock();
   void reportWriteFailure();
   void setText(QLineEdit* edit, const QString& text);
   bool gridKey(QKeyEvent* key);

@@ -363,29 +363,30 @@ bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
       return false;
     }
     case Check::StockLimit: {
-      if (!f_.noNegativeStock || mode != words_.stockCheckedMode) return true;
-      const std::optional<qint64> q = scaledAmount(c_.quantity->text());
+      if (!f_.noNegativeStock) return true;
+      const std::optional<double> q = amount(c_.quantity->text());
       if (!q) return true;  // refused below as a required or a number
       const trade::ProductKey key = h_.product().trimmed();
       const QString warehouse = c_.warehouse->currentText().trimmed();
-      // The stock of this product now, whatever the display shows.
-      f_.stock = trade::StockOnHand(x_.conn, key.code, key.spec, warehouse);
       if (!row) {
+        if (mode != words_.stockCheckedMode) return true;
+        // The stock of this product now, whatever the display shows.
+        f_.stock = trade::StockOnHand(x_.conn, key.code, key.spec, warehouse);
         const std::optional<QString> refusal = trade::NoNegativeStockCheck(
             money::normaliseDecimalPoint(c_.quantity->text()), f_.stock, words_.stockCheckKind);
         if (!refusal) return true;
         msg::notice(w, *refusal);
         return false;
       }
-      const qint64 s = money::scaled(f_.stock).value_or(0);
-      // The row's own quantity is free again only when it stays on the same product and
-      // warehouse.
-      const trade::ProductKey rowKey = row->key.trimmed();
-      const bool same =
-          rowKey.code == key.code && rowKey.spec == key.spec && row->warehouse.trimmed() == warehouse;
-      const qint64 own = same ? money::scaled(money::shown(std::fabs(row->quantity))).value_or(0) : 0;
-      if (*q <= s + own) return true;
-      msg::notice(w, kChangeMakesStockNegative);
+      // An edit undoes what the stored line did to its product and warehouse and does what
+      // the new line does: whichever way it lowers a stock (fewer goods in, more goods out,
+      // another product or warehouse) is held against that stock.
+      const double stored = isReturnMode() ? -std::fabs(*q) : std::fabs(*q);
+      const std::vector<trade::StockMove> moves{
+          trade::lineMove(words_.direction, row->key, row->warehouse, row->quantity, -1),
+          trade::lineMove(words_.direction, key, warehouse, stored)};
+      if (!trade::stockShortfall(x_.conn, moves)) return true;
+      msg::notice(w, trade::kChangeMakesStockNegative);
       return false;
     }
     case Check::FixedClerk: {
@@ -512,7 +513,9 @@ QString EntryPanel::tooLongText() const {
     const QString message = fieldrules::lengthError(x_.conn, x.table, x.column, x.field, x.text);
     if (!message.isEmpty()) return message;
   }
-  return {};
+  // The partner named here becomes a KhGHS row: the name rules hold for it too.
+  return fieldrules::nameError(fieldrules::NameKind::Plain, words_.partnerKind,
+                               c_.partner->currentText().trimmed());
 }
 
 EntryLine EntryPanel::gatherLine() const {
@@ -524,7 +527,7 @@ EntryLine EntryPanel::gatherLine() const {
   line.paid = amount(c_.paid->text()).value_or(0);
   line.owed = money::value(owedText()).value_or(0);
   line.clerk = c_.clerk->currentText();
-  line.date = words_.todayOnlyApplies && x_.rights.FTodayOnly ? QDate::currentDate() : c_.date->date();
+  line.date = lockedLineDate(words_.todayOnlyApplies && x_.rights.FTodayOnly, c_.date->date());
   line.warehouse = c_.warehouse->currentText();
   line.partner = c_.partner->currentText();
   line.memo = c_.memo->toPlainText();
@@ -607,6 +610,7 @@ void EntryPanel::remove() {
     msg::notice(x_.window, kNoRow);
     return;
   }
+  if (!deletionKeepsStock(*q)) return;
   if (rowdeletion::askAndDeleteChosen(x_.window, *q, c_.grid) != rowdeletion::Outcome::Deleted) return;
   if (x_.linesWritten) x_.linesWritten();
   msg::notice(x_.window, words_.deleteDone);
@@ -616,6 +620,27 @@ void EntryPanel::remove() {
   f_.chosen.forget();
   c_.deleteButton->setEnabled(false);
   c_.editButton->setEnabled(false);
+}
+
+bool EntryPanel::deletionKeepsStock(db::Query& q) {
+  if (!f_.noNegativeStock) return true;
+  std::vector<trade::StockMove> moves;
+  const int idField = q.fieldIndex(QStringLiteral("id"));
+  try {
+    for (db::Query::Bookmark b : rowdeletion::chosenRows(q, c_.grid)) {
+      const int p = q.positionOf(b);
+      if (p < 0 || idField < 0) continue;
+      if (const std::optional<StoredLine> line =
+              readLine(x_.conn, words_.direction, q.value(p, idField).toLongLong()))
+        moves.push_back(trade::lineMove(words_.direction, line->key, line->warehouse, line->quantity, -1));
+    }
+    if (!trade::stockShortfall(x_.conn, moves)) return true;
+  } catch (const db::Error&) {
+    msg::notice(x_.window, kWriteFailed);
+    return false;
+  }
+  msg::notice(x_.window, trade::kDeleteMakesStockNegative);
+  return false;
 }
 
 void EntryPanel::rowClicked() {

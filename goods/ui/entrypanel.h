@@ -193,6 +193,9 @@ class EntryPanel : public QObject {
   bool runChecks(const std::vector<Check>& checks, const std::optional<StoredLine>& row);
   bool check(Check c, const std::optional<StoredLine>& row);
   EntryLine gatherLine() const;
+  // The no-negative-stock rule for the rows 删除 would take away: false (told) when their
+  // going would leave a stock below zero.
+  bool deletionKeepsStock(db::Query& q);
   // The message of the first text of the panel longer than its column, or nothing.
   QString tooLongText() const;
   QString owedText() const;

@@ -70,6 +70,7 @@ void EntrySheet::addBatchDocument() {
   w->DocKind = FMode == recordlists::kReturnMode ? batch::kReturnDocument : batch::kGoodsDocument;
   w->CurrentUser = context().userName();
   w->NoHandlerChange = context().rights().FFixedHandler;
+  w->TodayOnly = sales && context().rights().FTodayOnly;
   w->EditMode = false;
   const trade::BillNumberResult number = trade::NewBillNumber(conn, direction);
   if (!number.ok()) {
@@ -129,6 +130,7 @@ void EntrySheet::changeBatchDocument() {
     w->DocKind = ADOQ.field(quantityColumn).asFloat() >= 0 ? batch::kGoodsDocument : batch::kReturnDocument;
   w->CurrentUser = context().userName();
   w->NoHandlerChange = context().rights().FFixedHandler;
+  w->TodayOnly = sales && context().rights().FTodayOnly;
   w->EditMode = true;
   w->posdjh->clear();
   FBatchNumberMade = 0;
@@ -188,6 +190,7 @@ bool EntrySheet::saveBatchDocument(TBatchDocument& w, bool replacing) {
   doc.partner = w.partnerBox->currentText().trimmed();
   doc.memo = w.memo_ck->toPlainText().trimmed();
   doc.warehouse = w.warehouseBox->currentText();
+  doc.lineOrder = w.lineOrder();
   try {
     batch::CheckOutDocument(context().connection(), doc);
   } catch (const db::Error& e) {

@@ -28,6 +28,7 @@ void EntrySheet::MenuDREXECELClick() {
   request.table = isSales() ? SpreadsheetImport::Table::SalesLines : SpreadsheetImport::Table::PurchaseLines;
   request.returns = returns;
   request.kind = returns ? w.returns.group : w.goods.group;
+  request.todayOnly = isSales() && context().rights().FTodayOnly;
   if (context().importSpreadsheet(request)) {
     emit context().goodsLinesChanged();
     emit context().partnersChanged();

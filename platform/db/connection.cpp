@@ -26,6 +26,11 @@ bool isDamageCode(int code) {
 
 bool Error::isDamage() const { return isDamageCode(engineCode_); }
 
+bool Error::isBusy() const {
+  const int primary = engineCode_ & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 Error Error::damage(const QString& message) { return Error(message, SQLITE_CORRUPT); }
 
 Connection::~Connection() { close(); }
@@ -396,13 +401,26 @@ Statement::Statement(Connection& conn, const QString& sql, const Params& params)
       throw Error(QStringLiteral("一次只能执行一条SQL语句: ") + sql);
     }
   }
-  const int expected = sqlite3_bind_parameter_count(stmt_);
-  if (expected != params.size()) {
+  try {
+    bind(params);
+  } catch (...) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    throw Error(QStringLiteral("参数个数不符: 需要 %1 个, 给了 %2 个").arg(expected).arg(params.size()));
+    throw;
   }
+}
+
+void Statement::bind(const Params& params) {
+  const int expected = sqlite3_bind_parameter_count(stmt_);
+  if (expected != params.size())
+    throw Error(QStringLiteral("参数个数不符: 需要 %1 个, 给了 %2 个").arg(expected).arg(params.size()));
   for (int i = 0; i < params.size(); ++i) bindValue(stmt_, i + 1, params[i]);
+}
+
+void Statement::rebind(const Params& params) {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  bind(params);
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }

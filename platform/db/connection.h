@@ -147,6 +147,9 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   bool step();  // true while a row is available
+  // Makes the statement ready to run again from the start with other values (a write
+  // repeated for many rows is prepared once).
+  void rebind(const Params& params);
   sqlite3_stmt* handle() const { return stmt_; }
 
  protected:
@@ -154,6 +157,7 @@ class Statement {
   [[noreturn]] void fail(int code);
 
  private:
+  void bind(const Params& params);
   Connection& conn_;
   sqlite3_stmt* stmt_ = nullptr;
 };

@@ -13,6 +13,8 @@ class Error : public MessageError {
   // The file is damaged or no database (SQLITE_CORRUPT, SQLITE_NOTADB), or a write was
   // refused because the connection met such damage earlier.
   bool isDamage() const;
+  // Another opener holds the file (SQLITE_BUSY, SQLITE_LOCKED).
+  bool isBusy() const;
   // An error that counts as damage, with the given message.
   static Error damage(const QString& message);
 

@@ -4,8 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
+#include <limits>
 
 #include "platform/decimal.h"
+#include "platform/spreadsheet/cellmessages.h"
 #include "platform/spreadsheet/xlsformulatexts.h"
 
 namespace spreadsheet {
@@ -32,6 +35,12 @@ QString cellText(const FreeXL_CellValue& v) {
   }
 }
 
+// A number a spreadsheet program keeps: finite, and zero or at least the smallest normal
+// double.
+bool isSheetNumber(double x) {
+  return std::isfinite(x) && (x == 0 || std::fabs(x) >= std::numeric_limits<double>::min());
+}
+
 }  // namespace
 
 XlsReader::~XlsReader() {
@@ -45,6 +54,7 @@ bool XlsReader::open(const QString& path, const Limits& limits) {
   formulaTexts_.clear();
   error_.clear();
   const QString file = QStringLiteral("“") + QDir::toNativeSeparators(path) + QStringLiteral("”");
+  file_ = file;
   const QString unreadable = QStringLiteral("不是可以读取的EXCEL文件：") + file;
   // The library takes the sheet's size from the file: a sheet declared larger than the
   // format allows is refused before the library is given it. A file the scan cannot
@@ -68,6 +78,9 @@ bool XlsReader::open(const QString& path, const Limits& limits) {
     error_ = QStringLiteral("无法读取EXCEL文件%1的工作表").arg(file);
     return false;
   }
+  const char* name = nullptr;
+  sheet_ =
+      freexl_get_worksheet_name(handle_, 0, &name) == FREEXL_OK && name ? QString::fromUtf8(name) : QString();
   formulaTexts_ = scan.texts();
   return true;
 }
@@ -80,7 +93,16 @@ bool XlsReader::nextRow(SheetRow& row) {
     for (unsigned short c = 0; c < columns_; ++c) {
       FreeXL_CellValue value;
       QString t;
-      if (freexl_get_cell_value(handle_, r, c, &value) == FREEXL_OK) t = cellText(value);
+      const int rc = freexl_get_cell_value(handle_, r, c, &value);
+      if (rc != FREEXL_OK || (value.type == FREEXL_CELL_DOUBLE && !isSheetNumber(value.value.double_value))) {
+        error_ =
+            unreadableCellMessage(file_, sheet_, int(r) + 1, int(c) + 1,
+                                  rc != FREEXL_OK ? QStringLiteral("已损坏") : QStringLiteral("不是数字"));
+        freexl_close(handle_);
+        handle_ = nullptr;
+        return false;
+      }
+      t = cellText(value);
       if (t.isEmpty()) {
         const auto formula = formulaTexts_.find({int(r) + 1, int(c) + 1});
         if (formula != formulaTexts_.end()) t = formula->second;

@@ -17,7 +17,10 @@ class XlsReader : public Workbook {
   XlsReader(const XlsReader&) = delete;
   XlsReader& operator=(const XlsReader&) = delete;
 
-  // False, with errorString() set, when the file is no readable .xls workbook.
+  // False, with errorString() set, when the file is no readable .xls workbook. A cell
+  // that cannot be read, or a number cell holding no number a spreadsheet program keeps
+  // (not finite, or a denormal), ends the reading with errorString() naming the row and
+  // the column.
   bool open(const QString& path, const Limits& limits = {});
   QString errorString() const override { return error_; }
   bool nextRow(SheetRow& row) override;
@@ -31,6 +34,8 @@ class XlsReader : public Workbook {
   // Text results of formula cells, which the library does not give.
   std::map<std::pair<int, int>, QString> formulaTexts_;
   QString error_;
+  QString file_;   // the path as messages name it
+  QString sheet_;  // the first sheet's name
 };
 
 }  // namespace spreadsheet

@@ -7,11 +7,14 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QXmlStreamReader>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/decimal.h"
+#include "platform/spreadsheet/cellmessages.h"
 
 namespace spreadsheet {
 
@@ -223,6 +226,17 @@ bool plainText(QXmlStreamReader& xml, QString& text) {
     }
   }
   return true;
+}
+
+// The value of a number cell as a spreadsheet program can hold it: a decimal number,
+// finite, and zero or at least the smallest normal double (the programs write no smaller
+// value; "5e-324" would read as a quantity of 0).
+std::optional<double> cellNumber(const QString& raw) {
+  bool ok = false;
+  const double x = raw.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(x) || (x != 0 && std::fabs(x) < std::numeric_limits<double>::min()))
+    return std::nullopt;
+  return x;
 }
 
 QString resolveTarget(const QString& target) {
@@ -516,9 +530,13 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
       if (cellHasValue) {
         if (type == QLatin1String("s")) {
           bool ok = false;
-          const int i = raw.toInt(&ok);
+          const int i = raw.trimmed().toInt(&ok);
+          if (!ok || i < 0 || size_t(i) >= d_->strings.size())
+            return fail(
+                unreadableCellMessage(file, sheetName_, row.number, c,
+                                      QStringLiteral("指向不存在的共享文字（%1）").arg(raw.left(20))));
           cell.type = XlsxCell::Type::Text;
-          cell.text = ok && i >= 0 && size_t(i) < d_->strings.size() ? d_->strings[size_t(i)] : QString();
+          cell.text = d_->strings[size_t(i)];
         } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str")) {
           cell.type = XlsxCell::Type::Text;
           cell.text = raw;
@@ -530,8 +548,12 @@ bool XlsxSheetStream::nextRow(XlsxRow& out) {
           cell.type = XlsxCell::Type::Error;
           cell.text = raw;
         } else {
+          const std::optional<double> number = cellNumber(raw);
+          if (!number)
+            return fail(unreadableCellMessage(file, sheetName_, row.number, c,
+                                              QStringLiteral("不是数字（%1）").arg(raw.left(20))));
           cell.type = XlsxCell::Type::Number;
-          cell.number = raw.toDouble();
+          cell.number = *number;
           cell.text = raw;
         }
         hasValue = true;

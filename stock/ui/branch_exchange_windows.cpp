@@ -21,6 +21,7 @@
 #include "core/database.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
+#include "core/ui/savedialog.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
@@ -55,8 +56,8 @@ QStringList branchNames(db::Connection& conn) {
 }
 
 QString defaultSaveDialog(QWidget* parent, const QString& suggested) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("请选择备份文件存放的目录"), suggested,
-                                      QStringLiteral("数据库文件 (*.MDB *.DB *.mdb *.db)"));
+  return chooseSaveFile(parent, QStringLiteral("请选择备份文件存放的目录"), suggested,
+                        QStringLiteral("数据库文件 (*.MDB *.DB *.mdb *.db)"));
 }
 
 QString defaultOpenDialog(QWidget* parent, const QString&) {
@@ -403,17 +404,29 @@ void TfFGSSJDR::ButXstjFindClick() {
     msg::notice(this, QStringLiteral("请选择要导入的分仓库") + w + QStringLiteral("的数据所在的位置"));
     return;
   }
-  if (!branch::OpenExchangeFile(file_, EDDATAPATH->text())) {
-    msg::notice(this, kOpenFailed);
+  const analysis::Period period = chosenPeriod();
+  if (!analysis::PeriodIsValid(period)) {
+    msg::notice(this,
+                QStringLiteral("所选的时间不是有效的日期（月份应为1到12，年份应为4位数字），请重新选择。"));
     return;
   }
-  const analysis::Period period = chosenPeriod();
+  QString problem;
+  if (!branch::OpenExchangeFile(file_, EDDATAPATH->text(), &problem)) {
+    msg::notice(this, problem);
+    return;
+  }
   branch::ImportKinds kinds;
   if (RGALLXZ->itemIndex() != 0) {
     kinds.purchases = RGDRSJXZItem[0]->isChecked();
     kinds.sales = RGDRSJXZItem[1]->isChecked();
     kinds.income = RGDRSJXZItem[2]->isChecked();
   }
+  const auto failed = [this](const QString& message) {
+    file_.close();
+    PBar->setValue(0);
+    lbarts->setText(QStringLiteral("导入进度:"));
+    if (!message.isEmpty()) msg::notice(this, message);
+  };
   try {
     const branch::RowCounts counts = branch::CountRows(file_, period);
     PBar->setMaximum(qMax(1, counts.total()));
@@ -423,11 +436,12 @@ void TfFGSSJDR::ButXstjFindClick() {
       PBar->setValue(qMin(done, PBar->maximum()));
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-  } catch (const db::Error&) {
-    file_.close();
-    PBar->setValue(0);
-    lbarts->setText(QStringLiteral("导入进度:"));
-    msg::notice(this, kFailed);
+  } catch (const branch::FileFault& fault) {
+    failed(fault.message());
+    return;
+  } catch (const db::Error& e) {
+    // Damage of the live file is told by its connection.
+    failed(e.isDamage() ? QString() : kFailed);
     return;
   }
   PBar->setValue(PBar->maximum());

@@ -616,7 +616,7 @@ void TFrmCKDB::cButton_inClick() {
     msg::notice(this, *refusal);
     return;
   }
-  if (FTodayOnly) in.date = today();
+  in.date = lockedLineDate(FTodayOnly, in.date, today());
   finishWrite(transfer::addTransfer(conn_, in, FCheckStock), QStringLiteral("调拨成功！"));
 }
 
@@ -683,7 +683,9 @@ void TFrmCKDB::BtnEditCKClick() {
     msg::notice(this, kNoRowChosen);
     return;
   }
-  finishWrite(transfer::changeTransfer(conn_, FSelectedId.key().toLongLong(), panelInput(), FCheckStock),
+  transfer::TransferInput in = panelInput();
+  in.date = lockedLineDate(FTodayOnly, in.date, today());
+  finishWrite(transfer::changeTransfer(conn_, FSelectedId.key().toLongLong(), in, FCheckStock),
               QStringLiteral("调拨修改成功！"));
 }
 
@@ -706,7 +708,7 @@ void TFrmCKDB::cButton_delClick() {
     const int position = ADOQck.positionOf(b);
     if (position >= 0) ids.push_back(ADOQck.text(position, idCol).toLongLong());
   }
-  const transfer::WriteResult r = transfer::deleteTransfers(conn_, ids);
+  const transfer::WriteResult r = transfer::deleteTransfers(conn_, ids, FCheckStock);
   msg::notice(this, r.ok ? QStringLiteral("删除记录成功！") : r.message);
   ResetEntry();
 }

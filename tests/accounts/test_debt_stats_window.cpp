@@ -378,12 +378,12 @@ void TestDebtStatsWindow::finalEarningsOnTheSheet() {
       QStringLiteral("insert into zjsz (日期, 活动名称, 金额, 仓库) values ('2024-03-01', "
                      "'员工工资(经营支出)', -30.2, '总仓库')"));
   tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"),
-              {QStringLiteral("SZright"), QStringLiteral("DCexcelright")});
+              {QStringLiteral("SZright"), QStringLiteral("DCexcelright"), QStringLiteral("statright")});
   tab.start(QStringLiteral("clerk"));
   TFrm_shopmanage* f = tab.frame.get();
   IncomeBookSheet* book = f->incomeBookSheet();
   book->setFinalEarningsClock([] { return QDate(2024, 3, 15); });
-  f->pagecontrol_xz->setCurrentWidget(f->spSkinTabSheet4);
+  f->pagecontrol_xz->setCurrentWidget(f->spSkinTabSheet6);
   f->pagecontrol_xz->setCurrentWidget(f->spSkinTabSheet8);
   QVERIFY(book->GroupZZSY->isVisible());
   QCOMPARE(book->RB_SeltimeTypeLR->itemIndex(), 1);

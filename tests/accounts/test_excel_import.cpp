@@ -98,6 +98,32 @@ QStringList row(db::Connection& conn, const QString& sql) {
   return out;
 }
 
+// The transfer window's template, and a row of it.
+const QString kTransferTemplate = QStringLiteral(
+    "select top 1 id,调出仓库,调入仓库,调拨日期,调拨数量,调拨单价, 商品大类,商品名称,商品规格,商品编码,"
+    "经手人,备注 from ckDB");
+const QStringList kTransferHeader = {"调出仓库", "调入仓库", "调拨日期", "调拨数量",
+                                     "商品大类", "商品名称", "商品规格", "商品编码"};
+QStringList transferRow(const QString& from, const QString& to, const QString& quantity,
+                        const QString& code = QStringLiteral("A1")) {
+  return {from,
+          to,
+          QStringLiteral("2024-03-01"),
+          quantity,
+          QStringLiteral("杯具"),
+          QStringLiteral("茶杯"),
+          QStringLiteral(" "),
+          code};
+}
+
+// 总仓库 holds 10 of A1, and the shop switch "不允许负库存出货" is on.
+void tenInStockSwitchOn(db::Connection& conn) {
+  conn.execute(QStringLiteral("INSERT INTO cjyhpwd (pwd, fkc) VALUES ('', 1)"));
+  conn.execute(
+      QStringLiteral("INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 仓库) "
+                     "VALUES ('杯具', '茶杯', '', 'A1', 10, 1, '总仓库')"));
+}
+
 const excelimport::Options kPurchase{true, false, 0};
 const excelimport::Options kPurchaseReturn{true, true, 0};
 
@@ -106,6 +132,88 @@ const excelimport::Options kPurchaseReturn{true, true, 0};
 class TestExcelImport : public QObject {
   Q_OBJECT
  private slots:
+  // A transfer row is checked as 增加 checks it, and a bad one refused by its row number
+  // with nothing imported; 总仓库 holds 10 of A1.
+  void transferRowsCheckedAsTheWindowChecks_data() {
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QString>("refusal");  // empty: imported
+    const QString tail = QStringLiteral(",导入取消,请在EXCEL中改好后再导入;");
+    QTest::newRow("same source and destination")
+        << QList<QStringList>{transferRow("总仓库", "总仓库", "1")}
+        << QStringLiteral("检测到EXCEL第2行记录调出仓库和调入仓库相同") + tail;
+    QTest::newRow("quantity below 0") << QList<QStringList>{transferRow("总仓库", "分店", "-4")}
+                                      << QStringLiteral("检测到EXCEL第2行记录调拨数量\"-4\"应大于0") + tail;
+    QTest::newRow("unknown code") << QList<QStringList>{transferRow("总仓库", "分店", "1", "ZZ")}
+                                  << QStringLiteral("检测到EXCEL第2行记录商品编码\"ZZ\"不存在") + tail;
+    QTest::newRow("beyond the stock with the rows before it")
+        << QList<QStringList>{transferRow("总仓库", "分店", "8"), transferRow("总仓库", "分店", "3")}
+        << QStringLiteral("检测到EXCEL第3行记录调拨数量3大于总仓库的库存数2,不能调拨") + tail;
+    QTest::newRow("within the stock, code in another letter case")
+        << QList<QStringList>{transferRow("总仓库", "分店", "8", "a1"),
+                              transferRow("分店", "东仓", "8", "a1")}
+        << QString();
+  }
+  void transferRowsCheckedAsTheWindowChecks() {
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QString, refusal);
+    NewDatabase d;
+    tenInStockSwitchOn(d.conn());
+    const excelimport::Outcome out =
+        run(d.conn(), Sheet(QList<QStringList>{kTransferHeader} + rows), kTransferTemplate, {});
+    if (refusal.isEmpty()) {
+      QCOMPARE(out.message, QStringLiteral("导入完成"));
+      QCOMPARE(row(d.conn(), "SELECT count(*), min(商品编码), min(商品大类), min(商品名称) FROM ckdb"),
+               (QStringList{"2", "A1", "杯具", "茶杯"}));
+    } else {
+      QCOMPARE(out.kind, excelimport::Outcome::Kind::Cancelled);
+      QCOMPARE(out.message, refusal);
+      QCOMPARE(count(d.conn(), "ckdb"), 0);
+    }
+  }
+
+  // Imported sales keep to the stock as 增加 does (the rows before counted), and a user
+  // held to today's date imports today's lines only.
+  void salesRowsKeepTheStockAndTheDate_data() {
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<bool>("todayOnly");
+    QTest::addColumn<QString>("refusal");  // empty: imported
+    const QString tail = QStringLiteral(",导入取消,请在EXCEL中改好后再导入;");
+    const QString today = kNow.date().toString(Qt::ISODate);
+    QTest::newRow("beyond the stock with the rows before it")
+        << QList<QStringList>{{"杯具", "茶杯", " ", "A1", "8", "1", "总仓库", today},
+                              {"杯具", "茶杯", " ", "a1", "3", "1", "总仓库", today}}
+        << false << QStringLiteral("检测到EXCEL第3行记录出货数量3大于总仓库的库存数2,不能销售出货") + tail;
+    QTest::newRow("no warehouse: all warehouses together")
+        << QList<QStringList>{{"杯具", "茶杯", " ", "A1", "11", "1", " ", today}} << false
+        << QStringLiteral("检测到EXCEL第2行记录出货数量11大于所有仓库的库存数10,不能销售出货") + tail;
+    QTest::newRow("within the stock")
+        << QList<QStringList>{{"杯具", "茶杯", " ", "a1", "10", "1", "总仓库", today}} << true << QString();
+    QTest::newRow("another day for a user held to today")
+        << QList<QStringList>{{"杯具", "茶杯", " ", "A1", "1", "1", "总仓库", "2024-03-01"}} << true
+        << QStringLiteral("检测到EXCEL第2行记录出货日期\"2024-03-01\"不是当天日期,仅允许导入当天的记录") +
+               tail;
+  }
+  void salesRowsKeepTheStockAndTheDate() {
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(bool, todayOnly);
+    QFETCH(QString, refusal);
+    NewDatabase d;
+    tenInStockSwitchOn(d.conn());
+    const QStringList header = {"商品大类", "商品名称", "商品规格", "商品编码",
+                                "出货数量", "出货单价", "仓库",     "出货日期"};
+    excelimport::Options options{true, false, 0};
+    options.todayOnly = todayOnly;
+    const excelimport::Outcome out =
+        run(d.conn(), Sheet(QList<QStringList>{header} + rows), excelimport::salesTemplate(false), options);
+    if (refusal.isEmpty()) {
+      QCOMPARE(out.message, QStringLiteral("导入完成"));
+      QCOMPARE(row(d.conn(), "SELECT count(*), min(商品编码) FROM ypck"), (QStringList{"1", "A1"}));
+    } else {
+      QCOMPARE(out.message, refusal);
+      QCOMPARE(count(d.conn(), "ypck"), 0);
+    }
+  }
+
   void templateFieldsAndList() {
     NewDatabase d;
     const auto t = excelimport::parseTemplate(d.conn(), excelimport::purchaseTemplate(false));
@@ -273,6 +381,13 @@ class TestExcelImport : public QObject {
         << 7 << QStringLiteral("150") << QStringLiteral("第3行记录已付金额大于合计");
     QTest::newRow("owed above total")
         << 8 << QStringLiteral("150") << QStringLiteral("第3行记录欠款金额大于合计");
+    QTest::newRow("warehouse named as every search list's word")
+        << 9 << QStringLiteral("所有仓库") << QStringLiteral("第3行记录仓库名称不能为所有仓库");
+    QTest::newRow("warehouse with a zero-width space")
+        << 9 << QStringLiteral("西\u200b仓") << QStringLiteral("第3行记录仓库名称不能含有看不见的字符");
+    QTest::newRow("quantity beyond what the sums hold")
+        << 4 << QStringLiteral("1000000000000")
+        << QStringLiteral("第3行记录进货数量的值\"1000000000000\"无效");
     QTest::newRow("quantity not a number")
         << 4 << QStringLiteral("三") << QStringLiteral("第3行记录进货数量的值\"三\"无效");
   }
@@ -399,6 +514,21 @@ class TestExcelImport : public QObject {
                  excelimport::partnerTemplate(QStringLiteral("供货商")), {false, false, 2})
                  .imported,
              1);
+  }
+
+  // A partner short name that looks like another one is refused with its row; nothing
+  // of the sheet is imported.
+  void partnerNameWithAnInvisibleCharacterIsRefused() {
+    NewDatabase d;
+    Sheet sheet({{QStringLiteral("客户简称"), QStringLiteral("主联系人")},
+                 {QStringLiteral("甲公司"), QStringLiteral("张三")},
+                 {QStringLiteral("甲公司\u200b"), QStringLiteral("张三")}});
+    const auto out =
+        run(d.conn(), sheet, excelimport::partnerTemplate(QStringLiteral("客户")), {false, false, 1});
+    QCOMPARE(out.kind, excelimport::Outcome::Kind::Cancelled);
+    QVERIFY2(out.message.contains(QStringLiteral("第3行记录客户简称不能含有看不见的字符")),
+             qPrintable(out.message));
+    QCOMPARE(d.conn().scalar("SELECT count(*) FROM KhGHS").toInt(), 0);
   }
 
   void longPathReportFits() {

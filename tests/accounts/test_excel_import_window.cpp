@@ -2,6 +2,7 @@
 // list export of the same menus.
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <QAction>
 #include <QLineEdit>
@@ -38,6 +39,25 @@ QString writeBook(const QString& path, const QList<QStringList>& rows) {
         worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
   workbook_close(wb);
   return path;
+}
+
+// Replaces `from` by `to` in a part of the package (the first occurrence).
+void editPart(const QString& path, const char* part, const QByteArray& from, const QByteArray& to) {
+  int err = 0;
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &err);
+  QVERIFY(z);
+  zip_stat_t st;
+  QVERIFY(zip_stat(z, part, 0, &st) == 0);
+  QByteArray xml(qsizetype(st.size), Qt::Uninitialized);
+  zip_file_t* f = zip_fopen(z, part, 0);
+  QVERIFY(f && zip_fread(f, xml.data(), st.size) == zip_int64_t(st.size));
+  zip_fclose(f);
+  QVERIFY2(xml.contains(from), xml.constData());
+  xml.replace(xml.indexOf(from), from.size(), to);
+  auto* copy = static_cast<char*>(malloc(size_t(xml.size())));
+  memcpy(copy, xml.constData(), size_t(xml.size()));
+  zip_file_add(z, part, zip_source_buffer(z, copy, zip_uint64_t(xml.size()), 1), ZIP_FL_OVERWRITE);
+  QVERIFY(zip_close(z) == 0);
 }
 
 const QStringList kReturnHeader = {"商品大类", "商品名称", "商品规格", "商品编码",
@@ -118,6 +138,49 @@ class TestExcelImportWindow : public QObject {
         run.boxes,
         QStringList{QStringLiteral("检测到EXCEL第3行记录商品编码为空,导入取消,请在EXCEL中输入好后再导入;")});
     QVERIFY(run.reportMemo.contains(QStringLiteral("导入不成功原因: EXCEL第3行记录商品编码为空")));
+    QCOMPARE(f.conn.scalar("SELECT count(*) FROM ypRk").toInt(), 0);
+  }
+
+  // A cell the reader cannot read is refused with the file, sheet, row and column
+  // named; nothing is imported (never a '未知' class or a quantity of 0 in its place).
+  void unreadableCellsAreRefused_data() {
+    QTest::addColumn<QByteArray>("cellA2");  // the XML of cell A2 (商品大类) or E2 (进货数量)
+    QTest::addColumn<QString>("where");
+    const QString a2 = QStringLiteral("第2行第1列（单元格A2）"),
+                  e2 = QStringLiteral("第2行第5列（单元格E2）");
+    for (const char* index : {"999999", "-1", "2147483648", "abc", ""})
+      QTest::newRow(qPrintable(QStringLiteral("shared string %1").arg(index)))
+          << QByteArray("<c r=\"A2\" t=\"s\"><v>") + index + "</v></c>" << a2;
+    for (const char* number : {"0x10", "5e-324", "1e999", "nan", "12abc"})
+      QTest::newRow(qPrintable(QStringLiteral("number %1").arg(number)))
+          << QByteArray("<c r=\"E2\"><v>") + number + "</v></c>" << e2;
+  }
+  void unreadableCellsAreRefused() {
+    QFETCH(QByteArray, cellA2);
+    QFETCH(QString, where);
+    EntryTab f;
+    f.openPurchase();
+    const QString file = writeBook(f.folder.file("bad.xlsx"),
+                                   {{"商品大类", "商品名称", "商品规格", "商品编码", "进货数量", "进货单价"},
+                                    {"食品", "饼干", "500g", "A1", "5", "10"}});
+    const QByteArray cell = cellA2.startsWith("<c r=\"A2\"") ? "<c r=\"A2\" t=\"s\"><v>6</v></c>"
+                                                             : "<c r=\"E2\" t=\"s\"><v>10</v></c>";
+    editPart(file, "xl/worksheets/sheet1.xml", cell, cellA2);
+    // The import stops before any row: no report window follows.
+    TFrmDREXECEL::setFileChooser([file](QWidget*) { return file; });
+    whenDialogShows<TFrmDREXECEL>([](TFrmDREXECEL* w) {
+      w->spSkinButton1->click();
+      w->BtDRExc->click();
+      if (w->isVisible()) w->spSkinButton11->click();
+    });
+    ModalAnswer boxes(QMessageBox::Ok);
+    f.frame->purchaseSheet()->Btn_ExcelRK->menu()->actions().at(1)->trigger();
+    TFrmDREXECEL::setFileChooser({});
+    QCOMPARE(boxes.count(), 1);
+    const QString said = boxes.text();
+    QVERIFY2(said.contains(QStringLiteral("bad.xlsx")) && said.contains(QStringLiteral("Sheet1")) &&
+                 said.contains(where),
+             qPrintable(said));
     QCOMPARE(f.conn.scalar("SELECT count(*) FROM ypRk").toInt(), 0);
   }
 

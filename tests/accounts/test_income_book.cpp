@@ -99,6 +99,15 @@ class TestIncomeBook : public QObject {
     QCOMPARE(problemText(check(e)), message);
   }
 
+  // The partner a booking names becomes a KhGHS row: one that looks like another is refused.
+  void partnerWithAnInvisibleCharacterIsRefused() {
+    NewDatabase fresh;
+    Entry e = entry(QStringLiteral("房租(经营支出)"), QStringLiteral("100"), QStringLiteral("房\u200b东"));
+    QCOMPARE(refusal(fresh.conn(), e), QStringLiteral("往来单位不能含有看不见的字符或格式控制字符"));
+    e.partner = QStringLiteral("房东");
+    QCOMPARE(refusal(fresh.conn(), e), QString());
+  }
+
   void addWritesRowAndNewPartner() {
     NewDatabase fresh;
     db::Connection& conn = fresh.conn();

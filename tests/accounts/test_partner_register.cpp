@@ -104,11 +104,15 @@ class TestPartnerRegister : public QObject {
     tab.addUser(QStringLiteral("u1"), QStringLiteral("甲"), {QStringLiteral("rkright")});
     tab.start(QStringLiteral("u1"));
     QWidget* before = tab.frame->pagecontrol_xz->currentWidget();
-    for (const char* l : {"SBKhgl", "N25", "Menuwldw", "btkhgl", "BTGHSGL"}) {
+    for (const char* l : {"SBKhgl", "N25", "Menuwldw", "BTGHSGL"}) {
       QCOMPARE(tab.launch(QString::fromLatin1(l)), QStringList{"对不起，您无此权限"});
       QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), before);
       QVERIFY(tab.frame->partnerSheet()->FPartnerKind.isEmpty());
     }
+    // The sales sheet, which the user's rights do not open, takes no input at all.
+    QVERIFY(!tab.w<QAbstractButton>(QStringLiteral("btkhgl"))->isEnabledTo(tab.frame.get()));
+    QCOMPARE(tab.launch(QStringLiteral("btkhgl")), QStringList{});
+    QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), before);
   }
 
   // The show handler's boxes: warehouses with the default one chosen, the users with the
@@ -279,6 +283,15 @@ class TestPartnerRegister : public QObject {
     QTest::newRow("full-width name fits")
         << "SBKhgl" << false << "EdPeoName" << QStringLiteral("１２３４５６７８９０１２３４５６７８９０")
         << "客户增加成功";
+    QTest::newRow("name with a zero-width space, add")
+        << "SBKhgl" << false << "EdPeoName" << QStringLiteral("甲\u200b")
+        << "客户简称不能含有看不见的字符或格式控制字符";
+    QTest::newRow("name with a direction control, edit")
+        << "MenuItem6" << true << "EdPeoName" << QStringLiteral("\u202e甲")
+        << "供货商简称不能含有看不见的字符或格式控制字符";
+    QTest::newRow("contact with a soft hyphen")
+        << "SBKhgl" << false << "EdPeoContPeoname" << QStringLiteral("张\u00ad三")
+        << "客户姓名不能含有看不见的字符或格式控制字符";
     QTest::newRow("empty name") << "SBKhgl" << false << "EdPeoName" << QStringLiteral("  ")
                                 << "客户名称不能为空！";
   }

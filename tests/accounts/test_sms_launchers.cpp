@@ -40,10 +40,13 @@ void TestSmsLaunchers::launchers() {
   frame.menuItem(QStringLiteral("NQFDX"))->trigger();
   TFrmQFDXPT* first = frame.accountsDialogs()->FrmQFDXPT;
   QVERIFY(first && !first->isVisible());
-  fixture::whenDialogShows<TFrmQFDXPT>(look);
+  // The 客户管理 sheet takes no input from a user its right does not open it to.
+  const bool sheetOpens = login != QLatin1String("clerk");
+  QCOMPARE(frame.partnerSheet()->isEnabled(), sheetOpens);
+  if (sheetOpens) fixture::whenDialogShows<TFrmQFDXPT>(look);
   frame.partnerSheet()->BTdxqf->click();
   QCOMPARE(frame.accountsDialogs()->FrmQFDXPT, first);
-  QCOMPARE(seen, (QStringList{"群发短信/1", "群发短信/1"}));
+  QCOMPARE(seen, (sheetOpens ? QStringList{"群发短信/1", "群发短信/1"} : QStringList{"群发短信/1"}));
   // Showing the window clears the ticks.
   QCOMPARE(data.conn.scalar(QStringLiteral("select count(*) from KhGHS where PeoDXTX = 1")).toInt(), 0);
 }

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include "core/database.h"
 #include "core/ui/application.h"
 #include "platform/progress.h"
+#include "stock/branch_exchange.h"
 #include "support/modal.h"
 #include "test_mainwindow_fixture.h"
 
@@ -159,7 +162,8 @@ class TestBackup : public QObject {
     f.frame->answer = f.file(QStringLiteral("jan"));
     ModalAnswer box;
     f.frame->menuItem(QStringLiteral("NSJBF"))->trigger();
-    QCOMPARE(box.texts(), QStringList{QStringLiteral("数据库备份成功,请重新登陆")});
+    QCOMPARE(box.texts(), QStringList{QStringLiteral("数据库备份成功,请重新登陆\n\n备份文件：") +
+                                      QDir::toNativeSeparators(f.file(QStringLiteral("jan.db")))});
     QCOMPARE(box.captions(), QStringList{QStringLiteral("提示")});
     QVERIFY(f.frame->suggested.endsWith(QStringLiteral("数据库备份")));
     QCOMPARE(closed.count(), 1);
@@ -267,6 +271,89 @@ class TestBackup : public QObject {
     writeText(folder + QStringLiteral("/old.db.part-journal"), "journal");
     f.backupAs(folder + QStringLiteral("/new.db"));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("new.db")});
+  }
+
+  // A backup may take any name the dialog gives, "temp" in the program folder included:
+  // the next start keeps it.
+  void backupUnderAnyNameSurvivesTheRestart_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("temp") << "temp";
+    QTest::newRow("temp.db") << "temp.db";
+  }
+  void backupUnderAnyNameSurvivesTheRestart() {
+    QFETCH(QString, chosen);
+    Fixture f;
+    f.open();
+    f.frame->answer = f.file(chosen);
+    const QString written = backup::BackupFileName(f.file(chosen));
+    {
+      ModalAnswer box;
+      f.frame->NSJBFClick();
+      QVERIFY2(box.text().contains(QDir::toNativeSeparators(written)), qPrintable(box.text()));
+    }
+    f.frame.reset();
+    QCOMPARE(PrepareDatabase(), StartState::Ready);
+    QCOMPARE(Fixture::productsIn(written), QStringList{QStringLiteral("before")});
+  }
+
+  // What a killed backup or export left (its partial copy, whose first page may not be
+  // written yet, and the journal) is found through the record and removed by the next
+  // start or copy, wherever it lies; a file of that kind that is not recorded stays.
+  void killedCopyIsRemovedWhereverItLies_data() {
+    QTest::addColumn<QString>("next");
+    QTest::newRow("start") << "start";
+    QTest::newRow("backup elsewhere") << "backup";
+    QTest::newRow("export elsewhere") << "export";
+  }
+  void killedCopyIsRemovedWhereverItLies() {
+    QFETCH(QString, next);
+    Fixture f;
+    const QString far = f.file(QStringLiteral("far")), near = f.file(QStringLiteral("near"));
+    QDir().mkpath(far);
+    QDir().mkpath(near);
+    const QString killed = far + QStringLiteral("/2024-05-06数据库备份.db.part");
+    backup::RecordScratch(killed);
+    writeText(killed, QByteArray(8192, '\0'));
+    writeText(killed + QStringLiteral("-journal"), "journal");
+    writeText(far + QStringLiteral("/mine.db.part"), "the user's own file");
+    if (next == QLatin1String("start")) {
+      QCOMPARE(PrepareDatabase(), StartState::Ready);
+    } else if (next == QLatin1String("backup")) {
+      f.open();
+      f.frame->answer = near + QStringLiteral("/jan");
+      ModalAnswer box;
+      f.frame->NSJBFClick();
+      QVERIFY(box.text().startsWith(QStringLiteral("数据库备份成功")));
+    } else {
+      db::Connection file;
+      branch::ExportWarehouse(f.conn, file, near + QStringLiteral("/b.db"), QStringLiteral("B"), {});
+    }
+    QCOMPARE(QDir(far).entryList(QDir::Files), QStringList{QStringLiteral("mine.db.part")});
+    QVERIFY(!QFile::exists(backup::ScratchRecordPath()));
+  }
+
+  // The name is used as typed in the save dialog: a"b is a"b.db, not b.db.
+  void saveDialogTakesTheNameAsTyped() {
+    Fixture f;
+    RecordingFrame frame(f.conn, QStringLiteral("超级用户"));
+    const QString folder = f.file(QStringLiteral("typed"));
+    QDir().mkpath(folder);
+    whenDialogShows<QFileDialog>([&](QFileDialog* d) {
+      d->setDirectory(folder);
+      auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!edit) {
+        d->reject();
+        return;
+      }
+      edit->clear();
+      QTest::keyClicks(edit, QStringLiteral("a\"b"));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ModalAnswer box;
+    frame.NSJBFClick();
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("a\"b.db")});
+    QVERIFY2(box.text().contains(QDir::toNativeSeparators(folder + QStringLiteral("/a\"b.db"))),
+             qPrintable(box.text()));
   }
 
   void backupDialogStartsInTheDocumentsFolder() {

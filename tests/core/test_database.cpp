@@ -104,7 +104,7 @@ class TestDatabase : public QObject {
     for (const auto& t : kNewFileTables) expected << t.first;
     QCOMPARE(conn().tableNames(), expected);
     QCOMPARE(fixture::readAll(DatabaseFilePath()).left(16), QByteArray("SQLite format 3\0", 16));
-    QVERIFY(!QFileInfo::exists(folder_->file("temp.db")));
+    QVERIFY(!QFileInfo::exists(folder_->file(kScratchFileName)));
     QVERIFY(!QFileInfo::exists(folder_->file("dbOffice.db.new")));
     QCOMPARE(
         conn().connectionString(),
@@ -218,22 +218,25 @@ class TestDatabase : public QObject {
     QCOMPARE(other.tableNames().size(), 15);
   }
 
-  // Another opener holds the file: the first open says so and the preparation goes on;
-  // the upgrade's own open then fails and ends it with the engine's error.
-  void failedFirstOpenShowsTheNoticeAndGoesOn() {
+  // Another opener holds the file: the first open says so, naming the file, and the
+  // preparation ends there (no engine text follows); once free, the next start goes through.
+  void fileHeldElsewhereIsToldAndEndsTheStart() {
     PrepareDatabase();
     resetFrmdataconn();
     db::Connection holder;
     holder.setDatabasePath(DatabaseFilePath());
     holder.open();
     ModalAnswer box(QMessageBox::Ok);
-    QVERIFY_THROWS_EXCEPTION(db::Error, PrepareDatabase());
-    QCOMPARE(box.texts(), QStringList{QStringLiteral("数据库打开出错!")});
+    QCOMPARE(PrepareDatabase(), StartState::Unusable);
+    QCOMPARE(box.count(), 1);
+    QVERIFY(box.text().startsWith(QStringLiteral("数据库文件 ") +
+                                  QDir::toNativeSeparators(DatabaseFilePath()) +
+                                  QStringLiteral(" 正被另一个程序使用")));
     QCOMPARE(box.captions(), QStringList{QStringLiteral("提示")});
     QVERIFY(Frmdataconn);
     holder.close();
     resetFrmdataconn();
-    PrepareDatabase();  // once free, the next start goes through
+    PrepareDatabase();
     QCOMPARE(conn().tableNames().size(), 15);
   }
 

@@ -1,6 +1,6 @@
 // The file signature is mended at start through a checked scratch copy: a database whose
 // signature was damaged opens again, an intact one is not touched, and a stale or
-// unusable temp.db never reaches the live file. Files that are no database at all: see
+// unusable scratch copy never reaches the live file. Files that are no database at all: see
 // test_database_startup.
 
 #include <QDir>
@@ -27,7 +27,7 @@ class TestDatabaseHeader : public QObject {
   std::unique_ptr<TempProgramFolder> folder_;
   QByteArray intact_;  // the file as the first start left it
   db::Connection& conn() { return Frmdataconn->adoConn; }
-  QString scratch() const { return folder_->file("temp.db"); }
+  QString scratch() const { return folder_->file(kScratchFileName); }
 
  private slots:
   void init() {
@@ -85,7 +85,7 @@ class TestDatabaseHeader : public QObject {
     QCOMPARE(QFileInfo(DatabaseFilePath()).lastModified().toSecsSinceEpoch(), past.toSecsSinceEpoch());
   }
 
-  // A temp.db left from an earlier start (another database, or garbage) is deleted,
+  // A scratch copy left from an earlier start (another database, or garbage) is deleted,
   // never copied over the live file, whether that needs a repair or not.
   void staleScratchNeverReplacesTheFile_data() {
     QTest::addColumn<bool>("damaged");
@@ -112,12 +112,12 @@ class TestDatabaseHeader : public QObject {
     QVERIFY(!QFileInfo::exists(scratch()));
   }
 
-  // temp.db cannot be cleared or written (here: a folder with a file in it): the damaged
+  // The scratch name cannot be cleared or written (here: a folder with a file in it): the damaged
   // file stays exactly as it was instead of being replaced by something unchecked.
   void unusableScratchLeavesTheFileAlone() {
     fixture::overwriteHead(DatabaseFilePath(), QByteArray(16, '\0'));
     const QByteArray damaged = fixture::readAll(DatabaseFilePath());
-    QVERIFY(QDir(folder_->path()).mkdir("temp.db"));
+    QVERIFY(QDir(folder_->path()).mkdir(kScratchFileName));
     fixture::writeAll(scratch() + "/keep", "x");
 
     QVERIFY(!RepairHeaderThroughScratch(DatabaseFilePath(), scratch()));

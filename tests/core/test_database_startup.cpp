@@ -175,7 +175,7 @@ class TestDatabaseStartup : public QObject {
     if (bytesAfter == QLatin1String("unchanged")) QCOMPARE(fixture::readAll(live()), content);
     if (bytesAfter == QLatin1String("intact")) QCOMPARE(fixture::readAll(live()), intact_);
     if (bytesAfter == QLatin1String("new")) QCOMPARE(conn().tableNames().size(), 15);
-    QVERIFY(!QFileInfo::exists(folder_->file("temp.db")));
+    QVERIFY(!QFileInfo::exists(folder_->file(kScratchFileName)));
   }
 
   // An old Jet file is the user's only copy of the old data: it keeps its name and bytes,
@@ -256,6 +256,23 @@ class TestDatabaseStartup : public QObject {
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"dbOffice.db", "movie.mkv.part", "other.db.part"}));
     QCOMPARE(fixture::rows(conn(), "select 仓库名称 from ckxx"), QStringList{"东仓"});
+  }
+
+  // A file another program holds: one message naming it and saying so, and the start
+  // ends; the file is not touched.
+  void fileHeldByAnotherProgramIsToldOnce() {
+    db::Connection other;
+    other.setDatabasePath(live());
+    other.open();  // exclusive, as a second copy of the program holds it
+    ModalAnswer box;
+    Tfrmjxclogin login;
+    QCOMPARE(login.databaseState(), StartState::Unusable);
+    QCOMPARE(box.count(), 1);
+    QVERIFY2(box.text().contains(QDir::toNativeSeparators(live())), qPrintable(box.text()));
+    QVERIFY(box.text().contains(QStringLiteral("正被另一个程序使用")));
+    QVERIFY(!box.text().contains(QStringLiteral("locked")));
+    other.close();
+    QCOMPARE(fixture::readAll(live()), intact_);
   }
 
   void readOnlyFolderIsToldOnceAtStart() {

@@ -54,6 +54,18 @@ void TestFrmckgl::save_data() {
   QTest::newRow("main warehouse refused")
       << 0 << "" << false << " 总仓库 "
       << "" << false << "仓库名称不能为总仓库，此处仅登记分仓库信息" << false << " 总仓库 " << false;
+  QTest::newRow("the word of every search list")
+      << 0 << "" << false << "所有仓库"
+      << "" << false << "仓库名称不能为所有仓库" << false << "所有仓库" << false;
+  QTest::newRow("edit to the word of every search list")
+      << 1 << "西仓" << false << "所有仓库"
+      << "" << false << "仓库名称不能为所有仓库" << false << "所有仓库" << false;
+  QTest::newRow("zero-width space") << 0 << "" << false << QStringLiteral("东\u200b仓") << "" << false
+                                    << "仓库名称不能含有看不见的字符或格式控制字符" << false
+                                    << QStringLiteral("东\u200b仓") << false;
+  QTest::newRow("direction control") << 0 << "" << false << QStringLiteral("\u202e仓东") << "" << false
+                                     << "仓库名称不能含有看不见的字符或格式控制字符" << false
+                                     << QStringLiteral("\u202e仓东") << false;
   QTest::newRow("empty name") << 0 << "" << false << "  "
                               << "" << false << "仓库名称不能为空！" << false << "  " << false;
   QTest::newRow("duplicate name emptied") << 0 << "" << false << "西仓"

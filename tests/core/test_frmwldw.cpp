@@ -135,6 +135,12 @@ void TestFrmWLDW::refusals_data() {
   QTest::newRow("name over 20 characters")
       << 3 << "往来单位" << QString(21, QChar(u'名')) << "往来单位简称不能超过20个字符"
       << "提示" << QString() << QString();
+  QTest::newRow("zero-width joiner in the name")
+      << 1 << "客户" << QStringLiteral("老王\u200d") << "客户简称不能含有看不见的字符或格式控制字符"
+      << "提示" << QString() << QString();
+  QTest::newRow("byte-order mark in the name")
+      << 2 << "供货商" << QStringLiteral("\ufeff新商") << "供货商简称不能含有看不见的字符或格式控制字符"
+      << "提示" << QString() << QString();
   QTest::newRow("address over 60 characters") << 2 << "供货商"
                                               << "新商"
                                               << "通讯地址不能超过60个字符"

@@ -13,8 +13,11 @@
 #include <QToolButton>
 
 #include "accounts/ui/partnersheet.h"
+#include "core/ui/userssheet.h"
 #include "goods/ui/purchasesheet.h"
+#include "goods/ui/salessheet.h"
 #include "platform/grid/dbgrideh.h"
+#include "support/modal.h"
 #include "test_mainwindow_fixture.h"
 #include "widgets/entrycombo.h"
 #include "widgets/sheet.h"
@@ -241,6 +244,53 @@ class TestMainWindow : public QObject {
     QTest::ignoreMessage(QtCriticalMsg, "no frame command named N99");
     QVERIFY(!frame.sheetContext().runCommand(QStringLiteral("N99")));
     QCOMPARE(frame.pagecontrol_xz->currentWidget(), frame.spSkinTabSheet4);
+  }
+
+  // A clerk holding only 销售出货 reaches no other page by any route: the page control's
+  // Ctrl+Tab (typed where the focus is), a command by name, a button of another sheet, or
+  // a page made current directly. Each refusal is "对不起，您无此权限" and the sales page stays.
+  void everyRouteToAPageChecksItsRight_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList none, refused{QStringLiteral("对不起，您无此权限")};
+    QTest::newRow("Ctrl+Tab") << "ctrl+tab" << none;
+    QTest::newRow("Ctrl+Shift+Tab") << "ctrl+shift+tab" << none;
+    QTest::newRow("toolbar 员工管理") << "spSkinSpeedButton2" << refused;
+    QTest::newRow("menu 员工管理") << "NYGGL" << refused;
+    QTest::newRow("客户管理 button of the sales sheet") << "btkhgl" << refused;
+    QTest::newRow("menu 其他收支") << "N28" << refused;
+    QTest::newRow("page made current") << "page" << refused;
+  }
+  void everyRouteToAPageChecksItsRight() {
+    QFETCH(QString, route);
+    QFETCH(QStringList, boxes);
+    FrameFixture fx;
+    fx.addUser(QStringLiteral("clerk"), QStringLiteral("王五"), {QStringLiteral("ckright")});
+    fx.start(QStringLiteral("clerk"));
+    TFrm_shopmanage& f = *fx.frame;
+    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet2);
+    QWidget* focus = f.spSkinTabSheet2->findChild<QWidget*>(QStringLiteral("Edit_productNumber"));
+    QVERIFY(focus);
+    ModalAnswer answer;
+    for (int i = 0; i < 13; ++i) {
+      if (route == QLatin1String("ctrl+tab"))
+        QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+      else if (route == QLatin1String("ctrl+shift+tab"))
+        QTest::keyClick(focus, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+      else if (route == QLatin1String("page"))
+        f.pagecontrol_xz->setCurrentWidget(f.spSkinTabSheet4);
+      else
+        QVERIFY(f.runCommand(route));
+      QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet2);
+      if (!boxes.isEmpty()) break;
+    }
+    QCOMPARE(answer.texts(), boxes);
+    // The sheets the clerk's rights do not open take no input wherever they show.
+    QVERIFY(f.salesSheet()->isEnabled());
+    QVERIFY(!f.purchaseSheet()->isEnabled() && !f.usersSheet()->isEnabled());
+    // The page of a right the clerk holds still opens.
+    QVERIFY(f.runCommand(QStringLiteral("MenuItem4")));
+    QCOMPARE(f.pagecontrol_xz->currentWidget(), f.spSkinTabSheet2);
   }
 
   void closingEndsTheProgram() {

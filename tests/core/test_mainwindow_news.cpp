@@ -1,3 +1,5 @@
+#include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -64,6 +66,30 @@ class TestMainWindowNews : public QObject {
     frame.show();
     QTest::qWait(100);
     QCOMPARE(server.requests(), 1);
+  }
+
+  // A news item is text: markup in it is shown as written, a picture it names is never
+  // loaded, and the status line keeps one line's height.
+  void newsIsShownAsPlainText() {
+    FrameFixture fx;
+    const QString picture = fx.folder.file(QStringLiteral("big.png"));
+    QImage(400, 400, QImage::Format_RGB32).save(picture);
+    const QString item =
+        QStringLiteral("<img src=\"%1\" width=300 height=300><b>大促</b>\n第二行").arg(picture);
+    NewsServer server((QStringLiteral("TOPCNT1ENDCNT1.") + item + QStringLiteral("2.")).toUtf8());
+    TFrm_shopmanage frame(fx.conn, QStringLiteral("超级用户"));
+    frame.setNewsUrl(server.url());
+    QSignalSpy finished(&frame, &TFrm_shopmanage::newsFinished);
+    frame.show();
+    QVERIFY(finished.wait(10000));
+    for (int i = 0; i < 5; ++i) frame.Timer1Timer();
+    auto* label = frame.findChild<QLabel*>(QStringLiteral("StatusText"));
+    QVERIFY(label);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QVERIFY2(frame.statusText().endsWith(QString(item).replace(QLatin1Char('\n'), QLatin1Char(' '))),
+             qPrintable(frame.statusText()));
+    QVERIFY2(label->sizeHint().height() < 2 * label->fontMetrics().height(),
+             qPrintable(QString::number(label->sizeHint().height())));
   }
 
   void silentServerTimesOutWithoutBlocking() {

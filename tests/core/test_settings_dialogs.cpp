@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -163,7 +165,10 @@ class TestSettingsDialogs : public QObject {
     QCOMPARE(TIniSettings().read(setting::RBKJZDYXSOFT), 0);
     QVERIFY(TIniSettings().fileExists());
     const QString entry = contents(config_.filePath("autostart/startsell.desktop"));
-    QVERIFY2(entry.contains("\nExec=\"/opt/tallywick/tallywick\"\n"), qPrintable(entry));
+    QVERIFY2(entry.contains(QStringLiteral("\nExec=\"/usr/bin/env\" \"TALLYWICK_HOME=%1\" "
+                                           "\"/opt/tallywick/tallywick\"\n")
+                                .arg(home.path())),
+             qPrintable(entry));
 
     // 开机不运行软件 removes it again.
     dialog.show();
@@ -174,6 +179,56 @@ class TestSettingsDialogs : public QObject {
     QVERIFY(!QFile::exists(config_.filePath("autostart/startsell.desktop")));
     dialog.show();
     QCOMPARE(child<RadioGroup>(dialog, "RBKJZDYXSOFT")->itemIndex(), 1);
+  }
+
+  // The entry, launched as GLib launches it, starts the program on the folder it was
+  // running on, whatever characters the folder and the program's path hold.
+  void theEntryStartsTheProgramOnItsFolder_data() {
+    QTest::addColumn<QString>("name");  // of the data folder and of the program's folder
+    QTest::newRow("plain") << "data";
+    QTest::newRow("space") << "my data";
+    QTest::newRow("percent") << "100% 100%%";
+    QTest::newRow("quotes") << "a\"b 'c'";
+    QTest::newRow("backslash") << "x\\y\\";
+    QTest::newRow("shell signs") << "$HOME `id` ;&|";
+  }
+  void theEntryStartsTheProgramOnItsFolder() {
+    QFETCH(QString, name);
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    QVERIFY2(!gio.isEmpty(), "gio (libglib2.0-bin) is needed to launch the entry as GLib does");
+    TempProgramFolder base;
+    const QString home = base.file(QStringLiteral("data/") + name);
+    const QString programDir = base.file(QStringLiteral("bin/") + name);
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(programDir));
+    const QString program = programDir + QStringLiteral("/tw");
+    {
+      QFile script(program);
+      QVERIFY(script.open(QIODevice::WriteOnly));
+      script.write(
+          "#!/bin/sh\n"
+          "{ printf '%s\\n' \"$TALLYWICK_HOME\" \"$0\" \"$#\"; } > \"$TW_OUT.part\" && mv \"$TW_OUT.part\" "
+          "\"$TW_OUT\"\n");
+      script.close();
+      script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    qputenv("TALLYWICK_HOME", home.toUtf8());
+    TFrmXTSZ dialog;
+    dialog.FExecutable = program;
+    dialog.show();
+    clickItem(dialog, "RBKJZDYXSOFT", 0);
+    child<QPushButton>(dialog, "Btsure")->click();
+
+    const QString out = base.file(QStringLiteral("started.txt"));
+    QProcess launch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("TALLYWICK_HOME"));  // only the entry names the folder
+    env.insert(QStringLiteral("TW_OUT"), out);
+    launch.setProcessEnvironment(env);
+    launch.start(gio, {QStringLiteral("launch"), config_.filePath("autostart/startsell.desktop")});
+    QVERIFY(launch.waitForFinished(10000));
+    QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+    QCOMPARE(contents(out).split(QLatin1Char('\n')), (QStringList{home, program, "0", ""}));
   }
 
   void notStartingWithoutAnEntryChangesOnlyTheSettings() {

@@ -227,6 +227,13 @@ class TestUsersTab : public QObject {
     QTest::newRow("empty name") << "li"
                                 << "  "
                                 << "用户名称不能为空！";
+    const QString hidden = QStringLiteral("登录名不能含有看不见的字符或格式控制字符");
+    QTest::newRow("reserved with a zero-width space") << QStringLiteral("超级用户\u200b") << "某" << hidden;
+    QTest::newRow("reserved with a word joiner") << QStringLiteral("超级\u2060用户") << "某" << hidden;
+    QTest::newRow("direction control") << QStringLiteral("li\u202e") << "某" << hidden;
+    QTest::newRow("control character") << QStringLiteral("li\u0007") << "某" << hidden;
+    QTest::newRow("name with a zero-width space")
+        << "li" << QStringLiteral("张\u200b三") << "员工姓名不能含有看不见的字符或格式控制字符";
     QTest::newRow("id too long") << QString(21, u'a') << "某"
                                  << "登录名不能超过20个字符";
     QTest::newRow("name too long") << "li" << QString(21, u'名') << "员工姓名不能超过20个字符";
@@ -362,6 +369,25 @@ class TestUsersTab : public QObject {
     QCOMPARE(tab.storedUsers(), (QStringList{QStringLiteral("li|new|"), QStringLiteral("zhang3||张三")}));
     QVERIFY(tab.storedRights(QStringLiteral("li")) ==
             grants({&UserRights::FCanManageWarehouses, &UserRights::FTodayOnly}));
+  }
+
+  // Ids compare without letter case, so li and Li are one user: renaming li to Li only
+  // changes how it is written.
+  void renameChangingOnlyTheLetterCaseGoesThrough() {
+    UsersTab tab;
+    tab.addUser(QStringLiteral("li"), QStringLiteral("李四"));
+    tab.addUser(QStringLiteral("zhang"), QStringLiteral("张三"));
+    tab.open();
+    tab.clickUser(QStringLiteral("li"));
+    tab.button(QStringLiteral("Button_change"))->click();
+    tab.edit(QStringLiteral("Edit_userId"))->setText(QStringLiteral("Li"));
+    QCOMPARE(tab.confirm(), QStringList{QStringLiteral("修改成功")});
+    QCOMPARE(tab.storedUsers(), (QStringList{QStringLiteral("Li||李四"), QStringLiteral("zhang||张三")}));
+    // Another user's id in any letter case is still refused.
+    tab.clickUser(QStringLiteral("Li"));
+    tab.button(QStringLiteral("Button_change"))->click();
+    tab.edit(QStringLiteral("Edit_userId"))->setText(QStringLiteral("ZHANG"));
+    QCOMPARE(tab.confirm(), QStringList{QStringLiteral("该用户名已经存在,请重新输入用户名")});
   }
 
   void reservedIdRefusedWhenChanging() {

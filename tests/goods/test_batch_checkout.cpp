@@ -71,7 +71,8 @@ batch::DocumentCheckOut salesDocument(double paid, bool hasDebt, bool replacing 
           .hasDebt = hasDebt,
           .partner = QStringLiteral(" 新客户 "),
           .memo = QStringLiteral("备注1"),
-          .warehouse = QStringLiteral("总仓库")};
+          .warehouse = QStringLiteral("总仓库"),
+          .lineOrder = {}};
 }
 
 }  // namespace
@@ -86,6 +87,7 @@ class BatchCheckoutTest : public QObject {
   void failureLeavesEverythingAsItWas_data();
   void failureLeavesEverythingAsItWas();
   void partnerOfTheOtherTypeDoesNotCount();
+  void partnerThatLooksLikeAnotherIsRefused();
 };
 
 void BatchCheckoutTest::allocation_data() {
@@ -220,6 +222,23 @@ void BatchCheckoutTest::partnerOfTheOtherTypeDoesNotCount() {
   batch::CheckOutDocument(conn, salesDocument(10, false));
   QCOMPARE(rows(conn, QStringLiteral("SELECT Peocode, Peotype FROM KhGHS ORDER BY PeoId")),
            (QStringList{QStringLiteral("新客户|2"), QStringLiteral("新客户|1")}));
+}
+
+// A document naming a partner with an invisible character is refused whole, saying why.
+void BatchCheckoutTest::partnerThatLooksLikeAnotherIsRefused() {
+  RulesDatabase db;
+  db::Connection& conn = db.conn();
+  stage(conn, trade::Direction::Out, {10});
+  batch::DocumentCheckOut doc = salesDocument(10, false);
+  doc.partner = QStringLiteral("新客户\u200b");
+  try {
+    batch::CheckOutDocument(conn, doc);
+    QFAIL("saved");
+  } catch (const db::Error& e) {
+    QVERIFY2(e.message().contains(QStringLiteral("客户不能含有看不见的字符")), qPrintable(e.message()));
+  }
+  QCOMPARE(count(conn, QStringLiteral("SELECT COUNT(*) FROM KhGHS")), 0);
+  QCOMPARE(storedSales(conn), QStringList{});
 }
 
 QTEST_MAIN(BatchCheckoutTest)

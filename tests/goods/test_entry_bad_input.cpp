@@ -96,6 +96,8 @@ class TestEntryBadInput : public QObject {
           QStringLiteral("备注不能超过50个字符"));
       row("partner over-long", "partner", repeated(QStringLiteral("华"), 21),
           partner + QStringLiteral("不能超过20个字符"));
+      row("partner with a zero-width space", "partner", QStringLiteral("华\u200b为"),
+          partner + QStringLiteral("不能含有看不见的字符或格式控制字符"));
       row("warehouse over-long", "warehouse", repeated(QStringLiteral("仓"), 21),
           QStringLiteral("仓库不能超过20个字符"));
       row("quantity empty", "quantity", QString(), word + QStringLiteral("数量不能为空！"));

@@ -60,14 +60,14 @@ class TestAutostart : public QObject {
   void installWritesADesktopEntry() {
     const QString path = autostart::entryPath("startsell");
     QVERIFY(!QFile::exists(path));
-    QVERIFY(autostart::install("startsell", "/opt/tallywick/tallywick", "Tallywick"));
+    QVERIFY(autostart::install("startsell", QStringList{"/opt/tallywick/tallywick"}, "Tallywick"));
     const QString text = contents(path);
     QVERIFY(text.startsWith("[Desktop Entry]\n"));
     QVERIFY(text.contains("\nType=Application\n"));
     QVERIFY(text.contains("\nName=Tallywick\n"));
     QCOMPARE(execLine(text), QString("\"/opt/tallywick/tallywick\""));
     // Installing again replaces the entry.
-    QVERIFY(autostart::install("startsell", "/usr/bin/other", "Tallywick"));
+    QVERIFY(autostart::install("startsell", QStringList{"/usr/bin/other"}, "Tallywick"));
     QCOMPARE(execLine(contents(path)), QString("\"/usr/bin/other\""));
   }
 
@@ -88,14 +88,22 @@ class TestAutostart : public QObject {
   void executablePathIsQuoted() {
     QFETCH(QString, executable);
     QFETCH(QString, exec);
-    QVERIFY(autostart::install("startsell", executable, "Tallywick"));
+    QVERIFY(autostart::install("startsell", QStringList{executable}, "Tallywick"));
     const QString text = contents(autostart::entryPath("startsell"));
     QCOMPARE(execLine(text), exec);
     QCOMPARE(text.count("\nType="), 1);
   }
 
+  // Each argument quoted on its own, separated by one space.
+  void commandArgumentsAreQuotedOneByOne() {
+    QVERIFY(autostart::install("startsell", QStringList{"/usr/bin/env", "TALLYWICK_HOME=/d 1/%", "/x/tw"},
+                               "Tallywick"));
+    QCOMPARE(execLine(contents(autostart::entryPath("startsell"))),
+             QString("\"/usr/bin/env\" \"TALLYWICK_HOME=/d 1/%%\" \"/x/tw\""));
+  }
+
   void removeDeletesTheEntry() {
-    QVERIFY(autostart::install("startsell", "/opt/tw", "Tallywick"));
+    QVERIFY(autostart::install("startsell", QStringList{"/opt/tw"}, "Tallywick"));
     QVERIFY(autostart::remove("startsell"));
     QVERIFY(!QFile::exists(autostart::entryPath("startsell")));
     // No entry: nothing to do, nothing created.

@@ -261,6 +261,20 @@ class TestDbConnection : public QObject {
     QCOMPARE(rows(conn), 1);
   }
 
+  // A statement run again with other values writes each; a wrong count is refused.
+  void statementRunsAgainWithOtherValues() {
+    TempProgramFolder folder;
+    db::Connection conn;
+    conn.setDatabasePath(databaseWithTable(folder));
+    db::Statement insert(conn, QStringLiteral("insert into t (n) values (?)"), {QStringLiteral("a")});
+    QVERIFY(!insert.step());
+    insert.rebind({QStringLiteral("b")});
+    QVERIFY(!insert.step());
+    QVERIFY_THROWS_EXCEPTION(db::Error, insert.rebind({}));
+    QCOMPARE(conn.textColumn(QStringLiteral("select n from t order by ID")),
+             (QStringList{"first", "a", "b"}));
+  }
+
   void innerRollbackKeepsOuterWork() {
     TempProgramFolder folder;
     db::Connection conn;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <QtTest>
+#include <limits>
 #include <map>
 
 #include "platform/spreadsheet/workbook.h"
@@ -106,9 +107,9 @@ QByteArray bof(quint16 kind) {
   return record(0x0809, le16(0x0600) + le16(kind) + le16(0) + le16(1997) + le32(0) + le32(6));
 }
 
-// A first sheet with the number 1 in A1 and, in B1, a formula whose saved result is
+// A first sheet with the number `a1` in A1 and, in B1, a formula whose saved result is
 // `formulaText`; the sheet declares `rows` rows.
-QByteArray workbookStream(const QByteArray& formulaText, quint32 rows = 1) {
+QByteArray workbookStream(const QByteArray& formulaText, quint32 rows = 1, double a1 = 1.0) {
   QByteArray xf;
   for (int i = 0; i < 16; ++i)
     xf += record(0x00E0, le16(0) + le16(0) + le16(i == 15 ? 0 : 0xFFF5) + QByteArray(14, '\0'));
@@ -122,7 +123,7 @@ QByteArray workbookStream(const QByteArray& formulaText, quint32 rows = 1) {
   const quint32 sheetAt = quint32(globals.size() + boundLength + 4);
   globals += record(0x0085, le32(sheetAt) + le16(0) + sheetName) + record(0x000A, {});
   QByteArray number(8, '\0');
-  qToLittleEndian<double>(1.0, number.data());
+  qToLittleEndian<double>(a1, number.data());
   QByteArray formulaResult = QByteArray(1, 0) + QByteArray(5, 0) + le16(0xFFFF);
   QByteArray sheet = bof(0x0010) + record(0x0200, le32(0) + le32(rows) + le16(0) + le16(2) + le16(0)) +
                      record(0x0203, le16(0) + le16(0) + le16(15) + number) +
@@ -131,8 +132,8 @@ QByteArray workbookStream(const QByteArray& formulaText, quint32 rows = 1) {
                      record(0x0207, le16(quint16(formulaText.size())) + QByteArray(1, 0) + formulaText) +
                      record(0x000A, {});
   QByteArray stream = globals + sheet;
-  while (stream.size() < 4096)
-    stream += record(0x0000 + 0x00EF, QByteArray(60, '\0'));  // filler ignored by readers
+  // Zero bytes after the last record fill the stream to the size of a regular one.
+  if (stream.size() < 4096) stream += QByteArray(4096 - stream.size(), '\0');
   return stream;
 }
 
@@ -362,6 +363,31 @@ class TestWorkbook : public QObject {
     QVERIFY(formulas.read(path));
     const std::map<std::pair<int, int>, QString> expected{{{1, 2}, QStringLiteral("00300")}};
     QCOMPARE(formulas.texts(), expected);
+  }
+
+  // A number cell of an .xls that holds no number a spreadsheet program keeps is
+  // refused with its row and column, not read as some other value.
+  void xlsNumberThatIsNoneIsRefused_data() {
+    QTest::addColumn<double>("value");
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("denormal") << 5e-324;
+  }
+  void xlsNumberThatIsNoneIsRefused() {
+    QFETCH(double, value);
+    TempProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("旧格式.xls"));
+    writeCompoundFile(path, workbookStream("x", 1, value));
+    QString why;
+    auto book = spreadsheet::Workbook::open(path, &why);
+    QVERIFY2(book, qPrintable(why));
+    spreadsheet::SheetRow row;
+    QVERIFY(!book->nextRow(row));
+    why = book->errorString();
+    QVERIFY2(why.contains(QStringLiteral("旧格式.xls")) &&
+                 why.contains(QStringLiteral("的工作表“S”第1行第1列（单元格A1）")) &&
+                 why.contains(QStringLiteral("不是数字")),
+             qPrintable(why));
   }
 
   void xlsDeclaringTooManyRows() {

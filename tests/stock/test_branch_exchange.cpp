@@ -102,6 +102,20 @@ QString branchFile(Exchange& main, const QString& name) {
   return path;
 }
 
+// The branch B with an old sale in the main database, and its exchange file b.db.
+QString branchBWithAnOldSale(Exchange& x) {
+  x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
+  x.sale(QStringLiteral("B"), QStringLiteral("2024-05-02"), QStringLiteral("s-old"));
+  return branchFile(x, QStringLiteral("b.db"));
+}
+
+// The import window with branch B and the file chosen, as the user chooses them.
+void chooseBranchAndFile(TfFGSSJDR& w, const QString& path) {
+  w.Com_CK->setCurrentText(QStringLiteral("B"));
+  w.OpenDialog1 = [path](QWidget*, const QString&) { return path; };
+  w.spSkinButton1->click();
+}
+
 }  // namespace
 
 class TestBranchExchange : public QObject {
@@ -271,15 +285,9 @@ class TestBranchExchange : public QObject {
     x.purchase(QStringLiteral("B"), QStringLiteral("2024-05-02"), QStringLiteral("p-old"));
     x.sale(QStringLiteral("B"), QStringLiteral("2024-05-02"), QStringLiteral("s-old"));
     const QString path = branchFile(x, QStringLiteral("b.db"));
-    {
-      // A sales row the main table refuses (the text is longer than its column allows),
-      // read after the purchases were already replaced.
-      db::Connection f;
-      f.setDatabasePath(path);
-      f.executeNative(QStringLiteral("PRAGMA ignore_check_constraints=1"));
-      f.executeNative(QStringLiteral("insert into ypck (出库日期, 商品名称) values ('2024-05-09', ?)"),
-                      {QString(200, QLatin1Char('x'))});
-    }
+    // A sales row the main table refuses, written after the purchases were already replaced.
+    x.conn().execute(QStringLiteral(
+        "create trigger refusesales before insert on ypck begin select raise(abort, 'refused'); end"));
     QVERIFY(branch::OpenExchangeFile(x.other, path));
     QVERIFY_THROWS_EXCEPTION(db::Error,
                              branch::ImportWarehouse(x.conn(), x.other, QStringLiteral("B"), may2024(), {}));
@@ -295,15 +303,19 @@ class TestBranchExchange : public QObject {
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write(QByteArray(2048, 'n'));
     text.close();
-    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("notes.db"))));
-    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("gone.db"))));
+    QString why;
+    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("notes.db")), &why));
+    QVERIFY2(why.contains(QStringLiteral("notes.db 不是分仓库数据文件")), qPrintable(why));
+    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("gone.db")), &why));
+    QVERIFY2(why.startsWith(QStringLiteral("找不到分仓库数据文件")), qPrintable(why));
     {
       db::Connection f;
       QFile(x.file(QStringLiteral("foreign.db"))).open(QIODevice::WriteOnly);
       f.setDatabasePath(x.file(QStringLiteral("foreign.db")));
       f.execute(QStringLiteral("create table ypRk (商品名称 varchar(10))"));
     }
-    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("foreign.db"))));
+    QVERIFY(!branch::OpenExchangeFile(x.other, x.file(QStringLiteral("foreign.db")), &why));
+    QVERIFY2(why.contains(QStringLiteral("foreign.db 不是分仓库数据文件")), qPrintable(why));
     QVERIFY(!x.other.isOpen());
   }
 
@@ -359,9 +371,7 @@ class TestBranchExchange : public QObject {
 
   void importWindowChecksThenImports() {
     Exchange x;
-    x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
-    x.sale(QStringLiteral("B"), QStringLiteral("2024-05-02"), QStringLiteral("s-old"));
-    const QString path = branchFile(x, QStringLiteral("b.db"));
+    const QString path = branchBWithAnOldSale(x);
     TfFGSSJDR w(x.conn(), x.other);
     QVERIFY(w.RGDRSJXZItem[1]->isChecked());
     {
@@ -397,6 +407,94 @@ class TestBranchExchange : public QObject {
     QCOMPARE(w.lbarts->text(), QStringLiteral("导入完成"));
     QCOMPARE(w.PBar->value(), w.PBar->maximum());
     QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select 商品名称 from ypck")), QStringList{"s-new"});
+  }
+
+  // A faulty exchange file is refused by its own name, with the record and the field,
+  // before one row reaches the book; the book stays as it was, writable and undamaged.
+  void importWindowRefusesAFaultyFile_data() {
+    QTest::addColumn<QString>("change");  // run on the exchange file; "damage" overwrites ypck's root page
+    QTest::addColumn<QStringList>("said");
+    const QStringList quantity{"第1条出货记录", "出库数量的值", "无效"};
+    const QStringList date{"第1条出货记录", "出库日期的值", "无效"};
+    QTest::newRow("damaged page") << "damage" << QStringList{"已损坏", "没有改动"};
+    QTest::newRow("text quantity") << "update ypck set 出库数量='abc' where 商品名称='s-new'" << quantity;
+    QTest::newRow("blob quantity") << "update ypck set 出库数量=x'00ff' where 商品名称='s-new'" << quantity;
+    QTest::newRow("huge quantity") << "update ypck set 出库数量=1e308 where 商品名称='s-new'" << quantity;
+    QTest::newRow("quantity beyond what the sums hold")
+        << "update ypck set 出库数量=1e12 where 商品名称='s-new'" << quantity;
+    QTest::newRow("infinite quantity") << "update ypck set 出库数量=9e999 where 商品名称='s-new'" << quantity;
+    QTest::newRow("no such day") << "update ypck set 出库日期='2024-02-30' where 商品名称='s-new'" << date;
+    QTest::newRow("no such time") << "update ypck set 出库日期='9999-99-99 99:99' where 商品名称='s-new'"
+                                  << date;
+    QTest::newRow("no date") << "update ypck set 出库日期=null where 商品名称='s-new'"
+                             << QStringList{"出库日期为空"};
+    QTest::newRow("too long") << "update ypck set 商品名称=printf('%.200c', 'x') where 商品名称='s-new'"
+                              << QStringList{"第1条出货记录", "商品名称超过30个字符"};
+    QTest::newRow("invisible customer")
+        << QStringLiteral("update ypck set 客户='K\u200b' where 商品名称='s-new'")
+        << QStringList{"第1条出货记录", "客户含有看不见的字符"};
+  }
+  void importWindowRefusesAFaultyFile() {
+    QFETCH(QString, change);
+    QFETCH(QStringList, said);
+    Exchange x;
+    const QString path = branchBWithAnOldSale(x);
+    if (change == QLatin1String("damage")) {
+      int root = 0, pageSize = 0;
+      {
+        db::Connection f;
+        f.setDatabasePath(path);
+        root = f.scalar(QStringLiteral("select rootpage from sqlite_master where name='ypck'")).toInt();
+        pageSize = f.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+      }
+      QFile raw(path);
+      QVERIFY(raw.open(QIODevice::ReadWrite));
+      QVERIFY(raw.seek(qint64(root - 1) * pageSize));
+      raw.write(QByteArray(200, '\xa5'));
+    } else {
+      db::Connection f;
+      f.setDatabasePath(path);
+      f.executeNative(QStringLiteral("PRAGMA ignore_check_constraints=1"));
+      f.executeNative(change);
+    }
+    TfFGSSJDR w(x.conn(), x.other);
+    chooseBranchAndFile(w, path);
+    w.RB_SeltimeType1->setItemIndex(4);  // 所有时间
+    w.RB_SeltimeType1Click();
+    {
+      ModalAnswer box;
+      w.ButXstjFind->click();
+      QCOMPARE(box.count(), 1);
+      QVERIFY2(box.text().contains(QDir::toNativeSeparators(path)), qPrintable(box.text()));
+      for (const QString& part : said) QVERIFY2(box.text().contains(part), qPrintable(box.text()));
+      QVERIFY(!box.text().contains(QStringLiteral("dbOffice.db")));
+    }
+    QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select 商品名称 from ypck")), QStringList{"s-old"});
+    QVERIFY(!x.conn().isDamaged());
+    QVERIFY(!x.other.isOpen());
+    // The book is written as before: the next purchase goes in.
+    x.purchase(QStringLiteral("总仓库"), QStringLiteral("2024-05-05"), QStringLiteral("p-after"));
+    QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select 商品名称 from ypRk")), QStringList{"p-after"});
+  }
+
+  // A month typed beyond 12 (or a year that is no year) is refused; nothing is imported.
+  void importWindowRefusesAMonthThatIsNone() {
+    Exchange x;
+    const QString path = branchBWithAnOldSale(x);
+    TfFGSSJDR w(x.conn(), x.other);
+    chooseBranchAndFile(w, path);
+    w.RB_SeltimeType1->setItemIndex(1);
+    w.RB_SeltimeType1Click();
+    w.cgcbbcomyear->setCurrentText(QStringLiteral("2024"));
+    w.com_seltime1->lineEdit()->clear();
+    QTest::keyClicks(w.com_seltime1->lineEdit(), QStringLiteral("13"));
+    {
+      ModalAnswer box;
+      w.ButXstjFind->click();
+      QCOMPARE(box.count(), 1);
+      QVERIFY2(box.text().contains(QStringLiteral("月份应为1到12")), qPrintable(box.text()));
+    }
+    QCOMPARE(Exchange::rows(x.conn(), QStringLiteral("select 商品名称 from ypck")), QStringList{"s-old"});
   }
 
   // The branch list shown anew after a delete that failed has no chosen row: 删除 does

@@ -255,7 +255,7 @@ class TestTransferRules : public QObject {
     const qint64 b =
         db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 2, QStringLiteral("2024-01-01"));
     db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 3, QStringLiteral("2024-01-01"));
-    QVERIFY(transfer::deleteTransfers(db.conn(), {a, b}).ok);
+    QVERIFY(transfer::deleteTransfers(db.conn(), {a, b}, false).ok);
     QCOMPARE(db.count(), 1);
   }
 

@@ -132,6 +132,81 @@ class TestTransferWindow : public QObject {
     QVERIFY(!t.w->BtnEditCK->isEnabled() && !t.w->cButton_del->isEnabled());
   }
 
+  // 总仓库 -> 分店 5 of A1, and 分店 sold 4 of them: every change or delete of the transfer
+  // that takes more than 1 back from 分店 is refused and leaves the row as it was.
+  void everyDoorOfAWrittenTransferKeepsTheStock_data() {
+    QTest::addColumn<QString>("door");
+    QTest::addColumn<QStringList>("boxes");
+    const QString changeRefused = QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功");
+    QTest::newRow("destination changed") << "destination" << QStringList{changeRefused};
+    QTest::newRow("quantity lowered below what was sold") << "quantity 0.5" << QStringList{changeRefused};
+    QTest::newRow("product changed") << "product" << QStringList{changeRefused};
+    QTest::newRow("deleted") << "delete"
+                             << QStringList{QStringLiteral("您确定要删除这条记录吗？！"),
+                                            QStringLiteral("删除后该商品的库存数将为负数,此次删除不成功")};
+    QTest::newRow("quantity lowered to what was sold") << "quantity 4" << QStringList{"调拨修改成功！"};
+  }
+  void everyDoorOfAWrittenTransferKeepsTheStock() {
+    QFETCH(QString, door);
+    QFETCH(QStringList, boxes);
+    Window t;
+    t.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('分店'), ('东仓')"));
+    t.buy({.quantity = 10});
+    t.buy({.code = QStringLiteral("B1"), .quantity = 10, .name = QStringLiteral("水壶")});
+    t.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 5, QStringLiteral("2024-03-01"));
+    t.sell({.quantity = 4, .warehouse = QStringLiteral("分店")});
+    t.setNoNegativeStock(true);
+    t.open();
+    t.clickRow(0);
+    ModalAnswer answer(QMessageBox::Yes);
+    if (door == QLatin1String("destination")) {
+      t.pick(t.w->Com_drck, QStringLiteral("东仓"));
+      t.w->BtnEditCK->click();
+    } else if (door.startsWith(QLatin1String("quantity"))) {
+      t.w->DBSL->setText(door.section(u' ', 1));
+      t.w->BtnEditCK->click();
+    } else if (door == QLatin1String("product")) {
+      t.w->Edit_productNumber->setText(QStringLiteral("B1"));
+      t.w->BtnEditCK->click();
+    } else {
+      t.w->cButton_del->click();
+    }
+    QCOMPARE(answer.texts(), boxes);
+    if (boxes.last().contains(QStringLiteral("不成功")))
+      QCOMPARE(
+          t.count(QStringLiteral("调出仓库='总仓库' and 调入仓库='分店' and 调拨数量=5 and 商品编码='A1'")),
+          1);
+  }
+
+  // A user held to today's date: an edit dates the transfer today, as an add does.
+  void todayOnlyEditDatesToday() {
+    Window t;
+    stockUp(t);
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"));
+    t.open([](TFrmCKDB& w) { w.FTodayOnly = true; });
+    t.clickRow(0);
+    t.w->Datedb->setDate(QDate(2020, 1, 1));
+    ModalAnswer box;
+    t.w->BtnEditCK->click();
+    QCOMPARE(box.text(), QStringLiteral("调拨修改成功！"));
+    QCOMPARE(t.count(QStringLiteral("调拨日期='2024-03-15'")), 1);
+  }
+
+  // The code typed in another letter case is written as the product has it.
+  void aTransferKeepsTheProductsSpelling() {
+    Window t;
+    stockUp(t);
+    t.open();
+    fillPanel(t, QStringLiteral("分店"), QStringLiteral("总仓库"), QStringLiteral("1"));
+    t.w->Edit_productNumber->setText(QStringLiteral("a1"));
+    {
+      ModalAnswer box;
+      t.w->cButton_in->click();
+      QCOMPARE(box.text(), QStringLiteral("调拨成功！"));
+    }
+    QCOMPARE(t.count(QStringLiteral("商品编码 = 'A1' COLLATE BINARY")), 1);
+  }
+
   void editThroughRowClick() {
     Window t;
     stockUp(t);
