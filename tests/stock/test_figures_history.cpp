@@ -395,7 +395,7 @@ class History {
   void deleteTransfer() {
     if (transfers_.empty()) return;
     const size_t at = size_t(below(int(transfers_.size())));
-    transfer::deleteTransfers(conn_, {transfers_[at]});
+    transfer::deleteTransfers(conn_, {transfers_[at]}, false);
     transfers_.erase(transfers_.begin() + qsizetype(at));
   }
 
