@@ -46,10 +46,11 @@ const QList<Source>& sources() {
 const QStringList kKeyParts = {QStringLiteral("商品大类"), QStringLiteral("商品名称"),
                                QStringLiteral("商品规格"), QStringLiteral("商品编码")};
 
-// Whether a party row holds a line without a quantity or without an amount: stored, so a
-// reader of a whole role can take q and a alone from the other rows, which are most.
+// Whether a party row holds a line without a quantity or without an amount, so a reader of
+// a whole role can take q and a alone from the other rows, which are most. Worked out
+// when read: stored, it would take a byte of every row.
 const QString kOdd =
-    QStringLiteral("odd INTEGER GENERATED ALWAYS AS (nq<>n OR na<>n OR nb<>n OR qx<>0 OR ax<>0) STORED");
+    QStringLiteral("odd INTEGER GENERATED ALWAYS AS (nq<>n OR na<>n OR nb<>n OR qx<>0 OR ax<>0) VIRTUAL");
 
 // Marks the tables whose sums are units of 0.00000001: a file whose sums were kept in
 // another unit (an earlier release) gets them remade.
