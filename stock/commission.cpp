@@ -54,12 +54,19 @@ SalesFigures figuresOfSums(const Filters& f) {
   SqlFragment sql = text(QStringLiteral("WITH "));
   sql += partysums::CostMembers(f.period, warehouse, analysis::RoundingOf(analysis::AnalysisView::Commission),
                                 std::nullopt);
+  // Summed per spelling in the order the sums keep, then the spellings of one clerk
+  // together: a handful of rows.
   sql.text += QStringLiteral(
-                  ",\nzb AS (SELECT min(sp.party) AS clerk, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
-                  "已付金额合计, %4 AS 员工利润 FROM ")
-                  .arg(partysums::Quantity(), partysums::Amount(), partysums::Paid(), partysums::Profit());
+      ",\nzs AS (SELECT sp.party AS party, sum(sp.nq) AS nq, sum(sp.q) AS q, sum(sp.na) AS na, sum(sp.a) AS "
+      "a, "
+      "sum(sp.f) AS f, sum(iif(sp.nb>0, (sp.a-sp.ax)-(sp.q-sp.qx)*kf.单件成本, NULL)) AS profit FROM ");
   sql += partysums::PartyRows(goodssums::Clerk, warehouse);
-  sql.text += QStringLiteral(" GROUP BY ") + partynames::Grouped(QStringLiteral("sp.party")) + u')';
+  sql.text += QStringLiteral(
+                  " GROUP BY sp.party),\nzb AS (SELECT min(party) AS clerk, ROUND(iif(sum(nq)>0, sum(q)/%1, "
+                  "NULL),3) AS 销售数量合计, ROUND(iif(sum(na)>0, sum(a)/%1, NULL),3) AS 销售金额合计, "
+                  "ROUND(sum(f)/%1,3) AS 已付金额合计, sum(profit)/%1 AS 员工利润 FROM zs GROUP BY %2)")
+                  .arg(QString::number(goodssums::kUnitsPerOne) + QStringLiteral(".0"),
+                       partynames::Grouped(QStringLiteral("party")));
   return {sql, QStringLiteral("zb")};
 }
 
@@ -108,13 +115,13 @@ SqlFragment Statement(const Filters& f, Form form) {
   // any kind in the period, each once whatever the letter case of the name.
   sql.text +=
       QStringLiteral(
-          ",\nckr AS (SELECT %1 FROM (SELECT clerk FROM %2 UNION ALL SELECT iif(JSR is null,'',JSR) "
+          ",\nckr AS (SELECT clerk FROM (SELECT clerk FROM %1 UNION ALL SELECT iif(JSR is null,'',JSR) "
           "FROM hkjl WHERE 1")
-          .arg(partynames::Spellings(QStringLiteral("clerk"), QStringLiteral("party")), figures.clerks);
+          .arg(figures.clerks);
   sql += repayments;
   sql.text += QStringLiteral(") GROUP BY ") + partynames::Grouped(QStringLiteral("clerk")) +
               QStringLiteral("),\nckn AS (SELECT ") +
-              partynames::Shown(partynames::Kind::Clerk, QStringLiteral("party0"), QStringLiteral("party1")) +
+              partynames::Shown(partynames::Kind::Clerk, QStringLiteral("clerk")) +
               QStringLiteral(" AS clerk FROM ckr)\n");
 
   sql.text +=

@@ -127,15 +127,15 @@ SqlFragment UnitCostOfProducts(const analysis::Period& period, const WarehouseFi
 
 namespace {
 
-// The first and last spelling of the party names of one group (zb.party0, zb.party1).
-QString spellings(const QString& name) { return partynames::Spellings(name, QStringLiteral("party")); }
+// One spelling of the party names of one group, as zb.party.
+QString spellings(const QString& name) { return QStringLiteral("min(%1) AS party").arg(name); }
 
-// The master's select over zb (the party's spellings and the four figures): the party
+// The master's select over zb (a spelling of the party and the four figures): the party
 // under its one spelling and the partner's or user's columns, in the view's order.
 QString masterSelect(View view) {
   const QString shown =
       partynames::Shown(view == View::Customer ? partynames::Kind::Customer : partynames::Kind::Clerk,
-                        QStringLiteral("zb.party0"), QStringLiteral("zb.party1"));
+                        QStringLiteral("zb.party"));
   if (view == View::Customer)
     return QStringLiteral("SELECT ") + shown +
            QStringLiteral(
@@ -143,7 +143,7 @@ QString masterSelect(View view) {
                "AS 联系电话, "
                "khghs.Peomobil AS 手机, khghs.PeoCompanyname AS 公司名, khghs.PeoAddr AS 地址 FROM zb LEFT "
                "JOIN "
-               "(SELECT * FROM KhGHS WHERE Peotype='1') AS khghs ON khghs.Peocode = zb.party0 COLLATE NOCASE "
+               "(SELECT * FROM KhGHS WHERE Peotype='1') AS khghs ON khghs.Peocode = zb.party COLLATE NOCASE "
                "ORDER BY 客户利润 DESC, 客户");
   // The clerk columns hold the user's userName; a name several users share is listed once.
   return QStringLiteral("SELECT ") + shown +
@@ -151,7 +151,7 @@ QString masterSelect(View view) {
              " AS 员工, zb.销售数量合计, zb.销售金额合计, zb.销售成本, zb.员工利润, "
              "userinfo.userName AS 员工名 "
              "FROM zb LEFT JOIN (SELECT userName FROM userinfo GROUP BY userName) AS userinfo ON "
-             "userinfo.userName = zb.party0 COLLATE NOCASE ORDER BY 员工利润 DESC, 员工");
+             "userinfo.userName = zb.party COLLATE NOCASE ORDER BY 员工利润 DESC, 员工");
 }
 
 QString ownParty(View view, const Filters& f) {

@@ -15,7 +15,9 @@ QString registered(Kind kind, const QString& name) {
                  "(SELECT Peocode FROM KhGHS WHERE Peotype='2' AND Peocode=%1 COLLATE NOCASE LIMIT 1)")
           .arg(name);
     case Kind::Clerk:
-      return QStringLiteral("(SELECT userName FROM userinfo WHERE userName=%1 COLLATE NOCASE LIMIT 1)")
+      return QStringLiteral(
+                 "coalesce((SELECT userName FROM userinfo WHERE userName=%1 COLLATE NOCASE LIMIT 1), "
+                 "iif(%1='超级用户', %1, NULL))")
           .arg(name);
   }
   return {};
@@ -35,15 +37,8 @@ QString firstStored(Kind kind, const QString& name) {
 
 QString Grouped(const QString& name) { return name + QStringLiteral(" COLLATE NOCASE"); }
 
-QString Spellings(const QString& name, const QString& prefix) {
-  return QStringLiteral("min(%1 COLLATE BINARY) AS %2, max(%1 COLLATE BINARY) AS %3")
-      .arg(name, prefix + u'0', prefix + u'1');
-}
-
-QString Shown(Kind kind, const QString& first, const QString& last) {
-  // Most parties have one spelling: only those with several look for their first line.
-  return QStringLiteral("coalesce(%1, iif(%2=%3 COLLATE BINARY, %2, coalesce(%4, %2)))")
-      .arg(registered(kind, first), first, last, firstStored(kind, first));
+QString Shown(Kind kind, const QString& name) {
+  return QStringLiteral("coalesce(%1, %2, %3)").arg(registered(kind, name), firstStored(kind, name), name);
 }
 
 }  // namespace partynames

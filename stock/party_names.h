@@ -2,8 +2,8 @@
 // A customer, supplier or clerk is one party whatever the letter case of its name ("abc"
 // and "ABC"), as the partner register and the statements group them. The views group
 // party names with Grouped() and show each party under one spelling: the register's (a
-// KhGHS row of the partner's type, a user of userinfo), else the one spelling the
-// party's lines hold, else the spelling of its first stored line.
+// KhGHS row of the partner's type, a user of userinfo or the built-in "超级用户"), else
+// the spelling of the party's first stored line.
 
 #include <QString>
 
@@ -11,15 +11,13 @@ namespace partynames {
 
 enum class Kind { Customer, Supplier, Clerk };
 
-// "<name> COLLATE NOCASE": the key that puts the spellings of one party together.
+// "<name> COLLATE NOCASE": the key that puts the spellings of one party together. The
+// lines' own party columns ignore letter case already and group by themselves.
 QString Grouped(const QString& name);
 
-// For an aggregate grouped by Grouped(name): "min(<name> COLLATE BINARY) AS <prefix>0,
-// max(<name> COLLATE BINARY) AS <prefix>1", the first and last spelling of the group.
-QString Spellings(const QString& name, const QString& prefix);
-
-// The spelling the party is shown under, from the columns Spellings made (`first`,
-// `last`; a NULL name is '').
-QString Shown(Kind kind, const QString& first, const QString& last);
+// The spelling a party is shown under, from `name`, any of its spellings (a NULL name as
+// ''). Only a party the register does not know looks for its first line: through the
+// partner index for customers and suppliers, through the lines for a clerk.
+QString Shown(Kind kind, const QString& name);
 
 }  // namespace partynames

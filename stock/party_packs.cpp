@@ -82,11 +82,14 @@ bool getScaled(std::string_view bytes, size_t& at, qint64& v) {
   if (!getUnsigned(bytes, at, u)) return false;
   const int zeros = int(u & 0xf);
   if (zeros == kWhole) return getNumber(bytes, at, v);
+  static constexpr quint64 kTens[kWhole] = {
+      1,           10,           100,           1000,           10000,
+      100000,      1000000,      10000000,      100000000,      1000000000,
+      10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000};
   const quint64 z = u >> 4;
-  qint64 digits = qint64(z >> 1) ^ -qint64(z & 1);
+  const qint64 digits = qint64(z >> 1) ^ -qint64(z & 1);
   // Wrapping, not overflowing, on bytes another program wrote: Differences finds them.
-  for (int i = 0; i < zeros; ++i) digits = qint64(quint64(digits) * 10u);
-  v = digits;
+  v = qint64(quint64(digits) * kTens[zeros]);
   return true;
 }
 

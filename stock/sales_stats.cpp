@@ -147,12 +147,11 @@ Statement PartyStatement(Party party, const QString& yearText, const QString& mo
       QStringLiteral(
           "select %4 as %1, b.金额 as 销售金额, "
           "case when a.合计1=0 then '100.00%' else printf('%.2f%%', b.金额*100.0/a.合计1) end as 所占百分比 "
-          "from (select %5, round(total(合计),4) as 金额 from ypck where (1=1)%3 group by %2) as b, "
+          "from (select %2 as party, round(total(合计),4) as 金额 from ypck where (1=1)%3 group by %2) as b, "
           "(select round(total(合计),4) as 合计1 from ypck where (1=1)%3) as a order by 1")
-          .arg(title, partynames::Grouped(column), where.sql,
+          .arg(title, column, where.sql,
                partynames::Shown(employee ? partynames::Kind::Clerk : partynames::Kind::Customer,
-                                 QStringLiteral("b.party0"), QStringLiteral("b.party1")),
-               partynames::Spellings(column, QStringLiteral("party")));
+                                 QStringLiteral("b.party")));
   s.params = where.params + where.params;
   return s;
 }

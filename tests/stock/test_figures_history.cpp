@@ -451,23 +451,28 @@ class History {
   std::vector<qint64> transfers_;
 };
 
-// Every view against its statement over the lines; the differences found, named.
-QStringList viewDifferences(db::Connection& conn) {
-  QStringList out;
-  const auto note = [&](const QString& view, const QStringList& found) {
-    for (const QString& f : found.mid(0, 5)) out << view + QStringLiteral(": ") + f;
-  };
-  QList<Period> periods = {Period{}};
-  periods << Period::fromPickers(PeriodKind::Month, {}, QStringLiteral("3"), QStringLiteral("2024"), {}, {});
-  periods << Period::fromPickers(PeriodKind::Year, {}, QStringLiteral("2024"), QStringLiteral("2024"), {},
-                                 {});
-  periods << Period::fromPickers(PeriodKind::Range, {}, {}, {}, QDate(2024, 2, 10), QDate(2024, 5, 20));
-  const QStringList warehouses = {QStringLiteral("所有仓库"), QStringLiteral("总仓库"),
-                                  QStringLiteral("北库")};
+// The differences found, named by view; a few of each.
+struct Found {
+  QStringList lines;
+  void note(const QString& view, const QStringList& found) {
+    for (const QString& f : found.mid(0, 5)) lines << view + QStringLiteral(": ") + f;
+  }
+};
 
-  // 库存利润 and its search.
-  for (const Period& p : periods)
-    for (const QString& w : warehouses)
+const QList<Period>& periods() {
+  static const QList<Period> p = {
+      Period{},
+      Period::fromPickers(PeriodKind::Month, {}, QStringLiteral("3"), QStringLiteral("2024"), {}, {}),
+      Period::fromPickers(PeriodKind::Year, {}, QStringLiteral("2024"), QStringLiteral("2024"), {}, {}),
+      Period::fromPickers(PeriodKind::Range, {}, {}, {}, QDate(2024, 2, 10), QDate(2024, 5, 20))};
+  return p;
+}
+
+const QStringList kChoices = {QStringLiteral("所有仓库"), QStringLiteral("总仓库"), QStringLiteral("北库")};
+
+void stockProfit(db::Connection& conn, Found& found) {
+  for (const Period& p : periods())
+    for (const QString& w : kChoices)
       for (int search = 0; search < 3; ++search) {
         stockprofit::Filters f;
         f.period = p;
@@ -479,15 +484,15 @@ QStringList viewDifferences(db::Connection& conn) {
         db::Query fast(&conn), reference(&conn);
         stockprofit::Open(fast, f, stockprofit::Form::Fast);
         stockprofit::Open(reference, f, stockprofit::Form::Reference);
-        note(QStringLiteral("库存利润 %1 %2 %3").arg(int(p.kind)).arg(w).arg(search),
-             differences(fast, reference));
+        found.note(QStringLiteral("库存利润 %1 %2 %3").arg(int(p.kind)).arg(w).arg(search),
+                   differences(fast, reference));
       }
+}
 
-  note(QStringLiteral("各仓库库存"), warehouseStockDifferences(conn));
-
-  // 客户利润 and 员工销售业绩: the master and the lines of each party.
-  for (const Period& p : periods)
-    for (const QString& w : warehouses)
+// 客户利润 and 员工销售业绩: the master, and the lines of each party adding up to its row.
+void partyProfit(db::Connection& conn, Found& found) {
+  for (const Period& p : periods())
+    for (const QString& w : kChoices)
       for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
         profitviews::Filters f;
         f.period = p;
@@ -501,8 +506,7 @@ QStringList viewDifferences(db::Connection& conn) {
                                                                           : QStringLiteral("员工业绩"))
                                  .arg(int(p.kind))
                                  .arg(w);
-        note(name, differences(fast, lines));
-        // Each party's lines add up to its master row.
+        found.note(name, differences(fast, lines));
         for (int r = 0; r < fast.recordCount(); ++r) {
           db::Query detail(&conn);
           profitviews::OpenPartyDetail(detail, view, f, fast.value(r, 0).toString());
@@ -511,16 +515,17 @@ QStringList viewDifferences(db::Connection& conn) {
             amount += detail.value(d, detail.fieldIndex(QStringLiteral("出货合计"))).toDouble();
           const QString want = shown(QString(), fast.value(r, 2));
           if (decimal::shortest(decimal::roundHalfEven(amount, 3)) != want)
-            out << name + QStringLiteral(" lines of %1: %2 / %3")
-                              .arg(fast.value(r, 0).toString())
-                              .arg(amount)
-                              .arg(want);
+            found.lines << name + QStringLiteral(" lines of %1: %2 / %3")
+                                      .arg(fast.value(r, 0).toString())
+                                      .arg(amount)
+                                      .arg(want);
         }
       }
+}
 
-  // 员工提成.
-  for (const Period& p : periods)
-    for (const QString& w : warehouses)
+void commissions(db::Connection& conn, Found& found) {
+  for (const Period& p : periods())
+    for (const QString& w : kChoices)
       for (auto basis : {commission::Basis::Profit, commission::Basis::Repayments}) {
         commission::Filters f;
         f.period = p;
@@ -529,23 +534,26 @@ QStringList viewDifferences(db::Connection& conn) {
         db::Query fast(&conn), lines(&conn);
         commission::Open(fast, f, commission::Form::Fast);
         commission::Open(lines, f, commission::Form::Lines);
-        note(QStringLiteral("员工提成 %1 %2").arg(int(p.kind)).arg(w), differences(fast, lines));
+        found.note(QStringLiteral("员工提成 %1 %2").arg(int(p.kind)).arg(w), differences(fast, lines));
       }
+}
 
-  // 最终收益.
-  for (const QString& w : warehouses)
+void finalEarnings(db::Connection& conn, Found& found) {
+  for (const QString& w : kChoices)
     for (const auto& [year, month] : {std::pair{0, 0}, std::pair{2024, 3}, std::pair{2024, 6}}) {
       const QStringList got = finalEarningsShown(conn, w, year, month);
       const QStringList want = finalEarningsOfStatement(conn, w, year, month);
       if (got != want)
-        out << QStringLiteral("最终收益 %1 %2-%3: %4 / %5")
-                   .arg(w)
-                   .arg(year)
-                   .arg(month)
-                   .arg(got.join(u' '), want.join(u' '));
+        found.lines << QStringLiteral("最终收益 %1 %2-%3: %4 / %5")
+                           .arg(w)
+                           .arg(year)
+                           .arg(month)
+                           .arg(got.join(u' '), want.join(u' '));
     }
+}
 
-  // The sales statistics per party, and the debt statistics: one row per party.
+// The sales statistics per party, and the debt statistics: one row per party.
+void statistics(db::Connection& conn, Found& found) {
   for (auto party : {salesstats::Party::Customer, salesstats::Party::Employee}) {
     const salesstats::Statement s = salesstats::PartyStatement(
         party, QStringLiteral("2024"), QStringLiteral("所有月份"), QStringLiteral("所有仓库"));
@@ -558,10 +566,10 @@ QStringList viewDifferences(db::Connection& conn) {
                        "substr(出库日期,1,4)='2024'")
             .arg(column));
     if (q.recordCount() != parties.toInt())
-      out << QStringLiteral("销售统计 %1: %2 rows / %3 parties")
-                 .arg(column)
-                 .arg(q.recordCount())
-                 .arg(parties.toInt());
+      found.lines << QStringLiteral("销售统计 %1: %2 rows / %3 parties")
+                         .arg(column)
+                         .arg(q.recordCount())
+                         .arg(parties.toInt());
   }
   for (Direction d : {Direction::In, Direction::Out}) {
     db::Query q(&conn);
@@ -576,10 +584,21 @@ QStringList viewDifferences(db::Connection& conn) {
                                      .arg(t.table, t.partner),
                                  {partner}));
       const QString got = shown(QString(), q.value(r, 3));
-      if (want != got) out << QStringLiteral("欠款统计 %1: %2 / %3").arg(partner, got, want);
+      if (want != got) found.lines << QStringLiteral("欠款统计 %1: %2 / %3").arg(partner, got, want);
     }
   }
-  return out;
+}
+
+// Every view against its statement over the lines; the differences found, named.
+QStringList viewDifferences(db::Connection& conn) {
+  Found found;
+  stockProfit(conn, found);
+  found.note(QStringLiteral("各仓库库存"), warehouseStockDifferences(conn));
+  partyProfit(conn, found);
+  commissions(conn, found);
+  finalEarnings(conn, found);
+  statistics(conn, found);
+  return found.lines;
 }
 
 }  // namespace
@@ -616,7 +635,7 @@ void TestFiguresHistory::everyViewEqualsItsStatement() {
 
 // The lines of each fault once met: the view's figure, then the statement's.
 void TestFiguresHistory::faultsOnceMet_data() {
-  QTest::addColumn<QString>("lines");  // raw rows, ';'-separated: kind code quantity total [party]
+  QTest::addColumn<QString>("lines");  // ";"-separated: in or out, code, quantity, total
   QTest::addColumn<QString>("view");
   QTest::addColumn<QString>("column");
   QTest::addColumn<QString>("expected");
