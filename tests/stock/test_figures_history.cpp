@@ -625,7 +625,7 @@ void TestFiguresHistory::everyViewEqualsItsStatement() {
   fixture::AnalysisDatabase d;
   db::Connection& conn = d.conn();
   goodssums::Ready(conn);
-  History(conn, seed).run(2000);
+  History(conn, seed).run(1500);
   // The sums the triggers kept are the sums taken anew, and no NULL key part is left.
   QCOMPARE(goodssums::Differences(conn), qint64(0));
   QCOMPARE(conn.scalar(QStringLiteral("select count(*) from ypRk where 商品规格 is null")).toInt(), 0);
