@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #include "core/fieldrules.h"
 #include "core/partners.h"
@@ -163,6 +164,33 @@ QString sqliteTemplateSql(const QString& sql) {
   if (!m.hasMatch()) return sql;
   return QStringLiteral("SELECT ") + sql.mid(m.capturedEnd()).trimmed() + QStringLiteral(" LIMIT ") +
          m.captured(1);
+}
+
+QString sampleNoteTitle() { return QStringLiteral("说明"); }
+
+QString sampleRowMark() { return QStringLiteral("示例行：导入时不读此行"); }
+
+SampleQuery sampleQuery(const QString& templateSql, int partnerType) {
+  static const QRegularExpression top(QStringLiteral(R"(^\s*select\s+(?:top\s+\d+\s+)?)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  const auto m = top.match(templateSql);
+  const QString body = m.hasMatch() ? templateSql.mid(m.capturedEnd()) : templateSql;
+  SampleQuery q;
+  q.sql = QStringLiteral("SELECT *, ? AS \"") + sampleNoteTitle() + QStringLiteral("\" FROM (SELECT ") +
+          body + QLatin1Char(')');
+  q.params << sampleRowMark();
+  if (partnerType != 0) {
+    q.sql += QStringLiteral(" WHERE peotype = ?");
+    q.params << QString::number(partnerType);
+  }
+  q.sql += QStringLiteral(" LIMIT 1");
+  return q;
+}
+
+bool isSampleRow(const spreadsheet::SheetRow& row) {
+  const QString mark = sampleRowMark();
+  return std::any_of(row.cells.begin(), row.cells.end(),
+                     [&](const QString& c) { return c.trimmed() == mark; });
 }
 
 QString purchaseTemplate(bool returns) {
@@ -471,6 +499,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
     while (nextSheetRow(sheetRow)) {
       for (int y = lastRead + 1; y <= sheetRow.number; ++y) {
         const spreadsheet::SheetRow& source = y == sheetRow.number ? sheetRow : emptyRow;
+        if (isSampleRow(source)) continue;
         if ((y & 255) == 0 && !show(gaugeNow())) return abandon(stoppedByUser);
 
         QStringList values(t.fields.size());

@@ -115,6 +115,20 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
                        const Template& t, const Options& options, const QDateTime& now,
                        const Progress& progress = {});
 
+// The sample sheet (EXCEL参考样式): the template's field names and its example row, with
+// one more column, headed sampleNoteTitle(), whose cell in the example row reads
+// sampleRowMark(). The import passes by every row holding that mark, so an example left
+// in the sheet is never booked. For a partner import the example is a partner of the
+// kind imported.
+QString sampleNoteTitle();
+QString sampleRowMark();
+struct SampleQuery {
+  QString sql;
+  db::Params params;
+};
+SampleQuery sampleQuery(const QString& templateSql, int partnerType);
+bool isSampleRow(const spreadsheet::SheetRow& row);
+
 // The report rows: texts as stored in DRBG.
 QString successReport(const QString& path, int imported, int skipped);
 QString cancelReport(int row, const QString& field);

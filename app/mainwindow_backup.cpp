@@ -97,7 +97,7 @@ void TFrm_shopmanage::NSJHYClick() {
   }
   progress::Dialog shown(this, QStringLiteral("数据还原"), QStringLiteral("正在还原数据库，请等待......."));
   const backup::RestoreResult restored = backup::RestoreDatabase(conn_, live, chosen, &shown);
-  shown.window()->hide();
+  shown.finish();
   switch (restored) {
     case backup::RestoreResult::Stopped:
       return;

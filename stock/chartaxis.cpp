@@ -36,6 +36,13 @@ LabelPlan planLabels(int count, double axisWidth, int textWidth, int textHeight)
   return {true, stride};
 }
 
+bool barLabelsFit(int categories, int barSets, double barWidth, double axisWidth, int textWidth) {
+  if (categories <= 0 || barSets <= 0 || axisWidth <= 0) return false;
+  const double category = axisWidth / categories;
+  const double between = barSets == 1 ? category : category * barWidth / barSets;
+  return textWidth <= between;
+}
+
 QStringList thinnedLabels(const QStringList& labels, int stride) {
   if (stride <= 1) return labels;
   QStringList out;

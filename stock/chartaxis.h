@@ -31,6 +31,13 @@ struct LabelPlan {
 // upright every n-th label when even that is too tight.
 LabelPlan planLabels(int count, double axisWidth, int textWidth, int textHeight);
 
+// Whether the value labels over the bars fit side by side: `categories` categories of
+// `barSets` bars each, the bars of a category taking `barWidth` of its width (the
+// chart's bar width), on `axisWidth` pixels. Each label is centred on its bar; they fit
+// when the widest (with its air) is no wider than the distance between neighbouring
+// bars, so that none overlaps another or reaches past the plot area's sides.
+bool barLabelsFit(int categories, int barSets, double barWidth, double axisWidth, int textWidth);
+
 // The labels with all but every stride-th made blank. Blanks stay distinct from each
 // other (zero-width spaces), as a category axis needs distinct categories.
 QStringList thinnedLabels(const QStringList& labels, int stride);

@@ -122,7 +122,13 @@ void TFrmDREXECEL::EXCELDEMOClick() {
   excel.StartExcel();
   excel.setVisible(true);
   excel.Title = {FImportKind};
-  if (!excel.ExportDataSet(ADOQACCESS))
+  db::Query sample(&conn_);
+  try {
+    const excelimport::SampleQuery q = excelimport::sampleQuery(FTemplateSQL, FPartnerType);
+    sample.open(q.sql, q.params);
+  } catch (const db::Error&) {
+  }
+  if (!excel.ExportDataSet(sample))
     msg::plain(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/partners.h"
 #include "core/programfolder.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
@@ -139,10 +140,17 @@ namespace {
 
 // The kind column carries its caption instead of the raw column name, also in a layout
 // file saved before it had one.
+// The type column: titled 类型, its stored numbers shown as the kinds' words.
 void captionTypeColumn(grid::GridColumns* cols) {
-  for (int i = 0; i < cols->count(); ++i)
-    if (cols->at(i).field.compare(field::kType, Qt::CaseInsensitive) == 0 && cols->at(i).title.isEmpty())
-      cols->setTitle(i, kTypeTitle);
+  using partners::PartnerType;
+  QHash<QString, QString> words;
+  for (PartnerType t : {PartnerType::Customer, PartnerType::Supplier, PartnerType::Other})
+    words.insert(partners::typeCode(t), partners::partnerKind(t));
+  for (int i = 0; i < cols->count(); ++i) {
+    if (cols->at(i).field.compare(field::kType, Qt::CaseInsensitive) != 0) continue;
+    if (cols->at(i).title.isEmpty()) cols->setTitle(i, kTypeTitle);
+    if (cols->at(i).shownAs != words) cols->setShownAs(i, words);
+  }
 }
 
 }  // namespace

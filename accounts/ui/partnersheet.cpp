@@ -162,12 +162,20 @@ void PartnerSheet::buildPartnerPanel() {
   addkhglck = named<QPushButton>(box, "addkhglck", QStringLiteral("新添仓库"));
   MemoPeoMemo = makeMemo(box, "MemoPeoMemo");
 
-  // Four label and field pairs a row.
+  // Four label and field pairs a row; Tab goes through the fields as they are read, and
+  // each label names its field (the field rules' messages take the name from there).
   int at = 0;
-  const auto place = [&](QWidget* label, QWidget* field) {
+  QWidget* previous = nullptr;
+  const auto tabTo = [&](QWidget* field) {
+    if (previous) QWidget::setTabOrder(previous, field);
+    previous = field;
+  };
+  const auto place = [&](QLabel* label, QWidget* field) {
     grid->addWidget(label, at / 4, (at % 4) * 2);
     grid->addWidget(field, at / 4, (at % 4) * 2 + 1);
+    label->setBuddy(field);
     ++at;
+    tabTo(field);
   };
   const auto labelled = [&](const QString& text, QWidget* field) { place(new QLabel(text, box), field); };
   place(LabPeoName, EdPeoName);
@@ -188,13 +196,18 @@ void PartnerSheet::buildPartnerPanel() {
   warehouseRow->setContentsMargins(0, 0, 0, 0);
   warehouseRow->addWidget(comck, 1);
   warehouseRow->addWidget(addkhglck);
+  warehouse->setFocusProxy(comck);
   labelled(QStringLiteral("仓库"), warehouse);
+  previous = comck;
+  tabTo(addkhglck);
   at = (at + 3) / 4 * 4;
   const int memoRow = at / 4;
   grid->addWidget(new QLabel(QStringLiteral("通讯地址"), box), memoRow, 0);
   grid->addWidget(MemoPeoAddr, memoRow, 1, 1, 3);
   grid->addWidget(new QLabel(QStringLiteral("备注"), box), memoRow, 4);
   grid->addWidget(MemoPeoMemo, memoRow, 5, 1, 3);
+  tabTo(MemoPeoAddr);
+  tabTo(MemoPeoMemo);
 }
 
 void PartnerSheet::buildPartnerSearchPanel() {

@@ -96,6 +96,14 @@ const std::vector<QString> kKinds = {
     "园艺", "宠物用品", "体育用品", "乐器",   "图书", "药品",     "化妆品",   "清洁用品"};
 const std::vector<QString> kSpecs = {"500ml",  "1L",   "250g", "500g", "1kg",  "5kg",  "12支/盒", "24瓶/箱",
                                      "6罐/组", "大号", "中号", "小号", "红色", "蓝色", "A4",      "10只装"};
+// The skewed shop: regular customers beside the walk-in name, and the shares.
+constexpr int kRegularCustomers = 36;
+constexpr double kWalkInShare = 0.7;      // of the sales documents and records
+constexpr double kHotProductShare = 0.8;  // of the lines, on the first fifth of the products
+constexpr int kBusyWarehouses = 3;        // 总仓库 and the first two of ckxx
+constexpr double kBusyShare = 0.9;
+const QString kWalkIn = QStringLiteral("零售散客");
+
 const std::vector<QString> kWarehouseNames = {"东城仓库", "西城仓库", "南区仓库", "北区仓库", "开发区仓库",
                                               "城南门市", "城北门市", "批发部",   "零售部",   "网店仓"};
 
@@ -148,8 +156,14 @@ Summary generate(const QString& folder, const Options& o) {
     }
     ckxx.flush();
   }
-  // Most goods move through the main warehouse.
-  auto warehouse = [&] { return rnd.chance(0.4) ? warehouses.front() : rnd.pick(warehouses); };
+  // Most goods move through the main warehouse; in a skewed shop through three.
+  auto warehouse = [&] {
+    if (o.skewed) {
+      const int busy = std::min(kBusyWarehouses, int(warehouses.size()));
+      return rnd.chance(kBusyShare) ? warehouses[size_t(rnd.between(0, busy - 1))] : rnd.pick(warehouses);
+    }
+    return rnd.chance(0.4) ? warehouses.front() : rnd.pick(warehouses);
+  };
 
   // Partners.
   std::vector<QString> customers, suppliers;
@@ -164,10 +178,12 @@ Summary generate(const QString& folder, const Options& o) {
                  QStringLiteral("13%1").arg(rnd.between(100000000, 999999999)), rnd.pick(clerks), warehouse(),
                  rnd.chance(0.3) ? 1 : 0, QString::fromLatin1(type)});
     };
-    for (int i = 1; i <= o.customers; ++i) {
+    const int customerCount = o.skewed ? std::min(o.customers, kRegularCustomers) : o.customers;
+    for (int i = 1; i <= customerCount; ++i) {
       customers.push_back(QStringLiteral("客户%1").arg(i, 4, 10, QLatin1Char('0')));
       addPartner(customers.back(), "1");
     }
+    if (o.skewed) addPartner(kWalkIn, "1");
     for (int i = 1; i <= o.suppliers; ++i) {
       suppliers.push_back(QStringLiteral("供应商%1").arg(i, 3, 10, QLatin1Char('0')));
       addPartner(suppliers.back(), "2");
@@ -188,6 +204,15 @@ Summary generate(const QString& folder, const Options& o) {
     p.price = cents(p.cost * rnd.real(1.15, 1.6));
     products.push_back(p);
   }
+
+  // The product of a line: any, or in a skewed shop mostly one of the first fifth.
+  const int hot = std::max(1, o.products / 5);
+  auto product = [&]() -> const Product& {
+    if (!o.skewed) return rnd.pick(products);
+    return rnd.chance(kHotProductShare)
+               ? products[size_t(rnd.between(0, hot - 1))]
+               : products[size_t(rnd.between(std::min(hot, o.products - 1), o.products - 1))];
+  };
 
   // Day texts of the whole period, in order.
   std::vector<QString> days;
@@ -215,7 +240,8 @@ Summary generate(const QString& folder, const Options& o) {
       const bool document = rnd.chance(0.7);
       const int size = document ? rnd.between(2, 12) : 1;
       const bool isReturn = rnd.chance(0.03);
-      const QString partner = rnd.pick(partners);
+      const QString partner =
+          !purchase && o.skewed && rnd.chance(kWalkInShare) ? kWalkIn : rnd.pick(partners);
       const QString store = warehouse();
       const QString clerk = rnd.pick(clerks);
       const QString number = document ? QStringLiteral("%1%2%3")
@@ -224,7 +250,7 @@ Summary generate(const QString& folder, const Options& o) {
                                             .arg(QChar(u'A' + rnd.between(0, 25)))
                                       : QString();
       for (int k = 0; k < size && written < count; ++k, ++written) {
-        const Product& p = rnd.pick(products);
+        const Product& p = product();
         const double unit = purchase ? p.cost : p.price;
         double quantity = rnd.chance(0.1) ? rnd.between(1, 40) + 0.5 : rnd.between(1, 100);
         if (isReturn) quantity = -quantity;
@@ -253,7 +279,7 @@ Summary generate(const QString& folder, const Options& o) {
       const QString from = warehouse();
       QString to = rnd.pick(warehouses);
       while (to == from) to = rnd.pick(warehouses);
-      const Product& p = rnd.pick(products);
+      const Product& p = product();
       ckdb.add({from, to, days[day], double(rnd.between(1, 50)), p.cost, p.kind, p.name, p.spec, p.code,
                 rnd.pick(clerks), QString()});
     }

@@ -23,6 +23,10 @@ struct Options {
   QDate lastDay;
   int years = 5;
   quint64 seed = 20240501;
+  // A shop as shops are: 20 % of the products make 80 % of the lines, a few dozen
+  // regular customers and one walk-in name carrying most sales lines, three busy
+  // warehouses. Off, the file is the same byte for byte as before this mode existed.
+  bool skewed = false;
   // The analysis indexes and running sums the program's start-up makes, made at the end;
   // without them the file is one an older release wrote.
   bool withAnalysisData = true;

@@ -93,15 +93,6 @@ void CollectSelectedPairs(const db::Query& rows, const QString& first, const QSt
   }
 }
 
-QStringList AllValues(const db::Query& rows, const QString& field) {
-  QStringList values;
-  const int col = rows.fieldIndex(field);
-  if (col < 0) return values;
-  values.reserve(rows.recordCount());
-  for (int position = 0; position < rows.recordCount(); ++position) values << rows.text(position, col);
-  return values;
-}
-
 db::Query::Filter IdFilter(const db::Query& rows, const QStringList& ids) {
   const int col = rows.fieldIndex(kId);
   if (col < 0) return noRows();
@@ -168,6 +159,20 @@ QString OwedOutsideLines(db::Connection& conn, trade::Direction direction, const
   const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
   return amountText(owedSum(conn, direction, partner,
                             QStringLiteral(" AND ID NOT IN (SELECT value FROM json_each(?))"), {json}),
+                    places);
+}
+
+QString OwedOutsideList(db::Connection& conn, trade::Direction direction, const QString& partner,
+                        const db::Query& list, int places) {
+  QString inner = list.sql().trimmed();
+  while (inner.endsWith(u';')) inner.chop(1);
+  // Asked line by line (NOT EXISTS by id) rather than as a set of every id of the list,
+  // which the database would build first.
+  const QString table = trade::goodsTable(direction).table;
+  return amountText(owedSum(conn, direction, partner,
+                            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM (\n") + inner +
+                                QStringLiteral("\n) AS printed WHERE printed.id = %1.ID)").arg(table),
+                            list.params()),
                     places);
 }
 
@@ -252,11 +257,13 @@ QHash<QString, QString> NumbersByPartner(db::Connection& conn, trade::Direction 
   const int partner = rows.fieldIndex(PartnerField(direction));
   QStringList partners;
   if (number < 0) return {};
-  for (int position = 0; position < rows.recordCount(); ++position) {
-    if (!rows.text(position, number).trimmed().isEmpty()) continue;
-    const QString p = partner < 0 ? QString() : rows.text(position, partner);
+  // Streamed: a long list is not walked window by window.
+  rows.forEachRow({kNumber, PartnerField(direction)}, [&](const db::RowView& row) {
+    if (!row.text(number).trimmed().isEmpty()) return true;
+    const QString p = partner < 0 ? QString() : row.text(partner);
     if (!partners.contains(p)) partners << p;
-  }
+    return true;
+  });
   QHash<QString, QString> out;
   if (partners.isEmpty()) return out;
   const QStringList numbers = trade::NewBillNumbers(conn, direction, int(partners.size()));

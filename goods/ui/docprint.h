@@ -36,8 +36,6 @@ QStringList CollectSelectedValues(const db::Query& rows, const QString& field, c
 // The same for two fields at once.
 void CollectSelectedPairs(const db::Query& rows, const QString& first, const QString& second,
                           const Bookmarks& selected, QStringList* firstValues, QStringList* secondValues);
-// The values of `field` in every row shown, from the first.
-QStringList AllValues(const db::Query& rows, const QString& field);
 
 // Rows whose id is one of these.
 db::Query::Filter IdFilter(const db::Query& rows, const QStringList& ids);
@@ -84,6 +82,10 @@ TemplateChoice ListReportTemplate(int salesMode, int purchaseMode, bool stockVie
 // Outside the lines with these ids: "0" when there are none.
 QString OwedOutsideLines(db::Connection& conn, trade::Direction direction, const QString& partner,
                          const QStringList& ids, int places);
+// Outside the lines the list's SQL gives (its own statement and values, read by the
+// database): every line of a list printed whole, without collecting their ids first.
+QString OwedOutsideList(db::Connection& conn, trade::Direction direction, const QString& partner,
+                        const db::Query& list, int places);
 // Outside one document: its lines are those with this 单据号; lines without a number count.
 QString OwedOutsideDocument(db::Connection& conn, trade::Direction direction, const QString& partner,
                             const QString& number, int places);

@@ -96,7 +96,8 @@ void EntryPanel::initialise() {
   c_.offsetButton->hide();
   f_.autoOffsetDebt = x_.settings.read(setting::zddkqk);
   f_.noNegativeStock = shopForbidsNegativeStock(x_.conn);
-  fillWarehouses(warehouses::defaultWarehouse(x_.conn));
+  givenDefault_ = warehouses::defaultWarehouse(x_.conn);
+  fillWarehouses(givenDefault_);
   fillPartners();
   c_.clerk->clear();
   c_.clerk->addItems(clerkNames(x_.conn));
@@ -109,6 +110,13 @@ void EntryPanel::fillWarehouses(const QString& chosen) {
   c_.warehouse->clear();
   c_.warehouse->addItems(warehouses::entryList(x_.conn));
   setComboText(c_.warehouse, chosen);
+}
+
+void EntryPanel::followWarehouses() {
+  const QString newDefault = warehouses::defaultWarehouse(x_.conn);
+  const QString shown = c_.warehouse->currentText();
+  fillWarehouses(shown.isEmpty() || shown == givenDefault_ ? newDefault : shown);
+  givenDefault_ = newDefault;
 }
 
 void EntryPanel::fillPartners() {

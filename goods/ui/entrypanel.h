@@ -139,6 +139,9 @@ class EntryPanel : public QObject {
   // two switches read, the warehouse (default preselected), partner and clerk lists.
   void initialise();
   void fillWarehouses(const QString& chosen);
+  // After the warehouses changed: the list again; a panel still on the default it was
+  // given takes the new default, one on a warehouse the user chose keeps it.
+  void followWarehouses();
   void fillPartners();
 
   // Field handlers.
@@ -208,6 +211,7 @@ class EntryPanel : public QObject {
   EntryFields f_;
   EntryContext x_;
   EntryHooks h_;
+  QString givenDefault_;         // the default warehouse the list was last filled with
   bool quiet_ = false;           // the panel is being reset: the field handlers wait
   bool applyingOffset_ = false;  // the offset writes total and paid itself
 };

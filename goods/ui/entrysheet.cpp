@@ -194,7 +194,7 @@ void EntrySheet::build() {
   // What other sheets write: the panel's lists follow.
   connect(&context(), &SheetContext::warehousesChanged, this, [this] {
     try {
-      panel_->fillWarehouses(ui_.warehouse->currentText());
+      panel_->followWarehouses();
       QComboBox* search = ui_.findPanel->warehouse;
       const QSignalBlocker block(search);
       const QString text = search->currentText();

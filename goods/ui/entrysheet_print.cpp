@@ -52,6 +52,7 @@ bool EntrySheet::prepareDocument(bool forDesigner) {
   // The printed lines: the selected ones, or every line of the list. The partner of the
   // owed amounts is that of the first printed line, or without a selection of the last.
   const QString partnerField = docprint::PartnerField(*direction);
+  // Every line of the list is the list's own SQL: its ids are not collected first.
   const docprint::Bookmarks selected = widgets().grid->selectedBookmarks();
   QStringList ids;
   QString partner;
@@ -60,7 +61,6 @@ bool EntrySheet::prepareDocument(bool forDesigner) {
     ADOQ.setFilter(docprint::IdFilter(ADOQ, ids));
     partner = cell(ADOQ, 0, partnerField);
   } else {
-    if (!forDesigner) ids = docprint::AllValues(ADOQ, kId);
     partner = cell(ADOQ, ADOQ.recordCount() - 1, partnerField);
   }
   p->RMDBDataSet1.setDataSet(&ADOQ);
@@ -77,7 +77,9 @@ bool EntrySheet::prepareDocument(bool forDesigner) {
   // its own texts.
   if (docprint::UpgradeDocumentTemplate(r.definition(), choice->file)) r.saveToFile();
   if (r.findObject(QStringLiteral("mwqqk")))
-    setText(r, QStringLiteral("mwqqk"), docprint::OwedOutsideLines(conn, *direction, partner, ids, 4));
+    setText(r, QStringLiteral("mwqqk"),
+            selected.empty() ? docprint::OwedOutsideList(conn, *direction, partner, ADOQ, 4)
+                             : docprint::OwedOutsideLines(conn, *direction, partner, ids, 4));
   if (r.findObject(QStringLiteral("Mljqk")))
     setText(r, QStringLiteral("Mljqk"), docprint::OwedTotal(conn, *direction, partner, 4));
   FillReportHeader(r, choice->title, settings);
@@ -163,15 +165,14 @@ void EntrySheet::cButton_spintClick() {
         ids = docprint::CollectSelectedValues(rows, QStringLiteral("id"), selected);
         rows.setFilter(docprint::IdFilter(rows, ids));
         partnerRow = 0;
-      } else {
-        ids = docprint::AllValues(rows, QStringLiteral("id"));
       }
 
       report::Report& r = p->RMReport1;
       if (r.loadFromFile(ReportTemplateFile(choice.file))) {
         const QString partner = cell(rows, partnerRow, docprint::PartnerField(*direction));
         if (report::ReportObject* o = r.findObject(QStringLiteral("mwqqk")))
-          o->setText(docprint::OwedOutsideLines(conn, *direction, partner, ids, 2));
+          o->setText(selected.empty() ? docprint::OwedOutsideList(conn, *direction, partner, rows, 2)
+                                      : docprint::OwedOutsideLines(conn, *direction, partner, ids, 2));
         if (report::ReportObject* o = r.findObject(QStringLiteral("Mljqk")))
           o->setText(docprint::OwedTotal(conn, *direction, partner, 2));
         FillReportHeader(r, choice.title, context().settings(), context().userName());

@@ -71,7 +71,7 @@ TFrm_findcode::TFrm_findcode(db::Connection& conn, QWidget* parent) : QDialog(pa
   spSkinButton1 = button(group2, "spSkinButton1", QStringLiteral("确定(Enter)"));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), group2));
-  row->addWidget(list->Edbh);
+  row->addWidget(list->Edbh, 1);  // the room the row has left
   row->addWidget(spSkinButton1);
   row->addWidget(new QLabel(QStringLiteral("仓库"), group2));
   row->addWidget(list->Com_xck);

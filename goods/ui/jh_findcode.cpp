@@ -58,7 +58,7 @@ TJH_findcode::TJH_findcode(db::Connection& conn, QWidget* parent) : QDialog(pare
   spSkinButton1 = button(search, "spSkinButton1", QStringLiteral("确定(Enter)"));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), search));
-  row->addWidget(list->Edbh);
+  row->addWidget(list->Edbh, 1);  // the room the row has left
   row->addWidget(spSkinButton1);
   row->addWidget(new QLabel(QStringLiteral("仓库"), search));
   row->addWidget(list->Com_xck);

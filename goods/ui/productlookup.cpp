@@ -60,6 +60,8 @@ ProductListPart::ProductListPart(db::Connection& conn, QWidget* owner)
     : QObject(owner), ADOQCX(&conn), conn_(conn) {
   Edbh = new QLineEdit(owner);
   Edbh->setObjectName(QStringLiteral("Edbh"));
+  // Room for a name and a spec typed together, whatever else shares its row.
+  Edbh->setMinimumWidth(Edbh->fontMetrics().averageCharWidth() * 24);
   Com_xck = new QComboBox(owner);
   Com_xck->setObjectName(QStringLiteral("Com_xck"));
   RBkcs = new QCheckBox(QStringLiteral("显示库存"), owner);

@@ -23,25 +23,22 @@ double RowView::number(const QString& field) const { return rows_.number(row_, c
 bool RowView::isNull(const QString& field) const { return rows_.isNull(row_, col(field)); }
 
 QString Field::name() const { return query_->rows_.names()[col_]; }
-bool Field::isNull() const {
-  query_->requireCurrent();
-  return query_->rows_.isNull(query_->bookmark(), col_);
-}
+bool Field::isNull() const { return query_->rows_.isNull(query_->currentRow(), col_); }
 QString Field::asString() const {
   if (query_->isEmpty()) return {};
-  return query_->rows_.text(query_->bookmark(), col_);
+  return query_->rows_.text(query_->currentRow(), col_);
 }
 double Field::asFloat() const {
   if (query_->isEmpty()) return 0;
-  return query_->rows_.number(query_->bookmark(), col_);
+  return query_->rows_.number(query_->currentRow(), col_);
 }
 qint64 Field::asInteger() const {
   if (query_->isEmpty()) return 0;
-  return query_->rows_.integer(query_->bookmark(), col_);
+  return query_->rows_.integer(query_->currentRow(), col_);
 }
 bool Field::asBoolean() const {
   if (query_->isEmpty()) return false;
-  const uint32_t row = query_->bookmark();
+  const uint32_t row = query_->currentRow();
   const ResultSet& r = query_->rows_;
   if (r.type(row, col_) == CellType::Text) {
     const QString t = r.text(row, col_).trimmed().toLower();
@@ -56,7 +53,7 @@ QDateTime Field::asDateTime() const {
 QDate Field::asDate() const { return asDateTime().date(); }
 QVariant Field::value() const {
   if (query_->isEmpty()) return {};
-  return query_->rows_.value(query_->bookmark(), col_);
+  return query_->rows_.value(query_->currentRow(), col_);
 }
 void Field::setValue(const QVariant& v) { query_->setValue(name(), v); }
 
@@ -161,7 +158,8 @@ void Query::open() {
   local_ = false;
   table_ = table;
   detectTable(oneTable);
-  dead_.assign(rows_.rowCount(), false);
+  if (incremental_ && fetch_ && int(rows_.rowCount()) >= holdRows() && canHoldAsWindows()) startWindows();
+  dead_.assign(bookmarkCount(), false);
   sortSpec_.clear();
   pending_.clear();
   original_.clear();
@@ -176,8 +174,8 @@ void Query::open() {
 // Steps the open statement for up to `limit` rows (all when negative); at its end the
 // statement is let go and the spare room given back. Returns the rows read.
 int Query::readRows(int limit) {
+  if (!fetch_) return 0;
   sqlite3_stmt* s = fetch_->handle();
-  const int n = rows_.columnCount();
   int read = 0;
   while (limit < 0 || read < limit) {
     if (!fetch_->step()) {
@@ -186,33 +184,33 @@ int Query::readRows(int limit) {
       rows_.squeeze();
       break;
     }
-    for (int c = 0; c < n; ++c) {
-      switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER:
-          rows_.pushInteger(c, sqlite3_column_int64(s, c));
-          break;
-        case SQLITE_FLOAT:
-          rows_.pushReal(c, sqlite3_column_double(s, c));
-          break;
-        case SQLITE_TEXT: {
-          const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-          rows_.pushText(c, p, size_t(sqlite3_column_bytes(s, c)));
-          break;
-        }
-        case SQLITE_BLOB: {
-          const char* p = static_cast<const char*>(sqlite3_column_blob(s, c));
-          rows_.pushText(c, p, size_t(sqlite3_column_bytes(s, c)), CellType::Blob);
-          break;
-        }
-        default:
-          rows_.pushNull(c);
-          break;
-      }
-    }
-    rows_.finishRow();
+    rows_.appendFrom(s);
     ++read;
   }
   return read;
+}
+
+// Reads whole rows while the result is short; once it is as long as a held result may
+// be, a keyed result goes on as windows and only its keys are read from then on.
+void Query::readLimited(int limit) {
+  if (windowed_) {
+    readKeys(limit);
+    return;
+  }
+  if (!incremental_ || !canHoldAsWindows()) {
+    readRows(limit);
+    return;
+  }
+  const int room = std::max(0, holdRows() - int(rows_.rowCount()));
+  const int first = limit < 0 ? room : std::min(limit, room);
+  const int read = first > 0 ? readRows(first) : 0;
+  if (!fetch_ || int(rows_.rowCount()) < holdRows()) return;
+  startWindows();
+  const int rest = limit < 0 ? -1 : limit - read;
+  if (windowed_)
+    readKeys(rest);
+  else
+    readRows(rest);
 }
 
 bool Query::fetchMore(int rows) { return fetchMore(rows, -1); }
@@ -221,20 +219,20 @@ bool Query::fetchFor(int milliseconds) { return fetchMore(-1, milliseconds); }
 
 bool Query::fetchMore(int rows, int milliseconds) {
   if (!fetch_ || state_ == State::Inactive) return false;
-  const uint32_t before = rows_.rowCount();
+  const uint32_t before = bookmarkCount();
   const int shownBefore = int(view_.size());
   QElapsedTimer spent;
   spent.start();
   const auto read = [&](int limit) {
     try {
-      readRows(limit);
+      readLimited(limit);
     } catch (const Error&) {
       // A rollback elsewhere on the connection aborts a statement being stepped: run it
       // again and step over the rows already read. When that fails too, no part of the
       // list stays on show as if it were the whole.
       try {
         resumeStatement();
-        readRows(limit);
+        readLimited(limit);
       } catch (...) {
         close();
         throw;
@@ -248,15 +246,16 @@ bool Query::fetchMore(int rows, int milliseconds) {
     do read(kChunk);
     while (fetch_ && spent.elapsed() < milliseconds);
   }
-  dead_.resize(rows_.rowCount(), false);
+  dead_.resize(bookmarkCount(), false);
   // Rows come in only while there is no sort and no filter (both read every row first).
-  for (uint32_t r = before; r < rows_.rowCount(); ++r) view_.push_back(r);
+  for (uint32_t r = before; r < bookmarkCount(); ++r) view_.push_back(r);
   if (int(view_.size()) > shownBefore) {
     if (eof_ && current_ == shownBefore - 1) eof_ = false;
     emit rowsFetched(shownBefore, int(view_.size()) - 1);
   }
   if (!fetch_) {
-    view_.shrink_to_fit();
+    stillReading(this, false);
+    if (view_.capacity() > view_.size() + view_.size() / 4) view_.shrink_to_fit();
     dead_.shrink_to_fit();
     inferKinds();
     emit fetchFinished();
@@ -266,6 +265,11 @@ bool Query::fetchMore(int rows, int milliseconds) {
 
 void Query::resumeStatement() {
   fetch_.reset();
+  if (windowed_) {
+    fetch_ = std::make_unique<Statement>(
+        *conn_, fetchSql_ + QStringLiteral(" LIMIT -1 OFFSET %1").arg(keys_.size()), params_);
+    return;
+  }
   auto st = std::make_unique<Statement>(*conn_, sql_, params_);
   // Nothing is added to the rows while the statement still reads (writes read to the end
   // first), so every row held came from it.
@@ -404,6 +408,18 @@ void Query::close() {
   dead_.clear();
   pending_.clear();
   original_.clear();
+  windowed_ = false;
+  keyCol_ = -1;
+  keys_ = {};
+  farKeys_.clear();
+  sqlRows_ = 0;
+  fetchCols_.clear();
+  running_.clear();
+  slots_ = {};
+  slotOwner_ = {};
+  pins_.clear();
+  appendedKeys_.clear();
+  sums_.clear();
   current_ = -1;
   eof_ = bof_ = true;
   emit layoutReset();
@@ -432,6 +448,14 @@ void Query::refresh() {
 }
 
 int Query::findRow(const QVariantList& key) const {
+  if (windowed_ && key.size() == 1) {
+    bool ok = false;
+    const qint64 wanted = key[0].toLongLong(&ok);
+    if (!ok) return -1;
+    for (int p = 0; p < int(view_.size()); ++p)
+      if (keyAt(view_[size_t(p)]) == wanted) return p;
+    return -1;
+  }
   if (keyCols_.size() == 1 && key.size() == 1 && key[0].typeId() == QMetaType::LongLong) {
     const int col = keyCols_[0];
     const qint64 wanted = key[0].toLongLong();
@@ -446,9 +470,6 @@ int Query::findRow(const QVariantList& key) const {
   return -1;
 }
 
-namespace {
-
-// "field", "field DESC" or "field ASC"; the name may stand in brackets or quotes.
 std::pair<QString, bool> parseSortSpec(const QString& spec) {
   QString name = spec.trimmed();
   bool desc = false;
@@ -464,9 +485,8 @@ std::pair<QString, bool> parseSortSpec(const QString& spec) {
   return {name, desc};
 }
 
-}  // namespace
-
 void Query::rebuildView() {
+  if (windowed_) return rebuildWindowedView();
   view_.clear();
   view_.reserve(rows_.rowCount());
   for (uint32_t r = 0; r < rows_.rowCount(); ++r) {
@@ -539,8 +559,21 @@ Field Query::field(const QString& name) {
 
 double Query::sum(int col) const {
   fetchAll();
+  if (windowed_) {
+    if (!sums_.count(col)) computeSums(col);
+    if (const auto it = sums_.find(col); it != sums_.end()) return it->second;
+    return 0;
+  }
+  std::vector<bool> shown;
+  if (filter_) {
+    shown.assign(rows_.rowCount(), false);
+    for (uint32_t r : view_) shown[r] = true;
+  }
   double total = 0;
-  for (uint32_t r : view_) total += rows_.number(r, col);
+  for (uint32_t r = 0; r < rows_.rowCount(); ++r) {
+    if ((r < dead_.size() && dead_[r]) || (filter_ && !shown[r])) continue;
+    total += rows_.number(r, col);
+  }
   return total;
 }
 
@@ -584,6 +617,7 @@ void Query::setFilter(Filter filter) {
   fetchAll();
   if (state_ == State::Edit || state_ == State::Insert) post();
   filter_ = std::move(filter);
+  forgetSums();
   if (state_ == State::Inactive) return;
   rebuildView();
   setCurrent(view_.empty() ? -1 : 0);
@@ -607,8 +641,10 @@ void Query::requireWritable() const {
   if (!readOnlyReason_.isEmpty()) throw Error(QStringLiteral("此查询不能更新: ") + readOnlyReason_);
 }
 
-QVariantList Query::keyOf(uint32_t row) const {
+QVariantList Query::keyOf(Bookmark b) const {
   QVariantList key;
+  if (windowed_ && !pins_.count(b)) return {QVariant(keyAt(b))};
+  const uint32_t row = rowOf(b);
   if (!keyCols_.empty()) {
     for (int c : keyCols_) key << rows_.value(row, c);
     return key;
@@ -648,9 +684,19 @@ void Query::append() {
   requireWritable();
   if (state_ == State::Edit || state_ == State::Insert) post();
   insertedFrom_ = current_;
+  forgetSums();
   const uint32_t row = rows_.appendRow();
+  Bookmark b = row;
+  if (windowed_) {
+    b = Bookmark(keys_.size());
+    keys_.push_back(0);
+    putKey(b, 0);
+    slots_[b] = row;
+    slotOwner_.push_back(b);
+  }
   dead_.push_back(false);
-  view_.push_back(row);
+  view_.push_back(b);
+  if (windowed_) pin(b);
   changed_.clear();
   saved_.clear();
   editKey_.clear();
@@ -664,10 +710,12 @@ void Query::edit() {
   requireCurrent();
   requireWritable();
   if (state_ == State::Edit || state_ == State::Insert) return;
-  const uint32_t row = view_[size_t(current_)];
+  const Bookmark b = view_[size_t(current_)];
+  const uint32_t row = rowAt(current_);
   saved_.clear();
   for (int c = 0; c < rows_.columnCount(); ++c) saved_.push_back(rows_.value(row, c));
-  editKey_ = keyOf(row);
+  editKey_ = keyOf(b);
+  if (windowed_) pin(b);
   changed_.clear();
   state_ = State::Edit;
 }
@@ -678,15 +726,18 @@ void Query::setValue(const QString& name, const QVariant& v) {
   if (c < 0) throw Error(QStringLiteral("字段不存在: ") + name);
   if (!local_ && origin_[size_t(c)].isEmpty())
     throw Error(QStringLiteral("字段 %1 是计算的结果, 不能修改").arg(rows_.names()[c]));
-  const uint32_t row = view_[size_t(current_)];
+  const uint32_t row = rowAt(current_);
   QVariant value = v;
   if (rows_.kind(c) == ColumnKind::Boolean && v.typeId() == QMetaType::Bool) value = v.toBool() ? 1 : 0;
   rows_.setValue(row, c, value);
+  forgetSums();
+  if (windowed_) pin(view_[size_t(current_)]);
   if (std::find(changed_.begin(), changed_.end(), c) == changed_.end()) changed_.push_back(c);
   emit rowChanged(current_);
 }
 
-void Query::writeInsert(uint32_t row, const std::vector<int>& cols) {
+void Query::writeInsert(Bookmark b, const std::vector<int>& cols) {
+  const uint32_t row = rowOf(b);
   QStringList names, marks;
   Params values;
   for (int c : cols) {
@@ -700,10 +751,17 @@ void Query::writeInsert(uint32_t row, const std::vector<int>& cols) {
                                             .arg(quoted(table_), names.join(QStringLiteral(", ")),
                                                  marks.join(QStringLiteral(", ")));
   conn_->executeNative(sql, values);
-  rereadRow(row, conn_->lastInsertId());
+  rereadRow(b, conn_->lastInsertId());
+  if (windowed_) {
+    const uint32_t now = rowOf(b);
+    if (rows_.type(now, keyCol_) == CellType::Integer) {
+      putKey(b, rows_.integer(now, keyCol_));
+      appendedKeys_[keyAt(b)] = b;
+    }
+  }
 }
 
-void Query::rereadRow(uint32_t row, qint64 rowid) {
+void Query::rereadRow(Bookmark b, qint64 rowid) {
   QStringList cols;
   std::vector<int> at;
   for (int c = 0; c < int(origin_.size()); ++c) {
@@ -718,6 +776,7 @@ void Query::rereadRow(uint32_t row, qint64 rowid) {
                {rowid});
   if (!st.step()) return;
   sqlite3_stmt* s = st.handle();
+  const uint32_t row = rowOf(b);
   for (int i = 0; i < int(at.size()); ++i) {
     const int c = at[size_t(i)];
     switch (sqlite3_column_type(s, i)) {
@@ -743,9 +802,11 @@ void Query::rereadRow(uint32_t row, qint64 rowid) {
         break;
     }
   }
+  if (windowed_) pin(b);
 }
 
-void Query::writeUpdate(uint32_t row, const std::vector<int>& cols, const QVariantList& key) {
+void Query::writeUpdate(Bookmark b, const std::vector<int>& cols, const QVariantList& key) {
+  const uint32_t row = rowOf(b);
   QStringList sets;
   Params values;
   for (int c : cols) {
@@ -759,7 +820,7 @@ void Query::writeUpdate(uint32_t row, const std::vector<int>& cols, const QVaria
   conn_->executeNative(
       QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(table_), sets.join(QStringLiteral(", "))),
       values);
-  rereadRow(row, rowid);
+  rereadRow(b, rowid);
 }
 
 void Query::writeDelete(const QVariantList& key) {
@@ -773,7 +834,8 @@ void Query::writeDelete(const QVariantList& key) {
 
 void Query::post() {
   if (state_ != State::Edit && state_ != State::Insert) return;
-  const uint32_t row = view_[size_t(current_)];
+  const Bookmark row = view_[size_t(current_)];
+  forgetSums();
   const bool inserting = state_ == State::Insert;
   if (!local_ && batch_) {
     if (inserting) {
@@ -811,10 +873,14 @@ void Query::post() {
 }
 
 void Query::cancel() {
+  forgetSums();
   if (state_ == State::Insert) {
-    const uint32_t row = view_[size_t(current_)];
+    const Bookmark row = view_[size_t(current_)];
     view_.erase(view_.begin() + current_);
-    if (row + 1 == rows_.rowCount()) {
+    if (windowed_) {
+      pins_.erase(row);
+      dead_[row] = true;
+    } else if (row + 1 == rows_.rowCount()) {
       rows_.removeLastRow();
       dead_.pop_back();
     } else {
@@ -826,8 +892,9 @@ void Query::cancel() {
     setCurrent(view_.empty() ? -1 : std::clamp(insertedFrom_, 0, int(view_.size()) - 1));
     eof_ = view_.empty();
   } else if (state_ == State::Edit) {
-    const uint32_t row = view_[size_t(current_)];
+    const uint32_t row = rowAt(current_);
     for (int c = 0; c < int(saved_.size()); ++c) rows_.setValue(row, c, saved_[size_t(c)]);
+    if (windowed_) pin(view_[size_t(current_)]);
     state_ = State::Browse;
     emit rowChanged(current_);
   }
@@ -860,7 +927,8 @@ void Query::deleteCurrent() {
   requireWritable();
   if (state_ == State::Insert) return cancel();
   if (state_ == State::Edit) cancel();
-  const uint32_t row = view_[size_t(current_)];
+  forgetSums();
+  const Bookmark row = view_[size_t(current_)];
   if (!local_) {
     if (batch_)
       queueDelete(row);
@@ -877,6 +945,7 @@ void Query::deleteCurrent() {
 void Query::deleteRows(const std::vector<Bookmark>& rows) {
   requireWritable();
   if (state_ == State::Edit || state_ == State::Insert) cancel();
+  forgetSums();
   std::vector<Bookmark> live;
   for (Bookmark b : rows)
     if (b < dead_.size() && !dead_[b] && std::find(live.begin(), live.end(), b) == live.end())
@@ -901,6 +970,7 @@ void Query::deleteRows(const std::vector<Bookmark>& rows) {
 void Query::applyUpdates() {
   if (state_ == State::Edit || state_ == State::Insert) post();
   if (pending_.empty()) return;
+  forgetSums();
   Transaction tx(*conn_);
   for (const Pending& p : pending_) {
     switch (p.kind) {
@@ -926,10 +996,14 @@ void Query::cancelUpdates() {
     if (p.kind == Pending::Insert) dead_[p.row] = true;
     if (p.kind == Pending::Delete) dead_[p.row] = false;
   }
-  for (const auto& [row, values] : original_)
+  for (const auto& [b, values] : original_) {
+    const uint32_t row = rowOf(b);
     for (int c = 0; c < int(values.size()); ++c) rows_.setValue(row, c, values[size_t(c)]);
+    if (windowed_) pin(b);
+  }
   pending_.clear();
   original_.clear();
+  forgetSums();
   rebuildView();
   emit layoutReset();
   setCurrent(view_.empty() ? -1 : 0);

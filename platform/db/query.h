@@ -1,14 +1,22 @@
 #pragma once
-// A query over the connection: the rows of one SELECT held in memory with an exact
-// count, a current row, typed field access by name (letter case ignored), an in-memory
-// sort and filter, and writes through a one-table result (append, edit, post, delete,
-// and pending changes written together in one batch). Grids bind to it.
+// A query over the connection: the rows of one SELECT with an exact count, a current
+// row, typed field access by name (letter case ignored), a sort and filter, and writes
+// through a one-table result (append, edit, post, delete, and pending changes written
+// together in one batch). Grids bind to it.
+//
+// A short result is held in memory whole. A long one read in steps from one table with
+// a whole-number key (the lists of the goods lines) is held as windows: the query keeps
+// the key of every row in the order shown and only a bounded window of rows, read again
+// from the engine by key as positions are reached; sort, filter and sums stream the
+// rows from the engine. Bookmarks stay valid either way.
 
 #include <QDateTime>
 #include <QObject>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -17,6 +25,10 @@
 namespace db {
 
 class Query;
+
+// "field", "field DESC" or "field ASC" (the name may stand in brackets or quotes): the
+// name and whether descending.
+std::pair<QString, bool> parseSortSpec(const QString& spec);
 
 // Read access to one stored row, for filters.
 class RowView {
@@ -105,6 +117,16 @@ class Query : public QObject {
   static constexpr int kFirstRows = 1000;
   static constexpr int kStepRows = 4000;
 
+  // Results longer than `holdRows` (and keyed, read in steps) are held as windows of
+  // `windowRows` rows; tests set small sizes. Applies to queries opened afterwards.
+  static void setWindowSizes(int holdRows, int windowRows);
+  static int holdRows();
+  static int windowRows();
+  bool isWindowed() const { return windowed_; }
+  // Reads the rows at these positions in one go, so that a sample of a long list costs
+  // one trip to the engine (grids measuring column widths).
+  void prefetch(const std::vector<int>& positions) const;
+
   // Rows shown (after the filter), and navigation over them.
   int recordCount() const {
     fetchAll();
@@ -134,11 +156,13 @@ class Query : public QObject {
   ColumnKind fieldKind(int col) const { return rows_.kind(col); }
 
   // Cells of the rows shown, by position: for grids and sums.
-  QString text(int position, int col) const { return rows_.text(view_[size_t(position)], col); }
-  double number(int position, int col) const { return rows_.number(view_[size_t(position)], col); }
-  bool isNull(int position, int col) const { return rows_.isNull(view_[size_t(position)], col); }
-  QVariant value(int position, int col) const { return rows_.value(view_[size_t(position)], col); }
-  double sum(int col) const;  // over the rows shown
+  QString text(int position, int col) const { return rows_.text(rowAt(position), col); }
+  double number(int position, int col) const { return rows_.number(rowAt(position), col); }
+  bool isNull(int position, int col) const { return rows_.isNull(rowAt(position), col); }
+  QVariant value(int position, int col) const { return rows_.value(rowAt(position), col); }
+  // Over the rows shown, added in the order of the SQL (so a title sort does not change
+  // the last digits of a total).
+  double sum(int col) const;
 
   // Writing. A one-table result writes to that table, keyed by its primary key (or, for
   // a table without one, by all the values read); a result without a database
@@ -165,6 +189,11 @@ class Query : public QObject {
   void applyUpdates();
   void cancelUpdates();
 
+  // Every row shown, in the order shown, with at least these fields, read without being
+  // kept: the streaming reader for a walk over a whole list. `visit` returning false
+  // stops. The query's current row does not move.
+  void forEachRow(const QStringList& fields, const std::function<bool(const RowView&)>& visit) const;
+
   // In-memory order of the rows shown: "field" or "field DESC"; empty restores the
   // order of the SQL. Lasts until the query is opened again.
   void sort(const QString& spec);
@@ -178,7 +207,8 @@ class Query : public QObject {
   int positionOf(Bookmark b) const;
 
   size_t memoryBytes() const {
-    return rows_.memoryBytes() + view_.capacity() * sizeof(uint32_t) + dead_.capacity() / 8;
+    return rows_.memoryBytes() + view_.capacity() * sizeof(uint32_t) + dead_.capacity() / 8 +
+           keys_.capacity() * sizeof(uint32_t);
   }
   size_t textBytes() const { return rows_.textBytes(); }
 
@@ -199,8 +229,34 @@ class Query : public QObject {
   };
 
   int readRows(int limit);
+  int readKeys(int limit);
+  void readLimited(int limit);
   bool fetchMore(int rows, int milliseconds);
   void resumeStatement();
+  // Windows (query_window.cpp).
+  bool canHoldAsWindows() const;
+  void startWindows();
+  QString wrappedSql() const;
+  QString columnList(const std::vector<int>& cols) const;
+  uint32_t rowAt(int position) const;
+  uint32_t rowOf(Bookmark b) const;
+  void loadRows(const std::vector<Bookmark>& wanted) const;
+  void loadWindowAt(int position) const;
+  void forgetWindows() const;
+  void pin(Bookmark b);
+  using RowVisitor = std::function<bool(Bookmark, const ResultSet& rows, uint32_t row)>;  // false: stop
+  void scanRows(const std::vector<int>& cols, const RowVisitor& visit) const;
+  void rebuildWindowedView();
+  void sortByColumn(int col, bool descending);
+  void computeSums(int wanted) const;
+  bool markKey(qint64 key);
+  qint64 keyAt(Bookmark b) const {
+    const uint32_t k = keys_[b];
+    return k == UINT32_MAX ? farKeys_.at(b) : keyLow_ + qint64(k);
+  }
+  void putKey(Bookmark b, qint64 key);
+  void readWhole();
+  void forgetSums() const { sums_.clear(); }
   void requireOpen() const;
   void requireCurrent() const;
   void requireWritable() const;
@@ -208,15 +264,20 @@ class Query : public QObject {
   void rebuildView();
   void inferKinds();
   void detectTable(bool oneTable);
-  QVariantList keyOf(uint32_t row) const;
+  QVariantList keyOf(Bookmark row) const;
   int findRow(const QVariantList& key) const;
   QString keyCondition() const;
-  void writeInsert(uint32_t row, const std::vector<int>& cols);
-  void writeUpdate(uint32_t row, const std::vector<int>& cols, const QVariantList& key);
+  void writeInsert(Bookmark b, const std::vector<int>& cols);
+  void writeUpdate(Bookmark b, const std::vector<int>& cols, const QVariantList& key);
   void writeDelete(const QVariantList& key);
   qint64 storedRowid(const QVariantList& key) const;
   void queueDelete(Bookmark row);
-  void rereadRow(uint32_t row, qint64 rowid);
+  void rereadRow(Bookmark b, qint64 rowid);
+  uint32_t bookmarkCount() const { return windowed_ ? uint32_t(keys_.size()) : rows_.rowCount(); }
+  uint32_t currentRow() const {
+    requireCurrent();
+    return rowAt(current_);
+  }
 
   Connection* conn_ = nullptr;
   bool incremental_ = false;
@@ -246,6 +307,29 @@ class Query : public QObject {
   std::vector<int> changed_;
   QVariantList editKey_;
   int insertedFrom_ = -1;  // position current before an append
+
+  // Windows: the key of every row by bookmark (the SQL's order, appended rows after),
+  // the rows read (rows_ then holds only them) and where each sits in rows_.
+  bool windowed_ = false;
+  int keyCol_ = -1;
+  // Keys are kept as their distance from the table's lowest key; one that does not fit
+  // (a row appended with a key of its own) is kept aside.
+  std::vector<uint32_t> keys_;
+  std::unordered_map<Bookmark, qint64> farKeys_;
+  qint64 keyLow_ = 0;
+  std::vector<bool> keyMarks_;  // keys seen while reading, from keyLow_ on
+  uint32_t sqlRows_ = 0;        // rows the SQL gave; bookmarks from here on were appended
+  QString fetchSql_;            // the statement reading on: the key and the summed columns
+  std::vector<int> fetchCols_;
+  mutable std::unordered_map<Bookmark, uint32_t> slots_;
+  mutable std::vector<Bookmark> slotOwner_;
+  mutable bool blanks_ = false;  // rows shown empty while the connection was closed
+  // Rows written through the query keep their values here: the engine may no longer
+  // give them by the list's SQL (or not yet, before a batch is applied).
+  std::map<Bookmark, std::vector<QVariant>> pins_;
+  std::unordered_map<qint64, Bookmark> appendedKeys_;
+  mutable std::map<int, double> sums_;  // by column, while nothing changed
+  std::vector<double> running_;         // sums of fetchCols_ while the keys are read
 
   bool batch_ = false;
   std::vector<Pending> pending_;

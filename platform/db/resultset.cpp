@@ -1,5 +1,7 @@
 #include "platform/db/resultset.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/db/error.h"
+#include "platform/db/textorder.h"
 #include "platform/db/value.h"
 #include "platform/decimal.h"
 
@@ -44,6 +47,37 @@ uint32_t ResultSet::appendRow() {
   if (rows_ == UINT32_MAX) throw Error(QStringLiteral("查询结果过大"));
   for (int c = 0; c < columnCount(); ++c) pushNull(c);
   return rows_++;
+}
+
+void ResultSet::pushFrom(int col, sqlite3_stmt* s, int i) {
+  switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+      return pushInteger(col, sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT:
+      return pushReal(col, sqlite3_column_double(s, i));
+    case SQLITE_TEXT:
+      return pushText(col, reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                      size_t(sqlite3_column_bytes(s, i)));
+    case SQLITE_BLOB:
+      return pushText(col, static_cast<const char*>(sqlite3_column_blob(s, i)),
+                      size_t(sqlite3_column_bytes(s, i)), CellType::Blob);
+    default:
+      return pushNull(col);
+  }
+}
+
+uint32_t ResultSet::appendFrom(sqlite3_stmt* s, int firstColumn) {
+  for (int c = 0; c < columnCount(); ++c) pushFrom(c, s, firstColumn + c);
+  return finishRow();
+}
+
+void ResultSet::clearRows() {
+  for (auto& c : columns_) {
+    c.types.truncate();
+    c.cells.truncate();
+  }
+  pool_.truncate();
+  rows_ = 0;
 }
 
 void ResultSet::squeeze() {
@@ -223,18 +257,6 @@ int ResultSet::compare(uint32_t a, uint32_t b, int col) const {
 
 namespace {
 
-// The first eight bytes of a text with ASCII letters folded, as one big-endian number:
-// comparing these orders texts as compareNoCase does, up to ties.
-uint64_t foldedPrefix(std::string_view s) {
-  uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i) {
-    unsigned char c = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-    key = (key << 8) | c;
-  }
-  return key;
-}
-
 template <class Key>
 void sortByKey(std::vector<std::pair<Key, uint32_t>>& items, bool descending) {
   if (descending)
@@ -263,20 +285,9 @@ void ResultSet::sortTexts(std::vector<uint32_t>& rows, int col, bool descending)
     idOfRow[i] = it->second;
   }
   ids = {};
-  std::vector<std::pair<uint64_t, uint32_t>> keyed;
-  keyed.reserve(distinct.size());
-  for (uint32_t id = 0; id < distinct.size(); ++id) keyed.emplace_back(foldedPrefix(distinct[id]), id);
-  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return compareNoCase(distinct[a.second], distinct[b.second]) < 0;
-  });
   // Texts equal but for letter case share a rank, so their rows keep their order.
-  std::vector<uint32_t> rank(distinct.size());
-  uint32_t r = 0;
-  for (size_t i = 0; i < keyed.size(); ++i) {
-    if (i > 0 && compareNoCase(distinct[keyed[i - 1].second], distinct[keyed[i].second]) != 0) ++r;
-    rank[keyed[i].second] = r;
-  }
+  const std::vector<uint32_t> rank = textRanks(distinct);
+  const uint32_t r = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end());
   // A counting sort by rank is stable, and linear in the rows.
   const uint32_t ranks = r + 1;
   std::vector<uint32_t> start(size_t(ranks) + 1, 0);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace db {
 
 // A growable array of plain values kept in one malloc'ed block. Growing goes through
@@ -52,6 +54,7 @@ class PodArray {
     return p;
   }
   void pop_back() { --size_; }
+  void truncate() { size_ = 0; }  // keeps the room
   // Gives back the room reserved for growth.
   void squeeze() {
     if (size_ == capacity_) return;
@@ -113,6 +116,12 @@ class ResultSet {
   }
   void pushText(int col, const char* bytes, size_t length, CellType t = CellType::Text);
   uint32_t finishRow() { return rows_++; }
+  // One row from the statement's current result row, its columns from `firstColumn` on.
+  uint32_t appendFrom(sqlite3_stmt* statement, int firstColumn = 0);
+  // Pushes the statement's column `i` of its current result row as the cell of `col`.
+  void pushFrom(int col, sqlite3_stmt* statement, int i);
+  // Forgets every row, keeping the columns, their kinds and the room.
+  void clearRows();
   // Gives back the room reserved for growth once the rows are read.
   void squeeze();
 

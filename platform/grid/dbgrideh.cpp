@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/grid/frozencolumns.h"
 #include "platform/grid/gridfooter.h"
 #include "platform/grid/gridheader.h"
 #include "platform/grid/gridmodel.h"
@@ -175,6 +176,7 @@ void DBGridEh::onModelReset() {
   fitColumns();
   applyHeader();
   selectionOrder_.clear();
+  allSelected_ = false;
   syncCurrentFromQuery();
   invalidateFooter();
 }
@@ -194,6 +196,7 @@ void DBGridEh::applyHeader() {
   }
   applyingHeader_ = false;
   footer_->update();
+  followFrozen();
 }
 
 void DBGridEh::onColumnChanged(int column) {
@@ -201,6 +204,7 @@ void DBGridEh::onColumnChanged(int column) {
   if (column >= header->count()) return;
   // One column changed (a user's drag sends many): the others keep their measured widths.
   if (int(fitted_.size()) == columns_->count()) {
+    if (query_ && query_->isOpen()) query_->prefetch(sampleRows());
     fitted_[size_t(column)] = fittedWidth(column);
     shareSpareWidth();
   } else {
@@ -229,6 +233,7 @@ void DBGridEh::onSectionMoved(int, int oldVisual, int newVisual) {
 }
 
 void DBGridEh::onSectionResized(int logical, int, int newSize) {
+  followFrozen();
   if (applyingHeader_ || horizontalHeader()->isSectionHidden(logical) || logical >= columns_->count()) return;
   columns_->setUserWidth(logical, newSize);
   footer_->update();
@@ -257,18 +262,9 @@ int DBGridEh::contentWidth(int column) const {
   for (const QString& line : GridHeader::titleLines(c.shownTitle()))
     width = std::max(width, titleMetrics.horizontalAdvance(line) + kTitlePadding);
   const QFontMetrics fm = fontMetrics();
-  const int rows = model_->rowCount();
-  const auto measure = [&](int row) {
+  for (int row : sampleRows()) {
     const QString text = model_->data(model_->index(row, column), Qt::DisplayRole).toString();
     if (!text.isEmpty()) width = std::max(width, fm.horizontalAdvance(text) + kCellPadding);
-  };
-  if (rows <= kSampleRows) {
-    for (int r = 0; r < rows; ++r) measure(r);
-  } else {
-    for (int r = 0; r < kSampleRows / 2; ++r) measure(r);
-    const int step = (rows - kSampleRows / 2) / (kSampleRows / 2);
-    for (int r = kSampleRows / 2; r < rows; r += std::max(1, step)) measure(r);
-    measure(rows - 1);
   }
   if (footerVisible_) {
     const QString foot = footerText(column);
@@ -279,8 +275,25 @@ int DBGridEh::contentWidth(int column) const {
   return std::max(width, 24);
 }
 
+// The rows measured: a long list's start and an even spread over the rest.
+std::vector<int> DBGridEh::sampleRows() const {
+  const int rows = model_->rowCount();
+  std::vector<int> out;
+  if (rows <= kSampleRows) {
+    for (int r = 0; r < rows; ++r) out.push_back(r);
+    return out;
+  }
+  for (int r = 0; r < kSampleRows / 2; ++r) out.push_back(r);
+  const int step = (rows - kSampleRows / 2) / (kSampleRows / 2);
+  for (int r = kSampleRows / 2; r < rows; r += std::max(1, step)) out.push_back(r);
+  out.push_back(rows - 1);
+  return out;
+}
+
 void DBGridEh::fitColumns() {
   const int n = columns_->count();
+  // A list held as windows reads the sample in one go, not a window per sampled row.
+  if (query_ && query_->isOpen()) query_->prefetch(sampleRows());
   fitted_.assign(size_t(n), 0);
   for (int i = 0; i < n; ++i) fitted_[size_t(i)] = fittedWidth(i);
   shareSpareWidth();
@@ -325,6 +338,7 @@ void DBGridEh::showWidths() {
       header->resizeSection(i, shownWidth(i));
   applyingHeader_ = was;
   footer_->update();
+  followFrozen();
 }
 
 void DBGridEh::resizeEvent(QResizeEvent* event) {
@@ -411,9 +425,42 @@ Qt::Alignment DBGridEh::footerAlignment(int column) const { return model_->align
 void DBGridEh::updateGeometries() {
   if (inGeometry_) return;
   inGeometry_ = true;
-  QTableView::updateGeometries();
-  if (footerVisible_) placeFooter();
+  if (!footerVisible_) {
+    QTableView::updateGeometries();
+    inGeometry_ = false;
+    followFrozen();
+    return;
+  }
+  // The table view sets the viewport's margins without the footer's room, and the scroll
+  // ranges for that taller viewport; placeFooter sets both again. In between the scroll
+  // bars must not come and go: each time they did the viewport changed size, asking for
+  // this again, and the layout went round without end.
+  QScrollBar* bars[] = {verticalScrollBar(), horizontalScrollBar()};
+  const int before[] = {bars[0]->value(), bars[1]->value()};
+  const int range[] = {bars[0]->maximum(), bars[1]->maximum()};
+  int wanted[] = {0, 0};
+  {
+    const QSignalBlocker quietV(bars[0]), quietH(bars[1]);
+    QTableView::updateGeometries();
+    placeFooter();
+    for (int i = 0; i < 2; ++i) {
+      // Back to the range the bars had; set below with their signals.
+      wanted[i] = bars[i]->maximum();
+      bars[i]->setRange(0, range[i]);
+      bars[i]->setValue(before[i]);
+    }
+  }
   inGeometry_ = false;
+  // A bar that comes or goes now resizes the viewport once, and that lays out again.
+  for (int i = 0; i < 2; ++i) bars[i]->setRange(0, wanted[i]);
+  // The headers may have kept an offset the quiet bars could not tell them.
+  QHeaderView* headers[] = {verticalHeader(), horizontalHeader()};
+  for (int i = 0; i < 2; ++i)
+    if (headers[i]->offset() != bars[i]->value()) {
+      headers[i]->setOffset(bars[i]->value());
+      viewport()->update();
+    }
+  followFrozen();
 }
 
 // The table view lays out its viewport without room below the rows; take the footer's
@@ -421,15 +468,20 @@ void DBGridEh::updateGeometries() {
 void DBGridEh::placeFooter() {
   const int height = verticalHeader()->defaultSectionSize() + 2;
   const QMargins m = viewportMargins();
+  QHeaderView* header = horizontalHeader();
+  // The ranges first, for the viewport as it will be: a change of the margins lays the
+  // scroll bars out from the ranges they hold then.
+  const int viewHeight = viewport()->height() - (height - m.bottom());
+  verticalScrollBar()->setPageStep(viewHeight);
+  verticalScrollBar()->setRange(0, std::max(0, verticalHeader()->length() - viewHeight));
+  horizontalScrollBar()->setPageStep(viewport()->width());
+  horizontalScrollBar()->setRange(0, std::max(0, header->length() - viewport()->width()));
   if (m.bottom() != height) setViewportMargins(m.left(), m.top(), m.right(), height);
   const QRect vg = viewport()->geometry();
-  QHeaderView* header = horizontalHeader();
   if (!header->isHidden())
     header->setGeometry(vg.left(), vg.top() - header->height(), vg.width(), header->height());
-  if (!verticalHeader()->isHidden())
-    verticalHeader()->setGeometry(vg.left() - m.left(), vg.top(), m.left(), vg.height());
-  verticalScrollBar()->setPageStep(vg.height());
-  verticalScrollBar()->setRange(0, std::max(0, verticalHeader()->length() - vg.height()));
+  // Also when hidden: the header keeps its offset within its own height.
+  verticalHeader()->setGeometry(vg.left() - m.left(), vg.top(), m.left(), vg.height());
   horizontalScrollBar()->setPageStep(vg.width());
   horizontalScrollBar()->setRange(0, std::max(0, header->length() - vg.width()));
   footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), height);
@@ -496,7 +548,14 @@ void DBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& pre
 void DBGridEh::selectAll() {
   // All means every row of the list, not the rows read so far.
   if (query_) query_->fetchAll();
+  // Every row at once is one mark, not one entry per row (a list may have millions).
+  selectingAll_ = true;
   QTableView::selectAll();
+  selectingAll_ = false;
+  if (multiSelect_ && query_ && query_->isOpen()) {
+    selectionOrder_.clear();
+    allSelected_ = true;
+  }
 }
 
 void DBGridEh::setMultiSelect(bool on) {
@@ -504,11 +563,34 @@ void DBGridEh::setMultiSelect(bool on) {
   multiSelect_ = on;
   clearSelection();
   setSelectionMode(on ? ExtendedSelection : SingleSelection);
+  followFrozen();
+}
+
+void DBGridEh::setFrozenFields(const QStringList& fields) {
+  if (!frozen_) {
+    frozen_ = new FrozenColumns(this);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &DBGridEh::followFrozen);
+  }
+  frozen_->setFields(fields);
+}
+
+void DBGridEh::followFrozen() {
+  if (!frozen_) return;
+  frozen_->follow();
+  footer_->update();
 }
 
 void DBGridEh::trackSelection(const QItemSelection& selected, const QItemSelection& deselected) {
-  if (!query_ || !query_->isOpen()) return;
+  if (!query_ || !query_->isOpen() || selectingAll_) return;
   const int rows = query_->fetchedCount();
+  if (allSelected_) {
+    // Leaving select-all: the rows still selected count in the order shown.
+    allSelected_ = false;
+    for (int row = 0; row < rows; ++row)
+      if (selectionModel()->isRowSelected(row, {}))
+        selectionOrder_.try_emplace(query_->bookmarkAt(row), nextSelection_++);
+    return;
+  }
   for (const QItemSelectionRange& r : deselected)
     for (int row = r.top(); row <= r.bottom() && row < rows; ++row)
       if (!selectionModel()->rowIntersectsSelection(row, {})) selectionOrder_.erase(query_->bookmarkAt(row));
@@ -521,6 +603,13 @@ void DBGridEh::trackSelection(const QItemSelection& selected, const QItemSelecti
 }
 
 std::vector<db::Query::Bookmark> DBGridEh::selectedBookmarks() const {
+  if (allSelected_) {
+    std::vector<db::Query::Bookmark> all;
+    const int rows = query_ && query_->isOpen() ? query_->fetchedCount() : 0;
+    all.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row) all.push_back(query_->bookmarkAt(row));
+    return all;
+  }
   std::vector<std::pair<quint64, db::Query::Bookmark>> byOrder;
   byOrder.reserve(selectionOrder_.size());
   for (const auto& [bookmark, order] : selectionOrder_) byOrder.emplace_back(order, bookmark);

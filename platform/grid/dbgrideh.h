@@ -22,6 +22,7 @@
 
 namespace grid {
 
+class FrozenColumns;
 class GridFooter;
 class GridModel;
 
@@ -60,6 +61,10 @@ class DBGridEh : public QTableView {
 
   // Ctrl and Shift select several rows; otherwise one row is selected at a time.
   void setMultiSelect(bool on);
+  // The leading visible columns of these fields stay in view while the grid scrolls
+  // sideways (frozencolumns.h); empty: none.
+  void setFrozenFields(const QStringList& fields);
+  FrozenColumns* frozenColumns() const { return frozen_; }
   bool isMultiSelect() const { return multiSelect_; }
   // The selected rows, in the order they were selected.
   std::vector<db::Query::Bookmark> selectedBookmarks() const;
@@ -99,6 +104,7 @@ class DBGridEh : public QTableView {
   void onRowCountChanged(int oldCount, int newCount);
   void applyHeader();
   void placeFooter();
+  void followFrozen();
   void invalidateFooter();
   void computeFooter() const;
   void markerFromQuerySort();
@@ -106,6 +112,7 @@ class DBGridEh : public QTableView {
   void syncCurrentFromQuery();
   void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
   std::vector<ColumnSpec> automaticColumns() const;
+  std::vector<int> sampleRows() const;
   int contentWidth(int column) const;
   int fittedWidth(int column) const;
   bool isTextColumn(int column) const;
@@ -116,6 +123,7 @@ class DBGridEh : public QTableView {
   GridColumns* columns_;
   GridModel* model_;
   GridFooter* footer_;
+  FrozenColumns* frozen_ = nullptr;
   QPointer<db::Query> query_;
   bool footerVisible_ = false;
   bool multiSelect_ = false;
@@ -134,6 +142,8 @@ class DBGridEh : public QTableView {
   mutable std::vector<double> footerSums_;
 
   std::unordered_map<db::Query::Bookmark, quint64> selectionOrder_;
+  bool allSelected_ = false;  // select-all, kept as one mark
+  bool selectingAll_ = false;
   quint64 nextSelection_ = 0;
 };
 

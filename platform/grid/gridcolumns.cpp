@@ -73,6 +73,11 @@ void GridColumns::setTitle(int index, const QString& title) {
   emit changed(index);
 }
 
+void GridColumns::setShownAs(int index, const QHash<QString, QString>& words) {
+  edit(index).shownAs = words;
+  emit changed(index);
+}
+
 void GridColumns::setAlignment(int index, Qt::Alignment alignment) {
   edit(index).alignment = alignment & Qt::AlignHorizontal_Mask;
   emit changed(index);

@@ -4,6 +4,7 @@
 // the fields of the query (rebuilt whenever they change); any change made to a column
 // turns it into a custom collection that stays until it is cleared.
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <vector>
@@ -39,6 +40,9 @@ struct ColumnSpec {
   CheckBoxes checkBoxes = CheckBoxes::ByKind;
   FooterSpec footer{};
   SortMarker sortMarker = SortMarker::None;  // shown in the title; not part of a layout
+  // Stored values shown (and printed) as words, such as a kind's number; not part of a
+  // layout.
+  QHash<QString, QString> shownAs{};
 
   QString shownTitle() const { return title.isEmpty() ? field : title; }
   bool operator==(const ColumnSpec&) const = default;
@@ -67,6 +71,7 @@ class GridColumns : public QObject {
   void setUserWidth(int index, int width);
   void setVisible(int index, bool visible);
   void setTitle(int index, const QString& title);
+  void setShownAs(int index, const QHash<QString, QString>& words);
   void setAlignment(int index, Qt::Alignment alignment);
   void setDisplayFormat(int index, const QString& format);
   void setCheckBoxes(int index, CheckBoxes mode);

@@ -153,6 +153,11 @@ QString GridModel::cellText(int row, int column) const {
   const QString& format = columns_->at(column).displayFormat;
   if (!format.isEmpty() && query_->fieldKind(f) == db::ColumnKind::Number)
     return formatNumber(query_->number(row, f), format);
+  const QHash<QString, QString>& words = columns_->at(column).shownAs;
+  if (!words.isEmpty()) {
+    const QString text = query_->text(row, f);
+    return words.value(text, text);
+  }
   return query_->text(row, f);
 }
 

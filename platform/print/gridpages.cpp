@@ -220,17 +220,18 @@ qreal GridPages::cellBaseline(const QRectF& cell) const {
   return cell.top() + (cell.height() - cellTextHeight_) / 2 + cellAscent_;
 }
 
-// The text cut with "…" when it is wider than the cell; measured once here so that the
-// painter places it without laying it out again.
+// The whole text, in a smaller font when it is wider than the cell (never cut: a code or
+// a phone number is useless in part); measured once here so that the painter places it
+// without laying it out again.
 PrintedCell GridPages::gridCell(const QFontMetricsF& fm, const QRectF& rect, const QString& text,
                                 int flags) const {
   PrintedCell cell{rect, text, flags, false, 0};
   if (text.isEmpty()) return cell;
-  const qreal room = std::max<qreal>(0, rect.width() - 2 * cellPadding());
+  const qreal room = std::max<qreal>(1, rect.width() - 2 * cellPadding());
   cell.width = cellTextWidth(fm, text);
   if (cell.width > room) {
-    cell.text = fm.elidedText(text, Qt::ElideRight, room);
-    cell.width = fm.horizontalAdvance(cell.text);
+    cell.scale = room / cell.width;
+    cell.width = room;
   }
   return cell;
 }

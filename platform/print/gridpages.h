@@ -32,7 +32,8 @@ struct PrintedCell {
   QString text;
   int flags = 0;         // Qt::AlignmentFlag values
   bool covered = false;  // part of the cell to its left (a long footer text runs on)
-  qreal width = -1;      // of the text in the cell's font, when measured (grid cells)
+  qreal width = -1;      // of the text as drawn, when measured (grid cells)
+  qreal scale = 1;       // of the line's font: a grid cell too narrow shrinks its text
 };
 
 struct PrintedLine {

@@ -111,9 +111,11 @@ bool GridPreview::isComplete() const { return source_->pageCountFinal(); }
 
 void GridPreview::printAll() {
   QPrintDialog dialog(&printer_, this);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
   if (dialog.exec() != QDialog::Accepted) return;
   progress::Dialog shown(this, windowTitle(), QStringLiteral("正在打印…"));
-  if (!printout_.Print(printer_, &shown) && !shown.stopped()) tell(QStringLiteral("打印失败！"));
+  if (!printout_.Print(printer_, &shown, view_->currentPage()) && !shown.stopped())
+    tell(QStringLiteral("打印失败！"));
   // The dialog may have changed the paper: lay out again for it.
   relayout();
 }

@@ -9,6 +9,7 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridpages.h"
 #include "platform/print/gridpreview.h"
+#include "platform/print/pagechoice.h"
 #include "platform/print/pdftext.h"
 #include "platform/progress.h"
 
@@ -58,7 +59,18 @@ void paintLine(QPainter& painter, const GridPages& pages, const PrintedLine& lin
       x = inner.right() - cell.width;
     else if (cell.flags & Qt::AlignHCenter)
       x = inner.center().x() - cell.width / 2;
-    painter.drawText(QPointF(x, pages.cellBaseline(cell.rect)), cell.text);
+    if (cell.scale >= 1) {
+      painter.drawText(QPointF(x, pages.cellBaseline(cell.rect)), cell.text);
+      continue;
+    }
+    // Shrunk about the cell's baseline centre line, so that it stays in the middle.
+    const qreal middle = cell.rect.center().y();
+    const qreal baseline = pages.cellBaseline(cell.rect);
+    painter.save();
+    painter.translate(x, middle);
+    painter.scale(cell.scale, cell.scale);
+    painter.drawText(QPointF(0, baseline - middle), cell.text);
+    painter.restore();
   }
 }
 
@@ -90,26 +102,37 @@ void PrintDBGridEh::Preview() {
   dialog.exec();
 }
 
-bool PrintDBGridEh::Print(QPrinter& printer, progress::Progress* progress) {
+bool PrintDBGridEh::Print(QPrinter& printer, progress::Progress* progress, int currentPage) {
   if (!DBGridEh) return false;
   printer.setColorMode(QPrinter::Color);
   const GridPages pages(*this, printer, printableSize(printer));
   QPainter painter(&printer);
   if (!painter.isActive()) return false;
   const int count = pages.pageCount();
-  for (int p = 0; p < count; ++p) {
-    if (progress && !progress->step(p, count)) {
-      // Nothing half-written: a PDF file is taken away, a print job dropped.
-      printer.abort();
-      painter.end();
-      if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        QFile::remove(printer.outputFileName());
+  const PageChoice choice = pageChoice(printer, currentPage);
+  const int wanted = choice.wantedOf(count);
+  int printed = 0;
+  bool failed = false;
+  const bool done = forChosenPages(choice, count, [&](int p) {
+    if (progress && !progress->step(printed, wanted)) return false;
+    if (printed > 0 && !printer.newPage()) {
+      failed = true;
       return false;
     }
-    if (p > 0 && !printer.newPage()) return false;
     paintPage(painter, pages, p);
+    ++printed;
+    return true;
+  });
+  if (failed) return false;
+  if (!done) {
+    // Nothing half-written: a PDF file is taken away, a print job dropped.
+    printer.abort();
+    painter.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+      QFile::remove(printer.outputFileName());
+    return false;
   }
-  if (progress) progress->step(count, count);
+  if (progress) progress->step(wanted, wanted);
   painter.end();
   repairPdfTextLayer(printer);
   return true;

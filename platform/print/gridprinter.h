@@ -50,7 +50,9 @@ class PrintDBGridEh {
   // Prints straight to the printer given (no dialog), on its page layout, page by page.
   // With `progress`, each page reports to it; when the user stops, the job is dropped
   // (a PDF file removed) and the result is false.
-  bool Print(QPrinter& printer, progress::Progress* progress = nullptr);
+  // The pages the printer's choices ask for (pagechoice.h); `currentPage` is the page the
+  // preview shows.
+  bool Print(QPrinter& printer, progress::Progress* progress = nullptr, int currentPage = 0);
   int pageCount(QPrinter& printer) const;
 
   // The printout as plain text, one string per page with the fields filled in: what a

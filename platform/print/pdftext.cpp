@@ -1,16 +1,81 @@
 #include "platform/print/pdftext.h"
 
 #include <QFile>
+#include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPrinter>
+#include <QRawFont>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
 
 namespace print {
 
+namespace {
+
+bool isRadical(char32_t code) {
+  return (code >= 0x2E80 && code <= 0x2EFF) || (code >= 0x2F00 && code <= 0x2FDF);
+}
+
+bool isIdeographOrRadical(char32_t code) {
+  return isRadical(code) || (code >= 0x3400 && code <= 0x4DBF) || (code >= 0x4E00 && code <= 0x9FFF) ||
+         (code >= 0xF900 && code <= 0xFAFF);
+}
+
+// The ideographs of GB2312 (its rows 16 to 87), in code order.
+QList<char16_t> gb2312Ideographs() {
+  QList<char16_t> out;
+  QStringDecoder decode("GB2312");
+  if (!decode.isValid()) return out;
+  for (int row = 0xB0; row <= 0xF7; ++row)
+    for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+      const char bytes[2] = {char(row), char(cell)};
+      const QString c = decode.decode(QByteArrayView(bytes, 2));
+      if (c.size() == 1 && c.at(0) != QChar::ReplacementCharacter) out << c.at(0).unicode();
+    }
+  return out;
+}
+
+// Qt names each glyph of an embedded font by the lowest code point the font draws with
+// it. In the Simplified Chinese faces a glyph of GB2312 is often shared with a radical
+// or a traditional form of lower code (长 with ⻓, 户 with 戶), which is then what search
+// and copy give. For each such glyph: the lower code point -> the GB2312 ideograph.
+QHash<char32_t, char32_t> sharedGlyphIdeographs() {
+  QHash<char32_t, char32_t> out;
+  const QList<char16_t> simplified = gb2312Ideographs();
+  const QSet<char16_t> isSimplified(simplified.begin(), simplified.end());
+  const QStringList installed = QFontDatabase::families();
+  QString all(0x10000, QChar(0));
+  for (int c = 0; c < 0x10000; ++c)
+    if (!QChar::isSurrogate(char16_t(c))) all[c] = QChar(char16_t(c));
+  for (const char* face : {"Noto Serif CJK SC", "Noto Sans CJK SC", "WenQuanYi Micro Hei"}) {
+    if (!installed.contains(QLatin1String(face), Qt::CaseInsensitive)) continue;
+    const QRawFont raw = QRawFont::fromFont(QFont(QLatin1String(face)));
+    if (!raw.isValid()) continue;
+    const QList<quint32> glyphs = raw.glyphIndexesForString(all);
+    if (glyphs.size() != all.size()) continue;
+    QHash<quint32, char32_t> lowest;
+    for (int c = 0; c < glyphs.size(); ++c)
+      if (glyphs[c] != 0 && !lowest.contains(glyphs[c])) lowest.insert(glyphs[c], char32_t(c));
+    for (char16_t y : simplified) {
+      const quint32 g = glyphs[y];
+      const char32_t x = g != 0 ? lowest.value(g, y) : char32_t(y);
+      if (x != y && isIdeographOrRadical(x) && !isSimplified.contains(char16_t(x)) && !out.contains(x))
+        out.insert(x, y);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 char32_t textLayerCharacter(char32_t code) {
   if (code == U'\t') return U' ';
-  const bool radical = (code >= 0x2E80 && code <= 0x2EFF) || (code >= 0x2F00 && code <= 0x2FDF);
-  if (!radical) return code;
+  if (!isIdeographOrRadical(code)) return code;
+  static const QHash<char32_t, char32_t> shared = sharedGlyphIdeographs();
+  if (const auto it = shared.constFind(code); it != shared.constEnd()) return *it;
+  if (!isRadical(code)) return code;
   const QString unified = QChar(char16_t(code)).decomposition();
   if (unified.size() == 1) return unified.at(0).unicode();
   return code;

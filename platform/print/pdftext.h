@@ -12,8 +12,9 @@ class QPrinter;
 
 namespace print {
 
-// The character a PDF text layer should give for `code`: a radical's unified ideograph,
-// a space for a tab, else `code` itself.
+// The character a PDF text layer should give for `code`: for a code point whose glyph
+// in the installed Simplified Chinese faces is that of a GB2312 ideograph, that
+// ideograph; else a radical's unified ideograph, a space for a tab, else `code` itself.
 char32_t textLayerCharacter(char32_t code);
 
 // Rewrites every <XXXX> destination of the ToUnicode maps in `pdf`; same length.

@@ -1,16 +1,22 @@
 #include "platform/report/designer.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "platform/report/designerpage.h"
 #include "platform/report/report.h"
@@ -79,6 +85,9 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   form->addRow(QString(), bold_);
 
   auto* buttons = new QHBoxLayout;
+  savedNote_ = new QLabel(this);
+  savedNote_->setObjectName(QStringLiteral("LabelSaved"));
+  buttons->addWidget(savedNote_, 1);
   const auto button = [&](const char* name, const QString& caption) {
     QPushButton* b = namedButton(this, name, caption);
     buttons->addWidget(b);
@@ -94,6 +103,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
           &ReportDesigner::preview);
   connect(button("ButtonSave", QStringLiteral("保存")), &QPushButton::clicked, this, &ReportDesigner::save);
   connect(button("ButtonClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::accept);
+  saved_ = report_.definition().toJson();
 
   auto* left = new QVBoxLayout;
   left->addWidget(objects_, 1);
@@ -113,6 +123,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   connect(page_, &DesignerPage::changed, this, [this](ReportObject* o) {
     if (o == shown_) showGeometry(o);
   });
+  connect(page_, &DesignerPage::movedToBand, this, [this](ReportObject* o) { reloadList(o); });
   reloadList();
 }
 
@@ -173,17 +184,67 @@ void ReportDesigner::showGeometry(const ReportObject* o) {
 void ReportDesigner::applyChanges() {
   ReportObject* o = shown_;
   if (!o) return;
-  if (o->kind == ObjectKind::Memo) o->setText(text_->toPlainText());
-  o->rect = QRectF(left_->value(), top_->value(), width_->value(), height_->value());
+  if (o->kind == ObjectKind::Memo && text_->toPlainText() != o->text()) o->setText(text_->toPlainText());
+  // The fields hold tenths: a value they show unchanged keeps the object's own.
+  const auto field = [](const QDoubleSpinBox* box, double value) {
+    return box->value() == std::round(value * 10) / 10 ? value : box->value();
+  };
+  const bool line = o->kind == ObjectKind::Line;
+  const QRectF r = o->rect;
+  o->rect = QRectF(field(left_, r.x()), field(top_, r.y()), line ? r.width() : field(width_, r.width()),
+                   line ? r.height() : field(height_, r.height()));
   if (!fontName_->text().trimmed().isEmpty()) o->fontFamily = fontName_->text().trimmed();
-  o->fontSize = fontSize_->value();
+  o->fontSize = field(fontSize_, o->fontSize);
   o->bold = bold_->isChecked();
   page_->refresh(o);
 }
 
 void ReportDesigner::preview() {
   applyChanges();
+  // The preview fills named objects (document number, date) as a printout does; those
+  // values belong to that printout, not to the template.
+  std::vector<std::pair<ReportObject*, QString>> texts;
+  for (const auto& band : report_.definition().bands)
+    for (const auto& o : band->objects) texts.emplace_back(o.get(), o->text());
   report_.showReport(this);
+  for (auto& [o, text] : texts) o->setText(text);
+}
+
+bool ReportDesigner::isModified() {
+  applyChanges();
+  return report_.definition().toJson() != saved_;
+}
+
+bool ReportDesigner::mayClose() {
+  if (closing_ || !isModified()) return true;
+  const auto answer =
+      QMessageBox::question(this, QStringLiteral("提示"), QStringLiteral("报表模板已修改，是否保存？"),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::Cancel) return false;
+  if (answer == QMessageBox::Yes) return save();
+  // Not saved: the template is again what its file holds.
+  shown_ = nullptr;
+  QString error;
+  report_.definition().fromJson(saved_, &error);
+  reloadList();
+  return true;
+}
+
+void ReportDesigner::done(int result) {
+  if (!mayClose()) return;
+  closing_ = true;
+  QDialog::done(result);
+  closing_ = false;
+}
+
+void ReportDesigner::closeEvent(QCloseEvent* event) {
+  if (!mayClose()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  QDialog::closeEvent(event);
+  closing_ = false;
 }
 
 void ReportDesigner::addMemo() {
@@ -209,6 +270,10 @@ bool ReportDesigner::save() {
   applyChanges();
   try {
     report_.saveToFile();
+    saved_ = report_.definition().toJson();
+    savedNote_->setText(QStringLiteral("已保存到 %1（%2）")
+                            .arg(QFileInfo(report_.fileName()).fileName(),
+                                 QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     return true;
   } catch (const Error& e) {
     if (report_.OnError) report_.OnError(e.message());

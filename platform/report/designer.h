@@ -3,14 +3,18 @@
 // moved and resized on it (designerpage.h), the objects listed band by band, the chosen
 // memo's text, position, size and font, adding and deleting memos, a preview, saving the
 // template to its file. Edits in the fields go into the object when another one is
-// chosen, on 应用, 预览 and 保存. Widgets keep their object names for tests.
+// chosen, on 应用, 预览 and 保存. The preview leaves the template's texts as they were;
+// closing with changes not saved asks whether to save them, and changes not saved are
+// dropped from the template. Widgets keep their object names for tests.
 
+#include <QByteArray>
 #include <QDialog>
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -29,6 +33,9 @@ class ReportDesigner : public QDialog {
   ReportObject* selectedObject() const;
   // Selects the object of that name in the list; false when there is none.
   bool selectObject(const QString& name);
+  // True when the template (with the fields' edits) differs from the file as loaded or
+  // last saved.
+  bool isModified();
 
  public slots:
   void applyChanges();
@@ -36,8 +43,14 @@ class ReportDesigner : public QDialog {
   void deleteSelected();
   bool save();
   void preview();
+  void done(int result) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Asks about changes not saved; false when the designer is to stay open.
+  bool mayClose();
   void reloadList(const ReportObject* keep = nullptr);
   void showSelected();
   void showGeometry(const ReportObject* o);
@@ -56,6 +69,9 @@ class ReportDesigner : public QDialog {
   QLineEdit* fontName_;
   QDoubleSpinBox* fontSize_;
   QCheckBox* bold_;
+  QLabel* savedNote_;
+  QByteArray saved_;  // the template as the file holds it
+  bool closing_ = false;
 };
 
 // Opens the designer on a report, modally.

@@ -6,6 +6,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QKeyEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "platform/print/pdftext.h"
 #include "platform/report/template.h"
@@ -108,7 +109,9 @@ class ObjectItem : public QGraphicsRectItem {
   }
   void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override {
     QGraphicsRectItem::mouseReleaseEvent(event);
+    const bool moved = !resizing_ && object_->rect != pressRect_;
     resizing_ = false;
+    if (moved) page_->rehome(object_);
   }
 
  private:
@@ -139,6 +142,7 @@ void DesignerPage::rebuild() {
   const ReportObject* keep = selected();
   const QSignalBlocker quiet(scene());
   scene()->clear();
+  bandItems_.clear();
   const PageSetup& page = definition_.page;
   const double width = page.pageWidth() * kPx;
   const double left = page.margins.left() * kPx;
@@ -159,6 +163,7 @@ void DesignerPage::rebuild() {
     item->setPos(left, y);
     item->setZValue(1);
     bands.push_back(item);
+    bandItems_.emplace_back(item, band.get());
     for (const auto& object : band->objects) {
       auto* o = new ObjectItem(object.get(), item, this);
       if (object.get() == keep) o->setSelected(true);
@@ -171,6 +176,39 @@ void DesignerPage::rebuild() {
   for (QGraphicsItem* item : scene()->items())
     if (item != sheet && !item->parentItem()) item->setZValue(std::max(item->zValue(), 1.0));
   scene()->setSceneRect(QRectF(-10, -10, width + 20, height + 20));
+}
+
+void DesignerPage::rehome(ReportObject* object) {
+  ObjectItem* item = itemOf(object);
+  Band* from = definition_.bandOf(object);
+  if (!item || !from || bandItems_.empty()) return;
+  const QPointF centre = item->mapToScene(item->rect().center());
+  // The band whose top is the last above the centre; above the first band, the first.
+  std::pair<QGraphicsRectItem*, Band*> to = bandItems_.front();
+  for (const auto& band : bandItems_)
+    if (band.first->scenePos().y() <= centre.y()) to = band;
+  if (to.second == from) return;
+  std::unique_ptr<ReportObject> taken = from->takeObject(object);
+  if (!taken) return;
+  const QPointF topLeft = to.first->mapFromScene(item->mapToScene(item->rect().topLeft())) / kPx;
+  const auto snap = [](double v) { return std::round(v * 2) / 2; };
+  QRectF r = taken->rect.normalized();
+  const QRectF kept = taken->rect;
+  r.moveTopLeft(QPointF(snap(std::max(0.0, topLeft.x())), snap(std::max(0.0, topLeft.y()))));
+  // A line keeps its direction.
+  taken->rect = QRectF(r.left() + (kept.width() < 0 ? r.width() : 0),
+                       r.top() + (kept.height() < 0 ? r.height() : 0), kept.width(), kept.height());
+  to.second->addObject(std::move(taken));
+  // The item follows at once, so that a further move starts from the new band.
+  item->setParentItem(to.first);
+  item->sync();
+  QMetaObject::invokeMethod(
+      this,
+      [this, object] {
+        rebuild();
+        emit movedToBand(object);
+      },
+      Qt::QueuedConnection);
 }
 
 ObjectItem* DesignerPage::itemOf(const ReportObject* object) const {
@@ -237,6 +275,7 @@ void DesignerPage::keyPressEvent(QKeyEvent* event) {
   o->rect = r;
   refresh(o);
   emit changed(o);
+  if (!(event->modifiers() & Qt::ShiftModifier)) rehome(o);
 }
 
 }  // namespace report

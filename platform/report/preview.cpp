@@ -135,10 +135,11 @@ void ReportPreview::refresh() {
 
 void ReportPreview::printReport() {
   QPrintDialog dialog(&printer_, this);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
   if (dialog.exec() != QDialog::Accepted) return;
   try {
     progress::Dialog shown(this, windowTitle(), QStringLiteral("正在打印…"));
-    report_.print(printer_, &shown, layout_->complete() ? layout_->knownPages() : 0);
+    report_.print(printer_, &shown, layout_->complete() ? layout_->knownPages() : 0, view_->currentPage());
   } catch (const std::exception& e) {
     report(QString::fromStdString(e.what()));
   }

@@ -1,11 +1,13 @@
 #include "platform/report/report.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
 
 #include "platform/db/query.h"
+#include "platform/print/pagechoice.h"
 #include "platform/print/pdftext.h"
 #include "platform/progress.h"
 #include "platform/report/designer.h"
@@ -599,9 +601,25 @@ void Report::paintPage(QPainter& painter, const Page& page, double dotsPerMm) {
     font.setFamilies(faces);
     font.setPointSizeF(item.fontSize > 0 ? item.fontSize : 10);
     font.setBold(item.bold);
-    painter.setFont(font);
     const double pad = 1.0 * dotsPerMm;
-    painter.drawText(r.adjusted(pad, 0, -pad, 0), int(item.alignment) | Qt::TextWordWrap, item.text);
+    const QRectF box = r.adjusted(pad, 0, -pad, 0);
+    const int flags = int(item.alignment) | Qt::TextWordWrap;
+    fitFont(font, painter.device(), box, flags, item.text);
+    painter.setFont(font);
+    // Fitted, the text stays in its box; at the smallest size it may run past it, never cut.
+    painter.drawText(box, flags | Qt::TextDontClip, item.text);
+  }
+}
+
+void Report::fitFont(QFont& font, QPaintDevice* device, const QRectF& box, int flags, const QString& text) {
+  // Wrapped at words only: a number too long for its line is not broken but makes the
+  // text too wide, and a smaller size is tried.
+  constexpr double kSmallest = 4;
+  constexpr double kStep = 0.5;
+  while (font.pointSizeF() > kSmallest) {
+    const QRectF needed = QFontMetricsF(font, device).boundingRect(box, flags, text);
+    if (needed.width() <= box.width() + 0.5 && needed.height() <= box.height() + 0.5) return;
+    font.setPointSizeF(std::max(kSmallest, font.pointSizeF() - kStep));
   }
 }
 
@@ -617,7 +635,7 @@ void Report::paintPages(QPrinter& printer) const {
   print::repairPdfTextLayer(printer);
 }
 
-bool Report::print(QPrinter& printer, progress::Progress* progress, int expectedPages) {
+bool Report::print(QPrinter& printer, progress::Progress* progress, int expectedPages, int currentPage) {
   if (OnPrintReport) OnPrintReport();
   setupPrinter(printer);
   // The pages are laid out after the event; the rows stay current as the event left them.
@@ -635,8 +653,10 @@ bool Report::print(QPrinter& printer, progress::Progress* progress, int expected
   bool stopped = false;
   int count = 0;
   const double dotsPerMm = printer.resolution() / 25.4;
-  forEachPage([&](const Page& page) {
-    if (progress && !progress->step(count, expectedPages > 0 ? std::max(expectedPages, count + 1) : 0)) {
+  const print::PageChoice choice = print::pageChoice(printer, currentPage);
+  const int expected = expectedPages > 0 ? choice.wantedOf(expectedPages) : 0;
+  const auto printPage = [&](const Page& page) {
+    if (progress && !progress->step(count, expected > 0 ? std::max(expected, count + 1) : 0)) {
       stopped = true;
       return false;
     }
@@ -645,7 +665,21 @@ bool Report::print(QPrinter& printer, progress::Progress* progress, int expected
     paintPage(painter, page, dotsPerMm);
     ++count;
     return true;
-  });
+  };
+  // Pages are laid out one after the other; those past the range are not laid out at all.
+  const int rounds = choice.collate ? choice.copies : 1;
+  const int each = choice.collate ? 1 : choice.copies;
+  for (int copy = 0; copy < rounds && !stopped; ++copy) {
+    int index = 0;
+    forEachPage([&](const Page& page) {
+      const int at = index++;
+      if (at > choice.last) return false;
+      if (!choice.wants(at)) return true;
+      for (int n = 0; n < each; ++n)
+        if (!printPage(page)) return false;
+      return at < choice.last;
+    });
+  }
   if (stopped) {
     printer.abort();
     if (painter.isActive()) painter.end();

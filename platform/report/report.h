@@ -31,8 +31,11 @@
 #include "platform/messageerror.h"
 #include "platform/report/template.h"
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
+class QRectF;
 class QWidget;
 namespace progress {
 class Progress;
@@ -171,11 +174,16 @@ class Report : public QObject {
   // Paints the prepared pages on the printer (no event).
   void paintPages(QPrinter& printer) const;
   static void paintPage(QPainter& painter, const Page& page, double dotsPerMm);
+  // Makes `font` smaller, in half points, until `text` drawn with `flags` fits `box`
+  // whole (a floor of 4 points).
+  static void fitFont(QFont& font, QPaintDevice* device, const QRectF& box, int flags, const QString& text);
   // Sends the report to the printer: runs OnPrintReport, then lays the pages out and
   // paints them one at a time. When OnPrintReport throws, nothing is printed. With
   // `progress` each page reports to it; when the user stops, the job is dropped (a PDF
-  // file removed) and the result is false.
-  bool print(QPrinter& printer, progress::Progress* progress = nullptr, int expectedPages = 0);
+  // file removed) and the result is false. The pages printed are those the printer's
+  // choices ask for (print/pagechoice.h); `currentPage` is the page the preview shows.
+  bool print(QPrinter& printer, progress::Progress* progress = nullptr, int expectedPages = 0,
+             int currentPage = 0);
   // Lays out every page once, handing each to `sink` (false stops); kept nowhere.
   // Returns the number of pages handed on.
   int forEachPage(const std::function<bool(const Page&)>& sink);

@@ -143,6 +143,16 @@ bool Band::removeObject(const ReportObject* object) {
   return false;
 }
 
+std::unique_ptr<ReportObject> Band::takeObject(const ReportObject* object) {
+  for (auto it = objects.begin(); it != objects.end(); ++it)
+    if (it->get() == object) {
+      std::unique_ptr<ReportObject> taken = std::move(*it);
+      objects.erase(it);
+      return taken;
+    }
+  return nullptr;
+}
+
 ReportObject* ReportTemplate::findObject(const QString& name) const {
   if (name.isEmpty()) return nullptr;
   for (const auto& band : bands)

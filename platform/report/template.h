@@ -65,6 +65,8 @@ struct Band {
 
   ReportObject* addObject(std::unique_ptr<ReportObject> object);
   bool removeObject(const ReportObject* object);
+  // Takes the object out of the band, to the caller; null when the band lacks it.
+  std::unique_ptr<ReportObject> takeObject(const ReportObject* object);
 };
 
 struct PageSetup {

@@ -225,7 +225,11 @@ void XlsxStreamWriter::endRows() {
 
 void XlsxStreamWriter::cellStart(int row, int col, int style, const char* type) {
   Sheet& s = d_->sheets.back();
-  if (row < s.row || (row == s.row && col <= s.lastCol) || row > kMaxRows || col > kMaxColumns || col < 1) {
+  if (row > kMaxRows || col > kMaxColumns) {
+    fail(QStringLiteral("超出工作表的大小：最多 %1 行、%2 列").arg(kMaxRows).arg(kMaxColumns));
+    return;
+  }
+  if (row < s.row || (row == s.row && col <= s.lastCol) || col < 1) {
     fail(QStringLiteral("单元格的写入顺序不对"));
     return;
   }

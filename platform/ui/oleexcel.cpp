@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/spreadsheet/limits.h"
 #include "platform/spreadsheet/xlsxwriterstream.h"
 #include "platform/ui/progressdialog.h"
 
@@ -437,11 +438,34 @@ bool TOLEExcel::finish() {
   return true;
 }
 
+namespace {
+int gSheetRows = kMaxRows;
+}  // namespace
+
+void TOLEExcel::setSheetRowLimit(int rows) { gSheetRows = rows > 0 ? std::min(rows, kMaxRows) : kMaxRows; }
+int TOLEExcel::sheetRowLimit() { return gSheetRows; }
+
+QString TOLEExcel::tooFewRowsMessage() {
+  return QStringLiteral("每个工作表最多 %1 行，放不下标题和列名").arg(sheetRowLimit());
+}
+
+// Rows a worksheet takes above the data: the title, the header and the column titles.
+int TOLEExcel::topRows() const {
+  qsizetype longest = 0;
+  for (const QStringList* list : {&PageHeader.LeftText, &PageHeader.CenterText, &PageHeader.RightText})
+    longest = std::max(longest, list->size());
+  return int(Title.size() + longest + 1) + 1;
+}
+
+bool TOLEExcel::refuseTooFewRows() {
+  error_ = tooFewRowsMessage();
+  return false;
+}
+
 bool TOLEExcel::ExportDataSet(db::Query& data) {
   if (!started_ || exported_ || !data.isOpen()) return true;
+  if (topRows() >= sheetRowLimit()) return refuseTooFewRows();
   Sheet& sheet = beginExport();
-
-  int row = sheet.top(Title, PageHeader);
 
   struct Out {
     int field;
@@ -450,15 +474,23 @@ bool TOLEExcel::ExportDataSet(db::Query& data) {
   };
   std::vector<Out> fields;
   const QStringList names = data.fieldNames();
-  int col = 1;
   for (int f = 0; f < names.size(); ++f) {
     if (isNeverExported(names[f])) continue;
     const bool dateColumn = names[f].contains(QStringLiteral("日期"));
     fields.push_back({f, dateColumn || dataSetTextFields().contains(names[f]), data.fieldKind(f)});
-    if (dateColumn) sheet.setColumnFormat(col, kTextFormat);
-    sheet.text(row, col++, names[f], Sheet::FontKind::Title);
   }
-  ++row;
+  // Each worksheet starts with the title, the header and the column titles.
+  const auto startSheet = [&] {
+    int at = sheet.top(Title, PageHeader);
+    int col = 1;
+    for (const Out& out : fields) {
+      if (names[out.field].contains(QStringLiteral("日期"))) sheet.setColumnFormat(col, kTextFormat);
+      sheet.text(at, col++, names[out.field], Sheet::FontKind::Title);
+    }
+    return at + 1;
+  };
+  int row = startSheet();
+  int col = 1;
 
   auto yesNo = [](QString& value) {
     if (value == QLatin1String("True"))
@@ -470,6 +502,10 @@ bool TOLEExcel::ExportDataSet(db::Query& data) {
   RowProgress shown(progress_, count);
   for (int pos = 0; pos < count; ++pos, ++row) {
     if (!shown.at(pos)) return stop();
+    if (row > sheetRowLimit()) {
+      sheet.nextWorksheet();
+      row = startSheet();
+    }
     col = 1;
     for (const Out& out : fields) {
       const int c = col++;
@@ -499,37 +535,59 @@ bool TOLEExcel::ExportDataSet(db::Query& data) {
     }
   }
 
-  sheet.colontitle(row, PageFooter);
+  writeFooter(sheet, row);
   return finish();
+}
+
+// The footer after the data, on a worksheet of its own when the data's has no room left.
+void TOLEExcel::writeFooter(Sheet& sheet, int row) {
+  qsizetype longest = 0;
+  for (const QStringList* list : {&PageFooter.LeftText, &PageFooter.CenterText, &PageFooter.RightText})
+    longest = std::max(longest, list->size());
+  if (longest > 0 && row + longest - 1 > sheetRowLimit()) {
+    sheet.nextWorksheet();
+    row = 1;
+  }
+  sheet.colontitle(row, PageFooter);
 }
 
 bool TOLEExcel::ExportGrid(grid::DBGridEh& grid) {
   db::Query* data = grid.query();
   if (!started_ || exported_ || !data || !data->isOpen()) return true;
+  if (topRows() >= sheetRowLimit()) return refuseTooFewRows();
   Sheet& sheet = beginExport();
-
-  int row = sheet.top(Title, PageHeader);
 
   struct Out {
     int field;  // -1: the query has no such field
     bool text;
     db::ColumnKind kind;
+    QString title;
   };
   std::vector<Out> columns;
-  int col = 1;
   for (const grid::ColumnSpec& spec : grid.columns()->all()) {
     if (!spec.visible) continue;
     const int field = data->fieldIndex(spec.field);
     columns.push_back({field, gridTextFields().contains(spec.field),
-                       field >= 0 ? data->fieldKind(field) : db::ColumnKind::Text});
-    sheet.text(row, col++, spec.shownTitle(), Sheet::FontKind::Title);
+                       field >= 0 ? data->fieldKind(field) : db::ColumnKind::Text, spec.shownTitle()});
   }
-  ++row;
+  // Each worksheet starts with the title, the header and the column titles.
+  const auto startSheet = [&] {
+    const int at = sheet.top(Title, PageHeader);
+    int col = 1;
+    for (const Out& out : columns) sheet.text(at, col++, out.title, Sheet::FontKind::Title);
+    return at + 1;
+  };
+  int row = startSheet();
+  int col = 1;
 
   const int count = data->recordCount();
   RowProgress shown(progress_, count);
   for (int pos = 0; pos < count; ++pos, ++row) {
     if (!shown.at(pos)) return stop();
+    if (row > sheetRowLimit()) {
+      sheet.nextWorksheet();
+      row = startSheet();
+    }
     col = 1;
     for (const Out& out : columns) {
       const int c = col++;
@@ -552,7 +610,7 @@ bool TOLEExcel::ExportGrid(grid::DBGridEh& grid) {
     }
   }
 
-  sheet.colontitle(row, PageFooter);
+  writeFooter(sheet, row);
   return finish();
 }
 

@@ -15,7 +15,9 @@
 //
 // Layout (rows and columns counted from 1): the title lines in column 2; the header's
 // left, centre and right lines in columns 1, 3 and 5, followed by one empty row; the
-// column titles; one row per data row; the footer lines like the header.
+// column titles; one row per data row; the footer lines like the header. Rows past a
+// worksheet's last row go on in the next worksheet of the same workbook, which starts
+// with the title, the header and the column titles again.
 
 #include <QColor>
 #include <QString>
@@ -101,6 +103,13 @@ class TOLEExcel {
   // leading zeros and all their digits).
   bool ExportTables(const std::vector<std::vector<QStringList>>& pages, int pagesPerSheet);
 
+  // The rows of one worksheet (the spreadsheet's 1,048,576; tests set fewer, 0 restores
+  // it). An export whose title rows alone fill a worksheet is refused with
+  // tooFewRowsMessage() before anything is written.
+  static void setSheetRowLimit(int rows);
+  static int sheetRowLimit();
+  static QString tooFewRowsMessage();
+
   // Where the rows' progress goes. Without one, an export of many rows shows a window
   // of its own with 取消.
   void setProgress(progress::Progress* shown) { progress_ = shown; }
@@ -134,6 +143,9 @@ class TOLEExcel {
   class RowProgress;
   // Marks the one export as done and gives the sheet with the fonts set.
   Sheet& beginExport();
+  int topRows() const;
+  bool refuseTooFewRows();
+  void writeFooter(Sheet& sheet, int row);
   bool finish();
   // The user stopped the export: drops the workbook and its file.
   bool stop();

@@ -26,8 +26,14 @@ Dialog::Dialog(QWidget* parent, const QString& title, const QString& label)
   sinceUpdate_.start();
 }
 
-Dialog::~Dialog() {
-  if (dialog_) dialog_->hide();
+Dialog::~Dialog() { finish(); }
+
+void Dialog::finish() {
+  if (!dialog_) return;
+  stopped_ = stopped();
+  // reset() stops the pending show timer; it also forgets 取消, kept above in stopped_.
+  dialog_->reset();
+  dialog_->hide();
 }
 
 bool Dialog::step(qint64 done, qint64 total) {

@@ -24,6 +24,9 @@ class Dialog : public Progress {
 
   bool step(qint64 done, qint64 total) override;
   bool stopped() const override;
+  // The work has ended: hides the window for good. Without it the window's own show
+  // timer may still bring it up later, over whatever the caller shows next.
+  void finish();
   void setLabel(const QString& label);
   // The window itself, for tests (made at construction, shown later).
   QProgressDialog* window() const { return dialog_.get(); }

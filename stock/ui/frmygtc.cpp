@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -248,6 +250,20 @@ void TFrmYGTC::applyColumns(int basis, const QString& periodTitle) {
     columns.push_back(c);
   }
   DBYGTC->columns()->assign(columns);
+  // The widths are fitted to the rows once the grid has laid them out.
+  QMetaObject::invokeMethod(this, &TFrmYGTC::widenToColumns, Qt::QueuedConnection);
+}
+
+// The whole table, its last column 提成金额 included: the window widens to the columns,
+// as far as the screen allows.
+void TFrmYGTC::widenToColumns() {
+  int columns = 0;
+  for (int i = 0; i < DBYGTC->model()->columnCount(); ++i)
+    if (!DBYGTC->isColumnHidden(i)) columns += DBYGTC->columnWidth(i);
+  const int around = width() - DBYGTC->viewport()->width() + DBYGTC->verticalScrollBar()->sizeHint().width();
+  int wanted = columns + around;
+  if (const QScreen* s = screen()) wanted = std::min(wanted, s->availableGeometry().width());
+  if (wanted > width()) resize(wanted, height());
 }
 
 void TFrmYGTC::DBYGTCTitleClick(int column) { DBYGTC->applyTitleSort(column); }

@@ -78,6 +78,7 @@ class TFrmYGTC : public QDialog {
 
  private:
   void applyColumns(int basis, const QString& periodTitle);
+  void widenToColumns();
   db::Connection& conn_;
   std::unique_ptr<TIniSettings> settings_;
   std::function<QDate()> today_;

@@ -301,7 +301,10 @@ void SalesStatsSheet::build() {
   bindTitleSort(list);
   chart = makeChart(this, d.chart);
   // The room the category labels get is known only once the chart is laid out.
-  connect(chart->chart(), &QChart::plotAreaChanged, this, [this] { fitCategoryLabels(); });
+  connect(chart->chart(), &QChart::plotAreaChanged, this, [this] {
+    fitCategoryLabels();
+    fitValueLabels();
+  });
   body->addWidget(list, 1);
   body->addWidget(chart, 2);
   connect(printButton, &QPushButton::clicked, this, &SalesStatsSheet::printClick);
@@ -483,6 +486,39 @@ void SalesStatsSheet::showChosenSeries() {
   // Room above and below the bars for their value labels.
   const double margin = (high > low ? high - low : 1) * 0.1;
   setValueRange(low < 0 ? low - margin : 0, high + margin);
+  fitValueLabels();
+}
+
+void SalesStatsSheet::fitValueLabels() {
+  QBarSeries* series = nullptr;
+  for (QAbstractSeries* s : chart->chart()->series())
+    if ((series = qobject_cast<QBarSeries*>(s))) break;
+  QValueAxis* y = nullptr;
+  for (QAbstractAxis* axis : chart->chart()->axes(Qt::Vertical))
+    if ((y = qobject_cast<QValueAxis*>(axis))) break;
+  if (!series || !y || series->barSets().isEmpty()) return;
+  int widest = 0, height = 0;
+  double low = 0, high = 0;
+  for (const QBarSet* set : series->barSets()) {
+    const QFontMetrics metrics(set->labelFont());
+    height = std::max(height, metrics.height());
+    for (int i = 0; i < set->count(); ++i) {
+      const double v = set->at(i);
+      widest =
+          std::max(widest, metrics.horizontalAdvance(QString::number(v, 'g', series->labelsPrecision())) +
+                               metrics.averageCharWidth());
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+  }
+  const QRectF plot = chart->chart()->plotArea();
+  const double span = y->max() - y->min();
+  const auto room = [&](double values) { return span > 0 ? values / span * plot.height() : 0; };
+  const bool fits = chartaxis::barLabelsFit(int(categoryLabels_.size()), int(series->count()),
+                                            series->barWidth(), plot.width(), widest) &&
+                    (high <= 0 || room(y->max() - high) >= height) &&
+                    (low >= 0 || room(low - y->min()) >= height);
+  if (series->isLabelsVisible() != fits) series->setLabelsVisible(fits);
 }
 
 void SalesStatsSheet::setValueRange(double low, double high) {
@@ -567,7 +603,8 @@ void SalesStatsSheet::partyStatement() {
     bars->clear();
     clearAxes(c);
   }
-  auto* set = bars ? new QBarSet(QStringLiteral("Sbar")) : nullptr;
+  // The legend names the bars by what they show.
+  auto* set = bars ? new QBarSet(ADOQ.fieldNames().value(1, QStringLiteral("销售金额"))) : nullptr;
   if (set) {
     set->setColor(Qt::green);
     set->setLabelColor(Qt::black);  // white on green is hard to read
@@ -605,6 +642,7 @@ void SalesStatsSheet::partyStatement() {
     setValueRange(low < 0 ? low - margin : 0, high + margin);
     setCategoryLabels(categories);
     displayClick();
+    fitValueLabels();
   }
 }
 

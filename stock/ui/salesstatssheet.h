@@ -76,6 +76,9 @@ class SalesStatsSheet : public Sheet {
   // The category axis's labels, fitted to the width they get (again when it changes).
   void setCategoryLabels(const QStringList& labels);
   void fitCategoryLabels();
+  // The bars' value labels shown only where each fits whole: side by side without
+  // touching, and with room over (under) the highest (lowest) bar.
+  void fitValueLabels();
   QStringList categoryLabels_;
   std::optional<chartaxis::LabelPlan> labelPlan_;
   Kind kind_;

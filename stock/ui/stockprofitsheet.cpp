@@ -133,6 +133,9 @@ StockProfitSheet::StockProfitSheet(SheetContext& ctx, QWidget* page)
   DBGridEh3->setQuery(&ADOQkc);
   DBGridEh3->setMultiSelect(true);
   DBGridEh3->setFooterVisible(true);
+  // The answer columns (stock, profit) lie far right: the product stays beside them.
+  DBGridEh3->setFrozenFields({QStringLiteral("商品大类"), QStringLiteral("商品名称"),
+                              QStringLiteral("商品规格"), QStringLiteral("商品编码")});
   DBGridEh3->setToolTip(QStringLiteral("按 CTRL 或 SHIFT 键实现隔行选取多条记录"));
   lowStockAlarm_ = new stocktab::LowStockDelegate(DBGridEh3);
   DBGridEh3->setItemDelegate(lowStockAlarm_);

@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <QAction>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -93,6 +94,43 @@ ImportRun runImport(const std::function<void()>& trigger, const QString& file) {
   run.boxes = boxes.texts();
   TFrmDREXECEL::setFileChooser({});
   return run;
+}
+
+// The rows of the sample sheet that EXCEL参考样式 writes in the window `trigger` opens.
+QList<spreadsheet::SheetRow> sampleSheet(const std::function<void()>& trigger) {
+  QTemporaryDir exports;
+  spreadsheet::TOLEExcel::setExportFolder(exports.path());
+  spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
+  whenDialogShows<TFrmDREXECEL>([](TFrmDREXECEL* w) {
+    w->EXCELDEMO->click();
+    w->spSkinButton11->click();
+  });
+  trigger();
+  spreadsheet::TOLEExcel::setExportFolder({});
+  spreadsheet::TOLEExcel::setOpener({});
+  QList<spreadsheet::SheetRow> rows;
+  const QStringList files = QDir(exports.path()).entryList(QDir::Files);
+  if (files.size() != 1) return rows;
+  auto book = spreadsheet::Workbook::open(exports.filePath(files.first()));
+  for (spreadsheet::SheetRow r; book && book->nextRow(r);) rows << r;
+  return rows;
+}
+
+// The sheet's rows as cells from row 1 (rows it skips are empty).
+QList<QStringList> cellsOf(const QList<spreadsheet::SheetRow>& rows) {
+  QList<QStringList> out;
+  for (const spreadsheet::SheetRow& r : rows) {
+    while (out.size() < r.number - 1) out << QStringList();
+    out << r.cells;
+  }
+  return out;
+}
+
+// A row with `values` under the columns of the header row `header`.
+QStringList typedRow(const QStringList& header, const QHash<QString, QString>& values) {
+  QStringList row(header.size());
+  for (auto v = values.begin(); v != values.end(); ++v) row[header.indexOf(v.key())] = v.value();
+  return row;
 }
 
 }  // namespace
@@ -248,22 +286,8 @@ class TestExcelImportWindow : public QObject {
     f.conn.execute(
         "INSERT INTO ypRk (商品编码, 入库数量, 入库单价, 入库日期) VALUES ('S1', 2, 3, '2024-01-01')");
     f.openPurchase();
-    QTemporaryDir exports;
-    spreadsheet::TOLEExcel::setExportFolder(exports.path());
-    spreadsheet::TOLEExcel::setOpener([](const QUrl&) { return true; });
-    whenDialogShows<TFrmDREXECEL>([](TFrmDREXECEL* w) {
-      w->EXCELDEMO->click();
-      w->spSkinButton11->click();
-    });
-    f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger();
-    spreadsheet::TOLEExcel::setExportFolder({});
-    spreadsheet::TOLEExcel::setOpener({});
-    const QStringList files = QDir(exports.path()).entryList(QDir::Files);
-    QCOMPARE(files.size(), 1);
-    auto book = spreadsheet::Workbook::open(exports.filePath(files.first()));
-    QVERIFY(book);
-    QList<spreadsheet::SheetRow> rows;
-    for (spreadsheet::SheetRow r; book->nextRow(r);) rows << r;
+    const QList<spreadsheet::SheetRow> rows =
+        sampleSheet([&] { f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger(); });
     QVERIFY(!rows.isEmpty());
     QCOMPARE(rows.first().number, 1);
     QCOMPARE(rows.first().text(2), QStringLiteral("采购进货"));
@@ -276,6 +300,70 @@ class TestExcelImportWindow : public QObject {
     });
     QVERIFY(data != rows.end());
     QCOMPARE(data->text(4), QStringLiteral("S1"));
+  }
+
+  // The user types rows under the sample's example row and imports the sheet: only the
+  // typed rows are booked. On the customer sheet the example is a customer.
+  void sampleSheetBooksOnlyTypedRows_data() {
+    QTest::addColumn<bool>("partners");
+    QTest::newRow("purchases") << false;
+    QTest::newRow("customers") << true;
+  }
+  void sampleSheetBooksOnlyTypedRows() {
+    QFETCH(bool, partners);
+    EntryTab f;
+    f.conn.execute(
+        "INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 合计, 已付金额, "
+        "欠款金额, 供货商, 入库日期) VALUES ('食品', '饼干', '500g', 'S1', 2, 3, 6, 0, 6, '老供', "
+        "'2024-01-01')");
+    f.conn.execute("INSERT INTO KhGHS (Peocode, Peotype) VALUES ('老供', '2'), ('老客', '1')");
+    std::function<void()> trigger;
+    if (partners) {
+      f.start();
+      f.frame->SBKhgl->click();
+      trigger = [&] { f.frame->menuItem("KhglExcelImport")->trigger(); };
+    } else {
+      f.openPurchase();
+      trigger = [&] { f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger(); };
+    }
+    QList<QStringList> rows = cellsOf(sampleSheet(trigger));
+    // The title, the column titles, the example row: the last two at the end.
+    QVERIFY(rows.size() >= 3);
+    const QStringList header = rows[rows.size() - 2];
+    const QStringList example = rows.last();
+    QCOMPARE(example.value(header.indexOf(excelimport::sampleNoteTitle())), excelimport::sampleRowMark());
+    if (partners) {
+      QCOMPARE(example.value(header.indexOf(QStringLiteral("客户简称"))), QStringLiteral("老客"));
+      rows << typedRow(header, {{"客户简称", "新客"}, {"主联系人", "张三"}})
+           << typedRow(header, {{"客户简称", "又一客"}});
+    } else {
+      QCOMPARE(example.value(header.indexOf(QStringLiteral("商品编码"))), QStringLiteral("S1"));
+      for (const char* code : {"T1", "T2"})
+        rows << typedRow(header, {{"商品大类", "食品"},
+                                  {"商品名称", "面包"},
+                                  {"商品规格", "1个"},
+                                  {"商品编码", code},
+                                  {"进货数量", "5"},
+                                  {"进货单价", "2"},
+                                  {"供货商", "老供"}});
+    }
+    const QString file = writeBook(f.folder.file("typed.xlsx"), rows);
+    const ImportRun run = runImport(trigger, file);
+    QCOMPARE(run.boxes, QStringList{QStringLiteral("导入完成")});
+    QVERIFY2(run.reportMemo.contains(QStringLiteral("文件,成功2条,失败0条.")), qPrintable(run.reportMemo));
+    if (partners) {
+      QCOMPARE(f.conn
+                   .scalar("SELECT group_concat(Peocode || '/' || Peotype, ',') FROM "
+                           "(SELECT * FROM KhGHS ORDER BY Peocode)")
+                   .toString(),
+               QStringLiteral("又一客/1,新客/1,老供/2,老客/1"));
+    } else {
+      QCOMPARE(f.conn
+                   .scalar("SELECT group_concat(商品编码 || '/' || 入库数量, ',') FROM "
+                           "(SELECT * FROM ypRk ORDER BY 商品编码)")
+                   .toString(),
+               QStringLiteral("S1/2.0,T1/5.0,T2/5.0"));
+    }
   }
 
   void reportWindowDeletesAndPrints() {

@@ -2,6 +2,8 @@
 // add and edit with the short-name rule, delete, search, keys, print and the
 // new-warehouse button.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,7 +11,9 @@
 #include "core/partners.h"
 #include "core/programfolder.h"
 #include "partner_register_fixture.h"
+#include "platform/grid/gridmodel.h"
 #include "platform/print/gridprinter.h"
+#include "widgets/fieldwidgets.h"
 
 using fixture::kSuper;
 using fixture::PartnerEntry;
@@ -249,9 +253,37 @@ class TestPartnerRegister : public QObject {
                                                  {p->EdPeoEmail, 20},       {p->EdPeoQQ, 20},
                                                  {p->EdPeomobil, 60},       {p->comck->lineEdit(), 20}};
     for (const auto& [edit, limit] : limits) QCOMPARE(edit->maxLength(), limit);
-    // The first day's mistake: a phone number typed as the contact stops at ten digits.
+    // The first day's mistake: a phone number typed as the contact stops at ten digits,
+    // and the field says why.
     QTest::keyClicks(p->EdPeoContPeoname, QStringLiteral("13900000001"));
     QCOMPARE(p->EdPeoContPeoname->text(), QStringLiteral("1390000000"));
+    QCOMPARE(fieldrules::lastLengthMessage(),
+             p->LabPeoContPeoname->text() + QStringLiteral("不能超过10个字符"));
+    // A pasted e-mail too long for its column is refused whole, never cut.
+    QApplication::clipboard()->setText(QStringLiteral("wang.xiaoming@example.com"));
+    p->EdPeoEmail->setText(QStringLiteral("x"));
+    p->EdPeoEmail->selectAll();
+    QTest::keySequence(p->EdPeoEmail, QKeySequence::Paste);
+    QCOMPARE(p->EdPeoEmail->text(), QStringLiteral("x"));
+    QCOMPARE(fieldrules::lastLengthMessage(), QStringLiteral("电子邮箱不能超过20个字符"));
+    // What fits is pasted as ever.
+    QApplication::clipboard()->setText(QStringLiteral("wang@example.com"));
+    p->EdPeoEmail->selectAll();
+    QTest::keySequence(p->EdPeoEmail, QKeySequence::Paste);
+    QCOMPARE(p->EdPeoEmail->text(), QStringLiteral("wang@example.com"));
+  }
+
+  // Tab goes through the panel's fields as they stand, row by row.
+  void tabFollowsTheLayout() {
+    PartnerTab tab;
+    tab.openCustomers();
+    PartnerSheet* p = tab.frame->partnerSheet();
+    QList<QWidget*> order;
+    for (QWidget* w = p->EdPeoName; order.size() < 6; w = w->nextInFocusChain())
+      if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(p) && !order.contains(w))
+        order << w;
+    QCOMPARE(order, (QList<QWidget*>{p->EdPeoName, p->EdPeoTel, p->EdPeoCompanyname, p->EdPeomobil,
+                                     p->EdPeoContPeoname, p->edpeosex}));
   }
 
   // Bad input on add and on edit is refused before anything is written, with a message
@@ -625,6 +657,10 @@ class TestPartnerRegister : public QObject {
     QCOMPARE(cols->at(17).field.toLower(), QStringLiteral("peotype"));
     QVERIFY(cols->at(17).visible);
     QCOMPARE(cols->at(17).shownTitle(), QStringLiteral("类型"));  // not the raw column name
+    // The kind in words, on screen and in print; the stored "3" stays for the writes.
+    QCOMPARE(tab.grid()->gridModel()->cellText(0, 17), QStringLiteral("往来单位"));
+    QCOMPARE(tab.grid()->query()->text(0, tab.grid()->query()->fieldIndex(QStringLiteral("peotype"))),
+             QStringLiteral("3"));
     const auto& widths = partnerlist::defaultWidths();
     for (int i = 1; i <= 15; ++i) QCOMPARE(cols->at(i).width, widths[size_t(i - 1)]);
 
@@ -636,6 +672,7 @@ class TestPartnerRegister : public QObject {
     tab.launch(QStringLiteral("spSkinButton30"));
     QCOMPARE(tab.grid()->columns()->at(1).width, 222);
     QCOMPARE(tab.grid()->columns()->at(17).shownTitle(), QStringLiteral("类型"));
+    QCOMPARE(tab.grid()->gridModel()->cellText(0, 17), QStringLiteral("往来单位"));
     tab.frame->partnerSheet()->SBKHGLQuery->click();
     tab.frame->partnerSheet()->SBFindKH->click();
     QCOMPARE(tab.grid()->columns()->at(1).width, 222);

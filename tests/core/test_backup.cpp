@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -427,10 +428,21 @@ class TestBackup : public QObject {
     QSignalSpy closed(f.frame.get(), &TFrm_shopmanage::closed);
     f.frame->answer = f.file(QStringLiteral("jan.mdb"));
     ModalAnswer box({QMessageBox::Yes, QMessageBox::Ok});
+    // The success box stays reachable: the finished restore's progress window never comes
+    // back over it, also after its show delay has passed while the box is open.
+    QList<bool> progressOver;
+    box.onBox([&] {
+      QTest::qWait(700);
+      bool shown = false;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        shown = shown || (qobject_cast<QProgressDialog*>(w) && w->isVisible());
+      progressOver << shown;
+    });
     f.frame->menuItem(QStringLiteral("NSJHY"))->trigger();
     QCOMPARE(box.texts(),
              (QStringList{QStringLiteral("还原数据将把数据还原到备份时的数据,是否从备份目录中还原数据？"),
                           QStringLiteral("数据库还原成功,请重新登陆")}));
+    QCOMPARE(progressOver, (QList<bool>{false, false}));
     QCOMPARE(closed.count(), 1);
     QCOMPARE(f.frame->started, QStringList{QCoreApplication::applicationFilePath()});
     QVERIFY(!qEnvironmentVariableIsSet("TALLYWICK_RESTARTED"));

@@ -181,7 +181,9 @@ void TestFieldRules::inputBoxes() {
   fieldrules::limitToColumn(&edit, data.conn(), QStringLiteral("KhGHS"), QStringLiteral("PeoContPeoname"));
   QCOMPARE(edit.maxLength(), 10);
   QTest::keyClicks(&edit, QStringLiteral("13900000001"));
+  // The eleventh digit is refused, and the field says so.
   QCOMPARE(edit.text(), QStringLiteral("1390000000"));
+  QCOMPARE(fieldrules::lastLengthMessage(), QStringLiteral("PeoContPeoname不能超过10个字符"));
 
   QLineEdit number;
   const int unlimited = number.maxLength();

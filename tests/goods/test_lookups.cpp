@@ -105,6 +105,8 @@ void TestLookups::keywordList() {
   TFrm_findcode w(data.conn());
   w.Settings = &settings;
   w.show();
+  // The search box is wide enough to type in: about twenty characters at least.
+  QVERIFY(w.findChild<QLineEdit*>("Edbh")->width() >= w.fontMetrics().averageCharWidth() * 20);
   w.findChild<QLineEdit*>("Edbh")->setText(keyword);
   auto* xck = w.findChild<QComboBox*>("Com_xck");
   xck->setCurrentIndex(xck->findText(warehouse));

@@ -3,6 +3,8 @@
 // the debt-limit correction, the checks in their order, rights, deleting several rows, a
 // clicked row, and a failed write that leaves nothing behind.
 
+#include <QComboBox>
+
 #include "goods/ui/findpanel.h"
 #include "goods/ui/jh_findcode.h"
 #include "platform/grid/dbgrideh.h"
@@ -35,6 +37,26 @@ class TestPurchaseEntry : public QObject {
   Q_OBJECT
 
  private slots:
+  // A default warehouse set while the panel is open: the panel still on the default it
+  // was given takes the new one; a warehouse the user chose stays.
+  void panelFollowsANewDefaultWarehouse_data() {
+    QTest::addColumn<bool>("userChose");
+    QTest::newRow("on the default") << false;
+    QTest::newRow("chosen by the user") << true;
+  }
+  void panelFollowsANewDefaultWarehouse() {
+    QFETCH(bool, userChose);
+    EntryTab f;
+    f.conn.execute("INSERT INTO ckxx (仓库名称) VALUES ('一号店'), ('二号店')");
+    f.openPurchase();
+    QComboBox* warehouse = f.purchaseSheet().widgets().warehouse;
+    QCOMPARE(warehouse->currentText(), QStringLiteral("总仓库"));
+    if (userChose) warehouse->setCurrentText(QStringLiteral("二号店"));
+    f.conn.execute("UPDATE ckxx SET 默认仓库 = 1 WHERE 仓库名称 = '一号店'");
+    emit f.frame->sheetContext().warehousesChanged();
+    QCOMPARE(warehouse->currentText(), userChose ? QStringLiteral("二号店") : QStringLiteral("一号店"));
+  }
+
   void initTestCase() {
     qunsetenv("TALLYWICK_NEWS_URL");
     qunsetenv("TALLYWICK_AUTO_ANSWER");

@@ -11,6 +11,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/grid/frozencolumns.h"
 #include "platform/grid/gridmodel.h"
 #include "support/tempfolder.h"
 
@@ -102,6 +103,8 @@ class TestGrid : public QObject {
   void footerFollowsQuery();
   void footerFollowsColumns();
   void footerLeavesLastRowVisible();
+  void layoutSettlesAsRowsAndSizeChange();
+  void frozenColumnsStayInView();
   void titleClicksSortByRule();
   void multiSelectionKeepsSelectionOrder();
   void singleSelectionKeepsOneRow();
@@ -257,6 +260,88 @@ void TestGrid::footerLeavesLastRowVisible() {
   QVERIFY2(last.bottom() < grid.viewport()->height(), "the last row lies under the footer");
   QVERIFY(last.top() >= 0);
   QCOMPARE(grid.footerText(1), QStringLiteral("19900"));
+}
+
+// Rows added one by one to a grid with a footer, at sizes where the scroll bars come and
+// go: after each change the layout settles within a few rounds of events, never an
+// endless round of resizes.
+void TestGrid::layoutSettlesAsRowsAndSizeChange() {
+  struct Resizes : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Resize) ++count;
+      return false;
+    }
+  } resizes;
+  db::Query lines;
+  DBGridEh grid;
+  grid.setQuery(&lines);
+  lines.openEmpty({QStringLiteral("商品名称"), QStringLiteral("备注"), QStringLiteral("合计")});
+  grid.columns()->setFooterSum(2);
+  grid.setFooterVisible(true);
+  grid.resize(300, 160);
+  grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  grid.viewport()->installEventFilter(&resizes);
+  int worst = 0;
+  for (int i = 0; i < 24; ++i) {
+    lines.append();
+    lines.setValue(QStringLiteral("商品名称"), QString(i % 9 + 1, QChar(0x738B)));
+    lines.setValue(QStringLiteral("合计"), i);
+    lines.post();
+    for (int w = 280; w <= 340; w += 3) {
+      grid.resize(w, 120 + i * 3);
+      int quiet = 0, turns = 0;
+      for (; turns < 400 && quiet < 10; ++turns) {
+        const int before = resizes.count;
+        QCoreApplication::processEvents();
+        quiet = resizes.count == before ? quiet + 1 : 0;
+      }
+      worst = std::max(worst, turns);
+      QVERIFY2(quiet >= 10, qPrintable(QStringLiteral("still resizing: %1 rows, %2 wide").arg(i + 1).arg(w)));
+    }
+  }
+  QVERIFY(worst < 40);
+}
+
+// The product columns stay at the left while the grid scrolls sideways to its answer
+// columns, scroll up and down with it, and a click on them chooses the grid's row.
+void TestGrid::frozenColumnsStayInView() {
+  GridFixture f;
+  f.grid.resize(260, 200);
+  f.grid.setFooterVisible(true);
+  f.grid.setFrozenFields({QStringLiteral("id"), QStringLiteral("商品大类")});
+  f.grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+  FrozenColumns* frozen = f.grid.frozenColumns();
+  QVERIFY(frozen);
+  QTRY_VERIFY(f.grid.horizontalScrollBar()->maximum() > 0);
+  QTRY_VERIFY(frozen->isVisible());
+  QCOMPARE(frozen->count(), 2);
+  QVERIFY(!frozen->isColumnHidden(f.col(QStringLiteral("商品大类"))));
+  QVERIFY(frozen->isColumnHidden(f.col(QStringLiteral("合计"))));
+  QCOMPARE(frozen->columnWidth(1), f.grid.columnWidth(1));
+  f.grid.horizontalScrollBar()->setValue(f.grid.horizontalScrollBar()->maximum());
+  // Scrolled right to the end: the class of the first row is still where it was.
+  const QPoint classCell = frozen->visualRect(frozen->model()->index(0, 1)).center();
+  QVERIFY(frozen->viewport()->rect().contains(classCell));
+  QCOMPARE(frozen->indexAt(classCell).data().toString(), QStringLiteral("电视机"));
+  QCOMPARE(frozen->mapTo(&f.grid, QPoint(0, 0)).x(), f.grid.viewport()->x());
+  // A click on it is a click on the grid's row.
+  QSignalSpy clicks(&f.grid, &QAbstractItemView::clicked);
+  const QPoint third = frozen->visualRect(frozen->model()->index(2, 1)).center();
+  QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, third);
+  QCOMPARE(clicks.count(), 1);
+  QCOMPARE(clicks.first().first().value<QModelIndex>().row(), 2);
+  QCOMPARE(f.grid.currentIndex().row(), 2);
+  // Up and down together.
+  f.grid.resize(260, 110);
+  QTRY_VERIFY(f.grid.verticalScrollBar()->maximum() > 0);
+  f.grid.verticalScrollBar()->setValue(f.grid.verticalScrollBar()->maximum());
+  QCOMPARE(frozen->verticalScrollBar()->value(), f.grid.verticalScrollBar()->value());
+  // Wide enough for every column: nothing to freeze.
+  f.grid.resize(1200, 200);
+  QTRY_VERIFY(!frozen->isVisible());
 }
 
 void TestGrid::titleClicksSortByRule() {

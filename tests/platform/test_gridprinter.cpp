@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -84,6 +86,16 @@ struct PrintFixture {
     return -1;
   }
 };
+
+// The text of each page of a PDF file (pdftotext); empty when poppler-utils is missing.
+QStringList pdfPages(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
 
 QStringList expectedNames(std::initializer_list<int> numbers) {
   QStringList out;
@@ -200,15 +212,66 @@ class TestGridPrinter : public QObject {
     QVERIFY(qAbs(titles.cells.at(1).rect.width() - 3 * titles.cells.at(0).rect.width()) < 0.5);
   }
 
-  void aTextTooLongForItsCellIsCut() {
+  // A cell never cuts its text: too wide, it is printed whole in a smaller font (a
+  // 13-digit code and a long name come back whole from the PDF).
+  void aTextTooLongForItsCellIsShrunkNotCut() {
     PrintFixture fx(1);
-    fx.conn.execute(QStringLiteral("update ypRk set 商品名称 = ?"), {QString(40, QChar(0x9F99))});
+    const QString name = QStringLiteral("6901234567890王记副食品批发");
+    fx.conn.execute(QStringLiteral("update ypRk set 商品名称 = ?"), {name});
     fx.query.refresh();
     grid::GridColumns* columns = fx.grid.columns();
     columns->setWidth(columns->indexOf(QStringLiteral("商品名称")), 20);
-    const QString name =
-        PrintFixture::linesOf(fx.pages().value(0)).value(1).split(QLatin1Char('\t')).value(1);
-    QVERIFY2(name.endsWith(QChar(0x2026)) && name.size() < 40, qPrintable(name));
+    QCOMPARE(PrintFixture::linesOf(fx.pages().value(0)).value(1).split(QLatin1Char('\t')).value(1), name);
+    QVERIFY(fx.printout.Print(fx.printer));
+    const QString text = pdfPages(fx.printer.outputFileName()).join(u' ');
+    if (text.isEmpty()) QSKIP("poppler-utils is not installed");
+    QVERIFY2(text.contains(QStringLiteral("6901234567890")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("王记副食品批发")), qPrintable(text));
+  }
+
+  // The print dialog's choices: a page range, copies collated or not, the page shown.
+  void printsThePagesAndCopiesChosen_data() {
+    QTest::addColumn<int>("from");  // 0: all; -1: the current page (the third)
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QList<int>>("printed");  // pages of the printout, from 0
+    QTest::newRow("range 2 to 3") << 2 << 3 << 1 << true << QList<int>{1, 2};
+    QTest::newRow("range past the end") << 4 << 9 << 1 << true << QList<int>{3};
+    QTest::newRow("two copies collated") << 1 << 2 << 2 << true << QList<int>{0, 1, 0, 1};
+    QTest::newRow("two copies not collated") << 1 << 2 << 2 << false << QList<int>{0, 0, 1, 1};
+    QTest::newRow("current page") << -1 << 0 << 1 << true << QList<int>{2};
+  }
+  void printsThePagesAndCopiesChosen() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QList<int>, printed);
+    PrintFixture fx(200);
+    const QStringList all = fx.pages();
+    QCOMPARE(all.size(), 4);
+    if (from < 0) {
+      fx.printer.setPrintRange(QPrinter::CurrentPage);
+    } else {
+      fx.printer.setPrintRange(QPrinter::PageRange);
+      fx.printer.setFromTo(from, to);
+    }
+    fx.printer.setCopyCount(copies);
+    fx.printer.setCollateCopies(collate);
+    QVERIFY(fx.printout.Print(fx.printer, nullptr, 2));
+    const QStringList pdf = pdfPages(fx.printer.outputFileName());
+    if (pdf.isEmpty()) QSKIP("poppler-utils is not installed");
+    QCOMPARE(pdf.size(), printed.size());
+    // Each printed page is the page of the printout it should be: its last row.
+    for (int i = 0; i < printed.size(); ++i) {
+      QString lastName;
+      for (const QString& line : PrintFixture::linesOf(all[printed[i]]))
+        if (const QString n = line.split(QLatin1Char('\t')).value(1); n.startsWith(QStringLiteral("品名")))
+          lastName = n;
+      QVERIFY2(pdf[i].split(QRegularExpression(QStringLiteral("\\s+"))).contains(lastName),
+               qPrintable(QStringLiteral("page %1 lacks %2").arg(i).arg(lastName)));
+    }
   }
 
   void printingWritesAPdfOfAllPages() {

@@ -10,7 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "platform/decimal.h"
@@ -49,6 +51,15 @@ struct Lines {
 QString pdfHeader(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.read(4)) : QString();
+}
+
+// The text of a PDF file (pdftotext), pages separated by form feeds; empty when
+// poppler-utils is missing.
+QString pdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace
@@ -538,6 +549,72 @@ class TestReportEngine : public QObject {
     QVERIFY(QFileInfo(pdf).size() > 500);
     QCOMPARE(pdfHeader(pdf), QStringLiteral("%PDF"));
     QCOMPARE(printer.pageLayout().fullRectPoints().size(), QPageSize(QPageSize::A4).sizePoints());
+  }
+
+  // A bill's cells print their whole values: a 13-digit code in a cell a little narrow
+  // for it, a long name in a one-line cell.
+  void printedCellsShowTheirWholeValue() {
+    TempProgramFolder folder;
+    db::Query q;
+    fill(q, {"商品编码", "商品名称"},
+         {{QStringLiteral("6901234567890"), QStringLiteral("特级精选东北珍珠大米五公斤装")}});
+    report::DBDataSet set(kSet1);
+    set.setDataSet(&q);
+    report::Report r;
+    r.addDataSet(&set);
+    auto& t = r.definition();
+    report::Band* master = addBand(t, QStringLiteral("MasterData1"), BandType::MasterData, 6, kSet1);
+    addMemo(master, QStringLiteral("code"), QStringLiteral("[RMDBDataSet1.\"商品编码\"]"), 0, 22);
+    addMemo(master, QStringLiteral("name"), QStringLiteral("[RMDBDataSet1.\"商品名称\"]"), 30, 25);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.file(QStringLiteral("bill.pdf")));
+    QVERIFY(r.print(printer));
+    const QString text = pdfText(printer.outputFileName());
+    if (text.isEmpty()) QSKIP("poppler-utils is not installed");
+    QString joined = text;
+    joined.remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(joined.contains(QStringLiteral("6901234567890")), qPrintable(text));
+    QVERIFY2(joined.contains(QStringLiteral("特级精选东北珍珠大米五公斤装")), qPrintable(text));
+  }
+
+  // The print dialog's page range and copies reach the printed report.
+  void printsThePagesChosen() {
+    TempProgramFolder folder;
+    db::Query q;
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 9; ++i) rows.append(QVariantList{QStringLiteral("行%1").arg(i)});
+    fill(q, {"n"}, rows);
+    report::DBDataSet set(kSet1);
+    set.setDataSet(&q);
+    report::Report r;
+    r.addDataSet(&set);
+    auto& t = r.definition();
+    smallPage(t);
+    addBand(t, QStringLiteral("PageHeader1"), BandType::PageHeader, 10);
+    addMemo(addBand(t, QStringLiteral("MasterData1"), BandType::MasterData, 10, kSet1), QStringLiteral("v"),
+            QStringLiteral("[RMDBDataSet1.\"n\"]"));
+    addBand(t, QStringLiteral("PageFooter1"), BandType::PageFooter, 10);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.file(QStringLiteral("range.pdf")));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    printer.setCopyCount(2);
+    printer.setCollateCopies(false);
+    QVERIFY(r.print(printer));
+    const QString text = pdfText(printer.outputFileName());
+    if (text.isEmpty()) QSKIP("poppler-utils is not installed");
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (pages.last().trimmed().isEmpty()) pages.removeLast();
+    for (QString& page : pages) page = page.simplified();
+    QCOMPARE(pages, (QStringList{"行4 行5 行6", "行4 行5 行6", "行7 行8 行9", "行7 行8 行9"}));
+    // The page the preview shows, alone.
+    printer.setPrintRange(QPrinter::CurrentPage);
+    printer.setCopyCount(1);
+    QVERIFY(r.print(printer, nullptr, 0, 2));
+    QCOMPARE(pdfText(printer.outputFileName()).remove(QLatin1Char('\f')).simplified(),
+             QStringLiteral("行7 行8 行9"));
   }
 
   void aFailingPrintEventPrintsNothing() {

@@ -424,6 +424,103 @@ class TestSpreadsheetExport : public QObject {
     QCOMPARE(cells, expected);
   }
 
+  // Rows past a worksheet's last row go on in the next worksheet, which starts with the
+  // title, the header and the column titles again; the footer goes where there is room.
+  // An export whose title rows alone fill a worksheet is refused before it writes.
+  void rowsPastTheSheetLimitGoOnInTheNextWorksheet_data() {
+    QTest::addColumn<bool>("grid");
+    QTest::newRow("query") << false;
+    QTest::newRow("grid") << true;
+  }
+  void rowsPastTheSheetLimitGoOnInTheNextWorksheet() {
+    QFETCH(bool, grid);
+    ExportFixture f;
+    grid::DBGridEh list;
+    list.setQuery(&f.query);
+    list.columns()->setVisible(list.columns()->indexOf(QStringLiteral("id")), false);
+    const auto exportWith = [&](TOLEExcel& excel) {
+      excel.StartExcel();
+      excel.Title = {QStringLiteral("商品清单"), QStringLiteral("第二行")};
+      excel.PageHeader.LeftText = {QStringLiteral("左一"), QStringLiteral("左二")};
+      excel.PageFooter.CenterText = {QStringLiteral("脚中一"), QStringLiteral("脚中二")};
+      return grid ? excel.ExportGrid(list) : excel.ExportDataSet(f.query);
+    };
+    struct Limit {
+      ~Limit() { TOLEExcel::setSheetRowLimit(0); }
+    } restore;
+    TOLEExcel::setSheetRowLimit(8);  // title, header and column titles take rows 1 to 6
+    TOLEExcel excel;
+    QVERIFY2(exportWith(excel), qPrintable(excel.errorString()));
+    XlsxReader book = f.read(excel);
+    QCOMPARE(book.sheetCount(), 3);
+    QCOMPARE(book.rowCount(), 8);
+    QCOMPARE(book.text(7, 1), QStringLiteral("00123"));
+    QCOMPARE(book.text(8, 1), QStringLiteral("A-9"));
+    QVERIFY(book.open(excel.workbookPath(), 2));
+    QCOMPARE(ExportFixture::row(book, 1).at(1), QStringLiteral("商品清单"));
+    QCOMPARE(ExportFixture::row(book, 3).at(0), QStringLiteral("左一"));
+    QCOMPARE(book.text(6, 1), QStringLiteral("商品编码"));
+    QCOMPARE(book.text(7, 1), QStringLiteral("0"));
+    QCOMPARE(book.text(7, 2), QStringLiteral("汤勺"));
+    QCOMPARE(book.rowCount(), 7);
+    QVERIFY(book.open(excel.workbookPath(), 3));  // the footer's two lines had no room left
+    QCOMPARE(book.text(1, 3), QStringLiteral("脚中一"));
+    QCOMPARE(book.text(2, 3), QStringLiteral("脚中二"));
+
+    TOLEExcel::setSheetRowLimit(6);
+    TOLEExcel refused;
+    QVERIFY(!exportWith(refused));
+    QCOMPARE(refused.errorString(), TOLEExcel::tooFewRowsMessage());
+    QVERIFY(refused.errorString().contains(QStringLiteral("6 行")));
+    QVERIFY(!refused.isWritten());
+  }
+
+  // A list long enough to be held as windows exports the same workbook as the same list
+  // held whole.
+  void aListHeldAsWindowsExportsTheSameCells() {
+    ExportFixture f;
+    f.conn.execute(
+        QStringLiteral("insert into ypRk (商品编码, 商品名称, 入库数量, 入库日期, 是否还款, 备注) "
+                       "select printf('%05d', n), '品' || (n % 37), n / 4.0, "
+                       "date('2024-01-01', '+' || (n % 300) || ' days'), n % 2, "
+                       "case when n % 3 = 0 then null else '注' || n end from "
+                       "(with recursive c(n) as (select 1 union all select n + 1 from c where n < 3000) "
+                       "select n from c)"));
+    struct Sizes {
+      Sizes() { db::Query::setWindowSizes(100, 50); }
+      ~Sizes() { db::Query::setWindowSizes(20000, 1000); }
+    } sizes;
+    const auto dumpOf = [&](db::Query& q) {
+      grid::DBGridEh list;
+      list.setQuery(&q);
+      q.open(kSql);
+      q.fetchAll();
+      TOLEExcel excel;
+      excel.StartExcel();
+      excel.Title = {QStringLiteral("商品清单")};
+      excel.ExportGrid(list);
+      return ExportFixture::dump(f.read(excel));
+    };
+    db::Query windowed(&f.conn);
+    const QStringList fromWindows = dumpOf(windowed);
+    QVERIFY(windowed.isWindowed());
+    db::Query held(&f.conn);
+    held.open(kSql);  // opened before a grid reads it in steps: held whole
+    const QStringList whole = [&] {
+      TOLEExcel excel;
+      excel.StartExcel();
+      excel.Title = {QStringLiteral("商品清单")};
+      grid::DBGridEh list;
+      list.setQuery(&held);
+      held.fetchAll();
+      excel.ExportGrid(list);
+      return ExportFixture::dump(f.read(excel));
+    }();
+    QVERIFY(!held.isWindowed());
+    QCOMPARE(fromWindows.size(), whole.size());
+    QCOMPARE(fromWindows, whole);
+  }
+
   // The user is told where the workbook went, under a name made from its title, whether
   // or not the desktop could open it; the partner type column is never written, however
   // the statement spells it.

@@ -75,6 +75,28 @@ class TestChartAxis : public QObject {
     QCOMPARE(plan.stride, stride);
   }
 
+  // Value labels over bars: shown only when the widest fits between neighbouring bars
+  // (a 7920082.67 label is about 70 pixels wide).
+  void barLabelsFit_data() {
+    QTest::addColumn<int>("categories");
+    QTest::addColumn<int>("sets");
+    QTest::addColumn<double>("axisWidth");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("12 months, one content, 1920") << 12 << 1 << 1200.0 << true;
+    QTest::newRow("12 months, one content, 1366") << 12 << 1 << 700.0 << false;
+    QTest::newRow("12 months, three contents, 1920") << 12 << 3 << 1200.0 << false;
+    QTest::newRow("3 months, three contents") << 3 << 3 << 1800.0 << true;
+    QTest::newRow("150 customers") << 150 << 1 << 1200.0 << false;
+    QTest::newRow("nothing") << 0 << 1 << 1200.0 << false;
+  }
+  void barLabelsFit() {
+    QFETCH(int, categories);
+    QFETCH(int, sets);
+    QFETCH(double, axisWidth);
+    QFETCH(bool, fits);
+    QCOMPARE(chartaxis::barLabelsFit(categories, sets, 0.5, axisWidth, 70), fits);
+  }
+
   void thinnedLabels() {
     QStringList days;
     for (int d = 1; d <= 7; ++d) days << QStringLiteral("%1日").arg(d);

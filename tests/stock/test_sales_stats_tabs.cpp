@@ -2,6 +2,8 @@
 // grids and charts, the display settings kept in the settings file, and printing.
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QChart>
 #include <QChartView>
 #include <QMessageBox>
 #include <QPieSeries>
@@ -224,9 +226,32 @@ class TestSalesStatsTabs : public QObject {
     QCOMPARE(t.cell(0, "客户").toString(), QString());
     auto* pie = qobject_cast<QPieSeries*>(t.customer().chart->chart()->series().value(0));
     QVERIFY(pie->slices().first()->label().startsWith(QStringLiteral("未知客户")));
-    QCOMPARE(t.customer().chartShown(), QStringList{"柱:Sbar"});
+    // The legend names the bars in words.
+    QCOMPARE(t.customer().chartShown(), QStringList{"柱:" + t.list().fieldNames().value(1)});
+    QVERIFY(!t.list().fieldNames().value(1).isEmpty());
     t.customer().display->setItemIndex(1);
     QCOMPARE(t.customer().chartShown(), QStringList{"饼:SPie"});
+  }
+
+  // A bar's value label is whole or absent: on a wide chart the big January amount shows,
+  // on a narrow one no label shows (none cut, none over its neighbour).
+  void barLabelsWholeOrAbsent() {
+    Tabs t;
+    t.start();
+    sell(t.conn(),
+         {.quantity = 1, .total = 7920082.67, .date = "2024-01-05", .party = "王五", .clerk = "张三"});
+    t.monthly().openSheet();
+    QChart* chart = t.monthly().chart->chart();
+    auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+    QVERIFY(bars);
+    const auto labelsAt = [&](QSizeF size) {
+      chart->resize(size);
+      QTest::qWait(50);  // the chart lays itself out on its next turn
+      return bars->isLabelsVisible();
+    };
+    QVERIFY(labelsAt(QSizeF(1900, 700)));
+    QVERIFY(!labelsAt(QSizeF(500, 400)));
+    QVERIFY(labelsAt(QSizeF(1900, 700)));
   }
 
   void printing() {

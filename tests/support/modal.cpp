@@ -18,7 +18,12 @@ void ModalAnswer::poll() {
   if (!box || !box->isVisible()) return;
   texts_ << box->text();
   captions_ << box->windowTitle();
-  if (look_) look_();
+  if (look_) {
+    // A look that waits must not see this box again from a nested poll.
+    timer_.stop();
+    look_();
+    timer_.start();
+  }
   const size_t i = size_t(texts_.size() - 1);
   const QMessageBox::StandardButton want = i < buttons_.size() ? buttons_[i] : buttons_.back();
   if (QAbstractButton* b = box->button(want))
