@@ -1,6 +1,7 @@
 #include "accounts/debt_stats.h"
 
 #include "platform/db/like.h"
+#include "stock/party_names.h"
 
 namespace debtstats {
 
@@ -54,12 +55,16 @@ SqlFragment PartnerDebtsStatement(Direction direction, const DebtSearch& search)
   const trade::GoodsTable& t = trade::goodsTable(direction);
   SqlFragment s{
       QStringLiteral(
-          "select * from (select %1, ROUND(sum(合计),4) as 合计, ROUND(sum(已付金额),4) as 已付金额, "
-          "ROUND(sum(欠款金额),4) as 欠款金额 from %2 where 欠款金额<>0")
-          .arg(t.partner, t.table),
+          "select %3 as %1, 合计, 已付金额, 欠款金额 from (select %1 as party, ROUND(sum(合计),4) as 合计, "
+          "ROUND(sum(已付金额),4) as 已付金额, ROUND(sum(欠款金额),4) as 欠款金额 from %2 where 欠款金额<>0")
+          .arg(t.partner, t.table,
+               partynames::Shown(
+                   direction == Direction::In ? partynames::Kind::Supplier : partynames::Kind::Customer,
+                   QStringLiteral("party"))),
       {}};
   s += lineConditions(direction, search);
-  s.text += QStringLiteral(" group by %1) where 欠款金额<>0 order by %1").arg(t.partner);
+  // The partner column ignores letter case: one row per partner, whatever the spelling.
+  s.text += QStringLiteral(" group by %1) where 欠款金额<>0 order by 1").arg(t.partner);
   return s;
 }
 

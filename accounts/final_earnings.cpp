@@ -18,12 +18,11 @@ using analysis::SqlFragment;
 
 namespace {
 
-// A stored number as a whole number of 0.0001. Stored amounts have at most 4 decimals, so
-// the product lies within a hair of a whole number and rounding half away is exact; the
-// engine's own arithmetic keeps this cheap on a million lines. NULL stays NULL.
-QString scaled(const QString& column) {
-  return QStringLiteral("CAST(%1*10000 + iif(%1<0, -0.5, 0.5) AS INTEGER)").arg(column);
-}
+constexpr qint64 kUnitsPerCent = goodssums::kUnitsPerOne / 100;
+constexpr qint64 kUnitsPerShown = goodssums::kUnitsPerOne / 10000;  // the statement's 4 decimals
+
+// A stored number in the goods sums' units; NULL counts 0.
+QString scaled(const QString& column) { return goodssums::Units(column); }
 
 qint64 orZero(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
 
@@ -50,32 +49,6 @@ qint64 bookSum(db::Connection& conn, const QString& word, const SqlFragment& whe
   return orZero(q.field(0).value());
 }
 
-// A sum of whole millionths as the statement reads it: NULL without lines that have a
-// value, else the number (as the engine divides it) taken to whole 0.0001, half away from
-// zero, with the engine's own double arithmetic so the figures stay the same to the unit.
-std::optional<qint64> scaledSum(qint64 count, qint64 millionths) {
-  if (count <= 0) return std::nullopt;
-  const double v = double(millionths) / 1000000.0;
-  return qint64(v * 10000 + (v < 0 ? -0.5 : 0.5));
-}
-
-CostSet costSet(const productsums::Sums& s) { return {scaledSum(s.nq, s.q), scaledSum(s.na, s.a)}; }
-
-qint64 goodsProfit(db::Connection& conn, const analysis::Period& period, const analysis::WarehouseFilter& w) {
-  // One entry per product sold in the period, with the purchase sets of the cost chain,
-  // from the running sums.
-  qint64 total = 0;
-  for (const productsums::Product& p : productsums::SoldInPeriod(conn, period, w)) {
-    const std::optional<qint64> salesQuantity = scaledSum(p.sales.nq, p.sales.q);
-    const std::optional<qint64> salesTotal = scaledSum(p.sales.na, p.sales.a);
-    if (!salesQuantity || !salesTotal) continue;  // a product without sums has no profit
-    const CostSet chain[] = {costSet(p.period), costSet(p.upToEnd), costSet(p.purchases), costSet(p.positive),
-                             costSet(p.positiveAll)};
-    total += ChainProfit(*salesTotal, *salesQuantity, chain);
-  }
-  return total;
-}
-
 // Rounds n / d to the nearest whole number, halves to even; d > 0.
 __int128 roundHalfEven(__int128 n, __int128 d) {
   __int128 q = n / d;
@@ -87,6 +60,39 @@ __int128 roundHalfEven(__int128 n, __int128 d) {
   const __int128 twice = 2 * r;
   if (twice > d || (twice == d && (q % 2 != 0))) q += 1;
   return q;
+}
+
+// A sum as the statement reads it: NULL without lines that have a value.
+std::optional<qint64> sumOf(qint64 count, qint64 units) {
+  if (count <= 0) return std::nullopt;
+  return units;
+}
+
+// The same taken to 4 decimals, halves to even, as round(sum(...),4) gives it.
+std::optional<qint64> roundedSumOf(qint64 count, qint64 units) {
+  if (count <= 0) return std::nullopt;
+  return qint64(roundHalfEven(units, kUnitsPerShown) * kUnitsPerShown);
+}
+
+// The statement rounds the quantity sums of all the warehouse's purchases and of all
+// positive purchases to 4 decimals; the period's sets and every amount it leaves as summed.
+CostSet costSet(const productsums::Sums& s, bool roundedQuantity) {
+  return {roundedQuantity ? roundedSumOf(s.nq, s.q) : sumOf(s.nq, s.q), sumOf(s.na, s.a)};
+}
+
+qint64 goodsProfit(db::Connection& conn, const analysis::Period& period, const analysis::WarehouseFilter& w) {
+  // One entry per product sold in the period, with the purchase sets of the cost chain,
+  // from the running sums.
+  qint64 total = 0;
+  for (const productsums::Product& p : productsums::SoldInPeriod(conn, period, w)) {
+    const std::optional<qint64> salesQuantity = sumOf(p.sales.nq, p.sales.q);
+    const std::optional<qint64> salesTotal = sumOf(p.sales.na, p.sales.a);
+    if (!salesQuantity || !salesTotal) continue;  // a product without sums has no profit
+    const CostSet chain[] = {costSet(p.period, false), costSet(p.upToEnd, false), costSet(p.purchases, true),
+                             costSet(p.positive, false), costSet(p.positiveAll, true)};
+    total += ChainProfit(*salesTotal, *salesQuantity, chain);
+  }
+  return total;
 }
 
 }  // namespace
@@ -112,21 +118,21 @@ qint64 ChainProfit(qint64 salesTotal, qint64 salesQuantity, const CostSet (&sets
 }
 
 qint64 ProductProfit(qint64 salesTotal, qint64 salesQuantity, qint64 costAmount, qint64 costQuantity) {
-  // profit * 100 = (salesTotal * costQuantity - costAmount * salesQuantity) / (costQuantity * 100)
+  // cents = (salesTotal * costQuantity - costAmount * salesQuantity) / (costQuantity * units per cent)
   __int128 n;
   __int128 d;
   if (costQuantity == 0) {
     n = salesTotal;
-    d = 100;
+    d = kUnitsPerCent;
   } else {
     n = __int128(salesTotal) * costQuantity - __int128(costAmount) * salesQuantity;
-    d = __int128(costQuantity) * 100;
+    d = __int128(costQuantity) * kUnitsPerCent;
   }
   if (d < 0) {
     n = -n;
     d = -d;
   }
-  return qint64(roundHalfEven(n, d) * 100);
+  return qint64(roundHalfEven(n, d) * kUnitsPerCent);
 }
 
 Statement Compute(db::Connection& conn, const Filter& filter) {
@@ -160,9 +166,15 @@ const QStringList& ColumnNames() {
 }
 
 QList<qint64> Amounts(const Statement& s) {
-  return {s.businessIncome, s.businessExpense, s.purchases,      s.purchaseReturns,
-          s.sales,          s.salesReturns,    s.goodsProfit,    s.businessProfit(),
-          s.totalIncome(),  s.totalExpense(),  s.finalEarnings()};
+  const auto shown = [](qint64 units) { return qint64(roundHalfEven(units, kUnitsPerShown)); };
+  const qint64 income = s.businessIncome + s.sales + s.purchaseReturns;
+  const qint64 expense = s.businessExpense + s.purchases + s.salesReturns;
+  return {shown(s.businessIncome), shown(s.businessExpense),
+          shown(s.purchases),      shown(s.purchaseReturns),
+          shown(s.sales),          shown(s.salesReturns),
+          shown(s.goodsProfit),    shown(s.goodsProfit + s.businessIncome - s.businessExpense),
+          shown(income),           shown(expense),
+          shown(income - expense)};
 }
 
 void Open(db::Query& query, const Statement& statement) {

@@ -1,10 +1,11 @@
 #pragma once
 // The final-earnings statement 最终收益 of one period and one warehouse: the business
 // income and expenses of the book zjsz, the money paid for purchases and received for
-// sales (returns apart), and the goods profit of the period's sales. Every sum is taken
-// exactly: each stored amount counts at 4 decimals, sums are whole numbers of 0.0001, and
-// the profit of a product (its period sales total minus unit cost times period sales
-// quantity, rounded to 2 decimals with halves to even) is worked out on exact fractions.
+// sales (returns apart), and the goods profit of the period's sales. Every sum is the
+// exact sum of the stored values (in the goods sums' units, goodssums::kUnitsPerOne), the
+// profit of a product (its period sales total minus unit cost times period sales
+// quantity, rounded to 2 decimals with halves to even) is worked out on exact fractions,
+// and each shown amount is rounded to 4 decimals once, halves to even.
 //
 // The unit cost follows analysis::UnitCostRule: the period's purchases of the warehouse,
 // the purchases up to the period end, all purchases of the warehouse, its positive lines,
@@ -25,7 +26,7 @@ struct Filter {
   QString warehouse = QStringLiteral("所有仓库");  // text of the warehouse box
 };
 
-// Amounts in units of 0.0001 (exact).
+// Exact amounts in the goods sums' units (0.00000001), not yet rounded.
 struct Statement {
   qint64 businessIncome = 0;   // 经营收入: book rows whose 活动名称 contains 经营收入
   qint64 businessExpense = 0;  // 经营支出: absolute sum of rows containing 经营支出
@@ -34,11 +35,6 @@ struct Statement {
   qint64 sales = 0;            // 销售出货
   qint64 salesReturns = 0;     // 销售退货
   qint64 goodsProfit = 0;      // 商品利润: the products' profits, each rounded to 2 decimals
-
-  qint64 businessProfit() const { return goodsProfit + businessIncome - businessExpense; }
-  qint64 totalIncome() const { return businessIncome + sales + purchaseReturns; }
-  qint64 totalExpense() const { return businessExpense + purchases + salesReturns; }
-  qint64 finalEarnings() const { return totalIncome() - totalExpense(); }
   bool operator==(const Statement&) const = default;
 };
 
@@ -57,18 +53,19 @@ std::optional<QString> PeriodRefusal(analysis::PeriodKind kind, const QString& m
 // 经营收入, 经营支出, 采购进货, 采购退货, 销售出货, 销售退货, 商品利润, 经营利润, 累计收入,
 // 累计支出, 最终收益.
 const QStringList& ColumnNames();
-// The eleven amounts in that order.
+// The eleven amounts in that order, in units of 0.0001: each the exact sum of its terms
+// rounded once (经营利润 = 商品利润 + 经营收入 − 经营支出, and so on).
 QList<qint64> Amounts(const Statement& statement);
 
 // Opens the query on the statement's one row (the columns above, as numbers).
 void Open(db::Query& query, const Statement& statement);
 
-// The product's profit in units of 0.0001, rounded to 2 decimals with halves to even:
-// salesTotal - costAmount / costQuantity * salesQuantity (all in units of 0.0001;
-// costQuantity 0 means a cost of 0).
+// The product's profit rounded to 2 decimals with halves to even: salesTotal -
+// costAmount / costQuantity * salesQuantity, all in the goods sums' units (costQuantity 0
+// means a cost of 0).
 qint64 ProductProfit(qint64 salesTotal, qint64 salesQuantity, qint64 costAmount, qint64 costQuantity);
 
-// A purchase set's quantity and amount in units of 0.0001 (empty: no line has a value).
+// A purchase set's quantity and amount in the goods sums' units (empty: no line has a value).
 struct CostSet {
   std::optional<qint64> quantity;
   std::optional<qint64> amount;

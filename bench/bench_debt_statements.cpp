@@ -41,9 +41,7 @@ double timed(const std::function<void()>& run) {
 // The final-earnings statement in its plain form: the paid amounts summed over the lines,
 // the goods profit from the sums grouped per product by the engine.
 
-QString scaled(const QString& column) {
-  return QStringLiteral("CAST(%1*10000 + iif(%1<0, -0.5, 0.5) AS INTEGER)").arg(column);
-}
+QString scaled(const QString& column) { return goodssums::Units(column); }
 
 std::pair<qint64, qint64> paidOverLines(db::Connection& conn, const QString& table,
                                         const SqlFragment& where) {
@@ -87,7 +85,11 @@ qint64 groupedGoodsProfit(db::Connection& conn, const analysis::Period& period,
       QStringLiteral("rkw.a") + one, QStringLiteral("rkw.q") + two, QStringLiteral("rkw.a") + two,
       QStringLiteral("rkw.q"),       QStringLiteral("rkw.a"),       QStringLiteral("rkw.qp"),
       QStringLiteral("rkw.ap"),      QStringLiteral("rka.qp"),      QStringLiteral("rka.ap")};
-  for (QString& c : columns) c = scaled(c);
+  // The statement takes the quantities of all the warehouse's purchases and of all
+  // positive purchases to 4 decimals.
+  columns[6] = QStringLiteral("round(%1,4)").arg(columns[6]);
+  columns[10] = QStringLiteral("round(%1,4)").arg(columns[10]);
+  for (QString& c : columns) c = QStringLiteral("iif(%1 IS NULL, NULL, %2)").arg(c, scaled(c));
   s.text.chop(2);
   s.text += QStringLiteral(" SELECT ") + columns.join(QStringLiteral(", ")) +
             QStringLiteral(
@@ -213,9 +215,10 @@ int main(int argc, char* argv[]) {
       f.warehouse = QString::fromUtf8(c.warehouse);
       finalearnings::Statement fast;
       const double ms = timed([&] { fast = finalearnings::Compute(conn, f); });
+      const QList<qint64> amounts = finalearnings::Amounts(fast);
       QString verdict = QStringLiteral("商品利润 %1, 最终收益 %2")
-                            .arg(double(fast.goodsProfit) / 10000, 0, 'f', 2)
-                            .arg(double(fast.finalEarnings()) / 10000, 0, 'f', 4);
+                            .arg(double(amounts.at(6)) / 10000, 0, 'f', 2)
+                            .arg(double(amounts.at(10)) / 10000, 0, 'f', 4);
       double plainMs = 0;
       if (reference) {
         finalearnings::Statement plain;

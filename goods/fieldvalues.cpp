@@ -16,9 +16,9 @@ std::optional<qint64> amount(const QString& text) {
   return money::scaled(money::normaliseDecimalPoint(text));
 }
 
-// The running sums keep whole millionths in 64 bits (about 9.2e12 units): one value must
-// stay well below that, so that a sum of many still fits.
-constexpr double kMaxMagnitude = 1e12;
+// The running sums keep whole units of 0.00000001 in 64 bits (about 9.2e10 in one sum): one
+// value must stay well below that, so that a sum of many still fits.
+constexpr double kMaxMagnitude = 1e10;
 
 bool inRange(double x) { return std::isfinite(x) && std::fabs(x) < kMaxMagnitude; }
 

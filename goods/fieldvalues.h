@@ -15,8 +15,8 @@ enum class Kind { Text, Number, Date, Boolean };
 // The kind of a column by its declared type.
 Kind kindOf(const QString& declaredType);
 
-// Numbers are held below 10^12 in magnitude, what the running sums of the goods lines
-// (whole millionths in 64 bits) can add up.
+// Numbers are held below 10^10 in magnitude, what the running sums of the goods lines
+// (whole units of 0.00000001 in 64 bits) can add up.
 
 // The value a non-empty text stands for in a column of that kind: numbers taken to 4
 // decimals, dates in the stored form (the time kept when the text has one), yes/no as 1

@@ -106,10 +106,14 @@ RepaymentPlan PlanRepayment(Direction direction, bool debtorsListed, const std::
       // What is left within the tolerance was this line's: it must not reach the next one.
       if (std::llabs(rest) <= kTolerance) rest = 0;
     } else {
+      // The line keeps 4 decimals: what moves is the rest rounded so, and the journal
+      // records that, not the digits that could not move.
       p.paidScaled = microsToScaled(paid4 * kMicrosPerScaled + rest);
-      p.owedScaled = microsToScaled(owed - rest);
-      p.appliedMicros = rest;
+      const qint64 moved = p.paidScaled - paid4;
+      p.owedScaled = owed4 - moved;
+      p.appliedMicros = moved * kMicrosPerScaled;
       rest = 0;
+      if (moved == 0) continue;
     }
     plan.payments.push_back(p);
   }

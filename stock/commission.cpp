@@ -4,6 +4,7 @@
 #include "goods/money.h"
 #include "stock/customer_profit.h"
 #include "stock/goods_sums.h"
+#include "stock/party_names.h"
 #include "stock/party_sums_figures.h"
 
 namespace commission {
@@ -53,12 +54,19 @@ SalesFigures figuresOfSums(const Filters& f) {
   SqlFragment sql = text(QStringLiteral("WITH "));
   sql += partysums::CostMembers(f.period, warehouse, analysis::RoundingOf(analysis::AnalysisView::Commission),
                                 std::nullopt);
+  // Summed per spelling in the order the sums keep, then the spellings of one clerk
+  // together: a handful of rows.
   sql.text += QStringLiteral(
-                  ",\nzb AS (SELECT sp.party AS clerk, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
-                  "已付金额合计, %4 AS 员工利润 FROM ")
-                  .arg(partysums::Quantity(), partysums::Amount(), partysums::Paid(), partysums::Profit());
+      ",\nzs AS (SELECT sp.party AS party, sum(sp.nq) AS nq, sum(sp.q) AS q, sum(sp.na) AS na, sum(sp.a) AS "
+      "a, "
+      "sum(sp.f) AS f, sum(iif(sp.nb>0, (sp.a-sp.ax)-(sp.q-sp.qx)*kf.单件成本, NULL)) AS profit FROM ");
   sql += partysums::PartyRows(goodssums::Clerk, warehouse);
-  sql.text += QStringLiteral(" GROUP BY sp.party)");
+  sql.text += QStringLiteral(
+                  " GROUP BY sp.party),\nzb AS (SELECT min(party) AS clerk, ROUND(iif(sum(nq)>0, sum(q)/%1, "
+                  "NULL),3) AS 销售数量合计, ROUND(iif(sum(na)>0, sum(a)/%1, NULL),3) AS 销售金额合计, "
+                  "ROUND(sum(f)/%1,3) AS 已付金额合计, sum(profit)/%1 AS 员工利润 FROM zs GROUP BY %2)")
+                  .arg(QString::number(goodssums::kUnitsPerOne) + QStringLiteral(".0"),
+                       partynames::Grouped(QStringLiteral("party")));
   return {sql, QStringLiteral("zb")};
 }
 
@@ -77,14 +85,14 @@ SalesFigures figuresOfLines(const Filters& f) {
       "AND 商品名称 IS NOT NULL AND 商品规格 IS NOT NULL AND 商品编码 IS NOT NULL)");
   sql += profitviews::UnitCostMembers(QStringLiteral("k"), f.period, warehouse,
                                       analysis::RoundingOf(analysis::AnalysisView::Commission));
-  // Sales figures per clerk; the profit is an amount, taken to 4 decimals.
+  // Sales figures per clerk; the profit is not rounded (the grid's format rounds it).
   sql.text += QStringLiteral(
-                  ",\nzb AS (SELECT s.clerk AS clerk, ROUND(sum(s.出库数量),3) AS 销售数量合计, "
+                  ",\nzb AS (SELECT min(s.clerk) AS clerk, ROUND(sum(s.出库数量),3) AS 销售数量合计, "
                   "ROUND(sum(s.合计),3) AS "
                   "销售金额合计, ROUND(iif(sum(s.已付金额) is null,0,sum(s.已付金额)),3) AS 已付金额合计, "
-                  "round(sum(s.合计-s.出库数量*spcb.单件成本),4) AS 员工利润 FROM s LEFT JOIN spcb ON ") +
+                  "sum(s.合计-s.出库数量*spcb.单件成本) AS 员工利润 FROM s LEFT JOIN spcb ON ") +
               profitviews::KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) +
-              QStringLiteral(" GROUP BY s.clerk)");
+              QStringLiteral(" GROUP BY ") + partynames::Grouped(QStringLiteral("s.clerk")) + u')';
   return {sql, QStringLiteral("s")};
 }
 
@@ -101,26 +109,31 @@ SqlFragment Statement(const Filters& f, Form form) {
       "还款金额 "
       "FROM hkjl WHERE HDLX='客户还款'");
   sql += repayments;
-  sql.text += QStringLiteral(" GROUP BY iif(JSR is null,'',JSR))");
-  // Everyone who sold in the period and warehouse, and everyone who took a repayment of
-  // any kind in the period.
   sql.text +=
-      QStringLiteral(",\nckr AS (SELECT clerk FROM %1 UNION SELECT iif(JSR is null,'',JSR) FROM hkjl WHERE 1")
+      QStringLiteral(" GROUP BY ") + partynames::Grouped(QStringLiteral("iif(JSR is null,'',JSR)")) + u')';
+  // Everyone who sold in the period and warehouse, and everyone who took a repayment of
+  // any kind in the period, each once whatever the letter case of the name.
+  sql.text +=
+      QStringLiteral(
+          ",\nckr AS (SELECT clerk FROM (SELECT clerk FROM %1 UNION ALL SELECT iif(JSR is null,'',JSR) "
+          "FROM hkjl WHERE 1")
           .arg(figures.clerks);
   sql += repayments;
-  sql.text += QStringLiteral(")\n");
+  sql.text += QStringLiteral(") GROUP BY ") + partynames::Grouped(QStringLiteral("clerk")) +
+              QStringLiteral("),\nckn AS (SELECT ") +
+              partynames::Shown(partynames::Kind::Clerk, QStringLiteral("clerk")) +
+              QStringLiteral(" AS clerk FROM ckr)\n");
 
   sql.text +=
       QStringLiteral(
-          "SELECT ckr.clerk AS 员工, userinfo.userName AS 员工名, zb.销售数量合计, zb.销售金额合计, "
+          "SELECT ckn.clerk AS 员工, userinfo.userName AS 员工名, zb.销售数量合计, zb.销售金额合计, "
           "zb.已付金额合计, "
           "zb.员工利润, hk.还款金额, ROUND(") +
       basisExpression(f.basis) +
       QStringLiteral(
-          "*?,5) AS 提成金额 FROM ckr LEFT JOIN zb ON zb.clerk = ckr.clerk LEFT JOIN (SELECT userName FROM "
-          "userinfo GROUP BY userName) AS userinfo ON ckr.clerk = userinfo.userName LEFT JOIN hk ON hk.clerk "
-          "= "
-          "ckr.clerk ORDER BY ckr.clerk DESC");
+          "*?,5) AS 提成金额 FROM ckn LEFT JOIN zb ON zb.clerk = ckn.clerk COLLATE NOCASE LEFT JOIN (SELECT "
+          "userName FROM userinfo GROUP BY userName) AS userinfo ON userinfo.userName = ckn.clerk COLLATE "
+          "NOCASE LEFT JOIN hk ON hk.clerk = ckn.clerk COLLATE NOCASE ORDER BY ckn.clerk DESC");
   sql.params << f.rate;
   return sql;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "stock/goods_sums.h"
+#include "stock/party_names.h"
 #include "stock/party_sums_figures.h"
 #include "stock/party_totals.h"
 #include "stock/sums_sets.h"
@@ -126,22 +127,31 @@ SqlFragment UnitCostOfProducts(const analysis::Period& period, const WarehouseFi
 
 namespace {
 
-// The master's select over zb (party and the four figures): the partner's or user's
-// columns, in the view's order.
+// One spelling of the party names of one group, as zb.party.
+QString spellings(const QString& name) { return QStringLiteral("min(%1) AS party").arg(name); }
+
+// The master's select over zb (a spelling of the party and the four figures): the party
+// under its one spelling and the partner's or user's columns, in the view's order.
 QString masterSelect(View view) {
+  const QString shown =
+      partynames::Shown(view == View::Customer ? partynames::Kind::Customer : partynames::Kind::Clerk,
+                        QStringLiteral("zb.party"));
   if (view == View::Customer)
-    return QStringLiteral(
-        "SELECT zb.party AS 客户, zb.销售数量合计, zb.销售金额合计, zb.销售成本, zb.客户利润, khghs.PeoTel "
-        "AS 联系电话, "
-        "khghs.Peomobil AS 手机, khghs.PeoCompanyname AS 公司名, khghs.PeoAddr AS 地址 FROM zb LEFT JOIN "
-        "(SELECT * FROM KhGHS WHERE Peotype='1') AS khghs ON zb.party = khghs.Peocode ORDER BY 客户利润 "
-        "DESC, 客户");
+    return QStringLiteral("SELECT ") + shown +
+           QStringLiteral(
+               " AS 客户, zb.销售数量合计, zb.销售金额合计, zb.销售成本, zb.客户利润, khghs.PeoTel "
+               "AS 联系电话, "
+               "khghs.Peomobil AS 手机, khghs.PeoCompanyname AS 公司名, khghs.PeoAddr AS 地址 FROM zb LEFT "
+               "JOIN "
+               "(SELECT * FROM KhGHS WHERE Peotype='1') AS khghs ON khghs.Peocode = zb.party COLLATE NOCASE "
+               "ORDER BY 客户利润 DESC, 客户");
   // The clerk columns hold the user's userName; a name several users share is listed once.
-  return QStringLiteral(
-      "SELECT zb.party AS 员工, zb.销售数量合计, zb.销售金额合计, zb.销售成本, zb.员工利润, "
-      "userinfo.userName AS 员工名 "
-      "FROM zb LEFT JOIN (SELECT userName FROM userinfo GROUP BY userName) AS userinfo ON zb.party = "
-      "userinfo.userName ORDER BY 员工利润 DESC, 员工");
+  return QStringLiteral("SELECT ") + shown +
+         QStringLiteral(
+             " AS 员工, zb.销售数量合计, zb.销售金额合计, zb.销售成本, zb.员工利润, "
+             "userinfo.userName AS 员工名 "
+             "FROM zb LEFT JOIN (SELECT userName FROM userinfo GROUP BY userName) AS userinfo ON "
+             "userinfo.userName = zb.party COLLATE NOCASE ORDER BY 员工利润 DESC, 员工");
 }
 
 QString ownParty(View view, const Filters& f) {
@@ -166,27 +176,27 @@ SqlFragment masterOfGroupedSums(View view, const Filters& f) {
   const WarehouseFilter warehouse(f.warehouse);
   sql += partysums::CostMembers(f.period, warehouse,
                                 analysis::RoundingOf(analysis::AnalysisView::CustomerProfit), f.product);
-  sql.text +=
-      QStringLiteral(
-          ",\nzb AS (SELECT sp.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS 销售成本, "
-          "%4 AS %5 FROM ")
-          .arg(partysums::Quantity(), partysums::Amount(), partysums::Cost(), partysums::Profit(),
-               profitField(view));
+  sql.text += QStringLiteral(
+                  ",\nzb AS (SELECT %6, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS 销售成本, "
+                  "%4 AS %5 FROM ")
+                  .arg(partysums::Quantity(), partysums::Amount(), partysums::Cost(), partysums::Profit(),
+                       profitField(view), spellings(QStringLiteral("sp.party")));
   sql += partysums::PartyRows(roleOf(view), warehouse);
   const QString like = ownPartyLike(view, f);
   if (!like.isEmpty()) sql += {QStringLiteral(" AND sp.party like ?"), {like}};
-  sql.text += QStringLiteral(" GROUP BY sp.party)\n") + masterSelect(view);
+  sql.text += QStringLiteral(" GROUP BY ") + partynames::Grouped(QStringLiteral("sp.party")) +
+              QStringLiteral(")\n") + masterSelect(view);
   return sql;
 }
 
 // The same figures over the totals partysums::FillTotals wrote for the view's role.
 SqlFragment masterOfTotals(View view) {
-  return text(
-      QStringLiteral("WITH zb AS (SELECT t.party AS party, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
-                     "销售成本, %4 AS %5 FROM %6 t)\n")
-          .arg(partysums::TotalQuantity(), partysums::TotalAmount(), partysums::TotalCost(),
-               partysums::TotalProfit(), profitField(view), partysums::TotalsTable(roleOf(view))) +
-      masterSelect(view));
+  return text(QStringLiteral("WITH zb AS (SELECT %7, %1 AS 销售数量合计, %2 AS 销售金额合计, %3 AS "
+                             "销售成本, %4 AS %5 FROM %6 t GROUP BY %8)\n")
+                  .arg(partysums::TotalQuantity(), partysums::TotalAmount(), partysums::TotalCost(),
+                       partysums::TotalProfit(), profitField(view), partysums::TotalsTable(roleOf(view)),
+                       spellings(QStringLiteral("t.party")), partynames::Grouped(QStringLiteral("t.party"))) +
+              masterSelect(view));
 }
 
 partysums::TotalsRequest totalsRequest(View view, const Filters& f) {
@@ -223,26 +233,28 @@ SqlFragment MasterStatement(View view, const Filters& f, Form form) {
   sql.text += kSoldKeys;
   sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
                          analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
-  // Cost and profit are amounts: the sums are taken to 4 decimals (ties to even).
-  sql.text += QStringLiteral(
-                  ",\nzb AS (SELECT s.party AS party, ROUND(sum(s.出库数量),3) AS 销售数量合计, "
+  // Cost and profit are not rounded: the grid's format rounds them once, for display.
+  sql.text += QStringLiteral(",\nzb AS (SELECT ") + spellings(QStringLiteral("s.party")) +
+              QStringLiteral(
+                  ", ROUND(sum(s.出库数量),3) AS 销售数量合计, "
                   "ROUND(sum(s.合计),3) AS "
-                  "销售金额合计, round(sum(s.出库数量*spcb.单件成本),4) AS 销售成本, "
-                  "round(sum(s.合计-s.出库数量*spcb.单件成本),4) "
+                  "销售金额合计, sum(s.出库数量*spcb.单件成本) AS 销售成本, "
+                  "sum(s.合计-s.出库数量*spcb.单件成本) "
                   "AS ") +
               profitField(view) + QStringLiteral(" FROM s LEFT JOIN spcb ON ") +
-              KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) + QStringLiteral(" GROUP BY s.party)\n") +
-              masterSelect(view);
+              KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) + QStringLiteral(" GROUP BY ") +
+              partynames::Grouped(QStringLiteral("s.party")) + QStringLiteral(")\n") + masterSelect(view);
   return sql;
 }
 
 namespace {
 
-// The lines of one party as the master groups them: the coalesced name compared exactly.
-// The customer view adds the same condition in a form the customer index serves (the
-// column ignores letter case, so the index finds a few more lines than it keeps).
+// The lines of one party as the master groups them: the coalesced name compared without
+// letter case. The customer view adds the same condition in a form the customer index
+// serves.
 SqlFragment partyCondition(View view, const QString& party) {
-  SqlFragment c{QStringLiteral(" AND ") + partyExpression(view) + QStringLiteral(" = ?"), {party}};
+  SqlFragment c{QStringLiteral(" AND ") + partyExpression(view) + QStringLiteral(" = ? COLLATE NOCASE"),
+                {party}};
   if (view == View::Customer) {
     if (party.isEmpty()) {
       c.text += QStringLiteral(" AND (客户 IS NULL OR 客户 = '')");
@@ -283,8 +295,8 @@ SqlFragment linesStatement(View view, const Filters& f, const std::optional<QStr
       QStringLiteral("\nSELECT ") + partyExpression(view) + QStringLiteral(" AS ") + PartyField(view) +
       QStringLiteral(
           ", s.商品大类, s.商品名称, s.商品规格, s.商品编码, s.出库日期 AS 出货日期, s.出库数量 AS 出货数量, "
-          "s.出库单价 AS 出货单价, s.合计 AS 出货合计, round(spcb.单件成本*s.出库数量,4) AS 销售成本, "
-          "round(s.合计-spcb.单件成本*s.出库数量,4) AS 利润, s.已付金额, s.欠款金额, ") +
+          "s.出库单价 AS 出货单价, s.合计 AS 出货合计, spcb.单件成本*s.出库数量 AS 销售成本, "
+          "s.合计-spcb.单件成本*s.出库数量 AS 利润, s.已付金额, s.欠款金额, ") +
       (customer ? QStringLiteral("s.出库人 AS 出货人") : QStringLiteral("s.客户 AS 客户")) +
       QStringLiteral(", s.备注 FROM (SELECT * FROM ypck WHERE 1");
   sql += lineConditions(f);

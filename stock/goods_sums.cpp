@@ -46,14 +46,22 @@ const QList<Source>& sources() {
 const QStringList kKeyParts = {QStringLiteral("商品大类"), QStringLiteral("商品名称"),
                                QStringLiteral("商品规格"), QStringLiteral("商品编码")};
 
-// Whether a party row holds a line without a quantity or without an amount: stored, so a
-// reader of a whole role can take q and a alone from the other rows, which are most.
+// Whether a party row holds a line without a quantity or without an amount, so a reader of
+// a whole role can take q and a alone from the other rows, which are most. Worked out
+// when read: stored, it would take a byte of every row.
 const QString kOdd =
-    QStringLiteral("odd INTEGER GENERATED ALWAYS AS (nq<>n OR na<>n OR nb<>n OR qx<>0 OR ax<>0) STORED");
+    QStringLiteral("odd INTEGER GENERATED ALWAYS AS (nq<>n OR na<>n OR nb<>n OR qx<>0 OR ax<>0) VIRTUAL");
 
-const QString kPackTable = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS sum_party_pack (role INTEGER NOT NULL, wid INTEGER NOT NULL, party TEXT NOT "
-    "NULL, rows BLOB NOT NULL, PRIMARY KEY (role, wid, party)) WITHOUT ROWID");
+// Marks the tables whose sums are units of 0.00000001: a file whose sums were kept in
+// another unit (an earlier release) gets them remade.
+const QString kUnitsMark = QStringLiteral(" /* units of 1e-8 */");
+
+const QString kPackTable =
+    QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS sum_party_pack (role INTEGER NOT NULL, wid INTEGER "
+        "NOT NULL, party TEXT NOT NULL, rows BLOB NOT NULL, PRIMARY KEY "
+        "(role, wid, party)) WITHOUT ROWID") +
+    kUnitsMark;
 
 const QStringList& tableDefinitions() {
   static const QStringList t = {
@@ -68,19 +76,22 @@ const QStringList& tableDefinitions() {
           "CREATE TABLE IF NOT EXISTS sum_total (kind INTEGER NOT NULL, pid INTEGER NOT NULL, wid "
           "INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT "
           "NULL, a INTEGER NOT NULL, np INTEGER NOT NULL, qp INTEGER NOT NULL, nap INTEGER NOT NULL, ap "
-          "INTEGER NOT NULL, PRIMARY KEY (kind, pid, wid)) WITHOUT ROWID"),
+          "INTEGER NOT NULL, PRIMARY KEY (kind, pid, wid)) WITHOUT ROWID") +
+          kUnitsMark,
       QStringLiteral(
           "CREATE TABLE IF NOT EXISTS sum_day (kind INTEGER NOT NULL, day INTEGER NOT NULL, pid INTEGER "
           "NOT NULL, wid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, "
-          "na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, wid, day, pid)) WITHOUT ROWID"),
-      // The party keeps the binary collation: the statements group the sales by the
-      // coalesced name, an expression that compares letter cases apart.
+          "na INTEGER NOT NULL, a INTEGER NOT NULL, PRIMARY KEY (kind, wid, day, pid)) WITHOUT ROWID") +
+          kUnitsMark,
+      // The party keeps the binary collation, each spelling a row of its own: the readers
+      // put the spellings of one party together (stock/party_names.h).
       QStringLiteral(
-          "CREATE TABLE IF NOT EXISTS sum_party (role INTEGER NOT NULL, party TEXT NOT NULL, pid INTEGER "
+          "CREATE TABLE IF NOT EXISTS sum_party (role INTEGER NOT NULL, party TEXT NOT NULL, "
+          "pid INTEGER "
           "NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT NULL, na INTEGER NOT NULL, a "
           "INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax INTEGER NOT NULL, f INTEGER NOT "
           "NULL, ") +
-          kOdd + QStringLiteral(", PRIMARY KEY (role, party, pid)) WITHOUT ROWID"),
+          kOdd + QStringLiteral(", PRIMARY KEY (role, party, pid)) WITHOUT ROWID") + kUnitsMark,
       // The same sums per warehouse as well, led by the warehouse so that one warehouse's
       // rows are one range; sum_party stays for all warehouses, where it reads a fraction
       // of the rows these would take.
@@ -89,7 +100,7 @@ const QStringList& tableDefinitions() {
           "TEXT NOT NULL, pid INTEGER NOT NULL, n INTEGER NOT NULL, nq INTEGER NOT NULL, q INTEGER NOT "
           "NULL, na INTEGER NOT NULL, a INTEGER NOT NULL, nb INTEGER NOT NULL, qx INTEGER NOT NULL, ax "
           "INTEGER NOT NULL, f INTEGER NOT NULL, ") +
-          kOdd + QStringLiteral(", PRIMARY KEY (role, wid, party, pid)) WITHOUT ROWID"),
+          kOdd + QStringLiteral(", PRIMARY KEY (role, wid, party, pid)) WITHOUT ROWID") + kUnitsMark,
       kPackTable,
   };
   return t;
@@ -117,8 +128,44 @@ QStringList packTriggerNames() {
   return out;
 }
 
+const QStringList kLineTables = {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")};
+
+// The triggers that store a NULL key part as '' whatever writes the line (a file edited
+// by another program, an older branch file), so every reader meets '' alone.
+QString keyTriggerName(const QString& table, const QString& op) {
+  return QStringLiteral("key_%1_%2").arg(table.toLower(), op);
+}
+QString anyKeyNull(const QString& r) {
+  QStringList parts;
+  for (const QString& k : kKeyParts) parts << QStringLiteral("%1.%2 IS NULL").arg(r, k);
+  return parts.join(QStringLiteral(" OR "));
+}
+QString keysAsEmpty() {
+  QStringList parts;
+  for (const QString& k : kKeyParts) parts << QStringLiteral("%1=coalesce(%1,'')").arg(k);
+  return parts.join(QStringLiteral(", "));
+}
+QString keyTriggerSql(const QString& table, const QString& op) {
+  const QString event = op == QLatin1String("update")
+                            ? QStringLiteral("UPDATE OF ") + kKeyParts.join(QStringLiteral(", "))
+                            : QStringLiteral("INSERT");
+  return QStringLiteral(
+             "CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 FOR EACH ROW WHEN %4 BEGIN UPDATE %3 SET %5 "
+             "WHERE rowid=NEW.rowid; END")
+      .arg(keyTriggerName(table, op), event, table, anyKeyNull(QStringLiteral("NEW")), keysAsEmpty());
+}
+
+// Turns the NULL key parts already stored into ''. The sums count them as '' either way.
+void storeKeysAsEmpty(db::Connection& conn) {
+  for (const QString& t : kLineTables)
+    conn.executeNative(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t, keysAsEmpty(), anyKeyNull(t)));
+}
+
 QStringList triggerNames() {
   QStringList out;
+  for (const QString& t : kLineTables)
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("update")})
+      out << keyTriggerName(t, op);
   for (const QString& t : {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")})
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
       out << QStringLiteral("sum_%1_%2").arg(t.toLower(), op);
@@ -135,19 +182,13 @@ QString orZero(const QString& v) { return QStringLiteral("coalesce(%1,0)").arg(v
 QString keyText(const QString& r, const QString& part) {
   return QStringLiteral("coalesce(%1.%2,'')").arg(r, part);
 }
-QString nullMask(const QString& r) {
-  return QStringLiteral(
-             "((%1.商品大类 IS NULL) + 2*(%1.商品名称 IS NULL) + 4*(%1.商品规格 IS NULL) + 8*(%1.商品编码 "
-             "IS NULL))")
-      .arg(r);
-}
 // The sum_product row `p` (an alias) of the line `r`, and the sum_place row `w` of its
 // warehouse.
 QString productMatch(const QString& p, const QString& r) {
   return QStringLiteral(
-             "%1.商品编码=%2 AND %1.商品规格=%3 AND %1.商品大类=%4 AND %1.商品名称=%5 AND %1.nulls=%6")
+             "%1.商品编码=%2 AND %1.商品规格=%3 AND %1.商品大类=%4 AND %1.商品名称=%5 AND %1.nulls=0")
       .arg(p, keyText(r, QStringLiteral("商品编码")), keyText(r, QStringLiteral("商品规格")),
-           keyText(r, QStringLiteral("商品大类")), keyText(r, QStringLiteral("商品名称")), nullMask(r));
+           keyText(r, QStringLiteral("商品大类")), keyText(r, QStringLiteral("商品名称")));
 }
 QString placeMatch(const QString& w, const QString& r, const Source& s) {
   return QStringLiteral("%1.name=coalesce(%2.%3,'') AND %1.nul=(%2.%3 IS NULL)").arg(w, r, s.warehouse);
@@ -161,8 +202,8 @@ QString placeId(const QString& r, const Source& s) {
 QString present(const QString& r, const QString& column) {
   return column.isEmpty() ? QStringLiteral("0") : QStringLiteral("(%1.%2 IS NOT NULL)").arg(r, column);
 }
-QString millionthsOf(const QString& r, const QString& column) {
-  return column.isEmpty() ? QStringLiteral("0") : Millionths(r + u'.' + column);
+QString unitsOf(const QString& r, const QString& column) {
+  return column.isEmpty() ? QStringLiteral("0") : Units(r + u'.' + column);
 }
 QString positive(const Source& s, const QString& r, const QString& value) {
   if (s.kind != Purchases) return QStringLiteral("0");
@@ -173,17 +214,17 @@ QString positive(const Source& s, const QString& r, const QString& value) {
 QString productInsert(const QString& r) {
   return QStringLiteral(
              "INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, 商品编码, nulls) VALUES "
-             "(%1, %2, %3, %4, %5)")
+             "(%1, %2, %3, %4, 0)")
       .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]),
-           keyText(r, kKeyParts[3]), nullMask(r));
+           keyText(r, kKeyParts[3]));
 }
 
 // The statements that add the line `r` to the sums, or take it off (`sign` -1).
 QStringList changeStatements(const Source& s, const QString& r, int sign) {
   const QString day = DayNumber(r + u'.' + s.date);
   const QString pid = productId(r), wid = placeId(r, s);
-  const QString nq = present(r, s.quantity), q = millionthsOf(r, s.quantity);
-  const QString na = present(r, s.amount), a = millionthsOf(r, s.amount);
+  const QString nq = present(r, s.quantity), q = unitsOf(r, s.quantity);
+  const QString na = present(r, s.amount), a = unitsOf(r, s.amount);
   const QString np = positive(s, r, QStringLiteral("1")), qp = positive(s, r, q);
   const QString nap = positive(s, r, na), ap = positive(s, r, a);
   const QString kind = QString::number(s.kind);
@@ -231,6 +272,19 @@ QStringList watchedColumns(const QString& table) {
   return c;
 }
 
+// The condition of an update trigger: a watched column changed as the sums see it. A key
+// part turned from NULL into '' changes nothing (the sums count NULL as ''), so the
+// update that stores a NULL key part as '' (keyTriggerSql) moves no sum, whichever of the
+// line's triggers fire first.
+QString changed(const QStringList& watched) {
+  QStringList parts;
+  for (const QString& c : watched)
+    parts << (kKeyParts.contains(c)
+                  ? QStringLiteral("coalesce(OLD.%1,'') IS NOT coalesce(NEW.%1,'') COLLATE BINARY").arg(c)
+                  : QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(c));
+  return QStringLiteral(" WHEN ") + parts.join(QStringLiteral(" OR "));
+}
+
 QString triggerSql(const QString& table, const QString& op) {
   QStringList body;
   for (const Source& s : sources()) {
@@ -241,12 +295,13 @@ QString triggerSql(const QString& table, const QString& op) {
   const QString event = op == QLatin1String("update")
                             ? QStringLiteral("UPDATE OF ") + watchedColumns(table).join(QStringLiteral(", "))
                             : op.toUpper();
-  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_%2 AFTER %3 ON %4 FOR EACH ROW BEGIN %5; END")
-      .arg(table.toLower(), op, event, table, body.join(QStringLiteral("; ")));
+  const QString when = op == QLatin1String("update") ? changed(watchedColumns(table)) : QString();
+  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_%2 AFTER %3 ON %4 FOR EACH ROW%6 BEGIN %5; END")
+      .arg(table.toLower(), op, event, table, body.join(QStringLiteral("; ")), when);
 }
 
 // The party sums of the sales line `r` for one role: the party (a NULL name as ''),
-// the counts and millionths. nb counts the line when it has both a quantity and an
+// the counts and units. nb counts the line when it has both a quantity and an
 // amount; qx is its quantity when it has no amount and ax its amount when it has no
 // quantity, so the sums over the lines with both are q-qx and a-ax (qx and ax are mostly
 // 0, which the file stores in no bytes). f sums 已付金额, for the clerks only.
@@ -258,13 +313,13 @@ PartyValues partyValues(const QString& r, int role) {
   PartyValues v;
   v.party = QStringLiteral("coalesce(%1.%2,'')").arg(r, partyColumn(role));
   v.nq = present(r, s.quantity);
-  v.q = millionthsOf(r, s.quantity);
+  v.q = unitsOf(r, s.quantity);
   v.na = present(r, s.amount);
-  v.a = millionthsOf(r, s.amount);
+  v.a = unitsOf(r, s.amount);
   v.nb = QStringLiteral("(%1 AND %2)").arg(v.nq, v.na);
   v.qx = QStringLiteral("(CASE WHEN %1.%2 IS NULL THEN %3 ELSE 0 END)").arg(r, s.amount, v.q);
   v.ax = QStringLiteral("(CASE WHEN %1.%2 IS NULL THEN %3 ELSE 0 END)").arg(r, s.quantity, v.a);
-  v.f = role == Clerk ? millionthsOf(r, kPartyPaid) : QStringLiteral("0");
+  v.f = role == Clerk ? unitsOf(r, kPartyPaid) : QStringLiteral("0");
   return v;
 }
 
@@ -344,9 +399,11 @@ QString partyTriggerSql(const QString& op, bool place) {
   const QString event = op == QLatin1String("update")
                             ? QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", "))
                             : op.toUpper();
-  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_%2_%3 AFTER %4 ON %1 FOR EACH ROW BEGIN %5; END")
+  const QString when = op == QLatin1String("update") ? changed(watched) : QString();
+  return QStringLiteral(
+             "CREATE TRIGGER IF NOT EXISTS sum_%1_%2_%3 AFTER %4 ON %1 FOR EACH ROW%6 BEGIN %5; END")
       .arg(kPartyTable, place ? QStringLiteral("party_place") : QStringLiteral("party"), op, event,
-           body.join(QStringLiteral("; ")));
+           body.join(QStringLiteral("; ")), when);
 }
 
 // The trigger that drops the packs whose sums a line's change touches (see
@@ -418,12 +475,13 @@ bool hasTable(db::Connection& conn, const QString& name) {
 
 // The tables an earlier release made in another layout, each with what its current
 // definition holds: sum_day was keyed by day before warehouse, the party sums had no
-// `odd`.
+// `odd`, and the sums were whole millionths.
 const QList<std::pair<QString, QString>>& layouts() {
   static const QList<std::pair<QString, QString>> l = {
-      {QStringLiteral("sum_day"), QStringLiteral("%PRIMARY KEY (kind, wid, day, pid)%")},
-      {QStringLiteral("sum_party"), QStringLiteral("%odd INTEGER GENERATED%")},
-      {QStringLiteral("sum_party_place"), QStringLiteral("%odd INTEGER GENERATED%")}};
+      {QStringLiteral("sum_day"), QStringLiteral("%PRIMARY KEY (kind, wid, day, pid)%units of 1e-8%")},
+      {QStringLiteral("sum_total"), QStringLiteral("%units of 1e-8%")},
+      {QStringLiteral("sum_party"), QStringLiteral("%odd INTEGER GENERATED%units of 1e-8%")},
+      {QStringLiteral("sum_party_place"), QStringLiteral("%odd INTEGER GENERATED%units of 1e-8%")}};
   return l;
 }
 
@@ -449,7 +507,7 @@ bool hasLineTables(db::Connection& conn) {
 // in the sums' own columns.
 QString freshSums(const Source& s, bool byDay) {
   const QString r = QStringLiteral("r");
-  const QString q = millionthsOf(r, s.quantity), a = millionthsOf(r, s.amount);
+  const QString q = unitsOf(r, s.quantity), a = unitsOf(r, s.amount);
   QString cols = QStringLiteral("%1 AS kind, ").arg(s.kind);
   if (byDay) cols += DayNumber(QStringLiteral("r.") + s.date) + QStringLiteral(" AS day, ");
   cols += QStringLiteral(
@@ -490,20 +548,17 @@ class Summer {
     std::string folded;
     while (st.step()) {
       folded.clear();
-      int nulls = 0;
       for (int i = 0; i < 4; ++i) {
-        if (st.isNull(i)) nulls |= 1 << i;
         appendFolded(folded, st, i);
         folded += '\x1f';
       }
-      folded += char('0' + nulls);
-      const int pid = productId(folded, st, nulls);
+      const int pid = productId(folded, st);
       const qint64 day = dayNumber(st, 4);
       const bool hasQ = !st.isNull(5);
       const bool hasA = !st.isNull(6);
       const bool positive = first.kind == Purchases && aboveZero(st, 5);
-      const qint64 q = hasQ ? millionths(st, 5) : 0;
-      const qint64 a = hasA ? millionths(st, 6) : 0;
+      const qint64 q = hasQ ? units(st, 5) : 0;
+      const qint64 a = hasA ? units(st, 6) : 0;
       int firstWid = 0;
       for (int k = 0; k < kinds.size(); ++k) {
         const int wid = placeId(st, 7 + k);
@@ -524,7 +579,7 @@ class Summer {
       }
       if (!parties) continue;
       const bool hasF = !st.isNull(partyCol + 2);
-      const qint64 f = hasF ? millionths(st, partyCol + 2) : 0;
+      const qint64 f = hasF ? units(st, partyCol + 2) : 0;
       for (int role : {int(Customer), int(Clerk)}) {
         PartySums& p = parties_[{partyKey(role, partyNumber(st, partyCol + role - 1), pid), firstWid}];
         p.n += 1;
@@ -740,11 +795,15 @@ class Summer {
     for (const char c : st.textBytes(col)) out += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
   }
   static QVariant textOf(const db::TypedStatement& st, int col) { return st.text(col); }
-  int productId(const std::string& folded, const db::TypedStatement& st, int nulls) {
+  // A key part as the sums hold it: NULL as ''.
+  static QVariant keyOf(const db::TypedStatement& st, int col) {
+    return st.isNull(col) ? QVariant(QString()) : st.text(col);
+  }
+  int productId(const std::string& folded, const db::TypedStatement& st) {
     if (const auto it = productIds_.find(folded); it != productIds_.end()) return it->second;
     const int id = int(products_.size()) + 1;
     productIds_.emplace(folded, id);
-    products_.push_back({id, textOf(st, 0), textOf(st, 1), textOf(st, 2), textOf(st, 3), nulls});
+    products_.push_back({id, keyOf(st, 0), keyOf(st, 1), keyOf(st, 2), keyOf(st, 3), 0});
     return id;
   }
   int placeId(const db::TypedStatement& st, int col) {
@@ -793,10 +852,10 @@ class Summer {
   static bool aboveZero(const db::TypedStatement& st, int col) {
     return !st.isNull(col) && (!isNumber(st, col) || st.real(col) > 0);
   }
-  // As Millionths computes it in SQL: CAST truncates toward zero and stops at the ends.
-  static qint64 millionths(const db::TypedStatement& st, int col) {
+  // As Units computes it in SQL: CAST truncates toward zero and stops at the ends.
+  static qint64 units(const db::TypedStatement& st, int col) {
     const bool negative = belowZero(st, col);
-    const double x = st.real(col) * 1000000.0 + (negative ? -0.5 : 0.5);
+    const double x = st.real(col) * 100000000.0 + (negative ? -0.5 : 0.5);
     if (!(x == x)) return 0;
     if (x >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
     if (x <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
@@ -827,8 +886,8 @@ qint64 DayNumber(const QDate& day) {
   return day.isValid() ? (day.year() * 10000LL + day.month() * 100 + day.day()) * 2 : 0;
 }
 
-QString Millionths(const QString& value) {
-  return QStringLiteral("CAST(%1*1000000.0 + (CASE WHEN %1<0 THEN -0.5 ELSE 0.5 END) AS INTEGER)")
+QString Units(const QString& value) {
+  return QStringLiteral("CAST(%1*100000000.0 + (CASE WHEN %1<0 THEN -0.5 ELSE 0.5 END) AS INTEGER)")
       .arg(orZero(value));
 }
 
@@ -842,8 +901,19 @@ bool hasTriggers(db::Connection& conn, const QStringList& names) {
              .toInt() == names.size();
 }
 
+const QString kPackLayout = QStringLiteral("%units of 1e-8%");
+
 bool packsInstalled(db::Connection& conn) {
-  return hasTable(conn, QStringLiteral("sum_party_pack")) && hasTriggers(conn, packTriggerNames());
+  return hasTable(conn, QStringLiteral("sum_party_pack")) &&
+         layoutCurrent(conn, QStringLiteral("sum_party_pack"), kPackLayout) &&
+         hasTriggers(conn, packTriggerNames());
+}
+
+// Packs of an earlier release hold another unit: a cache, dropped.
+void dropOutdatedPacks(db::Connection& conn) {
+  if (hasTable(conn, QStringLiteral("sum_party_pack")) &&
+      !layoutCurrent(conn, QStringLiteral("sum_party_pack"), kPackLayout))
+    conn.executeNative(QStringLiteral("DROP TABLE sum_party_pack"));
 }
 
 // The sums without the packs: enough to read them, so a file that cannot be written
@@ -864,6 +934,7 @@ void addPacks(db::Connection& conn) {
   if (!hasTable(conn, QStringLiteral("sum_party")) || packsInstalled(conn)) return;
   try {
     db::Transaction tx(conn);
+    dropOutdatedPacks(conn);
     conn.executeNative(kPackTable);
     conn.executeNative(QStringLiteral("DELETE FROM sum_party_pack"));
     for (const QString& sql : packTriggers()) conn.executeNative(sql);
@@ -887,6 +958,9 @@ void Install(db::Connection& conn) {
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
       conn.executeNative(partyTriggerSql(op, place));
   for (const QString& sql : packTriggers()) conn.executeNative(sql);
+  for (const QString& t : kLineTables)
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("update")})
+      conn.executeNative(keyTriggerSql(t, op));
   tx.commit();
 }
 
@@ -901,6 +975,11 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   for (const auto& [table, pattern] : layouts())
     if (hasTable(conn, table) && !layoutCurrent(conn, table, pattern))
       conn.executeNative(QStringLiteral("DROP TABLE ") + table);
+  // The triggers are made anew after the sums: an earlier release's may sum in another unit.
+  for (const QString& name : triggerNames() + packTriggerNames())
+    conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+  dropOutdatedPacks(conn);
+  storeKeysAsEmpty(conn);
   for (const QString& sql : tableDefinitions()) conn.executeNative(sql);
   for (const QString& t : kSumTables) conn.executeNative(QStringLiteral("DELETE FROM ") + t);
   step();

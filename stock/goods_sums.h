@@ -8,8 +8,10 @@
 // warehouse. Kinds: 1 purchases (ypRk), 2 sales (ypck), 3 transfers into a warehouse and
 // 4 transfers out of one (ckdb). Products and warehouses are numbered in sum_product
 // and sum_place, their texts compared without regard to letter case as the lines' own
-// columns are; a key part or warehouse that is NULL is marked (sum_product.nulls,
-// sum_place.nul) so it never meets a named one. A date is kept as the number
+// columns are. A key part that is NULL counts as '' (sum_product.nulls stays 0): the
+// remake of the sums turns the stored NULL key parts into '', and triggers do the same to
+// every line written later by any program, so the lines agree with the sums. A warehouse
+// that is NULL is marked (sum_place.nul) so it never meets a named one. A date is kept as the number
 // yyyymmdd * 2, plus 1 when the stored text has a time of day (so "on the day" and "up to
 // the day" keep meaning the lines at midnight, as a comparison with the date text does);
 // an undated line, or one whose text is no date, is summed under the day 0.
@@ -19,15 +21,19 @@
 // sum of the non-null quantities and amounts, the count of lines with both (nb) and the
 // parts of the sums from lines without the other (qx: quantities of lines without an
 // amount, ax: amounts of lines without a quantity), and for the clerks the sum of
-// 已付金额 (f). The party is the name with NULL as '', compared with letter case.
+// 已付金额 (f). The party is the name with NULL as '', each spelling apart; the readers
+// take the spellings that differ only in letter case as one party (stock/party_names.h).
 // sum_party_place holds the same per warehouse as well (role, wid, party, pid), so one
 // warehouse's rows of a role are one range of its key. Both store `odd`: whether the row
 // holds a line without a quantity or an amount (nq, na or nb below n, or qx or ax not 0).
 // sum_party_pack holds copies of the party sums' rows packed per party, in all warehouses
 // and in each (stock/party_packs.h); the triggers drop the packs a line's change touches.
 //
-// Quantities and amounts are summed as whole millionths (half away from zero), so a sum
-// kept line by line equals the same sum taken anew, exactly, whatever the order.
+// Quantities and amounts are summed as whole units of 0.00000001 (each stored number
+// rounded half away from zero to 8 decimals, which holds every product of two 4-decimal
+// numbers exactly), so a sum kept line by line equals the same sum taken anew, exactly,
+// whatever the order, and equals the exact decimal sum of the stored values. A sum is
+// exact while it stays below 92,233,720,368 (64 bits of units).
 //
 // Triggers on the three tables keep the sums in the transaction of every insert, update
 // and delete, whatever writes the lines: the entry windows, the import, the branch
@@ -48,8 +54,11 @@ enum Role { Customer = 1, Clerk = 2 };
 QString DayNumber(const QString& date);
 qint64 DayNumber(const QDate& day);
 
-// Millionths of a stored number, as the sums hold them: the SQL expression for `value`.
-QString Millionths(const QString& value);
+// The sums' units in one: a stored number of 1.5 is summed as 150,000,000.
+inline constexpr qint64 kUnitsPerOne = 100000000;
+
+// Units of a stored number, as the sums hold them: the SQL expression for `value`.
+QString Units(const QString& value);
 
 // Whether the sums' tables and triggers are all in the file, the packs' too (only then
 // are the packs read).

@@ -34,6 +34,11 @@ const QList<IndexDefinition>& AnalysisIndexes() {
        kOwes},
       {QStringLiteral("ix_ypRk_debt_id"), QStringLiteral("ypRk"), QStringList{QStringLiteral("ID")}, kOwes},
       {QStringLiteral("ix_ypck_debt_id"), QStringLiteral("ypck"), QStringList{QStringLiteral("ID")}, kOwes},
+      // A partner's row by its name: the spelling every party view shows (stock/party_names.h).
+      {QStringLiteral("ix_KhGHS_partner"),
+       QStringLiteral("KhGHS"),
+       QStringList{QStringLiteral("Peocode"), QStringLiteral("Peotype")},
+       {}},
       // The lines of a period (the sales statistics, the lines the profit views cost one by
       // one) and the year lists of the find panels and period choices (db::distinctYears).
       {QStringLiteral("ix_ypRk_date"), QStringLiteral("ypRk"), QStringList{QStringLiteral("入库日期")}, {}},

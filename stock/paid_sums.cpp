@@ -39,7 +39,7 @@ QString tableDefinition() {
       "NOCASE NOT "
       "NULL, nul INTEGER NOT NULL, sign INTEGER NOT NULL, n INTEGER NOT NULL, paid INTEGER NOT NULL, PRIMARY "
       "KEY (kind, "
-      "day, place, nul, sign)) WITHOUT ROWID");
+      "day, place, nul, sign)) WITHOUT ROWID /* units of 1e-8 */");
 }
 
 // The key and value expressions of one line, its columns read through `r` ("NEW", "OLD"
@@ -53,10 +53,17 @@ QString nul(const QString& r) { return QStringLiteral("(%1.仓库 IS NULL)").arg
 QString sign(const QString& r) {
   return QStringLiteral("(CASE WHEN %1.合计>=0 THEN 0 WHEN %1.合计<0 THEN 1 ELSE 2 END)").arg(r);
 }
-// The statement's own rounding of a stored amount to whole 0.0001; NULL counts 0.
-QString paid(const QString& r) {
-  const QString v = QStringLiteral("coalesce(%1.已付金额,0)").arg(r);
-  return QStringLiteral("CAST(%1*10000 + iif(%1<0, -0.5, 0.5) AS INTEGER)").arg(v);
+// A stored amount in the goods sums' units (goodssums::Units); NULL counts 0.
+QString paid(const QString& r) { return goodssums::Units(r + QStringLiteral(".已付金额")); }
+
+// Whether the table holds the sums in the current unit (an earlier release kept whole
+// 0.0001, rounding each line's amount).
+bool layoutCurrent(db::Connection& conn) {
+  return conn.scalar(
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? AND sql "
+                                "LIKE '%units of 1e-8%'"),
+                 {kTable})
+             .toInt() > 0;
 }
 
 QString keyMatch(const QString& r, const Source& s) {
@@ -159,13 +166,14 @@ qint64 signOf(const db::TypedStatement& st, int col) {
   return isNumber(st, col) && st.real(col) < 0 ? 1 : 0;
 }
 
-// CAST(v*10000 + ±0.5 AS INTEGER): truncated toward zero, held at the ends. The type is
-// read before the value, as reading a text as a number may change what the type reports.
+// As goodssums::Units: CAST(v*1e8 + ±0.5 AS INTEGER), truncated toward zero, held at the
+// ends. The type is read before the value, as reading a text as a number may change what
+// the type reports.
 qint64 paidOf(const db::TypedStatement& st, int col) {
   const bool number = isNumber(st, col);
   const double v = st.isNull(col) ? 0.0 : st.real(col);
   const bool below = number && v < 0;
-  const double x = v * 10000 + (below ? -0.5 : 0.5);
+  const double x = v * double(goodssums::kUnitsPerOne) + (below ? -0.5 : 0.5);
   if (!(x == x)) return 0;
   if (x >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
   if (x <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
@@ -226,7 +234,7 @@ void insertFreshSums(db::Connection& conn) {
 }  // namespace
 
 bool Installed(db::Connection& conn) {
-  if (!conn.hasTable(kTable)) return false;
+  if (!conn.hasTable(kTable) || !layoutCurrent(conn)) return false;
   const QStringList names = triggerNames();
   return conn.scalar(
                  QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
@@ -238,6 +246,10 @@ bool Installed(db::Connection& conn) {
 void Rebuild(db::Connection& conn) {
   if (!hasLineTables(conn)) return;
   db::Transaction tx(conn);
+  if (conn.hasTable(kTable) && !layoutCurrent(conn))
+    conn.executeNative(QStringLiteral("DROP TABLE sum_paid"));
+  for (const QString& name : triggerNames())
+    conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
   conn.executeNative(tableDefinition());
   conn.executeNative(QStringLiteral("DELETE FROM sum_paid"));
   insertFreshSums(conn);

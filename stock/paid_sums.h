@@ -2,8 +2,8 @@
 // Running sums of the money paid on the goods lines (已付金额), for the final-earnings
 // statement: per kind (1 purchases ypRk, 2 sales ypck), day, warehouse and the sign of
 // the line total 合计 (0: >= 0, 1: < 0, 2: NULL), the count of lines and the sum of the
-// paid amounts in whole units of 0.0001 (each line's amount rounded half away from zero,
-// as the statement counts it). A few thousand rows stand for millions of lines.
+// paid amounts in the units of the goods sums (goodssums::kUnitsPerOne: exact for every
+// amount of up to 8 decimals). A few thousand rows stand for millions of lines.
 //
 // Days are numbered as the goods sums number them (goodssums::DayNumber); an undated
 // line is kept under 0 and a line whose date text is no date under -1, so neither falls
@@ -33,7 +33,7 @@ bool Ensure(db::Connection& conn);
 qint64 Differences(db::Connection& conn);
 
 // The paid amounts of the kind's lines in the period and warehouse, split by the sign of
-// 合计: {合计 >= 0, 合计 < 0}, in units of 0.0001; nothing when the sums are not
+// 合计: {合计 >= 0, 合计 < 0}, in goodssums units; nothing when the sums are not
 // installed (the caller then reads the lines).
 std::optional<std::pair<qint64, qint64>> PaidBySign(db::Connection& conn, int kind,
                                                     const analysis::Period& period,

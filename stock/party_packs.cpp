@@ -36,6 +36,63 @@ bool getNumber(std::string_view bytes, size_t& at, qint64& v) {
   return false;
 }
 
+void putUnsigned(std::string& out, quint64 z) {
+  while (z >= 0x80) {
+    out += char(z | 0x80);
+    z >>= 7;
+  }
+  out += char(z);
+}
+
+bool getUnsigned(std::string_view bytes, size_t& at, quint64& z) {
+  z = 0;
+  for (int shift = 0; shift < 64; shift += 7) {
+    if (at >= bytes.size()) return false;
+    const auto b = quint8(bytes[at++]);
+    z |= quint64(b & 0x7f) << shift;
+    if (!(b & 0x80)) return true;
+  }
+  return false;
+}
+
+// A sum in units of 0.00000001 as its digits without the zeros they end in, and the
+// count of those zeros (up to 14) in the lowest four bits: the sums of amounts typed with
+// a few decimals end in many zeros, which then take no room. 15 there marks a value too
+// long for the rest, written whole after it.
+constexpr int kWhole = 15;
+
+void putScaled(std::string& out, qint64 v) {
+  qint64 digits = v;
+  int zeros = 0;
+  while (zeros < kWhole - 1 && digits != 0 && digits % 10 == 0) {
+    digits /= 10;
+    ++zeros;
+  }
+  const quint64 z = (quint64(digits) << 1) ^ quint64(digits >> 63);
+  if (z >> 59) {
+    putUnsigned(out, kWhole);
+    putNumber(out, v);
+    return;
+  }
+  putUnsigned(out, (z << 4) | quint64(zeros));
+}
+
+bool getScaled(std::string_view bytes, size_t& at, qint64& v) {
+  quint64 u = 0;
+  if (!getUnsigned(bytes, at, u)) return false;
+  const int zeros = int(u & 0xf);
+  if (zeros == kWhole) return getNumber(bytes, at, v);
+  static constexpr quint64 kTens[kWhole] = {
+      1,           10,           100,           1000,           10000,
+      100000,      1000000,      10000000,      100000000,      1000000000,
+      10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000};
+  const quint64 z = u >> 4;
+  const qint64 digits = qint64(z >> 1) ^ -qint64(z & 1);
+  // Wrapping, not overflowing, on bytes another program wrote: Differences finds them.
+  v = qint64(quint64(digits) * kTens[zeros]);
+  return true;
+}
+
 void bindParty(db::TypedStatement& st, int at, const Party& p) {
   if (p.blob)
     st.bindBlob(at, p.bytes);
@@ -158,8 +215,8 @@ std::string Pack(const std::vector<Row>& rows) {
   for (const Row& r : rows) {
     // The product's step from the last row, doubled, carries odd in its lowest bit.
     putNumber(out, (r.pid - pid) * 2 + (r.odd ? 1 : 0));
-    putNumber(out, r.q);
-    putNumber(out, r.a);
+    putScaled(out, r.q);
+    putScaled(out, r.a);
     pid = r.pid;
   }
   return out;
@@ -172,7 +229,7 @@ bool Unpack(std::string_view bytes, std::vector<Row>& rows) {
   while (at < bytes.size()) {
     qint64 step = 0;
     Row r;
-    if (!getNumber(bytes, at, step) || !getNumber(bytes, at, r.q) || !getNumber(bytes, at, r.a)) return false;
+    if (!getNumber(bytes, at, step) || !getScaled(bytes, at, r.q) || !getScaled(bytes, at, r.a)) return false;
     r.odd = (step & 1) != 0;
     // Wrapping, not overflowing, on bytes another program wrote: Differences finds them.
     pid = qint64(quint64(pid) + quint64(step >> 1));

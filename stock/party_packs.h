@@ -22,7 +22,7 @@ namespace partypacks {
 
 struct Row {
   qint64 pid = 0;
-  qint64 q = 0;  // millionths, as sum_party holds them
+  qint64 q = 0;  // units of 0.00000001, as sum_party holds them
   qint64 a = 0;
   bool odd = false;
   bool operator==(const Row&) const = default;

@@ -60,7 +60,7 @@ analysis::SqlFragment PartyRows(goodssums::Role role, const analysis::WarehouseF
 bool MatchesEmptyName(const QString& typed) { return QString(typed.trimmed()).remove(u'%').isEmpty(); }
 
 namespace {
-QString value(const QString& millionths) { return QStringLiteral("(%1)/1000000.0").arg(millionths); }
+QString value(const QString& units) { return QStringLiteral("(%1)/100000000.0").arg(units); }
 }  // namespace
 
 QString Quantity() {
@@ -71,10 +71,10 @@ QString Amount() {
   return QStringLiteral("ROUND(iif(sum(sp.na)>0, %1, NULL),3)").arg(value(QStringLiteral("sum(sp.a)")));
 }
 
-QString Cost() { return QStringLiteral("round(sum(iif(sp.nq>0, sp.q*kf.单件成本, NULL))/1000000.0,4)"); }
+QString Cost() { return QStringLiteral("sum(iif(sp.nq>0, sp.q*kf.单件成本, NULL))/100000000.0"); }
 
 QString Profit() {
-  return QStringLiteral("round(sum(iif(sp.nb>0, (sp.a-sp.ax)-(sp.q-sp.qx)*kf.单件成本, NULL))/1000000.0,4)");
+  return QStringLiteral("sum(iif(sp.nb>0, (sp.a-sp.ax)-(sp.q-sp.qx)*kf.单件成本, NULL))/100000000.0");
 }
 
 QString Paid() { return QStringLiteral("ROUND(%1,3)").arg(value(QStringLiteral("sum(sp.f)"))); }

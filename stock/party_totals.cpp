@@ -168,7 +168,7 @@ std::vector<ProductCost> costsOfMembers(db::Connection& conn, const TotalsReques
 
 const QString kCostSums = QStringLiteral("temp.party_cost_sums");
 
-// Per product: the counts and millionth sums of the purchases in the chosen warehouses
+// Per product: the counts and unit sums of the purchases in the chosen warehouses
 // (quantities, amounts, and those of the positive lines), those of the positive
 // purchases in every warehouse (a*) and the sales' quantities in the chosen warehouses:
 // the sums the members' passes over sum_total group by product. The engine adds them up
@@ -240,10 +240,10 @@ std::vector<ProductCost> unitCosts(db::Connection& conn, const TotalsRequest& r)
   s.periodSales = QStringLiteral("c.sq");
   analysis::SqlFragment sql{
       QStringLiteral(
-          "WITH c AS MATERIALIZED (SELECT pid, iif(nq>0, q/1000000.0, NULL) AS q, iif(na>0, a/1000000.0, "
-          "NULL) AS a, iif(np>0, qp/1000000.0, NULL) AS qp, iif(nap>0, ap/1000000.0, NULL) AS ap, "
-          "iif(anp>0, aqp/1000000.0, NULL) AS aqp, iif(anap>0, aap/1000000.0, NULL) AS aap, "
-          "iif(snq>0, sq/1000000.0, NULL) AS sq FROM %1)\n"
+          "WITH c AS MATERIALIZED (SELECT pid, iif(nq>0, q/100000000.0, NULL) AS q, iif(na>0, a/100000000.0, "
+          "NULL) AS a, iif(np>0, qp/100000000.0, NULL) AS qp, iif(nap>0, ap/100000000.0, NULL) AS ap, "
+          "iif(anp>0, aqp/100000000.0, NULL) AS aqp, iif(anap>0, aap/100000000.0, NULL) AS aap, "
+          "iif(snq>0, sq/100000000.0, NULL) AS sq FROM %1)\n"
           "SELECT p.id, iif(p.nulls=0, %2, NULL) FROM sum_product p LEFT JOIN c ON c.pid=p.id WHERE 1")
           .arg(kCostSums, analysis::UnitCostRule(s)),
       {}};
@@ -266,7 +266,11 @@ void writeTotals(db::Connection& conn, const QString& table, const std::vector<T
     int at = 1;
     for (size_t i = from; i < to; ++i) {
       const Totals& t = totals[i];
-      st.bindUtf8(at++, t.party);
+      // A party stored as bytes stays bytes: another party than the text of the same bytes.
+      if (t.blob)
+        st.bindBlob(at++, t.party);
+      else
+        st.bindUtf8(at++, t.party);
       for (const IntegerSum* s : {&t.nq, &t.q, &t.na, &t.a}) st.bindNumber(at++, s->result());
       for (const Sum* s : {&t.cost, &t.profit}) st.bindNumber(at++, s->result());
     }
@@ -355,7 +359,7 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
     }
     Totals& t = totals.back();
     const Number& unit = costs[size_t(pid)].unit;
-    // The sums are whole millionths (INTEGER columns the triggers fill with integers).
+    // The sums are whole units (INTEGER columns the triggers fill with integers).
     const Number q = Number::integer(row.q), a = Number::integer(row.a);
     // A row of lines that all have both: nq = na = nb = n (at least 1), qx = ax = 0.
     qint64 nq = 1, na = 1, nb = 1;
@@ -408,9 +412,9 @@ bool FillTotals(db::Connection& conn, const TotalsRequest& r) {
   return true;
 }
 
-QString TotalQuantity() { return QStringLiteral("ROUND(iif(t.nq>0, (t.q)/1000000.0, NULL),3)"); }
-QString TotalAmount() { return QStringLiteral("ROUND(iif(t.na>0, (t.a)/1000000.0, NULL),3)"); }
-QString TotalCost() { return QStringLiteral("round(t.cost/1000000.0,4)"); }
-QString TotalProfit() { return QStringLiteral("round(t.profit/1000000.0,4)"); }
+QString TotalQuantity() { return QStringLiteral("ROUND(iif(sum(t.nq)>0, sum(t.q)/100000000.0, NULL),3)"); }
+QString TotalAmount() { return QStringLiteral("ROUND(iif(sum(t.na)>0, sum(t.a)/100000000.0, NULL),3)"); }
+QString TotalCost() { return QStringLiteral("sum(t.cost)/100000000.0"); }
+QString TotalProfit() { return QStringLiteral("sum(t.profit)/100000000.0"); }
 
 }  // namespace partysums

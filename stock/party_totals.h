@@ -47,8 +47,9 @@ QString TotalsTable(goodssums::Role role);
 // over the lines take for the same period and warehouse.
 QString CostsTable();
 
-// The master's figures over the totals table, rounded as Quantity(), Amount(), Cost() and
-// Profit() of party_sums_figures.h round the grouped sums.
+// The master's figures over the totals table rows of one party (grouped by the party
+// without letter case: each spelling has a row), rounded as Quantity(), Amount(), Cost()
+// and Profit() of party_sums_figures.h round the grouped sums.
 QString TotalQuantity();
 QString TotalAmount();
 QString TotalCost();

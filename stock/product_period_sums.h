@@ -3,7 +3,7 @@
 // warehouse, read row by row and added up here rather than grouped by the engine: the
 // sales of the period (or of all time), and the purchase sets of the unit-cost rule (the
 // period's, those up to its end, the whole, the positive lines', and the positive lines'
-// of every warehouse). Counts and sums are those of the lines (sums in whole millionths),
+// of every warehouse). Counts and sums are those of the lines (sums in the goods sums' units),
 // so every figure derived from them is the lines' own.
 
 #include <vector>
@@ -16,9 +16,9 @@ namespace productsums {
 struct Sums {
   qint64 n = 0;   // lines
   qint64 nq = 0;  // lines with a quantity
-  qint64 q = 0;   // quantity, millionths
+  qint64 q = 0;   // quantity, goodssums units (1e-8)
   qint64 na = 0;  // lines with an amount
-  qint64 a = 0;   // amount, millionths
+  qint64 a = 0;   // amount, goodssums units
   void add(const Sums& o) {
     n += o.n;
     nq += o.nq;

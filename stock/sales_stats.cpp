@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/db/dates.h"
+#include "stock/party_names.h"
 
 namespace salesstats {
 
@@ -144,11 +145,13 @@ Statement PartyStatement(Party party, const QString& yearText, const QString& mo
   Statement s;
   s.sql =
       QStringLiteral(
-          "select b.party as %1, b.金额 as 销售金额, "
+          "select %4 as %1, b.金额 as 销售金额, "
           "case when a.合计1=0 then '100.00%' else printf('%.2f%%', b.金额*100.0/a.合计1) end as 所占百分比 "
           "from (select %2 as party, round(total(合计),4) as 金额 from ypck where (1=1)%3 group by %2) as b, "
-          "(select round(total(合计),4) as 合计1 from ypck where (1=1)%3) as a order by b.party")
-          .arg(title, column, where.sql);
+          "(select round(total(合计),4) as 合计1 from ypck where (1=1)%3) as a order by 1")
+          .arg(title, column, where.sql,
+               partynames::Shown(employee ? partynames::Kind::Clerk : partynames::Kind::Customer,
+                                 QStringLiteral("b.party")));
   s.params = where.params + where.params;
   return s;
 }

@@ -74,7 +74,7 @@ SqlFragment DayCondition(const analysis::Period& p, PeriodScope scope) {
 // The running sums (stock/goods_sums.h) of one kind per product: the whole sums, those of
 // the period and those past its end, each as the lines' own sums would be (NULL where no
 // line has a value). Up to the period end = the whole sums less those past the end; the
-// sums are whole millionths, so the difference is exact.
+// sums are whole units, so the difference is exact.
 // The whole sums are grouped on their own: sum_total is keyed by kind and product, so
 // they are summed in key order without sorting; only the day rows are sorted, and a
 // product has day rows only where it has whole sums (both are kept from the same lines).
@@ -91,8 +91,8 @@ SqlFragment Pass(const QString& name, goodssums::Kind kind, const SqlFragment& i
   whole += inWarehouse;
   whole.text += products + QStringLiteral(" GROUP BY pid) AS t");
 
-  auto value = [](const QString& count, const QString& millionths) {
-    return QStringLiteral("iif(%1>0, %2/1000000.0, NULL)").arg(count, millionths);
+  auto value = [](const QString& count, const QString& units) {
+    return QStringLiteral("iif(%1>0, %2/100000000.0, NULL)").arg(count, units);
   };
   QStringList cols = {QStringLiteral("t.pid AS pid"), QStringLiteral("t.n AS n"),
                       value(QStringLiteral("t.nq"), QStringLiteral("t.q")) + QStringLiteral(" AS q"),
@@ -163,7 +163,7 @@ SqlFragment PeriodPass(const QString& name, goodssums::Kind kind, const SqlFragm
   SqlFragment sql =
       text(name +
            QStringLiteral(" AS MATERIALIZED (SELECT pid, sum(n) AS n1, iif(sum(nq)>0, "
-                          "sum(q)/1000000.0, NULL) AS q1, iif(sum(na)>0, sum(a)/1000000.0, NULL) "
+                          "sum(q)/100000000.0, NULL) AS q1, iif(sum(na)>0, sum(a)/100000000.0, NULL) "
                           "AS a1 FROM sum_day WHERE kind=") +
            QString::number(int(kind)));
   sql += DayCondition(period, PeriodScope::InPeriod);
@@ -208,10 +208,10 @@ void eachRow(db::Connection& conn, const SqlFragment& sql, Row row) {
   while (st.step()) row(st);
 }
 
-// As Pass writes it: the millionths as a number, NULL where no line has a value.
-void bindValue(db::TypedStatement& st, int at, qint64 count, qint64 millionths) {
+// As Pass writes it: the units as a number, NULL where no line has a value.
+void bindValue(db::TypedStatement& st, int at, qint64 count, qint64 units) {
   if (count > 0)
-    st.bindReal(at, double(millionths) / 1000000.0);
+    st.bindReal(at, double(units) / 100000000.0);
   else
     st.bindNull(at);
 }

@@ -40,7 +40,7 @@ analysis::SqlFragment DayCondition(const analysis::Period& period, analysis::Per
 // ...)," : the kind's sums per product in the warehouse: n lines, q and a the sums of
 // quantity and amount; np, qp, ap those of the positive purchase lines (purchases only);
 // n1, q1, a1 those of the period; n2, q2, a2 those up to the period end (the whole sums
-// less those past the end, exact as the sums are whole millionths).
+// less those past the end, exact as the sums are whole units).
 // `products`, when not empty, is a condition on pid that keeps the products asked for
 // (" AND pid IN (SELECT pid FROM kp)").
 analysis::SqlFragment Pass(const QString& name, goodssums::Kind kind,

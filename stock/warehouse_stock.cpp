@@ -31,10 +31,10 @@ const QString kProductKeys = QStringLiteral(
     "(case when p.nulls & 4 then null else p.商品规格 end) collate nocase as s, "
     "(case when p.nulls & 8 then null else p.商品编码 end) collate nocase as k from sum_product p)");
 
-// A warehouse's stock in millionths, summed over the rows of sum_total of its places
+// A warehouse's stock in units of 0.00000001, summed over the rows of sum_total of its places
 // (`places` bound ids, see placeIds) in one pass per product: purchases and transfers in
 // add, sales and transfers out take away. A transfer counts for the warehouse it leaves
-// and for the one it enters. The sums are whole millionths, so they are exact until the
+// and for the one it enters. The sums are whole units, so they are exact until the
 // one rounding to 4 decimals at the end.
 QString warehouseStock(qsizetype places) {
   QStringList marks(places, QStringLiteral("?"));
@@ -114,14 +114,14 @@ Statement Build(const Request& request, const QList<QList<qint64>>& places) {
     st.warehouseNames << name.trimmed();
     const QList<qint64> ids = places.value(st.warehouseColumns.size() - 1);
     sums += QStringLiteral(", %1 as %2").arg(warehouseStock(ids.size()), sum);
-    columns += QStringLiteral(", round(pv.%1/1000000.0,4) as %2").arg(sum, quoted(column));
+    columns += QStringLiteral(", round(pv.%1/100000000.0,4) as %2").arg(sum, quoted(column));
     for (qint64 id : ids) st.params << id;
     chosenSum << QStringLiteral("pv.") + sum;
   }
   st.chosenTotal = !request.chosen.isEmpty() && request.chosen.size() != request.listed;
   if (st.chosenTotal)
-    columns +=
-        QStringLiteral(", round((%1)/1000000.0,4) as %2").arg(chosenSum.join(QLatin1Char('+')), kChosenTotal);
+    columns += QStringLiteral(", round((%1)/100000000.0,4) as %2")
+                   .arg(chosenSum.join(QLatin1Char('+')), kChosenTotal);
 
   QString where;
   if (!request.allProducts) {
@@ -141,7 +141,7 @@ Statement Build(const Request& request, const QList<QList<qint64>>& places) {
       QStringLiteral(
           ", total(case kind when 1 then q when 2 then -q end) as stock from sum_total group by pid), ") +
       kProductKeys + QStringLiteral(" select c as 商品大类, n as 商品名称, s as 商品规格, k as 商品编码") +
-      columns + QStringLiteral(", round(pv.stock/1000000.0,4) as ") + kAllTotal +
+      columns + QStringLiteral(", round(pv.stock/100000000.0,4) as ") + kAllTotal +
       QStringLiteral(" from pv join keys on keys.pid=pv.pid where (1=1)") + where +
       QStringLiteral(" order by c, n, s, k");
   return st;

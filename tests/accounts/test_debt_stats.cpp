@@ -7,6 +7,7 @@
 #include "goods/test_rules_fixture.h"
 #include "platform/db/like.h"
 #include "stock/indexes.h"
+#include "stock/party_names.h"
 
 using analysis::Period;
 using analysis::PeriodKind;
@@ -105,13 +106,19 @@ analysis::SqlFragment plainConditions(Direction direction, const debtstats::Debt
 
 analysis::SqlFragment plainPartners(Direction direction, const debtstats::DebtSearch& search) {
   const trade::GoodsTable& t = trade::goodsTable(direction);
+  // Each partner under the spelling every party view shows it with.
+  const QString shown =
+      partynames::Shown(direction == Direction::In ? partynames::Kind::Supplier : partynames::Kind::Customer,
+                        QStringLiteral("p"));
   analysis::SqlFragment s{
-      QStringLiteral("select * from (select %1, ROUND(sum(合计),4) as 合计, ROUND(sum(已付金额),4) as "
-                     "已付金额, ROUND(sum(欠款金额),4) as 欠款金额 from %2 NOT INDEXED where 欠款金额<>0")
-          .arg(t.partner, t.table),
+      QStringLiteral(
+          "select %3 as %1, 合计, 已付金额, 欠款金额 from (select %1 as p, ROUND(sum(合计),4) as 合计, "
+          "ROUND(sum(已付金额),4) as 已付金额, ROUND(sum(欠款金额),4) as 欠款金额 from %2 NOT INDEXED "
+          "where 欠款金额<>0")
+          .arg(t.partner, t.table, shown),
       {}};
   s += plainConditions(direction, search);
-  s.text += QStringLiteral(" group by %1) where 欠款金额<>0 order by %1").arg(t.partner);
+  s.text += QStringLiteral(" group by %1) where 欠款金额<>0 order by 1").arg(t.partner);
   return s;
 }
 

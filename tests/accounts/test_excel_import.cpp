@@ -386,8 +386,7 @@ class TestExcelImport : public QObject {
     QTest::newRow("warehouse with a zero-width space")
         << 9 << QStringLiteral("西\u200b仓") << QStringLiteral("第3行记录仓库名称不能含有看不见的字符");
     QTest::newRow("quantity beyond what the sums hold")
-        << 4 << QStringLiteral("1000000000000")
-        << QStringLiteral("第3行记录进货数量的值\"1000000000000\"无效");
+        << 4 << QStringLiteral("10000000000") << QStringLiteral("第3行记录进货数量的值\"10000000000\"无效");
     QTest::newRow("quantity not a number")
         << 4 << QStringLiteral("三") << QStringLiteral("第3行记录进货数量的值\"三\"无效");
   }

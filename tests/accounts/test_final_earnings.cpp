@@ -5,6 +5,7 @@
 #include "accounts/final_earnings.h"
 #include "goods/money.h"
 #include "goods/test_rules_fixture.h"
+#include "stock/goods_sums.h"
 #include "stock/paid_sums.h"
 
 using analysis::Period;
@@ -115,7 +116,8 @@ void fill(db::Connection& conn) {
   book(conn, QStringLiteral("2024-03-10"), QStringLiteral("北库收入(经营收入)"), 8, north);
 }
 
-qint64 s4(double x) { return qint64(std::llround(x * 10000)); }
+// An amount in the goods sums' units, as the statement keeps it before rounding.
+qint64 units(double x) { return qint64(std::llround(x * double(goodssums::kUnitsPerOne))); }
 
 }  // namespace
 
@@ -218,6 +220,9 @@ void TestFinalEarnings::productProfit_data() {
   QTest::newRow("half after the cost, up") << 2.0 << 2.0 << 0.9925 << 1.0 << 0.02;        // 0.015
   QTest::newRow("half below") << 0.0 << 1.0 << 0.045 << 1.0 << -0.04;                     // -0.045 -> -0.04
   QTest::newRow("returns only, negative sets") << -20.0 << -2.0 << -30.0 << -3.0 << 0.0;
+  // Stored amounts with more than 4 decimals count as stored (0.1 x 100.1499).
+  QTest::newRow("total below the cent, no cost") << 10.01499 << 0.1 << 0.0 << 0.0 << 10.01;
+  QTest::newRow("cost of 8 decimals") << 5.0 << 0.1 << 10.01499 << 0.1 << -5.01;
 }
 
 void TestFinalEarnings::productProfit() {
@@ -226,8 +231,9 @@ void TestFinalEarnings::productProfit() {
   QFETCH(double, costAmount);
   QFETCH(double, costQuantity);
   QFETCH(double, profit);
-  QCOMPARE(finalearnings::ProductProfit(s4(total), s4(quantity), s4(costAmount), s4(costQuantity)),
-           s4(profit));
+  QCOMPARE(
+      finalearnings::ProductProfit(units(total), units(quantity), units(costAmount), units(costQuantity)),
+      units(profit));
 }
 
 void TestFinalEarnings::costFallsToPurchasesUpToTheEndOfDecember() {
@@ -242,22 +248,22 @@ void TestFinalEarnings::costFallsToPurchasesUpToTheEndOfDecember() {
   sell(conn, {.quantity = 3, .total = 30, .date = QStringLiteral("2024-12-20")});
   finalearnings::Filter f;
   f.period = Period::fromPickers(PeriodKind::Month, {}, QStringLiteral("12"), QStringLiteral("2024"), {}, {});
-  QCOMPARE(finalearnings::Compute(conn, f).goodsProfit, s4(22.5));
+  QCOMPARE(finalearnings::Compute(conn, f).goodsProfit, units(22.5));
   // 5 sold: all purchases of the warehouse, 9 at 510: 50 - 5 x 56.666.. = -233.33.
   sell(conn, {.quantity = 2, .total = 20, .date = QStringLiteral("2024-12-21")});
-  QCOMPARE(finalearnings::Compute(conn, f).goodsProfit, s4(-233.33));
+  QCOMPARE(finalearnings::Compute(conn, f).goodsProfit, units(-233.33));
   // November: its own purchases cover 1 sold for 100: cost 2.
   sell(conn, {.quantity = 1, .total = 100, .date = QStringLiteral("2024-11-20")});
   f.period.month = 11;
-  QCOMPARE(finalearnings::Compute(conn, f).goodsProfit, s4(98));
+  QCOMPARE(finalearnings::Compute(conn, f).goodsProfit, units(98));
 }
 
 void TestFinalEarnings::openedQueryHasOneRow() {
   fixture::RulesDatabase data;
   finalearnings::Statement s;
-  s.businessIncome = s4(100.1);
-  s.sales = s4(0.3);
-  s.goodsProfit = s4(-0.07);
+  s.businessIncome = units(100.1);
+  s.sales = units(0.3);
+  s.goodsProfit = units(-0.07);
   db::Query q(&data.conn());
   finalearnings::Open(q, s);
   QCOMPARE(q.recordCount(), 1);

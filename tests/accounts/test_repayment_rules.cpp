@@ -89,14 +89,24 @@ void TestRepaymentRules::plan_data() {
                                                << "50"
                                                << ""
                                                << "2:50:0:50.000000";
-  QTest::newRow("partial amounts to 4 decimals, halves to even (down)") << customer << true << "1 x 10 0"
+  // The line keeps 4 decimals; the journal records what moved, not the typed digits.
+  QTest::newRow("partial amounts to 4 decimals, halves to even (down)") << customer << true << "1 x 100 0"
                                                                         << "1.00005"
                                                                         << ""
-                                                                        << "1:1:9:1.000050";
+                                                                        << "1:1:99:1.000000";
   QTest::newRow("partial amounts to 4 decimals, halves to even (up)") << customer << true << "1 x 10 0"
                                                                       << "1.00015"
                                                                       << ""
-                                                                      << "1:1.0002:8.9998:1.000150";
+                                                                      << "1:1.0002:8.9998:1.000200";
+  QTest::newRow("paid and owed move by the same rounded amount") << customer << true << "1 x 100 0.0001"
+                                                                 << "1.00005"
+                                                                 << ""
+                                                                 << "1:1.0002:98.9999:1.000100";
+  QTest::newRow("a rest too small to move a line writes no journal row")
+      << customer << true << "1 x 10 0; 2 x 20 0"
+      << "10.00004"
+      << ""
+      << "1:10:0:10.000000";
   QTest::newRow("full-width point") << customer << true << "1 x 10 0"
                                     << "2．5"
                                     << ""

@@ -421,7 +421,7 @@ class TestBranchExchange : public QObject {
     QTest::newRow("blob quantity") << "update ypck set 出库数量=x'00ff' where 商品名称='s-new'" << quantity;
     QTest::newRow("huge quantity") << "update ypck set 出库数量=1e308 where 商品名称='s-new'" << quantity;
     QTest::newRow("quantity beyond what the sums hold")
-        << "update ypck set 出库数量=1e12 where 商品名称='s-new'" << quantity;
+        << "update ypck set 出库数量=1e10 where 商品名称='s-new'" << quantity;
     QTest::newRow("infinite quantity") << "update ypck set 出库数量=9e999 where 商品名称='s-new'" << quantity;
     QTest::newRow("no such day") << "update ypck set 出库日期='2024-02-30' where 商品名称='s-new'" << date;
     QTest::newRow("no such time") << "update ypck set 出库日期='9999-99-99 99:99' where 商品名称='s-new'"

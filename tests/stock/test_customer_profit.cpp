@@ -18,7 +18,8 @@ namespace {
 //       Sold 3 for 45 to 李四 by 张三.
 //   C3  bought 4 for 40 in February and 2 for 16 in March; 3 sold for 36 to O'Neil by 张三: the
 //       March purchases do not cover the sales, cost = 56 / 6.
-//   D4  sold 1 for 9 to 李四 with no spec (NULL): no cost row matches.
+//   D4  sold 1 for 9 to 李四 with its spec written NULL: counted under the empty spec;
+//       never bought, cost 0.
 //   E5  never bought, sold 2 for 20 without a customer by 张三: cost 0.
 //   F6  bought 2 for 30 in 东仓 only, sold 1 for 20 in 总仓库 to 李四: cost from every warehouse's
 //       positive purchases, 15.
@@ -123,12 +124,12 @@ class TestCustomerProfit : public QObject {
     QCOMPARE(oneil.value("销售成本").toDouble(), 68.0);
     QCOMPARE(oneil.value("客户利润").toDouble(), 28.0);
     QVERIFY(oneil.value("联系电话").isNull());
-    // 李四: A1 2 x 10, B2 3 x 10, D4 (no cost row: in the sums, not in cost or profit), F6 1 x 15.
+    // 李四: A1 2 x 10, B2 3 x 10, D4 (never bought: cost 0, profit 9), F6 1 x 15.
     const Row li = rows.value(QStringLiteral("李四"));
     QCOMPARE(li.value("销售数量合计").toDouble(), 7.0);
     QCOMPARE(li.value("销售金额合计").toDouble(), 100.0);
     QCOMPARE(li.value("销售成本").toDouble(), 65.0);
-    QCOMPARE(li.value("客户利润").toDouble(), 26.0);
+    QCOMPARE(li.value("客户利润").toDouble(), 35.0);
     // The contact data come from the customer row, not from a supplier of that name.
     QCOMPARE(li.value("联系电话").toString(), QStringLiteral("010-1"));
     QCOMPARE(li.value("手机").toString(), QStringLiteral("139"));
@@ -140,7 +141,7 @@ class TestCustomerProfit : public QObject {
     QCOMPARE(none.value("销售成本").toDouble(), 0.0);
     QCOMPARE(none.value("客户利润").toDouble(), 20.0);
     // Most profitable first.
-    QCOMPARE(column(q, QStringLiteral("客户")), (QStringList{"O'Neil", "李四", ""}));
+    QCOMPARE(column(q, QStringLiteral("客户")), (QStringList{"李四", "O'Neil", ""}));
   }
 
   void detailLines() {
@@ -167,7 +168,8 @@ class TestCustomerProfit : public QObject {
     QCOMPARE(a1.value("出货人").toString(), QStringLiteral("张三"));
     QCOMPARE(a1.value("备注").toString(), QStringLiteral("x"));
     QCOMPARE(lines.value(QStringLiteral("2024-03-20")).value("销售成本").toDouble(), 28.0);
-    QVERIFY(lines.value(QStringLiteral("2024-03-21")).value("利润").isNull());
+    QCOMPARE(lines.value(QStringLiteral("2024-03-21")).value("销售成本").toDouble(), 0.0);
+    QCOMPARE(lines.value(QStringLiteral("2024-03-21")).value("利润").toDouble(), 9.0);
     QCOMPARE(lines.value(QStringLiteral("2024-03-22")).value("客户").toString(), QString(""));
   }
 
@@ -186,11 +188,11 @@ class TestCustomerProfit : public QObject {
     QCOMPARE(zs.value("销售成本").toDouble(), 98.0);
     QCOMPARE(zs.value("员工利润").toDouble(), 63.0);
     QCOMPARE(zs.value("员工名").toString(), QStringLiteral("张三"));
-    // 李四: A1 2 (26, cost 20), D4 (9, no cost), F6 (20, cost 15); no user of that name.
+    // 李四: A1 2 (26, cost 20), D4 (9, cost 0), F6 (20, cost 15); no user of that name.
     const Row li = rows.value(QStringLiteral("李四"));
     QCOMPARE(li.value("销售金额合计").toDouble(), 55.0);
     QCOMPARE(li.value("销售成本").toDouble(), 35.0);
-    QCOMPARE(li.value("员工利润").toDouble(), 11.0);
+    QCOMPARE(li.value("员工利润").toDouble(), 20.0);
     QVERIFY(li.value("员工名").isNull());
 
     db::Query detail(&d.conn());
@@ -240,8 +242,9 @@ class TestCustomerProfit : public QObject {
     profitviews::OpenDetail(every, view, f);
     QStringList parties = column(master, party);
     QVERIFY(parties.contains(QString()));
+    // "o'neil" and "O'Neil" are one customer, shown as the first line stored spells it.
     if (customer)
-      QVERIFY(parties.contains(QStringLiteral("o'neil")) && parties.contains(QStringLiteral("O'Neil")));
+      QVERIFY(parties.contains(QStringLiteral("O'Neil")) && !parties.contains(QStringLiteral("o'neil")));
     int seen = 0;
     for (int m = 0; m < master.recordCount(); ++m) {
       const QString name = master.text(m, master.fieldIndex(party));
@@ -251,7 +254,7 @@ class TestCustomerProfit : public QObject {
       QCOMPARE(lines.fieldNames(), profitviews::DetailColumns(view));
       QList<QVariantList> want;
       for (int r = 0; r < every.recordCount(); ++r) {
-        if (every.text(r, every.fieldIndex(party)) != name) continue;
+        if (every.text(r, every.fieldIndex(party)).compare(name, Qt::CaseInsensitive) != 0) continue;
         QVariantList row;
         for (int c = 0; c < every.fieldCount(); ++c) row << every.value(r, c);
         want << row;
@@ -292,7 +295,7 @@ class TestCustomerProfit : public QObject {
                          << ""
                          << ""
                          << ""
-                         << "" << false << QStringList{"", "O'Neil", "李四"} << 216.0 << 74.0;
+                         << "" << false << QStringList{"", "O'Neil", "李四"} << 216.0 << 83.0;
     QTest::newRow("customer with a quote") << "所有仓库"
                                            << "'Ne"
                                            << ""
@@ -302,24 +305,25 @@ class TestCustomerProfit : public QObject {
                            << ""
                            << "李"
                            << ""
-                           << "" << false << QStringList{"李四"} << 55.0 << 11.0;
+                           << "" << false << QStringList{"李四"} << 55.0 << 20.0;
     QTest::newRow("all parties ignore the boxes")
         << "所有仓库"
         << "nobody"
         << "nobody"
         << ""
-        << "" << true << QStringList{"", "O'Neil", "李四"} << 216.0 << 74.0;
-    // A typed spec excludes the line without one; an empty spec box keeps it.
+        << "" << true << QStringList{"", "O'Neil", "李四"} << 216.0 << 83.0;
+    // The line whose spec was written NULL is stored with an empty spec, which a typed
+    // "%" keeps as well as an empty spec box.
     QTest::newRow("spec typed") << "所有仓库"
                                 << ""
                                 << ""
                                 << ""
-                                << "%" << false << QStringList{"", "O'Neil", "李四"} << 207.0 << 74.0;
+                                << "%" << false << QStringList{"", "O'Neil", "李四"} << 216.0 << 83.0;
     QTest::newRow("class typed") << "所有仓库"
                                  << ""
                                  << ""
                                  << "杯"
-                                 << "" << false << QStringList{"", "O'Neil", "李四"} << 216.0 << 74.0;
+                                 << "" << false << QStringList{"", "O'Neil", "李四"} << 216.0 << 83.0;
     QTest::newRow("class not found") << "所有仓库"
                                      << ""
                                      << ""
@@ -339,7 +343,7 @@ class TestCustomerProfit : public QObject {
                                     << ""
                                     << ""
                                     << ""
-                                    << "" << false << QStringList{"", "O'Neil", "李四"} << 216.0 << 74.0;
+                                    << "" << false << QStringList{"", "O'Neil", "李四"} << 216.0 << 83.0;
   }
   void filters() {
     QFETCH(QString, warehouse);
@@ -383,11 +387,12 @@ class TestCustomerProfit : public QObject {
     QCOMPARE(q.recordCount(), 1);
     QCOMPARE(q.field("销售成本").asFloat(), 45.0);
     QCOMPARE(q.field("客户利润").asFloat(), 15.0);
-    // All time: 104 for 10060 cover the sale.
+    // All time: 104 for 10060 cover the sale; cost and profit are not rounded before they
+    // are shown.
     f.period = allTime();
     profitviews::OpenMaster(q, View::Customer, f);
-    QCOMPARE(q.field("销售成本").asFloat(), 290.1923);
-    QCOMPARE(q.field("客户利润").asFloat(), -230.1923);
+    QCOMPARE(q.field("销售成本").asFloat(), 3 * 10060.0 / 104);
+    QCOMPARE(q.field("客户利润").asFloat(), 60 - 3 * 10060.0 / 104);
   }
 
   void captions() {

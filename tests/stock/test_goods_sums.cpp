@@ -97,9 +97,9 @@ class TestGoodsSums : public QObject {
     // totals and is kept under the day 0.
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_product where 商品编码='abc'")).toInt(), 1);
     QCOMPARE(kept(c, "n", goodssums::Purchases), 7);
-    QCOMPARE(kept(c, "q", goodssums::Purchases), 21000100);  // 10 - 2 + 5 + 0.0001 + 3 + 1 + 4
+    QCOMPARE(kept(c, "q", goodssums::Purchases), 2100010000);  // 10 - 2 + 5 + 0.0001 + 3 + 1 + 4
     QCOMPARE(kept(c, "a", goodssums::Purchases),
-             57166710);                                // 33.33333 - 6.66667 + 12.5 + 0.00005 + 9 + 1 + 8
+             5716671000);                              // 33.33333 - 6.66667 + 12.5 + 0.00005 + 9 + 1 + 8
     QCOMPARE(kept(c, "np", goodssums::Purchases), 6);  // the return is not a positive line
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_day where day=0")).toInt(), 4);
     QCOMPARE(kept(c, "n", goodssums::TransfersIn), 3);
@@ -137,23 +137,25 @@ class TestGoodsSums : public QObject {
     QCOMPARE(goodssums::Differences(c), 0);
     QVERIFY(goodssums::CountsAgree(c));
     // n nq q na a nb qx ax f
-    QCOMPARE(partyRow(c, goodssums::Customer, "Ann", "abc"), QStringLiteral("2 2 1000000 2 5000000 2 0 0 0"));
-    QCOMPARE(partyRow(c, goodssums::Customer, "ann", "abc"), QStringLiteral("1 1 1000000 1 6000000 1 0 0 0"));
-    QCOMPARE(partyRow(c, goodssums::Customer, "", "B2"), QStringLiteral("1 1 4000000 1 8000000 1 0 0 0"));
+    QCOMPARE(partyRow(c, goodssums::Customer, "Ann", "abc"),
+             QStringLiteral("2 2 100000000 2 500000000 2 0 0 0"));
+    QCOMPARE(partyRow(c, goodssums::Customer, "ann", "abc"),
+             QStringLiteral("1 1 100000000 1 600000000 1 0 0 0"));
+    QCOMPARE(partyRow(c, goodssums::Customer, "", "B2"), QStringLiteral("1 1 400000000 1 800000000 1 0 0 0"));
     // Bob: one line without a quantity, one without an amount.
     QCOMPARE(partyRow(c, goodssums::Customer, "Bob", "B2"),
-             QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 0"));
+             QStringLiteral("2 1 600000000 1 100000000 0 600000000 100000000 0"));
     QCOMPARE(partyRow(c, goodssums::Clerk, "张三", "abc"),
-             QStringLiteral("2 2 3000000 2 16000000 2 0 0 8000000"));
+             QStringLiteral("2 2 300000000 2 1600000000 2 0 0 800000000"));
     QCOMPARE(partyRow(c, goodssums::Clerk, "李四", "B2"),
-             QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 1500000"));
+             QStringLiteral("2 1 600000000 1 100000000 0 600000000 100000000 150000000"));
 
     const char* changes[] = {
         "update ypck set 客户='Carl' where 合计=6",  // 'ann'; the column itself ignores case
         "update ypck set 出库人=NULL where 出库人='李四' and 商品编码='abc'",
         "update ypck set 已付金额=7.5 where 客户='Ann' and 出库数量=2",
         "update ypck set 出库数量=NULL, 合计=9 where 客户='Ann' and 出库数量=2",
-        "update ypck set 商品编码='ABC' where 商品编码 is null",
+        "update ypck set 商品编码='ABC' where 商品编码=''",  // the line written without a code
         "update ypck set 客户=NULL, 出库人='王五' where 客户='Bob' and 合计 is null",
         "delete from ypck where 客户='Carl'",
     };
@@ -165,7 +167,8 @@ class TestGoodsSums : public QObject {
     // Per warehouse: a line moved to another warehouse, and to one named in another
     // letter case, leaves the first and joins the other's row.
     fixture::sell(c, {.code = "abc", .quantity = 2, .total = 4, .warehouse = "West", .party = "Ann"});
-    QCOMPARE(placeRow(c, goodssums::Customer, "West", "Ann", "abc"), QStringLiteral("1 2000000 4000000 0"));
+    QCOMPARE(placeRow(c, goodssums::Customer, "West", "Ann", "abc"),
+             QStringLiteral("1 200000000 400000000 0"));
     const char* moves[] = {
         "update ypck set 仓库='东仓' where 合计=4",
         "update ypck set 仓库='WEST' where 合计=4",
@@ -177,11 +180,12 @@ class TestGoodsSums : public QObject {
     }
     QCOMPARE(placeRow(c, goodssums::Customer, "东仓", "Ann", "abc"), QString());
     fixture::sell(c, {.code = "abc", .quantity = 1, .total = 1, .warehouse = "west", .party = "Ann"});
-    QCOMPARE(placeRow(c, goodssums::Customer, "West", "Ann", "abc"), QStringLiteral("2 3000000 5000000 0"));
+    QCOMPARE(placeRow(c, goodssums::Customer, "West", "Ann", "abc"),
+             QStringLiteral("2 300000000 500000000 0"));
     QCOMPARE(goodssums::Differences(c), 0);
     QVERIFY(goodssums::CountsAgree(c));
     QCOMPARE(partyRow(c, goodssums::Clerk, "张三", "abc"),
-             QStringLiteral("2 1 1000000 2 12000000 1 0 9000000 9000000"));
+             QStringLiteral("2 1 100000000 2 1200000000 1 0 900000000 900000000"));
     c.execute(QStringLiteral("delete from ypck"));
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_party")).toInt(), 0);
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from sum_party_place")).toInt(), 0);
@@ -237,7 +241,7 @@ class TestGoodsSums : public QObject {
     goodssums::Rebuild(c);
     QCOMPARE(goodssums::Differences(c), 0);
     QCOMPARE(partyRow(c, goodssums::Customer, "Bob", "B2"),
-             QStringLiteral("2 1 6000000 1 1000000 0 6000000 1000000 0"));
+             QStringLiteral("2 1 600000000 1 100000000 0 600000000 100000000 0"));
     c.executeNative(QStringLiteral("drop table sum_party"));
     QVERIFY(!goodssums::Current(c));
     QVERIFY(goodssums::Ensure(c));
@@ -256,7 +260,8 @@ class TestGoodsSums : public QObject {
     QVERIFY(goodssums::Ensure(c));
     QVERIFY(goodssums::Installed(c));
     QCOMPARE(goodssums::Differences(c), 0);
-    QCOMPARE(placeRow(c, goodssums::Customer, "东仓", "Bob", "B2"), QStringLiteral("1 2000000 3000000 0"));
+    QCOMPARE(placeRow(c, goodssums::Customer, "东仓", "Bob", "B2"),
+             QStringLiteral("1 200000000 300000000 0"));
     c.executeNative(QStringLiteral("update sum_party_place set a=a+1 where role=1 and party='Bob'"));
     QVERIFY(goodssums::Differences(c) > 0);
     goodssums::Rebuild(c);
@@ -283,23 +288,30 @@ class TestGoodsSums : public QObject {
     QCOMPARE(goodssums::Differences(c), 0);
   }
 
-  // The millionths round half away from zero, the same in the triggers and anew.
-  void millionthsOfStoredNumbers() {
+  // Stored numbers count at 8 decimals, halves away from zero, the same in the triggers and
+  // anew: every product of two 4-decimal numbers exactly.
+  void unitsOfStoredNumbers() {
     fixture::AnalysisDatabase db;
     auto& c = db.conn();
     const struct {
       double value;
-      qint64 millionths;
-    } cases[] = {
-        {0.0000005, 1}, {-0.0000005, -1}, {0.33333333, 333333}, {-2.5, -2500000}, {1e9, 1000000000000000}};
+      qint64 units;
+    } cases[] = {{0.000000005, 1},
+                 {-0.000000005, -1},
+                 {0.333333333, 33333333},
+                 {-2.5, -250000000},
+                 {1e9, 100000000000000000},
+                 {0.5 * 0.0125, 625000},
+                 {1.3333 * 3.3333, 444428889},
+                 {0.0007 * 0.0007, 49}};
     for (const auto& k : cases)
-      QCOMPARE(c.scalar(QStringLiteral("select %1 from (select ? as v)")
-                            .arg(goodssums::Millionths(QStringLiteral("v"))),
-                        {k.value})
-                   .toLongLong(),
-               k.millionths);
-    QCOMPARE(c.scalar(QStringLiteral("select ") + goodssums::Millionths(QStringLiteral("NULL"))).toLongLong(),
-             0);
+      QCOMPARE(
+          c.scalar(
+               QStringLiteral("select %1 from (select ? as v)").arg(goodssums::Units(QStringLiteral("v"))),
+               {k.value})
+              .toLongLong(),
+          k.units);
+    QCOMPARE(c.scalar(QStringLiteral("select ") + goodssums::Units(QStringLiteral("NULL"))).toLongLong(), 0);
   }
 };
 

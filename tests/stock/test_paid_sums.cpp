@@ -6,6 +6,7 @@
 
 #include "goods/test_rules_fixture.h"
 #include "platform/db/query.h"
+#include "stock/goods_sums.h"
 #include "stock/indexes.h"
 #include "stock/paid_sums.h"
 #include "support/pickedperiod.h"
@@ -63,7 +64,7 @@ std::pair<qint64, qint64> fromLines(db::Connection& conn, int kind, const Period
                                     const analysis::WarehouseFilter& w) {
   const QString table = kind == 1 ? QStringLiteral("ypRk") : QStringLiteral("ypck");
   const QString date = kind == 1 ? QStringLiteral("入库日期") : QStringLiteral("出库日期");
-  const QString scaled = QStringLiteral("CAST(已付金额*10000 + iif(已付金额<0, -0.5, 0.5) AS INTEGER)");
+  const QString scaled = goodssums::Units(QStringLiteral("已付金额"));
   analysis::SqlFragment s{QStringLiteral("select coalesce(sum(case when 合计>=0 then %1 end),0), "
                                          "coalesce(sum(case when 合计<0 then %1 end),0) from %2 where (1=1)")
                               .arg(scaled, table),

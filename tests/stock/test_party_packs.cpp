@@ -94,7 +94,10 @@ bool readsAsTheRows(db::Connection& c) {
 
 // Refuses every change to the file's own tables, as a file in a folder without write
 // access does; the connection's temp schema stays writable.
-int refuseFileWrites(void*, int action, const char*, const char*, const char* schema, const char*) {
+int refuseFileWrites(void*, int action, const char* table, const char*, const char* schema, const char*) {
+  // The engine reports reading the schema (pragma_table_info of a query's table) as an
+  // update of sqlite_master: a read, let through.
+  if (action == SQLITE_UPDATE && table && std::strcmp(table, "sqlite_master") == 0) return SQLITE_OK;
   switch (action) {
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
@@ -120,12 +123,19 @@ class TestPartyPacks : public QObject {
         {{1, 2000000, 10000000, false}},
         {{3, -1000000, -5000000, true}, {4, 0, 0, false}, {90000, 123456789, -1, true}},
         {{0, kMax, kMin, false}, {2147483647, kMin, kMax, true}},
+        // Sums that end in zeros: kept in fewer bytes, read back whole.
+        {{5, 1000000000000000000, -100000000000000, false},
+         {6, 123456000000, 2500000000, true},
+         {7, kMax / 10 * 10, kMin / 10 * 10, false}},
     };
     for (const auto& rows : cases) {
       std::vector<Row> back;
       QVERIFY(partypacks::Unpack(partypacks::Pack(rows), back));
       QVERIFY(back == rows);
     }
+    // The product's step, a quantity of 2 and an amount of 1234.56: a byte each for the
+    // first two, four for the amount.
+    QCOMPARE(partypacks::Pack({{1, 200000000, 123456000000, false}}).size(), size_t(1 + 1 + 4));
     // Bytes cut inside a number, or a row cut short, are no pack.
     const std::string whole = partypacks::Pack(cases[2]);
     std::vector<Row> back;

@@ -326,8 +326,8 @@ class TestPartySumsStatements : public QObject {
     }
   }
 
-  // The customers are told apart by letter case and a NULL name joins the empty one, as
-  // the lines group them.
+  // A customer is one whatever the letter case of the name, and a NULL name joins the
+  // empty one, as the lines group them.
   void partiesAsTheLinesGroupThem() {
     AnalysisDatabase d;
     addShop(d.conn());
@@ -338,7 +338,8 @@ class TestPartySumsStatements : public QObject {
     QStringList parties;
     for (int r = 0; r < q.recordCount(); ++r) parties << q.value(r, 0).toString();
     parties.sort();
-    QCOMPARE(parties, (QStringList{"", "Ann", "Bob", "ann"}));
+    // "Ann" and "ann" are one customer, under the partner register's spelling.
+    QCOMPARE(parties, (QStringList{"", "Ann", "Bob"}));
   }
 
   // A name stored as bytes (a file edited by another program) is a party of its own

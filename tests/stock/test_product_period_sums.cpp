@@ -73,7 +73,7 @@ QString describe(qint64 pid, const QList<QVariant>& v) {
   return QString::number(pid) + u':' + parts.join(u' ');
 }
 
-QVariant value(qint64 count, qint64 millionths) { return count > 0 ? QVariant(millionths) : QVariant(); }
+QVariant value(qint64 count, qint64 units) { return count > 0 ? QVariant(units) : QVariant(); }
 
 QStringList rowByRow(db::Connection& conn, const Period& period, const analysis::WarehouseFilter& w) {
   QStringList out;
@@ -103,8 +103,8 @@ QStringList grouped(db::Connection& conn, const Period& period, const analysis::
       QStringLiteral("rkw.a") + one, QStringLiteral("rkw.q") + two, QStringLiteral("rkw.a") + two,
       QStringLiteral("rkw.q"),       QStringLiteral("rkw.a"),       QStringLiteral("rkw.qp"),
       QStringLiteral("rkw.ap"),      QStringLiteral("rka.qp"),      QStringLiteral("rka.ap")};
-  // The sums hold whole millionths: back to them, exactly.
-  for (QString& c : columns) c = QStringLiteral("CAST(round(%1*1000000) AS INTEGER)").arg(c);
+  // The sums hold whole units of 0.00000001: back to them, exactly.
+  for (QString& c : columns) c = QStringLiteral("CAST(round(%1*100000000) AS INTEGER)").arg(c);
   s.text += QStringLiteral(" SELECT ckw.pid, ") + columns.join(QStringLiteral(", ")) +
             QStringLiteral(
                 " FROM ckw LEFT JOIN rkw ON rkw.pid=ckw.pid LEFT JOIN rka ON rka.pid=ckw.pid WHERE ckw.n") +

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "analysis_fixture.h"
+#include "stock/goods_sums.h"
 
 using fixture::Line;
 using fixture::Transfer;
@@ -302,8 +303,8 @@ class TestStockProfit : public QObject {
     CHECK_FIGURE(rows["R3"], "累计进货金额", 0.12);
   }
 
-  // Keys with an empty spec, a quote, and a missing class all keep their rows apart;
-  // a product whose key has a NULL part is listed but has no sums.
+  // Keys with an empty spec, a quote, and a missing class all keep their rows apart; a
+  // class written NULL is stored as '' when the file is opened, and counts so.
   void productKeys_data() { addFormRows(); }
   void productKeys() {
     QFETCH(Form, form);
@@ -313,13 +314,14 @@ class TestStockProfit : public QObject {
     fixture::buy(c, {.code = "K1", .quantity = 2, .total = 2, .spec = "大"});
     fixture::buy(c, {.code = "K'2", .quantity = 3, .total = 3, .name = "O'Brien"});
     fixture::buy(c, {.code = "K3", .quantity = 4, .total = 4, .productClass = QString()});
+    goodssums::Ready(c);
     db::Query q(&c);
     stockprofit::Open(q, fixture::allProducts(QStringLiteral("总仓库"), fixture::allTime()), form);
     QStringList got;
     for (int r = 0; r < q.recordCount(); ++r)
       got << q.text(r, 3) + u'/' + q.text(r, 2) + u'=' +
                  q.text(r, q.fieldIndex(QStringLiteral("仓库进货数量")));
-    QCOMPARE(got, (QStringList{"K3/=", "K'2/=3", "K1/=1", "K1/大=2"}));
+    QCOMPARE(got, (QStringList{"K3/=4", "K'2/=3", "K1/=1", "K1/大=2"}));
 
     Filters typed;
     typed.warehouse = QStringLiteral("总仓库");

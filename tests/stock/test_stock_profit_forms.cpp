@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "analysis_fixture.h"
+#include "stock/goods_sums.h"
 #include "stock/indexes.h"
 
 using fixture::Line;
@@ -183,6 +184,8 @@ class TestStockProfitForms : public QObject {
     QFETCH(Filters, filters);
     fixture::AnalysisDatabase db;
     fill(db.conn());
+    // As the start-up does before any view: the sums, and the NULL key parts stored as ''.
+    goodssums::Ready(db.conn());
     for (bool indexed : {false, true}) {
       if (indexed) analysis::EnsureAnalysisIndexes(db.conn());
       db::Query reference(&db.conn()), fast(&db.conn());
@@ -206,6 +209,7 @@ class TestStockProfitForms : public QObject {
   void gatheredSumsOfAnotherOpening() {
     fixture::AnalysisDatabase db;
     fill(db.conn());
+    goodssums::Ready(db.conn());
     const Filters year = filters(QStringLiteral("东仓"), periodOf(analysis::PeriodKind::Year));
     const Filters month = filters(QStringLiteral("所有仓库"), periodOf(analysis::PeriodKind::Month));
     db::Query referenceYear(&db.conn()), referenceMonth(&db.conn()), fastYear(&db.conn()),
