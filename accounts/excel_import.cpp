@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/fieldrules.h"
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "goods/entrystore.h"
 #include "goods/fieldvalues.h"
@@ -446,7 +447,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   try {
     tx.emplace(conn);
   } catch (const db::Error&) {
-    return stopped(QStringLiteral("数据处理失败！"), gaugeMaximum);
+    return stopped(texts::kWriteFailed, gaugeMaximum);
   }
   auto undo = [&] {
     try {
@@ -697,7 +698,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
                       QLatin1Char(' ') + where + ':' + e.message() + QStringLiteral(",导入取消;"),
                       {}});
     out.kind = Outcome::Kind::Failed;
-    out.message = QStringLiteral("数据处理失败！") + where;
+    out.message = texts::kWriteFailed + where;
     return out;
   }
   out.kind = Outcome::Kind::Imported;

@@ -1,6 +1,7 @@
 #include "accounts/income_book.h"
 
 #include "core/fieldrules.h"
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "goods/money.h"
 #include "platform/db/dates.h"
@@ -133,7 +134,7 @@ void changeEntry(db::Connection& conn, qint64 id, const Entry& entry) {
       QStringLiteral("update zjsz set 日期=?, 活动名称=?, 往来单位=?, 金额=?, 经手人=?, 仓库=?, 备注=? "
                      "where ID=?"),
       values);
-  if (conn.changes() != 1) throw db::Error(QStringLiteral("当前表记录为空。"));
+  if (conn.changes() != 1) throw db::Error(texts::kNoRow);
   tx.commit();
 }
 

@@ -28,6 +28,7 @@
 #include "accounts/ui/partnersheet.h"
 #include "accounts/ui/sheetservices.h"
 #include "core/dataconn.h"
+#include "core/messagetexts.h"
 #include "core/programfolder.h"
 #include "core/ui/frmabout.h"
 #include "core/ui/frmgssz.h"
@@ -49,8 +50,6 @@
 TFrm_shopmanage* Frm_shopmanage = nullptr;
 
 namespace {
-
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
 
 // Desktop calculators, tried in this order.
 const char* const kCalculators[] = {"gnome-calculator", "kcalc",         "galculator",
@@ -303,7 +302,7 @@ bool TFrm_shopmanage::mayShow(QWidget* page) const {
 
 void TFrm_shopmanage::showPage(QWidget* page) {
   if (!mayShow(page)) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   pagecontrol_xz->setCurrentWidget(page);
@@ -318,7 +317,7 @@ void TFrm_shopmanage::pageChanged() {
       const QSignalBlocker block(pagecontrol_xz);
       pagecontrol_xz->setCurrentWidget(shownPage_);
     }
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   const auto sheetOn = [this](QWidget* page) -> Sheet* {
@@ -488,7 +487,7 @@ void TFrm_shopmanage::NBZSCClick() {
 
 void TFrm_shopmanage::NZXSJClick() {
   if (!FCanUpgrade) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   startIfPresent(programFile(QStringLiteral("KestrelUpdate")));

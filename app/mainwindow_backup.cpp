@@ -13,17 +13,11 @@
 #include "app/mainwindow.h"
 #include "core/backup.h"
 #include "core/database.h"
+#include "core/messagetexts.h"
 #include "core/ui/savedialog.h"
 #include "platform/db/dates.h"
 #include "platform/ui/progressdialog.h"
 #include "widgets/messages.h"
-
-namespace {
-
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
-const QString kFailed = QStringLiteral("数据处理失败！");
-
-}  // namespace
 
 QString TFrm_shopmanage::chooseBackupFile(const QString& suggestedName) {
   return chooseSaveFile(this, QString(), suggestedName, QStringLiteral("数据库文件 (*.DB *.MDB *.db *.mdb)"));
@@ -36,7 +30,7 @@ QString TFrm_shopmanage::chooseRestoreFile() {
 
 void TFrm_shopmanage::NSJBFClick() {
   if (!FCanBackup) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   const QString chosen =
@@ -69,7 +63,7 @@ void TFrm_shopmanage::NSJBFClick() {
     Timer1->start();
     // Damage found now has just been told by the connection itself.
     if (!e.isDamage())
-      msg::notice(this, kFailed);
+      msg::notice(this, texts::kWriteFailed);
     else if (damageKnown)
       msg::notice(this, e.message());
     return;
@@ -81,7 +75,7 @@ void TFrm_shopmanage::NSJBFClick() {
 
 void TFrm_shopmanage::NSJHYClick() {
   if (!FCanRestore) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   if (!msg::ask(this, QStringLiteral("还原数据将把数据还原到备份时的数据,是否从备份目录中还原数据？")))
@@ -108,7 +102,7 @@ void TFrm_shopmanage::NSJHYClick() {
       msg::notice(this, QStringLiteral("所选文件不是本程序的数据库文件,请选择其他已备份文件。"));
       return;
     case backup::RestoreResult::Failed:
-      msg::notice(this, kFailed);
+      msg::notice(this, texts::kWriteFailed);
       return;
     case backup::RestoreResult::Restored:
       break;

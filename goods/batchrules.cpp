@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/messagetexts.h"
 #include "goods/entrystore.h"
 #include "goods/money.h"
 #include "goods/rules_stock.h"
@@ -22,7 +23,7 @@ std::optional<QString> fieldRefusal(const BatchWords& w, int kind, LineInput& in
   // A line is never staged without its product: the sales side finds class and name by
   // the code, the purchase side has them typed.
   if (w.direction == trade::Direction::Out) {
-    if (in.productClass.trimmed().isEmpty()) return QStringLiteral("您输入的商品编码不存在，请重新输入");
+    if (in.productClass.trimmed().isEmpty()) return texts::kCodeUnknown;
   } else {
     if (in.productClass.trimmed().isEmpty()) return QStringLiteral("商品大类不能为空！");
     if (in.name.trimmed().isEmpty()) return QStringLiteral("商品名称不能为空！");

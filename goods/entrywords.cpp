@@ -1,14 +1,10 @@
 #include "goods/entrywords.h"
 
+#include "core/messagetexts.h"
+
 namespace entry {
 
-const QString kWriteFailed = QStringLiteral("数据处理失败！");
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
-const QString kNoEditRight = QStringLiteral("您无此权限。");
-const QString kNoRow = QStringLiteral("当前表记录为空。");
-const QString kChanged = QStringLiteral("修改成功！");
 const QString kCodeClash = QStringLiteral("检测到该商品编码已被其他商品使用,请重新输入新的商品编码即可");
-const QString kCodeUnknown = QStringLiteral("您输入的商品编码不存在，请重新输入");
 const QString kOffset = QStringLiteral("抵扣欠款");
 const QString kNoOffset = QStringLiteral("不抵扣欠款");
 
@@ -95,7 +91,7 @@ EntryWords makeSales() {
   w.direction = trade::Direction::Out;
   w.partnerType = partners::PartnerType::Customer;
   w.partnerKind = QStringLiteral("客户");
-  w.deleteDone = QStringLiteral("删除出库记录成功！");
+  w.deleteDone = texts::kOutLineDeleted;
   w.stockCheckKind = trade::StockCheckKind::Sale;
   w.stockCheckedMode = kGoodsMode;
   w.partnerOfChangeGetsWarehouse = true;
@@ -105,7 +101,7 @@ EntryWords makeSales() {
   w.todayOnlyApplies = true;
   // The class is filled from the code: without it the code is not a known product.
   w.productRequired = {{EntryWords::ProductPart::Code, QStringLiteral("商品编码不能为空！")},
-                       {EntryWords::ProductPart::Class, kCodeUnknown}};
+                       {EntryWords::ProductPart::Class, texts::kCodeUnknown}};
   w.addChecks = {
       Check::ReturnRowQuestion, Check::ProductRequired, Check::DateQuantityPrice, Check::PriceQuantityNumbers,
       Check::FillTotal,         Check::FillPaid,        Check::QuantityNotZero,   Check::AmountNumbers,

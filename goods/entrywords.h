@@ -105,14 +105,8 @@ const EntryWords& purchaseWords();
 const EntryWords& salesWords();
 
 // Messages both sides share.
-extern const QString kWriteFailed;  // "数据处理失败！"
-extern const QString kNoRight;      // "对不起，您无此权限"
-extern const QString kNoEditRight;  // "您无此权限。"
-extern const QString kNoRow;        // "当前表记录为空。"
-extern const QString kChanged;      // "修改成功！"
 extern const QString kCodeClash;
-extern const QString kCodeUnknown;  // sales: "您输入的商品编码不存在，请重新输入"
-extern const QString kOffset;       // "抵扣欠款"
-extern const QString kNoOffset;     // "不抵扣欠款"
+extern const QString kOffset;    // "抵扣欠款"
+extern const QString kNoOffset;  // "不抵扣欠款"
 
 }  // namespace entry

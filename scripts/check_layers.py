@@ -7,14 +7,17 @@ LAYERS_FILE is written by CMakeLists.txt (the one table of the layers), one line
     name: folder folder ... | layer layer ...
 naming the folders whose files make the layer and the layers it links. A file may include
 headers of its own layer and of every layer reachable through the links; any other project
-header (a layer above, or a sibling) is an error naming the file and the line. Files outside
-every layer's folders (tests, benchmarks) are not checked.
+header (a layer above, or a sibling) is an error naming the file and the line. The engine's
+own header <sqlite3.h> is included only in platform/db: every other folder reaches the engine
+through that layer. Files outside every layer's folders (tests, benchmarks) are not checked.
 """
 import os
 import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+ENGINE_HEADER = re.compile(r'^\s*#\s*include\s*[<"]sqlite3\.h[>"]')
+ENGINE_FOLDER = "platform/db"
 
 
 def read_layers(path):
@@ -61,6 +64,10 @@ def main():
             rel = os.path.join(folder, entry)
             with open(os.path.join(root, rel), encoding="utf-8") as f:
                 for number, text in enumerate(f, 1):
+                    if folder != ENGINE_FOLDER and ENGINE_HEADER.match(text):
+                        errors.append(f"{rel}:{number}: includes sqlite3.h, which only {ENGINE_FOLDER} may "
+                                      f"include")
+                        continue
                     m = INCLUDE.match(text)
                     if not m:
                         continue

@@ -1,7 +1,5 @@
 #include "stock/branch_exchange.h"
 
-#include <sqlite3.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +12,7 @@
 #include "goods/fieldvalues.h"
 #include "platform/db/connection.h"
 #include "platform/db/dates.h"
+#include "platform/db/typed_statement.h"
 #include "platform/decimal.h"
 
 namespace branch {
@@ -134,18 +133,18 @@ QList<ColumnRule> rulesOf(db::Connection& main, const KindTable& t) {
   return rules;
 }
 
-QVariant cellOf(sqlite3_stmt* st, int column) {
-  switch (sqlite3_column_type(st, column)) {
-    case SQLITE_INTEGER:
-      return QVariant(qint64(sqlite3_column_int64(st, column)));
-    case SQLITE_FLOAT:
-      return QVariant(sqlite3_column_double(st, column));
-    case SQLITE_TEXT:
-      return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
-                                        sqlite3_column_bytes(st, column)));
-    case SQLITE_BLOB:
-      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)),
-                                 sqlite3_column_bytes(st, column)));
+QVariant cellOf(const db::TypedStatement& st, int column) {
+  switch (st.type(column)) {
+    case db::ColumnType::Integer:
+      return QVariant(st.int64(column));
+    case db::ColumnType::Real:
+      return QVariant(st.real(column));
+    case db::ColumnType::Text:
+      return QVariant(st.text(column));
+    case db::ColumnType::Blob: {
+      const std::string_view bytes = st.blob(column);
+      return QVariant(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    }
     default:
       return QVariant();
   }
@@ -192,7 +191,7 @@ void readRows(db::Connection& file, const KindTable& t, const QList<ColumnRule>&
   const analysis::SqlFragment when = periodOf(t, period);
   QStringList columns;
   for (const QString& c : t.columns) columns << QLatin1Char('"') + c + QLatin1Char('"');
-  std::optional<db::Statement> st;
+  std::optional<db::TypedStatement> st;
   try {
     st.emplace(file,
                QStringLiteral("select rowid, %1 from %2 where (1=1)%3 order by rowid")
@@ -216,14 +215,14 @@ void readRows(db::Connection& file, const KindTable& t, const QList<ColumnRule>&
     values.clear();
     for (int i = 0; i < rules.size(); ++i) {
       QString why;
-      const std::optional<QVariant> v = checkedValue(rules[i], cellOf(st->handle(), i + 1), &why);
+      const std::optional<QVariant> v = checkedValue(rules[i], cellOf(*st, i + 1), &why);
       if (!v)
         throw FileFault(QStringLiteral("分仓库数据文件 %1 中的第%2条%3（ID %4）：%5%6，不能导入。\n\n"
                                        "没有导入任何数据。")
                             .arg(shownPath(path))
                             .arg(ordinal)
                             .arg(recordWord(t))
-                            .arg(sqlite3_column_int64(st->handle(), 0))
+                            .arg(st->int64(0))
                             .arg(rules[i].name, why));
       values << *v;
     }

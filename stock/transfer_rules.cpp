@@ -1,6 +1,7 @@
 #include "stock/transfer_rules.h"
 
 #include "core/fieldrules.h"
+#include "core/messagetexts.h"
 #include "goods/money.h"
 #include "goods/rules_productkey.h"
 #include "goods/rules_stock.h"
@@ -9,8 +10,6 @@
 #include "platform/db/query.h"
 
 namespace transfer {
-
-const QString kWriteFailed = QStringLiteral("数据处理失败！");
 
 namespace {
 
@@ -57,7 +56,7 @@ bool sameText(const QString& a, const QString& b) {
   return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-WriteResult failed(const QString& message = kWriteFailed) { return {false, message, 0}; }
+WriteResult failed(const QString& message = texts::kWriteFailed) { return {false, message, 0}; }
 
 }  // namespace
 
@@ -184,7 +183,7 @@ std::optional<QString> entryRefusal(db::Connection& conn, const TransferInput& i
   if (in.destination.trimmed().isEmpty()) return QStringLiteral("调入仓库不能为空！");
   // The stock sums compare warehouse names without letter case, and so does this test.
   if (sameText(in.source, in.destination)) return QStringLiteral("调出仓库和调入仓库不能相同");
-  const QString unknownCode = QStringLiteral("您输入的商品编码不存在，请重新输入");
+  const QString unknownCode = texts::kCodeUnknown;
   if (in.productClass.isEmpty()) return unknownCode;
   if (in.code.trimmed().isEmpty()) return QStringLiteral("调出商品编码不能为空");
   if (!productOfCode(conn, in.code.trimmed())) return unknownCode;

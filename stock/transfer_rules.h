@@ -110,8 +110,6 @@ std::optional<QString> addRefusal(db::Connection& conn, const TransferInput& inp
 // the field; the import puts the row number before it.
 std::optional<QString> importRowRefusal(db::Connection& conn, TransferInput& row, bool checkStock);
 
-extern const QString kWriteFailed;  // "数据处理失败！"
-
 struct WriteResult {
   bool ok = false;
   QString message;  // the refusal or failure; empty on success

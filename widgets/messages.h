@@ -3,6 +3,7 @@
 // find the active modal widget, read its text and press a button. When the environment
 // variable TALLYWICK_AUTO_ANSWER is set ("yes" or "no"), no box is shown: the text goes
 // to standard error and the answer is taken from the variable (used by process tests).
+// The texts that several windows show live in core/messagetexts.h.
 
 #include <QString>
 

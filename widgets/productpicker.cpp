@@ -1,9 +1,12 @@
 #include "widgets/productpicker.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QSignalBlocker>
 
 #include "goods/cascades.h"
+#include "platform/widgets/named.h"
 
 namespace cascade {
 namespace {
@@ -109,6 +112,31 @@ void ProductCascade::codeChanged() {
     fillBox(boxes_.spec, specs(conn_, p.productClass, p.name));
     setText(boxes_.spec, p.spec);
   }
+}
+
+PickerGroup::PickerGroup(db::Connection& conn, const QString& title, const Names& names, Options options,
+                         int minimumBoxWidth, QWidget* parent)
+    : QGroupBox(title, parent) {
+  const auto box = [&](const QString& boxName) {
+    QComboBox* b = namedTypingCombo(this, boxName);
+    if (minimumBoxWidth > 0) b->setMinimumWidth(minimumBoxWidth);
+    return b;
+  };
+  productClass = box(names.productClass);
+  name = box(names.name);
+  spec = box(names.spec);
+  code = box(names.code);
+  auto* layout = new QGridLayout(this);
+  const std::pair<QString, QComboBox*> rows[] = {{QStringLiteral("商品大类"), productClass},
+                                                 {QStringLiteral("商品名称"), name},
+                                                 {QStringLiteral("规格(型号颜色)"), spec},
+                                                 {QStringLiteral("商品编码"), code}};
+  int row = 0;
+  for (const auto& [caption, b] : rows) {
+    layout->addWidget(new QLabel(caption, this), row, 0);
+    layout->addWidget(b, row++, 1);
+  }
+  cascade = new ProductCascade(conn, {productClass, name, spec, code}, options, this);
 }
 
 }  // namespace cascade

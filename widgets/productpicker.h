@@ -18,6 +18,7 @@
 //   员工销售业绩   | ...YGLR                                        | ClearBelow, empty spec
 //   各仓库库存     | Com_productClassGckkc, ...GCKKC                | ClearBelow, empty spec, code change
 
+#include <QGroupBox>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -73,6 +74,26 @@ class ProductCascade : public QObject {
   db::Connection& conn_;
   Boxes boxes_;
   Options options_;
+};
+
+// The find panels' product group: the four boxes under their captions (商品大类, 商品名称,
+// 规格(型号颜色), 商品编码), one row each, typing combos named as the panel names them and
+// joined by a ProductCascade.
+class PickerGroup : public QGroupBox {
+  Q_OBJECT
+ public:
+  struct Names {
+    QString productClass, name, spec, code;
+  };
+  // `minimumBoxWidth` 0 leaves the boxes as wide as their contents ask.
+  PickerGroup(db::Connection& conn, const QString& title, const Names& names, Options options,
+              int minimumBoxWidth, QWidget* parent);
+
+  QComboBox* productClass = nullptr;
+  QComboBox* name = nullptr;
+  QComboBox* spec = nullptr;
+  QComboBox* code = nullptr;
+  ProductCascade* cascade = nullptr;
 };
 
 }  // namespace cascade

@@ -2,27 +2,24 @@
 
 #include <vector>
 
+#include "core/messagetexts.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 namespace rowdeletion {
 
 QString question(std::size_t rows) {
   if (rows > 1) return QStringLiteral("您确定要删除选中的这%1条记录吗？！").arg(rows);
-  return QStringLiteral("您确定要删除这条记录吗？！");
+  return texts::kAskDelete;
 }
 
 namespace {
 
 Outcome deleteRows(QWidget* parent, db::Query& query, const std::vector<db::Query::Bookmark>& rows) {
-  try {
-    query.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(parent, QStringLiteral("数据处理失败！"));
-    return Outcome::Failed;
-  }
+  if (!ui::write(parent, [&] { query.deleteRows(rows); })) return Outcome::Failed;
   return Outcome::Deleted;
 }
 

@@ -5,15 +5,9 @@
 
 #include "accounts/ui/frmdebtstats.h"
 #include "accounts/ui/frmqfdxpt.h"
+#include "core/messagetexts.h"
 #include "widgets/messages.h"
 #include "widgets/sheet.h"
-
-namespace {
-
-const QString kNoRightToOpen = QStringLiteral("对不起，您无此权限");
-const QString kNoRight = QStringLiteral("您无此权限。");
-
-}  // namespace
 
 AccountsDialogs::AccountsDialogs(SheetContext& context, QObject* parent)
     : QObject(parent), context_(context) {
@@ -22,7 +16,7 @@ AccountsDialogs::AccountsDialogs(SheetContext& context, QObject* parent)
 
 void AccountsDialogs::KHQKTJClick() {
   if (!context_.rights().FCanViewStats) {
-    msg::notice(context_.window(), kNoRightToOpen);
+    msg::notice(context_.window(), texts::kNoRight);
     return;
   }
   showDebtStats(false, false);
@@ -30,7 +24,7 @@ void AccountsDialogs::KHQKTJClick() {
 
 void AccountsDialogs::GHSQKTJClick() {
   if (!context_.rights().FCanViewStats) {
-    msg::notice(context_.window(), kNoRightToOpen);
+    msg::notice(context_.window(), texts::kNoRight);
     return;
   }
   showDebtStats(true, false);
@@ -38,7 +32,7 @@ void AccountsDialogs::GHSQKTJClick() {
 
 void AccountsDialogs::MenuItem9Click() {
   if (context_.rights().FNoRepayment) {
-    msg::notice(context_.window(), kNoRight);
+    msg::notice(context_.window(), texts::kNoEditRight);
     return;
   }
   showDebtStats(false, true);
@@ -46,7 +40,7 @@ void AccountsDialogs::MenuItem9Click() {
 
 void AccountsDialogs::MenuItem11Click() {
   if (context_.rights().FNoRepayment) {
-    msg::notice(context_.window(), kNoRight);
+    msg::notice(context_.window(), texts::kNoEditRight);
     return;
   }
   showDebtStats(true, true);

@@ -7,13 +7,16 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
+#include "core/messagetexts.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -21,7 +24,6 @@ namespace {
 
 const QString kEmpty = QStringLiteral("短信内容不能为空！");
 const QString kNoRow = QStringLiteral("您尚未选中记录。");
-const QString kFailed = QStringLiteral("数据处理失败！");
 
 }  // namespace
 
@@ -80,12 +82,7 @@ void TFrmCYDX::showEvent(QShowEvent* event) {
 void TFrmCYDX::FormShow() { openTexts(); }
 
 void TFrmCYDX::openTexts() {
-  try {
-    ADOQ.open(QStringLiteral("select * from cydx order by ID"));
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-    return;
-  }
+  if (!ui::run(this, [&] { ADOQ.open(QStringLiteral("select * from cydx order by ID")); })) return;
   if (const int id = DBGridEh1->columns()->indexOf(QStringLiteral("ID")); id >= 0)
     DBGridEh1->columns()->setVisible(id, false);
   if (const int t = DBGridEh1->columns()->indexOf(QStringLiteral("短信内容")); t >= 0)
@@ -113,24 +110,27 @@ bool TFrmCYDX::findSelected() {
   return false;
 }
 
-void TFrmCYDX::btnaddClick() {
+// The typed text, trimmed; nothing (told) when it is empty or longer than its column.
+std::optional<QString> TFrmCYDX::typedText() {
   const QString text = edDX->text().trimmed();
   if (text.isEmpty()) {
     msg::notice(this, kEmpty);
-    return;
+    return std::nullopt;
   }
   if (const QString m = sms::stockTextLengthError(conn_, text); !m.isEmpty()) {
     msg::notice(this, m);
-    return;
+    return std::nullopt;
   }
-  try {
-    sms::addStockText(conn_, text);
-  } catch (const db::Error&) {
-    msg::notice(this, kFailed);
-    return;
-  }
+  return text;
+}
+
+void TFrmCYDX::btnaddClick() {
+  const std::optional<QString> typed = typedText();
+  if (!typed) return;
+  const QString& text = *typed;
+  if (!ui::write(this, [&] { sms::addStockText(conn_, text); })) return;
   openTexts();
-  msg::notice(this, QStringLiteral("增加成功！"));
+  msg::notice(this, texts::kAdded);
 }
 
 void TFrmCYDX::btneditClick() {
@@ -138,23 +138,15 @@ void TFrmCYDX::btneditClick() {
     msg::notice(this, kNoRow);
     return;
   }
-  const QString text = edDX->text().trimmed();
-  if (text.isEmpty()) {
-    msg::notice(this, kEmpty);
+  const std::optional<QString> typed = typedText();
+  if (!typed) return;
+  const QString& text = *typed;
+  if (!ui::write(this, [&] {
+        conn_.execute(QStringLiteral("update cydx set 短信内容 = ? where ID = ?"), {text, FSelectedId});
+      }))
     return;
-  }
-  if (const QString m = sms::stockTextLengthError(conn_, text); !m.isEmpty()) {
-    msg::notice(this, m);
-    return;
-  }
-  try {
-    conn_.execute(QStringLiteral("update cydx set 短信内容 = ? where ID = ?"), {text, FSelectedId});
-  } catch (const db::Error&) {
-    msg::notice(this, kFailed);
-    return;
-  }
   ADOQ.refresh();
-  msg::notice(this, QStringLiteral("修改成功！"));
+  msg::notice(this, texts::kChanged);
 }
 
 void TFrmCYDX::btndelClick() {
@@ -175,7 +167,7 @@ void TFrmCYDX::btndelClick() {
   FSelectedId = 0;
   btnedit->setEnabled(false);
   btndel->setEnabled(false);
-  msg::notice(this, QStringLiteral("删除记录成功！"));
+  msg::notice(this, texts::kDeleted);
 }
 
 void TFrmCYDX::btnselectClick() {

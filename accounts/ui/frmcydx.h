@@ -4,6 +4,7 @@
 // is kept between openings.
 
 #include <QDialog>
+#include <optional>
 
 #include "platform/db/query.h"
 
@@ -46,5 +47,6 @@ class TFrmCYDX : public QDialog {
  private:
   void openTexts();
   bool findSelected();
+  std::optional<QString> typedText();
   db::Connection& conn_;
 };

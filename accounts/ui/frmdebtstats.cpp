@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "core/messagetexts.h"
 #include "core/periodchoice.h"
 #include "core/reporttemplates.h"
 #include "core/ui/fpreview.h"
@@ -22,7 +23,9 @@
 #include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
+#include "widgets/periodrow.h"
 #include "widgets/rowdeletion.h"
 
 using analysis::PeriodKind;
@@ -81,36 +84,13 @@ TFrmDebtStats::TFrmDebtStats(Direction direction, db::Connection& conn, QWidget*
   dialogframe::apply(this);
 }
 
-TFrmDebtStats::PeriodPickers TFrmDebtStats::buildPeriodPickers(QWidget* parent, const QString& suffix) {
-  PeriodPickers p;
-  p.kind =
-      named<RadioGroup>(parent, QStringLiteral("RB_SeltimeType") + suffix, QString(), periodChoiceItems(), 5);
+PeriodRow TFrmDebtStats::buildPeriodRow(QWidget* parent, const QString& suffix) {
+  const auto name = [&suffix](const char* base) { return QLatin1String(base) + suffix; };
+  PeriodRow p(parent, parent,
+              {name("RB_SeltimeType"), name("labselect"), name("com_Selday"), name("com_seltime"),
+               name("pansely"), name("comyear"), name("PnlAsjdCx"), name("DateEditFrom"), name("DateEditTo")},
+              {.hint = QStringLiteral("请选择"), .boxes = PeriodRowLook::Boxes::Editable});
   p.kind->setItemIndex(int(PeriodKind::AllTime));
-  p.hint = named<QLabel>(parent, QStringLiteral("labselect") + suffix, QStringLiteral("请选择"));
-  p.day = named<QDateEdit>(parent, QStringLiteral("com_Selday") + suffix);
-  p.day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  p.day->setCalendarPopup(true);
-  p.monthOrYear = named<QComboBox>(parent, QStringLiteral("com_seltime") + suffix);
-  p.monthOrYear->setEditable(true);
-  p.yearPanel = named<QWidget>(parent, QStringLiteral("pansely") + suffix);
-  auto* yearLayout = new QHBoxLayout(p.yearPanel);
-  yearLayout->setContentsMargins(0, 0, 0, 0);
-  p.year = named<QComboBox>(p.yearPanel, QStringLiteral("comyear") + suffix);
-  p.year->setEditable(true);
-  yearLayout->addWidget(p.year);
-  yearLayout->addWidget(new QLabel(QStringLiteral("年"), p.yearPanel));
-  p.rangePanel = named<QWidget>(parent, QStringLiteral("PnlAsjdCx") + suffix);
-  auto* rangeLayout = new QHBoxLayout(p.rangePanel);
-  rangeLayout->setContentsMargins(0, 0, 0, 0);
-  p.from = named<QDateEdit>(p.rangePanel, QStringLiteral("DateEditFrom") + suffix);
-  p.to = named<QDateEdit>(p.rangePanel, QStringLiteral("DateEditTo") + suffix);
-  for (QDateEdit* e : {p.from, p.to}) {
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-  }
-  rangeLayout->addWidget(p.from);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), p.rangePanel));
-  rangeLayout->addWidget(p.to);
   const QDate now = today();
   for (QDateEdit* e : {p.day, p.from, p.to}) e->setDate(now);
   return p;
@@ -145,12 +125,10 @@ QWidget* TFrmDebtStats::buildDebtPage() {
   partnerRow->addWidget(Com_Kh1);
   partnerRow->addStretch();
   panel->addLayout(partnerRow);
-  period1 = buildPeriodPickers(plqkcx, QStringLiteral("1"));
+  period1 = buildPeriodRow(plqkcx, QStringLiteral("1"));
   panel->addWidget(period1.kind);
   auto* pickers = new QHBoxLayout;
-  for (QWidget* w : {static_cast<QWidget*>(period1.hint), static_cast<QWidget*>(period1.day),
-                     static_cast<QWidget*>(period1.monthOrYear), period1.yearPanel, period1.rangePanel})
-    pickers->addWidget(w);
+  for (QWidget* w : period1.pickers()) pickers->addWidget(w);
   pickers->addStretch();
   panel->addLayout(pickers);
   auto* panelButtons = new QHBoxLayout;
@@ -221,12 +199,10 @@ QWidget* TFrmDebtStats::buildJournalPage() {
   texts->addWidget(new QLabel(QStringLiteral("    备    注"), plhkjl));
   texts->addWidget(edbz);
   panel->addLayout(texts);
-  period2 = buildPeriodPickers(plhkjl, QString());
+  period2 = buildPeriodRow(plhkjl, QString());
   panel->addWidget(period2.kind);
   auto* pickers = new QHBoxLayout;
-  for (QWidget* w : {static_cast<QWidget*>(period2.hint), static_cast<QWidget*>(period2.day),
-                     static_cast<QWidget*>(period2.monthOrYear), period2.yearPanel, period2.rangePanel})
-    pickers->addWidget(w);
+  for (QWidget* w : period2.pickers()) pickers->addWidget(w);
   pickers->addStretch();
   panel->addLayout(pickers);
   auto* panelButtons = new QHBoxLayout;
@@ -351,8 +327,7 @@ void TFrmDebtStats::btnqkcxClick() {
 
 void TFrmDebtStats::spSkinButton1Click() { plqkcx->hide(); }
 
-void TFrmDebtStats::preparePeriod(PeriodPickers& p, const QStringList& monthYears,
-                                  const QStringList& yearYears) {
+void TFrmDebtStats::preparePeriod(PeriodRow& p, const QStringList& monthYears, const QStringList& yearYears) {
   const int kind = p.kind->itemIndex();
   const QDate now = today();
   p.hint->setVisible(kind != int(PeriodKind::AllTime));
@@ -385,7 +360,7 @@ void TFrmDebtStats::preparePeriod(PeriodPickers& p, const QStringList& monthYear
   }
 }
 
-analysis::Period TFrmDebtStats::periodOf(const PeriodPickers& p) const {
+analysis::Period TFrmDebtStats::periodOf(const PeriodRow& p) const {
   const PeriodKind kind = PeriodKind(std::clamp(p.kind->itemIndex(), 0, 4));
   const QString month = kind == PeriodKind::Month ? p.monthOrYear->currentText() : QString();
   const QString year = kind == PeriodKind::Month ? p.year->currentText() : p.monthOrYear->currentText();
@@ -502,7 +477,7 @@ void TFrmDebtStats::DBhkjlCellClick() { FSelectedId.choose(ADOQhkjl); }
 void TFrmDebtStats::BTNSCHKJLClick() {
   if (FNoEdit) {
     BTNSCHKJL->setEnabled(false);
-    msg::notice(this, QStringLiteral("您无此权限。"));
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   // Only a row the user chose in this journal that it still shows.
@@ -521,12 +496,7 @@ void TFrmDebtStats::BTNSCHKJLClick() {
     ids.push_back(FSelectedId.key().toLongLong());
   }
   if (!msg::ask(this, rowdeletion::question(ids.size()))) return;
-  try {
-    debtstats::DeleteJournalRows(conn_, ids);
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
-    return;
-  }
+  if (!ui::write(this, [&] { debtstats::DeleteJournalRows(conn_, ids); })) return;
   FSelectedId.forget();
   // The list is not read again: the deleted rows leave the rows shown.
   const std::set<qint64> gone(ids.begin(), ids.end());

@@ -16,6 +16,7 @@
 #include "platform/db/query.h"
 #include "platform/print/gridprinter.h"
 #include "widgets/chosenrow.h"
+#include "widgets/periodrow.h"
 
 class QComboBox;
 class QDateEdit;
@@ -39,19 +40,6 @@ class TFrmDebtStats : public QDialog {
   // id of the journal row the user chose; forgotten by every load of the journal.
   QString selectedId() const { return FSelectedId.keyText(); }
 
-  // The period controls of one search panel.
-  struct PeriodPickers {
-    RadioGroup* kind = nullptr;  // 按日查询 ... 所有时间
-    QLabel* hint = nullptr;      // 请选择
-    QDateEdit* day = nullptr;
-    QComboBox* monthOrYear = nullptr;  // the month (按月查询) or the year (按年查询)
-    QWidget* yearPanel = nullptr;
-    QComboBox* year = nullptr;  // the year of 按月查询
-    QWidget* rangePanel = nullptr;
-    QDateEdit* from = nullptr;
-    QDateEdit* to = nullptr;
-  };
-
   QTabWidget* PageControl1;
   QWidget* TabQK;  // 欠款统计
   QWidget* TabHK;  // 还款统计
@@ -70,7 +58,7 @@ class TFrmDebtStats : public QDialog {
   QWidget* plqkcx;
   QLabel* labqkdx;
   QComboBox* Com_Kh1;
-  PeriodPickers period1;  // RB_SeltimeType1
+  PeriodRow period1;  // RB_SeltimeType1
   QPushButton* But_find1;
   QPushButton* spSkinButton4;
   QPushButton* spSkinButton1;
@@ -88,7 +76,7 @@ class TFrmDebtStats : public QDialog {
   QComboBox* Com_Kh;
   QLineEdit* EDDJH;
   QLineEdit* edbz;
-  PeriodPickers period2;  // RB_SeltimeType
+  PeriodRow period2;  // RB_SeltimeType
   QPushButton* btnczcx;
   QPushButton* BtnCZALLCX;
   QPushButton* blhkcxqx;
@@ -125,9 +113,9 @@ class TFrmDebtStats : public QDialog {
  private:
   QWidget* buildDebtPage();
   QWidget* buildJournalPage();
-  PeriodPickers buildPeriodPickers(QWidget* parent, const QString& suffix);
-  void preparePeriod(PeriodPickers& p, const QStringList& monthYears, const QStringList& yearYears);
-  analysis::Period periodOf(const PeriodPickers& p) const;
+  PeriodRow buildPeriodRow(QWidget* parent, const QString& suffix);
+  void preparePeriod(PeriodRow& p, const QStringList& monthYears, const QStringList& yearYears);
+  analysis::Period periodOf(const PeriodRow& p) const;
   void loadDebts(const debtstats::DebtSearch& search);
   void layOutMaster();
   void layOutDetail();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/ui/excel_import_print.h"
+#include "core/messagetexts.h"
 #include "platform/db/error.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridcolumns.h"
@@ -94,7 +95,7 @@ void TFrmDRBG::DgDRBBCellClick() {
 void TFrmDRBG::BtdelClick() {
   // The report shown in the memo, wherever the grid's cursor has moved since.
   if (!FSelectedId.locateIn(ADOQ)) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
+    msg::notice(this, texts::kNoRow);
     return;
   }
   switch (rowdeletion::askAndDeleteChosen(this, ADOQ, DgDRBB)) {
@@ -107,7 +108,7 @@ void TFrmDRBG::BtdelClick() {
     case rowdeletion::Outcome::Deleted:
       break;
   }
-  msg::notice(this, QStringLiteral("删除记录成功！"));
+  msg::notice(this, texts::kDeleted);
   DgDRBBCellClick();
 }
 

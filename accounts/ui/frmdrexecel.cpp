@@ -13,6 +13,7 @@
 
 #include "accounts/excel_import.h"
 #include "accounts/ui/frmdrbg.h"
+#include "core/messagetexts.h"
 #include "platform/db/error.h"
 #include "platform/spreadsheet/workbook.h"
 #include "platform/ui/oleexcel.h"
@@ -128,8 +129,7 @@ void TFrmDREXECEL::EXCELDEMOClick() {
     sample.open(q.sql, q.params);
   } catch (const db::Error&) {
   }
-  if (!excel.ExportDataSet(sample))
-    msg::plain(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  if (!excel.ExportDataSet(sample)) msg::plain(this, texts::kExportFailed + excel.errorString());
 }
 
 void TFrmDREXECEL::BTDRBGClick() { FrmDRBG->showReports(true); }
@@ -157,7 +157,7 @@ void TFrmDREXECEL::BtDRExcClick() {
   }
   const auto t = excelimport::parseTemplate(conn_, FTemplateSQL);
   if (!t) {
-    msg::plain(this, QStringLiteral("数据处理失败！"));
+    msg::plain(this, texts::kWriteFailed);
     return;
   }
   excelimport::Options options;

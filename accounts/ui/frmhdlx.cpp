@@ -12,10 +12,13 @@
 
 #include "accounts/income_book.h"
 #include "core/fieldrules.h"
+#include "core/messagetexts.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -24,12 +27,6 @@ namespace {
 const QString kItemsSql = QStringLiteral("select id,活动名称,活动类型,备注 from hdmc");
 const QString kNoPick = QStringLiteral("你尚未在下表中选择某一活动。");
 const QString kAllCategories = QStringLiteral("全部类别");
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 // "全部类别" with the six categories under it, expanded.
 void fillCategoryTree(QTreeWidget* tree) {
@@ -52,7 +49,7 @@ TFrmHdmc::TFrmHdmc(db::Connection& conn, QWidget* parent) : QDialog(parent), ado
   Edhdlb->setObjectName(QStringLiteral("Edhdlb"));
   Edhdlb->setReadOnly(true);
   Edhdlb->setMaxLength(10);
-  BtnHdlb = makeButton(this, "BtnHdlb", QStringLiteral("..."));
+  BtnHdlb = named<QPushButton>(this, "BtnHdlb", QStringLiteral("..."));
   TreeHdlb = new QTreeWidget(this);
   TreeHdlb->setObjectName(QStringLiteral("TreeHdlb"));
   fillCategoryTree(TreeHdlb);
@@ -64,8 +61,8 @@ TFrmHdmc::TFrmHdmc(db::Connection& conn, QWidget* parent) : QDialog(parent), ado
   Memobz->setObjectName(QStringLiteral("Memobz"));
   Memobz->setTabChangesFocus(true);
   Memobz->setFixedHeight(Memobz->fontMetrics().lineSpacing() * 3 + 12);
-  BtnSave = makeButton(this, "BtnSave", QStringLiteral("保存"));
-  BtnQuit = makeButton(this, "BtnQuit", QStringLiteral("退出"));
+  BtnSave = named<QPushButton>(this, "BtnSave", QStringLiteral("保存"));
+  BtnQuit = named<QPushButton>(this, "BtnQuit", QStringLiteral("退出"));
 
   layout->addWidget(new QLabel(QStringLiteral("活动大类（必填）"), this), 0, 0);
   layout->addWidget(Edhdlb, 0, 1);
@@ -135,22 +132,24 @@ void TFrmHdmc::BtnSaveClick() {
       return;
     }
   }
-  try {
-    if (editing) {
-      adoq.edit();
-    } else {
-      adoq.last();
-      adoq.append();
-    }
-    adoq.setValue(QStringLiteral("活动类型"), type);
-    adoq.setValue(QStringLiteral("活动名称"), name);
-    adoq.setValue(QStringLiteral("备注"), memo);
-    adoq.post();
-    msg::notice(this, editing ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"));
-  } catch (const db::Error&) {
-    if (adoq.state() == db::Query::State::Edit || adoq.state() == db::Query::State::Insert) adoq.cancel();
-    msg::notice(this, QStringLiteral("数据处理失败！"));
-  }
+  ui::write(
+      this,
+      [&] {
+        if (editing) {
+          adoq.edit();
+        } else {
+          adoq.last();
+          adoq.append();
+        }
+        adoq.setValue(QStringLiteral("活动类型"), type);
+        adoq.setValue(QStringLiteral("活动名称"), name);
+        adoq.setValue(QStringLiteral("备注"), memo);
+        adoq.post();
+        msg::notice(this, editing ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"));
+      },
+      [&] {
+        if (adoq.state() == db::Query::State::Edit || adoq.state() == db::Query::State::Insert) adoq.cancel();
+      });
   accept();
 }
 
@@ -176,10 +175,10 @@ TFrmHdlx::TFrmHdlx(db::Connection& conn, TFrmHdmc* form, QWidget* parent) : QDia
   DBGridEh1->setMultiSelect(true);
   right->addWidget(DBGridEh1, 1);
   auto* buttons = new QHBoxLayout;
-  BtnAdd = makeButton(this, "BtnAdd", QStringLiteral("增加"));
-  BtnDel = makeButton(this, "BtnDel", QStringLiteral("删除"));
-  BtnEdit = makeButton(this, "BtnEdit", QStringLiteral("修改"));
-  BtnPick = makeButton(this, "BtnPick", QStringLiteral("选中"));
+  BtnAdd = named<QPushButton>(this, "BtnAdd", QStringLiteral("增加"));
+  BtnDel = named<QPushButton>(this, "BtnDel", QStringLiteral("删除"));
+  BtnEdit = named<QPushButton>(this, "BtnEdit", QStringLiteral("修改"));
+  BtnPick = named<QPushButton>(this, "BtnPick", QStringLiteral("选中"));
   for (QPushButton* b : {BtnAdd, BtnDel, BtnEdit, BtnPick}) buttons->addWidget(b);
   buttons->addStretch(1);
   right->addLayout(buttons);
@@ -236,27 +235,21 @@ void TFrmHdlx::TreeHdlxChange() {
   if (!FTreeReloads) return;
   QTreeWidgetItem* node = TreeHdlx->currentItem();
   if (!node) return;
-  try {
+  ui::run(this, ui::Box::Plain, [&] {
     if (node->text(0) == kAllCategories)
       openItems(kItemsSql);
     else
       openItems(kItemsSql + QStringLiteral(" where 活动类型=?"), {node->text(0)});
     if (DBGridEh1->columns()->count() > 3)
       DBGridEh1->columns()->setSortMarker(3, grid::SortMarker::Descending);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  });
 }
 
 void TFrmHdlx::EdbhChange() {
   QString sql = kItemsSql + QStringLiteral(" where 1=1");
   db::Params params;
   db::appendLikeContains(sql, params, QStringLiteral("活动名称"), Edbh->text());
-  try {
-    openItems(sql, params);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain, [&] { openItems(sql, params); });
 }
 
 void TFrmHdlx::DBGridEh1CellClick() {
@@ -330,7 +323,7 @@ void TFrmHdlx::BtnAddClick() {
 void TFrmHdlx::BtnEditClick() {
   // The form saves into the current row: the one the user chose, while it is listed.
   if (!FSelectedId.locateIn(form_->adoq)) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
+    msg::notice(this, texts::kNoRow);
     return;
   }
   form_->TreeHdlb->hide();
@@ -343,9 +336,9 @@ void TFrmHdlx::BtnEditClick() {
 void TFrmHdlx::BtnDelClick() {
   db::Query& q = form_->adoq;
   if (!FSelectedId.locateIn(q)) {
-    msg::notice(this, QStringLiteral("当前表记录为空。"));
+    msg::notice(this, texts::kNoRow);
     return;
   }
   if (rowdeletion::askAndDeleteChosen(this, q, DBGridEh1) != rowdeletion::Outcome::Deleted) return;
-  msg::notice(this, QStringLiteral("删除记录成功！"));
+  msg::notice(this, texts::kDeleted);
 }

@@ -24,6 +24,7 @@
 #include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 namespace {
@@ -165,15 +166,13 @@ void TFrmHK::FormShow() {
   resetAmount();
   HKRQ->setDate(QDate::currentDate());
   btnbc->setEnabled(true);
-  try {
+  ui::run(this, [&] {
     // A tick means chosen in this window now: ticks left from an earlier showing (a crash
     // before the window closed) must not be paid by a typed amount.
     conn_.execute(QStringLiteral("update %1 set 是否还款 = 0 where 是否还款 = 1")
                       .arg(trade::goodsTable(direction()).table));
     fillForDirection();
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 }
 
 void TFrmHK::fillForDirection() {
@@ -273,7 +272,7 @@ void TFrmHK::choosePartner(bool fromList) {
   resetAmount();
   btnbc->setEnabled(true);
   const QString p = hykh->currentText();
-  try {
+  ui::run(this, [&] {
     if (!p.isEmpty()) {
       const std::optional<qint64> debt = trade::PartnerDebtUnits(conn_, direction(), p);
       if (debt && *debt == 0) {
@@ -284,9 +283,7 @@ void TFrmHK::choosePartner(bool fromList) {
     }
     ShowOffsetHint();
     loadLines(t.partner + QStringLiteral(" = ?"), {p});
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 }
 
 void TFrmHK::btmhcxkhClick() {
@@ -299,7 +296,7 @@ void TFrmHK::btmhcxkhClick() {
     msg::notice(this, QStringLiteral("请输入要模糊查询的客户名称"));
     return;
   }
-  try {
+  ui::run(this, [&] {
     db::Query debts(&conn_);
     debts.open(QStringLiteral("select %1, %4 as 欠款单位 from %2 where %3 group by %1")
                    .arg(t.partner, t.table, db::likeCondition(t.partner), trade::DebtUnitsSql()),
@@ -316,9 +313,7 @@ void TFrmHK::btmhcxkhClick() {
     loadLines(
         db::likeCondition(t.partner) + QStringLiteral(" and ") + trade::OwesSomethingCondition(direction()),
         {db::likeContains(p)});
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 }
 
 void TFrmHK::btmhcxClick() {
@@ -327,15 +322,13 @@ void TFrmHK::btmhcxClick() {
   resetAmount();
   const QString p = hykh->currentText();
   if (p.isEmpty()) return;
-  try {
+  ui::run(this, [&] {
     ShowOffsetHint();
     loadLines(db::likeCondition(t.partner) + QStringLiteral(" and ") +
                   db::likeCondition(QStringLiteral("备注")) + QStringLiteral(" and ") +
                   trade::OwesSomethingCondition(direction()),
               {db::likeContains(p), db::likeContains(edbz->text())});
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 }
 
 // ---- ticking ---------------------------------------------------------------------------------
@@ -502,11 +495,9 @@ void TFrmHK::btnbcClick() {
 
 void TFrmHK::done(int result) {
   const trade::GoodsTable& t = trade::goodsTable(direction());
-  try {
+  ui::run(this, [&] {
     conn_.execute(
         QStringLiteral("update %1 set 是否还款 = 0 where 是否还款 = 1 and 欠款金额 <> 0").arg(t.table));
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
   QDialog::done(result);
 }

@@ -21,6 +21,7 @@
 #include "accounts/sms_account.h"
 #include "accounts/sms_numbers.h"
 #include "accounts/ui/frmcydx.h"
+#include "core/messagetexts.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
@@ -28,6 +29,7 @@
 #include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 namespace {
@@ -295,14 +297,12 @@ void TFrmQFDXPT::FormShow() {
   RGIFgsfsClick();
   logPages->setCurrentIndex(0);
 
-  try {
+  ui::run(this, [&] {
     const sms::Account account = sms::readAccount(conn_);
     Edt_SN->setText(account.serial);
     Edt_SN_PWD->setText(account.password);
     if (!account.signature.isEmpty()) Edqm->setText(account.signature);
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 
   const TIniSettings settings;
   Edt_EntName->setText(settings.read(setting::Edt_EntName, Edt_EntName->text()));
@@ -317,11 +317,7 @@ void TFrmQFDXPT::FormShow() {
 // ---- the recipients ------------------------------------------------------------------------
 
 void TFrmQFDXPT::ClearSmsSelection() {
-  try {
-    sms::setAllTicks(conn_, false);
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  ui::run(this, [&] { sms::setAllTicks(conn_, false); });
   btnqbhq->setText(kSelectAll);
   EDCF->clear();
   Edt_Sms_Phone->clear();
@@ -335,12 +331,7 @@ void TFrmQFDXPT::RBGLHYClick() {
 }
 
 void TFrmQFDXPT::reopenList() {
-  try {
-    ADOQkh.open(FListSql, {QString::number(FPartnerType)});
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-    return;
-  }
+  if (!ui::run(this, [&] { ADOQkh.open(FListSql, {QString::number(FPartnerType)}); })) return;
   grid::GridColumns* c = DBKH->columns();
   if (const int id = c->indexOf(QStringLiteral("PeoId")); id >= 0) c->setVisible(id, false);
   const QStringList shown = {
@@ -360,15 +351,17 @@ void TFrmQFDXPT::DBKHCellClick(const QModelIndex& index) {
   ADOQkh.moveTo(index.row());
   const bool ticked = ADOQkh.field(kTick).asBoolean();
   const QString mobile = ADOQkh.field(kMobile).asString();
-  try {
-    ADOQkh.edit();
-    ADOQkh.setValue(kTick, ticked ? 0 : 1);
-    ADOQkh.post();
-  } catch (const db::Error&) {
-    if (ADOQkh.state() == db::Query::State::Edit) ADOQkh.cancel();
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+  if (!ui::write(
+          this,
+          [&] {
+            ADOQkh.edit();
+            ADOQkh.setValue(kTick, ticked ? 0 : 1);
+            ADOQkh.post();
+          },
+          [&] {
+            if (ADOQkh.state() == db::Query::State::Edit) ADOQkh.cancel();
+          }))
     return;
-  }
   sms::NumberTexts texts{Edt_Sms_Phone->toPlainText(), EDCF->text()};
   if (ticked)
     sms::untickMobile(texts, mobile);
@@ -391,12 +384,7 @@ void TFrmQFDXPT::CollectSelectedMobiles() {
 
 void TFrmQFDXPT::btnqbhqClick() {
   const bool selectAll = btnqbhq->text() == kSelectAll;
-  try {
-    sms::setAllTicks(conn_, selectAll);
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
-    return;
-  }
+  if (!ui::write(this, [&] { sms::setAllTicks(conn_, selectAll); })) return;
   if (selectAll) {
     btnqbhq->setText(kUnselectAll);
     CollectSelectedMobiles();
@@ -505,11 +493,7 @@ void TFrmQFDXPT::finishSending() {
   const int result = job_ ? job_->lastResult : 0;
   job_.reset();
   ShowGatewayResult(result);
-  try {
-    sms::storeSignature(conn_, Edqm->text().trimmed());
-  } catch (const db::Error&) {
-    msg::notice(this, kNetwork);
-  }
+  ui::write(this, kNetwork, [&] { sms::storeSignature(conn_, Edqm->text().trimmed()); });
   sending_ = false;
   Btn_Send_Sms->setEnabled(true);
   emit sendingFinished();
@@ -544,13 +528,8 @@ void TFrmQFDXPT::cButton_inClick() {
     msg::notice(this, m);
     return;
   }
-  try {
-    sms::addStockText(conn_, content);
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
-    return;
-  }
-  msg::notice(this, QStringLiteral("增加成功！"));
+  if (!ui::write(this, [&] { sms::addStockText(conn_, content); })) return;
+  msg::notice(this, texts::kAdded);
 }
 
 void TFrmQFDXPT::sbcancelClick() { reject(); }
@@ -575,12 +554,7 @@ void TFrmQFDXPT::Btn_RegClick() {
     msg::notice(this, QStringLiteral("请填写卡号和密码！"));
     return;
   }
-  try {
-    sms::storeAccount(conn_, serial, password);
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
-    return;
-  }
+  if (!ui::write(this, [&] { sms::storeAccount(conn_, serial, password); })) return;
   const std::pair<QLineEdit*, const char*> required[] = {
       {Edt_EntName, "请填写企业名称"}, {Edt_LinkName, "请填写联系人"}, {Edt_LinkPhone, "请填写电话"},
       {Edt_LinkMobile, "请填写手机"},  {Edt_Email, "请填写电子邮件"},  {Edt_Address, "请填写地址"},

@@ -23,6 +23,7 @@
 #include "accounts/ui/frmdrexecel.h"
 #include "accounts/ui/frmhdlx.h"
 #include "accounts/ui/partnerkeys.h"
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/periodchoice.h"
 #include "core/ui/frmwldw.h"
@@ -38,16 +39,14 @@
 #include "stock/analysis_filters.h"
 #include "widgets/entrycombo.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/numericedit.h"
+#include "widgets/periodrow.h"
 #include "widgets/rowdeletion.h"
 
 namespace {
 
-const QString kNoRightToOpen = QStringLiteral("对不起，您无此权限");
-const QString kNoRight = QStringLiteral("您无此权限。");
-const QString kWriteFailed = QStringLiteral("数据处理失败！");
-const QString kNoRow = QStringLiteral("当前表记录为空。");
 const QString kActivityHint = QStringLiteral("新增或选择活动名点右边放大镜");
 
 // Replaces the items and shows `text`, without running change handlers.
@@ -204,33 +203,29 @@ void IncomeBookSheet::buildIncomeSearchPanel() {
   auto* outer = new QHBoxLayout(Panelsz);
   outer->setContentsMargins(0, 0, 0, 0);
 
-  RB_SeltimeTypesz = named<RadioGroup>(Panelsz, "RB_SeltimeTypesz", QString(), periodChoiceItems(), 1);
-  outer->addWidget(RB_SeltimeTypesz);
-
   auto* pickers = new QWidget(Panelsz);
   auto* pickerLines = new QVBoxLayout(pickers);
-  LabSeltimesz = named<QLabel>(pickers, "LabSeltimesz", QStringLiteral("请选择(必填)"));
-  com_Seldaysz = namedDateEdit(pickers, "com_Seldaysz");
-  com_seltimesz = namedTypingCombo(pickers, "com_seltimesz");
-  jypansely = new QWidget(pickers);
-  jypansely->setObjectName(QStringLiteral("jypansely"));
-  auto* yearLine = new QHBoxLayout(jypansely);
-  yearLine->setContentsMargins(0, 0, 0, 0);
-  jycomyear = namedTypingCombo(jypansely, "jycomyear");
-  yearLine->addWidget(new QLabel(QStringLiteral("年"), jypansely));
-  yearLine->addWidget(jycomyear, 1);
-  PnlAsjdCxSZ = new QWidget(pickers);
-  PnlAsjdCxSZ->setObjectName(QStringLiteral("PnlAsjdCxSZ"));
-  auto* rangeLine = new QHBoxLayout(PnlAsjdCxSZ);
-  rangeLine->setContentsMargins(0, 0, 0, 0);
-  DateEditFromsz = namedDateEdit(PnlAsjdCxSZ, "DateEditFromsz");
-  DateEditTosz = namedDateEdit(PnlAsjdCxSZ, "DateEditTosz");
-  rangeLine->addWidget(DateEditFromsz);
-  rangeLine->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCxSZ));
-  rangeLine->addWidget(DateEditTosz);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{LabSeltimesz, com_Seldaysz, com_seltimesz, jypansely, PnlAsjdCxSZ})
-    pickerLines->addWidget(w);
+  const PeriodRow period(
+      Panelsz, pickers,
+      {QStringLiteral("RB_SeltimeTypesz"), QStringLiteral("LabSeltimesz"), QStringLiteral("com_Seldaysz"),
+       QStringLiteral("com_seltimesz"), QStringLiteral("jypansely"), QStringLiteral("jycomyear"),
+       QStringLiteral("PnlAsjdCxSZ"), QStringLiteral("DateEditFromsz"), QStringLiteral("DateEditTosz")},
+      {.hint = QStringLiteral("请选择(必填)"),
+       .choiceColumns = 1,
+       .beforeYear = QStringLiteral("年"),
+       .afterYear = QString(),
+       .yearStretch = 1});
+  RB_SeltimeTypesz = period.kind;
+  outer->addWidget(RB_SeltimeTypesz);
+  LabSeltimesz = period.hint;
+  com_Seldaysz = period.day;
+  com_seltimesz = period.monthOrYear;
+  jypansely = period.yearPanel;
+  jycomyear = period.year;
+  PnlAsjdCxSZ = period.rangePanel;
+  DateEditFromsz = period.from;
+  DateEditTosz = period.to;
+  for (QWidget* w : period.pickers()) pickerLines->addWidget(w);
   for (QDateEdit* d : {com_Seldaysz, DateEditFromsz, DateEditTosz}) d->setDate(incomeToday());
   outer->addWidget(pickers);
 
@@ -341,7 +336,7 @@ bool IncomeBookSheet::eventFilter(QObject* watched, QEvent* event) {
 
 void IncomeBookSheet::SBSZClick() {
   if (!context().rights().FCanUseIncomeBook) {
-    msg::notice(context().window(), kNoRightToOpen);
+    msg::notice(context().window(), texts::kNoRight);
     return;
   }
   context().showSheet(this);
@@ -426,12 +421,7 @@ void IncomeBookSheet::applyIncomeListColumns() {
 }
 
 void IncomeBookSheet::szallbtnClick() {
-  try {
-    openIncomeList();
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-    return;
-  }
+  if (!ui::run(this, ui::Box::Plain, [&] { openIncomeList(); })) return;
   {
     const QSignalBlocker block(RBmx);
     RBmx->setItemIndex(0);
@@ -488,12 +478,7 @@ void IncomeBookSheet::szADDbtnClick() {
     msg::notice(this, refusal);
     return;
   }
-  try {
-    incomebook::addEntry(context().connection(), entry);
-  } catch (const db::Error&) {
-    msg::notice(this, kWriteFailed);
-    return;
-  }
+  if (!ui::write(this, [&] { incomebook::addEntry(context().connection(), entry); })) return;
   // The entry may have added its partner.
   emit context().partnersChanged();
   msg::notice(this, QStringLiteral("登记成功！"));
@@ -505,7 +490,7 @@ void IncomeBookSheet::szADDbtnClick() {
 void IncomeBookSheet::szeditbtnClick() {
   if (context().rights().FNoEdit) {
     szeditbtn->setEnabled(false);
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   const incomebook::Entry entry = entryOf(*this);
@@ -516,41 +501,35 @@ void IncomeBookSheet::szeditbtnClick() {
   // The row changed is the one whose row click filled the panel, while the list still
   // shows it; a choice made in another list never counts here.
   if (!FSelectedEntry.locateIn(ADOQ)) {
-    msg::notice(this, kNoRow);
+    msg::notice(this, texts::kNoRow);
     return;
   }
-  try {
-    incomebook::changeEntry(context().connection(), FSelectedEntry.key().toLongLong(), entry);
-  } catch (const db::Error&) {
-    msg::notice(this, kWriteFailed);
+  if (!ui::write(this, [&] {
+        incomebook::changeEntry(context().connection(), FSelectedEntry.key().toLongLong(), entry);
+      }))
     return;
-  }
   emit context().partnersChanged();
   try {
     if (ADOQ.isOpen()) ADOQ.refresh();
   } catch (const db::Error&) {
   }
-  msg::notice(this, QStringLiteral("修改成功！"));
+  msg::notice(this, texts::kChanged);
 }
 
 void IncomeBookSheet::szdelbtnClick() {
   if (context().rights().FNoEdit) {
     szdelbtn->setEnabled(false);
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   // Only a row the user chose that the list still shows (the list moves onto it).
   if (!FSelectedEntry.locateIn(ADOQ)) {
-    msg::notice(this, kNoRow);
+    msg::notice(this, texts::kNoRow);
     return;
   }
   if (rowdeletion::askAndDeleteChosen(this, ADOQ, DBGridEh6) != rowdeletion::Outcome::Deleted) return;
-  msg::notice(this, QStringLiteral("删除记录成功！"));
-  try {
-    ADOQ.refresh();
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  msg::notice(this, texts::kDeleted);
+  ui::run(this, ui::Box::Plain, [&] { ADOQ.refresh(); });
 }
 
 // ---- search panel ------------------------------------------------------------------
@@ -559,15 +538,13 @@ void IncomeBookSheet::szfindbtnClick() {
   if (!Panelsz->isHidden()) return;
   db::Connection& conn = context().connection();
   const bool ownOnly = context().rights().FOwnRecordsOnly;
-  try {
+  ui::run(this, ui::Box::Plain, [&] {
     refill(Com_zjck1, warehouses::searchList(conn), warehouses::kAll);
     refill(Comjsr1,
            QStringList{kSuperUserName} + conn.textColumn(QStringLiteral("select userName from userinfo")),
            ownOnly ? context().userName() : Comjsr1->currentText());
     refill(Comwldw1, incomebook::searchPartners(conn), Comwldw1->currentText());
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  });
   Comjsr1->setEnabled(!ownOnly);
   const bool byItem = RBSZZL->itemIndex() == 3;
   Comcxhdmc->setVisible(byItem);
@@ -584,7 +561,7 @@ void IncomeBookSheet::RB_SeltimeTypeszClick() {
   jypansely->setVisible(item == 1);
   PnlAsjdCxSZ->setVisible(item == 3);
   const QDate today = incomeToday();
-  try {
+  ui::run(this, ui::Box::Plain, [&] {
     switch (item) {
       case 0:
         com_Seldaysz->setDate(today);
@@ -607,9 +584,7 @@ void IncomeBookSheet::RB_SeltimeTypeszClick() {
       default:
         break;
     }
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  });
 }
 
 void IncomeBookSheet::RBSZZLClick() {
@@ -642,13 +617,11 @@ void IncomeBookSheet::spSkinButton8Click() {
   const QString sumField = word + QStringLiteral("金额");
   const incomebook::Statement statement = incomebook::searchStatement(search, sumField);
   FSelectedEntry.forget();
-  try {
-    ADOQ.close();
-    ADOQ.open(statement.sql, statement.params);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain, [&] {
+        ADOQ.close();
+        ADOQ.open(statement.sql, statement.params);
+      }))
     return;
-  }
   if (incomebook::isGrouped(search)) {
     std::vector<grid::ColumnSpec> columns(2);
     columns[0].field = ADOQ.fieldNames().value(0);
@@ -671,12 +644,7 @@ void IncomeBookSheet::spSkinButton8Click() {
 }
 
 void IncomeBookSheet::spSkinButton14Click() {
-  try {
-    openIncomeList();
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-    return;
-  }
+  if (!ui::run(this, ui::Box::Plain, [&] { openIncomeList(); })) return;
   szeditbtn->setEnabled(false);
   szdelbtn->setEnabled(false);
   Panelsz->hide();
@@ -698,14 +666,12 @@ void IncomeBookSheet::spSkinSpeedButton3Click() {
   FrmHdlx->exec();
   if (!FrmHdlx->FPickedName.isEmpty())
     ComHdmc->setEditText(incomebook::activityLabel(FrmHdlx->FPickedName, FrmHdlx->FPickedType));
-  try {
+  ui::run(this, ui::Box::Plain, [&] {
     const QString chosen = ComHdmc->currentText();
     fillActivityBoxes();
     ComHdmc->setEditText(chosen);
     if (Comcxhdmc->count() > 0) Comcxhdmc->setCurrentIndex(0);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  });
 }
 
 void IncomeBookSheet::BTADDWLDWClick() {
@@ -717,11 +683,8 @@ void IncomeBookSheet::BTADDWLDWClick() {
   if (FrmWLDW->exec() != 1) return;
   const QString name = FrmWLDW->EdPeoName->text().trimmed();
   emit context().partnersChanged();
-  try {
-    refill(comwldw, incomebook::otherPartners(context().connection()), name);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain,
+          [&] { refill(comwldw, incomebook::otherPartners(context().connection()), name); });
   comwldw->setEditText(name);
 }
 
@@ -740,12 +703,9 @@ void IncomeBookSheet::comwldwChange() {
   FIncomePartnerFiltered = 0;
   if (!FIncomePartnerTyping || !comwldw->typedByUser()) return;
   QStringList found;
-  try {
-    found = incomebook::otherPartners(context().connection(), comwldw->currentText());
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain,
+               [&] { found = incomebook::otherPartners(context().connection(), comwldw->currentText()); }))
     return;
-  }
   comwldw->showMatches(found);
   FIncomePartnerFiltered = comwldw->currentText().trimmed().isEmpty() && !found.isEmpty() ? 0 : 1;
   comwldw->listFiltered = FIncomePartnerFiltered != 0;
@@ -755,18 +715,15 @@ void IncomeBookSheet::comwldwDropDown() {
   if (!FIncomePartnerFiltered && !comwldw->listFiltered) return;
   FIncomePartnerFiltered = 0;
   comwldw->listFiltered = false;
-  try {
-    comwldw->setItemsKeepingText(incomebook::otherPartners(context().connection()));
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain,
+          [&] { comwldw->setItemsKeepingText(incomebook::otherPartners(context().connection())); });
 }
 
 // ---- spreadsheet, warehouses ---------------------------------------------------------
 
 void IncomeBookSheet::MenuDREXECELClick() {
   if (context().rights().FNoImportExcel) {
-    msg::notice(this, kNoRightToOpen);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   if (RunExcelImport(context().connection(), excelimport::bookTemplate(), QStringLiteral("收入支出"))) {
@@ -777,7 +734,7 @@ void IncomeBookSheet::MenuDREXECELClick() {
 
 void IncomeBookSheet::MenuDCEXECELClick() {
   ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DBGridEh6, {QStringLiteral("收入支出")},
-                          QStringLiteral("导出EXCEL失败！\n"));
+                          texts::kExportFailed);
 }
 
 void IncomeBookSheet::refillWarehouseBoxes() {
@@ -802,44 +759,25 @@ void IncomeBookSheet::buildFinalEarnings() {
   auto* layout = new QVBoxLayout(GroupZZSY);
 
   auto* choices = new QHBoxLayout;
-  RB_SeltimeTypeLR = named<RadioGroup>(GroupZZSY, "RB_SeltimeTypeLR", QString(), periodChoiceItems(), 5);
+  const PeriodRow period(
+      GroupZZSY, GroupZZSY,
+      {QStringLiteral("RB_SeltimeTypeLR"), QStringLiteral("spSkinLabel76"), QStringLiteral("com_SeldayLR"),
+       QStringLiteral("com_seltimeLR"), QStringLiteral("szpansely"), QStringLiteral("lrcomyear"),
+       QStringLiteral("PnlAsjdLR"), QStringLiteral("DateEditFromLR"), QStringLiteral("DateEditToLR")},
+      {.hint = QStringLiteral("请选择(必填)"), .boxes = PeriodRowLook::Boxes::Editable});
+  RB_SeltimeTypeLR = period.kind;
   RB_SeltimeTypeLR->setItemIndex(int(PeriodKind::Month));
+  spSkinLabel76 = period.hint;
+  com_SeldayLR = period.day;
+  com_seltimeLR = period.monthOrYear;
+  szpansely = period.yearPanel;
+  lrcomyear = period.year;
+  PnlAsjdLR = period.rangePanel;
+  DateEditFromLR = period.from;
+  DateEditToLR = period.to;
+  for (QDateEdit* e : {com_SeldayLR, DateEditFromLR, DateEditToLR}) e->setDate(QDate::currentDate());
   choices->addWidget(RB_SeltimeTypeLR);
-  spSkinLabel76 = new QLabel(QStringLiteral("请选择(必填)"), GroupZZSY);
-  spSkinLabel76->setObjectName(QStringLiteral("spSkinLabel76"));
-  choices->addWidget(spSkinLabel76);
-  com_SeldayLR = new QDateEdit(QDate::currentDate(), GroupZZSY);
-  com_SeldayLR->setObjectName(QStringLiteral("com_SeldayLR"));
-  com_seltimeLR = new QComboBox(GroupZZSY);
-  com_seltimeLR->setObjectName(QStringLiteral("com_seltimeLR"));
-  com_seltimeLR->setEditable(true);
-  szpansely = new QWidget(GroupZZSY);
-  szpansely->setObjectName(QStringLiteral("szpansely"));
-  auto* yearLayout = new QHBoxLayout(szpansely);
-  yearLayout->setContentsMargins(0, 0, 0, 0);
-  lrcomyear = new QComboBox(szpansely);
-  lrcomyear->setObjectName(QStringLiteral("lrcomyear"));
-  lrcomyear->setEditable(true);
-  yearLayout->addWidget(lrcomyear);
-  yearLayout->addWidget(new QLabel(QStringLiteral("年"), szpansely));
-  PnlAsjdLR = new QWidget(GroupZZSY);
-  PnlAsjdLR->setObjectName(QStringLiteral("PnlAsjdLR"));
-  auto* rangeLayout = new QHBoxLayout(PnlAsjdLR);
-  rangeLayout->setContentsMargins(0, 0, 0, 0);
-  DateEditFromLR = new QDateEdit(QDate::currentDate(), PnlAsjdLR);
-  DateEditFromLR->setObjectName(QStringLiteral("DateEditFromLR"));
-  DateEditToLR = new QDateEdit(QDate::currentDate(), PnlAsjdLR);
-  DateEditToLR->setObjectName(QStringLiteral("DateEditToLR"));
-  rangeLayout->addWidget(DateEditFromLR);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdLR));
-  rangeLayout->addWidget(DateEditToLR);
-  for (QDateEdit* e : {com_SeldayLR, DateEditFromLR, DateEditToLR}) {
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-  }
-  for (QWidget* w :
-       {static_cast<QWidget*>(com_SeldayLR), static_cast<QWidget*>(com_seltimeLR), szpansely, PnlAsjdLR})
-    choices->addWidget(w);
+  for (QWidget* w : period.pickers()) choices->addWidget(w);
   CBZZSYCK = new QComboBox(GroupZZSY);
   CBZZSYCK->setObjectName(QStringLiteral("CBZZSYCK"));
   CBZZSYCK->addItems({warehouses::kAll, warehouses::kMain});
@@ -956,7 +894,7 @@ void IncomeBookSheet::SBPrintZZSYClick() {
 
 void IncomeBookSheet::SBZZSYEXCClick() {
   if (context().rights().FNoExportExcel) {
-    msg::notice(this, kNoRightToOpen);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   spreadsheet::TOLEExcel excel;

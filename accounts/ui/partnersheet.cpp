@@ -16,6 +16,7 @@
 #include "accounts/ui/frmdrexecel.h"
 #include "accounts/ui/partnerkeys.h"
 #include "accounts/ui/partnerlist.h"
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "core/ui/gridexport.h"
@@ -24,6 +25,7 @@
 #include "platform/print/gridprinter.h"
 #include "platform/widgets/named.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/partnerfields.h"
 #include "widgets/rowdeletion.h"
@@ -31,11 +33,6 @@
 namespace {
 
 using namespace partnerlist;
-
-const QString kNoRightToOpen = QStringLiteral("对不起，您无此权限");
-const QString kNoRight = QStringLiteral("您无此权限。");
-const QString kWriteFailed = QStringLiteral("数据处理失败！");
-const QString kNoRow = QStringLiteral("当前表记录为空。");
 
 QPlainTextEdit* makeMemo(QWidget* parent, const char* name) {
   auto* memo = new QPlainTextEdit(parent);
@@ -271,7 +268,7 @@ void PartnerSheet::mapPartnerKeys() {
 
 void PartnerSheet::openPartnerSheet(const QString& kind) {
   if (!context().rights().FCanManagePartners) {
-    msg::notice(context().window(), kNoRightToOpen);
+    msg::notice(context().window(), texts::kNoRight);
     return;
   }
   FPartnerKind = kind;
@@ -287,14 +284,12 @@ void PartnerSheet::MenuwldwClick() { openPartnerSheet(kOthers); }
 void PartnerSheet::spSkinTabSheet7Show() {
   context().clearColumns();
   db::Connection& conn = context().connection();
-  try {
+  ui::run(this, ui::Box::Plain, [&] {
     fillPartnerWarehouses(warehouses::defaultWarehouse(conn));
     edPeoywy->clear();
     edPeoywy->addItem(kSuperUserName);
     edPeoywy->addItems(conn.textColumn(QStringLiteral("select userName from userinfo")));
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  });
   limitPanelToColumns();
   edPeoywy->setCurrentText(context().userName());
   edPeoywy->setEnabled(!context().rights().FFixedHandler);
@@ -326,14 +321,12 @@ void PartnerSheet::showPartners(const QString& search, bool searching) {
       context().rights().FOwnRecordsOnly ? std::optional<QString>(context().userName()) : std::nullopt;
   const ListSql list = searching ? searchSql(FPartnerKind, FPartnerType, search, own)
                                  : listSql(FPartnerKind, FPartnerType, own);
-  try {
-    ADOQ.close();
-    ADOQ.open(list.sql, list.params);
-    applyLayout(DBGridEh5, FPartnerKind);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain, [&] {
+        ADOQ.close();
+        ADOQ.open(list.sql, list.params);
+        applyLayout(DBGridEh5, FPartnerKind);
+      }))
     return;
-  }
   // A new listing: no row is chosen until the user clicks one.
   FSelectedPartner.forget();
   SBKHGLEdit->setEnabled(false);
@@ -457,7 +450,7 @@ bool reportWrite(QWidget* parent, WriteOutcome outcome, const QString& kind, con
       msg::plain(parent, clashText(kind));
       return false;
     case WriteOutcome::Failed:
-      msg::notice(parent, kWriteFailed);
+      msg::notice(parent, texts::kWriteFailed);
       return false;
     case WriteOutcome::Written:
       msg::notice(parent, written);
@@ -497,7 +490,7 @@ void PartnerSheet::SBKHGLAddClick() {
 void PartnerSheet::SBKHGLEditClick() {
   if (context().rights().FNoEdit) {
     SBKHGLEdit->setEnabled(false);
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   const QString name = EdPeoName->text().trimmed();
@@ -512,7 +505,7 @@ void PartnerSheet::SBKHGLEditClick() {
   // The row changed is the one whose row click filled the panel, wherever the list's
   // cursor has moved since; without one nothing is changed.
   if (!FSelectedPartner.locateIn(ADOQ)) {
-    msg::notice(this, kNoRow);
+    msg::notice(this, texts::kNoRow);
     return;
   }
   db::Connection& conn = context().connection();
@@ -527,29 +520,25 @@ void PartnerSheet::SBKHGLEditClick() {
     posted = true;
     return true;
   });
-  if (reportWrite(this, outcome, FPartnerKind, FPartnerKind + QStringLiteral("修改成功！")))
+  if (reportWrite(this, outcome, FPartnerKind, FPartnerKind + texts::kChanged))
     emit context().partnersChanged();
 }
 
 void PartnerSheet::SBKHGLDelClick() {
   if (context().rights().FNoEdit) {
     SBKHGLDel->setEnabled(false);
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   // Only a row the user chose that the list still shows (the list moves onto it).
   if (!FSelectedPartner.locateIn(ADOQ)) {
-    msg::notice(this, kNoRow);
+    msg::notice(this, texts::kNoRow);
     return;
   }
   if (rowdeletion::askAndDeleteChosen(this, ADOQ, DBGridEh5) != rowdeletion::Outcome::Deleted) return;
   emit context().partnersChanged();
-  msg::notice(this, QStringLiteral("删除记录成功！"));
-  try {
-    ADOQ.refresh();
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  msg::notice(this, texts::kDeleted);
+  ui::run(this, ui::Box::Plain, [&] { ADOQ.refresh(); });
 }
 
 // ---- search panel, print, new warehouse --------------------------------------------
@@ -586,18 +575,14 @@ void PartnerSheet::addkhglckClick() {
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn, this);
   // After a cancel or a failed write the warehouse chosen before stays chosen.
   const QString chosen = addWarehouseThroughDialog(*Frmckgl, conn, this, comck->currentText());
-  try {
-    fillPartnerWarehouses(chosen);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain, [&] { fillPartnerWarehouses(chosen); });
 }
 
 // ---- spreadsheet -------------------------------------------------------------------
 
 void PartnerSheet::MenuDREXECELClick() {
   if (context().rights().FNoImportExcel) {
-    msg::notice(this, kNoRightToOpen);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   const int type = typeOfKind(FPartnerKind, 0);
@@ -611,5 +596,5 @@ void PartnerSheet::MenuDREXECELClick() {
 
 void PartnerSheet::MenuDCEXECELClick() {
   ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DBGridEh5,
-                          {FPartnerKind + QStringLiteral("清单")}, QStringLiteral("导出EXCEL失败！\n"));
+                          {FPartnerKind + QStringLiteral("清单")}, texts::kExportFailed);
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/fieldrules.h"
+#include "core/messagetexts.h"
 #include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
@@ -167,7 +168,7 @@ void TFrmckgl::btnsaveClick() {
       return;
     }
   } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   msg::notice(this, edit ? QStringLiteral("仓库修改成功！") : QStringLiteral("仓库增加成功！"));

@@ -10,13 +10,13 @@
 #include <utility>
 
 #include "core/settings.h"
+#include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 
 namespace {
 
 QLineEdit* makeEdit(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QLatin1String(name));
+  auto* edit = named<QLineEdit>(parent, name);
   edit->setMinimumWidth(320);
   return edit;
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <utility>
 
@@ -139,18 +140,19 @@ void Tfrmjxclogin::FormShow() {
 }
 
 void Tfrmjxclogin::prepareBehind(const Work& work) {
-  preparing_ = true;
-  showPreparing(true);
-  work(
-      [this](int done, int steps) {
-        preparingBar_->setRange(0, steps);
-        preparingBar_->setValue(done);
-      },
-      [this] {
-        QCoreApplication::processEvents();
-        return !wasClosed_;
-      });
-  preparing_ = false;
+  {
+    const QScopedValueRollback preparing(preparing_, true);
+    showPreparing(true);
+    work(
+        [this](int done, int steps) {
+          preparingBar_->setRange(0, steps);
+          preparingBar_->setValue(done);
+        },
+        [this] {
+          QCoreApplication::processEvents();
+          return !wasClosed_;
+        });
+  }
   showPreparing(false);
   setInputsEnabled(true);
   if (std::exchange(loginWaiting_, false) && isVisible()) Button_inClick();

@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "platform/db/query.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/partnerfields.h"
 
@@ -179,14 +181,12 @@ void TFrmWLDW::prepare() {
 
   edPeoywy->clear();
   edPeoywy->addItem(kSuperUser);
-  try {
+  ui::write(this, [&] {
     fillWarehouses(warehouses::defaultWarehouse(conn_));
     db::Query users(&conn_);
     users.open(QStringLiteral("SELECT userName FROM userinfo"));
     for (users.first(); !users.eof(); users.next()) edPeoywy->addItem(users.field(0).asString());
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
-  }
+  });
   int user = edPeoywy->findText(FUserName, Qt::MatchExactly);
   if (user < 0 && !FUserName.isEmpty()) {
     edPeoywy->addItem(FUserName);
@@ -243,7 +243,7 @@ void TFrmWLDW::spSkinButton7Click() {
             "PeoMemo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         params);
   } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
     return;
   }
   done(1);
@@ -255,17 +255,11 @@ void TFrmWLDW::ADDCKXSClick() {
   // After a cancel or a failed write the warehouse chosen before stays chosen.
   QString chosen = Com_xck->currentText();
   if (warehouseDialog_->exec() == 1) {
-    try {
+    ui::write(this, [&] {
       const warehouses::WarehouseRecord record = warehouseDialog_->record();
       warehouses::appendWarehouse(conn_, record);
       chosen = record.name;
-    } catch (const db::Error&) {
-      msg::notice(this, QStringLiteral("数据处理失败！"));
-    }
+    });
   }
-  try {
-    fillWarehouses(chosen);
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
-  }
+  ui::write(this, [&] { fillWarehouses(chosen); });
 }

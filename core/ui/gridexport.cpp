@@ -1,5 +1,6 @@
 #include "core/ui/gridexport.h"
 
+#include "core/messagetexts.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/oleexcel.h"
 #include "widgets/messages.h"
@@ -7,7 +8,7 @@
 void ExportGridToSpreadsheet(QWidget* owner, bool mayNotExport, grid::DBGridEh& grid,
                              const QStringList& title, const QString& failurePrefix) {
   if (mayNotExport) {
-    msg::notice(owner, QStringLiteral("对不起，您无此权限"));
+    msg::notice(owner, texts::kNoRight);
     return;
   }
   spreadsheet::TOLEExcel excel;

@@ -12,10 +12,12 @@
 #include <tuple>
 
 #include "core/fieldrules.h"
+#include "core/messagetexts.h"
 #include "core/settings.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -185,7 +187,7 @@ QCheckBox* UsersSheet::userRightItem(int index) const {
 
 void UsersSheet::SBYGGLClick() {
   if (!context().rights().FCanManageUsers) {
-    msg::notice(context().window(), QStringLiteral("对不起，您无此权限"));
+    msg::notice(context().window(), texts::kNoRight);
     return;
   }
   context().showSheet(this);
@@ -354,7 +356,7 @@ void UsersSheet::but_sureClick() {
     if (ADOQ.isOpen()) ADOQ.cancel();
   }
   if (done.isEmpty()) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+    msg::notice(this, texts::kWriteFailed);
   } else {
     Edit_userId->clear();
     Edit_userPass->clear();
@@ -387,10 +389,7 @@ void UsersSheet::Button_deleClick() {
   } else {
     if (!msg::ask(this, rowdeletion::question(rows.size()))) return;
   }
-  try {
-    ADOQ.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
+  if (!ui::write(this, [&] { ADOQ.deleteRows(rows); })) {
     aboutToShow();
     return;
   }

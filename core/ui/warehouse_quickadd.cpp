@@ -1,5 +1,6 @@
 #include "core/ui/warehouse_quickadd.h"
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "platform/db/error.h"
@@ -15,7 +16,7 @@ QString addWarehouseThroughDialog(TFrmckgl& dialog, db::Connection& conn, QWidge
       return record.name;
     }
   } catch (const db::Error&) {
-    msg::notice(parent, QStringLiteral("数据处理失败！"));
+    msg::notice(parent, texts::kWriteFailed);
   }
   return current;
 }

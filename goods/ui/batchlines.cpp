@@ -9,6 +9,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "core/messagetexts.h"
 #include "core/ui/frmckgl.h"
 #include "core/ui/frmwldw.h"
 #include "goods/entrystore.h"
@@ -24,6 +25,7 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridmodel.h"
 #include "widgets/entrycombo.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -52,13 +54,11 @@ std::optional<batch::LineCheckContext> TBatchDocument::checkContext() {
   // last showed (unticked, the shown figure may be another product's).
   if (NoNegativeStock && DocKind == words_.stockCheckedKind) {
     const trade::ProductKey key = product();
-    try {
-      c.currentStock = trade::StockOnHand(conn_, key.code, key.spec, warehouseBox->currentText(),
-                                          trade::BatchDocument{words_.direction, documentNumber()});
-    } catch (const db::Error&) {
-      reportWriteFailure();
+    if (!workOnLines([&] {
+          c.currentStock = trade::StockOnHand(conn_, key.code, key.spec, warehouseBox->currentText(),
+                                              trade::BatchDocument{words_.direction, documentNumber()});
+        }))
       return std::nullopt;
-    }
   }
   return c;
 }
@@ -79,7 +79,18 @@ batch::StagedLine TBatchDocument::stagedLine(const batch::LineInput& in) const {
 }
 
 void TBatchDocument::reportWriteFailure() {
-  msg::notice(this, entry::kWriteFailed);
+  msg::notice(this, texts::kWriteFailed);
+  reopenLinesQuietly();
+}
+
+bool TBatchDocument::workOnLines(const ui::Work& work) {
+  if (ui::write(this, work)) return true;
+  reopenLinesQuietly();
+  return false;
+}
+
+// After a failed write the list shows again what the file holds, if it can.
+void TBatchDocument::reopenLinesQuietly() {
   try {
     openLines();
   } catch (const db::Error&) {
@@ -207,21 +218,19 @@ void TBatchDocument::cButton_delClick() {
   }
   if (ids.size() <= 1) {
     if (SelectedLineId.isEmpty() || ADOQ.recNo() < 0) {
-      msg::notice(this, entry::kNoRow);
+      msg::notice(this, texts::kNoRow);
       return;
     }
-    if (!msg::ask(this, QStringLiteral("您确定要删除这条记录吗？！"))) return;
+    if (!msg::ask(this, texts::kAskDelete)) return;
     ids = {ADOQ.value(ADOQ.recNo(), Id).toLongLong()};
   } else if (!msg::ask(this, rowdeletion::question(ids.size()))) {
     return;
   }
-  try {
-    batch::deleteLines(conn_, words_.direction, ids);
-    openLines();
-  } catch (const db::Error&) {
-    reportWriteFailure();
+  if (!workOnLines([&] {
+        batch::deleteLines(conn_, words_.direction, ids);
+        openLines();
+      }))
     return;
-  }
   msg::notice(this, words_.deleteDone);
   showDocumentTotal(true);
   stockLabel->clear();
@@ -237,27 +246,26 @@ void TBatchDocument::DBGridEh2CellClick() {
     return;
   }
   if (ADOQ.text(pos, Code).isEmpty()) return;
-  try {
-    loadProduct({ADOQ.text(pos, Class), ADOQ.text(pos, Name), ADOQ.text(pos, Spec), ADOQ.text(pos, Code)});
-    warehouseBox->setEditText(ADOQ.text(pos, Warehouse));
-    memo_ck->setPlainText(ADOQ.text(pos, Memo));
-    if (!ADOQ.text(pos, Partner).isEmpty()) partnerBox->setEditText(ADOQ.text(pos, Partner));
-    const QDate d = db::parseDateText(ADOQ.text(pos, Date)).date();
-    cEdit_Date->setDate(d.isValid() ? d : QDate::currentDate());
-    clerkBox->setEditText(ADOQ.text(pos, Clerk));
-    double quantity = ADOQ.number(pos, Quantity);
-    double total = ADOQ.number(pos, Total);
-    if (!isReturn() && quantity < 0) {
-      quantity = std::fabs(quantity);
-      total = std::fabs(total);
-    }
-    CEdit_productcount->setText(money::shown(quantity));
-    CEdit_productmoney->setText(money::shown(ADOQ.number(pos, Price)));
-    cEdit_sum->setText(money::shown(total));
-  } catch (const db::Error&) {
-    reportWriteFailure();
+  if (!workOnLines([&] {
+        loadProduct(
+            {ADOQ.text(pos, Class), ADOQ.text(pos, Name), ADOQ.text(pos, Spec), ADOQ.text(pos, Code)});
+        warehouseBox->setEditText(ADOQ.text(pos, Warehouse));
+        memo_ck->setPlainText(ADOQ.text(pos, Memo));
+        if (!ADOQ.text(pos, Partner).isEmpty()) partnerBox->setEditText(ADOQ.text(pos, Partner));
+        const QDate d = db::parseDateText(ADOQ.text(pos, Date)).date();
+        cEdit_Date->setDate(d.isValid() ? d : QDate::currentDate());
+        clerkBox->setEditText(ADOQ.text(pos, Clerk));
+        double quantity = ADOQ.number(pos, Quantity);
+        double total = ADOQ.number(pos, Total);
+        if (!isReturn() && quantity < 0) {
+          quantity = std::fabs(quantity);
+          total = std::fabs(total);
+        }
+        CEdit_productcount->setText(money::shown(quantity));
+        CEdit_productmoney->setText(money::shown(ADOQ.number(pos, Price)));
+        cEdit_sum->setText(money::shown(total));
+      }))
     return;
-  }
   cButton_del->setEnabled(true);
   BtnEditCK->setEnabled(true);
   SelectedLineId = QString::number(id);
@@ -331,16 +339,14 @@ void TBatchDocument::ADDCKXSClick() {
   if (!warehouseDialog_) warehouseDialog_ = new TFrmckgl(conn_, this);
   warehouseDialog_->FEditMode = 0;
   if (warehouseDialog_->exec() != 1) return;
-  try {
+  ui::write(this, [&] {
     const warehouses::WarehouseRecord record = warehouseDialog_->record();
     warehouses::appendWarehouse(conn_, record);
     const QSignalBlocker block(warehouseBox);
     warehouseBox->clear();
     warehouseBox->addItems(warehouses::entryList(conn_));
     warehouseBox->setEditText(record.name);
-  } catch (const db::Error&) {
-    msg::notice(this, entry::kWriteFailed);
-  }
+  });
   warehouseChanged();
 }
 
@@ -399,13 +405,11 @@ void TBatchDocument::SBSureClick() {
     return;
   }
   if (!plan.changes.empty()) {
-    try {
-      batch::writeTotals(conn_, words_.direction, plan.changes);
-      openLines();
-    } catch (const db::Error&) {
-      reportWriteFailure();
+    if (!workOnLines([&] {
+          batch::writeTotals(conn_, words_.direction, plan.changes);
+          openLines();
+        }))
       return;
-    }
   }
   HasDebt = *paid < *total;
   done(QDialog::Accepted);
@@ -471,7 +475,7 @@ void TBatchDocument::gridCellEdited(int row, int field, const QString& text) {
   if (row < 0 || row >= ADOQ.recordCount() || !gridFieldEditable(field)) return;
   const qint64 id = ADOQ.value(row, Id).toLongLong();
   if (id == placeholderId_) return;
-  try {
+  workOnLines([&] {
     if (field == Date) {
       const QDate d = db::parseDateText(text.trimmed()).date();
       if (d.isValid()) batch::writeLineDate(conn_, words_.direction, id, d);
@@ -519,7 +523,5 @@ void TBatchDocument::gridCellEdited(int row, int field, const QString& text) {
       return;
     }
     openLines(id);
-  } catch (const db::Error&) {
-    reportWriteFailure();
-  }
+  });
 }

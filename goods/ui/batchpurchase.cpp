@@ -8,26 +8,23 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "core/messagetexts.h"
 #include "goods/batchstore.h"
 #include "goods/cascades.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
 #include "platform/db/error.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 #include "widgets/entrycombo.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/productpicker.h"
 
 TFpljh* Fpljh = nullptr;
 
 namespace {
-
-EntryCombo* productBox(QWidget* parent, const char* name) {
-  auto* box = new EntryCombo(parent);
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
 
 void emptyBox(EntryCombo* box) {
   const QSignalBlocker block(box);
@@ -47,10 +44,10 @@ TFpljh::TFpljh(db::Connection& conn, QWidget* parent)
   RBCGDJDY = printAfterBox;
 
   auto* row = new QWidget(this);
-  Com_productClass = productBox(row, "Com_productClass");
-  Com_product = productBox(row, "Com_product");
-  Com_model = productBox(row, "Com_model");
-  Com_number = productBox(row, "Com_number");
+  Com_productClass = named<EntryCombo>(row, "Com_productClass");
+  Com_product = named<EntryCombo>(row, "Com_product");
+  Com_model = named<EntryCombo>(row, "Com_model");
+  Com_number = named<EntryCombo>(row, "Com_number");
   Com_number->setToolTip(QStringLiteral("商品编码按易记的方式录入 如电视机 编码“DSJ”"));
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -150,12 +147,10 @@ void TFpljh::clearProductAfterWrite() { emptyBox(Com_number); }
 void TFpljh::Com_productClassChange() {
   for (EntryCombo* box : {Com_product, Com_model, Com_number}) emptyBox(box);
   if (!typing(Com_productClass)) return;
-  try {
+  ui::write(this, [&] {
     if (Com_productClass->showMatches(cascade::classesLike(conn_, Com_productClass->currentText().trimmed())))
       cascade_->classPicked();
-  } catch (const db::Error&) {
-    msg::notice(this, entry::kWriteFailed);
-  }
+  });
 }
 
 void TFpljh::Com_productChange() {
@@ -164,17 +159,15 @@ void TFpljh::Com_productChange() {
     Com_number->clear();
   }
   if (!typing(Com_product)) return;
-  try {
+  ui::write(this, [&] {
     if (Com_product->showMatches(
             cascade::namesLike(conn_, Com_productClass->currentText(), Com_product->currentText().trimmed())))
       cascade_->namePicked();
-  } catch (const db::Error&) {
-    msg::notice(this, entry::kWriteFailed);
-  }
+  });
 }
 
 void TFpljh::Com_modelChange() {
-  try {
+  ui::write(this, [&] {
     computeStock();
     // The spec of no product: the stock label empties and nothing else happens.
     if (cgxskc->isChecked() && CurrentStock.isEmpty()) return;
@@ -183,9 +176,7 @@ void TFpljh::Com_modelChange() {
                                                                        Com_product->currentText(),
                                                                        Com_model->currentText().trimmed())))
       cascade_->specPicked();
-  } catch (const db::Error&) {
-    msg::notice(this, entry::kWriteFailed);
-  }
+  });
 }
 
 void TFpljh::Com_numberChange() {
@@ -193,12 +184,10 @@ void TFpljh::Com_numberChange() {
   CEdit_productmoney->clear();
   cEdit_sum->clear();
   if (Com_product->currentText().isEmpty()) return;
-  try {
+  ui::write(this, [&] {
     computeStock();
     proposePrice(false);
-  } catch (const db::Error&) {
-    msg::notice(this, entry::kWriteFailed);
-  }
+  });
 }
 
 void TFpljh::loadProduct(const trade::ProductKey& key) {

@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "core/messagetexts.h"
 #include "goods/entrystore.h"
 #include "goods/ui/frm_findcode.h"
 #include "platform/db/error.h"
 #include "widgets/entrycombo.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 TFplch* Fplch = nullptr;
@@ -84,7 +86,7 @@ void TFplch::Edit_productNumberChange() {
   }
   CEdit_productmoney->clear();
   cEdit_sum->clear();
-  try {
+  ui::write(this, [&] {
     const entry::ProductOfCode p = entry::productOfCode(conn_, Edit_productNumber->text());
     if (!p.found) return;
     Edit_productClass->setText(p.productClass);
@@ -97,18 +99,14 @@ void TFplch::Edit_productNumberChange() {
     }
     proposePrice(true);
     computeStock();
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
-  }
+  });
 }
 
 void TFplch::Edit_productmodulChange() {
-  try {
+  ui::write(this, [&] {
     proposePrice(true);
     computeStock();
-  } catch (const db::Error&) {
-    msg::notice(this, QStringLiteral("数据处理失败！"));
-  }
+  });
 }
 
 void TFplch::loadProduct(const trade::ProductKey& key) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -27,28 +28,18 @@
 #include "platform/decimal.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridmodel.h"
+#include "platform/widgets/named.h"
 #include "widgets/chosenrow.h"
 #include "widgets/dialogframe.h"
 #include "widgets/entrycombo.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/numericedit.h"
 
 namespace {
 
-template <typename W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = named(new QPushButton(caption, parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
-
 QLineEdit* amountEdit(QWidget* parent, const char* name, int maxLength) {
-  auto* e = named(new QLineEdit(parent), name);
+  auto* e = named<QLineEdit>(parent, name);
   e->setMaxLength(maxLength);
   entry::applyNumericRule(e);
   return e;
@@ -96,32 +87,32 @@ TBatchDocument::TBatchDocument(const batch::BatchWords& words, db::Connection& c
   // A fresh settings file starts with the print switch off.
   if (!settings.fileExists()) settings.write(words.printSetting, false);
 
-  partnerBox = named(new EntryCombo(this), n.partner);
-  spSkinButton15 = button(this, "spSkinButton15", words.addPartner);
-  warehouseBox = named(new QComboBox(this), n.warehouse);
+  partnerBox = named<EntryCombo>(this, n.partner);
+  spSkinButton15 = namedButton(this, "spSkinButton15", words.addPartner);
+  warehouseBox = named<QComboBox>(this, n.warehouse);
   warehouseBox->setEditable(true);
   warehouseBox->setInsertPolicy(QComboBox::NoInsert);
-  ADDCKXS = button(this, "ADDCKXS", QStringLiteral("新添仓库"));
-  btnPLXZSP = button(this, "btnPLXZSP", QStringLiteral("批量选择商品增加"));
-  But_FCode = button(this, "But_FCode", QStringLiteral("查找商品(F11)"));
+  ADDCKXS = namedButton(this, "ADDCKXS", QStringLiteral("新添仓库"));
+  btnPLXZSP = namedButton(this, "btnPLXZSP", QStringLiteral("批量选择商品增加"));
+  But_FCode = namedButton(this, "But_FCode", QStringLiteral("查找商品(F11)"));
   CEdit_productcount = amountEdit(this, "CEdit_productcount", 10);
   CEdit_productcount->setText(QStringLiteral("1"));
   CEdit_productmoney = amountEdit(this, "CEdit_productmoney", 10);
   cEdit_sum = amountEdit(this, "cEdit_sum", 20);
-  cEdit_Date = named(new QDateEdit(QDate::currentDate(), this), "cEdit_Date");
+  cEdit_Date = named<QDateEdit>(this, "cEdit_Date", QDate::currentDate());
   cEdit_Date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   cEdit_Date->setCalendarPopup(true);
-  clerkBox = named(new QComboBox(this), n.clerk);
+  clerkBox = named<QComboBox>(this, n.clerk);
   clerkBox->setEditable(true);
-  showStockBox = named(new QCheckBox(QStringLiteral("显示库存"), this), n.showStock);
+  showStockBox = named<QCheckBox>(this, n.showStock, QStringLiteral("显示库存"));
   showStockBox->setChecked(true);
-  stockLabel = named(new QLabel(words.stockPrompt, this), n.stockLabel);
-  posdjh = named(new QLabel(this), "posdjh");
-  ADDJL = button(this, "ADDJL", QStringLiteral("增加"));
-  BtnEditCK = button(this, "BtnEditCK", QStringLiteral("修改"));
+  stockLabel = named<QLabel>(this, n.stockLabel, words.stockPrompt);
+  posdjh = named<QLabel>(this, "posdjh");
+  ADDJL = namedButton(this, "ADDJL", QStringLiteral("增加"));
+  BtnEditCK = namedButton(this, "BtnEditCK", QStringLiteral("修改"));
   BtnEditCK->setEnabled(false);
-  cButton_del = button(this, "cButton_del", QStringLiteral("删除"));
-  DBGridEh2 = named(new grid::DBGridEh(this), "DBGridEh2");
+  cButton_del = namedButton(this, "cButton_del", QStringLiteral("删除"));
+  DBGridEh2 = named<grid::DBGridEh>(this, "DBGridEh2");
   DBGridEh2->setQuery(&ADOQ);
   DBGridEh2->setMultiSelect(true);
   DBGridEh2->setToolTip(words.gridHint);
@@ -129,24 +120,24 @@ TBatchDocument::TBatchDocument(const batch::BatchWords& words, db::Connection& c
   DBGridEh2->setItemDelegate(new LineCellDelegate(this));
   DBGridEh2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
-  EDZJE = named(new QLineEdit(this), "EDZJE");
-  Edhjje = named(new QLineEdit(this), "Edhjje");
-  edqkje = named(new QLineEdit(QStringLiteral("0"), this), "edqkje");
+  EDZJE = named<QLineEdit>(this, "EDZJE");
+  Edhjje = named<QLineEdit>(this, "Edhjje");
+  edqkje = named<QLineEdit>(this, "edqkje", QStringLiteral("0"));
   edqkje->setReadOnly(true);
-  Labkhqkje = named(new QLabel(this), "Labkhqkje");
+  Labkhqkje = named<QLabel>(this, "Labkhqkje");
   Labkhqkje->setStyleSheet(QStringLiteral("color: red"));
-  memo_ck = named(new QPlainTextEdit(this), "memo_ck");
+  memo_ck = named<QPlainTextEdit>(this, "memo_ck");
   memo_ck->setMaximumHeight(48);
-  ckdkqk = named(new QCheckBox(QStringLiteral("自动抵扣欠款"), this), "ckdkqk");
-  printAfterBox = named(new QCheckBox(QStringLiteral("结账完是否打印"), this), n.printAfter);
-  SBSure = button(this, "SBSure", QStringLiteral("结帐(F5)"));
-  But_cancel = button(this, "But_cancel", words.cancelCaption);
-  dateLabel = named(new QLabel(words.goods.date, this), n.dateLabel);
-  quantityLabel = named(new QLabel(words.goods.quantity, this), n.quantityLabel);
-  priceLabel = named(new QLabel(words.goods.price, this), n.priceLabel);
-  clerkLabel = named(new QLabel(words.goods.clerk, this), n.clerkLabel);
-  LYFJE = named(new QLabel(words.goods.paid, this), "LYFJE");
-  LQKJE = named(new QLabel(words.goods.owed, this), "LQKJE");
+  ckdkqk = named<QCheckBox>(this, "ckdkqk", QStringLiteral("自动抵扣欠款"));
+  printAfterBox = named<QCheckBox>(this, n.printAfter, QStringLiteral("结账完是否打印"));
+  SBSure = namedButton(this, "SBSure", QStringLiteral("结帐(F5)"));
+  But_cancel = namedButton(this, "But_cancel", words.cancelCaption);
+  dateLabel = named<QLabel>(this, n.dateLabel, words.goods.date);
+  quantityLabel = named<QLabel>(this, n.quantityLabel, words.goods.quantity);
+  priceLabel = named<QLabel>(this, n.priceLabel, words.goods.price);
+  clerkLabel = named<QLabel>(this, n.clerkLabel, words.goods.clerk);
+  LYFJE = named<QLabel>(this, "LYFJE", words.goods.paid);
+  LQKJE = named<QLabel>(this, "LQKJE", words.goods.owed);
   dialogframe::apply(this);
 }
 
@@ -276,11 +267,7 @@ void TBatchDocument::showEvent(QShowEvent* event) {
     return;
   }
   Resume = false;
-  try {
-    openLines();
-  } catch (const db::Error&) {
-    reportWriteFailure();
-  }
+  workOnLines([&] { openLines(); });
 }
 
 int RunUntilSaved(TBatchDocument& window, const std::function<int(TBatchDocument&)>& run,
@@ -323,8 +310,9 @@ void TBatchDocument::fillPartners() {
 // ---- show ------------------------------------------------------------------------------
 
 void TBatchDocument::FormShow() {
-  Loading = true;
-  try {
+  workOnLines([&] {
+    // Ends before the failure is told: the handlers work again by then.
+    const QScopedValueRollback loading(Loading, true);
     applyCaptions();
     NoNegativeStock = entry::shopForbidsNegativeStock(conn_);
     Labkhqkje->clear();
@@ -398,12 +386,7 @@ void TBatchDocument::FormShow() {
     } else {
       ckdkqk->setChecked(settings.read(setting::zddkqk));
     }
-  } catch (const db::Error&) {
-    Loading = false;
-    reportWriteFailure();
-    return;
-  }
-  Loading = false;
+  });
 }
 
 void TBatchDocument::openLines(qint64 currentId) {
@@ -515,11 +498,7 @@ void TBatchDocument::quantityOrPriceChanged() {
 
 void TBatchDocument::warehouseChanged() {
   if (Loading) return;
-  try {
-    computeStock();
-  } catch (const db::Error&) {
-    reportWriteFailure();
-  }
+  workOnLines([&] { computeStock(); });
 }
 
 // ---- partner ---------------------------------------------------------------------------
@@ -527,7 +506,7 @@ void TBatchDocument::warehouseChanged() {
 void TBatchDocument::partnerChanged() {
   PartnerListFiltered = false;
   const QString text = partnerBox->currentText().trimmed();
-  try {
+  workOnLines([&] {
     if (PartnerTyping && partnerBox->typedByUser()) {
       const QStringList matches = entry::partnerNamesLike(conn_, words_.partnerType, text);
       PartnerListFiltered = true;
@@ -562,9 +541,7 @@ void TBatchDocument::partnerChanged() {
       ShowPartnerDebt();
     }
     proposePrice(false);
-  } catch (const db::Error&) {
-    reportWriteFailure();
-  }
+  });
 }
 
 void TBatchDocument::partnerDropDown() {
@@ -582,12 +559,10 @@ void TBatchDocument::ApplyDebtOffset(double debt) {
   const trade::OffsetAmounts a = words_.direction == trade::Direction::In
                                      ? trade::PurchaseDocumentDebtOffset(EDZJE->text(), debt)
                                      : trade::DebtOffset(EDZJE->text(), debt);
-  const bool was = Loading;
-  Loading = true;  // the offset writes paid and owed itself
+  const QScopedValueRollback loading(Loading, true);  // the offset writes paid and owed itself
   setText(EDZJE, a.total);
   setText(Edhjje, a.paid);
   edqkje->setText(a.owed);
-  Loading = was;
 }
 
 // ---- totals ----------------------------------------------------------------------------
@@ -600,11 +575,9 @@ void TBatchDocument::EDZJEChange() {
   } else if (ckdkqk->isChecked()) {
     ApplyDebtOffset(PartnerPastDebt);
   } else {
-    const bool was = Loading;
-    Loading = true;
+    const QScopedValueRollback loading(Loading, true);
     setText(Edhjje, EDZJE->text());
     edqkje->setText(QStringLiteral("0"));
-    Loading = was;
   }
   ShowPartnerDebt();
 }
@@ -629,11 +602,9 @@ void TBatchDocument::ckdkqkClick() {
   if (on) {
     ApplyDebtOffset(PartnerPastDebt);
   } else {
-    const bool was = Loading;
-    Loading = true;
+    const QScopedValueRollback loading(Loading, true);
     setText(Edhjje, EDZJE->text());
     edqkje->setText(QStringLiteral("0"));
-    Loading = was;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "goods/batchrules.h"
 #include "goods/batchwords.h"
 #include "platform/db/query.h"
+#include "widgets/guardedwrite.h"
 
 class EntryCombo;
 class QCheckBox;
@@ -212,7 +213,11 @@ class TBatchDocument : public QDialog {
   // The no-negative-stock rule for the document as 结帐 would save it: all its lines
   // together against the stock without them; false (told) when a stock would fall below 0.
   bool documentKeepsStock();
+  // Says "数据处理失败！" and reads the lines again.
   void reportWriteFailure();
+  // Runs work; an engine error is reported as reportWriteFailure does: false.
+  bool workOnLines(const ui::Work& work);
+  void reopenLinesQuietly();
   void setText(QLineEdit* edit, const QString& text);
   bool gridKey(QKeyEvent* key);
 

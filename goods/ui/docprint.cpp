@@ -5,6 +5,7 @@
 #include <QSet>
 #include <memory>
 
+#include "core/messagetexts.h"
 #include "core/reporttemplates.h"
 #include "core/settings.h"
 #include "core/ui/fpreview.h"
@@ -307,7 +308,7 @@ void PrintBill(const PrintPlace& place, Tfpreview& p, db::Query& partnerRows, in
 
 QString PrintFailureMessage(const std::exception& failure) {
   if (const auto* e = dynamic_cast<const MessageError*>(&failure)) {
-    if (dynamic_cast<const db::Error*>(e)) return QStringLiteral("数据处理失败！") + e->message();
+    if (dynamic_cast<const db::Error*>(e)) return texts::kWriteFailed + e->message();
     return e->message();
   }
   return QStringLiteral("单据打印失败！");

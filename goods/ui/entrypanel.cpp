@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 
 #include "core/fieldrules.h"
+#include "core/messagetexts.h"
 #include "core/settings.h"
 #include "core/ui/frmwldw.h"
 #include "core/ui/warehouse_quickadd.h"
@@ -19,6 +21,7 @@
 #include "goods/ui/recordlists.h"
 #include "platform/grid/dbgrideh.h"
 #include "widgets/entrycombo.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -548,12 +551,9 @@ void EntryPanel::add() {
   if (!runChecks(words_.addChecks, std::nullopt)) return;
   const EntryLine line = gatherLine();
   const bool isReturn = isReturnMode();
-  try {
-    appendLine(x_.conn, words_.direction, line, isReturn, words_.partnerType);
-  } catch (const db::Error&) {
-    msg::notice(x_.window, kWriteFailed);
+  if (!ui::write(x_.window,
+                 [&] { appendLine(x_.conn, words_.direction, line, isReturn, words_.partnerType); }))
     return;
-  }
   if (x_.linesWritten) x_.linesWritten();
   msg::notice(x_.window, words_.done(f_.mode));
   f_.partnerOwedAfter =
@@ -565,32 +565,36 @@ void EntryPanel::add() {
   c_.editButton->setEnabled(false);
 }
 
-void EntryPanel::change() {
+db::Query* EntryPanel::chosenRowFor(QAbstractButton* button) {
   if (x_.rights.FNoEdit) {
-    c_.editButton->setEnabled(false);
-    msg::notice(x_.window, kNoEditRight);
-    return;
+    button->setEnabled(false);
+    msg::notice(x_.window, texts::kNoEditRight);
+    return nullptr;
   }
   db::Query* q = c_.grid ? c_.grid->query() : nullptr;
   if (!q || !f_.chosen.locateIn(*q)) {
-    msg::notice(x_.window, kNoRow);
-    return;
+    msg::notice(x_.window, texts::kNoRow);
+    return nullptr;
   }
+  return q;
+}
+
+void EntryPanel::change() {
+  db::Query* q = chosenRowFor(c_.editButton);
+  if (!q) return;
   const qint64 id = f_.chosen.key().toLongLong();
   const std::optional<StoredLine> row = readLine(x_.conn, words_.direction, id);
   if (!row) {
-    msg::notice(x_.window, kWriteFailed);
+    msg::notice(x_.window, texts::kWriteFailed);
     return;
   }
   if (!runChecks(words_.editChecks, row)) return;
   const EntryLine line = gatherLine();
-  try {
-    changeLine(x_.conn, words_.direction, id, line, isReturnMode(), words_.partnerType,
-               words_.partnerOfChangeGetsWarehouse ? line.warehouse : QString());
-  } catch (const db::Error&) {
-    msg::notice(x_.window, kWriteFailed);
+  if (!ui::write(x_.window, [&] {
+        changeLine(x_.conn, words_.direction, id, line, isReturnMode(), words_.partnerType,
+                   words_.partnerOfChangeGetsWarehouse ? line.warehouse : QString());
+      }))
     return;
-  }
   if (x_.linesWritten) x_.linesWritten();
   if (isReturnMode() && h_.reinitialise) {
     h_.reinitialise();
@@ -601,23 +605,15 @@ void EntryPanel::change() {
   // The changed line stays the chosen one, with the list on it.
   f_.chosen.chooseKey(id);
   f_.chosen.locateIn(*q);
-  msg::notice(x_.window, kChanged);
+  msg::notice(x_.window, texts::kChanged);
   resetAfterWrite(words_.resetsEmptyPartner);
   c_.deleteButton->setEnabled(true);
   c_.editButton->setEnabled(true);
 }
 
 void EntryPanel::remove() {
-  if (x_.rights.FNoEdit) {
-    c_.deleteButton->setEnabled(false);
-    msg::notice(x_.window, kNoEditRight);
-    return;
-  }
-  db::Query* q = c_.grid ? c_.grid->query() : nullptr;
-  if (!q || !f_.chosen.locateIn(*q)) {
-    msg::notice(x_.window, kNoRow);
-    return;
-  }
+  db::Query* q = chosenRowFor(c_.deleteButton);
+  if (!q) return;
   if (!deletionKeepsStock(*q)) return;
   if (rowdeletion::askAndDeleteChosen(x_.window, *q, c_.grid) != rowdeletion::Outcome::Deleted) return;
   if (x_.linesWritten) x_.linesWritten();
@@ -644,7 +640,7 @@ bool EntryPanel::deletionKeepsStock(db::Query& q) {
     }
     if (!trade::stockShortfall(x_.conn, moves)) return true;
   } catch (const db::Error&) {
-    msg::notice(x_.window, kWriteFailed);
+    msg::notice(x_.window, texts::kWriteFailed);
     return false;
   }
   msg::notice(x_.window, trade::kDeleteMakesStockNegative);
@@ -657,7 +653,7 @@ void EntryPanel::rowClicked() {
   const qint64 id = q->field(QStringLiteral("id")).asInteger();
   const std::optional<StoredLine> line = readLine(x_.conn, words_.direction, id);
   if (!line) return;
-  f_.loadingRow = true;
+  const QScopedValueRollback loading(f_.loadingRow, true);
   if (!line->key.code.isEmpty()) h_.showProductOfLine(*line);
   setComboText(c_.warehouse, line->warehouse);
   c_.partner->setEditText(line->partner);
@@ -685,7 +681,6 @@ void EntryPanel::rowClicked() {
     c_.offsetButton->setText(c_.owedLabel->text() != QStringLiteral("0") ? kNoOffset : kOffset);
   c_.deleteButton->setEnabled(true);
   c_.editButton->setEnabled(true);
-  f_.loadingRow = false;
 }
 
 // ---- resets ------------------------------------------------------------------------------
@@ -726,11 +721,7 @@ void EntryPanel::addPartner() {
   if (dialog->exec() != 1) return;
   if (x_.partnerAdded) x_.partnerAdded();
   c_.partner->setEditText(dialog->EdPeoName->text().trimmed());
-  try {
-    fillPartners();
-  } catch (const db::Error&) {
-    msg::notice(x_.window, kWriteFailed);
-  }
+  ui::write(x_.window, [&] { fillPartners(); });
 }
 
 void EntryPanel::addWarehouse() {

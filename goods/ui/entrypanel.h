@@ -196,6 +196,9 @@ class EntryPanel : public QObject {
   bool runChecks(const std::vector<Check>& checks, const std::optional<StoredLine>& row);
   bool check(Check c, const std::optional<StoredLine>& row);
   EntryLine gatherLine() const;
+  // The list standing on the chosen row, for a change or a delete through `button`; null
+  // (told) without the right to edit or without a chosen row.
+  db::Query* chosenRowFor(QAbstractButton* button);
   // The no-negative-stock rule for the rows 删除 would take away: false (told) when their
   // going would leave a stock below zero.
   bool deletionKeepsStock(db::Query& q);

@@ -13,12 +13,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/settings.h"
 #include "core/ui/frmckgl.h"
@@ -117,9 +119,8 @@ void EntrySheet::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   // The sheet goes on screen first; what reads the goods lines (the list, the pick lists)
   // follows once it has been painted.
-  deferInitialise_ = true;
+  const QScopedValueRollback deferring(deferInitialise_, true);
   initialiseOnShow();
-  deferInitialise_ = false;
 }
 
 void EntrySheet::buildWaitNotice() {
@@ -558,12 +559,12 @@ void EntrySheet::openGoods() {
   if (context().rights().*design_.right)
     context().showSheet(this);
   else
-    msg::notice(context().window(), entry::kNoRight);
+    msg::notice(context().window(), texts::kNoRight);
 }
 
 void EntrySheet::openReturns() {
   if (!(context().rights().*design_.right)) {
-    msg::notice(context().window(), entry::kNoRight);
+    msg::notice(context().window(), texts::kNoRight);
     return;
   }
   ui_.owedOnly->hide();

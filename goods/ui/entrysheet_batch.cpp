@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "core/messagetexts.h"
 #include "core/settings.h"
 #include "goods/batchcheckout.h"
 #include "goods/entrywords.h"
@@ -20,6 +21,7 @@
 #include "goods/ui/entrysheet.h"
 #include "goods/ui/entrysheetdesign.h"
 #include "widgets/entrycombo.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 namespace {
@@ -85,11 +87,7 @@ void EntrySheet::addBatchDocument() {
     // A cancelled sales document frees its number; a purchase document keeps it taken by
     // its staged lines.
     if (sales) {
-      try {
-        batch::dropStagedDocument(conn, direction, w->documentNumber());
-      } catch (const db::Error&) {
-        msg::notice(context().window(), entry::kWriteFailed);
-      }
+      ui::write(context().window(), [&] { batch::dropStagedDocument(conn, direction, w->documentNumber()); });
     }
     return;
   }
@@ -105,13 +103,13 @@ void EntrySheet::addBatchDocument() {
 
 void EntrySheet::changeBatchDocument() {
   if (context().rights().FNoEdit) {
-    msg::notice(context().window(), entry::kNoEditRight);
+    msg::notice(context().window(), texts::kNoEditRight);
     return;
   }
   // The document of the row the user chose in this list, which the list still shows; the
   // cursor alone (the first row after a load) is no choice.
   if (!FSelectedId.locateIn(ADOQ)) {
-    msg::notice(context().window(), entry::kNoRow);
+    msg::notice(context().window(), texts::kNoRow);
     return;
   }
 
@@ -145,13 +143,11 @@ void EntrySheet::changeBatchDocument() {
       msg::notice(context().window(), made.message);
       return;
     }
-    try {
-      conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table),
-                   {made.number, rowId});
-    } catch (const db::Error&) {
-      msg::notice(context().window(), entry::kWriteFailed);
+    if (!ui::write(context().window(), [&] {
+          conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table),
+                       {made.number, rowId});
+        }))
       return;
-    }
     FBillNumber = made.number;
     FBatchNumberMade = 1;
     number = made.number;
@@ -168,12 +164,10 @@ void EntrySheet::changeBatchDocument() {
   if (RunUntilSaved(*w, runModal, [&] { return saveBatchDocument(*w, true); }) == QDialog::Accepted) {
     list()->reopen();
   } else if (FBatchNumberMade == 1) {
-    try {
+    ui::write(context().window(), [&] {
       conn.execute(QStringLiteral("UPDATE %1 SET 单据号 = ? WHERE ID = ?").arg(table.table),
                    {storedNumber, rowId});
-    } catch (const db::Error&) {
-      msg::notice(context().window(), entry::kWriteFailed);
-    }
+    });
   }
 
   panel()->resetAfterWrite(panel()->words().resetsEmptyPartner);
@@ -191,12 +185,8 @@ bool EntrySheet::saveBatchDocument(TBatchDocument& w, bool replacing) {
   doc.memo = w.memo_ck->toPlainText().trimmed();
   doc.warehouse = w.warehouseBox->currentText();
   doc.lineOrder = w.lineOrder();
-  try {
-    batch::CheckOutDocument(context().connection(), doc);
-  } catch (const db::Error& e) {
-    msg::notice(context().window(), e.message());
+  if (!ui::run(context().window(), [&] { batch::CheckOutDocument(context().connection(), doc); }))
     return false;
-  }
   linesWritten();
   return true;
 }

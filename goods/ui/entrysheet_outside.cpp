@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "core/messagetexts.h"
 #include "core/ui/gridexport.h"
 #include "goods/entrywords.h"
 #include "goods/ui/entrysheet.h"
@@ -18,7 +19,7 @@
 
 void EntrySheet::MenuDREXECELClick() {
   if (context().rights().FNoImportExcel) {
-    msg::notice(context().window(), entry::kNoRight);
+    msg::notice(context().window(), texts::kNoRight);
     return;
   }
   // A sheet always has a mode once opened; without one its goods lines are meant.
@@ -38,13 +39,12 @@ void EntrySheet::MenuDREXECELClick() {
 
 void EntrySheet::MenuDCEXECELClick() {
   if (context().rights().FNoExportExcel) {
-    msg::notice(context().window(), entry::kNoRight);
+    msg::notice(context().window(), texts::kNoRight);
     return;
   }
   const QString title =
       widgets().listBox->title().isEmpty() ? design().words.goods.group : widgets().listBox->title();
-  ExportGridToSpreadsheet(context().window(), false, *widgets().grid, {title},
-                          QStringLiteral("导出EXCEL失败！\n"));
+  ExportGridToSpreadsheet(context().window(), false, *widgets().grid, {title}, texts::kExportFailed);
 }
 
 // ---- 还款 ---------------------------------------------------------------------------------
@@ -68,7 +68,7 @@ void EntrySheet::payBackClick() {
   const UserRights& rights = context().rights();
   QWidget* window = context().window();
   if (rights.FNoRepayment) {
-    msg::notice(window, QStringLiteral("您无此权限。"));
+    msg::notice(window, texts::kNoEditRight);
     return;
   }
   if (!context().repay(

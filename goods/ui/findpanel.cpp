@@ -19,6 +19,8 @@
 #include "platform/db/yearlist.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/widgets/comboitems.h"
+#include "platform/widgets/named.h"
+#include "widgets/periodrow.h"
 
 namespace recordlists {
 
@@ -26,18 +28,14 @@ using comboitems::setItems;
 
 namespace {
 
+// The panel is built for one side; each control has the side's name.
 template <typename W>
-W* named(QWidget* parent, const char* purchaseName, const char* salesName, bool purchase) {
-  auto* w = new W(parent);
-  w->setObjectName(QString::fromLatin1(purchase ? purchaseName : salesName));
-  return w;
+W* sideNamed(QWidget* parent, const char* purchaseName, const char* salesName, bool purchase) {
+  return named<W>(parent, purchase ? purchaseName : salesName);
 }
 
 QComboBox* editableBox(QWidget* parent, const char* p, const char* s, bool purchase) {
-  auto* box = named<QComboBox>(parent, p, s, purchase);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  return box;
+  return namedTypingCombo(parent, QLatin1String(purchase ? p : s));
 }
 
 }  // namespace
@@ -54,32 +52,26 @@ TFindPanel::TFindPanel(RecordList& list, db::Connection& conn, QWidget* parent)
 
 void TFindPanel::build() {
   const bool p = purchase_;
-  auto* productGroup = new QGroupBox(QStringLiteral("按商品内容查询"), this);
-  productClass = editableBox(productGroup, "Com_productClass1", "Com_productClass2", p);
-  productName = editableBox(productGroup, "Com_product1", "Com_product2", p);
-  productSpec = editableBox(productGroup, "Com_model1", "Com_model2", p);
-  productCode = editableBox(productGroup, "Com_number1", "Com_number2", p);
-  auto* productLayout = new QGridLayout(productGroup);
-  const std::pair<const char*, QWidget*> productRows[] = {{"商品大类", productClass},
-                                                          {"商品名称", productName},
-                                                          {"规格(型号颜色)", productSpec},
-                                                          {"商品编码", productCode}};
-  int r = 0;
-  for (const auto& [caption, w] : productRows) {
-    productLayout->addWidget(new QLabel(QString::fromUtf8(caption), productGroup), r, 0);
-    productLayout->addWidget(w, r++, 1);
-  }
-  cascade =
-      new cascade::ProductCascade(conn_, {productClass, productName, productSpec, productCode},
-                                  {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
+  auto* productGroup = new cascade::PickerGroup(
+      conn_, QStringLiteral("按商品内容查询"),
+      p ? cascade::PickerGroup::Names{QStringLiteral("Com_productClass1"), QStringLiteral("Com_product1"),
+                                      QStringLiteral("Com_model1"), QStringLiteral("Com_number1")}
+        : cascade::PickerGroup::Names{QStringLiteral("Com_productClass2"), QStringLiteral("Com_product2"),
+                                      QStringLiteral("Com_model2"), QStringLiteral("Com_number2")},
+      {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, 0, this);
+  productClass = productGroup->productClass;
+  productName = productGroup->name;
+  productSpec = productGroup->spec;
+  productCode = productGroup->code;
+  cascade = productGroup->cascade;
 
-  documentNumber = named<QLineEdit>(this, "edcgdjh", "EDDJH", p);
+  documentNumber = sideNamed<QLineEdit>(this, "edcgdjh", "EDDJH", p);
   partner = editableBox(this, "Com_Ghs1", "Com_Kh1", p);
   clerk = editableBox(this, "Com_jhr1", "Com_chr1", p);
-  note = named<QPlainTextEdit>(this, "BZCG", "BZXS", p);
+  note = sideNamed<QPlainTextEdit>(this, "BZCG", "BZXS", p);
   note->setMaximumHeight(48);
   warehouse = editableBox(this, "Com_ck1", "Com_xck1", p);
-  owedOnly = named<QCheckBox>(this, "RBCGQK", "RBQK", p);
+  owedOnly = sideNamed<QCheckBox>(this, "RBCGQK", "RBQK", p);
   owedOnly->setText(QStringLiteral("查询尚未付清货款的欠款记录"));
 
   auto* fields = new QGridLayout;
@@ -89,7 +81,7 @@ void TFindPanel::build() {
       {p ? QStringLiteral("进货人") : QStringLiteral("出货人"), clerk},
       {QStringLiteral("备注"), note},
       {QStringLiteral("仓库"), warehouse}};
-  r = 0;
+  int r = 0;
   for (const auto& [caption, w] : fieldRows) {
     fields->addWidget(new QLabel(caption, this), r, 0);
     fields->addWidget(w, r++, 1);
@@ -97,46 +89,40 @@ void TFindPanel::build() {
   fields->addWidget(owedOnly, r, 0, 1, 2);
 
   auto* timeGroup = new QGroupBox(QStringLiteral("按时间查询"), this);
-  timeChoice = new RadioGroup(QString(), periodChoiceItems(), 5, timeGroup);
-  timeChoice->setObjectName(p ? QStringLiteral("RB_SeltimeType1") : QStringLiteral("RB_SeltimeType"));
-  requiredLabel = new QLabel(p ? QStringLiteral("请选择(必填)") : QStringLiteral("请选择"), timeGroup);
-  day = named<QDateEdit>(timeGroup, "com_selday1", "com_selday", p);
-  day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  day->setCalendarPopup(true);
-  monthOrYear = editableBox(timeGroup, "com_seltime1", "com_seltime", p);
-  yearPanel = named<QWidget>(timeGroup, "cgpansely", "xspansely", p);
-  year = editableBox(yearPanel, "cgcbbcomyear", "xscbbcomyear", p);
-  auto* yearLayout = new QHBoxLayout(yearPanel);
-  yearLayout->setContentsMargins(0, 0, 0, 0);
-  yearLayout->addWidget(new QLabel(QStringLiteral("月"), yearPanel));
-  yearLayout->addWidget(year);
-  yearLayout->addWidget(new QLabel(QStringLiteral("年"), yearPanel));
-  rangePanel = named<QWidget>(timeGroup, "PnlAsjdCxJH", "PnlAsjdCxCH", p);
-  from = named<QDateEdit>(rangePanel, "DateEditFromJH", "DateEditFromCH", p);
-  to = named<QDateEdit>(rangePanel, "DateEditToJH", "DateEditToCH", p);
-  for (QDateEdit* d : {from, to}) {
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-  }
+  const PeriodRow row(
+      timeGroup, timeGroup,
+      p ? PeriodRowNames{QStringLiteral("RB_SeltimeType1"), QString(), QStringLiteral("com_selday1"),
+                         QStringLiteral("com_seltime1"), QStringLiteral("cgpansely"),
+                         QStringLiteral("cgcbbcomyear"), QStringLiteral("PnlAsjdCxJH"),
+                         QStringLiteral("DateEditFromJH"), QStringLiteral("DateEditToJH")}
+        : PeriodRowNames{QStringLiteral("RB_SeltimeType"), QString(), QStringLiteral("com_selday"),
+                         QStringLiteral("com_seltime"), QStringLiteral("xspansely"),
+                         QStringLiteral("xscbbcomyear"), QStringLiteral("PnlAsjdCxCH"),
+                         QStringLiteral("DateEditFromCH"), QStringLiteral("DateEditToCH")},
+      {.hint = p ? QStringLiteral("请选择(必填)") : QStringLiteral("请选择"),
+       .beforeYear = QStringLiteral("月"),
+       .fromCaption = true});
+  timeChoice = row.kind;
+  requiredLabel = row.hint;
+  day = row.day;
+  monthOrYear = row.monthOrYear;
+  yearPanel = row.yearPanel;
+  year = row.year;
+  rangePanel = row.rangePanel;
+  from = row.from;
+  to = row.to;
   to->setDate(list_.today());
-  auto* rangeLayout = new QHBoxLayout(rangePanel);
-  rangeLayout->setContentsMargins(0, 0, 0, 0);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("从"), rangePanel));
-  rangeLayout->addWidget(from);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), rangePanel));
-  rangeLayout->addWidget(to);
   auto* pickers = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{requiredLabel, day, monthOrYear, yearPanel, rangePanel})
-    pickers->addWidget(w);
+  for (QWidget* w : row.pickers()) pickers->addWidget(w);
   auto* timeLayout = new QVBoxLayout(timeGroup);
   timeLayout->addWidget(timeChoice);
   timeLayout->addLayout(pickers);
 
-  searchButton = named<QPushButton>(this, "But_find1", "But_find", p);
+  searchButton = sideNamed<QPushButton>(this, "But_find1", "But_find", p);
   searchButton->setText(QStringLiteral("查询(F5)"));
-  cancelButton = named<QPushButton>(this, "spSkinButton1", "But_findcancel", p);
+  cancelButton = sideNamed<QPushButton>(this, "spSkinButton1", "But_findcancel", p);
   cancelButton->setText(QStringLiteral("取消(ESC)"));
-  allButton = named<QPushButton>(this, "sbcgall", "spSkinButton5", p);
+  allButton = sideNamed<QPushButton>(this, "sbcgall", "spSkinButton5", p);
   allButton->setText(QStringLiteral("全部记录(F6)"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

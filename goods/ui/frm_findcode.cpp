@@ -16,28 +16,10 @@
 #include "platform/db/error.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/messages.h"
 #include "widgets/productpicker.h"
-
-namespace {
-
-QComboBox* pickList(QWidget* parent, const char* name) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
-}  // namespace
 
 TFrm_findcode::TFrm_findcode(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
   setObjectName(QStringLiteral("Frm_findcode"));
@@ -47,12 +29,12 @@ TFrm_findcode::TFrm_findcode(db::Connection& conn, QWidget* parent) : QDialog(pa
       QStringLiteral(
           "查找方法1 ：依次下拉选中商品大类，名称，规格，找到商品后按“确定”按钮返回“销售出货”主界面"),
       this);
-  Com_productClass = pickList(group1, "Com_productClass");
-  Com_product = pickList(group1, "Com_product");
-  Com_model = pickList(group1, "Com_model");
-  Com_number = pickList(group1, "Com_number");
-  But_sure = button(group1, "But_sure", QStringLiteral("确定(Enter)"));
-  sbcancel = button(group1, "sbcancel", QStringLiteral("关闭(Esc)"));
+  Com_productClass = namedTypingCombo(group1, "Com_productClass");
+  Com_product = namedTypingCombo(group1, "Com_product");
+  Com_model = namedTypingCombo(group1, "Com_model");
+  Com_number = namedTypingCombo(group1, "Com_number");
+  But_sure = namedButton(group1, "But_sure", QStringLiteral("确定(Enter)"));
+  sbcancel = namedButton(group1, "sbcancel", QStringLiteral("关闭(Esc)"));
   auto* form1 = new QFormLayout;
   form1->addRow(QStringLiteral("商品大类"), Com_productClass);
   form1->addRow(QStringLiteral("商品名称"), Com_product);
@@ -68,7 +50,7 @@ TFrm_findcode::TFrm_findcode(db::Connection& conn, QWidget* parent) : QDialog(pa
   auto* group2 = new QGroupBox(
       QStringLiteral("查找方法2：模糊查询---如查“电视机” 只需输入“电”字即可显示所有带“电”字的商品"), this);
   list = new lookup::ProductListPart(conn, group2);
-  spSkinButton1 = button(group2, "spSkinButton1", QStringLiteral("确定(Enter)"));
+  spSkinButton1 = namedButton(group2, "spSkinButton1", QStringLiteral("确定(Enter)"));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), group2));
   row->addWidget(list->Edbh, 1);  // the room the row has left

@@ -14,17 +14,9 @@
 #include "core/dataconn.h"
 #include "goods/cascades.h"
 #include "platform/grid/dbgrideh.h"
+#include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/messages.h"
-
-namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
-}  // namespace
 
 TJH_findcode::TJH_findcode(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
   setObjectName(QStringLiteral("JH_findcode"));
@@ -44,8 +36,8 @@ TJH_findcode::TJH_findcode(db::Connection& conn, QWidget* parent) : QDialog(pare
   hintForm->addRow(QStringLiteral("商品大类"), Com_productClass);
   hintForm->addRow(QStringLiteral("商品名称"), com_product);
   hintForm->addRow(QStringLiteral("规格(型号颜色)"), Com_model);
-  But_sure = button(this, "But_sure", QStringLiteral("确定(Enter)"));
-  sbcancel = button(this, "sbcancel", QStringLiteral("关闭(Esc)"));
+  But_sure = namedButton(this, "But_sure", QStringLiteral("确定(Enter)"));
+  sbcancel = namedButton(this, "sbcancel", QStringLiteral("关闭(Esc)"));
   auto* note = new QPlainTextEdit(this);
   note->setObjectName(QStringLiteral("Memo1"));
   note->setReadOnly(true);
@@ -55,7 +47,7 @@ TJH_findcode::TJH_findcode(db::Connection& conn, QWidget* parent) : QDialog(pare
 
   auto* search = new QGroupBox(QStringLiteral("模糊查询(若不记得商品编码可使用以下模糊查询)"), this);
   list = new lookup::ProductListPart(conn, search);
-  spSkinButton1 = button(search, "spSkinButton1", QStringLiteral("确定(Enter)"));
+  spSkinButton1 = namedButton(search, "spSkinButton1", QStringLiteral("确定(Enter)"));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("请直接输入商品名称或规格等信息进行查询"), search));
   row->addWidget(list->Edbh, 1);  // the room the row has left

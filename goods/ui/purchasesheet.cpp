@@ -13,6 +13,7 @@
 #include "goods/ui/entrysheetdesign.h"
 #include "goods/ui/findpanel.h"
 #include "goods/ui/jh_findcode.h"
+#include "platform/widgets/named.h"
 #include "widgets/entrycombo.h"
 #include "widgets/messages.h"
 
@@ -138,17 +139,12 @@ void PurchaseSheet::nameWidgets() {
 
 entry::EntryHooks PurchaseSheet::buildProduct(QWidget* p) {
   auto* grid = static_cast<QGridLayout*>(p->layout());
-  auto box = [p](const char* name) {
-    auto* b = new EntryCombo(p);
-    b->setObjectName(QLatin1String(name));
-    return b;
-  };
-  Com_productClass = box("Com_productClass");
+  Com_productClass = named<EntryCombo>(p, "Com_productClass");
   Com_productClass->setMaxVisibleItems(20);
-  Com_product = box("Com_product");
+  Com_product = named<EntryCombo>(p, "Com_product");
   Com_product->setMaxVisibleItems(20);
-  Com_model = box("Com_model");
-  Com_number = box("Com_number");
+  Com_model = named<EntryCombo>(p, "Com_model");
+  Com_number = named<EntryCombo>(p, "Com_number");
   Com_number->setToolTip(QStringLiteral("商品编码按易记的方式录入 如电视机 编码“DSJ”"));
   spSkinSpeedButton1 = new QPushButton(QStringLiteral("查找商品(F11)"), p);
   spSkinSpeedButton1->setObjectName(QStringLiteral("spSkinSpeedButton1"));

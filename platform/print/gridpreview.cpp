@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
@@ -17,8 +15,8 @@
 #include "platform/print/gridpages.h"
 #include "platform/print/gridprinter.h"
 #include "platform/print/pageview.h"
+#include "platform/print/previewtoolbar.h"
 #include "platform/ui/progressdialog.h"
-#include "platform/widgets/named.h"
 
 namespace print {
 
@@ -58,41 +56,21 @@ GridPreview::GridPreview(PrintDBGridEh& printout, QWidget* parent)
   PrintDBGridEh::preparePrinter(printer_);
   source_ = std::make_unique<Source>(printout_, printer_);
 
-  auto* buttons = new QHBoxLayout;
-  const auto button = [&](const char* name, const QString& caption) {
-    QPushButton* b = named<QPushButton>(this, name, caption);
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
-  };
-  QPushButton* zoomIn = button("btnZoomIn", QStringLiteral("放大"));
-  QPushButton* zoomOut = button("btnZoomOut", QStringLiteral("缩小"));
-  QPushButton* fitWidth = button("btnFitWidth", QStringLiteral("页宽"));
-  QPushButton* print = button("btnPrint", QStringLiteral("打印"));
-  QPushButton* pdf = button("btnPdf", QStringLiteral("导出PDF"));
-  QPushButton* close = button("btnClose", QStringLiteral("关闭"));
-  pageLabel_ = named<QLabel>(this, "labPage");
-  buttons->addStretch();
-  buttons->addWidget(pageLabel_);
+  toolbar_ = new PreviewToolbar(this, {{"btnPrint", QStringLiteral("打印"), [this] { printAll(); }},
+                                       {"btnPdf", QStringLiteral("导出PDF"), [this] { choosePdf(); }}});
 
   view_ = new PageView(this);
   view_->setSource(source_.get());
+  toolbar_->setView(view_);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(buttons);
+  layout->addWidget(toolbar_);
   layout->addWidget(view_, 1);
 
-  connect(zoomIn, &QPushButton::clicked, view_, &PageView::zoomIn);
-  connect(zoomOut, &QPushButton::clicked, view_, &PageView::zoomOut);
-  connect(fitWidth, &QPushButton::clicked, view_, &PageView::fitToWidth);
-  connect(print, &QPushButton::clicked, this, &GridPreview::printAll);
-  connect(pdf, &QPushButton::clicked, this, &GridPreview::choosePdf);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  connect(view_, &PageView::currentPageChanged, this, &GridPreview::showPageNumber);
   // A list still loading shows the pages of the rows read so far; the whole printout,
   // footer row and page count included, once every row is in.
   if (db::Query* query = printout_.DBGridEh ? printout_.DBGridEh->query() : nullptr)
     connect(query, &db::Query::fetchFinished, this, &GridPreview::relayout);
-  showPageNumber(0);
+  toolbar_->showPageNumber(0);
 }
 
 GridPreview::~GridPreview() = default;
@@ -102,10 +80,8 @@ void GridPreview::relayout() {
   source_->relayout();
   view_->sourceChanged();
   if (shown > 0) view_->showPage(shown);
-  showPageNumber(view_->currentPage());
+  toolbar_->showPageNumber(view_->currentPage());
 }
-
-void GridPreview::showPageNumber(int index) { pageLabel_->setText(view_->pageNumberText(index)); }
 
 bool GridPreview::isComplete() const { return source_->pageCountFinal(); }
 

@@ -6,12 +6,11 @@
 #include <QPrinter>
 #include <memory>
 
-class QLabel;
-
 namespace print {
 
 class GridPages;
 class PageView;
+class PreviewToolbar;
 class PrintDBGridEh;
 
 class GridPreview : public QDialog {
@@ -33,14 +32,13 @@ class GridPreview : public QDialog {
   class Source;
   void printAll();
   void choosePdf();
-  void showPageNumber(int index);
   void tell(const QString& text);
 
   PrintDBGridEh& printout_;
   QPrinter printer_;
   std::unique_ptr<Source> source_;
   PageView* view_ = nullptr;
-  QLabel* pageLabel_ = nullptr;
+  PreviewToolbar* toolbar_ = nullptr;
 };
 
 }  // namespace print

@@ -88,21 +88,18 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   savedNote_ = new QLabel(this);
   savedNote_->setObjectName(QStringLiteral("LabelSaved"));
   buttons->addWidget(savedNote_, 1);
-  const auto button = [&](const char* name, const QString& caption) {
-    QPushButton* b = namedButton(this, name, caption);
-    buttons->addWidget(b);
-    return b;
-  };
-  connect(button("ButtonApply", QStringLiteral("应用")), &QPushButton::clicked, this,
+  connect(namedButton(this, buttons, "ButtonApply", QStringLiteral("应用")), &QPushButton::clicked, this,
           &ReportDesigner::applyChanges);
-  connect(button("ButtonAdd", QStringLiteral("增加文本")), &QPushButton::clicked, this,
+  connect(namedButton(this, buttons, "ButtonAdd", QStringLiteral("增加文本")), &QPushButton::clicked, this,
           &ReportDesigner::addMemo);
-  connect(button("ButtonDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
+  connect(namedButton(this, buttons, "ButtonDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
           &ReportDesigner::deleteSelected);
-  connect(button("ButtonPreview", QStringLiteral("预览")), &QPushButton::clicked, this,
+  connect(namedButton(this, buttons, "ButtonPreview", QStringLiteral("预览")), &QPushButton::clicked, this,
           &ReportDesigner::preview);
-  connect(button("ButtonSave", QStringLiteral("保存")), &QPushButton::clicked, this, &ReportDesigner::save);
-  connect(button("ButtonClose", QStringLiteral("关闭")), &QPushButton::clicked, this, &QDialog::accept);
+  connect(namedButton(this, buttons, "ButtonSave", QStringLiteral("保存")), &QPushButton::clicked, this,
+          &ReportDesigner::save);
+  connect(namedButton(this, buttons, "ButtonClose", QStringLiteral("关闭")), &QPushButton::clicked, this,
+          &QDialog::accept);
   saved_ = report_.definition().toJson();
 
   auto* left = new QVBoxLayout;

@@ -1,18 +1,15 @@
 #include "platform/report/preview.h"
 
 #include <QElapsedTimer>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/print/previewtoolbar.h"
 #include "platform/report/report.h"
 #include "platform/ui/progressdialog.h"
-#include "platform/widgets/named.h"
 
 namespace report {
 
@@ -50,40 +47,19 @@ ReportPreview::ReportPreview(Report& report, std::unique_ptr<PagedLayout> layout
   report_.setupPrinter(printer_);
   source_ = std::make_unique<Source>(*this);
 
-  auto* buttons = new QHBoxLayout;
-  const auto button = [&](const char* name, const QString& caption) {
-    QPushButton* b = namedButton(this, name, caption);
-    buttons->addWidget(b);
-    return b;
-  };
-  QPushButton* zoomIn = button("btnZoomIn", QStringLiteral("放大"));
-  QPushButton* zoomOut = button("btnZoomOut", QStringLiteral("缩小"));
-  QPushButton* fitWidth = button("btnFitWidth", QStringLiteral("页宽"));
-  QPushButton* print = button("btnPrint", QStringLiteral("打印"));
-  QPushButton* setup = button("btnPageSetup", QStringLiteral("页面设置"));
-  QPushButton* designer = button("btnDesign", QStringLiteral("设计"));
-  QPushButton* exporter = button("btnExport", QStringLiteral("保存为Excel"));
-  QPushButton* close = button("btnClose", QStringLiteral("关闭"));
-  buttons->addStretch();
-  pageLabel_ = named<QLabel>(this, "labPage");
-  buttons->addWidget(pageLabel_);
+  toolbar_ = new print::PreviewToolbar(
+      this, {{"btnPrint", QStringLiteral("打印"), [this] { printReport(); }},
+             {"btnPageSetup", QStringLiteral("页面设置"), [this] { pageSetup(); }},
+             {"btnDesign", QStringLiteral("设计"), [this] { design(); }},
+             {"btnExport", QStringLiteral("保存为Excel"), [this] { exportReport(); }}});
 
   view_ = new print::PageView(this);
   view_->setSource(source_.get());
+  toolbar_->setView(view_);
 
   auto* layoutBox = new QVBoxLayout(this);
-  layoutBox->addLayout(buttons);
+  layoutBox->addWidget(toolbar_);
   layoutBox->addWidget(view_, 1);
-
-  connect(zoomIn, &QPushButton::clicked, view_, &print::PageView::zoomIn);
-  connect(zoomOut, &QPushButton::clicked, view_, &print::PageView::zoomOut);
-  connect(fitWidth, &QPushButton::clicked, view_, &print::PageView::fitToWidth);
-  connect(print, &QPushButton::clicked, this, &ReportPreview::printReport);
-  connect(setup, &QPushButton::clicked, this, &ReportPreview::pageSetup);
-  connect(designer, &QPushButton::clicked, this, &ReportPreview::design);
-  connect(exporter, &QPushButton::clicked, this, &ReportPreview::exportReport);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  connect(view_, &print::PageView::currentPageChanged, this, &ReportPreview::showPageNumber);
 
   // The count is worked out in short steps between the user's actions.
   counter_ = new QTimer(this);
@@ -115,7 +91,7 @@ void ReportPreview::countAhead() {
   showPageNumber();
 }
 
-void ReportPreview::showPageNumber() { pageLabel_->setText(view_->pageNumberText(view_->currentPage())); }
+void ReportPreview::showPageNumber() { toolbar_->showPageNumber(view_->currentPage()); }
 
 void ReportPreview::report(const QString& failure) {
   if (report_.OnError) report_.OnError(failure);

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "platform/print/pageview.h"
+#include "platform/print/previewtoolbar.h"
 
-class QLabel;
 class QTimer;
 
 namespace report {
@@ -47,7 +47,7 @@ class ReportPreview : public QDialog {
   std::unique_ptr<PagedLayout> layout_;
   std::unique_ptr<Source> source_;
   print::PageView* view_ = nullptr;
-  QLabel* pageLabel_ = nullptr;
+  print::PreviewToolbar* toolbar_ = nullptr;
   QTimer* counter_ = nullptr;
 };
 

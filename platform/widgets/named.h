@@ -4,6 +4,7 @@
 //   auto* ok = named<QPushButton>(panel, "Btsure", QStringLiteral("确定"));
 //   auto* code = named<QLineEdit>(panel, "Edit_productNumber");
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLatin1String>
@@ -29,18 +30,33 @@ W* named(QWidget* parent, const QString& name, Args&&... args) {
 }
 
 // A dialog button that never becomes the default one: Return stays with the box typed into.
-inline QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption) {
+inline QPushButton* namedButton(QWidget* parent, const QString& name, const QString& caption) {
   auto* button = named<QPushButton>(parent, name, caption);
   button->setAutoDefault(false);
   return button;
 }
 
+// The same, placed at the end of a row of buttons.
+inline QPushButton* namedButton(QWidget* parent, QBoxLayout* row, const QString& name,
+                                const QString& caption) {
+  QPushButton* button = namedButton(parent, name, caption);
+  row->addWidget(button);
+  return button;
+}
+
 // A combo box the user may type into; typed text is not added to its list.
-inline QComboBox* namedTypingCombo(QWidget* parent, const char* name, const QStringList& items = {}) {
+inline QComboBox* namedTypingCombo(QWidget* parent, const QString& name, const QStringList& items = {}) {
   auto* box = named<QComboBox>(parent, name);
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   box->addItems(items);
+  return box;
+}
+
+// The same, never narrower than `minimumWidth` pixels.
+inline QComboBox* namedTypingCombo(QWidget* parent, const QString& name, int minimumWidth) {
+  QComboBox* box = namedTypingCombo(parent, name);
+  box->setMinimumWidth(minimumWidth);
   return box;
 }
 

@@ -19,6 +19,7 @@
 
 #include "core/backup.h"
 #include "core/database.h"
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "core/ui/savedialog.h"
@@ -29,6 +30,7 @@
 #include "stock/ui/recorddialog.h"
 #include "widgets/dialogframe.h"
 #include "widgets/frmkcdd.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
@@ -36,7 +38,6 @@ namespace {
 
 const QString kWarehouseSql = QStringLiteral("select 仓库名称 from ckxx     group by 仓库名称 ");
 const QString kListSql = QStringLiteral("SELECT *  from ckxx  ");
-const QString kFailed = QStringLiteral("数据处理失败！");
 const QString kOpenFailed = QStringLiteral("数据库打开出错!");
 const QString kName = QStringLiteral("仓库名称");
 
@@ -85,8 +86,8 @@ TfFGSSJDC::TfFGSSJDC(db::Connection& main, db::Connection& file, QWidget* parent
                         RGDRSJXZItem);
   RGDRSJXZItem[0]->setChecked(true);
   RGDRSJXZItem[1]->setChecked(true);
-  ButXstjFind = recorddialog::button(this, "ButXstjFind", QStringLiteral("导出"));
-  spSkinButton11 = recorddialog::button(this, "spSkinButton11", QStringLiteral("关闭"));
+  ButXstjFind = namedButton(this, "ButXstjFind", QStringLiteral("导出"));
+  spSkinButton11 = namedButton(this, "spSkinButton11", QStringLiteral("关闭"));
 
   auto* warehouseRow = new QHBoxLayout;
   warehouseRow->addWidget(new QLabel(QStringLiteral("仓库名"), this));
@@ -114,11 +115,7 @@ TfFGSSJDC::TfFGSSJDC(db::Connection& main, db::Connection& file, QWidget* parent
 void TfFGSSJDC::LoadWarehouses() {
   Com_CK->clear();
   Com_CK->addItem(warehouses::kMain);
-  try {
-    Com_CK->addItems(branchNames(main_));
-  } catch (const db::Error&) {
-    msg::notice(this, kFailed);
-  }
+  ui::write(this, [&] { Com_CK->addItems(branchNames(main_)); });
   Com_CK->setCurrentIndex(-1);
 }
 
@@ -151,7 +148,7 @@ void TfFGSSJDC::ButXstjFindClick() {
     WaitNotice wait(this, QStringLiteral("正在导出数据，请等待......."));
     branch::ExportWarehouse(main_, file_, name, warehouse, kinds);
   } catch (const db::Error& e) {
-    if (!e.isDamage()) msg::notice(this, kFailed);  // damage is told by the connection
+    if (!e.isDamage()) msg::notice(this, texts::kWriteFailed);  // damage is told by the connection
     return;
   }
   msg::notice(this, QStringLiteral("数据导出成功!"));
@@ -181,7 +178,7 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
   LabFile = named<QLabel>(this, "LabFile");
   EDDATAPATH = named<QLineEdit>(this, "EDDATAPATH");
   EDDATAPATH->setReadOnly(true);
-  spSkinButton1 = recorddialog::button(this, "spSkinButton1", QStringLiteral("选择"));
+  spSkinButton1 = namedButton(this, "spSkinButton1", QStringLiteral("选择"));
 
   RB_SeltimeType1 =
       new RadioGroup(QString(),
@@ -226,16 +223,16 @@ TfFGSSJDR::TfFGSSJDR(db::Connection& main, db::Connection& file, TFrmckgl* wareh
                         RGDRSJXZItem);
   PBar = named<QProgressBar>(this, "PBar");
   lbarts = named<QLabel>(this, "lbarts", QStringLiteral("导入进度:"));
-  ButXstjFind = recorddialog::button(this, "ButXstjFind", QStringLiteral("导入"));
-  spSkinButton11 = recorddialog::button(this, "spSkinButton11", QStringLiteral("关闭"));
+  ButXstjFind = namedButton(this, "ButXstjFind", QStringLiteral("导入"));
+  spSkinButton11 = namedButton(this, "spSkinButton11", QStringLiteral("关闭"));
 
   DBGridEh2 = new grid::DBGridEh(this);
   DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
   DBGridEh2->setQuery(&ADOQck);
   DBGridEh2->setMultiSelect(true);
-  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加分仓库"));
-  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改分仓库"));
-  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除分仓库"));
+  cButton_in = namedButton(this, "cButton_in", QStringLiteral("增加分仓库"));
+  BtnEditCK = namedButton(this, "BtnEditCK", QStringLiteral("修改分仓库"));
+  cButton_del = namedButton(this, "cButton_del", QStringLiteral("删除分仓库"));
 
   auto* branchRow = new QHBoxLayout;
   branchRow->addWidget(new QLabel(QStringLiteral("分仓库名"), this));
@@ -304,7 +301,7 @@ void TfFGSSJDR::LoadWarehouses() {
   // The list shown anew has no row the user chose.
   FSelectedId.clear();
   setRowButtons(false);
-  try {
+  ui::write(this, [&] {
     const QSignalBlocker block(Com_CK);
     Com_CK->clear();
     Com_CK->addItems(branchNames(main_));
@@ -313,9 +310,7 @@ void TfFGSSJDR::LoadWarehouses() {
     ADOQck.close();
     ADOQck.open(kListSql);
     if (DBGridEh2->columns()->count() > 0) DBGridEh2->columns()->setVisible(0, false);
-  } catch (const db::Error&) {
-    msg::notice(this, kFailed);
-  }
+  });
 }
 
 void TfFGSSJDR::Com_CKChange() {
@@ -441,7 +436,7 @@ void TfFGSSJDR::ButXstjFindClick() {
     return;
   } catch (const db::Error& e) {
     // Damage of the live file is told by its connection.
-    failed(e.isDamage() ? QString() : kFailed);
+    failed(e.isDamage() ? QString() : texts::kWriteFailed);
     return;
   }
   PBar->setValue(PBar->maximum());
@@ -458,11 +453,7 @@ void TfFGSSJDR::DBGridEh2CellClick() {
 void TfFGSSJDR::cButton_inClick() {
   Frmckgl->FEditMode = 0;
   if (Frmckgl->exec() == 1) {
-    try {
-      warehouses::appendWarehouse(main_, Frmckgl->record());
-    } catch (const db::Error&) {
-      msg::notice(this, kFailed);
-    }
+    ui::write(this, [&] { warehouses::appendWarehouse(main_, Frmckgl->record()); });
   }
   LoadWarehouses();
   setRowButtons(false);
@@ -481,18 +472,18 @@ void TfFGSSJDR::BtnEditCKClick() {
   Frmckgl->RBMrck->setChecked(Frmckgl->FOldDefault);
   if (Frmckgl->exec() == 1) {
     const warehouses::WarehouseRecord r = Frmckgl->record();
-    try {
-      ADOQck.edit();
-      ADOQck.setValue(kName, r.name);
-      ADOQck.setValue(QStringLiteral("负责人"), r.manager);
-      ADOQck.setValue(QStringLiteral("联系电话"), r.phone);
-      ADOQck.setValue(QStringLiteral("仓库地址"), r.address);
-      ADOQck.setValue(QStringLiteral("备注"), r.remark);
-      ADOQck.post();
-    } catch (const db::Error&) {
-      ADOQck.cancel();
-      msg::notice(this, kFailed);
-    }
+    ui::write(
+        this,
+        [&] {
+          ADOQck.edit();
+          ADOQck.setValue(kName, r.name);
+          ADOQck.setValue(QStringLiteral("负责人"), r.manager);
+          ADOQck.setValue(QStringLiteral("联系电话"), r.phone);
+          ADOQck.setValue(QStringLiteral("仓库地址"), r.address);
+          ADOQck.setValue(QStringLiteral("备注"), r.remark);
+          ADOQck.post();
+        },
+        [&] { ADOQck.cancel(); });
   }
   LoadWarehouses();
   setRowButtons(false);
@@ -509,7 +500,7 @@ void TfFGSSJDR::cButton_delClick() {
     case rowdeletion::Outcome::Deleted:
       break;
   }
-  msg::notice(this, QStringLiteral("删除出库记录成功！"));
+  msg::notice(this, texts::kOutLineDeleted);
   FSelectedId.clear();
   LoadWarehouses();
   setRowButtons(false);

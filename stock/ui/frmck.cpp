@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "platform/db/like.h"
@@ -16,13 +17,13 @@
 #include "platform/widgets/named.h"
 #include "stock/ui/recorddialog.h"
 #include "widgets/dialogframe.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 namespace {
 
 const QString kListSql = QStringLiteral("SELECT *  from ckxx  ");
 const QString kSearchSql = QStringLiteral("SELECT *  from ckxx where (1=1)");
-const QString kWriteFailed = QStringLiteral("数据处理失败！");
 const QString kTitle = QStringLiteral("仓库清单");
 const QString kName = QStringLiteral("仓库名称");
 const QString kDefault = QStringLiteral("默认仓库");
@@ -47,13 +48,13 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   resize(860, 480);
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn_, this);
 
-  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加分仓库"));
-  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改分仓库"));
-  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除分仓库"));
-  SBKHGLQuery = recorddialog::button(this, "SBKHGLQuery", QStringLiteral("查询"));
-  SBKHGLExcel = recorddialog::button(this, "SBKHGLExcel", QStringLiteral("导出EXCEL"));
-  SBKHGLPrint = recorddialog::button(this, "SBKHGLPrint", QStringLiteral("打印"));
-  spSkinButton1 = recorddialog::button(this, "spSkinButton1", QStringLiteral("全部记录"));
+  cButton_in = namedButton(this, "cButton_in", QStringLiteral("增加分仓库"));
+  BtnEditCK = namedButton(this, "BtnEditCK", QStringLiteral("修改分仓库"));
+  cButton_del = namedButton(this, "cButton_del", QStringLiteral("删除分仓库"));
+  SBKHGLQuery = namedButton(this, "SBKHGLQuery", QStringLiteral("查询"));
+  SBKHGLExcel = namedButton(this, "SBKHGLExcel", QStringLiteral("导出EXCEL"));
+  SBKHGLPrint = namedButton(this, "SBKHGLPrint", QStringLiteral("打印"));
+  spSkinButton1 = namedButton(this, "spSkinButton1", QStringLiteral("全部记录"));
   auto* tools = new QHBoxLayout;
   for (QPushButton* b :
        {cButton_in, BtnEditCK, cButton_del, SBKHGLQuery, SBKHGLExcel, SBKHGLPrint, spSkinButton1})
@@ -68,9 +69,9 @@ TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
   EdfindKh = named<QLineEdit>(PalKhglGroup, "EdfindKh");
   EdfindKh->setPlaceholderText(QStringLiteral("请输入查询内容"));
   EdfindKh->setToolTip(QStringLiteral("可以是人名或公司简称"));
-  SBFindKH = recorddialog::button(PalKhglGroup, "SBFindKH", QStringLiteral("查询"));
-  SBFINDKhglALL = recorddialog::button(PalKhglGroup, "SBFINDKhglALL", QStringLiteral("全部记录"));
-  SBCANCELFIND = recorddialog::button(PalKhglGroup, "SBCANCELFIND", QStringLiteral("取消"));
+  SBFindKH = namedButton(PalKhglGroup, "SBFindKH", QStringLiteral("查询"));
+  SBFINDKhglALL = namedButton(PalKhglGroup, "SBFINDKhglALL", QStringLiteral("全部记录"));
+  SBCANCELFIND = namedButton(PalKhglGroup, "SBCANCELFIND", QStringLiteral("取消"));
   auto* findRow = new QHBoxLayout;
   findRow->addWidget(EdfindKh, 1);
   findRow->addWidget(SBFindKH);
@@ -130,7 +131,7 @@ void TFrmCK::reopen(const QString& sql, const db::Params& params, bool withWidth
 
 bool TFrmCK::locateChosen() {
   if (FSelectedId.locateIn(ADOQck)) return true;
-  msg::notice(this, QStringLiteral("当前表记录为空。"));
+  msg::notice(this, texts::kNoRow);
   return false;
 }
 
@@ -163,15 +164,15 @@ void TFrmCK::cButton_inClick() {
   if (Frmckgl->exec() == QDialog::Accepted) {
     const warehouses::WarehouseRecord r = Frmckgl->record();
     const bool isDefault = Frmckgl->isDefault();
-    try {
-      ADOQck.append();
-      setWarehouseFields(ADOQck, r, isDefault);
-      ADOQck.post();
-      syncDefaultSetting(r.name, isDefault, {});
-    } catch (const db::Error&) {
-      ADOQck.cancel();
-      msg::notice(this, kWriteFailed);
-    }
+    ui::write(
+        this,
+        [&] {
+          ADOQck.append();
+          setWarehouseFields(ADOQck, r, isDefault);
+          ADOQck.post();
+          syncDefaultSetting(r.name, isDefault, {});
+        },
+        [&] { ADOQck.cancel(); });
   }
   LoadWarehouses();
 }
@@ -192,15 +193,15 @@ void TFrmCK::BtnEditCKClick() {
 
   const warehouses::WarehouseRecord r = Frmckgl->record();
   const bool isDefault = Frmckgl->isDefault();
-  try {
-    ADOQck.edit();
-    setWarehouseFields(ADOQck, r, isDefault);
-    ADOQck.post();
-  } catch (const db::Error&) {
-    ADOQck.cancel();
-    msg::notice(this, kWriteFailed);
+  if (!ui::write(
+          this,
+          [&] {
+            ADOQck.edit();
+            setWarehouseFields(ADOQck, r, isDefault);
+            ADOQck.post();
+          },
+          [&] { ADOQck.cancel(); }))
     return;
-  }
   // A renamed default warehouse that is no longer default must not stay in the key
   // under its old name either.
   syncDefaultSetting(r.name, isDefault, {r.name, oldName});
@@ -218,15 +219,12 @@ void TFrmCK::cButton_delClick() {
     const int position = ADOQck.positionOf(b);
     if (position >= 0) names << ADOQck.text(position, nameCol);
   }
-  try {
-    ADOQck.deleteRows(rows);
-  } catch (const db::Error&) {
-    msg::notice(this, kWriteFailed);
+  if (!ui::write(this, [&] { ADOQck.deleteRows(rows); })) {
     LoadWarehouses();
     return;
   }
   syncDefaultSetting(QString(), false, names);
-  msg::notice(this, QStringLiteral("删除出库记录成功！"));
+  msg::notice(this, texts::kOutLineDeleted);
   LoadWarehouses();
 }
 
@@ -270,6 +268,5 @@ void TFrmCK::SBKHGLExcelClick() {
   excel.StartExcel();
   excel.setVisible(true);
   excel.Title = {kTitle};
-  if (!excel.ExportDataSet(ADOQck))
-    msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  if (!excel.ExportDataSet(ADOQck)) msg::notice(this, texts::kExportFailed + excel.errorString());
 }

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/periodchoice.h"
 #include "core/reporttemplates.h"
@@ -38,18 +39,17 @@
 #include "stock/ui/recorddialog.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/numericedit.h"
+#include "widgets/periodrow.h"
 #include "widgets/productpicker.h"
 
 using pickers::setItems;
 
 namespace {
 
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
-const QString kNoEditRight = QStringLiteral("您无此权限。");
 const QString kStockHint = QStringLiteral("输入商品编码自动显示库存数");
-const QString kNoRowChosen = QStringLiteral("当前表记录为空。");
 const QString kTitle = QStringLiteral("仓库调拨单");
 const QString kMain = QStringLiteral("总仓库");
 const QString kAll = QStringLiteral("所有仓库");
@@ -127,12 +127,12 @@ TFrmCKDB::TFrmCKDB(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* par
 TFrmCKDB::~TFrmCKDB() = default;
 
 void TFrmCKDB::buildToolbar() {
-  cButton_in = recorddialog::button(this, "cButton_in", QStringLiteral("增加"));
-  BtnEditCK = recorddialog::button(this, "BtnEditCK", QStringLiteral("修改"));
-  cButton_del = recorddialog::button(this, "cButton_del", QStringLiteral("删除"));
-  Button_find = recorddialog::button(this, "Button_find", QStringLiteral("查询"));
-  spSkinButton9 = recorddialog::button(this, "spSkinButton9", QStringLiteral("打印"));
-  sbxschsjbb = recorddialog::button(this, "sbxschsjbb", QStringLiteral("设计报表(F9)"));
+  cButton_in = namedButton(this, "cButton_in", QStringLiteral("增加"));
+  BtnEditCK = namedButton(this, "BtnEditCK", QStringLiteral("修改"));
+  cButton_del = namedButton(this, "cButton_del", QStringLiteral("删除"));
+  Button_find = namedButton(this, "Button_find", QStringLiteral("查询"));
+  spSkinButton9 = namedButton(this, "spSkinButton9", QStringLiteral("打印"));
+  sbxschsjbb = namedButton(this, "sbxschsjbb", QStringLiteral("设计报表(F9)"));
 
   But_findall = named<QToolButton>(this, "But_findall");
   But_findall->setText(QStringLiteral("全部记录"));
@@ -190,8 +190,8 @@ void TFrmCKDB::buildEntryPanel() {
   auto* panel = named<QGroupBox>(this, "spSkinGroupBox1", QStringLiteral("调拨登记"));
   Com_dcck = makeCombo(panel, "Com_dcck", false);
   Com_drck = makeCombo(panel, "Com_drck", false);
-  ADDCK = recorddialog::button(panel, "ADDCK", QStringLiteral("新添仓库"));
-  ADDCK1 = recorddialog::button(panel, "ADDCK1", QStringLiteral("新添仓库"));
+  ADDCK = namedButton(panel, "ADDCK", QStringLiteral("新添仓库"));
+  ADDCK1 = namedButton(panel, "ADDCK1", QStringLiteral("新添仓库"));
   Datedb = namedDateEdit(panel, "Datedb");
   DBSL = named<QLineEdit>(panel, "DBSL");
   entry::applyNumericRule(DBSL);
@@ -202,7 +202,7 @@ void TFrmCKDB::buildEntryPanel() {
   Edit_productmodul = makeCombo(panel, "Edit_productmodul", false);
   szjsr = makeCombo(panel, "szjsr", true);
   edbz = named<QLineEdit>(panel, "edbz");
-  But_FCode = recorddialog::button(panel, "But_FCode", QStringLiteral("查找商品"));
+  But_FCode = namedButton(panel, "But_FCode", QStringLiteral("查找商品"));
   Labkc = named<QLabel>(panel, "Labkc", kStockHint);
   lbxgxsrq = named<QLabel>(panel, "lbxgxsrq");
 
@@ -265,28 +265,28 @@ void TFrmCKDB::buildFindPanel() {
   new cascade::ProductCascade(conn_, {Com_productClass, Com_product, Com_model, Com_number},
                               {cascade::Style::SelectFirst, false, false}, this);
 
-  RB_SeltimeType1 = new RadioGroup(QStringLiteral("时间"), periodChoiceItems(), 5, PanelFind);
-  RB_SeltimeType1->setObjectName(QStringLiteral("RB_SeltimeType1"));
-  spSkinLabel15 = named<QLabel>(PanelFind, "spSkinLabel15", QStringLiteral("请选择(必填)"));
-  com_selday1 = namedDateEdit(PanelFind, "com_selday1");
-  com_seltime1 = makeCombo(PanelFind, "com_seltime1", false);
-  cgpansely = named<QWidget>(PanelFind, "cgpansely");
-  cgcbbcomyear = makeCombo(cgpansely, "cgcbbcomyear", false);
-  auto* yearRow = new QHBoxLayout(cgpansely);
-  yearRow->setContentsMargins(0, 0, 0, 0);
-  yearRow->addWidget(new QLabel(QStringLiteral("年份"), cgpansely));
-  yearRow->addWidget(cgcbbcomyear);
-  PnlAsjdCxJH = named<QWidget>(PanelFind, "PnlAsjdCxJH");
-  DateEditFromJH = namedDateEdit(PnlAsjdCxJH, "DateEditFromJH");
-  DateEditToJH = namedDateEdit(PnlAsjdCxJH, "DateEditToJH");
-  auto* rangeRow = new QHBoxLayout(PnlAsjdCxJH);
-  rangeRow->setContentsMargins(0, 0, 0, 0);
-  rangeRow->addWidget(DateEditFromJH);
-  rangeRow->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCxJH));
-  rangeRow->addWidget(DateEditToJH);
-  ButXstjFind = recorddialog::button(PanelFind, "ButXstjFind", QStringLiteral("查询"));
+  const PeriodRow row(
+      PanelFind, PanelFind,
+      {QStringLiteral("RB_SeltimeType1"), QStringLiteral("spSkinLabel15"), QStringLiteral("com_selday1"),
+       QStringLiteral("com_seltime1"), QStringLiteral("cgpansely"), QStringLiteral("cgcbbcomyear"),
+       QStringLiteral("PnlAsjdCxJH"), QStringLiteral("DateEditFromJH"), QStringLiteral("DateEditToJH")},
+      {.hint = QStringLiteral("请选择(必填)"),
+       .choiceTitle = QStringLiteral("时间"),
+       .beforeYear = QStringLiteral("年份"),
+       .afterYear = QString(),
+       .boxes = PeriodRowLook::Boxes::Fixed});
+  RB_SeltimeType1 = row.kind;
+  spSkinLabel15 = row.hint;
+  com_selday1 = row.day;
+  com_seltime1 = row.monthOrYear;
+  cgpansely = row.yearPanel;
+  cgcbbcomyear = row.year;
+  PnlAsjdCxJH = row.rangePanel;
+  DateEditFromJH = row.from;
+  DateEditToJH = row.to;
+  ButXstjFind = namedButton(PanelFind, "ButXstjFind", QStringLiteral("查询"));
   ButXstjFind->setToolTip(QStringLiteral("按以上输入的内容进行组合查询"));
-  spSkinButton11 = recorddialog::button(PanelFind, "spSkinButton11", QStringLiteral("取消"));
+  spSkinButton11 = namedButton(PanelFind, "spSkinButton11", QStringLiteral("取消"));
 
   auto* g = new QGridLayout(PanelFind);
   const auto caption = [this](const QString& t) { return new QLabel(t, PanelFind); };
@@ -381,7 +381,7 @@ void TFrmCKDB::ResetEntry() {
   Edit_productClass->clear();
   Edit_product->clear();
 
-  try {
+  ui::run(this, [&] {
     QStringList users{kSuperUserName};
     db::Query q(&conn_);
     q.open(QStringLiteral("select userName from userinfo order by rowid"));
@@ -392,9 +392,7 @@ void TFrmCKDB::ResetEntry() {
     const QStringList warehouseList = warehouses::entryList(conn_);
     setItems(Com_drck, warehouseList, QString());
     setItems(Com_dcck, warehouseList, QString());
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 
   const int stored = qBound(0, int(FIniFile.recordRange(setting::DBJL)), 3);
   for (int i = 0; i < int(rangeItems_.size()); ++i) rangeItems_[size_t(i)]->setChecked(i == stored);
@@ -407,12 +405,7 @@ void TFrmCKDB::openList(const transfer::Sql& sql) {
   setRowButtons(false);
   DBGridEh2->clearColumns();
   ADOQck.close();
-  try {
-    ADOQck.open(sql.text, sql.params);
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-    return;
-  }
+  if (!ui::run(this, [&] { ADOQck.open(sql.text, sql.params); })) return;
   formatGrid();
 }
 
@@ -475,13 +468,12 @@ void TFrmCKDB::showStock() {
   setStockColour(Labkc, false);
   FCurrentStock.clear();
   if (Edit_product->text().isEmpty()) return;
-  try {
-    FCurrentStock = trade::StockOnHand(conn_, Edit_productNumber->text().trimmed(),
-                                       Edit_productmodul->currentText().trimmed(), Com_dcck->currentText());
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
+  if (!ui::run(this, [&] {
+        FCurrentStock =
+            trade::StockOnHand(conn_, Edit_productNumber->text().trimmed(),
+                               Edit_productmodul->currentText().trimmed(), Com_dcck->currentText());
+      }))
     return;
-  }
   if (FCurrentStock.isEmpty()) return;
   Labkc->setText(Com_dcck->currentText() + QStringLiteral("库存数:   ") + FCurrentStock);
   const std::optional<qint64> s = money::scaled(FCurrentStock);
@@ -490,12 +482,10 @@ void TFrmCKDB::showStock() {
 
 void TFrmCKDB::showPriceAndStock(bool price) {
   if (price) {
-    try {
+    ui::run(this, [&] {
       Edit_productmoney->setText(transfer::unitPrice(
           conn_, Com_dcck->currentText(), Edit_productNumber->text(), Edit_productmodul->currentText()));
-    } catch (const db::Error& e) {
-      msg::notice(this, e.message());
-    }
+    });
   }
   showStock();
 }
@@ -510,11 +500,7 @@ void TFrmCKDB::Edit_productNumberChange() {
   const QString code = Edit_productNumber->text();
   std::optional<transfer::ProductOfCode> product;
   if (!code.isEmpty()) {
-    try {
-      product = transfer::productOfCode(conn_, code);
-    } catch (const db::Error& e) {
-      msg::notice(this, e.message());
-    }
+    ui::run(this, [&] { product = transfer::productOfCode(conn_, code); });
   }
   if (!product) {
     // The stock shown belonged to the product before.
@@ -540,21 +526,19 @@ void TFrmCKDB::Com_dcckChange() { showStock(); }
 
 void TFrmCKDB::Com_dcckClick() {
   const QString source = text(Com_dcck);
-  try {
+  ui::run(this, [&] {
     QStringList list;
     if (source != kMain) list << kMain;
     for (const QString& name : warehouses::branchNames(conn_))
       if (name != source) list << name;
     setItems(Com_drck, list, list.contains(text(Com_drck)) ? text(Com_drck) : QString());
     Edit_productmoney->setText(transfer::unitPriceInWarehouse(conn_, source, Edit_productNumber->text()));
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 }
 
 void TFrmCKDB::Com_drckClick() {
   const QString destination = text(Com_drck);
-  try {
+  ui::run(this, [&] {
     QStringList list;
     if (destination != kMain) list << kMain;
     for (const QString& name : warehouses::branchNames(conn_))
@@ -562,9 +546,7 @@ void TFrmCKDB::Com_drckClick() {
     const QString source = text(Com_dcck);
     const QSignalBlocker block(Com_dcck);
     setItems(Com_dcck, list, list.contains(source) ? source : QString());
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
   showStock();
 }
 
@@ -610,7 +592,7 @@ void TFrmCKDB::cButton_inClick() {
   try {
     refusal = transfer::addRefusal(conn_, in, FFixedHandler, FUserName);
   } catch (const db::Error&) {
-    refusal = transfer::kWriteFailed;
+    refusal = texts::kWriteFailed;
   }
   if (refusal) {
     msg::notice(this, *refusal);
@@ -676,11 +658,11 @@ void TFrmCKDB::DBGridEh2CellClick() {
 void TFrmCKDB::BtnEditCKClick() {
   if (FNoEdit) {
     BtnEditCK->setEnabled(false);
-    msg::notice(this, kNoEditRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   if (!FSelectedId.locateIn(ADOQck)) {
-    msg::notice(this, kNoRowChosen);
+    msg::notice(this, texts::kNoRow);
     return;
   }
   transfer::TransferInput in = panelInput();
@@ -692,11 +674,11 @@ void TFrmCKDB::BtnEditCKClick() {
 void TFrmCKDB::cButton_delClick() {
   if (FNoEdit) {
     cButton_del->setEnabled(false);
-    msg::notice(this, kNoEditRight);
+    msg::notice(this, texts::kNoEditRight);
     return;
   }
   if (!FSelectedId.locateIn(ADOQck)) {
-    msg::notice(this, kNoRowChosen);
+    msg::notice(this, texts::kNoRow);
     return;
   }
   const std::vector<db::Query::Bookmark> rows =
@@ -709,7 +691,7 @@ void TFrmCKDB::cButton_delClick() {
     if (position >= 0) ids.push_back(ADOQck.text(position, idCol).toLongLong());
   }
   const transfer::WriteResult r = transfer::deleteTransfers(conn_, ids, FCheckStock);
-  msg::notice(this, r.ok ? QStringLiteral("删除记录成功！") : r.message);
+  msg::notice(this, r.ok ? texts::kDeleted : r.message);
   ResetEntry();
 }
 
@@ -721,22 +703,20 @@ void TFrmCKDB::Button_findClick() {
     PanelFind->hide();
     return;
   }
-  try {
-    const QStringList branches = warehouses::branchNames(conn_);
-    setItems(comdcckcx, branches + QStringList{kMain, kAll}, kAll);
-    setItems(comdRckcx, branches + QStringList{kAll, kMain}, kAll);
-    QStringList users{kSuperUserName};
-    db::Query q(&conn_);
-    q.open(QStringLiteral("select userName from userinfo order by rowid"));
-    for (q.first(); !q.eof(); q.next()) users << q.field(0).asString();
-    setItems(Comjsr, users, FOwnRecordsOnly ? FUserName : QString());
-    Comjsr->setEnabled(!FOwnRecordsOnly);
-    setItems(Com_productClass, cascade::classes(conn_), QString());
-    for (QComboBox* box : {Com_product, Com_model, Com_number}) setItems(box, {}, QString());
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
+  if (!ui::run(this, [&] {
+        const QStringList branches = warehouses::branchNames(conn_);
+        setItems(comdcckcx, branches + QStringList{kMain, kAll}, kAll);
+        setItems(comdRckcx, branches + QStringList{kAll, kMain}, kAll);
+        QStringList users{kSuperUserName};
+        db::Query q(&conn_);
+        q.open(QStringLiteral("select userName from userinfo order by rowid"));
+        for (q.first(); !q.eof(); q.next()) users << q.field(0).asString();
+        setItems(Comjsr, users, FOwnRecordsOnly ? FUserName : QString());
+        Comjsr->setEnabled(!FOwnRecordsOnly);
+        setItems(Com_productClass, cascade::classes(conn_), QString());
+        for (QComboBox* box : {Com_product, Com_model, Com_number}) setItems(box, {}, QString());
+      }))
     return;
-  }
   PanelFind->show();
 }
 
@@ -832,7 +812,7 @@ void TFrmCKDB::sbxschsjbbClick() {
 
 void TFrmCKDB::MenuItem12Click() {
   if (FNoExportExcel) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   spreadsheet::TOLEExcel excel;
@@ -840,25 +820,23 @@ void TFrmCKDB::MenuItem12Click() {
   excel.setVisible(true);
   excel.Title = {windowTitle()};
   bool written = true;
-  try {
-    if (FHideTransferPrice) {
-      db::Query rows(&conn_);
-      const transfer::Sql sql = transfer::exportWithoutPriceSql(FLastFilter, ownHandler());
-      rows.open(sql.text, sql.params);
-      written = excel.ExportDataSet(rows);
-    } else {
-      written = excel.ExportDataSet(ADOQck);
-    }
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
+  if (!ui::run(this, [&] {
+        if (FHideTransferPrice) {
+          db::Query rows(&conn_);
+          const transfer::Sql sql = transfer::exportWithoutPriceSql(FLastFilter, ownHandler());
+          rows.open(sql.text, sql.params);
+          written = excel.ExportDataSet(rows);
+        } else {
+          written = excel.ExportDataSet(ADOQck);
+        }
+      }))
     return;
-  }
-  if (!written) msg::notice(this, QStringLiteral("导出EXCEL失败！\n") + excel.errorString());
+  if (!written) msg::notice(this, texts::kExportFailed + excel.errorString());
 }
 
 void TFrmCKDB::MenuDREXECELClick() {
   if (FNoImportExcel) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   if (!importer_) {
@@ -873,23 +851,23 @@ void TFrmCKDB::MenuDREXECELClick() {
 
 void TFrmCKDB::AddWarehouse(QComboBox* target) {
   Frmckgl->FEditMode = 0;
-  try {
+  ui::run(this, [&] {
     ADOQckzj.close();
     ADOQckzj.open(QStringLiteral("SELECT *  from ckxx  "));
     if (Frmckgl->exec() == 1) {
       const warehouses::WarehouseRecord r = Frmckgl->record();
-      try {
-        ADOQckzj.append();
-        ADOQckzj.setValue(QStringLiteral("仓库名称"), r.name);
-        ADOQckzj.setValue(QStringLiteral("负责人"), r.manager);
-        ADOQckzj.setValue(QStringLiteral("联系电话"), r.phone);
-        ADOQckzj.setValue(QStringLiteral("仓库地址"), r.address);
-        ADOQckzj.setValue(QStringLiteral("备注"), r.remark);
-        ADOQckzj.post();
-      } catch (const db::Error&) {
-        ADOQckzj.cancel();
-        msg::notice(this, transfer::kWriteFailed);
-      }
+      ui::write(
+          this,
+          [&] {
+            ADOQckzj.append();
+            ADOQckzj.setValue(QStringLiteral("仓库名称"), r.name);
+            ADOQckzj.setValue(QStringLiteral("负责人"), r.manager);
+            ADOQckzj.setValue(QStringLiteral("联系电话"), r.phone);
+            ADOQckzj.setValue(QStringLiteral("仓库地址"), r.address);
+            ADOQckzj.setValue(QStringLiteral("备注"), r.remark);
+            ADOQckzj.post();
+          },
+          [&] { ADOQckzj.cancel(); });
     }
     const QStringList list = warehouses::entryList(conn_);
     setItems(Com_dcck, list, text(Com_dcck));
@@ -898,9 +876,7 @@ void TFrmCKDB::AddWarehouse(QComboBox* target) {
                                ? QString()
                                : ADOQckzj.field(QStringLiteral("仓库名称")).asString();
     showText(target, chosen);
-  } catch (const db::Error& e) {
-    msg::notice(this, e.message());
-  }
+  });
 }
 
 void TFrmCKDB::ADDCKClick() { AddWarehouse(Com_dcck); }

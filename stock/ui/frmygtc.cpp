@@ -25,25 +25,11 @@
 #include "stock/ui/keymap.h"
 #include "stock/ui/pickers.h"
 #include "widgets/dialogframe.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
+#include "widgets/periodrow.h"
 
 using pickers::setItems;
-
-namespace {
-
-QComboBox* makeBox(QWidget* parent, const char* name) {
-  auto* box = namedTypingCombo(parent, name);
-  box->setMinimumWidth(90);
-  return box;
-}
-
-QDateEdit* makeDate(QWidget* parent, const char* name, const QDate& date) {
-  auto* edit = namedDateEdit(parent, name);
-  edit->setDate(date);
-  return edit;
-}
-
-}  // namespace
 
 TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
     : QDialog(parent), ADOQ(&conn), ADOQrk(&conn), conn_(conn), today_(systemToday) {
@@ -70,37 +56,32 @@ TFrmYGTC::TFrmYGTC(db::Connection& conn, QWidget* parent)
   layout->addLayout(rateRow);
 
   layout->addWidget(new QLabel(QStringLiteral("选择要统计提成的时间段："), this));
-  RBYGTCSJD = named<RadioGroup>(
-      this, "RBYGTCSJD", QString(),
-      QStringList{QStringLiteral("按日提成"), QStringLiteral("按月提成"), QStringLiteral("按年提成"),
-                  QStringLiteral("按时间段提成"), QStringLiteral("所有时间提成")},
-      5);
+  const QDate today = today_();
+  const PeriodRow row(
+      this, this,
+      {QStringLiteral("RBYGTCSJD"), QStringLiteral("LABQXZYGLR"), QStringLiteral("com_seldayYGLR"),
+       QStringLiteral("com_seltimeYGLR"), QStringLiteral("xspanYGlr"), QStringLiteral("cbbcomyearYGLR"),
+       QStringLiteral("PnlAsjdYGlr"), QStringLiteral("DateEditFromYGLR"), QStringLiteral("DateEditToYGLR")},
+      {.hint = QStringLiteral("    请选择"),
+       .choiceItems = {QStringLiteral("按日提成"), QStringLiteral("按月提成"), QStringLiteral("按年提成"),
+                       QStringLiteral("按时间段提成"), QStringLiteral("所有时间提成")},
+       .beforeYear = QStringLiteral("月"),
+       .fromCaption = true,
+       .boxMinimumWidth = 90});
+  RBYGTCSJD = row.kind;
   layout->addWidget(RBYGTCSJD);
   auto* pickers = new QHBoxLayout;
-  const QDate today = today_();
-  LABQXZYGLR = named<QLabel>(this, "LABQXZYGLR", QStringLiteral("    请选择"));
-  com_seldayYGLR = makeDate(this, "com_seldayYGLR", today);
-  com_seltimeYGLR = makeBox(this, "com_seltimeYGLR");
-  xspanYGlr = named<QWidget>(this, "xspanYGlr");
-  cbbcomyearYGLR = makeBox(xspanYGlr, "cbbcomyearYGLR");
-  auto* yearLayout = new QHBoxLayout(xspanYGlr);
-  yearLayout->setContentsMargins(0, 0, 0, 0);
-  yearLayout->addWidget(new QLabel(QStringLiteral("月"), xspanYGlr));
-  yearLayout->addWidget(cbbcomyearYGLR);
-  yearLayout->addWidget(new QLabel(QStringLiteral("年"), xspanYGlr));
-  PnlAsjdYGlr = named<QWidget>(this, "PnlAsjdYGlr");
-  DateEditFromYGLR = makeDate(PnlAsjdYGlr, "DateEditFromYGLR", today);
-  DateEditToYGLR = makeDate(PnlAsjdYGlr, "DateEditToYGLR", today);
-  auto* rangeLayout = new QHBoxLayout(PnlAsjdYGlr);
-  rangeLayout->setContentsMargins(0, 0, 0, 0);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("从"), PnlAsjdYGlr));
-  rangeLayout->addWidget(DateEditFromYGLR);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdYGlr));
-  rangeLayout->addWidget(DateEditToYGLR);
-  comckYG = makeBox(this, "comckYG");
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{LABQXZYGLR, com_seldayYGLR, com_seltimeYGLR, xspanYGlr, PnlAsjdYGlr})
-    pickers->addWidget(w);
+  LABQXZYGLR = row.hint;
+  com_seldayYGLR = row.day;
+  com_seltimeYGLR = row.monthOrYear;
+  xspanYGlr = row.yearPanel;
+  cbbcomyearYGLR = row.year;
+  PnlAsjdYGlr = row.rangePanel;
+  DateEditFromYGLR = row.from;
+  DateEditToYGLR = row.to;
+  for (QDateEdit* e : {com_seldayYGLR, DateEditFromYGLR, DateEditToYGLR}) e->setDate(today);
+  comckYG = namedTypingCombo(this, "comckYG", 90);
+  for (QWidget* w : row.pickers()) pickers->addWidget(w);
   pickers->addSpacing(20);
   pickers->addWidget(new QLabel(QStringLiteral("仓    库"), this));
   pickers->addWidget(comckYG);
@@ -213,13 +194,11 @@ void TFrmYGTC::BtsureClick() {
       yearPicker ? com_seltimeYGLR->currentText() : cbbcomyearYGLR->currentText(), DateEditFromYGLR->date(),
       DateEditToYGLR->date());
   f.warehouse = comckYG->currentText();
-  try {
-    ADOQ.close();
-    commission::Open(ADOQ, f);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain, [&] {
+        ADOQ.close();
+        commission::Open(ADOQ, f);
+      }))
     return;
-  }
   const QString title = analysis::PeriodTitle(f.period);
   GBTCB->setTitle(commission::TableTitle(title));
   applyColumns(int(f.basis), title);

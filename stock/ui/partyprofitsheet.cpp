@@ -9,11 +9,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <optional>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/reporttemplates.h"
 #include "core/ui/fpreview.h"
@@ -24,12 +26,15 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/oleexcel.h"
 #include "platform/ui/radiogroup.h"
+#include "platform/widgets/named.h"
 #include "stock/analysis_filters.h"
 #include "stock/customer_profit.h"
 #include "stock/ui/keymap.h"
 #include "stock/ui/pickers.h"
 #include "widgets/frmkcdd.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
+#include "widgets/periodrow.h"
 #include "widgets/productpicker.h"
 
 using profitviews::View;
@@ -38,36 +43,11 @@ using pickers::setItems;
 
 namespace {
 
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kTwoDecimals = QStringLiteral("#0.##");
 
 void clearText(QComboBox* box) {
   box->setCurrentIndex(-1);
   box->setEditText(QString());
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
-
-QComboBox* makeBox(QWidget* parent, const QString& name) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(name);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  box->setMinimumWidth(120);
-  return box;
-}
-
-QDateEdit* makeDate(QWidget* parent, const QString& name, const QDate& date) {
-  auto* edit = new QDateEdit(parent);
-  edit->setObjectName(name);
-  edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  edit->setCalendarPopup(true);
-  edit->setDate(date);
-  return edit;
 }
 
 // The design names of one view.
@@ -248,7 +228,7 @@ void PartyProfitSheet::build() {
   bar->addWidget(caption);
   bar->addStretch(1);
   const auto iconButton = [&](const char* name, const QString& hint) {
-    QPushButton* b = makeButton(sheet, n(name), hint);
+    QPushButton* b = named<QPushButton>(sheet, n(name), hint);
     b->setToolTip(hint);
     bar->addWidget(b);
     return b;
@@ -258,7 +238,7 @@ void PartyProfitSheet::build() {
   staffProfit = iconButton(d.staffProfit, QStringLiteral("按员工统计利润"));
   staffCommission = iconButton(d.staffCommission, QStringLiteral("按员工销售提成"));
   const auto toolButton = [&](const char* name, const QString& caption) {
-    QPushButton* b = makeButton(sheet, n(name), caption);
+    QPushButton* b = named<QPushButton>(sheet, n(name), caption);
     bar->addWidget(b);
     return b;
   };
@@ -296,30 +276,21 @@ void PartyProfitSheet::buildPanel() {
   panel->setFrameShape(QFrame::StyledPanel);
   panel->setAutoFillBackground(true);
   this->panel = panel;
-  auto* products = new QGroupBox(QStringLiteral("按商品查询"), panel);
-  auto* productGrid = new QGridLayout(products);
-  pClass = makeBox(products, n(d.pClass));
-  pName = makeBox(products, n(d.pName));
-  pSpec = makeBox(products, n(d.pSpec));
-  pCode = makeBox(products, n(d.pCode));
-  const std::pair<const char*, QComboBox*> productRows[] = {
-      {"商品大类", pClass}, {"商品名称", pName}, {"规格(型号颜色)", pSpec}, {"商品编码", pCode}};
-  int row = 0;
-  for (const auto& [text, box] : productRows) {
-    productGrid->addWidget(new QLabel(QString::fromUtf8(text), products), row, 0);
-    productGrid->addWidget(box, row++, 1);
-  }
   const bool customerView = view_ == View::Customer;
-  new cascade::ProductCascade(
-      context().connection(), {pClass, pName, pSpec, pCode},
+  auto* products = new cascade::PickerGroup(
+      context().connection(), QStringLiteral("按商品查询"), {n(d.pClass), n(d.pName), n(d.pSpec), n(d.pCode)},
       {.style = cascade::Style::ClearBelow, .emptySpecListsAllCodes = true, .codeFillsProduct = customerView},
-      this);
+      120, panel);
+  pClass = products->productClass;
+  pName = products->name;
+  pSpec = products->spec;
+  pCode = products->code;
 
   auto* parties = new QGroupBox(QStringLiteral("按人员和仓库查询"), panel);
   auto* partyGrid = new QGridLayout(parties);
-  customer = makeBox(parties, n(d.customer));
-  clerk = makeBox(parties, n(d.clerk));
-  warehouse = makeBox(parties, n(d.warehouse));
+  customer = namedTypingCombo(parties, n(d.customer), 120);
+  clerk = namedTypingCombo(parties, n(d.clerk), 120);
+  warehouse = namedTypingCombo(parties, n(d.warehouse), 120);
   partyGrid->addWidget(new QLabel(QStringLiteral("客户"), parties), 0, 0);
   partyGrid->addWidget(customer, 0, 1);
   partyGrid->addWidget(new QLabel(QStringLiteral("出货人"), parties), 1, 0);
@@ -328,37 +299,26 @@ void PartyProfitSheet::buildPanel() {
   partyGrid->addWidget(warehouse, 2, 1);
 
   auto* time = new QGroupBox(QStringLiteral("按时间查询"), panel);
-  period = new RadioGroup(QString(),
-                          {QStringLiteral("按日查询"), QStringLiteral("按月查询"), QStringLiteral("按年查询"),
-                           QStringLiteral("按时间段查询"), QStringLiteral("所有时间")},
-                          5, time);
-  period->setObjectName(n(d.period));
-  choose = new QLabel(QStringLiteral("请选择"), time);
-  choose->setObjectName(n(d.choose));
   const QDate today = today_();
-  day = makeDate(time, n(d.day), today);
-  monthOrYear = makeBox(time, n(d.monthOrYear));
-  yearPanel = new QWidget(time);
-  yearPanel->setObjectName(n(d.yearPanel));
-  year = makeBox(yearPanel, n(d.year));
-  auto* yearLayout = new QHBoxLayout(yearPanel);
-  yearLayout->setContentsMargins(0, 0, 0, 0);
-  yearLayout->addWidget(new QLabel(QStringLiteral("月"), yearPanel));
-  yearLayout->addWidget(year);
-  yearLayout->addWidget(new QLabel(QStringLiteral("年"), yearPanel));
-  rangePanel = new QWidget(time);
-  rangePanel->setObjectName(n(d.rangePanel));
-  from = makeDate(rangePanel, n(d.from), today);
-  to = makeDate(rangePanel, n(d.to), today);
-  auto* rangeLayout = new QHBoxLayout(rangePanel);
-  rangeLayout->setContentsMargins(0, 0, 0, 0);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("从"), rangePanel));
-  rangeLayout->addWidget(from);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), rangePanel));
-  rangeLayout->addWidget(to);
+  const PeriodRow row(time, time,
+                      {n(d.period), n(d.choose), n(d.day), n(d.monthOrYear), n(d.yearPanel), n(d.year),
+                       n(d.rangePanel), n(d.from), n(d.to)},
+                      {.hint = QStringLiteral("请选择"),
+                       .beforeYear = QStringLiteral("月"),
+                       .fromCaption = true,
+                       .boxMinimumWidth = 120});
+  period = row.kind;
+  choose = row.hint;
+  day = row.day;
+  monthOrYear = row.monthOrYear;
+  yearPanel = row.yearPanel;
+  year = row.year;
+  rangePanel = row.rangePanel;
+  from = row.from;
+  to = row.to;
+  for (QDateEdit* e : {day, from, to}) e->setDate(today);
   auto* pickers = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{choose, day, monthOrYear, yearPanel, rangePanel})
-    pickers->addWidget(w);
+  for (QWidget* w : row.pickers()) pickers->addWidget(w);
   pickers->addStretch(1);
   auto* timeLayout = new QVBoxLayout(time);
   timeLayout->addWidget(period);
@@ -366,10 +326,10 @@ void PartyProfitSheet::buildPanel() {
   period->setItemIndex(0);
   presetPeriod();
 
-  panelFind = makeButton(panel, n(d.panelFind), QStringLiteral("查询(F5)"));
-  panelCancel = makeButton(panel, n(d.panelCancel), QStringLiteral("取消(ESC)"));
-  panelAll = makeButton(panel, n(d.panelAll), QString::fromUtf8(d.allCaption));
-  panelMonth = makeButton(panel, n(d.panelMonth), QString::fromUtf8(d.monthCaption));
+  panelFind = named<QPushButton>(panel, n(d.panelFind), QStringLiteral("查询(F5)"));
+  panelCancel = named<QPushButton>(panel, n(d.panelCancel), QStringLiteral("取消(ESC)"));
+  panelAll = named<QPushButton>(panel, n(d.panelAll), QString::fromUtf8(d.allCaption));
+  panelMonth = named<QPushButton>(panel, n(d.panelMonth), QString::fromUtf8(d.monthCaption));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (QPushButton* b : {panelFind, panelAll, panelMonth, panelCancel}) buttons->addWidget(b);
@@ -388,7 +348,7 @@ void PartyProfitSheet::buildPanel() {
 
 void PartyProfitSheet::openView() {
   if (!context().rights().FCanViewProfit) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   context().showSheet(this);
@@ -457,17 +417,17 @@ void PartyProfitSheet::runQuery(bool showWait) {
   try {
     std::optional<WaitNotice> wait;
     if (showWait) wait.emplace(this);
-    querying_ = true;
-    masterTable.close();
-    detailTable.close();
-    printTable.close();
-    shownParty_.reset();
-    filters_ = f;
-    profitviews::OpenMaster(masterTable, view_, f);
-    querying_ = false;
+    {
+      const QScopedValueRollback querying(querying_, true);
+      masterTable.close();
+      detailTable.close();
+      printTable.close();
+      shownParty_.reset();
+      filters_ = f;
+      profitviews::OpenMaster(masterTable, view_, f);
+    }
     showPartyLines(currentParty(), false);
   } catch (const db::Error& e) {
-    querying_ = false;
     // The wait notice is gone by now.
     msg::plain(this, e.message());
     return;
@@ -487,11 +447,7 @@ void PartyProfitSheet::followMasterRow() {
   if (querying_ || !filters_) return;
   const std::optional<QString> party = currentParty();
   if (detailTable.isOpen() && party == shownParty_) return;
-  try {
-    showPartyLines(party, true);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
-  }
+  ui::run(this, ui::Box::Plain, [&] { showPartyLines(party, true); });
 }
 
 std::optional<QString> PartyProfitSheet::currentParty() {
@@ -606,18 +562,17 @@ void PartyProfitSheet::printClick() {
   const QString name = view_ == View::Customer ? QStringLiteral("KHLR.chm") : QStringLiteral("YGLR.chm");
   // The report links each party's lines to it by itself: it reads every line of the
   // query, in the order chosen for the grid's lines.
-  try {
-    printTable.close();
-    if (filters_ && masterTable.isOpen()) {
-      profitviews::OpenDetail(printTable, view_, *filters_);
-      if (detailTable.isOpen() && !detailTable.sortSpec().isEmpty()) printTable.sort(detailTable.sortSpec());
-    } else {
-      printTable.openEmpty(profitviews::DetailColumns(view_));
-    }
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain, [&] {
+        printTable.close();
+        if (filters_ && masterTable.isOpen()) {
+          profitviews::OpenDetail(printTable, view_, *filters_);
+          if (detailTable.isOpen() && !detailTable.sortSpec().isEmpty())
+            printTable.sort(detailTable.sortSpec());
+        } else {
+          printTable.openEmpty(profitviews::DetailColumns(view_));
+        }
+      }))
     return;
-  }
   p->RMDBDataSet1.setDataSet(&masterTable);
   p->RMDBDataSet2.setDataSet(&printTable);
   try {

@@ -1,23 +1,15 @@
 #include "stock/ui/recorddialog.h"
 
-#include <QPushButton>
-
+#include "core/messagetexts.h"
 #include "platform/grid/dbgrideh.h"
-#include "platform/widgets/named.h"
 #include "widgets/messages.h"
 #include "widgets/rowdeletion.h"
 
 namespace recorddialog {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = named<QPushButton>(parent, name, caption);
-  b->setAutoDefault(false);
-  return b;
-}
-
 bool hasRowToDelete(QWidget* owner, const QString& selectedId, db::Query& rows) {
   if (!selectedId.isEmpty() && !rows.isEmpty()) return true;
-  msg::notice(owner, QStringLiteral("当前表记录为空。"));
+  msg::notice(owner, texts::kNoRow);
   return false;
 }
 

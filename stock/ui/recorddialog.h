@@ -6,16 +6,12 @@
 
 #include "platform/db/query.h"
 
-class QPushButton;
 class QWidget;
 namespace grid {
 class DBGridEh;
 }
 
 namespace recorddialog {
-
-// A dialog button that Enter pressed in an edit does not click.
-QPushButton* button(QWidget* parent, const char* name, const QString& caption);
 
 // False, after a notice, when the list has no chosen row to delete.
 bool hasRowToDelete(QWidget* owner, const QString& selectedId, db::Query& rows);

@@ -20,6 +20,7 @@
 #include <QValueAxis>
 #include <array>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/settings.h"
 #include "core/ui/gridexport.h"
@@ -30,23 +31,17 @@
 #include "platform/widgets/named.h"
 #include "stock/sales_stats.h"
 #include "stock/ui/pickers.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 using pickers::setItems;
 
 namespace {
 
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kContents[3] = {QStringLiteral("实际销售金额"), QStringLiteral("销售出货金额"),
                               QStringLiteral("销售退货金额")};
 const QColor kContentColours[3] = {Qt::blue, Qt::yellow, Qt::red};
 const QString kUnknownCustomer = QStringLiteral("未知客户");
-
-QComboBox* makeBox(QWidget* parent, const char* name) {
-  auto* box = namedTypingCombo(parent, name);
-  box->setMinimumWidth(90);
-  return box;
-}
 
 grid::DBGridEh* makeGrid(QWidget* parent, const char* name, db::Query* query) {
   auto* g = new grid::DBGridEh(parent);
@@ -149,13 +144,11 @@ void saveChartChoices(const ChartChoiceKeys& keys, RadioGroup* kind, QGroupBox* 
 
 // Opens a statistics statement on the list query; an engine error is shown and gives false.
 bool openStatement(QWidget* owner, db::Query& query, const salesstats::Statement& st) {
-  try {
-    query.close();
-    query.open(st.sql, st.params);
-  } catch (const db::Error& e) {
-    msg::plain(owner, e.message());
+  if (!ui::run(owner, ui::Box::Plain, [&] {
+        query.close();
+        query.open(st.sql, st.params);
+      }))
     return false;
-  }
   return true;
 }
 
@@ -270,7 +263,7 @@ void SalesStatsSheet::build() {
   right->addLayout(body, 1);
   outer->addLayout(right, 1);
   const auto picker = [&](const char* name, const char* caption) {
-    QComboBox* box = makeBox(this, name);
+    QComboBox* box = namedTypingCombo(this, name, 90);
     pickers->addWidget(new QLabel(QString::fromUtf8(caption), this));
     pickers->addWidget(box);
     return box;
@@ -360,7 +353,7 @@ void SalesStatsSheet::build() {
 
 void SalesStatsSheet::openSheet() {
   if (!context().rights().FCanViewStats) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   context().showSheet(this);
@@ -682,7 +675,7 @@ void SalesStatsSheet::printClick() {
 
 void SalesStatsSheet::exportClick() {
   ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *list, {chart->chart()->title()},
-                          QStringLiteral("导出EXCEL失败！\n"));
+                          texts::kExportFailed);
 }
 
 QStringList SalesStatsSheet::chartShown() const {

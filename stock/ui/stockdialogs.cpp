@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "core/dataconn.h"
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "goods/periodfilter.h"
@@ -10,14 +11,9 @@
 #include "stock/ui/frmck.h"
 #include "stock/ui/frmckdb.h"
 #include "stock/ui/frmygtc.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/sheet.h"
-
-namespace {
-
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
-
-}  // namespace
 
 StockDialogs::StockDialogs(SheetContext& context, QObject* parent)
     : QObject(parent), context_(context), commissionToday_(systemToday) {
@@ -46,24 +42,19 @@ void StockDialogs::setCommissionClock(std::function<QDate()> today) { commission
 void StockDialogs::SBCKGLClick() {
   QWidget* window = context_.window();
   if (!context_.rights().FCanManageWarehouses) {
-    msg::notice(window, kNoRight);
+    msg::notice(window, texts::kNoRight);
     return;
   }
   if (!FrmCK) FrmCK = new TFrmCK(context_.connection(), Frmckgl, window);
   FrmCK->exec();
-  try {
-    warehouses::entryList(context_.connection());
-  } catch (const db::Error&) {
-    msg::notice(window, QStringLiteral("数据处理失败！"));
-    return;
-  }
+  if (!ui::write(window, [&] { warehouses::entryList(context_.connection()); })) return;
   emit context_.warehousesChanged();
 }
 
 void StockDialogs::SBCKDBClick() {
   const UserRights& rights = context_.rights();
   if (!rights.FCanTransfer) {
-    msg::notice(context_.window(), kNoRight);
+    msg::notice(context_.window(), texts::kNoRight);
     return;
   }
   FrmCKDB->FNoImportExcel = rights.FNoImportExcel;
@@ -94,7 +85,7 @@ void StockDialogs::NDRQCKSJClick() {
 
 void StockDialogs::BTYGTCClick() {
   if (!context_.rights().FCanViewProfit) {
-    msg::notice(context_.window(), kNoRight);
+    msg::notice(context_.window(), texts::kNoRight);
     return;
   }
   if (!FrmYGTC) {

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/periodchoice.h"
 #include "core/reporttemplates.h"
@@ -36,13 +37,13 @@
 #include "stock/ui/stockprofitreport.h"
 #include "widgets/frmkcdd.h"
 #include "widgets/messages.h"
+#include "widgets/periodrow.h"
 #include "widgets/productpicker.h"
 
 using pickers::setItems;
 
 namespace {
 
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kWaitPastStock =
     QStringLiteral("您选择了查往期库存,计算时间较长,中途请不要做其他操作,耐心等待.......");
 const QString kWait = QStringLiteral("正在计算中,中途请不要做其他操作,耐心等待.......");
@@ -175,25 +176,16 @@ void StockProfitSheet::buildFindPanel() {
   panel->setAutoFillBackground(true);
   PanelFind = panel;
 
-  auto* productGroup = new QGroupBox(QStringLiteral("按商品查询"), panel);
-  Com_productClassXSTJ = namedTypingCombo(productGroup, "Com_productClassXSTJ");
-  Com_productXSTJ = namedTypingCombo(productGroup, "Com_productXSTJ");
-  Com_modelXSTJ = namedTypingCombo(productGroup, "Com_modelXSTJ");
-  Com_numberXSTJ = namedTypingCombo(productGroup, "Com_numberXSTJ");
-  auto* productLayout = new QGridLayout(productGroup);
-  const std::pair<const char*, QWidget*> productRows[] = {{"商品大类", Com_productClassXSTJ},
-                                                          {"商品名称", Com_productXSTJ},
-                                                          {"规格(型号颜色)", Com_modelXSTJ},
-                                                          {"商品编码", Com_numberXSTJ}};
-  int row = 0;
-  for (const auto& [caption, w] : productRows) {
-    w->setMinimumWidth(160);
-    productLayout->addWidget(new QLabel(QString::fromUtf8(caption), productGroup), row, 0);
-    productLayout->addWidget(w, row++, 1);
-  }
-  stockCascade_ = new cascade::ProductCascade(
-      context().connection(), {Com_productClassXSTJ, Com_productXSTJ, Com_modelXSTJ, Com_numberXSTJ},
-      {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
+  auto* productGroup =
+      new cascade::PickerGroup(context().connection(), QStringLiteral("按商品查询"),
+                               {QStringLiteral("Com_productClassXSTJ"), QStringLiteral("Com_productXSTJ"),
+                                QStringLiteral("Com_modelXSTJ"), QStringLiteral("Com_numberXSTJ")},
+                               {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, 160, panel);
+  Com_productClassXSTJ = productGroup->productClass;
+  Com_productXSTJ = productGroup->name;
+  Com_modelXSTJ = productGroup->spec;
+  Com_numberXSTJ = productGroup->code;
+  stockCascade_ = productGroup->cascade;
 
   auto* partyGroup = new QGroupBox(QStringLiteral("按人员查询"), panel);
   Com_kh2 = namedTypingCombo(partyGroup, "Com_kh2");
@@ -231,36 +223,26 @@ void StockProfitSheet::buildFindPanel() {
   }
 
   auto* timeGroup = new QGroupBox(QStringLiteral("按时间查询"), panel);
-  RB_SeltimeTypeXstj = new RadioGroup(QString(), periodChoiceItems(), 5, timeGroup);
-  RB_SeltimeTypeXstj->setObjectName(QStringLiteral("RB_SeltimeTypeXstj"));
-  spSkinLabel15 = new QLabel(QStringLiteral("请选择(必填)"), timeGroup);
-  spSkinLabel15->setObjectName(QStringLiteral("spSkinLabel15"));
-  com_seldayXSTJ = namedDateEdit(timeGroup, "com_seldayXSTJ");
-  com_seltimeXSTJ = namedTypingCombo(timeGroup, "com_seltimeXSTJ");
-  pansely = new QWidget(timeGroup);
-  pansely->setObjectName(QStringLiteral("pansely"));
-  cbbcomyear = namedTypingCombo(pansely, "cbbcomyear");
-  auto* yearLayout = new QHBoxLayout(pansely);
-  yearLayout->setContentsMargins(0, 0, 0, 0);
-  yearLayout->addWidget(new QLabel(QStringLiteral("月"), pansely));
-  yearLayout->addWidget(cbbcomyear);
-  yearLayout->addWidget(new QLabel(QStringLiteral("年"), pansely));
-  PnlAsjdCx = new QWidget(timeGroup);
-  PnlAsjdCx->setObjectName(QStringLiteral("PnlAsjdCx"));
-  DateEditFrom = namedDateEdit(PnlAsjdCx, "DateEditFrom");
-  DateEditTo = namedDateEdit(PnlAsjdCx, "DateEditTo");
+  const PeriodRow row(
+      timeGroup, timeGroup,
+      {QStringLiteral("RB_SeltimeTypeXstj"), QStringLiteral("spSkinLabel15"),
+       QStringLiteral("com_seldayXSTJ"), QStringLiteral("com_seltimeXSTJ"), QStringLiteral("pansely"),
+       QStringLiteral("cbbcomyear"), QStringLiteral("PnlAsjdCx"), QStringLiteral("DateEditFrom"),
+       QStringLiteral("DateEditTo")},
+      {.hint = QStringLiteral("请选择(必填)"), .beforeYear = QStringLiteral("月"), .fromCaption = true});
+  RB_SeltimeTypeXstj = row.kind;
+  spSkinLabel15 = row.hint;
+  com_seldayXSTJ = row.day;
+  com_seltimeXSTJ = row.monthOrYear;
+  pansely = row.yearPanel;
+  cbbcomyear = row.year;
+  PnlAsjdCx = row.rangePanel;
+  DateEditFrom = row.from;
+  DateEditTo = row.to;
   DateEditFrom->setDate(stockToday_());
   DateEditTo->setDate(stockToday_());
-  auto* rangeLayout = new QHBoxLayout(PnlAsjdCx);
-  rangeLayout->setContentsMargins(0, 0, 0, 0);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("从"), PnlAsjdCx));
-  rangeLayout->addWidget(DateEditFrom);
-  rangeLayout->addWidget(new QLabel(QStringLiteral("至"), PnlAsjdCx));
-  rangeLayout->addWidget(DateEditTo);
   auto* pickers = new QHBoxLayout;
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{spSkinLabel15, com_seldayXSTJ, com_seltimeXSTJ, pansely, PnlAsjdCx})
-    pickers->addWidget(w);
+  for (QWidget* w : row.pickers()) pickers->addWidget(w);
   pickers->addStretch(1);
   rgwqkc =
       named<QCheckBox>(timeGroup, "rgwqkc", QStringLiteral("打此勾可查往期库存，查询结果将显示在表格最后列"));
@@ -349,7 +331,7 @@ void StockProfitSheet::sbkcckClick() { openStockView(true); }
 void StockProfitSheet::openStockView(bool stockView) {
   rgwqkc->setChecked(false);
   if (!(stockView ? context().rights().FCanViewStock : context().rights().FCanViewProfit)) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   setItems(ckkc, warehouses::searchList(context().connection()),
@@ -642,5 +624,5 @@ void StockProfitSheet::cButton_spintClick() {
 
 void StockProfitSheet::spSkinButton10Click() {
   ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DBGridEh3, {spSkinGroupBox19->title()},
-                          QStringLiteral("导出EXCEL失败！\n"));
+                          texts::kExportFailed);
 }

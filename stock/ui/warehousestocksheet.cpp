@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/messagetexts.h"
 #include "core/ui/gridexport.h"
 #include "goods/cascades.h"
 #include "platform/grid/dbgrideh.h"
@@ -25,20 +26,14 @@
 #include "stock/warehouse_stock.h"
 #include "stock/warehouse_stock_alarm.h"
 #include "widgets/frmkcdd.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 #include "widgets/productpicker.h"
 
 namespace {
 
-const QString kNoRight = QStringLiteral("对不起，您无此权限");
 const QString kTitle = QStringLiteral("各仓库库存");
 const int kTickColumns = 10;
-
-QComboBox* makeBox(QWidget* parent, const char* name) {
-  auto* box = namedTypingCombo(parent, name);
-  box->setMinimumWidth(160);
-  return box;
-}
 
 // Two buttons at the right of a row.
 QHBoxLayout* buttonRow(QPushButton* first, QPushButton* second) {
@@ -116,24 +111,18 @@ WarehouseStockSheet::WarehouseStockSheet(SheetContext& ctx, QWidget* page)
   panel->setFrameShape(QFrame::StyledPanel);
   panel->setAutoFillBackground(true);
   PaneLfindck = panel;
-  RGSPXXCX = named<QGroupBox>(panel, "RGSPXXCX", QStringLiteral("按商品内容查询"));
-  Com_productClassGckkc = makeBox(RGSPXXCX, "Com_productClassGckkc");
-  Com_productGCKKC = makeBox(RGSPXXCX, "Com_productGCKKC");
-  Com_modelGCKKC = makeBox(RGSPXXCX, "Com_modelGCKKC");
-  Com_numberGCKKC = makeBox(RGSPXXCX, "Com_numberGCKKC");
-  auto* productLayout = new QGridLayout(RGSPXXCX);
-  const std::pair<const char*, QWidget*> productRows[] = {{"商品大类", Com_productClassGckkc},
-                                                          {"商品名称", Com_productGCKKC},
-                                                          {"规格(型号颜色)", Com_modelGCKKC},
-                                                          {"商品编码", Com_numberGCKKC}};
-  int row = 0;
-  for (const auto& [caption, w] : productRows) {
-    productLayout->addWidget(new QLabel(QString::fromUtf8(caption), RGSPXXCX), row, 0);
-    productLayout->addWidget(w, row++, 1);
-  }
-  warehouseCascade_ = new cascade::ProductCascade(
-      context().connection(), {Com_productClassGckkc, Com_productGCKKC, Com_modelGCKKC, Com_numberGCKKC},
-      {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, this);
+  auto* productGroup =
+      new cascade::PickerGroup(context().connection(), QStringLiteral("按商品内容查询"),
+                               {QStringLiteral("Com_productClassGckkc"), QStringLiteral("Com_productGCKKC"),
+                                QStringLiteral("Com_modelGCKKC"), QStringLiteral("Com_numberGCKKC")},
+                               {.style = cascade::Style::ClearBelow, .codeFillsProduct = true}, 160, panel);
+  productGroup->setObjectName(QStringLiteral("RGSPXXCX"));
+  RGSPXXCX = productGroup;
+  Com_productClassGckkc = productGroup->productClass;
+  Com_productGCKKC = productGroup->name;
+  Com_modelGCKKC = productGroup->spec;
+  Com_numberGCKKC = productGroup->code;
+  warehouseCascade_ = productGroup->cascade;
 
   RGACKCX = named<QGroupBox>(panel, "RGACKCX", QStringLiteral("按仓库查询"));
   RCGcklb = named<QWidget>(RGACKCX, "RCGcklb");
@@ -213,7 +202,7 @@ void WarehouseStockSheet::fillWarehouseTicks(const QStringList& names) {
 
 void WarehouseStockSheet::BGGCKKCClick() {
   if (!context().rights().FCanViewStock) {
-    msg::notice(this, kNoRight);
+    msg::notice(this, texts::kNoRight);
     return;
   }
   context().showSheet(this);
@@ -282,13 +271,11 @@ void WarehouseStockSheet::btfindckkcClick() {
     FWarehouseCaption = warehousestock::WarehouseColumnName(request.chosen.last());
 
   warehousestock::Statement st;
-  try {
-    WaitNotice wait(this, waitText(int(request.chosen.size())));
-    st = warehousestock::Open(ADOCKTJ, request);
-  } catch (const db::Error& e) {
-    msg::plain(this, e.message());
+  if (!ui::run(this, ui::Box::Plain, [&] {
+        WaitNotice wait(this, waitText(int(request.chosen.size())));
+        st = warehousestock::Open(ADOCKTJ, request);
+      }))
     return;
-  }
   formatWarehouseStockGrid(st);
 
   RbCKkcbj->setChecked(context().settings().read(setting::GCKkcbj));
@@ -360,6 +347,5 @@ void WarehouseStockSheet::BtprintGCKKCClick() {
 }
 
 void WarehouseStockSheet::btGckkcexcelClick() {
-  ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DGCK, {kTitle},
-                          QStringLiteral("导出EXCEL失败！\n"));
+  ExportGridToSpreadsheet(this, context().rights().FNoExportExcel, *DGCK, {kTitle}, texts::kExportFailed);
 }

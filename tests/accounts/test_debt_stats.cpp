@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "accounts/debt_stats.h"
+#include "core/test_database_fixture.h"
 #include "goods/test_rules_fixture.h"
 #include "platform/db/like.h"
 #include "stock/indexes.h"
@@ -89,16 +90,7 @@ QString lineRows(db::Connection& conn, Direction direction, const debtstats::Deb
 
 // Every column of every row, in order.
 QStringList allRows(db::Connection& conn, const analysis::SqlFragment& s) {
-  db::Query q(&conn);
-  q.open(s.text, s.params);
-  QStringList out;
-  for (q.first(); !q.eof(); q.next()) {
-    QStringList cells;
-    for (int i = 0; i < q.fieldCount(); ++i)
-      cells << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
-    out << cells.join(u'|');
-  }
-  return out;
+  return fixture::rows(conn, s.text, s.params);
 }
 
 // The statements as first written: every line read, the date compared as it stands.

@@ -4,12 +4,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
-#include <memory>
+#include <optional>
 
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "core/programfolder.h"
 #include "support/modal.h"
+#include "support/newdatabase.h"
 #include "support/tempfolder.h"
 #include "test_database_fixture.h"
 
@@ -83,18 +84,12 @@ class TestDatabase : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TempProgramFolder> folder_;
+  std::optional<FreshProgramFolder> folder_;
   db::Connection& conn() { return Frmdataconn->adoConn; }
 
  private slots:
-  void init() {
-    resetFrmdataconn();
-    folder_ = std::make_unique<TempProgramFolder>();
-  }
-  void cleanup() {
-    resetFrmdataconn();
-    folder_.reset();
-  }
+  void init() { folder_.emplace(); }
+  void cleanup() { folder_.reset(); }
 
   void newFolderGetsTheFifteenTablesInOrder() {
     PrepareDatabase();

@@ -6,11 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
-#include <memory>
+#include <optional>
 
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "support/modal.h"
+#include "support/newdatabase.h"
 #include "support/tempfolder.h"
 #include "test_database_fixture.h"
 
@@ -24,25 +25,21 @@ class TestDatabaseHeader : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TempProgramFolder> folder_;
+  std::optional<FreshProgramFolder> folder_;
   QByteArray intact_;  // the file as the first start left it
   db::Connection& conn() { return Frmdataconn->adoConn; }
   QString scratch() const { return folder_->file(kScratchFileName); }
 
  private slots:
   void init() {
-    resetFrmdataconn();
-    folder_ = std::make_unique<TempProgramFolder>();
+    folder_.emplace();
     PrepareDatabase();
     conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('东仓')"));
     resetFrmdataconn();
     intact_ = fixture::readAll(DatabaseFilePath());
     QVERIFY(intact_.size() > 4096);
   }
-  void cleanup() {
-    resetFrmdataconn();
-    folder_.reset();
-  }
+  void cleanup() { folder_.reset(); }
 
   void damagedFileOpensAfterTheStart_data() {
     QTest::addColumn<QByteArray>("head");

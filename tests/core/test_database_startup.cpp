@@ -14,7 +14,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <functional>
-#include <memory>
+#include <optional>
 
 #include "app/mainwindow.h"
 #include "core/backup.h"
@@ -23,6 +23,7 @@
 #include "core/ui/application.h"
 #include "core/ui/frmjxclogin.h"
 #include "support/modal.h"
+#include "support/newdatabase.h"
 #include "support/tempfolder.h"
 #include "test_database_fixture.h"
 
@@ -75,7 +76,7 @@ class TestDatabaseStartup : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TempProgramFolder> folder_;
+  std::optional<FreshProgramFolder> folder_;
   QByteArray intact_;  // a sound file of this program with one ckxx row
   int ckxxPage_ = 0;
   db::Connection& conn() { return Frmdataconn->adoConn; }
@@ -83,8 +84,7 @@ class TestDatabaseStartup : public QObject {
 
  private slots:
   void init() {
-    resetFrmdataconn();
-    folder_ = std::make_unique<TempProgramFolder>();
+    folder_.emplace();
     PrepareDatabase();
     conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('东仓')"));
     ckxxPage_ = conn().scalar(QStringLiteral("select rootpage from sqlite_master where name='ckxx'")).toInt();
@@ -92,10 +92,7 @@ class TestDatabaseStartup : public QObject {
     intact_ = fixture::readAll(live());
     QVERIFY(ckxxPage_ > 1);
   }
-  void cleanup() {
-    resetFrmdataconn();
-    folder_.reset();
-  }
+  void cleanup() { folder_.reset(); }
 
   void startUpFiles_data() {
     QTest::addColumn<QByteArray>("content");

@@ -3,12 +3,13 @@
 
 #include <QSet>
 #include <QTest>
-#include <memory>
+#include <optional>
 
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "platform/decimal.h"
 #include "support/modal.h"
+#include "support/newdatabase.h"
 #include "support/tempfolder.h"
 #include "test_database_fixture.h"
 
@@ -27,7 +28,7 @@ class TestDatabaseUpgrade : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TempProgramFolder> folder_;
+  std::optional<FreshProgramFolder> folder_;
   db::Connection& conn() { return Frmdataconn->adoConn; }
 
   // Table -> column names of a file made new by this release.
@@ -46,14 +47,8 @@ class TestDatabaseUpgrade : public QObject {
   }
 
  private slots:
-  void init() {
-    resetFrmdataconn();
-    folder_ = std::make_unique<TempProgramFolder>();
-  }
-  void cleanup() {
-    resetFrmdataconn();
-    folder_.reset();
-  }
+  void init() { folder_.emplace(); }
+  void cleanup() { folder_.reset(); }
 
   void olderFileGainsTablesAndColumns() {
     const QMap<QString, QStringList> current = newFileColumns();

@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "core/partners.h"
+#include "core/test_database_fixture.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "support/newdatabase.h"
@@ -17,16 +18,12 @@ namespace {
 using Database = NewDatabase;
 
 QString partnerRow(db::Connection& conn, const QString& name, const QString& type) {
-  db::Query q(&conn);
-  q.open(QStringLiteral(
-             "SELECT Peocode, Peotype, 仓库, Peoywy, PeoTel FROM KhGHS WHERE Peocode = ? AND Peotype = ?"),
-         {name, type});
-  if (q.isEmpty()) return QStringLiteral("<none>");
-  q.first();
-  QStringList cells;
-  for (int i = 0; i < q.fieldCount(); ++i)
-    cells << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
-  return cells.join(u'|');
+  const QStringList found = fixture::rows(
+      conn,
+      QStringLiteral(
+          "SELECT Peocode, Peotype, 仓库, Peoywy, PeoTel FROM KhGHS WHERE Peocode = ? AND Peotype = ?"),
+      {name, type});
+  return found.isEmpty() ? QStringLiteral("<none>") : found.first();
 }
 
 int partnerCount(db::Connection& conn) {

@@ -1,7 +1,7 @@
 // The 采购进货 tab sheet through its controls: goods in with a new supplier, part payment
 // and the supplier's debt, the code clash, purchase returns with the automatic offset and
-// the debt-limit correction, the checks in their order, rights, deleting several rows, a
-// clicked row, and a failed write that leaves nothing behind.
+// the debt-limit correction, typing, keys, a clicked row, the look-up and a new warehouse.
+// What both entry sheets do alike is in test_entry_sides.cpp.
 
 #include <QComboBox>
 
@@ -340,78 +340,6 @@ class TestPurchaseEntry : public QObject {
     QCOMPARE(trade::PartnerDebt(tab.conn, trade::Direction::In, QStringLiteral("老供应商")), 0.0);
   }
 
-  // Each case fills a valid line, spoils one thing, and expects the check's message as
-  // the last box of the add, with nothing written.
-  void checksInOrder_data() {
-    QTest::addColumn<bool>("returnMode");
-    QTest::addColumn<QString>("spoil");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("class") << false << "class"
-                           << "商品大类不能为空！";
-    QTest::newRow("name") << false << "name"
-                          << "商品名称不能为空！";
-    QTest::newRow("code") << false << "code"
-                          << "商品编码不能为空！";
-    QTest::newRow("quantity") << false << "quantity"
-                              << "进货数量不能为空！";
-    QTest::newRow("price") << false << "price"
-                           << "进货单价不能为空！";
-    QTest::newRow("price not a number") << false << "price 1.2.3"
-                                        << "进货单价输入有误,应为数字！";
-    QTest::newRow("quantity not a number") << false << "quantity ."
-                                           << "进货数量输入有误,应为数字！";
-    QTest::newRow("paid empty, something owed") << false << "paid empty"
-                                                << "已付金额不能为空！";
-    QTest::newRow("total not a number") << false << "total x"
-                                        << "合计输入有误,应为数字！";
-    QTest::newRow("paid not a number") << false << "paid x"
-                                       << "已付金额输入有误,应为数字！";
-    QTest::newRow("paid above total") << false << "paid 31"
-                                      << "已付金额大于合计，请重新输入";
-    QTest::newRow("return quantity") << true << "quantity"
-                                     << "退货数量不能为空！";
-    QTest::newRow("return price") << true << "price 1.2.3"
-                                  << "退货单价输入有误,应为数字！";
-    QTest::newRow("return paid not a number") << true << "paid x"
-                                              << "已付金额输入有误,应为数字！";
-    QTest::newRow("return stock") << true << "stock"
-                                  << "该商品库存数为0,不能采购退货";
-    QTest::newRow("return above stock") << true << "quantity 11"
-                                        << "您录入的采购退货数量11大于该商品现有库存数10，不能采购退货";
-  }
-  void checksInOrder() {
-    QFETCH(bool, returnMode);
-    QFETCH(QString, spoil);
-    QFETCH(QString, message);
-    EntryTab tab;
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
-    fixture::buy(tab.conn, {.code = QStringLiteral("Z9"),
-                            .quantity = 0,
-                            .productClass = QStringLiteral("空"),
-                            .name = QStringLiteral("空")});
-    tab.forbidNegativeStock();
-    tab.openPurchase();
-    PurchaseSheet& f = tab.purchaseSheet();
-    if (returnMode) f.MenuItem2Click();
-    ModalAnswer answer(QMessageBox::Ok);
-    if (spoil == QLatin1String("stock"))
-      tab.purchaseProduct(QStringLiteral("空"), QStringLiteral("空"), QString(), QStringLiteral("Z9"));
-    else
-      tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
-    f.Edit_productcount->setText(QStringLiteral("3"));
-    f.Edit_productmoney->setText(QStringLiteral("10"));
-    const QString what = EntryTab::spoilAmount(tab.purchaseAmounts(), spoil);
-    if (what == QLatin1String("class")) f.Com_productClass->setEditText(QString());
-    if (what == QLatin1String("name")) f.Com_product->setEditText(QString());
-    if (what == QLatin1String("code")) f.Com_number->setEditText(QString());
-    const int before = answer.count();
-    f.Button_in->click();
-    QCOMPARE(answer.count(), before + 1);
-    QCOMPARE(answer.texts().last(), message);
-    QCOMPARE(tab.purchases().size(), 2);
-    QCOMPARE(tab.partnerRows().size(), 0);
-  }
-
   void typedAmountsAreCheckedWhileTyping() {
     EntryTab tab;
     tab.openPurchase();
@@ -459,87 +387,6 @@ class TestPurchaseEntry : public QObject {
     });
     QTest::keyClick(f.Com_Ghs->lineEdit(), Qt::Key_F12);
     QVERIFY(partnerDialogShown);
-  }
-
-  void rightsRefuse() {
-    EntryTab tab;
-    tab.addUser(QStringLiteral("seller"), QStringLiteral("卖家"), {QStringLiteral("ckright")});
-    tab.start(QStringLiteral("seller"));
-    QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet2);
-    for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
-             [&] { tab.frame->SBCgjh->click(); },
-             [&] { tab.frame->menuItem(QStringLiteral("N9"))->trigger(); },
-             [&] { tab.frame->menuItem(QStringLiteral("MenuItem2"))->trigger(); },
-             [&] { tab.frame->menuItem(QStringLiteral("N12"))->trigger(); }}) {
-      QCOMPARE(EntryTab::boxes(open), QStringList{QStringLiteral("对不起，您无此权限")});
-      QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet2);
-    }
-  }
-
-  void noEditRightRefusesChangeAndDelete() {
-    EntryTab tab;
-    tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"),
-                {QStringLiteral("rkright"), QStringLiteral("Noeditright")});
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1")});
-    tab.openPurchase(QStringLiteral("clerk"));
-    PurchaseSheet& f = tab.purchaseSheet();
-    tab.clickLine(f.DBGridEh1, 1);
-    QVERIFY(f.BtnEditRK->isEnabled() && f.Button_del->isEnabled());
-    QCOMPARE(EntryTab::boxes([&] { f.BtnEditRK->click(); }), QStringList{QStringLiteral("您无此权限。")});
-    QVERIFY(!f.BtnEditRK->isEnabled());
-    QCOMPARE(EntryTab::boxes([&] { f.Button_del->click(); }), QStringList{QStringLiteral("您无此权限。")});
-    QVERIFY(!f.Button_del->isEnabled());
-    QCOMPARE(tab.purchases().size(), 1);
-  }
-
-  void aFixedClerkAddsOnlyUnderOwnName() {
-    EntryTab tab;
-    tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"),
-                {QStringLiteral("rkright"), QStringLiteral("ggyhright")});
-    tab.addUser(QStringLiteral("other"), QStringLiteral("李四"));
-    tab.openPurchase(QStringLiteral("clerk"));
-    PurchaseSheet& f = tab.purchaseSheet();
-    QCOMPARE(f.Com_jhr->currentText(), QStringLiteral("张三"));
-    QVERIFY(!f.Com_jhr->isEnabled());
-    f.Com_jhr->setCurrentText(QStringLiteral("李四"));
-    tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
-    f.Edit_productmoney->setText(QStringLiteral("1"));
-    QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }),
-             QStringList{QStringLiteral(
-                 "您已设置了\"不允许更改进货人的名称\"的权限，仅允许增加进货人为:张三的记录")});
-    QVERIFY(tab.purchases().isEmpty());
-    f.Com_jhr->setCurrentText(QStringLiteral("张三"));
-    QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
-  }
-
-  void deleteSeveralSelectedRows() {
-    EntryTab tab;
-    for (int i = 0; i < 4; ++i)
-      fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = double(i + 1)});
-    tab.openPurchase();
-    PurchaseSheet& f = tab.purchaseSheet();
-    QCOMPARE(EntryTab::boxes([&] { f.Button_delClick(); }), QStringList{QStringLiteral("当前表记录为空。")});
-    tab.clickLine(f.DBGridEh1, 4);
-    tab.clickLine(f.DBGridEh1, 1, Qt::ControlModifier);
-    tab.clickLine(f.DBGridEh1, 2, Qt::ControlModifier);
-    QCOMPARE(f.DBGridEh1->selectedBookmarks().size(), size_t(3));
-    QCOMPARE(EntryTab::boxes([&] { f.Button_del->click(); }, {QMessageBox::No}),
-             QStringList{QStringLiteral("您确定要删除选中的这3条记录吗？！")});
-    QCOMPARE(tab.purchases().size(), 4);
-    QCOMPARE(EntryTab::boxes([&] { f.Button_del->click(); }, {QMessageBox::Yes, QMessageBox::Ok}),
-             (QStringList{QStringLiteral("您确定要删除选中的这3条记录吗？！"),
-                          QStringLiteral("删除入库记录成功！")}));
-    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select ID from ypRk")),
-             QStringList{QStringLiteral("3")});
-    QCOMPARE(f.ADOQ.recordCount(), 1);
-    // The panel's line is gone: neither change nor delete acts through it any more.
-    QVERIFY(!f.Button_del->isEnabled() && !f.BtnEditRK->isEnabled());
-
-    tab.clickLine(f.DBGridEh1, 3);
-    QCOMPARE(
-        EntryTab::boxes([&] { f.Button_del->click(); }, {QMessageBox::Yes, QMessageBox::Ok}),
-        (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除入库记录成功！")}));
-    QVERIFY(tab.purchases().isEmpty());
   }
 
   void aClickedRowIsLoadedAndChanged() {
@@ -640,22 +487,6 @@ class TestPurchaseEntry : public QObject {
              QStringList{QStringLiteral("-2|东仓")});
   }
 
-  void aFailedWriteLeavesNothingBehind() {
-    EntryTab tab;
-    tab.openPurchase();
-    PurchaseSheet& f = tab.purchaseSheet();
-    tab.refusePartnerInserts();
-    tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
-    f.Edit_productmoney->setText(QStringLiteral("2"));
-    f.Com_Ghs->setEditText(QStringLiteral("新供应商"));
-    QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("数据处理失败！")});
-    QVERIFY(tab.purchases().isEmpty());
-    QVERIFY(tab.partnerRows().isEmpty());
-    QCOMPARE(tab.conn.transactionDepth(), 0);
-    // The panel keeps the line for another try.
-    QCOMPARE(f.Com_number->currentText(), QStringLiteral("A1"));
-  }
-
   // F11 opens the quick code form, which fills the product boxes; F5 the find panel.
   void theLookUpAndTheFindPanel() {
     EntryTab tab;
@@ -687,19 +518,10 @@ class TestPurchaseEntry : public QObject {
     QVERIFY(!f.Panel_find1->isVisible());
   }
 
-  void quickAddOfASupplierAndAWarehouse() {
+  void quickAddOfAWarehouse() {
     EntryTab tab;
     tab.openPurchase();
     PurchaseSheet& f = tab.purchaseSheet();
-    fixture::whenDialogShows<TFrmWLDW>([](TFrmWLDW* d) {
-      d->EdPeoName->setText(QStringLiteral(" 新厂 "));
-      d->spSkinButton7->click();
-    });
-    f.spSkinButton13->click();
-    QCOMPARE(f.Com_Ghs->currentText(), QStringLiteral("新厂"));
-    QCOMPARE(f.Com_Ghs->findText(QStringLiteral("新厂")), 0);
-    QCOMPARE(tab.partnerRows(), QStringList{QStringLiteral("新厂|2|总仓库|超级用户")});
-
     fixture::whenDialogShows<TFrmckgl>([](TFrmckgl* d) {
       d->edckmc->setText(QStringLiteral("西仓"));
       ModalAnswer ok(QMessageBox::Ok);

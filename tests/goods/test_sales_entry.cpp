@@ -1,7 +1,8 @@
 // The 销售出货 tab sheet through its controls: the product by its code (unknown codes, two
 // specs of one code, the default price), the negative-stock refusal computed at the
 // moment of writing, the change allowance of the line's own quantity, sales returns with
-// the debt offset, the date lock, the checks in their order, rights, and a failed write.
+// the debt offset, the date lock, a return row of the combined list and the look-up. What
+// both entry sheets do alike is in test_entry_sides.cpp.
 
 #include "goods/ui/findpanel.h"
 #include "goods/ui/frm_findcode.h"
@@ -294,119 +295,6 @@ class TestSalesEntry : public QObject {
     QCOMPARE(QApplication::focusWidget(), f.Com_chr);
   }
 
-  void checksInOrder_data() {
-    QTest::addColumn<bool>("returnMode");
-    QTest::addColumn<QString>("spoil");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("code") << false << "code"
-                          << "商品编码不能为空！";
-    QTest::newRow("unknown code") << false << "code X9"
-                                  << "您输入的商品编码不存在，请重新输入";
-    QTest::newRow("quantity") << false << "quantity"
-                              << "出货数量不能为空！";
-    QTest::newRow("price") << false << "price"
-                           << "出货单价不能为空！";
-    QTest::newRow("price not a number") << false << "price 1.2.3"
-                                        << "出货单价输入有误,应为数字！";
-    QTest::newRow("quantity not a number") << false << "quantity ."
-                                           << "出货数量输入有误,应为数字！";
-    QTest::newRow("paid empty, something owed") << false << "paid empty"
-                                                << "已付金额不能为空！";
-    QTest::newRow("total not a number") << false << "total x"
-                                        << "合计输入有误,应为数字！";
-    QTest::newRow("paid not a number") << false << "paid x"
-                                       << "已付金额输入有误,应为数字！";
-    QTest::newRow("paid above total") << false << "paid 31"
-                                      << "已付金额大于合计，请重新输入";
-    QTest::newRow("stock") << false << "quantity 11"
-                           << "您录入的出货数量11大于该商品现有库存数10，不能销售出货";
-    QTest::newRow("return date kept, quantity") << true << "quantity"
-                                                << "退货数量不能为空！";
-    QTest::newRow("return price") << true << "price"
-                                  << "退货单价不能为空！";
-    QTest::newRow("return paid not a number") << true << "paid x"
-                                              << "已付金额输入有误,应为数字！";
-    QTest::newRow("return above the debt")
-        << true << "paid 0"
-        << "此记录的欠款金额(抵扣欠款)30大于该客户的累计欠款金额0，系统将自动产生正确的欠款金额";
-  }
-  void checksInOrder() {
-    QFETCH(bool, returnMode);
-    QFETCH(QString, spoil);
-    QFETCH(QString, message);
-    EntryTab tab;
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
-    tab.forbidNegativeStock();
-    tab.openSales();
-    SalesSheet& f = tab.salesSheet();
-    if (returnMode) f.MenuItem4Click();
-    ModalAnswer answer(QMessageBox::Ok);
-    f.Edit_productNumber->setText(QStringLiteral("A1"));
-    f.CEdit_productcount->setText(QStringLiteral("3"));
-    f.CEdit_productmoney->setText(QStringLiteral("10"));
-    if (EntryTab::spoilAmount(tab.salesAmounts(), spoil) == QLatin1String("code"))
-      f.Edit_productNumber->setText(spoil.section(u' ', 1));
-    const int before = answer.count();
-    f.cButton_in->click();
-    QCOMPARE(answer.count(), before + 1);
-    QCOMPARE(answer.texts().last(), message);
-    QVERIFY(tab.sales().isEmpty());
-  }
-
-  void rightsRefuse() {
-    EntryTab tab;
-    tab.addUser(QStringLiteral("buyer"), QStringLiteral("买家"), {QStringLiteral("rkright")});
-    tab.start(QStringLiteral("buyer"));
-    for (const char* item : {"MenuItem3", "N14", "MenuItem4", "N15"}) {
-      QCOMPARE(EntryTab::boxes([&] { tab.frame->menuItem(QLatin1String(item))->trigger(); }),
-               QStringList{QStringLiteral("对不起，您无此权限")});
-      QCOMPARE(tab.frame->pagecontrol_xz->currentWidget(), tab.frame->spSkinTabSheet1);
-    }
-    QCOMPARE(EntryTab::boxes([&] { tab.frame->SBXsch->click(); }),
-             QStringList{QStringLiteral("对不起，您无此权限")});
-  }
-
-  void aFixedClerkAndNoEditRight() {
-    EntryTab tab;
-    tab.addUser(QStringLiteral("clerk"), QStringLiteral("张三"),
-                {QStringLiteral("ckright"), QStringLiteral("ggyhright"), QStringLiteral("Noeditright")});
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
-    fixture::sell(tab.conn, {.code = QStringLiteral("A1")});
-    tab.start(QStringLiteral("clerk"));
-    SalesSheet& f = tab.salesSheet();
-    QVERIFY(!f.Com_chr->isEnabled());
-    f.Com_chr->setCurrentText(kSuperUserName);
-    f.Edit_productNumber->setText(QStringLiteral("A1"));
-    f.CEdit_productmoney->setText(QStringLiteral("1"));
-    QCOMPARE(EntryTab::boxes([&] { f.cButton_in->click(); }),
-             QStringList{QStringLiteral(
-                 "您已设置了\"不允许更改出货人的名称\"的权限，仅允许增加出货人为:张三的记录")});
-    tab.clickLine(f.DBGridEh2, 1);
-    QCOMPARE(EntryTab::boxes([&] { f.cButton_del->click(); }), QStringList{QStringLiteral("您无此权限。")});
-    QVERIFY(!f.cButton_del->isEnabled());
-    QCOMPARE(EntryTab::boxes([&] { f.BtnEditCK->click(); }), QStringList{QStringLiteral("您无此权限。")});
-    QCOMPARE(tab.sales().size(), 1);
-  }
-
-  void deleteOneAndSeveral() {
-    EntryTab tab;
-    for (int i = 0; i < 3; ++i) fixture::sell(tab.conn, {.code = QStringLiteral("A1")});
-    tab.openSales();
-    SalesSheet& f = tab.salesSheet();
-    tab.clickLine(f.DBGridEh2, 3);
-    tab.clickLine(f.DBGridEh2, 1, Qt::ControlModifier);
-    QCOMPARE(EntryTab::boxes([&] { f.cButton_del->click(); }, {QMessageBox::Yes, QMessageBox::Ok}),
-             (QStringList{QStringLiteral("您确定要删除选中的这2条记录吗？！"),
-                          QStringLiteral("删除出库记录成功！")}));
-    QCOMPARE(fixture::rows(tab.conn, QStringLiteral("select ID from ypck")),
-             QStringList{QStringLiteral("2")});
-    tab.clickLine(f.DBGridEh2, 2);
-    QCOMPARE(
-        EntryTab::boxes([&] { f.cButton_del->click(); }, {QMessageBox::Yes, QMessageBox::Ok}),
-        (QStringList{QStringLiteral("您确定要删除这条记录吗？！"), QStringLiteral("删除出库记录成功！")}));
-    QVERIFY(tab.sales().isEmpty());
-  }
-
   void aReturnRowOfTheCombinedList() {
     EntryTab tab;
     tab.addPartner(QStringLiteral("老客户"), QStringLiteral("1"));
@@ -452,20 +340,6 @@ class TestSalesEntry : public QObject {
     QCOMPARE(f.spSkinGroupBox13->title(), QStringLiteral("销售退货"));
   }
 
-  void aFailedWriteLeavesNothingBehind() {
-    EntryTab tab;
-    fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
-    tab.openSales();
-    SalesSheet& f = tab.salesSheet();
-    tab.refusePartnerInserts();
-    f.Edit_productNumber->setText(QStringLiteral("A1"));
-    f.CEdit_productmoney->setText(QStringLiteral("2"));
-    f.Com_Kh->setEditText(QStringLiteral("新客户"));
-    QCOMPARE(EntryTab::boxes([&] { f.cButton_in->click(); }), QStringList{QStringLiteral("数据处理失败！")});
-    QVERIFY(tab.sales().isEmpty());
-    QVERIFY(tab.partnerRows().isEmpty());
-  }
-
   // F11 and a double click on the code open the look-up, which puts the code into the
   // panel and picks its spec; F5 opens the find panel.
   void theLookUpAndTheFindPanel() {
@@ -490,26 +364,6 @@ class TestSalesEntry : public QObject {
     QTest::keyClick(f.CEdit_productcount, Qt::Key_F5);
     QVERIFY(f.Panel_find->isVisible());
     QCOMPARE(f.RBQK, f.Panel_find->owedOnly);
-  }
-
-  void quickAddOfACustomer() {
-    EntryTab tab;
-    tab.openSales();
-    SalesSheet& f = tab.salesSheet();
-    fixture::whenDialogShows<TFrmWLDW>([](TFrmWLDW* d) {
-      QCOMPARE(d->windowTitle(), QStringLiteral("新添客户"));
-      QCOMPARE(d->FPartnerKind, QStringLiteral("客户"));
-      d->EdPeoName->setText(QStringLiteral("新客户"));
-      d->spSkinButton7->click();
-    });
-    f.spSkinButton15->click();
-    QCOMPARE(f.Com_Kh->currentText(), QStringLiteral("新客户"));
-    QCOMPARE(tab.partnerRows(), QStringList{QStringLiteral("新客户|1|总仓库|超级用户")});
-    // Cancelled: nothing changes.
-    fixture::whenDialogShows<TFrmWLDW>([](TFrmWLDW* d) { d->reject(); });
-    f.spSkinButton15->click();
-    QCOMPARE(f.Com_Kh->currentText(), QStringLiteral("新客户"));
-    QCOMPARE(tab.partnerRows().size(), 1);
   }
 };
 

@@ -7,17 +7,12 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/yearlist.h"
-#include "support/tempfolder.h"
+#include "support/emptydatabase.h"
 
 namespace {
 
-struct Lines {
-  TempProgramFolder folder;
-  db::Connection conn;
+struct Lines : EmptyDatabase {
   Lines() {
-    const QString path = folder.file(QStringLiteral("years.db"));
-    QFile(path).open(QIODevice::WriteOnly);
-    conn.setDatabasePath(path);
     conn.execute(QStringLiteral("create table ypck (id counter, 出库日期 datetime)"));
     conn.execute(QStringLiteral("create table yprk (id counter, 入库日期 datetime)"));
   }

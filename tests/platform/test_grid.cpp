@@ -13,7 +13,7 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/frozencolumns.h"
 #include "platform/grid/gridmodel.h"
-#include "support/tempfolder.h"
+#include "support/listdatabase.h"
 
 using namespace grid;
 using Bookmarks = std::vector<db::Query::Bookmark>;
@@ -26,18 +26,8 @@ const QString kListSql =
     QStringLiteral("select id, 商品大类, 商品名称, 入库数量, 合计, 是否还款 from ypRk order by id");
 
 // A goods-in table of five lines, its list query and a grid on it.
-struct GridFixture {
-  TempProgramFolder folder;
-  db::Connection conn;
-  db::Query query{&conn};
-  DBGridEh grid;
-
+struct GridFixture : ListOnEmptyDatabase {
   GridFixture() {
-    const QString path = programFile(QStringLiteral("dbOffice.db"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.close();
-    conn.setDatabasePath(path);
     conn.execute(
         QStringLiteral("create table ypRk (id counter, 商品大类 varchar(20), 商品名称 varchar(20), "
                        "入库数量 FLOAT, 合计 FLOAT, 是否还款 bit)"));

@@ -9,7 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridmodel.h"
-#include "support/tempfolder.h"
+#include "support/listdatabase.h"
 
 using namespace grid;
 
@@ -19,16 +19,8 @@ constexpr int kRows = 5 * db::Query::kFirstRows + 17;
 const QString kListSql = QStringLiteral("select id, 商品名称, 入库数量, 合计 from ypRk order by id desc");
 
 // kRows goods-in lines: 商品名称 "品<n>", 数量 n, 合计 n / 8.
-struct LongList {
-  TempProgramFolder folder;
-  db::Connection conn;
-  db::Query query{&conn};
-  DBGridEh grid;
-
+struct LongList : ListOnEmptyDatabase {
   LongList() {
-    const QString path = programFile(QStringLiteral("dbOffice.db"));
-    QFile(path).open(QIODevice::WriteOnly);
-    conn.setDatabasePath(path);
     conn.execute(
         QStringLiteral("create table ypRk (id counter, 商品名称 varchar(20), 入库数量 FLOAT, 合计 FLOAT)"));
     db::Transaction t(conn);

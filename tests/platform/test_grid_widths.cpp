@@ -11,7 +11,7 @@
 #include "platform/grid/dbgrideh.h"
 #include "platform/grid/gridheader.h"
 #include "platform/grid/layoutfile.h"
-#include "support/tempfolder.h"
+#include "support/listdatabase.h"
 
 using namespace grid;
 
@@ -20,18 +20,8 @@ namespace {
 // Room the item view needs around a text before it elides it.
 constexpr int kViewMargin = 8;
 
-struct WideFixture {
-  TempProgramFolder folder;
-  db::Connection conn;
-  db::Query query{&conn};
-  DBGridEh grid;
-
+struct WideFixture : ListOnEmptyDatabase {
   explicit WideFixture(int extraNumberColumns = 0) {
-    const QString path = programFile(QStringLiteral("dbOffice.db"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.close();
-    conn.setDatabasePath(path);
     QString extra;
     for (int i = 0; i < extraNumberColumns; ++i) extra += QStringLiteral(", 数量%1 FLOAT").arg(i);
     conn.execute(QStringLiteral("create table ypck (id counter, 出库日期 datetime, 客户 varchar(20), "

@@ -20,8 +20,8 @@
 #include "platform/print/gridprinter.h"
 #include "platform/print/pageview.h"
 #include "platform/progress.h"
+#include "support/listdatabase.h"
 #include "support/modal.h"
-#include "support/tempfolder.h"
 
 using print::PrintDBGridEh;
 
@@ -34,20 +34,11 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 // A goods-in table of `rows` lines (名称 "品名<n>", 数量 n, 合计 n * 1.5, every third one
 // ticked), a grid on its query and a printer writing PDF into the program folder.
-struct PrintFixture {
-  TempProgramFolder folder;
-  db::Connection conn;
-  db::Query query{&conn};
-  grid::DBGridEh grid;
+struct PrintFixture : ListOnEmptyDatabase {
   QPrinter printer{QPrinter::HighResolution};
   PrintDBGridEh printout;
 
   explicit PrintFixture(int rows) {
-    const QString path = programFile(QStringLiteral("dbOffice.db"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.close();
-    conn.setDatabasePath(path);
     conn.execute(
         QStringLiteral("create table ypRk (id counter, 商品名称 varchar(40), 入库数量 FLOAT, 合计 FLOAT, "
                        "是否还款 bit)"));

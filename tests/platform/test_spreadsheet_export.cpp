@@ -13,7 +13,7 @@
 #include "platform/progress.h"
 #include "platform/spreadsheet/xlsxreader.h"
 #include "platform/ui/oleexcel.h"
-#include "support/tempfolder.h"
+#include "support/listdatabase.h"
 
 using spreadsheet::TOLEExcel;
 using spreadsheet::XlsxCell;
@@ -26,18 +26,10 @@ const QString kSql =
 
 // Three goods lines in a fresh database; exports go to the folder's "export", and what
 // would be opened for the user is recorded.
-struct ExportFixture {
-  TempProgramFolder folder;
-  db::Connection conn;
-  db::Query query{&conn};
+struct ExportFixture : QueryOnEmptyDatabase {
   QList<QUrl> opened;
 
   ExportFixture() {
-    const QString path = programFile(QStringLiteral("dbOffice.db"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.close();
-    conn.setDatabasePath(path);
     conn.execute(
         QStringLiteral("create table ypRk (id counter, 商品编码 varchar(20), 商品名称 varchar(20), "
                        "入库数量 FLOAT, 入库日期 datetime, 是否还款 bit, 备注 memo)"));

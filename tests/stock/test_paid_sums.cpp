@@ -9,6 +9,7 @@
 #include "stock/goods_sums.h"
 #include "stock/indexes.h"
 #include "stock/paid_sums.h"
+#include "support/pickedperiod.h"
 
 using analysis::Period;
 using analysis::PeriodKind;
@@ -116,11 +117,7 @@ class TestPaidSums : public QObject {
   }
 
   void paidAsTheLinesSay_data() {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QDate>("from");
-    QTest::addColumn<QDate>("to");
-    QTest::addColumn<QString>("month");
-    QTest::addColumn<QString>("year");
+    pickedperiod::addColumns();
     const QDate none;
     const QDate last(2024, 3, 31);
     QTest::newRow("all time") << int(PeriodKind::AllTime) << none << none << QString() << QString();
@@ -139,16 +136,11 @@ class TestPaidSums : public QObject {
   }
 
   void paidAsTheLinesSay() {
-    QFETCH(int, kind);
-    QFETCH(QDate, from);
-    QFETCH(QDate, to);
-    QFETCH(QString, month);
-    QFETCH(QString, year);
     fixture::RulesDatabase data;
     db::Connection& conn = data.conn();
     paidsums::Rebuild(conn);
     fill(conn);
-    const Period period = Period::fromPickers(PeriodKind(kind), from, month, year, from, to);
+    const Period period = pickedperiod::fetched();
     for (const QString& warehouse : {QStringLiteral("所有仓库"), QStringLiteral("总仓库"),
                                      QStringLiteral("北库"), QStringLiteral("zk"), QStringLiteral("北")}) {
       const analysis::WarehouseFilter w(warehouse);

@@ -12,6 +12,7 @@
 #include "stock/goods_sums.h"
 #include "stock/product_period_sums.h"
 #include "stock/sums_sets.h"
+#include "support/pickedperiod.h"
 
 using analysis::Period;
 using analysis::PeriodKind;
@@ -177,11 +178,7 @@ class TestProductPeriodSums : public QObject {
   Q_OBJECT
  private slots:
   void asTheEngineGroupsThem_data() {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QDate>("from");
-    QTest::addColumn<QDate>("to");
-    QTest::addColumn<QString>("month");
-    QTest::addColumn<QString>("year");
+    pickedperiod::addColumns();
     const QDate none;
     QTest::newRow("all time") << int(PeriodKind::AllTime) << none << none << QString() << QString();
     QTest::newRow("an early month: read up to its end")
@@ -202,37 +199,27 @@ class TestProductPeriodSums : public QObject {
   }
 
   void asTheEngineGroupsThem() {
-    QFETCH(int, kind);
-    QFETCH(QDate, from);
-    QFETCH(QDate, to);
-    QFETCH(QString, month);
-    QFETCH(QString, year);
     fixture::RulesDatabase data;
     db::Connection& conn = data.conn();
     fill(conn);
-    const Period period = Period::fromPickers(PeriodKind(kind), from, month, year, from, to);
+    const Period period = pickedperiod::fetched();
     for (const QString& warehouse :
          {QStringLiteral("所有仓库"), QStringLiteral("总仓库"), QStringLiteral("北库")}) {
       const analysis::WarehouseFilter w(warehouse);
       const QStringList expected = grouped(conn, period, w);
       QCOMPARE(rowByRow(conn, period, w), expected);
-      if (kind != int(PeriodKind::Month) || month != QStringLiteral("8")) QVERIFY(!expected.isEmpty());
+      if (period.kind != PeriodKind::Month || period.month != 8) QVERIFY(!expected.isEmpty());
     }
   }
 
   // Every kind, in the warehouse and in all, with and without the period's columns.
   void gatheredAsTheEngineGroupsThem_data() { asTheEngineGroupsThem_data(); }
   void gatheredAsTheEngineGroupsThem() {
-    QFETCH(int, kind);
-    QFETCH(QDate, from);
-    QFETCH(QDate, to);
-    QFETCH(QString, month);
-    QFETCH(QString, year);
     fixture::RulesDatabase data;
     db::Connection& conn = data.conn();
     fill(conn);
     goodssums::Ready(conn);
-    const Period period = Period::fromPickers(PeriodKind(kind), from, month, year, from, to);
+    const Period period = pickedperiod::fetched();
     const bool timed = period.kind != PeriodKind::AllTime;
     using goodssums::Kind;
     const QList<QList<sumssets::GatheredPass>> calls = {

@@ -1,24 +1,30 @@
 #pragma once
-// A new database, made by the program's own start-up preparation, in a temporary program
-// folder of its own; the shared connection is reset when it goes.
+// A program folder of its own for a test of the shared connection: the connection is reset
+// when the folder comes and when it goes. FreshProgramFolder leaves the database to the
+// test (to make, damage or leave missing); NewDatabase makes it by the program's own
+// start-up preparation.
 
 #include "core/database.h"
 #include "core/dataconn.h"
 #include "platform/db/connection.h"
 #include "support/tempfolder.h"
 
-class NewDatabase {
+class FreshProgramFolder {
  public:
-  NewDatabase() {
-    resetFrmdataconn();
-    PrepareDatabase();
-  }
-  ~NewDatabase() { resetFrmdataconn(); }
-  NewDatabase(const NewDatabase&) = delete;
-  NewDatabase& operator=(const NewDatabase&) = delete;
+  FreshProgramFolder() { resetFrmdataconn(); }
+  ~FreshProgramFolder() { resetFrmdataconn(); }
+  FreshProgramFolder(const FreshProgramFolder&) = delete;
+  FreshProgramFolder& operator=(const FreshProgramFolder&) = delete;
   db::Connection& conn() { return Frmdataconn->adoConn; }
-  QString folder() const { return folder_.path(); }
+  QString path() const { return folder_.path(); }
+  QString file(const QString& name) const { return folder_.file(name); }
 
  private:
   TempProgramFolder folder_;
+};
+
+class NewDatabase : public FreshProgramFolder {
+ public:
+  NewDatabase() { PrepareDatabase(); }
+  QString folder() const { return path(); }
 };

@@ -1,0 +1,47 @@
+#include "widgets/guardedwrite.h"
+
+#include "core/messagetexts.h"
+#include "platform/db/error.h"
+#include "widgets/messages.h"
+
+namespace ui {
+
+bool write(QWidget* parent, const Work& work) { return write(parent, texts::kWriteFailed, work); }
+
+bool write(QWidget* parent, const Work& work, const Work& undo) {
+  try {
+    work();
+    return true;
+  } catch (const db::Error&) {
+    undo();
+    msg::notice(parent, texts::kWriteFailed);
+    return false;
+  }
+}
+
+bool write(QWidget* parent, const QString& failure, const Work& work) {
+  try {
+    work();
+    return true;
+  } catch (const db::Error&) {
+    msg::notice(parent, failure);
+    return false;
+  }
+}
+
+bool run(QWidget* parent, const Work& work) { return run(parent, Box::Notice, work); }
+
+bool run(QWidget* parent, Box box, const Work& work) {
+  try {
+    work();
+    return true;
+  } catch (const db::Error& e) {
+    if (box == Box::Plain)
+      msg::plain(parent, e.message());
+    else
+      msg::notice(parent, e.message());
+    return false;
+  }
+}
+
+}  // namespace ui

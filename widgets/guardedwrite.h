@@ -1,0 +1,33 @@
+#pragma once
+// The one place where a window meets the engine's error. The work runs; a db::Error it
+// throws ends it and is shown to the user, and the call answers false:
+//   if (!ui::write(this, [&] { incomebook::addEntry(conn, entry); })) return;
+// Other errors pass through.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+using Work = std::function<void()>;
+
+// A write: a failure shows "数据处理失败！".
+bool write(QWidget* parent, const Work& work);
+// A write that leaves something half done when it fails: `undo` runs before the message.
+bool write(QWidget* parent, const Work& work, const Work& undo);
+// A write whose failure the window words itself.
+bool write(QWidget* parent, const QString& failure, const Work& work);
+
+// The box the engine's own message is shown in.
+enum class Box {
+  Notice,  // msg::notice, captioned "提示"
+  Plain,   // msg::plain, captioned with the application title
+};
+
+// Work whose failure shows the engine's own message.
+bool run(QWidget* parent, const Work& work);
+bool run(QWidget* parent, Box box, const Work& work);
+
+}  // namespace ui
