@@ -14,6 +14,7 @@
 #include "platform/db/typed_statement.h"
 #include "stock/party_packs.h"
 #include "stock/sort_in_steps.h"
+#include "stock/sums_forms.h"
 
 namespace goodssums {
 
@@ -176,6 +177,16 @@ QStringList triggerNames() {
   return out;
 }
 
+// The owner of the goods sums' set-wise forms in the file, and the triggers that stand
+// aside for a bulk write (all but those that store NULL key parts as '').
+const QString kFormsOwner = QStringLiteral("goods");
+QStringList summingTriggerNames() {
+  QStringList out;
+  for (const QString& name : triggerNames())
+    if (!name.startsWith(QLatin1String("key_"))) out << name;
+  return out;
+}
+
 QString orZero(const QString& v) { return QStringLiteral("coalesce(%1,0)").arg(v); }
 
 // Expressions over one line `r` ("NEW", "OLD" or a table alias).
@@ -282,7 +293,7 @@ QString changed(const QStringList& watched) {
     parts << (kKeyParts.contains(c)
                   ? QStringLiteral("coalesce(OLD.%1,'') IS NOT coalesce(NEW.%1,'') COLLATE BINARY").arg(c)
                   : QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(c));
-  return QStringLiteral(" WHEN ") + parts.join(QStringLiteral(" OR "));
+  return parts.join(QStringLiteral(" OR "));
 }
 
 QString triggerSql(const QString& table, const QString& op) {
@@ -295,7 +306,8 @@ QString triggerSql(const QString& table, const QString& op) {
   const QString event = op == QLatin1String("update")
                             ? QStringLiteral("UPDATE OF ") + watchedColumns(table).join(QStringLiteral(", "))
                             : op.toUpper();
-  const QString when = op == QLatin1String("update") ? changed(watchedColumns(table)) : QString();
+  const QString when =
+      sumsforms::When(op == QLatin1String("update") ? changed(watchedColumns(table)) : QString());
   return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_%2 AFTER %3 ON %4 FOR EACH ROW%6 BEGIN %5; END")
       .arg(table.toLower(), op, event, table, body.join(QStringLiteral("; ")), when);
 }
@@ -399,7 +411,7 @@ QString partyTriggerSql(const QString& op, bool place) {
   const QString event = op == QLatin1String("update")
                             ? QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", "))
                             : op.toUpper();
-  const QString when = op == QLatin1String("update") ? changed(watched) : QString();
+  const QString when = sumsforms::When(op == QLatin1String("update") ? changed(watched) : QString());
   return QStringLiteral(
              "CREATE TRIGGER IF NOT EXISTS sum_%1_%2_%3 AFTER %4 ON %1 FOR EACH ROW%6 BEGIN %5; END")
       .arg(kPartyTable, place ? QStringLiteral("party_place") : QStringLiteral("party"), op, event,
@@ -429,8 +441,8 @@ QString packTriggerSql(const QString& op) {
                             ? QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", "))
                             : op.toUpper();
   return QStringLiteral(
-             "CREATE TRIGGER IF NOT EXISTS sum_%1_pack_%2 AFTER %3 ON %1 FOR EACH ROW BEGIN %4; END")
-      .arg(kPartyTable, op, event, body.join(QStringLiteral("; ")));
+             "CREATE TRIGGER IF NOT EXISTS sum_%1_pack_%2 AFTER %3 ON %1 FOR EACH ROW%5 BEGIN %4; END")
+      .arg(kPartyTable, op, event, body.join(QStringLiteral("; ")), sumsforms::When());
 }
 
 QStringList packTriggers() {
@@ -442,6 +454,87 @@ QStringList packTriggers() {
                "CREATE TRIGGER IF NOT EXISTS %1_pack_delete AFTER DELETE ON %1 FOR EACH ROW BEGIN DELETE "
                "FROM sum_party_pack; END")
                .arg(t);
+  return out;
+}
+
+const QString kTotalColumns = QStringLiteral("kind, pid, wid, n, nq, q, na, a, np, qp, nap, ap");
+const QString kDayColumns = QStringLiteral("kind, day, pid, wid, n, nq, q, na, a");
+
+// The set-wise forms of every sums table above (stock/sums_forms.h), in the order the
+// triggers run them: the numbering of products and warehouses first.
+QList<sumsforms::Form> setWiseForms() {
+  const QString r = QStringLiteral("r");
+  QList<sumsforms::Form> out;
+  for (const QString& table : kLineTables) {
+    out << sumsforms::Statement(
+        table, 1,
+        QStringLiteral("INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, "
+                       "商品编码, nulls) SELECT DISTINCT %1, %2, %3, %4, 0 FROM %5 r "
+                       "WHERE {rows}")
+            .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]),
+                 keyText(r, kKeyParts[3]), table));
+    for (const Source& s : sources()) {
+      if (s.table != table) continue;
+      out << sumsforms::Statement(
+          table, 1,
+          QStringLiteral("INSERT OR IGNORE INTO sum_place (name, nul) SELECT DISTINCT "
+                         "coalesce(r.%1,''), r.%1 IS NULL FROM %2 r WHERE {rows}")
+              .arg(s.warehouse, table));
+    }
+    for (const Source& s : sources()) {
+      if (s.table != table) continue;
+      const QString kind = QString::number(s.kind);
+      const QString pid = productId(r), wid = placeId(r, s);
+      const QString nq = present(r, s.quantity), q = unitsOf(r, s.quantity);
+      const QString na = present(r, s.amount), a = unitsOf(r, s.amount);
+      out << sumsforms::SetWise(
+          {QStringLiteral("sum_day"),
+           table,
+           {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("pid"), QStringLiteral("wid")},
+           {kind, DayNumber(r + u'.' + s.date), pid, wid},
+           kDayColumns.split(QStringLiteral(", ")).mid(4),
+           {QStringLiteral("1"), nq, q, na, a}});
+      out << sumsforms::SetWise({QStringLiteral("sum_total"),
+                                 table,
+                                 {QStringLiteral("kind"), QStringLiteral("pid"), QStringLiteral("wid")},
+                                 {kind, pid, wid},
+                                 kTotalColumns.split(QStringLiteral(", ")).mid(3),
+                                 {QStringLiteral("1"), nq, q, na, a, positive(s, r, QStringLiteral("1")),
+                                  positive(s, r, q), positive(s, r, na), positive(s, r, a)}});
+    }
+    if (table != kPartyTable) continue;
+    const QStringList partyValuesColumns = {QStringLiteral("n"),  QStringLiteral("nq"), QStringLiteral("q"),
+                                            QStringLiteral("na"), QStringLiteral("a"),  QStringLiteral("nb"),
+                                            QStringLiteral("qx"), QStringLiteral("ax"), QStringLiteral("f")};
+    const QString wid = placeId(r, sources()[1]);
+    QStringList packs;
+    for (int role : {int(Customer), int(Clerk)}) {
+      const PartyValues v = partyValues(r, role);
+      const QString k = QString::number(role);
+      const QString party = v.party + QStringLiteral(" COLLATE BINARY");
+      const QStringList values = {QStringLiteral("1"), v.nq, v.q, v.na, v.a, v.nb, v.qx, v.ax, v.f};
+      out << sumsforms::SetWise({QStringLiteral("sum_party"),
+                                 table,
+                                 {QStringLiteral("role"), QStringLiteral("party"), QStringLiteral("pid")},
+                                 {k, party, productId(r)},
+                                 partyValuesColumns,
+                                 values});
+      out << sumsforms::SetWise(
+          {QStringLiteral("sum_party_place"),
+           table,
+           {QStringLiteral("role"), QStringLiteral("wid"), QStringLiteral("party"), QStringLiteral("pid")},
+           {k, wid, party, productId(r)},
+           partyValuesColumns,
+           values});
+      for (const QString& w : {QStringLiteral("0"), wid})
+        packs << QStringLiteral("SELECT %1, %2, %3 FROM %4 r WHERE {rows}").arg(k, w, party, table);
+    }
+    for (int sign : {1, -1})
+      out << sumsforms::Statement(
+          table, sign,
+          QStringLiteral("DELETE FROM sum_party_pack WHERE (role, wid, party) IN (%1)")
+              .arg(packs.join(QStringLiteral(" UNION "))));
+  }
   return out;
 }
 
@@ -523,9 +616,6 @@ QString freshSums(const Source& s, bool byDay) {
       .arg(cols, s.table, productMatch(QStringLiteral("p"), r), placeMatch(QStringLiteral("w"), r, s),
            byDay ? QStringLiteral("day, ") : QString());
 }
-
-const QString kTotalColumns = QStringLiteral("kind, pid, wid, n, nq, q, na, a, np, qp, nap, ap");
-const QString kDayColumns = QStringLiteral("kind, day, pid, wid, n, nq, q, na, a");
 
 // Sums every line in one reading of each table, numbering products and warehouses as
 // the triggers do, then writes the sums in key order: far quicker than grouping the lines
@@ -906,7 +996,8 @@ const QString kPackLayout = QStringLiteral("%units of 1e-8%");
 bool packsInstalled(db::Connection& conn) {
   return hasTable(conn, QStringLiteral("sum_party_pack")) &&
          layoutCurrent(conn, QStringLiteral("sum_party_pack"), kPackLayout) &&
-         hasTriggers(conn, packTriggerNames());
+         hasTriggers(conn, packTriggerNames()) &&
+         sumsforms::StandAside(conn, kFormsOwner, packTriggerNames().mid(0, 3));
 }
 
 // Packs of an earlier release hold another unit: a cache, dropped.
@@ -923,7 +1014,25 @@ bool sumsInstalled(db::Connection& conn) {
   for (const QString& t : kSumTables)
     if (t != QLatin1String("sum_party_pack") && !hasTable(conn, t)) return false;
   if (!layoutsCurrent(conn)) return false;
-  return hasTriggers(conn, triggerNames());
+  return hasTriggers(conn, triggerNames()) && sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames());
+}
+
+// Triggers of an earlier release that do not stand aside for a bulk write are made anew,
+// with the set-wise forms; the sums they kept stay as they are.
+void renewTriggers(db::Connection& conn) {
+  for (const QString& t : kSumTables)
+    if (t != QLatin1String("sum_party_pack") && !hasTable(conn, t)) return;
+  if (!layoutsCurrent(conn) || !hasTriggers(conn, triggerNames()) ||
+      sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames()))
+    return;
+  try {
+    db::Transaction tx(conn);
+    for (const QString& name : triggerNames() + packTriggerNames())
+      conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+    Install(conn);
+    tx.commit();
+  } catch (const db::Error&) {
+  }
 }
 
 // A file whose sums were made before the packs gets the pack table and its triggers,
@@ -935,6 +1044,8 @@ void addPacks(db::Connection& conn) {
   try {
     db::Transaction tx(conn);
     dropOutdatedPacks(conn);
+    for (const QString& name : packTriggerNames())
+      conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
     conn.executeNative(kPackTable);
     conn.executeNative(QStringLiteral("DELETE FROM sum_party_pack"));
     for (const QString& sql : packTriggers()) conn.executeNative(sql);
@@ -961,6 +1072,7 @@ void Install(db::Connection& conn) {
   for (const QString& t : kLineTables)
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("update")})
       conn.executeNative(keyTriggerSql(t, op));
+  sumsforms::WriteForms(conn, kFormsOwner, setWiseForms());
   tx.commit();
 }
 
@@ -978,6 +1090,7 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   // The triggers are made anew after the sums: an earlier release's may sum in another unit.
   for (const QString& name : triggerNames() + packTriggerNames())
     conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+  sumsforms::DropForms(conn, kFormsOwner);
   dropOutdatedPacks(conn);
   storeKeysAsEmpty(conn);
   for (const QString& sql : tableDefinitions()) conn.executeNative(sql);
@@ -1002,6 +1115,15 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   Install(conn);
   partypacks::PackAll(conn);
   step();
+}
+
+void Remove(db::Connection& conn) {
+  db::Transaction tx(conn);
+  for (const QString& name : triggerNames() + packTriggerNames())
+    conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+  sumsforms::DropForms(conn, kFormsOwner);
+  for (const QString& t : kSumTables) conn.executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + t);
+  tx.commit();
 }
 
 qint64 Differences(db::Connection& conn) {
@@ -1128,6 +1250,7 @@ bool Current(db::Connection& conn) { return sumsInstalled(conn) && Current(conn,
 bool Ensure(db::Connection& conn, const Progress& progress) {
   if (!hasLineTables(conn)) return false;
   addPacks(conn);
+  renewTriggers(conn);
   if (Current(conn)) return false;
   Rebuild(conn, progress);
   markChecked(conn);

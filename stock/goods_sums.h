@@ -72,6 +72,11 @@ void Install(db::Connection& conn);
 using Progress = std::function<void(int done, int steps)>;
 void Rebuild(db::Connection& conn, const Progress& progress = {});
 
+// Drops the sums with their triggers and set-wise forms, for a copy of the file whose
+// lines are about to be thinned out wholesale (the branch export): the copy gets its sums
+// made anew at its next start, as a file of an earlier release does.
+void Remove(db::Connection& conn);
+
 // Sums every line anew in scratch tables and compares with the kept sums, row by row;
 // the number of rows that differ (0: they agree exactly). Writes nothing to the file's
 // own tables.

@@ -11,6 +11,7 @@
 
 #include "platform/db/typed_statement.h"
 #include "stock/goods_sums.h"
+#include "stock/sums_forms.h"
 #include "stock/sums_sets.h"
 
 namespace paidsums {
@@ -111,8 +112,38 @@ QString triggerSql(const Source& s, const QString& op) {
     event = QStringLiteral("AFTER UPDATE OF 合计, 已付金额, %1, 仓库").arg(s.date);
     body = removeLine(s) + addLine(s);
   }
-  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 ON %3 FOR EACH ROW BEGIN %4END")
-      .arg(triggerName(s, op), event, s.table, body);
+  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 ON %3 FOR EACH ROW%5 BEGIN %4END")
+      .arg(triggerName(s, op), event, s.table, body, sumsforms::When());
+}
+
+const QString kFormsOwner = QStringLiteral("paid");
+
+// The set-wise form of sum_paid (stock/sums_forms.h).
+QList<sumsforms::Form> setWiseForms() {
+  QList<sumsforms::Form> out;
+  const QString r = QStringLiteral("r");
+  for (const Source& s : sources())
+    out << sumsforms::SetWise({kTable,
+                               s.table,
+                               {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("place"),
+                                QStringLiteral("nul"), QStringLiteral("sign")},
+                               {QString::number(s.kind), day(r, s), place(r), nul(r), sign(r)},
+                               {QStringLiteral("n"), QStringLiteral("paid")},
+                               {QStringLiteral("1"), paid(r)}});
+  return out;
+}
+
+void makeTriggers(db::Connection& conn) {
+  for (const Source& s : sources())
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+      conn.executeNative(triggerSql(s, op));
+  sumsforms::WriteForms(conn, kFormsOwner, setWiseForms());
+}
+
+void dropTriggers(db::Connection& conn) {
+  for (const QString& name : triggerNames())
+    conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+  sumsforms::DropForms(conn, kFormsOwner);
 }
 
 bool hasLineTables(db::Connection& conn) {
@@ -233,6 +264,29 @@ void insertFreshSums(db::Connection& conn) {
 
 }  // namespace
 
+namespace {
+
+// Triggers of an earlier release that do not stand aside for a bulk write are made anew,
+// with the set-wise form; the sums they kept stay as they are.
+void renewTriggers(db::Connection& conn) {
+  if (!conn.hasTable(kTable) || !layoutCurrent(conn) || Installed(conn)) return;
+  const QStringList names = triggerNames();
+  if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
+                      .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
+                  db::Params(names.begin(), names.end()))
+          .toInt() != names.size())
+    return;
+  try {
+    db::Transaction tx(conn);
+    dropTriggers(conn);
+    makeTriggers(conn);
+    tx.commit();
+  } catch (const db::Error&) {
+  }
+}
+
+}  // namespace
+
 bool Installed(db::Connection& conn) {
   if (!conn.hasTable(kTable) || !layoutCurrent(conn)) return false;
   const QStringList names = triggerNames();
@@ -240,7 +294,8 @@ bool Installed(db::Connection& conn) {
                  QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
                      .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
                  db::Params(names.begin(), names.end()))
-             .toInt() == names.size();
+                 .toInt() == names.size() &&
+         sumsforms::StandAside(conn, kFormsOwner, names);
 }
 
 void Rebuild(db::Connection& conn) {
@@ -248,14 +303,18 @@ void Rebuild(db::Connection& conn) {
   db::Transaction tx(conn);
   if (conn.hasTable(kTable) && !layoutCurrent(conn))
     conn.executeNative(QStringLiteral("DROP TABLE sum_paid"));
-  for (const QString& name : triggerNames())
-    conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+  dropTriggers(conn);
   conn.executeNative(tableDefinition());
   conn.executeNative(QStringLiteral("DELETE FROM sum_paid"));
   insertFreshSums(conn);
-  for (const Source& s : sources())
-    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
-      conn.executeNative(triggerSql(s, op));
+  makeTriggers(conn);
+  tx.commit();
+}
+
+void Remove(db::Connection& conn) {
+  db::Transaction tx(conn);
+  dropTriggers(conn);
+  conn.executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + kTable);
   tx.commit();
 }
 
@@ -273,6 +332,7 @@ bool CountsAgree(db::Connection& conn) { return paidsums::CountsAgree(conn, good
 
 bool Ensure(db::Connection& conn) {
   if (!hasLineTables(conn)) return false;
+  renewTriggers(conn);
   if (Installed(conn) && CountsAgree(conn)) return false;
   Rebuild(conn);
   return true;
