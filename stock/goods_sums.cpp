@@ -700,7 +700,10 @@ class Summer {
     // takes here.
     std::vector<const std::pair<const PartyKey, PartySums>*> rows;
     rows.reserve(parties_.size());
-    for (const auto& entry : parties_) rows.push_back(&entry);
+    for (const auto& entry : parties_) {
+      rows.push_back(&entry);
+      now();
+    }
     auto sortKey = [&](quint64 key) {
       return (key & ~kPartyMask) | (quint64(rank[size_t((key & kPartyMask) >> 32)]) << 32);
     };
@@ -730,7 +733,10 @@ class Summer {
           QStringLiteral("INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, "
                          "f) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
           db::Params(13, 0));
-      for (const auto* row : rows) write(st, row->first.key, row->first.wid, row->second);
+      for (const auto* row : rows) {
+        write(st, row->first.key, row->first.wid, row->second);
+        now();
+      }
     }
     // All warehouses: the same rows ordered by role, party, product, each run added up.
     sortInSteps(
@@ -757,6 +763,7 @@ class Summer {
         t.f += x.f;
       }
       write(st, key, std::nullopt, t);
+      now();
     }
     rows.clear();
     parties_.clear();
@@ -779,28 +786,48 @@ class Summer {
         a += days_[i].a;
       }
       days.row({key.kind, key.day, key.pid, key.wid, n, nq, q, na, a});
+      now();
     }
     days_.clear();
     days_.shrink_to_fit();
   }
 
   void write(db::Connection& conn) {
-    for (const db::Params& p : products_)
-      conn.executeNative(
-          QStringLiteral("INSERT INTO sum_product (id, 商品大类, 商品名称, 商品规格, 商品编码, nulls) "
-                         "VALUES (?, ?, ?, ?, ?, ?)"),
-          p);
+    {
+      std::optional<db::Statement> product;
+      for (const db::Params& p : products_) {
+        if (product)
+          product->rebind(p);
+        else
+          product.emplace(
+              conn,
+              QStringLiteral("INSERT INTO sum_product (id, 商品大类, 商品名称, 商品规格, 商品编码, "
+                             "nulls) VALUES (?, ?, ?, ?, ?, ?)"),
+              p);
+        while (product->step()) {
+        }
+        now();
+      }
+    }
     for (const db::Params& p : places_)
       conn.executeNative(QStringLiteral("INSERT INTO sum_place (id, name, nul) VALUES (?, ?, ?)"), p);
     {
       Insert totals(conn, QStringLiteral("sum_total (%1)").arg(kTotalColumns), 12);
-      for (const auto& [key, x] : sorted(totals_))
+      for (const auto& [key, x] : sorted(totals_)) {
         totals.row({key.kind, key.pid, key.wid, x.n, x.nq, x.q, x.na, x.a, x.np, x.qp, x.nap, x.ap});
+        now();
+      }
     }
   }
 
  private:
+  // Rows written one statement each are each too short for the engine to look: every few
+  // thousand rows look here.
+  void now() {
+    if (between_ && ++written_ % 4096 == 0) between_();
+  }
   std::function<void()> between_;
+  size_t written_ = 0;
   // In the order of sum_day's key, so the rows are written in key order.
   struct DayKey {
     int kind;
