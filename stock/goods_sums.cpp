@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@
 namespace goodssums {
 
 namespace {
+
+// A stored number from this size on has more units than 64 bits hold.
+constexpr double kLargestSummed = 92233720368.0;
 
 // Where one kind of sum reads its lines.
 struct Source {
@@ -460,6 +464,25 @@ QStringList packTriggers() {
 const QString kTotalColumns = QStringLiteral("kind, pid, wid, n, nq, q, na, a, np, qp, nap, ap");
 const QString kDayColumns = QStringLiteral("kind, day, pid, wid, n, nq, q, na, a");
 
+// The sums tables and the columns of theirs that add up amounts and quantities.
+QList<std::pair<QString, QStringList>> overflowWatched() {
+  const QStringList party = {QStringLiteral("q"), QStringLiteral("a"), QStringLiteral("qx"),
+                             QStringLiteral("ax"), QStringLiteral("f")};
+  return {{QStringLiteral("sum_total"),
+           {QStringLiteral("q"), QStringLiteral("a"), QStringLiteral("qp"), QStringLiteral("ap")}},
+          {QStringLiteral("sum_day"), {QStringLiteral("q"), QStringLiteral("a")}},
+          {QStringLiteral("sum_party"), party},
+          {QStringLiteral("sum_party_place"), party}};
+}
+
+QStringList overflowTriggerNames() {
+  QStringList out;
+  for (const auto& [table, values] : overflowWatched())
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("update")})
+      out << QStringLiteral("%1_overflow_%2").arg(table, op);
+  return out;
+}
+
 // The set-wise forms of every sums table above (stock/sums_forms.h), in the order the
 // triggers run them: the numbering of products and warehouses first.
 QList<sumsforms::Form> setWiseForms() {
@@ -647,8 +670,8 @@ class Summer {
       const bool hasQ = !st.isNull(5);
       const bool hasA = !st.isNull(6);
       const bool positive = first.kind == Purchases && aboveZero(st, 5);
-      const qint64 q = hasQ ? units(st, 5) : 0;
-      const qint64 a = hasA ? units(st, 6) : 0;
+      const qint64 q = hasQ ? checkedUnits(st, 5) : 0;
+      const qint64 a = hasA ? checkedUnits(st, 6) : 0;
       int firstWid = 0;
       for (int k = 0; k < kinds.size(); ++k) {
         const int wid = placeId(st, 7 + k);
@@ -657,30 +680,30 @@ class Summer {
         Sums& t = totals_[DayKey{kinds[k]->kind, wid, 0, pid}];
         t.n += 1;
         t.nq += hasQ;
-        t.q += q;
+        add(t.q, q);
         t.na += hasA;
-        t.a += a;
+        add(t.a, a);
         if (positive) {
           t.np += 1;
-          t.qp += q;
+          add(t.qp, q);
           t.nap += hasA;
-          t.ap += a;
+          add(t.ap, a);
         }
       }
       if (!parties) continue;
       const bool hasF = !st.isNull(partyCol + 2);
-      const qint64 f = hasF ? units(st, partyCol + 2) : 0;
+      const qint64 f = hasF ? checkedUnits(st, partyCol + 2) : 0;
       for (int role : {int(Customer), int(Clerk)}) {
         PartySums& p = parties_[{partyKey(role, partyNumber(st, partyCol + role - 1), pid), firstWid}];
         p.n += 1;
         p.nq += hasQ;
-        p.q += q;
+        add(p.q, q);
         p.na += hasA;
-        p.a += a;
+        add(p.a, a);
         p.nb += hasQ && hasA;
-        if (!hasA) p.qx += q;
-        if (!hasQ) p.ax += a;
-        if (role == Clerk) p.f += f;
+        if (!hasA) add(p.qx, q);
+        if (!hasQ) add(p.ax, a);
+        if (role == Clerk) add(p.f, f);
       }
     }
   }
@@ -754,13 +777,13 @@ class Summer {
         const PartySums& x = rows[i]->second;
         t.n += x.n;
         t.nq += x.nq;
-        t.q += x.q;
+        add(t.q, x.q);
         t.na += x.na;
-        t.a += x.a;
+        add(t.a, x.a);
         t.nb += x.nb;
-        t.qx += x.qx;
-        t.ax += x.ax;
-        t.f += x.f;
+        add(t.qx, x.qx);
+        add(t.ax, x.ax);
+        add(t.f, x.f);
       }
       write(st, key, std::nullopt, t);
       now();
@@ -781,9 +804,9 @@ class Summer {
       for (; i < days_.size() && days_[i].key == key; ++i) {
         ++n;
         nq += days_[i].hasQ;
-        q += days_[i].q;
+        add(q, days_[i].q);
         na += days_[i].hasA;
-        a += days_[i].a;
+        add(a, days_[i].a);
       }
       days.row({key.kind, key.day, key.pid, key.wid, n, nq, q, na, a});
       now();
@@ -820,7 +843,20 @@ class Summer {
     }
   }
 
+  // Whether a sum passed 64 bits of units (or a stored number's units did): the sums
+  // written are then not to be read.
+  bool overflowed() const { return overflowed_; }
+
  private:
+  void add(qint64& sum, qint64 v) {
+    if (__builtin_add_overflow(sum, v, &sum)) overflowed_ = true;
+  }
+  // As Units in SQL, which keeps a value of this size a real number.
+  qint64 checkedUnits(const db::TypedStatement& st, int col) {
+    if (std::abs(st.real(col)) >= kLargestSummed) overflowed_ = true;
+    return units(st, col);
+  }
+  bool overflowed_ = false;
   // Rows written one statement each are each too short for the engine to look: every few
   // thousand rows look here.
   void now() {
@@ -1004,7 +1040,11 @@ qint64 DayNumber(const QDate& day) {
 }
 
 QString Units(const QString& value) {
-  return QStringLiteral("CAST(%1*100000000.0 + (CASE WHEN %1<0 THEN -0.5 ELSE 0.5 END) AS INTEGER)")
+  // Beyond what 64 bits of units hold the CAST would stop at the end silently: the value
+  // stays a real number, which marks its sums as overflowed (kOverflowTable).
+  return QStringLiteral(
+             "(CASE WHEN abs(%1) < 92233720368 THEN CAST(%1*100000000.0 + (CASE WHEN %1<0 THEN -0.5 ELSE 0.5 "
+             "END) AS INTEGER) ELSE %1*100000000.0 END)")
       .arg(orZero(value));
 }
 
@@ -1041,7 +1081,9 @@ bool sumsInstalled(db::Connection& conn) {
   for (const QString& t : kSumTables)
     if (t != QLatin1String("sum_party_pack") && !hasTable(conn, t)) return false;
   if (!layoutsCurrent(conn)) return false;
-  return hasTriggers(conn, triggerNames()) && sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames());
+  return hasTriggers(conn, triggerNames()) &&
+         sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames()) &&
+         hasTriggers(conn, overflowTriggerNames());
 }
 
 // Triggers of an earlier release that do not stand aside for a bulk write are made anew,
@@ -1050,13 +1092,23 @@ void renewTriggers(db::Connection& conn) {
   for (const QString& t : kSumTables)
     if (t != QLatin1String("sum_party_pack") && !hasTable(conn, t)) return;
   if (!layoutsCurrent(conn) || !hasTriggers(conn, triggerNames()) ||
-      sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames()))
+      (sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames()) &&
+       hasTriggers(conn, overflowTriggerNames())))
     return;
   try {
     db::Transaction tx(conn);
     for (const QString& name : triggerNames() + packTriggerNames())
       conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
     Install(conn);
+    // Sums the earlier triggers let pass 64 bits are marked now.
+    for (const auto& [table, values] : overflowWatched()) {
+      QStringList notWhole;
+      for (const QString& v : values) notWhole << QStringLiteral("typeof(%1)<>'integer'").arg(v);
+      if (conn.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT 1)")
+                          .arg(table, notWhole.join(QStringLiteral(" OR "))))
+              .toInt() > 0)
+        sumsforms::MarkOverflow(conn, kFormsOwner);
+    }
     tx.commit();
   } catch (const db::Error&) {
   }
@@ -1100,8 +1152,12 @@ void Install(db::Connection& conn) {
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("update")})
       conn.executeNative(keyTriggerSql(t, op));
   sumsforms::WriteForms(conn, kFormsOwner, setWiseForms());
+  for (const auto& [table, values] : overflowWatched())
+    for (const QString& sql : sumsforms::OverflowWatch(kFormsOwner, table, values)) conn.executeNative(sql);
   tx.commit();
 }
+
+bool Overflowed(db::Connection& conn) { return sumsforms::Overflowed(conn); }
 
 void Rebuild(db::Connection& conn, const Progress& progress) {
   if (!hasLineTables(conn)) return;
@@ -1137,6 +1193,11 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   }
   summer.write(conn);
   summer.writeParties(conn);
+  // A sum past 64 bits is marked, and the views read the lines (Overflowed).
+  if (summer.overflowed())
+    sumsforms::MarkOverflow(conn, kFormsOwner);
+  else
+    sumsforms::ClearOverflow(conn, kFormsOwner);
   step();
   tx.commit();
   Install(conn);

@@ -77,6 +77,11 @@ void Rebuild(db::Connection& conn, const Progress& progress = {});
 // made anew at its next start, as a file of an earlier release does.
 void Remove(db::Connection& conn);
 
+// Whether a kept sum passed 64 bits of units (a stored number of 92,233,720,368 or more,
+// or sums of many large ones): the sums are then not exact, and the views read the lines
+// instead, until the sums are made anew.
+bool Overflowed(db::Connection& conn);
+
 // Sums every line anew in scratch tables and compares with the kept sums, row by row;
 // the number of rows that differ (0: they agree exactly). Writes nothing to the file's
 // own tables.

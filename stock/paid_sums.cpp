@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -138,6 +139,8 @@ void makeTriggers(db::Connection& conn) {
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
       conn.executeNative(triggerSql(s, op));
   sumsforms::WriteForms(conn, kFormsOwner, setWiseForms());
+  for (const QString& sql : sumsforms::OverflowWatch(kFormsOwner, kTable, {QStringLiteral("paid")}))
+    conn.executeNative(sql);
 }
 
 void dropTriggers(db::Connection& conn) {
@@ -216,6 +219,7 @@ qint64 paidOf(const db::TypedStatement& st, int col) {
 // key and sorting the lines to group them; the warehouse is folded as NOCASE folds it
 // (ASCII letters only). Differences() holds this to the SQL form.
 void insertFreshSums(db::Connection& conn) {
+  bool overflowed = false;
   struct Acc {
     int kind;
     qint64 day;
@@ -243,7 +247,10 @@ void insertFreshSums(db::Connection& conn) {
       auto [it, added] = at.try_emplace(key, rows.size());
       if (added) rows.push_back({s.kind, d, QByteArray(text, bytes), nul ? 1 : 0, g, 0, 0});
       rows[it->second].n += 1;
-      rows[it->second].paid += paidOf(st, 3);
+      // Past 64 bits of units the sums are marked, as the triggers mark them.
+      if (std::abs(st.isNull(3) ? 0.0 : st.real(3)) >= 92233720368.0 ||
+          __builtin_add_overflow(rows[it->second].paid, paidOf(st, 3), &rows[it->second].paid))
+        overflowed = true;
     }
   }
   // Written a hundred rows to a statement.
@@ -260,6 +267,10 @@ void insertFreshSums(db::Connection& conn) {
                            values.join(QStringLiteral(", ")),
                        params);
   }
+  if (overflowed)
+    sumsforms::MarkOverflow(conn, kFormsOwner);
+  else
+    sumsforms::ClearOverflow(conn, kFormsOwner);
 }
 
 }  // namespace
@@ -280,6 +291,12 @@ void renewTriggers(db::Connection& conn) {
     db::Transaction tx(conn);
     dropTriggers(conn);
     makeTriggers(conn);
+    // Sums the earlier triggers let pass 64 bits are marked now.
+    if (conn.scalar(
+                QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM sum_paid WHERE typeof(paid)<>'integer' "
+                               "LIMIT 1)"))
+            .toInt() > 0)
+      sumsforms::MarkOverflow(conn, kFormsOwner);
     tx.commit();
   } catch (const db::Error&) {
   }
@@ -295,7 +312,10 @@ bool Installed(db::Connection& conn) {
                      .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
                  db::Params(names.begin(), names.end()))
                  .toInt() == names.size() &&
-         sumsforms::StandAside(conn, kFormsOwner, names);
+         sumsforms::StandAside(conn, kFormsOwner, names) &&
+         conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name LIKE "
+                                    "'sum_paid_overflow_%'"))
+                 .toInt() == 2;
 }
 
 void Rebuild(db::Connection& conn) {
@@ -352,7 +372,8 @@ qint64 Differences(db::Connection& conn) {
 std::optional<std::pair<qint64, qint64>> PaidBySign(db::Connection& conn, int kind,
                                                     const analysis::Period& period,
                                                     const analysis::WarehouseFilter& warehouse) {
-  if (!Installed(conn)) return std::nullopt;
+  // Sums past 64 bits of units are not exact: the caller reads the lines then.
+  if (!Installed(conn) || goodssums::Overflowed(conn)) return std::nullopt;
   const Source* source = nullptr;
   for (const Source& s : sources())
     if (s.kind == kind) source = &s;

@@ -18,17 +18,16 @@ QList<Form> SetWise(const Additive& a) {
     inner << QStringLiteral("%1 AS %2").arg(a.valueOf[i], a.values[i]);
   const QString from = QStringLiteral("FROM %1 r WHERE {rows}").arg(a.lines);
   for (int sign : {1, -1}) {
-    QStringList sums, update;
+    QStringList values, update;
     for (const QString& v : a.values) {
-      sums << QStringLiteral("%1sum(%2)").arg(sign < 0 ? QStringLiteral("-") : QString(), v);
+      values << (sign < 0 ? QStringLiteral("-") + v : v);
       update << QStringLiteral("%1=%1+excluded.%1").arg(v);
     }
-    out << Form{
-        a.lines.toLower(), sign,
-        QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, %4 FROM (SELECT %5 %6) WHERE true GROUP BY %2 "
-                       "ON CONFLICT (%2) DO UPDATE SET %7")
-            .arg(a.sums, joined(a.keys), joined(a.values), joined(sums), joined(inner), from,
-                 joined(update))};
+    out << Form{a.lines.toLower(), sign,
+                QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, %4 FROM (SELECT %5 %6) WHERE true "
+                               "ON CONFLICT (%2) DO UPDATE SET %7")
+                    .arg(a.sums, joined(a.keys), joined(a.values), joined(values), joined(inner), from,
+                         joined(update))};
   }
   out << Form{a.lines.toLower(), -1,
               QStringLiteral("DELETE FROM %1 WHERE %2<=0 AND (%3) IN (SELECT %4 %5)")
@@ -84,6 +83,46 @@ bool StandAside(db::Connection& conn, const QString& owner, const QStringList& t
   return conn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE owner=?").arg(bulklines::kFormsTable),
                      {owner})
              .toInt() > 0;
+}
+
+namespace {
+const QString kOverflowTable = QStringLiteral("sum_overflow");
+bool hasOverflowTable(db::Connection& conn) {
+  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
+                     {kOverflowTable})
+             .toInt() > 0;
+}
+}  // namespace
+
+const QString kOverflowDefinition =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS sum_overflow (owner TEXT PRIMARY KEY) WITHOUT ROWID");
+
+QStringList OverflowWatch(const QString& owner, const QString& sums, const QStringList& values) {
+  QStringList notWhole;
+  for (const QString& v : values) notWhole << QStringLiteral("typeof(NEW.%1)<>'integer'").arg(v);
+  QStringList out = {kOverflowDefinition};
+  for (const QString& op : {QStringLiteral("insert"), QStringLiteral("update")})
+    out << QStringLiteral(
+               "CREATE TRIGGER IF NOT EXISTS %1_overflow_%2 AFTER %3 ON %1 FOR EACH ROW WHEN %4 BEGIN INSERT "
+               "INTO "
+               "%5 SELECT '%6' WHERE NOT EXISTS (SELECT 1 FROM %5 WHERE owner='%6'); END")
+               .arg(sums, op, op.toUpper(), notWhole.join(QStringLiteral(" OR ")), kOverflowTable, owner);
+  return out;
+}
+
+bool Overflowed(db::Connection& conn) {
+  return hasOverflowTable(conn) &&
+         conn.scalar(QStringLiteral("SELECT count(*) FROM ") + kOverflowTable).toInt() > 0;
+}
+
+void ClearOverflow(db::Connection& conn, const QString& owner) {
+  conn.executeNative(kOverflowDefinition);
+  conn.executeNative(QStringLiteral("DELETE FROM %1 WHERE owner=?").arg(kOverflowTable), {owner});
+}
+
+void MarkOverflow(db::Connection& conn, const QString& owner) {
+  conn.executeNative(kOverflowDefinition);
+  conn.executeNative(QStringLiteral("INSERT OR IGNORE INTO %1 VALUES (?)").arg(kOverflowTable), {owner});
 }
 
 QString When(const QString& also) {

@@ -38,8 +38,10 @@ struct Additive {
   QStringList valueOf;
 };
 
-// The upsert of the grouped values of the set (negated for sign -1), and for -1 the
-// deletion of the rows of the set's keys left without lines.
+// The upsert of each line's values (negated for sign -1), one statement over the set,
+// each line added to its key's row as the triggers add it (so a sum past 64 bits turns
+// into a real number there as well, where sum() would fail), and for -1 the deletion of
+// the rows of the set's keys left without lines.
 QList<Form> SetWise(const Additive& a);
 
 // A plain statement run for one direction.
@@ -53,6 +55,16 @@ void DropForms(db::Connection& conn, const QString& owner);
 // Whether the named triggers are all in the file and all stand aside for a bulk write,
 // and `owner` has forms in the file.
 bool StandAside(db::Connection& conn, const QString& owner, const QStringList& triggers);
+
+// A kept sum past 64 bits of units turns into a real number (the engine's addition does
+// so rather than fail). The triggers these statements make on a sums table mark it in
+// sum_overflow whenever a row of `values` is left holding anything but whole numbers,
+// whatever wrote it; Overflowed tells the views, which then read the lines. The mark
+// stays until the sums are made anew (ClearOverflow, MarkOverflow by the rebuild).
+QStringList OverflowWatch(const QString& owner, const QString& sums, const QStringList& values);
+bool Overflowed(db::Connection& conn);
+void ClearOverflow(db::Connection& conn, const QString& owner);
+void MarkOverflow(db::Connection& conn, const QString& owner);
 
 // The WHEN clause of a per-row sums trigger: " WHEN " the bulk condition, and `also`
 // (may be empty) besides.
