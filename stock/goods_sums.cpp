@@ -1159,6 +1159,12 @@ void Install(db::Connection& conn) {
 
 bool Overflowed(db::Connection& conn) { return sumsforms::Overflowed(conn); }
 
+void RefuseOverflowed(db::Connection& conn) {
+  if (Overflowed(conn))
+    throw db::Error(
+        QStringLiteral("数量或金额的合计超出了汇总能准确计算的范围（92233720368），无法显示准确的结果。"));
+}
+
 void Rebuild(db::Connection& conn, const Progress& progress) {
   if (!hasLineTables(conn)) return;
   const int steps = 6;

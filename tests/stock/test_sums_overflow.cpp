@@ -12,7 +12,9 @@
 #include "stock/customer_profit.h"
 #include "stock/goods_sums.h"
 #include "stock/paid_sums.h"
+#include "stock/product_period_sums.h"
 #include "stock/stock_profit_query.h"
+#include "stock/warehouse_stock.h"
 
 namespace {
 
@@ -131,6 +133,11 @@ class TestSumsOverflow : public QObject {
     QCOMPARE(opened(c, commission::Form::Fast, open), opened(c, commission::Form::Lines, open));
     QVERIFY(!paidsums::PaidBySign(c, goodssums::Sales, {},
                                   analysis::WarehouseFilter(QStringLiteral("所有仓库"))));
+    // Views without a statement over the lines show no figure rather than a wrong one.
+    db::Query q(&c);
+    QVERIFY_THROWS_EXCEPTION(db::Error, warehousestock::Open(q, {}));
+    QVERIFY_THROWS_EXCEPTION(
+        db::Error, productsums::SoldInPeriod(c, {}, analysis::WarehouseFilter(QStringLiteral("所有仓库"))));
   }
 };
 
