@@ -107,6 +107,21 @@ class TestSumsOverflow : public QObject {
     QVERIFY(!goodssums::Overflowed(c));
   }
 
+  // Sums an earlier release let pass the bound (its triggers kept no mark) are marked
+  // when the start makes the triggers anew.
+  void aRenewalMarksSumsAlreadyPastTheBound() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    write(c, Writer::Triggers, {5.0});
+    for (const QString& name : c.textColumn(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type='trigger' AND name GLOB '*_overflow_*'")))
+      c.executeNative(QStringLiteral("DROP TRIGGER ") + name);
+    c.executeNative(QStringLiteral("UPDATE sum_total SET a=a+9223372036854775807 WHERE kind=2"));
+    QVERIFY(!goodssums::Overflowed(c));
+    QVERIFY(!goodssums::Ensure(c));  // renewed, not remade
+    QVERIFY(goodssums::Overflowed(c));
+  }
+
   // Past the bound each view that reads the sums shows its statement's figures over the
   // lines; the paid sums leave the final earnings to the lines.
   void viewsReadTheLinesPastTheBound() {
