@@ -34,7 +34,7 @@ class CreepingSteps {
  public:
   explicit CreepingSteps(const std::function<void(int, int)>& report) : report_(report) {}
   void look(int done, int steps) {
-    steps = std::max(steps, 1);
+    if (steps <= 0) return;  // the work has not told its steps yet
     if (done != done_ || steps != steps_) {
       left_ = kUnits;
       done_ = done;
@@ -55,7 +55,7 @@ class CreepingSteps {
 
 // The work's side, shared with the thread of the windows.
 struct Shared {
-  std::atomic<int> done{0}, steps{1};
+  std::atomic<int> done{0}, steps{0};  // no steps told yet
   std::atomic<bool> stop{false};
   std::mutex m;
   std::condition_variable changed;
@@ -109,14 +109,18 @@ Preparation MakeAnalysisData(db::Connection& conn, const std::function<void(int,
   std::thread worker(work, std::ref(conn), std::ref(s), lookMs);
   for (;;) {
     bool wanted = false;
+    int done = 0, steps = 0;
     {
       std::unique_lock lock(s.m);
       s.changed.wait_for(lock, std::chrono::milliseconds(std::max(lookMs, 1)),
                          [&] { return s.over || s.lookWanted; });
       if (s.over) break;
       wanted = s.lookWanted;
+      // Read together: the work changes both at once.
+      done = s.done;
+      steps = s.steps;
     }
-    bar.look(s.done, s.steps);
+    bar.look(done, steps);
     if (!s.stop && goOn && !goOn()) s.stop = true;
     if (wanted) {
       std::lock_guard lock(s.m);
