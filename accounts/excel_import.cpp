@@ -4,7 +4,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <map>
+#include <memory>
 
+#include "core/bulk_lines.h"
 #include "core/fieldrules.h"
 #include "core/messagetexts.h"
 #include "core/partners.h"
@@ -444,13 +447,22 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   // Rows are written as they are read, inside one transaction: a row that cannot be
   // taken, a stop by the user or a sheet that cannot be read on undoes them all.
   std::optional<db::Transaction> tx;
+  // Goods lines are summed once at the end, set-wise, not row by row.
+  std::optional<bulklines::LineWrite> lines;
   try {
     tx.emplace(conn);
+    lines.emplace(conn);
   } catch (const db::Error&) {
+    lines.reset();
+    tx.reset();
     return stopped(texts::kWriteFailed, gaugeMaximum);
   }
+  // Each shape of row (the columns it fills) is prepared once.
+  std::map<QString, std::unique_ptr<db::Statement>> inserts;
   auto undo = [&] {
     try {
+      inserts.clear();
+      lines.reset();
       tx.reset();  // rolls back what was not committed
     } catch (const db::Error&) {
     }
@@ -676,7 +688,13 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(t.table))
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(quoted(t.table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        conn.executeNative(sql, params);
+        std::unique_ptr<db::Statement>& insert = inserts[sql];
+        if (insert)
+          insert->rebind(params);
+        else
+          insert = std::make_unique<db::Statement>(conn, sql, params);
+        while (insert->step()) {
+        }
         writingRow = 0;
         ++out.imported;
       }
@@ -685,6 +703,9 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
     if (!book.errorString().isEmpty())
       return abandon(book.errorString() + QStringLiteral("，没有导入任何记录"));
     if (!show(gaugeMaximum)) return abandon(stoppedByUser);
+    inserts.clear();
+    lines->finish();
+    lines.reset();
     insertReport(conn, now,
                  {successReport(path, out.imported, out.skipped), {}, failedNotes.join(QString())});
     tx->commit();

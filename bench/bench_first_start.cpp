@@ -1,7 +1,7 @@
 // Times the first start on a file of an older release (no sums, no indexes): what runs
 // before the login window shows (the file's preparation and the check of the analysis
 // data), then the making of the sums and indexes behind the window, with the longest
-// time the window could not answer.
+// time the window could not answer and the longest time its progress bar stood still.
 //   bench_bench_first_start FOLDER
 // FOLDER holds a dbOffice.db of an older release (bench_generate_db --old); it is
 // changed: copy it first.
@@ -38,18 +38,31 @@ int main(int argc, char* argv[]) {
       PrepareDatabase();
       needed = analysis::AnalysisDataNeeded(Frmdataconn->adoConn);
     });
-    QElapsedTimer sinceLook;
+    QElapsedTimer sinceLook, sinceMove;
     sinceLook.start();
-    double longestGap = 0;
+    sinceMove.start();
+    double longestGap = 0, longestStill = 0, stillAt = 0;
     int looks = 0;
     int step = 0, steps = 0, longestAt = 0;
     analysis::Preparation outcome = analysis::Preparation::Done;
+    // The bar as the login window shows it: the part done; it stands still while that
+    // part does not change.
+    double shown = -1;
     const double behind = millisecondsOf([&] {
       outcome = analysis::MakeAnalysisData(
           Frmdataconn->adoConn,
           [&](int done, int all) {
             step = done;
             steps = all;
+            const double part = all > 0 ? double(done) / all : 0;
+            if (part == shown) return;
+            const double still = double(sinceMove.nsecsElapsed()) / 1e6;
+            if (still > longestStill) {
+              longestStill = still;
+              stillAt = shown;
+            }
+            shown = part;
+            sinceMove.restart();
           },
           [&] {
             const double gap = double(sinceLook.nsecsElapsed()) / 1e6;
@@ -63,6 +76,13 @@ int main(int argc, char* argv[]) {
             return true;
           });
     });
+    {
+      const double still = double(sinceMove.nsecsElapsed()) / 1e6;  // to the end
+      if (still > longestStill) {
+        longestStill = still;
+        stillAt = shown;
+      }
+    }
     resetFrmdataconn();
     std::printf("file %.1f MB -> %.1f MB\n", sizeBefore, double(QFileInfo(file).size()) / 1e6);
     std::printf("to the login window: %.0f ms (analysis data %s)\n", toLogin, needed ? "to make" : "present");
@@ -72,6 +92,8 @@ int main(int argc, char* argv[]) {
         "%d)\n",
         behind, outcome == analysis::Preparation::Done ? "done" : "NOT DONE", looks, longestGap,
         longestAt + 1, steps);
+    std::printf("the bar stood still at most %.0f ms (from %.1f %% of the way)\n", longestStill,
+                stillAt * 100);
   } catch (...) {
     return benchgen::reportFailure();
   }

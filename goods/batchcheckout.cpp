@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
+#include "core/bulk_lines.h"
 #include "core/partners.h"
 #include "goods/batchstore.h"
 #include "goods/batchwords.h"
@@ -85,17 +87,31 @@ void CheckOutDocument(db::Connection& conn, const DocumentCheckOut& doc) {
     const QString update =
         QStringLiteral("UPDATE %1 SET %2 = ?, 备注 = ?, 已付金额 = ?, 欠款金额 = ? WHERE id = ?")
             .arg(t.staging, t.partner);
-    for (const LinePayment& p : payments) conn.execute(update, {partner, memo, p.paid, p.owed, p.id});
+    std::optional<db::Statement> updateLine;
+    for (const LinePayment& p : payments) {
+      const db::Params values{partner, memo, p.paid, p.owed, p.id};
+      if (updateLine)
+        updateLine->rebind(values);
+      else
+        updateLine.emplace(conn, update, values);
+      while (updateLine->step()) {
+      }
+    }
 
+    // The document's lines are summed once, set-wise, not line by line.
+    bulklines::LineWrite lines(conn);
     if (doc.replacing) {
       step = QStringLiteral("删除原单据的记录");
-      conn.execute(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(t.table), {doc.number});
+      const QString ofDocument = QStringLiteral("单据号 = ?");
+      lines.removing(t.table, ofDocument, {doc.number});
+      conn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.table, ofDocument), {doc.number});
     }
     step = sales ? QStringLiteral("写入销售记录") : QStringLiteral("写入采购记录");
     conn.execute(
         QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE 单据号 = ? AND 商品大类 <> ? ORDER BY id")
             .arg(t.table, columns, t.staging),
         {doc.number, kPlaceholder});
+    lines.finish();
     conn.execute(QStringLiteral("DELETE FROM %1 WHERE 单据号 = ?").arg(t.staging), {doc.number});
 
     step = sales ? QStringLiteral("添加新客户") : QStringLiteral("添加新供货商");

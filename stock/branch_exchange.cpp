@@ -8,12 +8,15 @@
 #include <optional>
 
 #include "core/backup.h"
+#include "core/bulk_lines.h"
 #include "core/fieldrules.h"
 #include "goods/fieldvalues.h"
 #include "platform/db/connection.h"
 #include "platform/db/dates.h"
 #include "platform/db/typed_statement.h"
 #include "platform/decimal.h"
+#include "stock/goods_sums.h"
+#include "stock/paid_sums.h"
 
 namespace branch {
 
@@ -230,8 +233,8 @@ void readRows(db::Connection& file, const KindTable& t, const QList<ColumnRule>&
   }
 }
 
-int importKind(db::Connection& main, db::Connection& file, const KindTable& t, const QList<ColumnRule>& rules,
-               const QString& branchName, const analysis::Period& period) {
+int importKind(db::Connection& main, bulklines::LineWrite& lines, db::Connection& file, const KindTable& t,
+               const QList<ColumnRule>& rules, const QString& branchName, const analysis::Period& period) {
   int rows = 0;
   try {
     rows = countOf(file, t.table, t, period);
@@ -242,7 +245,9 @@ int importKind(db::Connection& main, db::Connection& file, const KindTable& t, c
   const analysis::SqlFragment when = periodOf(t, period);
   db::Params deleteParams{branchName};
   deleteParams += when.params;
-  main.executeNative(QStringLiteral("delete from %1 where 仓库=?%2").arg(t.table, when.text), deleteParams);
+  const QString ofBranch = QStringLiteral("仓库=?%1").arg(when.text);
+  lines.removing(t.table, ofBranch, deleteParams);
+  main.executeNative(QStringLiteral("delete from %1 where %2").arg(t.table, ofBranch), deleteParams);
   QStringList columns, marks;
   for (const QString& c : t.columns) {
     columns << QLatin1Char('"') + c + QLatin1Char('"');
@@ -287,6 +292,10 @@ void ExportWarehouse(db::Connection& main, db::Connection& file, const QString& 
     // What is deleted or emptied below is overwritten in the file, not just unlinked.
     file.executeNative(QStringLiteral("PRAGMA secure_delete=ON"));
     db::Transaction tx(file);
+    // Thinned out line by line, the sums would cost more than the lines; the branch makes
+    // them anew at its next start.
+    goodssums::Remove(file);
+    paidsums::Remove(file);
     // The branch never reads the users' passwords or the message gateway's account.
     file.executeNative(QStringLiteral("update userinfo set userPass=null"));
     file.executeNative(QStringLiteral("update dxzc set 序列号=null, 密码=null"));
@@ -391,14 +400,17 @@ RowCounts ImportWarehouse(db::Connection& main, db::Connection& file, const QStr
 
   RowCounts done;
   db::Transaction tx(main);
+  // The lines are summed set-wise per kind, not line by line.
+  bulklines::LineWrite lines(main);
   int total = 0;
   for (int i = 0; i < 3; ++i) {
     if (!all[i].chosen) continue;
-    const int count = importKind(main, file, all[i].table, rules[i], w, period);
+    const int count = importKind(main, lines, file, all[i].table, rules[i], w, period);
     done.*(all[i].count) = count;
     total += count;
     if (progress) progress(total);
   }
+  lines.finish();
   tx.commit();
   return done;
 }

@@ -140,6 +140,8 @@ SqlFragment Statement(const Filters& f, Form form) {
 
 void Open(db::Query& query, const Filters& filters, Form form) {
   goodssums::Ready(*query.connection());
+  // Sums past 64 bits of units are not exact: the lines give the figures then.
+  if (form == Form::Fast && goodssums::Overflowed(*query.connection())) form = Form::Lines;
   const SqlFragment s = Statement(filters, form);
   query.open(s.text, s.params);
 }

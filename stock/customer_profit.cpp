@@ -359,6 +359,8 @@ SqlFragment PartyDetailStatement(View view, const Filters& f, const QString& par
 void OpenMaster(db::Query& query, View view, const Filters& filters, Form form) {
   db::Connection& conn = *query.connection();
   goodssums::Ready(conn);
+  // Sums past 64 bits of units are not exact: the lines give the figures then.
+  if (form == Form::Fast && goodssums::Overflowed(conn)) form = Form::Lines;
   costsOfTotals() = {};
   if (form == Form::Fast && MasterFromSums(view, filters)) {
     if (partysums::FillTotals(conn, totalsRequest(view, filters)))

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -14,10 +15,14 @@
 #include "platform/db/typed_statement.h"
 #include "stock/party_packs.h"
 #include "stock/sort_in_steps.h"
+#include "stock/sums_forms.h"
 
 namespace goodssums {
 
 namespace {
+
+// A stored number from this size on has more units than 64 bits hold.
+constexpr double kLargestSummed = 92233720368.0;
 
 // Where one kind of sum reads its lines.
 struct Source {
@@ -176,6 +181,16 @@ QStringList triggerNames() {
   return out;
 }
 
+// The owner of the goods sums' set-wise forms in the file, and the triggers that stand
+// aside for a bulk write (all but those that store NULL key parts as '').
+const QString kFormsOwner = QStringLiteral("goods");
+QStringList summingTriggerNames() {
+  QStringList out;
+  for (const QString& name : triggerNames())
+    if (!name.startsWith(QLatin1String("key_"))) out << name;
+  return out;
+}
+
 QString orZero(const QString& v) { return QStringLiteral("coalesce(%1,0)").arg(v); }
 
 // Expressions over one line `r` ("NEW", "OLD" or a table alias).
@@ -282,7 +297,7 @@ QString changed(const QStringList& watched) {
     parts << (kKeyParts.contains(c)
                   ? QStringLiteral("coalesce(OLD.%1,'') IS NOT coalesce(NEW.%1,'') COLLATE BINARY").arg(c)
                   : QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(c));
-  return QStringLiteral(" WHEN ") + parts.join(QStringLiteral(" OR "));
+  return parts.join(QStringLiteral(" OR "));
 }
 
 QString triggerSql(const QString& table, const QString& op) {
@@ -295,7 +310,8 @@ QString triggerSql(const QString& table, const QString& op) {
   const QString event = op == QLatin1String("update")
                             ? QStringLiteral("UPDATE OF ") + watchedColumns(table).join(QStringLiteral(", "))
                             : op.toUpper();
-  const QString when = op == QLatin1String("update") ? changed(watchedColumns(table)) : QString();
+  const QString when =
+      sumsforms::When(op == QLatin1String("update") ? changed(watchedColumns(table)) : QString());
   return QStringLiteral("CREATE TRIGGER IF NOT EXISTS sum_%1_%2 AFTER %3 ON %4 FOR EACH ROW%6 BEGIN %5; END")
       .arg(table.toLower(), op, event, table, body.join(QStringLiteral("; ")), when);
 }
@@ -399,7 +415,7 @@ QString partyTriggerSql(const QString& op, bool place) {
   const QString event = op == QLatin1String("update")
                             ? QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", "))
                             : op.toUpper();
-  const QString when = op == QLatin1String("update") ? changed(watched) : QString();
+  const QString when = sumsforms::When(op == QLatin1String("update") ? changed(watched) : QString());
   return QStringLiteral(
              "CREATE TRIGGER IF NOT EXISTS sum_%1_%2_%3 AFTER %4 ON %1 FOR EACH ROW%6 BEGIN %5; END")
       .arg(kPartyTable, place ? QStringLiteral("party_place") : QStringLiteral("party"), op, event,
@@ -429,8 +445,8 @@ QString packTriggerSql(const QString& op) {
                             ? QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", "))
                             : op.toUpper();
   return QStringLiteral(
-             "CREATE TRIGGER IF NOT EXISTS sum_%1_pack_%2 AFTER %3 ON %1 FOR EACH ROW BEGIN %4; END")
-      .arg(kPartyTable, op, event, body.join(QStringLiteral("; ")));
+             "CREATE TRIGGER IF NOT EXISTS sum_%1_pack_%2 AFTER %3 ON %1 FOR EACH ROW%5 BEGIN %4; END")
+      .arg(kPartyTable, op, event, body.join(QStringLiteral("; ")), sumsforms::When());
 }
 
 QStringList packTriggers() {
@@ -442,6 +458,106 @@ QStringList packTriggers() {
                "CREATE TRIGGER IF NOT EXISTS %1_pack_delete AFTER DELETE ON %1 FOR EACH ROW BEGIN DELETE "
                "FROM sum_party_pack; END")
                .arg(t);
+  return out;
+}
+
+const QString kTotalColumns = QStringLiteral("kind, pid, wid, n, nq, q, na, a, np, qp, nap, ap");
+const QString kDayColumns = QStringLiteral("kind, day, pid, wid, n, nq, q, na, a");
+
+// The sums tables and the columns of theirs that add up amounts and quantities.
+QList<std::pair<QString, QStringList>> overflowWatched() {
+  const QStringList party = {QStringLiteral("q"), QStringLiteral("a"), QStringLiteral("qx"),
+                             QStringLiteral("ax"), QStringLiteral("f")};
+  return {{QStringLiteral("sum_total"),
+           {QStringLiteral("q"), QStringLiteral("a"), QStringLiteral("qp"), QStringLiteral("ap")}},
+          {QStringLiteral("sum_day"), {QStringLiteral("q"), QStringLiteral("a")}},
+          {QStringLiteral("sum_party"), party},
+          {QStringLiteral("sum_party_place"), party}};
+}
+
+QStringList overflowTriggerNames() {
+  QStringList out;
+  for (const auto& [table, values] : overflowWatched())
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("update")})
+      out << QStringLiteral("%1_overflow_%2").arg(table, op);
+  return out;
+}
+
+// The set-wise forms of every sums table above (stock/sums_forms.h), in the order the
+// triggers run them: the numbering of products and warehouses first.
+QList<sumsforms::Form> setWiseForms() {
+  const QString r = QStringLiteral("r");
+  QList<sumsforms::Form> out;
+  for (const QString& table : kLineTables) {
+    out << sumsforms::Statement(
+        table, 1,
+        QStringLiteral("INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, "
+                       "商品编码, nulls) SELECT DISTINCT %1, %2, %3, %4, 0 FROM %5 r "
+                       "WHERE {rows}")
+            .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]),
+                 keyText(r, kKeyParts[3]), table));
+    for (const Source& s : sources()) {
+      if (s.table != table) continue;
+      out << sumsforms::Statement(
+          table, 1,
+          QStringLiteral("INSERT OR IGNORE INTO sum_place (name, nul) SELECT DISTINCT "
+                         "coalesce(r.%1,''), r.%1 IS NULL FROM %2 r WHERE {rows}")
+              .arg(s.warehouse, table));
+    }
+    for (const Source& s : sources()) {
+      if (s.table != table) continue;
+      const QString kind = QString::number(s.kind);
+      const QString pid = productId(r), wid = placeId(r, s);
+      const QString nq = present(r, s.quantity), q = unitsOf(r, s.quantity);
+      const QString na = present(r, s.amount), a = unitsOf(r, s.amount);
+      out << sumsforms::SetWise(
+          {QStringLiteral("sum_day"),
+           table,
+           {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("pid"), QStringLiteral("wid")},
+           {kind, DayNumber(r + u'.' + s.date), pid, wid},
+           kDayColumns.split(QStringLiteral(", ")).mid(4),
+           {QStringLiteral("1"), nq, q, na, a}});
+      out << sumsforms::SetWise({QStringLiteral("sum_total"),
+                                 table,
+                                 {QStringLiteral("kind"), QStringLiteral("pid"), QStringLiteral("wid")},
+                                 {kind, pid, wid},
+                                 kTotalColumns.split(QStringLiteral(", ")).mid(3),
+                                 {QStringLiteral("1"), nq, q, na, a, positive(s, r, QStringLiteral("1")),
+                                  positive(s, r, q), positive(s, r, na), positive(s, r, a)}});
+    }
+    if (table != kPartyTable) continue;
+    const QStringList partyValuesColumns = {QStringLiteral("n"),  QStringLiteral("nq"), QStringLiteral("q"),
+                                            QStringLiteral("na"), QStringLiteral("a"),  QStringLiteral("nb"),
+                                            QStringLiteral("qx"), QStringLiteral("ax"), QStringLiteral("f")};
+    const QString wid = placeId(r, sources()[1]);
+    QStringList packs;
+    for (int role : {int(Customer), int(Clerk)}) {
+      const PartyValues v = partyValues(r, role);
+      const QString k = QString::number(role);
+      const QString party = v.party + QStringLiteral(" COLLATE BINARY");
+      const QStringList values = {QStringLiteral("1"), v.nq, v.q, v.na, v.a, v.nb, v.qx, v.ax, v.f};
+      out << sumsforms::SetWise({QStringLiteral("sum_party"),
+                                 table,
+                                 {QStringLiteral("role"), QStringLiteral("party"), QStringLiteral("pid")},
+                                 {k, party, productId(r)},
+                                 partyValuesColumns,
+                                 values});
+      out << sumsforms::SetWise(
+          {QStringLiteral("sum_party_place"),
+           table,
+           {QStringLiteral("role"), QStringLiteral("wid"), QStringLiteral("party"), QStringLiteral("pid")},
+           {k, wid, party, productId(r)},
+           partyValuesColumns,
+           values});
+      for (const QString& w : {QStringLiteral("0"), wid})
+        packs << QStringLiteral("SELECT %1, %2, %3 FROM %4 r WHERE {rows}").arg(k, w, party, table);
+    }
+    for (int sign : {1, -1})
+      out << sumsforms::Statement(
+          table, sign,
+          QStringLiteral("DELETE FROM sum_party_pack WHERE (role, wid, party) IN (%1)")
+              .arg(packs.join(QStringLiteral(" UNION "))));
+  }
   return out;
 }
 
@@ -524,9 +640,6 @@ QString freshSums(const Source& s, bool byDay) {
            byDay ? QStringLiteral("day, ") : QString());
 }
 
-const QString kTotalColumns = QStringLiteral("kind, pid, wid, n, nq, q, na, a, np, qp, nap, ap");
-const QString kDayColumns = QStringLiteral("kind, day, pid, wid, n, nq, q, na, a");
-
 // Sums every line in one reading of each table, numbering products and warehouses as
 // the triggers do, then writes the sums in key order: far quicker than grouping the lines
 // in SQL, which looks up each line's product by its texts.
@@ -557,8 +670,8 @@ class Summer {
       const bool hasQ = !st.isNull(5);
       const bool hasA = !st.isNull(6);
       const bool positive = first.kind == Purchases && aboveZero(st, 5);
-      const qint64 q = hasQ ? units(st, 5) : 0;
-      const qint64 a = hasA ? units(st, 6) : 0;
+      const qint64 q = hasQ ? checkedUnits(st, 5) : 0;
+      const qint64 a = hasA ? checkedUnits(st, 6) : 0;
       int firstWid = 0;
       for (int k = 0; k < kinds.size(); ++k) {
         const int wid = placeId(st, 7 + k);
@@ -567,30 +680,30 @@ class Summer {
         Sums& t = totals_[DayKey{kinds[k]->kind, wid, 0, pid}];
         t.n += 1;
         t.nq += hasQ;
-        t.q += q;
+        add(t.q, q);
         t.na += hasA;
-        t.a += a;
+        add(t.a, a);
         if (positive) {
           t.np += 1;
-          t.qp += q;
+          add(t.qp, q);
           t.nap += hasA;
-          t.ap += a;
+          add(t.ap, a);
         }
       }
       if (!parties) continue;
       const bool hasF = !st.isNull(partyCol + 2);
-      const qint64 f = hasF ? units(st, partyCol + 2) : 0;
+      const qint64 f = hasF ? checkedUnits(st, partyCol + 2) : 0;
       for (int role : {int(Customer), int(Clerk)}) {
         PartySums& p = parties_[{partyKey(role, partyNumber(st, partyCol + role - 1), pid), firstWid}];
         p.n += 1;
         p.nq += hasQ;
-        p.q += q;
+        add(p.q, q);
         p.na += hasA;
-        p.a += a;
+        add(p.a, a);
         p.nb += hasQ && hasA;
-        if (!hasA) p.qx += q;
-        if (!hasQ) p.ax += a;
-        if (role == Clerk) p.f += f;
+        if (!hasA) add(p.qx, q);
+        if (!hasQ) add(p.ax, a);
+        if (role == Clerk) add(p.f, f);
       }
     }
   }
@@ -610,7 +723,10 @@ class Summer {
     // takes here.
     std::vector<const std::pair<const PartyKey, PartySums>*> rows;
     rows.reserve(parties_.size());
-    for (const auto& entry : parties_) rows.push_back(&entry);
+    for (const auto& entry : parties_) {
+      rows.push_back(&entry);
+      now();
+    }
     auto sortKey = [&](quint64 key) {
       return (key & ~kPartyMask) | (quint64(rank[size_t((key & kPartyMask) >> 32)]) << 32);
     };
@@ -640,7 +756,10 @@ class Summer {
           QStringLiteral("INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, "
                          "f) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
           db::Params(13, 0));
-      for (const auto* row : rows) write(st, row->first.key, row->first.wid, row->second);
+      for (const auto* row : rows) {
+        write(st, row->first.key, row->first.wid, row->second);
+        now();
+      }
     }
     // All warehouses: the same rows ordered by role, party, product, each run added up.
     sortInSteps(
@@ -658,15 +777,16 @@ class Summer {
         const PartySums& x = rows[i]->second;
         t.n += x.n;
         t.nq += x.nq;
-        t.q += x.q;
+        add(t.q, x.q);
         t.na += x.na;
-        t.a += x.a;
+        add(t.a, x.a);
         t.nb += x.nb;
-        t.qx += x.qx;
-        t.ax += x.ax;
-        t.f += x.f;
+        add(t.qx, x.qx);
+        add(t.ax, x.ax);
+        add(t.f, x.f);
       }
       write(st, key, std::nullopt, t);
+      now();
     }
     rows.clear();
     parties_.clear();
@@ -684,33 +804,66 @@ class Summer {
       for (; i < days_.size() && days_[i].key == key; ++i) {
         ++n;
         nq += days_[i].hasQ;
-        q += days_[i].q;
+        add(q, days_[i].q);
         na += days_[i].hasA;
-        a += days_[i].a;
+        add(a, days_[i].a);
       }
       days.row({key.kind, key.day, key.pid, key.wid, n, nq, q, na, a});
+      now();
     }
     days_.clear();
     days_.shrink_to_fit();
   }
 
   void write(db::Connection& conn) {
-    for (const db::Params& p : products_)
-      conn.executeNative(
-          QStringLiteral("INSERT INTO sum_product (id, 商品大类, 商品名称, 商品规格, 商品编码, nulls) "
-                         "VALUES (?, ?, ?, ?, ?, ?)"),
-          p);
+    {
+      std::optional<db::Statement> product;
+      for (const db::Params& p : products_) {
+        if (product)
+          product->rebind(p);
+        else
+          product.emplace(
+              conn,
+              QStringLiteral("INSERT INTO sum_product (id, 商品大类, 商品名称, 商品规格, 商品编码, "
+                             "nulls) VALUES (?, ?, ?, ?, ?, ?)"),
+              p);
+        while (product->step()) {
+        }
+        now();
+      }
+    }
     for (const db::Params& p : places_)
       conn.executeNative(QStringLiteral("INSERT INTO sum_place (id, name, nul) VALUES (?, ?, ?)"), p);
     {
       Insert totals(conn, QStringLiteral("sum_total (%1)").arg(kTotalColumns), 12);
-      for (const auto& [key, x] : sorted(totals_))
+      for (const auto& [key, x] : sorted(totals_)) {
         totals.row({key.kind, key.pid, key.wid, x.n, x.nq, x.q, x.na, x.a, x.np, x.qp, x.nap, x.ap});
+        now();
+      }
     }
   }
 
+  // Whether a sum passed 64 bits of units (or a stored number's units did): the sums
+  // written are then not to be read.
+  bool overflowed() const { return overflowed_; }
+
  private:
+  void add(qint64& sum, qint64 v) {
+    if (__builtin_add_overflow(sum, v, &sum)) overflowed_ = true;
+  }
+  // As Units in SQL, which keeps a value of this size a real number.
+  qint64 checkedUnits(const db::TypedStatement& st, int col) {
+    if (std::abs(st.real(col)) >= kLargestSummed) overflowed_ = true;
+    return units(st, col);
+  }
+  bool overflowed_ = false;
+  // Rows written one statement each are each too short for the engine to look: every few
+  // thousand rows look here.
+  void now() {
+    if (between_ && ++written_ % 4096 == 0) between_();
+  }
   std::function<void()> between_;
+  size_t written_ = 0;
   // In the order of sum_day's key, so the rows are written in key order.
   struct DayKey {
     int kind;
@@ -887,7 +1040,11 @@ qint64 DayNumber(const QDate& day) {
 }
 
 QString Units(const QString& value) {
-  return QStringLiteral("CAST(%1*100000000.0 + (CASE WHEN %1<0 THEN -0.5 ELSE 0.5 END) AS INTEGER)")
+  // Beyond what 64 bits of units hold the CAST would stop at the end silently: the value
+  // stays a real number, which marks its sums as overflowed (kOverflowTable).
+  return QStringLiteral(
+             "(CASE WHEN abs(%1) < 92233720368 THEN CAST(%1*100000000.0 + (CASE WHEN %1<0 THEN -0.5 ELSE 0.5 "
+             "END) AS INTEGER) ELSE %1*100000000.0 END)")
       .arg(orZero(value));
 }
 
@@ -906,7 +1063,8 @@ const QString kPackLayout = QStringLiteral("%units of 1e-8%");
 bool packsInstalled(db::Connection& conn) {
   return hasTable(conn, QStringLiteral("sum_party_pack")) &&
          layoutCurrent(conn, QStringLiteral("sum_party_pack"), kPackLayout) &&
-         hasTriggers(conn, packTriggerNames());
+         hasTriggers(conn, packTriggerNames()) &&
+         sumsforms::StandAside(conn, kFormsOwner, packTriggerNames().mid(0, 3));
 }
 
 // Packs of an earlier release hold another unit: a cache, dropped.
@@ -923,7 +1081,37 @@ bool sumsInstalled(db::Connection& conn) {
   for (const QString& t : kSumTables)
     if (t != QLatin1String("sum_party_pack") && !hasTable(conn, t)) return false;
   if (!layoutsCurrent(conn)) return false;
-  return hasTriggers(conn, triggerNames());
+  return hasTriggers(conn, triggerNames()) &&
+         sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames()) &&
+         hasTriggers(conn, overflowTriggerNames());
+}
+
+// Triggers of an earlier release that do not stand aside for a bulk write are made anew,
+// with the set-wise forms; the sums they kept stay as they are.
+void renewTriggers(db::Connection& conn) {
+  for (const QString& t : kSumTables)
+    if (t != QLatin1String("sum_party_pack") && !hasTable(conn, t)) return;
+  if (!layoutsCurrent(conn) || !hasTriggers(conn, triggerNames()) ||
+      (sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames()) &&
+       hasTriggers(conn, overflowTriggerNames())))
+    return;
+  try {
+    db::Transaction tx(conn);
+    for (const QString& name : triggerNames() + packTriggerNames())
+      conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+    Install(conn);
+    // Sums the earlier triggers let pass 64 bits are marked now.
+    for (const auto& [table, values] : overflowWatched()) {
+      QStringList notWhole;
+      for (const QString& v : values) notWhole << QStringLiteral("typeof(%1)<>'integer'").arg(v);
+      if (conn.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT 1)")
+                          .arg(table, notWhole.join(QStringLiteral(" OR "))))
+              .toInt() > 0)
+        sumsforms::MarkOverflow(conn, kFormsOwner);
+    }
+    tx.commit();
+  } catch (const db::Error&) {
+  }
 }
 
 // A file whose sums were made before the packs gets the pack table and its triggers,
@@ -935,6 +1123,8 @@ void addPacks(db::Connection& conn) {
   try {
     db::Transaction tx(conn);
     dropOutdatedPacks(conn);
+    for (const QString& name : packTriggerNames())
+      conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
     conn.executeNative(kPackTable);
     conn.executeNative(QStringLiteral("DELETE FROM sum_party_pack"));
     for (const QString& sql : packTriggers()) conn.executeNative(sql);
@@ -961,7 +1151,18 @@ void Install(db::Connection& conn) {
   for (const QString& t : kLineTables)
     for (const QString& op : {QStringLiteral("insert"), QStringLiteral("update")})
       conn.executeNative(keyTriggerSql(t, op));
+  sumsforms::WriteForms(conn, kFormsOwner, setWiseForms());
+  for (const auto& [table, values] : overflowWatched())
+    for (const QString& sql : sumsforms::OverflowWatch(kFormsOwner, table, values)) conn.executeNative(sql);
   tx.commit();
+}
+
+bool Overflowed(db::Connection& conn) { return sumsforms::Overflowed(conn); }
+
+void RefuseOverflowed(db::Connection& conn) {
+  if (Overflowed(conn))
+    throw db::Error(
+        QStringLiteral("数量或金额的合计超出了汇总能准确计算的范围（92233720368），无法显示准确的结果。"));
 }
 
 void Rebuild(db::Connection& conn, const Progress& progress) {
@@ -978,6 +1179,7 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   // The triggers are made anew after the sums: an earlier release's may sum in another unit.
   for (const QString& name : triggerNames() + packTriggerNames())
     conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+  sumsforms::DropForms(conn, kFormsOwner);
   dropOutdatedPacks(conn);
   storeKeysAsEmpty(conn);
   for (const QString& sql : tableDefinitions()) conn.executeNative(sql);
@@ -997,11 +1199,25 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   }
   summer.write(conn);
   summer.writeParties(conn);
+  // A sum past 64 bits is marked, and the views read the lines (Overflowed).
+  if (summer.overflowed())
+    sumsforms::MarkOverflow(conn, kFormsOwner);
+  else
+    sumsforms::ClearOverflow(conn, kFormsOwner);
   step();
   tx.commit();
   Install(conn);
   partypacks::PackAll(conn);
   step();
+}
+
+void Remove(db::Connection& conn) {
+  db::Transaction tx(conn);
+  for (const QString& name : triggerNames() + packTriggerNames())
+    conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+  sumsforms::DropForms(conn, kFormsOwner);
+  for (const QString& t : kSumTables) conn.executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + t);
+  tx.commit();
 }
 
 qint64 Differences(db::Connection& conn) {
@@ -1128,6 +1344,7 @@ bool Current(db::Connection& conn) { return sumsInstalled(conn) && Current(conn,
 bool Ensure(db::Connection& conn, const Progress& progress) {
   if (!hasLineTables(conn)) return false;
   addPacks(conn);
+  renewTriggers(conn);
   if (Current(conn)) return false;
   Rebuild(conn, progress);
   markChecked(conn);

@@ -33,7 +33,8 @@
 // rounded half away from zero to 8 decimals, which holds every product of two 4-decimal
 // numbers exactly), so a sum kept line by line equals the same sum taken anew, exactly,
 // whatever the order, and equals the exact decimal sum of the stored values. A sum is
-// exact while it stays below 92,233,720,368 (64 bits of units).
+// exact while it stays below 92,233,720,368 (64 bits of units); past that it is marked
+// (Overflowed) and the views read the lines.
 //
 // Triggers on the three tables keep the sums in the transaction of every insert, update
 // and delete, whatever writes the lines: the entry windows, the import, the branch
@@ -71,6 +72,19 @@ void Install(db::Connection& conn);
 // empty) is told the step done out of the steps in all.
 using Progress = std::function<void(int done, int steps)>;
 void Rebuild(db::Connection& conn, const Progress& progress = {});
+
+// Drops the sums with their triggers and set-wise forms, for a copy of the file whose
+// lines are about to be thinned out wholesale (the branch export): the copy gets its sums
+// made anew at its next start, as a file of an earlier release does.
+void Remove(db::Connection& conn);
+
+// Whether a kept sum passed 64 bits of units (a stored number of 92,233,720,368 or more,
+// or sums of many large ones): the sums are then not exact, and the views read the lines
+// instead, until the sums are made anew.
+bool Overflowed(db::Connection& conn);
+// For a view with no statement over the lines: throws db::Error saying why no figures
+// are shown when Overflowed.
+void RefuseOverflowed(db::Connection& conn);
 
 // Sums every line anew in scratch tables and compares with the kept sums, row by row;
 // the number of rows that differ (0: they agree exactly). Writes nothing to the file's

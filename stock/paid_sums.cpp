@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/db/typed_statement.h"
 #include "stock/goods_sums.h"
+#include "stock/sums_forms.h"
 #include "stock/sums_sets.h"
 
 namespace paidsums {
@@ -111,8 +113,40 @@ QString triggerSql(const Source& s, const QString& op) {
     event = QStringLiteral("AFTER UPDATE OF 合计, 已付金额, %1, 仓库").arg(s.date);
     body = removeLine(s) + addLine(s);
   }
-  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 ON %3 FOR EACH ROW BEGIN %4END")
-      .arg(triggerName(s, op), event, s.table, body);
+  return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 ON %3 FOR EACH ROW%5 BEGIN %4END")
+      .arg(triggerName(s, op), event, s.table, body, sumsforms::When());
+}
+
+const QString kFormsOwner = QStringLiteral("paid");
+
+// The set-wise form of sum_paid (stock/sums_forms.h).
+QList<sumsforms::Form> setWiseForms() {
+  QList<sumsforms::Form> out;
+  const QString r = QStringLiteral("r");
+  for (const Source& s : sources())
+    out << sumsforms::SetWise({kTable,
+                               s.table,
+                               {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("place"),
+                                QStringLiteral("nul"), QStringLiteral("sign")},
+                               {QString::number(s.kind), day(r, s), place(r), nul(r), sign(r)},
+                               {QStringLiteral("n"), QStringLiteral("paid")},
+                               {QStringLiteral("1"), paid(r)}});
+  return out;
+}
+
+void makeTriggers(db::Connection& conn) {
+  for (const Source& s : sources())
+    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+      conn.executeNative(triggerSql(s, op));
+  sumsforms::WriteForms(conn, kFormsOwner, setWiseForms());
+  for (const QString& sql : sumsforms::OverflowWatch(kFormsOwner, kTable, {QStringLiteral("paid")}))
+    conn.executeNative(sql);
+}
+
+void dropTriggers(db::Connection& conn) {
+  for (const QString& name : triggerNames())
+    conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+  sumsforms::DropForms(conn, kFormsOwner);
 }
 
 bool hasLineTables(db::Connection& conn) {
@@ -185,6 +219,7 @@ qint64 paidOf(const db::TypedStatement& st, int col) {
 // key and sorting the lines to group them; the warehouse is folded as NOCASE folds it
 // (ASCII letters only). Differences() holds this to the SQL form.
 void insertFreshSums(db::Connection& conn) {
+  bool overflowed = false;
   struct Acc {
     int kind;
     qint64 day;
@@ -212,7 +247,10 @@ void insertFreshSums(db::Connection& conn) {
       auto [it, added] = at.try_emplace(key, rows.size());
       if (added) rows.push_back({s.kind, d, QByteArray(text, bytes), nul ? 1 : 0, g, 0, 0});
       rows[it->second].n += 1;
-      rows[it->second].paid += paidOf(st, 3);
+      // Past 64 bits of units the sums are marked, as the triggers mark them.
+      if (std::abs(st.isNull(3) ? 0.0 : st.real(3)) >= 92233720368.0 ||
+          __builtin_add_overflow(rows[it->second].paid, paidOf(st, 3), &rows[it->second].paid))
+        overflowed = true;
     }
   }
   // Written a hundred rows to a statement.
@@ -229,6 +267,39 @@ void insertFreshSums(db::Connection& conn) {
                            values.join(QStringLiteral(", ")),
                        params);
   }
+  if (overflowed)
+    sumsforms::MarkOverflow(conn, kFormsOwner);
+  else
+    sumsforms::ClearOverflow(conn, kFormsOwner);
+}
+
+}  // namespace
+
+namespace {
+
+// Triggers of an earlier release that do not stand aside for a bulk write are made anew,
+// with the set-wise form; the sums they kept stay as they are.
+void renewTriggers(db::Connection& conn) {
+  if (!conn.hasTable(kTable) || !layoutCurrent(conn) || Installed(conn)) return;
+  const QStringList names = triggerNames();
+  if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
+                      .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
+                  db::Params(names.begin(), names.end()))
+          .toInt() != names.size())
+    return;
+  try {
+    db::Transaction tx(conn);
+    dropTriggers(conn);
+    makeTriggers(conn);
+    // Sums the earlier triggers let pass 64 bits are marked now.
+    if (conn.scalar(
+                QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM sum_paid WHERE typeof(paid)<>'integer' "
+                               "LIMIT 1)"))
+            .toInt() > 0)
+      sumsforms::MarkOverflow(conn, kFormsOwner);
+    tx.commit();
+  } catch (const db::Error&) {
+  }
 }
 
 }  // namespace
@@ -240,7 +311,11 @@ bool Installed(db::Connection& conn) {
                  QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (%1)")
                      .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
                  db::Params(names.begin(), names.end()))
-             .toInt() == names.size();
+                 .toInt() == names.size() &&
+         sumsforms::StandAside(conn, kFormsOwner, names) &&
+         conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name LIKE "
+                                    "'sum_paid_overflow_%'"))
+                 .toInt() == 2;
 }
 
 void Rebuild(db::Connection& conn) {
@@ -248,14 +323,18 @@ void Rebuild(db::Connection& conn) {
   db::Transaction tx(conn);
   if (conn.hasTable(kTable) && !layoutCurrent(conn))
     conn.executeNative(QStringLiteral("DROP TABLE sum_paid"));
-  for (const QString& name : triggerNames())
-    conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+  dropTriggers(conn);
   conn.executeNative(tableDefinition());
   conn.executeNative(QStringLiteral("DELETE FROM sum_paid"));
   insertFreshSums(conn);
-  for (const Source& s : sources())
-    for (const QString& op : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
-      conn.executeNative(triggerSql(s, op));
+  makeTriggers(conn);
+  tx.commit();
+}
+
+void Remove(db::Connection& conn) {
+  db::Transaction tx(conn);
+  dropTriggers(conn);
+  conn.executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + kTable);
   tx.commit();
 }
 
@@ -273,6 +352,7 @@ bool CountsAgree(db::Connection& conn) { return paidsums::CountsAgree(conn, good
 
 bool Ensure(db::Connection& conn) {
   if (!hasLineTables(conn)) return false;
+  renewTriggers(conn);
   if (Installed(conn) && CountsAgree(conn)) return false;
   Rebuild(conn);
   return true;
@@ -292,7 +372,8 @@ qint64 Differences(db::Connection& conn) {
 std::optional<std::pair<qint64, qint64>> PaidBySign(db::Connection& conn, int kind,
                                                     const analysis::Period& period,
                                                     const analysis::WarehouseFilter& warehouse) {
-  if (!Installed(conn)) return std::nullopt;
+  // Sums past 64 bits of units are not exact: the caller reads the lines then.
+  if (!Installed(conn) || goodssums::Overflowed(conn)) return std::nullopt;
   const Source* source = nullptr;
   for (const Source& s : sources())
     if (s.kind == kind) source = &s;

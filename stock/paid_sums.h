@@ -24,6 +24,8 @@ namespace paidsums {
 bool Installed(db::Connection& conn);
 // Empties the sums and sums every line anew, then makes the triggers, in one transaction.
 void Rebuild(db::Connection& conn);
+// Drops the sums with their triggers and set-wise form (see goodssums::Remove).
+void Remove(db::Connection& conn);
 // The kept line counts per kind equal the tables' own counts.
 bool CountsAgree(db::Connection& conn, const goodssums::LineCounts& lines);
 bool CountsAgree(db::Connection& conn);

@@ -30,6 +30,7 @@ Sums sumsAt(const db::TypedStatement& st, int first) {
 std::vector<Product> SoldInPeriod(db::Connection& conn, const analysis::Period& period,
                                   const analysis::WarehouseFilter& warehouse) {
   goodssums::Ready(conn);
+  goodssums::RefuseOverflowed(conn);
   // By the sums' product numbers, which are few and dense; a product stays out until it
   // is found sold.
   const qint64 count =

@@ -550,6 +550,10 @@ void Open(db::Query& query, const Filters& filters, Form form) {
   SqlFragment s;
   if (form == Form::Fast) {
     goodssums::Ready(conn);
+    // Sums past 64 bits of units are not exact: the lines give the figures then.
+    if (goodssums::Overflowed(conn)) form = Form::Reference;
+  }
+  if (form == Form::Fast) {
     // A file that refuses writes refuses the scratch table too: the statement groups
     // the sums itself there.
     const bool gather = !conn.isDamaged();

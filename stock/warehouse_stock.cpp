@@ -157,6 +157,7 @@ QString WarehouseColumnTitle(const Statement& statement, const QString& column) 
 Statement Open(db::Query& query, const Request& request) {
   db::Connection& conn = *query.connection();
   goodssums::Ready(conn);
+  goodssums::RefuseOverflowed(conn);
   const Statement st = Build(request, placeIds(conn, request.chosen));
   query.close();
   query.open(st.sql, st.params);

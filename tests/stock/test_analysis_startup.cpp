@@ -51,6 +51,38 @@ class TestAnalysisStartup : public QObject {
     QCOMPARE(goodssums::Differences(c), 0);
   }
 
+  // On a file with many lines the bar moves on far more often than there are steps, and
+  // ends full.
+  void theBarMovesWithinTheSteps() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    {
+      db::Transaction tx(c);
+      for (int i = 0; i < 20000; ++i)
+        fixture::sell(c, {.code = QStringLiteral("P%1").arg(i % 300),
+                          .quantity = 1,
+                          .total = 2,
+                          .party = QStringLiteral("C%1").arg(i % 50)});
+      tx.commit();
+    }
+    int moves = 0, last = -1, maximum = 0;
+    bool forward = true;
+    const auto done = analysis::MakeAnalysisData(
+        c,
+        [&](int value, int all) {
+          moves += value > last ? 1 : 0;
+          forward = forward && value >= last && value <= all;
+          last = value;
+          maximum = all;
+        },
+        [] { return true; }, 1);
+    QCOMPARE(done, analysis::Preparation::Done);
+    QVERIFY(forward);
+    QCOMPARE(last, maximum);
+    const int steps = int(analysis::AnalysisIndexes().size()) + 7;
+    QVERIFY2(moves > 3 * steps, qPrintable(QString::number(moves)));
+  }
+
   // Closing the login window stops the work at its next look: the sums' step under way
   // is rolled back whole, nothing half made is taken for done, and the next start
   // finishes the job.

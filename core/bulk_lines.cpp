@@ -1,0 +1,118 @@
+#include "core/bulk_lines.h"
+
+#include <algorithm>
+
+namespace bulklines {
+
+namespace {
+
+const QStringList kLineTables = {QStringLiteral("ypRk"), QStringLiteral("ypck"), QStringLiteral("ckdb")};
+
+bool hasTable(db::Connection& conn, const QString& name) {
+  return conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
+                     {name})
+             .toInt() > 0;
+}
+
+// Whether the triggers that keep sums over `table` all stand aside for a LineWrite, and
+// the file holds the set-wise forms that then keep those sums.
+bool mayDefer(db::Connection& conn, const QString& table) {
+  const QString sumTriggers = QStringLiteral(
+      "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND tbl_name=? COLLATE NOCASE AND sql LIKE "
+      "'%sum\\_%' ESCAPE '\\'");
+  const qint64 all = conn.scalar(sumTriggers, {table}).toLongLong();
+  if (all == 0) return true;  // nothing is summed over the table
+  const qint64 standing = conn.scalar(sumTriggers + QStringLiteral(" AND sql NOT LIKE ?"),
+                                      {table, QStringLiteral("%") + kDeferredTable + QStringLiteral("%")})
+                              .toLongLong();
+  if (standing > 0) return false;
+  for (int sign : {-1, 1})
+    if (conn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE lines=? AND sign=?").arg(kFormsTable),
+                    {table.toLower(), sign})
+            .toInt() == 0)
+      return false;
+  return true;
+}
+
+bool mayDefer(db::Connection& conn) {
+  if (!hasTable(conn, kDeferredTable) || !hasTable(conn, kFormsTable)) return false;
+  for (const QString& t : kLineTables)
+    if (!mayDefer(conn, t)) return false;
+  return true;
+}
+
+}  // namespace
+
+QString TriggerCondition() { return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1)").arg(kDeferredTable); }
+
+LineWrite::LineWrite(db::Connection& conn) : conn_(conn), tx_(conn) {
+  deferred_ = mayDefer(conn_);
+  if (!deferred_) return;
+  for (const QString& t : kLineTables)
+    if (conn_.hasTable(t)) marks_[t.toLower()] = lastId(t);
+  conn_.executeNative(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(kDeferredTable));
+}
+
+LineWrite::~LineWrite() = default;  // the transaction rolls back unless finished
+
+qint64 LineWrite::lastId(const QString& table) {
+  // A row inserted later gets a higher id than any the table ever held.
+  const qint64 highest =
+      conn_.scalar(QStringLiteral("SELECT coalesce(max(rowid),0) FROM ") + table).toLongLong();
+  const qint64 counted =
+      hasTable(conn_, QStringLiteral("sqlite_sequence"))
+          ? conn_
+                .scalar(QStringLiteral(
+                            "SELECT coalesce(max(seq),0) FROM sqlite_sequence WHERE name=? COLLATE NOCASE"),
+                        {table})
+                .toLongLong()
+          : 0;
+  return std::max(highest, counted);
+}
+
+void LineWrite::apply(const QString& table, int sign, const QString& rows) {
+  const QStringList forms = conn_.textColumn(
+      QStringLiteral("SELECT sql FROM %1 WHERE lines=? AND sign=? ORDER BY owner, seq").arg(kFormsTable),
+      {table.toLower(), sign});
+  for (QString sql : forms) conn_.executeNative(sql.replace(QStringLiteral("{rows}"), rows));
+}
+
+void LineWrite::applyInserted() {
+  for (auto& [table, mark] : marks_) {
+    const qint64 now =
+        conn_.scalar(QStringLiteral("SELECT coalesce(max(rowid),0) FROM ") + table).toLongLong();
+    if (now <= mark) continue;
+    apply(table, +1, QStringLiteral("r.rowid>%1").arg(mark));
+    mark = now;
+  }
+}
+
+void LineWrite::applyChosen(const QString& table, int sign, const QString& where, const db::Params& params) {
+  if (!deferred_ || marks_.find(table.toLower()) == marks_.end()) return;
+  applyInserted();
+  conn_.executeNative(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS bulk_rows (id INTEGER PRIMARY KEY)"));
+  conn_.executeNative(QStringLiteral("DELETE FROM temp.bulk_rows"));
+  conn_.executeNative(
+      QStringLiteral("INSERT INTO temp.bulk_rows (id) SELECT rowid FROM %1 WHERE %2").arg(table, where),
+      params);
+  apply(table, sign, QStringLiteral("r.rowid IN (SELECT id FROM temp.bulk_rows)"));
+  conn_.executeNative(QStringLiteral("DELETE FROM temp.bulk_rows"));
+}
+
+void LineWrite::removing(const QString& table, const QString& where, const db::Params& params) {
+  applyChosen(table, -1, where, params);
+}
+
+void LineWrite::changed(const QString& table, const QString& where, const db::Params& params) {
+  applyChosen(table, +1, where, params);
+}
+
+void LineWrite::finish() {
+  if (deferred_) {
+    applyInserted();
+    conn_.executeNative(QStringLiteral("DELETE FROM ") + kDeferredTable);
+  }
+  tx_.commit();
+}
+
+}  // namespace bulklines

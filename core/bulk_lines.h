@@ -1,0 +1,70 @@
+#pragma once
+// Writing many goods lines (ypRk, ypck, ckdb) at once with the running sums kept set-wise.
+//
+// The triggers that keep the running sums line by line (stock/goods_sums.h,
+// stock/paid_sums.h) stand aside while the table sum_deferred holds a row. A LineWrite
+// puts that row in inside its own transaction (a savepoint when the caller holds one),
+// lets the caller write, and then applies the sums of the lines written with a few
+// grouped statements per sums table, which the file keeps beside its triggers (the table
+// sum_setwise: per line table and direction, statements over the lines chosen by the
+// condition {rows} on the alias r). finish() applies them, takes the row out again and
+// commits, so the sums are exact at commit as the triggers would have left them; a
+// LineWrite left without finish() rolls back everything written through it. Another
+// program writing the file never meets the row: the connection holds the file
+// exclusively and the row never outlives the transaction.
+//
+// The lines inserted are found by their row ids (the tables number their rows upwards and
+// never reuse an id). Lines the caller deletes or updates are announced: removing() before
+// (their sums are taken off), changed() after an update (added again).
+//
+// When the file lacks the set-wise forms, or holds a sums trigger that does not stand
+// aside (a file whose triggers an older release made), nothing is deferred: the triggers
+// keep the sums row by row, and removing()/changed() do nothing.
+
+#include <QString>
+#include <QStringList>
+#include <map>
+
+#include "platform/db/connection.h"
+
+namespace bulklines {
+
+class LineWrite {
+ public:
+  explicit LineWrite(db::Connection& conn);
+  ~LineWrite();
+  LineWrite(const LineWrite&) = delete;
+  LineWrite& operator=(const LineWrite&) = delete;
+
+  // Whether the triggers stand aside (the sums are applied set-wise at the end).
+  bool deferred() const { return deferred_; }
+
+  // Before the lines of `table` matching `where` (unqualified columns, bound `params`) are
+  // deleted or updated.
+  void removing(const QString& table, const QString& where, const db::Params& params = {});
+  // After the lines of `table` matching `where` were updated.
+  void changed(const QString& table, const QString& where, const db::Params& params = {});
+
+  // Applies the sums of what was written and commits this write's transaction.
+  void finish();
+
+ private:
+  void applyInserted();
+  void apply(const QString& table, int sign, const QString& rows);
+  void applyChosen(const QString& table, int sign, const QString& where, const db::Params& params);
+  qint64 lastId(const QString& table);
+
+  db::Connection& conn_;
+  db::Transaction tx_;
+  bool deferred_ = false;
+  std::map<QString, qint64> marks_;  // per line table: the highest row id summed
+};
+
+// The tables that carry the flag and the forms; made by the sums' installation.
+inline constexpr const char* kDeferredTable = "sum_deferred";
+inline constexpr const char* kFormsTable = "sum_setwise";
+
+// The condition a sums trigger carries so that it stands aside while a LineWrite runs.
+QString TriggerCondition();
+
+}  // namespace bulklines
