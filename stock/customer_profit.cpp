@@ -252,18 +252,37 @@ namespace {
 // The lines of one party as the master groups them: the coalesced name compared without
 // letter case. The customer view adds the same condition in a form the customer index
 // serves.
-SqlFragment partyCondition(View view, const QString& party) {
+// How a party's lines are found: through the partner index and then sorted newest first
+// (few lines), or by walking the date index from the newest and keeping the party's
+// (a customer of many lines, whose newest come at once while the rest are read in steps).
+enum class Walk { PartnerIndex, Dates };
+
+SqlFragment partyCondition(View view, const QString& party, Walk walk) {
   SqlFragment c{QStringLiteral(" AND ") + partyExpression(view) + QStringLiteral(" = ? COLLATE NOCASE"),
                 {party}};
   if (view == View::Customer) {
     if (party.isEmpty()) {
       c.text += QStringLiteral(" AND (客户 IS NULL OR 客户 = '')");
     } else {
-      c.text += QStringLiteral(" AND 客户 = ?");
+      // The unary + keeps the engine off the partner index (the condition stays the same).
+      c.text += walk == Walk::Dates ? QStringLiteral(" AND +客户 = ?") : QStringLiteral(" AND 客户 = ?");
       c.params << party;
     }
   }
   return c;
+}
+
+// A customer with at least this many lines has its newest found through the date index.
+constexpr int kManyLines = 2000;
+
+Walk walkFor(db::Connection& conn, View view, const QString& party) {
+  if (view != View::Customer || party.isEmpty()) return Walk::PartnerIndex;
+  // Counted through the partner index, up to the bound only.
+  const qint64 lines =
+      conn.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ypck WHERE 客户 = ? LIMIT ?)"),
+                  {party, kManyLines})
+          .toLongLong();
+  return lines >= kManyLines ? Walk::Dates : Walk::PartnerIndex;
 }
 
 // Where the lines take their unit costs: computed by the statement, or the costs the
@@ -275,7 +294,7 @@ enum class Costs { Computed, OfTotals };
 // are not collected first: read in steps, the newest come through the date index (or
 // the customer index) as soon as the costs are known.
 SqlFragment linesStatement(View view, const Filters& f, const std::optional<QString>& party,
-                           Costs costs = Costs::Computed) {
+                           Costs costs = Costs::Computed, Walk walk = Walk::PartnerIndex) {
   const bool customer = view == View::Customer;
   SqlFragment sql;
   if (costs == Costs::OfTotals) {
@@ -300,7 +319,7 @@ SqlFragment linesStatement(View view, const Filters& f, const std::optional<QStr
       (customer ? QStringLiteral("s.出库人 AS 出货人") : QStringLiteral("s.客户 AS 客户")) +
       QStringLiteral(", s.备注 FROM (SELECT * FROM ypck WHERE 1");
   sql += lineConditions(f);
-  if (party) sql += partyCondition(view, *party);
+  if (party) sql += partyCondition(view, *party, walk);
   sql.text += QStringLiteral(") AS s LEFT JOIN spcb ON ") +
               KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) +
               QStringLiteral(" ORDER BY s.出库日期 DESC, s.ID DESC");
@@ -379,9 +398,8 @@ void OpenDetail(db::Query& query, View view, const Filters& filters) {
 void OpenPartyDetail(db::Query& query, View view, const Filters& filters, const QString& party) {
   db::Connection& conn = *query.connection();
   goodssums::Ready(conn);
-  const SqlFragment s = costsOfTotalsServe(conn, filters)
-                            ? linesStatement(view, filters, party, Costs::OfTotals)
-                            : PartyDetailStatement(view, filters, party);
+  const Costs costs = costsOfTotalsServe(conn, filters) ? Costs::OfTotals : Costs::Computed;
+  const SqlFragment s = linesStatement(view, filters, party, costs, walkFor(conn, view, party));
   query.open(s.text, s.params);
 }
 
