@@ -93,10 +93,12 @@ int traceSlow(unsigned, void*, void* statement, void* nanoseconds) {
 struct Case {
   const char* view;
   const char* form;
-  std::function<double()> run;  // one timed opening, in ms
+  std::function<double()> run;      // one timed opening, in ms
+  std::function<void()> prepare{};  // run once before, untimed: what the user did first
 };
 
 void report(const Case& c) {
+  if (c.prepare) c.prepare();
   const double first = c.run();
   std::vector<double> later;
   for (int i = 0; i < kLaterRuns; ++i) later.push_back(c.run());
@@ -148,12 +150,19 @@ int main(int argc, char* argv[]) {
     cases.push_back({p.view, "打开(本月)", [&w, p] {
                        return clickToPainted(&w, [&] { w.menuItem(QString::fromLatin1(p.menu))->trigger(); });
                      }});
+    // Each form after the view was opened (as the user reaches the find panel); run alone
+    // (VIEW FORM), the form's first query is timed.
     for (int form = 0; form < 5; ++form)
-      cases.push_back({p.view, kForms[form], [&w, p, form] {
+      cases.push_back({p.view, kForms[form],
+                       [&w, p, form] {
                          return clickToPainted(&w, [&] {
                            chooseForm(&w, p.period, form);
                            click(&w, p.query);
                          });
+                       },
+                       [&w, p] {
+                         w.menuItem(QString::fromLatin1(p.menu))->trigger();
+                         QApplication::sendPostedEvents();
                        }});
   }
   // The sales statistics: the menu opens the page with its year (and month) of today.

@@ -1,5 +1,6 @@
 #include "stock/customer_profit.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "stock/goods_sums.h"
@@ -272,17 +273,23 @@ SqlFragment partyCondition(View view, const QString& party, Walk walk) {
   return c;
 }
 
-// A customer with at least this many lines has its newest found through the date index.
-constexpr int kManyLines = 2000;
+// A customer holding at least a quarter of the sales lines (and this many) has its newest
+// found through the date index: walking the dates back then meets one of its lines in
+// every few, whereas a customer of a smaller share is read faster through its own index.
+constexpr qint64 kManyLines = 2000;
 
 Walk walkFor(db::Connection& conn, View view, const QString& party) {
   if (view != View::Customer || party.isEmpty()) return Walk::PartnerIndex;
+  const qint64 sales =
+      conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_total WHERE kind=?"), {goodssums::Sales})
+          .toLongLong();
+  const qint64 bound = std::max(kManyLines, sales / 4);
   // Counted through the partner index, up to the bound only.
   const qint64 lines =
       conn.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ypck WHERE 客户 = ? LIMIT ?)"),
-                  {party, kManyLines})
+                  {party, bound})
           .toLongLong();
-  return lines >= kManyLines ? Walk::Dates : Walk::PartnerIndex;
+  return lines >= bound ? Walk::Dates : Walk::PartnerIndex;
 }
 
 // Where the lines take their unit costs: computed by the statement, or the costs the
