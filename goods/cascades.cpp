@@ -27,6 +27,12 @@ const QString kCode = QStringLiteral("商品编码");
 
 QStringList classes(db::Connection& conn) { return column(conn, kClass, QString(), {}); }
 
+QStringList namedClasses(db::Connection& conn) {
+  QStringList out = classes(conn);
+  out.removeAll(QString());
+  return out;
+}
+
 QStringList names(db::Connection& conn, const QString& productClass) {
   return column(conn, kName, QStringLiteral("商品大类 = ?"), {productClass});
 }
