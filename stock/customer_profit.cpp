@@ -273,23 +273,22 @@ SqlFragment partyCondition(View view, const QString& party, Walk walk) {
   return c;
 }
 
-// A customer holding at least a quarter of the sales lines (and this many) has its newest
+// A customer holding about a quarter of the sales lines or more (and this many) has its newest
 // found through the date index: walking the dates back then meets one of its lines in
 // every few, whereas a customer of a smaller share is read faster through its own index.
 constexpr qint64 kManyLines = 2000;
 
 Walk walkFor(db::Connection& conn, View view, const QString& party) {
   if (view != View::Customer || party.isEmpty()) return Walk::PartnerIndex;
-  const qint64 sales =
-      conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_total WHERE kind=?"), {goodssums::Sales})
-          .toLongLong();
-  const qint64 bound = std::max(kManyLines, sales / 4);
-  // Counted through the partner index, up to the bound only.
+  // Both taken cheaply: the highest line number for the count of sales lines (ids are
+  // never reused, so it is never below it), and the party's own spelling's line count from
+  // its rows of the party sums (one range of their key).
+  const qint64 sales = conn.scalar(QStringLiteral("SELECT coalesce(max(ID),0) FROM ypck")).toLongLong();
   const qint64 lines =
-      conn.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ypck WHERE 客户 = ? LIMIT ?)"),
-                  {party, bound})
+      conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_party WHERE role=? AND party=?"),
+                  {goodssums::Customer, party})
           .toLongLong();
-  return lines >= bound ? Walk::Dates : Walk::PartnerIndex;
+  return lines >= std::max(kManyLines, sales / 4) ? Walk::Dates : Walk::PartnerIndex;
 }
 
 // Where the lines take their unit costs: computed by the statement, or the costs the
