@@ -309,6 +309,19 @@ SqlFragment linesStatement(View view, const Filters& f, const std::optional<QStr
     sql = text(QStringLiteral("WITH spcb AS MATERIALIZED (SELECT ") + keyColumns(QStringLiteral("p")) +
                QStringLiteral(", c.单件成本 AS 单件成本 FROM ") + partysums::CostsTable() +
                QStringLiteral(" c JOIN sum_product p ON p.id=c.pid WHERE p.nulls=0)"));
+  } else if (party && customer && !party->isEmpty() && walk == Walk::PartnerIndex) {
+    // A customer of few lines: only the products of its lines are costed, found through
+    // the partner index, instead of every product.
+    sql =
+        text(QStringLiteral("WITH k AS MATERIALIZED (SELECT DISTINCT 商品大类, 商品名称, 商品规格, 商品编码 "
+                            "FROM ypck WHERE 1"));
+    sql += lineConditions(f);
+    sql += partyCondition(view, *party, walk);
+    sql.text += QStringLiteral(
+        " AND 商品大类 IS NOT NULL AND 商品名称 IS NOT NULL AND 商品规格 IS NOT NULL AND 商品编码 IS NOT "
+        "NULL)");
+    sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
+                           analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
   } else {
     sql =
         text(QStringLiteral("WITH k AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM "

@@ -109,7 +109,9 @@ QStringList column(db::Query& q, const QString& name) {
 QStringList statementsRun;
 
 int traced(unsigned, void*, void* statement, void*) {
-  statementsRun << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+  char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+  if (sql) statementsRun << QString::fromUtf8(sql);
+  sqlite3_free(sql);
   return 0;
 }
 
@@ -332,7 +334,7 @@ class TestCustomerProfit : public QObject {
         for (const QString& sql : statementsRun) {
           if (!sql.contains(QStringLiteral("ORDER BY s.出库日期 DESC"))) continue;
           db::Query explain(&c);
-          explain.open(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, s.params);
+          explain.open(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
           for (explain.first(); !explain.eof(); explain.next())
             plan += explain.field(QStringLiteral("detail")).asString() + u'\n';
         }
