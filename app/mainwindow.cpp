@@ -39,6 +39,7 @@
 #include "goods/ui/purchasesheet.h"
 #include "goods/ui/salessheet.h"
 #include "platform/singleinstance.h"
+#include "stock/product_set_sums.h"
 #include "stock/ui/partyprofitsheet.h"
 #include "stock/ui/salesstatssheet.h"
 #include "stock/ui/stockdialogs.h"
@@ -63,6 +64,8 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
       conn_(conn),
       webAddress_(qEnvironmentVariable("TALLYWICK_WEB_URL")) {
   setObjectName(QStringLiteral("Frm_shopmanage"));
+  // The pick lists and code look-ups of every page read the products from the sums.
+  productsetsums::Install();
   newsUrl_ = qEnvironmentVariableIsSet("TALLYWICK_NEWS_URL") ? qEnvironmentVariable("TALLYWICK_NEWS_URL")
                                                              : FIniFile.read(setting::NewsUrl);
   setWindowTitle(QStringLiteral("Tallywick"));

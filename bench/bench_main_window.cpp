@@ -16,8 +16,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -37,7 +40,12 @@ class FirstPaint : public QObject {
  public:
   explicit FirstPaint(const QElapsedTimer& clock) : clock_(clock) {}
   double at = -1;
+  // The key posted right after the first paint, and when it reached its widget.
+  QObject* keyTarget = nullptr;
+  double keyAt = -1;
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (keyAt < 0 && keyTarget && watched == keyTarget && event->type() == QEvent::KeyPress)
+      keyAt = double(clock_.nsecsElapsed()) / 1e6;
     if (at < 0 && event->type() == QEvent::Paint && Frm_shopmanage) {
       auto* widget = qobject_cast<QWidget*>(watched);
       if (widget && widget->window() == Frm_shopmanage) at = double(clock_.nsecsElapsed()) / 1e6;
@@ -110,11 +118,35 @@ int main(int argc, char* argv[]) {
     const double clickReturned = double(clock.nsecsElapsed()) / 1e6;
     while (painted.at < 0 && clock.elapsed() < 600000) app.processEvents(QEventLoop::AllEvents, 10);
     const double shownRss = benchgen::peakMegabytes();
+    // A key pressed the moment the window shows: it waits for whatever the window queued
+    // before it. Then the longest the window goes without answering over the next 3 s.
+    painted.keyTarget = QApplication::focusWidget() ? QApplication::focusWidget() : Frm_shopmanage;
+    QApplication::postEvent(painted.keyTarget,
+                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier));
+    const double keyPosted = double(clock.nsecsElapsed()) / 1e6;
     PurchaseSheet* sheet = Frm_shopmanage->purchaseSheet();
+    double longestGap = 0, last = keyPosted, filledAt = -1, gapEnd = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+      const double now = double(clock.nsecsElapsed()) / 1e6;
+      if (now - last > longestGap) {
+        longestGap = now - last;
+        gapEnd = now;
+      }
+      last = now;
+      if (filledAt < 0 && sheet->ADOQ.isOpen()) filledAt = now;
+    });
+    beat.start();
+    while (clock.nsecsElapsed() / 1e6 < keyPosted + 3000) app.processEvents(QEventLoop::AllEvents, 5);
+    beat.stop();
     while (!sheet->ADOQ.isOpen() && clock.elapsed() < 600000) app.processEvents(QEventLoop::AllEvents, 10);
-    const double filled = double(clock.nsecsElapsed()) / 1e6;
+    const double filled = filledAt >= 0 ? filledAt : double(clock.nsecsElapsed()) / 1e6;
     std::printf("login click returned:        %9.1f ms\n", clickReturned);
     std::printf("main window first painted:   %9.1f ms   peak RSS %.0f MB\n", painted.at, shownRss);
+    std::printf("key pressed at first paint answered after: %9.1f ms\n", painted.keyAt - keyPosted);
+    std::printf("longest wait for the event loop in the 3 s after: %9.1f ms (ended at %.1f ms)\n", longestGap,
+                gapEnd);
     std::printf("purchase list filled:        %9.1f ms   peak RSS %.0f MB   (%d rows)\n", filled,
                 benchgen::peakMegabytes(), sheet->ADOQ.recordCount());
     app.removeEventFilter(&painted);

@@ -30,6 +30,8 @@ namespace cascade {
 
 // The lists, each value once, in order.
 QStringList classes(db::Connection& conn);  // every class of yprk
+// The same without the empty class (the find panels' lists).
+QStringList namedClasses(db::Connection& conn);
 QStringList names(db::Connection& conn, const QString& productClass);
 QStringList specs(db::Connection& conn, const QString& productClass, const QString& name);
 QStringList codes(db::Connection& conn, const QString& productClass, const QString& name,

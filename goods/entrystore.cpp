@@ -2,6 +2,7 @@
 
 #include "core/rights.h"
 #include "goods/money.h"
+#include "goods/productset.h"
 #include "goods/rules_productkey.h"
 #include "platform/db/dates.h"
 #include "platform/db/like.h"
@@ -119,13 +120,12 @@ bool codeUsedByOtherProduct(db::Connection& conn, const QString& code, const QSt
 
 ProductOfCode productOfCode(db::Connection& conn, const QString& code) {
   ProductOfCode p;
+  const productset::Source from = productset::of(conn, productset::Lines::BoughtOrMoved, true);
   db::Query q(&conn);
-  q.open(
-      QStringLiteral(
-          "SELECT 商品大类, 商品名称, 商品规格 FROM (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM ypRk "
-          "UNION SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM ckdb) WHERE 商品编码 = ? "
-          "GROUP BY 商品大类, 商品名称, 商品规格 ORDER BY 商品大类, 商品名称, 商品规格"),
-      {code.trimmed()});
+  q.open(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格 FROM %1 GROUP BY 商品大类, 商品名称, 商品规格 "
+                        "ORDER BY 商品大类, 商品名称, 商品规格")
+             .arg(from.table),
+         db::Params(from.codeMarks, QVariant(code.trimmed())));
   for (q.first(); !q.eof(); q.next()) {
     if (!p.found) {
       p.found = true;

@@ -1,5 +1,6 @@
 #include "stock/customer_profit.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "stock/goods_sums.h"
@@ -252,18 +253,42 @@ namespace {
 // The lines of one party as the master groups them: the coalesced name compared without
 // letter case. The customer view adds the same condition in a form the customer index
 // serves.
-SqlFragment partyCondition(View view, const QString& party) {
+// How a party's lines are found: through the partner index and then sorted newest first
+// (few lines), or by walking the date index from the newest and keeping the party's
+// (a customer of many lines, whose newest come at once while the rest are read in steps).
+enum class Walk { PartnerIndex, Dates };
+
+SqlFragment partyCondition(View view, const QString& party, Walk walk) {
   SqlFragment c{QStringLiteral(" AND ") + partyExpression(view) + QStringLiteral(" = ? COLLATE NOCASE"),
                 {party}};
   if (view == View::Customer) {
     if (party.isEmpty()) {
       c.text += QStringLiteral(" AND (客户 IS NULL OR 客户 = '')");
     } else {
-      c.text += QStringLiteral(" AND 客户 = ?");
+      // The unary + keeps the engine off the partner index (the condition stays the same).
+      c.text += walk == Walk::Dates ? QStringLiteral(" AND +客户 = ?") : QStringLiteral(" AND 客户 = ?");
       c.params << party;
     }
   }
   return c;
+}
+
+// A customer holding about a quarter of the sales lines or more (and this many) has its newest
+// found through the date index: walking the dates back then meets one of its lines in
+// every few, whereas a customer of a smaller share is read faster through its own index.
+constexpr qint64 kManyLines = 2000;
+
+Walk walkFor(db::Connection& conn, View view, const QString& party) {
+  if (view != View::Customer || party.isEmpty()) return Walk::PartnerIndex;
+  // Both taken cheaply: the highest line number for the count of sales lines (ids are
+  // never reused, so it is never below it), and the party's own spelling's line count from
+  // its rows of the party sums (one range of their key).
+  const qint64 sales = conn.scalar(QStringLiteral("SELECT coalesce(max(ID),0) FROM ypck")).toLongLong();
+  const qint64 lines =
+      conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_party WHERE role=? AND party=?"),
+                  {goodssums::Customer, party})
+          .toLongLong();
+  return lines >= std::max(kManyLines, sales / 4) ? Walk::Dates : Walk::PartnerIndex;
 }
 
 // Where the lines take their unit costs: computed by the statement, or the costs the
@@ -275,7 +300,7 @@ enum class Costs { Computed, OfTotals };
 // are not collected first: read in steps, the newest come through the date index (or
 // the customer index) as soon as the costs are known.
 SqlFragment linesStatement(View view, const Filters& f, const std::optional<QString>& party,
-                           Costs costs = Costs::Computed) {
+                           Costs costs = Costs::Computed, Walk walk = Walk::PartnerIndex) {
   const bool customer = view == View::Customer;
   SqlFragment sql;
   if (costs == Costs::OfTotals) {
@@ -284,6 +309,19 @@ SqlFragment linesStatement(View view, const Filters& f, const std::optional<QStr
     sql = text(QStringLiteral("WITH spcb AS MATERIALIZED (SELECT ") + keyColumns(QStringLiteral("p")) +
                QStringLiteral(", c.单件成本 AS 单件成本 FROM ") + partysums::CostsTable() +
                QStringLiteral(" c JOIN sum_product p ON p.id=c.pid WHERE p.nulls=0)"));
+  } else if (party && customer && !party->isEmpty() && walk == Walk::PartnerIndex) {
+    // A customer of few lines: only the products of its lines are costed, found through
+    // the partner index, instead of every product.
+    sql =
+        text(QStringLiteral("WITH k AS MATERIALIZED (SELECT DISTINCT 商品大类, 商品名称, 商品规格, 商品编码 "
+                            "FROM ypck WHERE 1"));
+    sql += lineConditions(f);
+    sql += partyCondition(view, *party, walk);
+    sql.text += QStringLiteral(
+        " AND 商品大类 IS NOT NULL AND 商品名称 IS NOT NULL AND 商品规格 IS NOT NULL AND 商品编码 IS NOT "
+        "NULL)");
+    sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
+                           analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
   } else {
     sql =
         text(QStringLiteral("WITH k AS MATERIALIZED (SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM "
@@ -300,7 +338,7 @@ SqlFragment linesStatement(View view, const Filters& f, const std::optional<QStr
       (customer ? QStringLiteral("s.出库人 AS 出货人") : QStringLiteral("s.客户 AS 客户")) +
       QStringLiteral(", s.备注 FROM (SELECT * FROM ypck WHERE 1");
   sql += lineConditions(f);
-  if (party) sql += partyCondition(view, *party);
+  if (party) sql += partyCondition(view, *party, walk);
   sql.text += QStringLiteral(") AS s LEFT JOIN spcb ON ") +
               KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) +
               QStringLiteral(" ORDER BY s.出库日期 DESC, s.ID DESC");
@@ -381,9 +419,8 @@ void OpenDetail(db::Query& query, View view, const Filters& filters) {
 void OpenPartyDetail(db::Query& query, View view, const Filters& filters, const QString& party) {
   db::Connection& conn = *query.connection();
   goodssums::Ready(conn);
-  const SqlFragment s = costsOfTotalsServe(conn, filters)
-                            ? linesStatement(view, filters, party, Costs::OfTotals)
-                            : PartyDetailStatement(view, filters, party);
+  const Costs costs = costsOfTotalsServe(conn, filters) ? Costs::OfTotals : Costs::Computed;
+  const SqlFragment s = linesStatement(view, filters, party, costs, walkFor(conn, view, party));
   query.open(s.text, s.params);
 }
 

@@ -3,6 +3,7 @@
 #include "core/fieldrules.h"
 #include "core/messagetexts.h"
 #include "goods/money.h"
+#include "goods/productset.h"
 #include "goods/rules_productkey.h"
 #include "goods/rules_stock.h"
 #include "platform/db/dates.h"
@@ -144,12 +145,12 @@ QStringList purchaseYears(db::Connection& conn) {
 }
 
 std::optional<ProductOfCode> productOfCode(db::Connection& conn, const QString& code) {
+  const productset::Source from = productset::of(conn, productset::Lines::BoughtOrMoved, true);
   db::Query q(&conn);
-  q.open(QStringLiteral(
-             "select 商品大类,商品名称,商品规格 from (select 商品大类,商品名称,商品规格,商品编码 from yprk "
-             "where 商品编码=? union select 商品大类,商品名称,商品规格,商品编码 from ckdb where 商品编码=?) "
-             "as s group by 商品大类,商品名称,商品规格 order by 商品大类,商品名称,商品规格"),
-         {code, code});
+  q.open(QStringLiteral("select 商品大类,商品名称,商品规格 from %1 group by 商品大类,商品名称,商品规格 "
+                        "order by 商品大类,商品名称,商品规格")
+             .arg(from.table),
+         db::Params(from.codeMarks, QVariant(code)));
   if (q.isEmpty()) return std::nullopt;
   q.first();
   ProductOfCode p{q.field(0).asString(), q.field(1).asString(), {}};

@@ -15,6 +15,7 @@
 #include "core/partners.h"
 #include "core/periodchoice.h"
 #include "core/rights.h"
+#include "goods/cascades.h"
 #include "platform/db/query.h"
 #include "platform/db/yearlist.h"
 #include "platform/ui/radiogroup.h"
@@ -187,13 +188,9 @@ void TFindPanel::openPanel() {
   if (isVisible()) return;
   setItems(warehouse, warehouses::searchList(conn_), warehouses::kAll);
   if (!purchase_) documentNumber->clear();
-  setItems(productClass,
-           conn_.textColumn(
-               purchase_ ? QStringLiteral("SELECT 商品大类 FROM yprk GROUP BY 商品大类 ORDER BY 商品大类")
-                         : QStringLiteral("SELECT 商品大类 FROM yprk WHERE 商品大类 <> '下拉选择商品' "
-                                          "GROUP BY 商品大类 ORDER BY 商品大类"),
-               {}, db::Connection::Blanks::Skip),
-           productClass->currentText());
+  QStringList classes = cascade::namedClasses(conn_);
+  if (!purchase_) classes.removeAll(QStringLiteral("下拉选择商品"));
+  setItems(productClass, classes, productClass->currentText());
   setItems(partner,
            conn_.textColumn(purchase_ ? QStringLiteral("SELECT peocode FROM khghs WHERE peotype = '2' UNION "
                                                        "SELECT 供货商 FROM yprk GROUP BY 供货商 ORDER BY 1")

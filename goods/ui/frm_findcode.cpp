@@ -13,6 +13,7 @@
 
 #include "core/dataconn.h"
 #include "goods/cascades.h"
+#include "goods/productset.h"
 #include "platform/db/error.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
@@ -211,9 +212,10 @@ void TFrm_findcode::search() {
     params << db::likeContains(text);
   }
   list->DBGridEhCX->clearColumns();
-  list->ADOQCX.open(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM yprk WHERE %1 "
+  list->ADOQCX.open(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码 FROM %1 WHERE %2 "
                                    "GROUP BY 商品大类, 商品名称, 商品规格, 商品编码")
-                        .arg(conditions.join(QStringLiteral(" AND "))),
+                        .arg(productset::of(conn_, productset::Lines::Bought).table,
+                             conditions.join(QStringLiteral(" AND "))),
                     params);
   list->decorateGrid();
   for (QComboBox* b : {Com_productClass, Com_product, Com_model, Com_number}) {

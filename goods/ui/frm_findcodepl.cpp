@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/dataconn.h"
+#include "goods/productset.h"
 #include "goods/ui/productlookup.h"
 #include "platform/db/like.h"
 #include "platform/grid/dbgrideh.h"
@@ -90,10 +91,10 @@ void TFrm_findcodepl::prepare() {
   conn_.execute(
       QStringLiteral("create table spxxtemp (是否选择 bit, 商品大类 varchar(30), 商品名称 varchar(30), "
                      "商品规格 varchar(30), 商品编码 varchar(30))"));
-  conn_.execute(
-      QStringLiteral("INSERT INTO spxxtemp (是否选择, 商品大类, 商品名称, 商品规格, 商品编码) "
-                     "SELECT 0, 商品大类, 商品名称, 商品规格, 商品编码 FROM yprk "
-                     "GROUP BY 商品大类, 商品名称, 商品规格, 商品编码"));
+  conn_.execute(QStringLiteral("INSERT INTO spxxtemp (是否选择, 商品大类, 商品名称, 商品规格, 商品编码) "
+                               "SELECT 0, 商品大类, 商品名称, 商品规格, 商品编码 FROM %1 "
+                               "GROUP BY 商品大类, 商品名称, 商品规格, 商品编码")
+                    .arg(productset::of(conn_, productset::Lines::Bought).table));
   tx.commit();
   btnqbhq->setText(kAllCaption);
   showList({}, {});

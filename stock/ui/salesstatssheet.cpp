@@ -24,6 +24,7 @@
 #include "core/partners.h"
 #include "core/settings.h"
 #include "core/ui/gridexport.h"
+#include "platform/db/yearlist.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/print/gridprinter.h"
 #include "platform/ui/oleexcel.h"
@@ -76,12 +77,11 @@ QCheckBox* contentItem(QGroupBox* group, int index) {
   return group->findChild<QCheckBox*>(QStringLiteral("%1_%2").arg(group->objectName()).arg(index));
 }
 
+// The years of the sales dates, walked through the date index (one seek a year).
 QStringList salesYears(db::Connection& conn) {
-  return conn.textColumn(
-      QStringLiteral(
-          "select substr(出库日期,1,4) as syear from ypck where 出库日期 is not null and 出库日期<>'' "
-          "group by substr(出库日期,1,4) order by syear"),
-      {}, db::Connection::Blanks::Skip);
+  QStringList years = db::distinctYearTexts(conn, {{QStringLiteral("ypck"), QStringLiteral("出库日期")}});
+  years.removeAll(QString());
+  return years;
 }
 
 QStringList monthNumbers() {

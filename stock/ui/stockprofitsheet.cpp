@@ -394,10 +394,7 @@ void StockProfitSheet::SBbykcClick() {
 void StockProfitSheet::BtnFindXSTJClick() {
   if (PanelFind->isVisible()) return;
   setItems(comckkc, warehouses::searchList(context().connection()), comckkc->currentText());
-  setItems(Com_productClassXSTJ,
-           context().connection().textColumn(
-               QStringLiteral("select 商品大类 from yprk  where (1=1)  group by 商品大类 order by  商品大类"),
-               {}, db::Connection::Blanks::Skip),
+  setItems(Com_productClassXSTJ, cascade::namedClasses(context().connection()),
            Com_productClassXSTJ->currentText());
   setItems(Com_kh2,
            context().connection().textColumn(

@@ -229,9 +229,7 @@ void WarehouseStockSheet::BTCXGCKkcClick() {
     const QSignalBlocker block(Com_productClassGckkc);
     const QString typed = Com_productClassGckkc->currentText();
     Com_productClassGckkc->clear();
-    Com_productClassGckkc->addItems(context().connection().textColumn(
-        QStringLiteral("select 商品大类 from yprk  where   (1=1) group by 商品大类 order by  商品大类"), {},
-        db::Connection::Blanks::Skip));
+    Com_productClassGckkc->addItems(cascade::namedClasses(context().connection()));
     Com_productClassGckkc->setCurrentIndex(Com_productClassGckkc->findText(typed));
     Com_productClassGckkc->setEditText(typed);
   }

@@ -2,10 +2,13 @@
 // from the unit-cost chain, the contact columns, the sales lines under each party, and
 // the warehouse, party, product and period conditions.
 
+#include <sqlite3.h>
+
 #include <QTest>
 
 #include "analysis_fixture.h"
 #include "stock/customer_profit.h"
+#include "stock/indexes.h"
 
 using namespace fixture;
 using profitviews::View;
@@ -100,6 +103,25 @@ QHash<QString, Row> rowsBy(db::Query& q, const QString& column) {
 QStringList column(db::Query& q, const QString& name) {
   QStringList out;
   for (int r = 0; r < q.recordCount(); ++r) out << q.text(r, q.fieldIndex(name));
+  return out;
+}
+
+QStringList statementsRun;
+
+int traced(unsigned, void*, void* statement, void*) {
+  char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+  if (sql) statementsRun << QString::fromUtf8(sql);
+  sqlite3_free(sql);
+  return 0;
+}
+
+QList<QVariantList> rowsOf(db::Query& q) {
+  QList<QVariantList> out;
+  for (int r = 0; r < q.recordCount(); ++r) {
+    QVariantList row;
+    for (int c = 0; c < q.fieldCount(); ++c) row << q.value(r, c);
+    out << row;
+  }
   return out;
 }
 
@@ -278,6 +300,50 @@ class TestCustomerProfit : public QObject {
     db::Query none(&d.conn());
     profitviews::OpenPartyDetail(none, view, f, QStringLiteral("nobody"));
     QVERIFY(none.isEmpty());
+  }
+
+  // A customer of thousands of lines has its newest found by walking the date index back
+  // (its lines are not all sorted first); one of few lines through the partner index. The
+  // lines are the same either way, in the same order.
+  void manyLinesWalkTheDates() {
+    AnalysisDatabase d;
+    auto& c = d.conn();
+    analysis::EnsureAnalysisIndexes(c);
+    buy(c, {.code = "A1", .quantity = 10, .total = 100, .date = "2023-01-01"});
+    c.execute(QStringLiteral(
+        "INSERT INTO ypck (商品大类, 商品名称, 商品规格, 商品编码, 出库单价, 出库数量, 合计, 出库日期, 仓库, "
+        "客户, 出库人) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<2999) SELECT "
+        "'杯具', "
+        "'茶杯', '', 'A1', 1, 1, 1+i%7, date('2024-01-01', '+'||(i%400)||' days'), '总仓库', "
+        "iif(i%7=0, '甲', '零售'), '张三' FROM n"));
+    for (const auto& period : {allTime(), month(2024, 3)}) {
+      profitviews::Filters f;
+      f.period = period;
+      for (const QString& party : {QStringLiteral("零售"), QStringLiteral("甲")}) {
+        db::Query plain(&c);
+        const analysis::SqlFragment s = profitviews::PartyDetailStatement(View::Customer, f, party);
+        plain.open(s.text, s.params);
+        statementsRun.clear();
+        sqlite3_trace_v2(c.handle(), SQLITE_TRACE_STMT, traced, nullptr);
+        db::Query lines(&c);
+        profitviews::OpenPartyDetail(lines, View::Customer, f, party);
+        sqlite3_trace_v2(c.handle(), 0, nullptr, nullptr);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(rowsOf(lines), rowsOf(plain));
+        QString plan;
+        for (const QString& sql : statementsRun) {
+          if (!sql.contains(QStringLiteral("ORDER BY s.出库日期 DESC"))) continue;
+          db::Query explain(&c);
+          explain.open(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+          for (explain.first(); !explain.eof(); explain.next())
+            plan += explain.field(QStringLiteral("detail")).asString() + u'\n';
+        }
+        const bool many = party == QStringLiteral("零售");
+        QVERIFY2(plan.contains(many ? QStringLiteral("ix_ypck_date") : QStringLiteral("ix_ypck_partner")),
+                 qPrintable(plan));
+        if (many) QVERIFY2(!plan.contains(QStringLiteral("FOR ORDER BY")), qPrintable(plan));
+      }
+    }
   }
 
   // Totals of the customer view under the filters of each case.
