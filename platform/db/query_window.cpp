@@ -81,7 +81,9 @@ void Query::startWindows() {
     if (rows_.type(r, key) != CellType::Integer) return;
   qint64 low = 0, high = -1;
   try {
-    Statement range(*conn_, QStringLiteral("SELECT min(%1), max(%1) FROM %2")
+    // Two subqueries: each is one seek at an end of the key's index, where one SELECT
+    // with both aggregates reads the whole table.
+    Statement range(*conn_, QStringLiteral("SELECT (SELECT min(%1) FROM %2), (SELECT max(%1) FROM %2)")
                                 .arg(quotedName(origin_[size_t(key)]), quotedName(table_)));
     if (range.step()) {
       low = sqlite3_column_int64(range.handle(), 0);
