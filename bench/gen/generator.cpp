@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <stdexcept>
@@ -98,9 +99,11 @@ const std::vector<QString> kSpecs = {"500ml",  "1L",   "250g", "500g", "1kg",  "
                                      "6罐/组", "大号", "中号", "小号", "红色", "蓝色", "A4",      "10只装"};
 // The skewed shop: regular customers beside the walk-in name, and the shares.
 constexpr int kRegularCustomers = 36;
-constexpr double kWalkInShare = 0.7;      // of the sales documents and records
-constexpr double kHotProductShare = 0.8;  // of the lines, on the first fifth of the products
-constexpr int kBusyWarehouses = 3;        // 总仓库 and the first two of ckxx
+constexpr double kWalkInShare = 0.7;          // of the sales documents and records
+constexpr double kHotProductShare = 0.8;      // of the lines, on the first fifth of the products
+constexpr double kBestSellerShare = 1.0 / 3;  // of the lines, on the best seller
+constexpr double kBestSellerWalkInShare = 0.5;
+constexpr int kBusyWarehouses = 3;  // 总仓库 and the first two of ckxx
 constexpr double kBusyShare = 0.9;
 const QString kWalkIn = QStringLiteral("零售散客");
 
@@ -112,6 +115,7 @@ const std::vector<QString> kWarehouseNames = {"东城仓库", "西城仓库", "�
 Summary generate(const QString& folder, const Options& o) {
   QElapsedTimer clock;
   clock.start();
+  const bool busyFew = o.skewed || o.bestSeller;  // a few customers and warehouses carry most
   if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create the folder");
   const QString absolute = QDir(folder).absolutePath();
   if (QFileInfo::exists(QDir(absolute).filePath(QString::fromLatin1(kDatabaseFileName))) ||
@@ -158,7 +162,7 @@ Summary generate(const QString& folder, const Options& o) {
   }
   // Most goods move through the main warehouse; in a skewed shop through three.
   auto warehouse = [&] {
-    if (o.skewed) {
+    if (busyFew) {
       const int busy = std::min(kBusyWarehouses, int(warehouses.size()));
       return rnd.chance(kBusyShare) ? warehouses[size_t(rnd.between(0, busy - 1))] : rnd.pick(warehouses);
     }
@@ -178,12 +182,12 @@ Summary generate(const QString& folder, const Options& o) {
                  QStringLiteral("13%1").arg(rnd.between(100000000, 999999999)), rnd.pick(clerks), warehouse(),
                  rnd.chance(0.3) ? 1 : 0, QString::fromLatin1(type)});
     };
-    const int customerCount = o.skewed ? std::min(o.customers, kRegularCustomers) : o.customers;
+    const int customerCount = busyFew ? std::min(o.customers, kRegularCustomers) : o.customers;
     for (int i = 1; i <= customerCount; ++i) {
       customers.push_back(QStringLiteral("客户%1").arg(i, 4, 10, QLatin1Char('0')));
       addPartner(customers.back(), "1");
     }
-    if (o.skewed) addPartner(kWalkIn, "1");
+    if (busyFew) addPartner(kWalkIn, "1");
     for (int i = 1; i <= o.suppliers; ++i) {
       suppliers.push_back(QStringLiteral("供应商%1").arg(i, 3, 10, QLatin1Char('0')));
       addPartner(suppliers.back(), "2");
@@ -205,9 +209,19 @@ Summary generate(const QString& folder, const Options& o) {
     products.push_back(p);
   }
 
-  // The product of a line: any, or in a skewed shop mostly one of the first fifth.
+  // The product of a line: any, or in a skewed shop mostly one of the first fifth, or
+  // with a best seller the first product or one of the others by its rank.
   const int hot = std::max(1, o.products / 5);
+  std::vector<double> rankWeights;  // cumulative 1/k over the products after the first
+  for (int k = 1; k < o.products; ++k)
+    rankWeights.push_back((rankWeights.empty() ? 0 : rankWeights.back()) + 1.0 / k);
   auto product = [&]() -> const Product& {
+    if (o.bestSeller) {
+      if (o.products == 1 || rnd.chance(kBestSellerShare)) return products.front();
+      const double r = rnd.real(0, rankWeights.back());
+      const auto at = std::upper_bound(rankWeights.begin(), rankWeights.end(), r) - rankWeights.begin();
+      return products[size_t(std::min<qint64>(at, qint64(rankWeights.size()) - 1) + 1)];
+    }
     if (!o.skewed) return rnd.pick(products);
     return rnd.chance(kHotProductShare)
                ? products[size_t(rnd.between(0, hot - 1))]
@@ -240,8 +254,8 @@ Summary generate(const QString& folder, const Options& o) {
       const bool document = rnd.chance(0.7);
       const int size = document ? rnd.between(2, 12) : 1;
       const bool isReturn = rnd.chance(0.03);
-      const QString partner =
-          !purchase && o.skewed && rnd.chance(kWalkInShare) ? kWalkIn : rnd.pick(partners);
+      const double walkInShare = o.bestSeller ? kBestSellerWalkInShare : kWalkInShare;
+      const QString partner = !purchase && busyFew && rnd.chance(walkInShare) ? kWalkIn : rnd.pick(partners);
       const QString store = warehouse();
       const QString clerk = rnd.pick(clerks);
       const QString number = document ? QStringLiteral("%1%2%3")

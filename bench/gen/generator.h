@@ -27,6 +27,11 @@ struct Options {
   // regular customers and one walk-in name carrying most sales lines, three busy
   // warehouses. Off, the file is the same byte for byte as before this mode existed.
   bool skewed = false;
+  // A shop with a best seller: one product carries a third of the purchase and sales
+  // lines, the others fall by rank (the k-th most sold is sold 1/k as often as the
+  // first of them), and the walk-in name carries half of the sales; warehouses as in a
+  // skewed shop. Takes precedence over `skewed`.
+  bool bestSeller = false;
   // The analysis indexes and running sums the program's start-up makes, made at the end;
   // without them the file is one an older release wrote.
   bool withAnalysisData = true;
