@@ -1,11 +1,14 @@
 #include "core/fieldrules.h"
 
 #include <QHash>
+#include <QList>
 #include <QRegularExpression>
+#include <cmath>
 
 #include "core/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/decimal.h"
 
 namespace fieldrules {
 namespace {
@@ -111,6 +114,47 @@ std::optional<double> number(const QString& text) {
 
 QString numberMessage(const QString& field) { return field + QStringLiteral("输入有误,应为数字！"); }
 
+QString decimalsMessage(const QString& field) {
+  return field + QStringLiteral("最多只能有%1位小数！").arg(kDecimals);
+}
+
+QString tooLargeMessage(const QString& field) {
+  return field + QStringLiteral("的数值太大，绝对值应小于10000000000！");
+}
+
+namespace {
+
+// Digits after the point that are not trailing zeros, in a plain decimal text.
+int significantDecimals(const QString& plain) {
+  const qsizetype point = plain.indexOf(u'.');
+  if (point < 0) return 0;
+  qsizetype end = plain.size();
+  while (end > point + 1 && plain[end - 1] == u'0') --end;
+  return int(end - point - 1);
+}
+
+QString boundsError(const QString& field, double value, int decimals) {
+  if (!std::isfinite(value)) return numberMessage(field);
+  if (std::fabs(value) >= kLargestNumber) return tooLargeMessage(field);
+  if (decimals > kDecimals) return decimalsMessage(field);
+  return {};
+}
+
+}  // namespace
+
+CheckedNumber checkedNumber(const QString& field, const QString& text) {
+  const std::optional<double> v = number(text);
+  if (!v) return {std::nullopt, numberMessage(field)};
+  if (QString e = boundsError(field, *v, significantDecimals(halfWidthNumberText(text))); !e.isEmpty())
+    return {std::nullopt, e};
+  return {v, {}};
+}
+
+QString numberValueError(const QString& field, double value) {
+  if (!std::isfinite(value)) return numberMessage(field);
+  return boundsError(field, value, significantDecimals(decimal::shortest(value)));
+}
+
 bool hasInvisibleCharacter(const QString& text) {
   for (const uint c : text.toUcs4()) {
     switch (QChar::category(char32_t(c))) {
@@ -137,11 +181,32 @@ QString invisibleCharacterError(const QString& field, const QString& text) {
 
 namespace {
 
-bool sameWord(const QString& name, const QString& word) {
-  return name.trimmed().compare(word, Qt::CaseInsensitive) == 0;
+// Characters that draw nothing of their own beside a visible one.
+bool drawsNothing(char32_t c) {
+  switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:  // combining marks, variation selectors, the grapheme joiner
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+      return true;
+    default:
+      return c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x2800;
+  }
 }
 
+bool sameWord(const QString& name, const QString& word) { return shownForm(name) == shownForm(word); }
+
 }  // namespace
+
+QString shownForm(const QString& name) {
+  QList<uint> kept;
+  for (const uint c : name.normalized(QString::NormalizationForm_KC).toUcs4())
+    if (!drawsNothing(char32_t(c))) kept.append(c);
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size()).toCaseFolded();
+}
 
 QString reservedWarehouseNameError(const QString& field, const QString& name) {
   for (const QString& word : {QStringLiteral("所有仓库"), QStringLiteral("总仓库")})

@@ -68,6 +68,32 @@ std::optional<double> number(const QString& text);
 // "<field>输入有误,应为数字！".
 QString numberMessage(const QString& field);
 
+// Quantities, prices and amounts are held below 10^10 in magnitude (exclusive), what the
+// running sums of the goods lines (whole units of 0.00000001 in 64 bits, exact below
+// 92233720368) can add up, with 4 decimals at the most. A fifth decimal is refused, never
+// dropped.
+inline constexpr double kLargestNumber = 1e10;
+inline constexpr int kDecimals = 4;
+
+// "<field>最多只能有4位小数！".
+QString decimalsMessage(const QString& field);
+// "<field>的数值太大，绝对值应小于10000000000！".
+QString tooLargeMessage(const QString& field);
+
+// A typed quantity, price or amount: number()'s input rules, at most 4 decimals (trailing
+// zeros don't count: "0.10000" is 0.1), below kLargestNumber in magnitude. Either `value`
+// or `error`, the message naming the field.
+struct CheckedNumber {
+  std::optional<double> value;
+  QString error;
+};
+CheckedNumber checkedNumber(const QString& field, const QString& text);
+
+// The same rules for a value that came as a number (a workbook's cell, a staged line, a
+// sum of amounts): finite, below kLargestNumber, at most 4 decimals as its shortest
+// decimal text has them (0.1 + 0.2 is 0.3). Empty when it may be written.
+QString numberValueError(const QString& field, double value);
+
 // Names (user ids and names, partner and warehouse names, the clerks and partners named
 // on a line) are told apart by how they look. A character that shows nothing or changes
 // how the text around it is shown (control characters, Unicode format characters such as
@@ -79,8 +105,11 @@ QString invisibleCharacterError(const QString& field, const QString& text);
 
 // The words the program itself gives a meaning in name lists: "所有仓库" (no warehouse
 // condition in every search list) and "总仓库" (the main warehouse) as a warehouse name;
-// "超级用户" (the built-in user) as a user id. Letter case and surrounding blanks are
-// ignored. Empty when the name is free; otherwise the message naming the field.
+// "超级用户" (the built-in user) as a user id. A name is taken for the word it shows:
+// letter case, blanks, full-width forms, and every character that draws nothing of its
+// own (format characters, combining and enclosing marks, variation selectors, the
+// grapheme joiner) are looked through. Empty when the name is free; otherwise the message
+// naming the field.
 QString reservedWarehouseNameError(const QString& field, const QString& name);
 QString reservedUserIdError(const QString& field, const QString& id);
 
@@ -88,5 +117,9 @@ QString reservedUserIdError(const QString& field, const QString& id);
 // kinds that have them) the reserved words.
 enum class NameKind { Plain, Warehouse, UserId };
 QString nameError(NameKind kind, const QString& field, const QString& text);
+
+// What a name shows, for comparing it with a reserved word: compatibility forms folded
+// (full-width letters), lower case, and the characters above that draw nothing removed.
+QString shownForm(const QString& name);
 
 }  // namespace fieldrules

@@ -1,10 +1,18 @@
 #include "widgets/guardedwrite.h"
 
+#include "core/gate.h"
 #include "core/messagetexts.h"
 #include "platform/db/error.h"
 #include "widgets/messages.h"
 
 namespace ui {
+
+void showRefusal(QWidget* parent, const gate::Refused& refusal) {
+  if (refusal.box() == gate::Box::Plain)
+    msg::plain(parent, refusal.message());
+  else
+    msg::notice(parent, refusal.message());
+}
 
 bool write(QWidget* parent, const Work& work) { return write(parent, texts::kWriteFailed, work); }
 
@@ -12,6 +20,10 @@ bool write(QWidget* parent, const Work& work, const Work& undo) {
   try {
     work();
     return true;
+  } catch (const gate::Refused& r) {
+    undo();
+    showRefusal(parent, r);
+    return false;
   } catch (const db::Error&) {
     undo();
     msg::notice(parent, texts::kWriteFailed);
@@ -23,6 +35,9 @@ bool write(QWidget* parent, const QString& failure, const Work& work) {
   try {
     work();
     return true;
+  } catch (const gate::Refused& r) {
+    showRefusal(parent, r);
+    return false;
   } catch (const db::Error&) {
     msg::notice(parent, failure);
     return false;
@@ -35,6 +50,9 @@ bool run(QWidget* parent, Box box, const Work& work) {
   try {
     work();
     return true;
+  } catch (const gate::Refused& r) {
+    showRefusal(parent, r);
+    return false;
   } catch (const db::Error& e) {
     if (box == Box::Plain)
       msg::plain(parent, e.message());

@@ -1,6 +1,7 @@
 #pragma once
-// The one place where a window meets the engine's error. The work runs; a db::Error it
-// throws ends it and is shown to the user, and the call answers false:
+// The one place where a window meets the engine's error and the gate's refusal. The work
+// runs; a db::Error it throws ends it and is shown to the user, a gate::Refused is shown
+// as the gate worded it, and the call answers false:
 //   if (!ui::write(this, [&] { incomebook::addEntry(conn, entry); })) return;
 // Other errors pass through.
 
@@ -9,7 +10,14 @@
 
 class QWidget;
 
+namespace gate {
+class Refused;
+}
+
 namespace ui {
+
+// A refusal of the gate, in the box it names.
+void showRefusal(QWidget* parent, const gate::Refused& refusal);
 
 using Work = std::function<void()>;
 

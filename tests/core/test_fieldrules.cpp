@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <limits>
 
 #include "core/fieldrules.h"
 #include "support/newdatabase.h"
@@ -19,6 +20,12 @@ class TestFieldRules : public QObject {
   void lengthErrors();
   void numbers_data();
   void numbers();
+  void checkedNumbers_data();
+  void checkedNumbers();
+  void numberValues_data();
+  void numberValues();
+  void reservedLookAlikes_data();
+  void reservedLookAlikes();
   void inputBoxes();
 };
 
@@ -173,6 +180,86 @@ void TestFieldRules::numbers() {
   if (ok) QCOMPARE(*n, value);
   QCOMPARE(fieldrules::numberMessage(QStringLiteral("已付金额")),
            QStringLiteral("已付金额输入有误,应为数字！"));
+}
+
+// What every write takes as a quantity, price or amount: a number, 4 decimals at the most
+// (a fifth is refused, never dropped), below 10^10.
+void TestFieldRules::checkedNumbers_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");  // empty: taken
+  QTest::addColumn<double>("value");
+  const QString notANumber = QStringLiteral("调拨数量输入有误,应为数字！");
+  const QString decimals = QStringLiteral("调拨数量最多只能有4位小数！");
+  const QString tooLarge = QStringLiteral("调拨数量的数值太大，绝对值应小于10000000000！");
+  QTest::newRow("four decimals") << "0.1234"
+                                 << "" << 0.1234;
+  QTest::newRow("fifth decimal") << "0.12345" << decimals << 0.0;
+  QTest::newRow("tiny") << "0.00001" << decimals << 0.0;
+  QTest::newRow("trailing zeros") << "0.10000"
+                                  << "" << 0.1;
+  QTest::newRow("full-width fifth decimal") << "０。１２３４５" << decimals << 0.0;
+  QTest::newRow("largest") << "9999999999.9999"
+                           << "" << 9999999999.9999;
+  QTest::newRow("at the bound") << "10000000000" << tooLarge << 0.0;
+  QTest::newRow("far past") << "99999999999" << tooLarge << 0.0;
+  QTest::newRow("negative past") << "-10000000000" << tooLarge << 0.0;
+  QTest::newRow("negative") << "-2.5"
+                            << "" << -2.5;
+  QTest::newRow("not a number") << "1e5" << notANumber << 0.0;
+  QTest::newRow("empty") << "" << notANumber << 0.0;
+}
+
+void TestFieldRules::checkedNumbers() {
+  QFETCH(QString, text);
+  QFETCH(QString, message);
+  QFETCH(double, value);
+  const fieldrules::CheckedNumber n = fieldrules::checkedNumber(QStringLiteral("调拨数量"), text);
+  QCOMPARE(n.error, message);
+  QCOMPARE(n.value.has_value(), message.isEmpty());
+  if (n.value) QCOMPARE(*n.value, value);
+}
+
+void TestFieldRules::numberValues_data() {
+  QTest::addColumn<double>("value");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("binary noise of 0.3") << 0.1 + 0.2 << "";
+  QTest::newRow("four decimals") << 12.3456 << "";
+  QTest::newRow("fifth decimal") << 12.34567 << "合计最多只能有4位小数！";
+  QTest::newRow("past the bound") << 1e10 << "合计的数值太大，绝对值应小于10000000000！";
+  QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "合计输入有误,应为数字！";
+  QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "合计输入有误,应为数字！";
+}
+
+void TestFieldRules::numberValues() {
+  QFETCH(double, value);
+  QFETCH(QString, message);
+  QCOMPARE(fieldrules::numberValueError(QStringLiteral("合计"), value), message);
+}
+
+// A name that shows as a reserved word is that word, whatever draws nothing in it.
+void TestFieldRules::reservedLookAlikes_data() {
+  QTest::addColumn<QString>("id");
+  QTest::addColumn<bool>("reserved");
+  QTest::newRow("the word") << QStringLiteral("超级用户") << true;
+  QTest::newRow("variation selector") << QStringLiteral("超级用户\uFE0F") << true;
+  QTest::newRow("grapheme joiner") << QStringLiteral("超级\u034F用户") << true;
+  QTest::newRow("combining mark") << QStringLiteral("超级用户\u0301") << true;
+  QTest::newRow("zero-width space") << QStringLiteral("超\u200B级用户") << true;
+  QTest::newRow("ideographic space") << QStringLiteral("超级\u3000用户") << true;
+  QTest::newRow("another name") << QStringLiteral("超级用户2") << false;
+  QTest::newRow("a part of it") << QStringLiteral("超级") << false;
+}
+
+void TestFieldRules::reservedLookAlikes() {
+  QFETCH(QString, id);
+  QFETCH(bool, reserved);
+  const QString message = fieldrules::reservedUserIdError(QStringLiteral("用户ID"), id);
+  QCOMPARE(message.isEmpty(), !reserved);
+  QCOMPARE(fieldrules::nameError(fieldrules::NameKind::UserId, QStringLiteral("用户ID"), id).isEmpty(),
+           !reserved);
+  // The warehouse words too: "总仓库" with a variation selector is the main warehouse.
+  QVERIFY(!fieldrules::reservedWarehouseNameError(QStringLiteral("仓库名称"), QStringLiteral("总仓库\uFE0F"))
+               .isEmpty());
 }
 
 void TestFieldRules::inputBoxes() {

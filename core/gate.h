@@ -1,0 +1,53 @@
+#pragma once
+// The gate every write passes: the write functions beneath the windows (goods lines, batch
+// documents, transfers, partners, warehouses, users, income-book rows) judge what they are
+// given before anything reaches the engine, whatever door called them, and throw Refused
+// with the program's own words when a rule is broken; then nothing was written. A window
+// gathers the input and who acts, calls the write, and shows the answer (ui::write shows a
+// refusal as it is worded). A window may still check early for comfort, but only through
+// the same rule functions the gate calls.
+//
+//   gate::refuseIf(fieldrules::lengthError(conn, "ckdb", "备注", "备注", memo));
+//   const double q = gate::numberOrRefuse(QStringLiteral("调拨数量"), typed);
+
+#include <QDate>
+#include <QString>
+
+#include "core/rights.h"
+#include "platform/messageerror.h"
+
+namespace gate {
+
+// Where the window shows a refusal: most in the 提示 box; the clashes of a product code or
+// a partner name in the plain message dialog, as the windows always showed them.
+enum class Box { Notice, Plain };
+
+// A write refused by a rule; nothing was written. The message names the field.
+class Refused : public MessageError {
+ public:
+  explicit Refused(const QString& message, Box box = Box::Notice) : MessageError(message), box_(box) {}
+  Box box() const { return box_; }
+
+ private:
+  Box box_;
+};
+
+// Who acts. The gate judges rights from this alone: the fixed clerk (FFixedHandler), the
+// today-only date (FTodayOnly), own records only (FOwnRecordsOnly), the granting rights.
+struct Actor {
+  QString userName;  // the name the user's records carry in their clerk columns
+  UserRights rights;
+  QDate today = QDate::currentDate();
+};
+
+// The built-in user: every granting right, no restriction (start-up work, tests).
+Actor superUser();
+
+// Throws Refused(message, box) when `message` is not empty.
+void refuseIf(const QString& message, Box box = Box::Notice);
+
+// A typed quantity, price or amount as every write takes it (fieldrules::checkedNumber):
+// the value, or Refused with the message naming `field`.
+double numberOrRefuse(const QString& field, const QString& text);
+
+}  // namespace gate
