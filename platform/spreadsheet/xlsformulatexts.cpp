@@ -185,7 +185,12 @@ bool XlsFormulaTexts::read(const QString& path, const Limits& limits) {
     const QByteArray sector = cf.sector(s);
     for (quint32 e = 0; e + 128 <= quint32(sector.size()); e += 128) {
       const char* d = sector.constData() + e;
-      const int nameBytes = std::min<int>(u16(d + 0x40), 64);
+      // A name is at most 32 UTF-16 units, its end included; a longer one is damage.
+      if (u16(d + 0x40) > 64) {
+        error_ = QStringLiteral("EXCEL文件%1已损坏（目录中的名称过长），不能读取").arg(file);
+        return false;
+      }
+      const int nameBytes = u16(d + 0x40);
       const QString name =
           QString::fromUtf16(reinterpret_cast<const char16_t*>(d), std::max(0, nameBytes / 2 - 1));
       const quint8 type = quint8(d[0x42]);
