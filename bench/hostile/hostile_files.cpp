@@ -95,7 +95,10 @@ QString readTemplate(const QString& path, db::Connection& conn) {
     return QStringLiteral("refused ") + e.message();
   }
   report::PagedLayout layout(report);
+  // A small picture that measures text as the preview's 600 dpi page does.
   QImage image(300, 420, QImage::Format_RGB32);
+  image.setDotsPerMeterX(int(600 / 0.0254));
+  image.setDotsPerMeterY(int(600 / 0.0254));
   int pages = 0;
   try {
     for (; pages < kMaxPages; ++pages) {

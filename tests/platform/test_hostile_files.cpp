@@ -73,6 +73,9 @@ class TestHostileFiles : public QObject {
         << hostile("xls-directory-name-too-long.xls") << QStringLiteral("目录中的名称过长");
     QTest::newRow("xls directory name too long, another sheet")
         << hostile("xls-directory-name-too-long-2.xls") << QStringLiteral("目录中的名称过长");
+    // freexl copied a number format's text by the length it declared, past its record.
+    QTest::newRow("xls format text past its record")
+        << hostile("xls-format-text-past-record.xls") << QStringLiteral("记录中的文字超出了记录");
     // Two thousand <col> elements over every column: once 32 million steps.
     QTest::newRow("xlsx column runs repeated")
         << hostile("xlsx-column-runs-repeated.xlsx") << QStringLiteral("11 rows");
