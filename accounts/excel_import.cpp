@@ -97,6 +97,15 @@ void writeReportAlone(db::Connection& conn, const QDateTime& now, const Report& 
   }
 }
 
+// Only the first worksheet is read: a sheet without rows to import says which it was.
+QString nothingToImport(const spreadsheet::Workbook& book, bool headerFound) {
+  const QString sheet = book.sheetName().isEmpty() ? QStringLiteral("第一个工作表")
+                                                   : QStringLiteral("第一个工作表“%1”").arg(book.sheetName());
+  return QStringLiteral("EXCEL文件中只读取") + sheet +
+         (headerFound ? QStringLiteral("，它在标题行之后没有数据行") : QStringLiteral("，它没有任何内容")) +
+         QStringLiteral("，没有导入任何记录");
+}
+
 Outcome stopped(const QString& message, int gaugeMaximum) {
   Outcome o;
   o.kind = Outcome::Kind::Stopped;
@@ -371,6 +380,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
     firstRows.append(std::move(r));
   }
   if (!book.errorString().isEmpty()) return stopped(book.errorString(), gaugeMaximum);
+  if (firstRows.isEmpty() && !ahead) return stopped(nothingToImport(book, false), gaugeMaximum);
 
   const Header header = findHeader(firstRows, t);
   if (header.dataStart == 0)
@@ -703,6 +713,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
     if (!book.errorString().isEmpty())
       return abandon(book.errorString() + QStringLiteral("，没有导入任何记录"));
     if (!show(gaugeMaximum)) return abandon(stoppedByUser);
+    if (out.imported == 0 && out.skipped == 0) return abandon(nothingToImport(book, true));
     inserts.clear();
     lines->finish();
     lines.reset();

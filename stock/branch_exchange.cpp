@@ -284,6 +284,7 @@ void ExportWarehouse(db::Connection& main, db::Connection& file, const QString& 
   // Damage is not handed on to the branch.
   if (!main.quickCheck()) throw db::Error::damage(QStringLiteral("数据库文件已损坏: ") + main.databasePath());
   file.close();
+  file.setReadOnly(false);
   backup::RemoveRecordedScratch();
   backup::RecordScratch(scratch);
   try {
@@ -338,6 +339,8 @@ bool OpenExchangeFile(db::Connection& file, const QString& path, QString* proble
   };
   file.close();
   file.setDatabasePath(QString());
+  // Read alone, the file stays as the branch wrote it and other programs may read it too.
+  file.setReadOnly(true);
   if (!QFileInfo(path).isFile())
     return refuse(QStringLiteral("找不到分仓库数据文件 %1").arg(shownPath(path)));
   const QString notExchangeFile =
@@ -394,6 +397,9 @@ RowCounts ImportWarehouse(db::Connection& main, db::Connection& file, const QStr
                         {kinds.income, incomeTable(), &RowCounts::income}};
   QList<QList<ColumnRule>> rules;
   for (const Chosen& k : all) rules << rulesOf(main, k.table);
+  // One view of the file for the check and the writing: what another program writes to
+  // it meanwhile is not read, so the rows written are the rows checked.
+  db::Transaction view(file);
   // Every value is checked before one row reaches the book.
   for (int i = 0; i < 3; ++i)
     if (all[i].chosen) readRows(file, all[i].table, rules[i], period, [](const db::Params&) {});

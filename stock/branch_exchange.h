@@ -65,8 +65,9 @@ class FileFault {
   QString message_;
 };
 
-// Opens `file` on the exchange file `path` (a connection of its own; the main database
-// is never attached to it) and checks it: the engine's quick check, and the three tables
+// Opens `file` on the exchange file `path` for reading alone (a connection of its own;
+// the main database is never attached to it; other programs may read the file meanwhile,
+// and it is never written) and checks it: the engine's quick check, and the three tables
 // with the columns an import copies. False, with the reason naming the file in
 // `problem`, when it cannot be opened or is not a sound exchange file (`file` is closed
 // then). Damage found here belongs to `file` alone.
@@ -81,7 +82,8 @@ RowCounts CountRows(db::Connection& file, const analysis::Period& period);
 // are deleted and the file's rows appended with 仓库 set to the branch. Every value of
 // those rows is checked first, as the spreadsheet import checks a cell (goods/fieldvalues,
 // the column lengths and the name rules); a value that fails throws FileFault naming the
-// record and the field before anything is written. Then all in one transaction: on any
+// record and the field before anything is written. The file is read in one view, so what
+// another program writes to it meanwhile is not taken. Then all in one transaction: on any
 // error nothing has changed (db::Error is thrown). `progress` gets the number of rows
 // done after each kind. Returns the rows appended per kind. `file` is closed at the end.
 RowCounts ImportWarehouse(db::Connection& main, db::Connection& file, const QString& branchName,

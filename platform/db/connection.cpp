@@ -103,7 +103,8 @@ void Connection::openHandle() {
   if (!QFileInfo::exists(path_)) throw Error(QStringLiteral("找不到数据库文件: ") + path_);
   sqlite3* h = nullptr;
   const QByteArray file = path_.toUtf8();
-  int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int mode = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  int rc = sqlite3_open_v2(file.constData(), &h, mode | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const QString message = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(h);
@@ -117,7 +118,7 @@ void Connection::openHandle() {
     // A damaged cell is reported as damage when read, before it can mislead a write.
     executeNative(QStringLiteral("PRAGMA cell_size_check=ON"));
     if (damaged_) executeNative(QStringLiteral("PRAGMA query_only=1"));
-    if (exclusive_) {
+    if (exclusive_ && !readOnly_) {
       executeNative(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
       // Taking the write lock once keeps it for as long as the connection stays open.
       // A damaged file is only read: the first read takes the lock then.
@@ -305,7 +306,7 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
 
 void Connection::begin() {
   if (depth_ == 0)
-    executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+    executeNative(readOnly_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
   else
     executeNative(QStringLiteral("SAVEPOINT tw_%1").arg(depth_));
   ++depth_;

@@ -47,6 +47,10 @@ class Connection {
 
   // Exclusive (the default): while open, no other opener can read or write the file.
   void setExclusive(bool exclusive) { exclusive_ = exclusive; }
+  // Read-only: the file is opened for reading alone and never exclusively, so other
+  // programs may read it meanwhile; a transaction (begin) is a read transaction, which
+  // keeps one view of the file until it ends. Takes effect at the next opening.
+  void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
   // Runs before the connection is closed and before a statement that fails while another
   // one still reads on the connection (DROP, ALTER, VACUUM, DETACH), so that results read
@@ -117,6 +121,7 @@ class Connection {
   QString connectionString_;
   QString path_;
   bool exclusive_ = true;
+  bool readOnly_ = false;
   sqlite3* handle_ = nullptr;
   int depth_ = 0;
   bool damaged_ = false;

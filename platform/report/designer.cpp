@@ -68,7 +68,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent) : QDialog(parent
   fontName_->setObjectName(QStringLiteral("EditFontName"));
   fontSize_ = new QDoubleSpinBox(this);
   fontSize_->setObjectName(QStringLiteral("EditFontSize"));
-  fontSize_->setRange(1, 200);
+  fontSize_->setRange(kMinFontSize, kMaxFontSize);
   fontSize_->setDecimals(1);
   bold_ = new QCheckBox(QStringLiteral("粗体"), this);
   bold_->setObjectName(QStringLiteral("CheckBold"));

@@ -42,6 +42,10 @@ QStringList Expr::dataSets() const {
 
 namespace {
 
+// More parts than any template writes: beyond them a text is not taken for an
+// expression, so that nothing built from one (evaluation, sums, freeing) nests deeper.
+constexpr int kMaxParts = 64;
+
 class Parser {
  public:
   explicit Parser(const QString& text) : s_(text) {}
@@ -98,7 +102,7 @@ class Parser {
 
   std::unique_ptr<Expr> primary() {
     skipBlanks();
-    if (pos_ >= s_.size()) return nullptr;
+    if (pos_ >= s_.size() || ++parts_ > kMaxParts) return nullptr;
     auto e = std::make_unique<Expr>();
     QString text;
     if (quoted(u'\'', &text)) {
@@ -144,6 +148,7 @@ class Parser {
 
   const QString& s_;
   qsizetype pos_ = 0;
+  int parts_ = 0;
 };
 
 // a * b of two amounts scaled by 10000, rounded back to four decimals (halves to even).

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <cmath>
 
 #include "platform/db/query.h"
 #include "platform/print/pagechoice.h"
@@ -613,14 +614,31 @@ void Report::paintPage(QPainter& painter, const Page& page, double dotsPerMm) {
 
 void Report::fitFont(QFont& font, QPaintDevice* device, const QRectF& box, int flags, const QString& text) {
   // Wrapped at words only: a number too long for its line is not broken but makes the
-  // text too wide, and a smaller size is tried.
+  // text too wide, and a smaller size is tried. The sizes tried are the asked one less
+  // whole half points, down to the floor; the largest that fits is found by halving the
+  // range, so a big size costs a dozen measurements, not one per half point.
   constexpr double kSmallest = 4;
   constexpr double kStep = 0.5;
-  while (font.pointSizeF() > kSmallest) {
+  const double asked = font.pointSizeF();
+  if (!(asked > kSmallest) || !std::isfinite(asked)) return;
+  const auto fits = [&](double size) {
+    font.setPointSizeF(size);
     const QRectF needed = QFontMetricsF(font, device).boundingRect(box, flags, text);
-    if (needed.width() <= box.width() + 0.5 && needed.height() <= box.height() + 0.5) return;
-    font.setPointSizeF(std::max(kSmallest, font.pointSizeF() - kStep));
+    return needed.width() <= box.width() + 0.5 && needed.height() <= box.height() + 0.5;
+  };
+  const auto sizeAt = [&](qint64 steps) { return std::max(kSmallest, asked - double(steps) * kStep); };
+  if (fits(asked)) return;
+  // Steps past `fail` fit or stop at the floor; `fail` itself does not fit.
+  qint64 fail = 0;
+  qint64 last = qint64(std::min(std::ceil((asked - kSmallest) / kStep), 1e12));
+  while (last - fail > 1) {
+    const qint64 middle = fail + (last - fail) / 2;
+    if (fits(sizeAt(middle)))
+      last = middle;
+    else
+      fail = middle;
   }
+  font.setPointSizeF(sizeAt(last));
 }
 
 void Report::paintPages(QPrinter& printer) const {

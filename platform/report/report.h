@@ -175,7 +175,7 @@ class Report : public QObject {
   void paintPages(QPrinter& printer) const;
   static void paintPage(QPainter& painter, const Page& page, double dotsPerMm);
   // Makes `font` smaller, in half points, until `text` drawn with `flags` fits `box`
-  // whole (a floor of 4 points).
+  // whole (a floor of 4 points). Measures the text a few times, however big the size.
   static void fitFont(QFont& font, QPaintDevice* device, const QRectF& box, int flags, const QString& text);
   // Sends the report to the printer: runs OnPrintReport, then lays the pages out and
   // paints them one at a time. When OnPrintReport throws, nothing is printed. With

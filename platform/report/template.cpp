@@ -17,6 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <cmath>
 
 namespace report {
 
@@ -103,18 +105,35 @@ QJsonObject objectJson(const ReportObject& o) {
   return j;
 }
 
+// A number of the file within [low, high]; `fallback` when it is none.
+double within(const QJsonValue& v, double fallback, double low, double high) {
+  const double x = v.toDouble(fallback);
+  return std::isfinite(x) ? std::clamp(x, low, high) : fallback;
+}
+
+double fontSizeFrom(const QJsonValue& v) {
+  const double size = v.toDouble(0);
+  if (!(size > 0) || !std::isfinite(size)) return ReportObject().fontSize;
+  return std::clamp(size, kMinFontSize, kMaxFontSize);
+}
+
+double lengthFrom(const QJsonValue& v, double fallback = 0) {
+  return within(v, fallback, -kMaxLength, kMaxLength);
+}
+double sizeFrom(const QJsonValue& v, double fallback) { return within(v, fallback, 0, kMaxLength); }
+
 std::unique_ptr<ReportObject> objectFrom(const QJsonObject& j) {
   auto o = std::make_unique<ReportObject>();
   o->kind =
       j[QStringLiteral("kind")].toString() == QLatin1String("line") ? ObjectKind::Line : ObjectKind::Memo;
   o->name = j[QStringLiteral("name")].toString();
-  o->rect = QRectF(j[QStringLiteral("x")].toDouble(), j[QStringLiteral("y")].toDouble(),
-                   j[QStringLiteral("width")].toDouble(), j[QStringLiteral("height")].toDouble());
-  o->lineWidth = j[QStringLiteral("lineWidth")].toDouble(0.2);
+  o->rect = QRectF(lengthFrom(j[QStringLiteral("x")]), lengthFrom(j[QStringLiteral("y")]),
+                   lengthFrom(j[QStringLiteral("width")]), lengthFrom(j[QStringLiteral("height")]));
+  o->lineWidth = within(j[QStringLiteral("lineWidth")], 0.2, 0, kMaxLineWidth);
   o->setText(j[QStringLiteral("text")].toString());
   const QJsonObject font = j[QStringLiteral("font")].toObject();
   if (font.contains(QStringLiteral("family"))) o->fontFamily = font[QStringLiteral("family")].toString();
-  if (font.contains(QStringLiteral("size"))) o->fontSize = font[QStringLiteral("size")].toDouble(o->fontSize);
+  if (font.contains(QStringLiteral("size"))) o->fontSize = fontSizeFrom(font[QStringLiteral("size")]);
   o->bold = font[QStringLiteral("bold")].toBool();
   o->alignment = alignmentFrom(j[QStringLiteral("align")].toString(), j[QStringLiteral("valign")].toString());
   o->frame = frameFrom(j[QStringLiteral("frame")].toString());
@@ -246,6 +265,8 @@ QString bandProblem(const QJsonObject& b, const QString& where) {
   if (QString p = kindProblem(b, "height", QJsonValue::Double, where); !p.isEmpty()) return p;
   if (QString p = kindProblem(b, "objects", QJsonValue::Array, where); !p.isEmpty()) return p;
   const QJsonArray objects = b[QStringLiteral("objects")].toArray();
+  if (objects.size() > kMaxObjectsPerBand)
+    return where + QStringLiteral("对象超过%1个").arg(kMaxObjectsPerBand);
   for (qsizetype i = 0; i < objects.size(); ++i) {
     const QString at = where + QStringLiteral("第%1个对象的").arg(i + 1);
     if (!objects[i].isObject()) return where + QStringLiteral("第%1个对象应为对象").arg(i + 1);
@@ -265,6 +286,7 @@ QString structureProblem(const QJsonObject& root) {
     return p;
   if (!root[QStringLiteral("bands")].isArray()) return QStringLiteral("\"bands\"应为列表");
   const QJsonArray bands = root[QStringLiteral("bands")].toArray();
+  if (bands.size() > kMaxBands) return QStringLiteral("栏超过%1个").arg(kMaxBands);
   for (qsizetype i = 0; i < bands.size(); ++i) {
     if (!bands[i].isObject()) return QStringLiteral("第%1栏应为对象").arg(i + 1);
     if (QString p = bandProblem(bands[i].toObject(), QStringLiteral("第%1栏的").arg(i + 1)); !p.isEmpty())
@@ -294,12 +316,14 @@ bool ReportTemplate::fromJson(const QByteArray& json, QString* error) {
   const QJsonObject p = root[QStringLiteral("page")].toObject();
   t.page.width = p[QStringLiteral("width")].toDouble(t.page.width);
   t.page.height = p[QStringLiteral("height")].toDouble(t.page.height);
+  if (!(t.page.width > 0) || !(t.page.height > 0)) return fail(QStringLiteral("纸张大小无效"));
+  t.page.width = std::min(t.page.width, kMaxLength);
+  t.page.height = std::min(t.page.height, kMaxLength);
   t.page.landscape = p[QStringLiteral("orientation")].toString() == QLatin1String("landscape");
   const QJsonObject m = p[QStringLiteral("margins")].toObject();
   t.page.margins =
-      QMarginsF(m[QStringLiteral("left")].toDouble(10), m[QStringLiteral("top")].toDouble(10),
-                m[QStringLiteral("right")].toDouble(10), m[QStringLiteral("bottom")].toDouble(10));
-  if (t.page.width <= 0 || t.page.height <= 0) return fail(QStringLiteral("纸张大小无效"));
+      QMarginsF(sizeFrom(m[QStringLiteral("left")], 10), sizeFrom(m[QStringLiteral("top")], 10),
+                sizeFrom(m[QStringLiteral("right")], 10), sizeFrom(m[QStringLiteral("bottom")], 10));
 
   for (const QJsonValue& bv : root[QStringLiteral("bands")].toArray()) {
     const QJsonObject b = bv.toObject();
@@ -307,7 +331,7 @@ bool ReportTemplate::fromJson(const QByteArray& json, QString* error) {
     band->name = b[QStringLiteral("name")].toString();
     if (!bandTypeFromName(b[QStringLiteral("type")].toString(), &band->type))
       return fail(QStringLiteral("未知的栏类型: ") + b[QStringLiteral("type")].toString());
-    band->height = std::max(0.0, b[QStringLiteral("height")].toDouble());
+    band->height = sizeFrom(b[QStringLiteral("height")], 0);
     band->dataSet = b[QStringLiteral("dataSet")].toString();
     band->masterField = b[QStringLiteral("masterField")].toString();
     band->detailField = b[QStringLiteral("detailField")].toString();

@@ -24,6 +24,19 @@ enum class BandType {
 
 enum class ObjectKind { Memo, Line };
 
+// What a template may ask for; a file that asks for more or less is read at the nearest
+// bound. Font sizes in points (the designer offers the same range); lengths in
+// millimetres: paper, margins, band heights, and an object's position and size (negative
+// for a line running up or left); the width of frames and lines.
+constexpr double kMinFontSize = 1;
+constexpr double kMaxFontSize = 200;
+constexpr double kMaxLength = 2000;
+constexpr double kMaxLineWidth = 10;
+// A file with more bands, or more objects in one band, is refused: every row of the
+// report would lay out and paint them all.
+constexpr int kMaxBands = 100;
+constexpr int kMaxObjectsPerBand = 500;
+
 struct Frame {
   bool left = false;
   bool top = false;

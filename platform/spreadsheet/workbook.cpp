@@ -52,6 +52,7 @@ class XlsxWorkbook : public Workbook {
     return true;
   }
   QString errorString() const override { return stream.errorString(); }
+  QString sheetName() const override { return stream.sheetName(); }
   double progress() const override { return stream.progress(); }
 };
 

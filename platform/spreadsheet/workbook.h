@@ -45,6 +45,8 @@ class Workbook {
   // says why).
   virtual bool nextRow(SheetRow& row) = 0;
   virtual QString errorString() const = 0;
+  // The name of the worksheet read (the first); empty when the file gives none.
+  virtual QString sheetName() const { return {}; }
   // How far the sheet has been read, 0 to 1 (an estimate).
   virtual double progress() const = 0;
 };

@@ -166,6 +166,33 @@ QString unicodeChars(QByteArray data, int at, int count, bool wide, const std::f
   return out;
 }
 
+// A BIFF8 string of a record: the character count at `countAt`, the flags byte at
+// `flagsAt`, the optional run and extension sizes after it, then the characters; true when
+// the characters end within the record.
+bool unicodeFits(const QByteArray& data, int countAt, int flagsAt) {
+  if (data.size() < flagsAt + 1 || data.size() < countAt + 2) return false;
+  const int flags = uchar(data[flagsAt]);
+  const int start = flagsAt + 1 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
+  return start + qint64(u16(data.constData() + countAt)) * ((flags & 0x01) ? 2 : 1) <= data.size();
+}
+
+// The records whose text freexl copies by the length they declare, without holding it to
+// the record (FORMAT, LABEL, BOUNDSHEET): false when the text runs past the record.
+bool textFits(quint16 type, const QByteArray& data, bool biff8) {
+  const int n = int(data.size());
+  switch (type) {
+    case 0x041E:  // FORMAT
+      return biff8 ? unicodeFits(data, 2, 4) : n >= 3 && 3 + uchar(data[2]) <= n;
+    case 0x0204:  // LABEL
+      return biff8 ? unicodeFits(data, 6, 8) : n >= 8 && 8 + u16(data.constData() + 6) <= n;
+    case 0x0085:  // BOUNDSHEET: a count of one byte
+      if (n < 8) return false;
+      return biff8 ? 8 + uchar(data[6]) * ((data[7] & 1) ? 2 : 1) <= n : 7 + uchar(data[6]) <= n;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 bool XlsFormulaTexts::read(const QString& path, const Limits& limits) {
@@ -185,7 +212,12 @@ bool XlsFormulaTexts::read(const QString& path, const Limits& limits) {
     const QByteArray sector = cf.sector(s);
     for (quint32 e = 0; e + 128 <= quint32(sector.size()); e += 128) {
       const char* d = sector.constData() + e;
-      const int nameBytes = std::min<int>(u16(d + 0x40), 64);
+      // A name is at most 32 UTF-16 units, its end included; a longer one is damage.
+      if (u16(d + 0x40) > 64) {
+        error_ = QStringLiteral("EXCEL文件%1已损坏（目录中的名称过长），不能读取").arg(file);
+        return false;
+      }
+      const int nameBytes = u16(d + 0x40);
       const QString name =
           QString::fromUtf16(reinterpret_cast<const char16_t*>(d), std::max(0, nameBytes / 2 - 1));
       const quint8 type = quint8(d[0x42]);
@@ -246,8 +278,19 @@ bool XlsFormulaTexts::read(const QString& path, const Limits& limits) {
     return r.data.size() == length;
   };
 
-  // The globals: where the first sheet's records begin.
+  // Every record of the stream, sheets after the first included, is held to its bounds
+  // before the library reads it.
   Record r;
+  if (!next(r) || r.type != 0x0809 || r.data.size() < 2) return false;
+  const bool biff8 = u16(r.data.constData()) == 0x0600;
+  while (next(r))
+    if (!textFits(r.type, r.data, biff8)) {
+      error_ = QStringLiteral("EXCEL文件%1已损坏（记录中的文字超出了记录），不能读取").arg(file);
+      return false;
+    }
+  stream->skipTo(0);
+
+  // The globals: where the first sheet's records begin.
   if (!next(r) || r.type != 0x0809) return false;
   std::optional<quint32> firstSheet;
   while (next(r) && r.type != 0x000A)

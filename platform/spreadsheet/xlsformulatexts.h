@@ -3,7 +3,8 @@
 // spreadsheet program last saved them (a formula such as =TEXT(300,"00000") keeps its
 // result "00300" in the file beside it). Reads the file's compound-document structure
 // and the worksheet's records itself, a sector at a time; also refuses a sheet whose
-// declared size is beyond what the format allows. Used by XlsReader.
+// declared size, or a directory whose name lengths, are beyond what the format allows.
+// Used by XlsReader, which gives the library no file this cannot read.
 
 #include <QString>
 #include <map>

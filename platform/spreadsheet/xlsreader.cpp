@@ -56,12 +56,12 @@ bool XlsReader::open(const QString& path, const Limits& limits) {
   const QString file = QStringLiteral("“") + QDir::toNativeSeparators(path) + QStringLiteral("”");
   file_ = file;
   const QString unreadable = QStringLiteral("不是可以读取的EXCEL文件：") + file;
-  // The library takes the sheet's size from the file: a sheet declared larger than the
-  // format allows is refused before the library is given it. A file the scan cannot
-  // follow is left to the library, without formula texts.
+  // The library believes what the file says of itself (the sheet's size, the directory's
+  // name lengths) and reads past its buffers when that is wrong: only a file the scan
+  // follows to its end, and finds within the format's bounds, is given to it.
   XlsFormulaTexts scan;
-  if (!scan.read(path, limits) && !scan.errorString().isEmpty()) {
-    error_ = scan.errorString();
+  if (!scan.read(path, limits)) {
+    error_ = scan.errorString().isEmpty() ? unreadable : scan.errorString();
     return false;
   }
   if (freexl_open(QFile::encodeName(path).constData(), &handle_) != FREEXL_OK || !handle_) {

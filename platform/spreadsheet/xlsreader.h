@@ -23,6 +23,7 @@ class XlsReader : public Workbook {
   // the column.
   bool open(const QString& path, const Limits& limits = {});
   QString errorString() const override { return error_; }
+  QString sheetName() const override { return sheet_; }
   bool nextRow(SheetRow& row) override;
   double progress() const override;
 

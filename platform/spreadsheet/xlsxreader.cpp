@@ -271,11 +271,39 @@ struct XlsxSheetStream::State {
   struct Column {
     QString format;
     double width = 0;
+    int last = 0;  // the run's last column
   };
-  std::map<int, Column> columnInfo;
+  // Runs of columns that share a format and width, keyed by their first column; runs
+  // never overlap, and a later <col> takes its columns from the runs before it. A sheet
+  // that repeats <col> costs a few steps per element, never one per column.
+  std::map<int, Column> columnRuns;
   int lastRow = 0;  // number of the last row read
   bool inData = false;
   bool done = false;
+
+  // The run holding `column`, or null.
+  const Column* columnAt(int column) const {
+    auto it = columnRuns.upper_bound(column);
+    if (it == columnRuns.begin()) return nullptr;
+    --it;
+    return it->second.last >= column ? &it->second : nullptr;
+  }
+  // Splits the run holding `column` so that one begins there.
+  void splitAt(int column) {
+    auto it = columnRuns.upper_bound(column);
+    if (it == columnRuns.begin()) return;
+    --it;
+    if (it->first == column || it->second.last < column) return;
+    Column tail = it->second;
+    it->second.last = column - 1;
+    columnRuns.emplace(column, std::move(tail));
+  }
+  void setColumns(int first, Column run) {
+    splitAt(first);
+    splitAt(run.last + 1);
+    columnRuns.erase(columnRuns.lower_bound(first), columnRuns.upper_bound(run.last));
+    columnRuns.emplace(first, std::move(run));
+  }
 
   QString formatOf(QStringView style) const {
     if (style.isEmpty()) return QStringLiteral("General");
@@ -420,9 +448,9 @@ bool XlsxSheetStream::open(const QString& path, int sheet, const Limits& limits)
       const auto attrs = xml.attributes();
       const int first = std::max(1, attrs.value(QLatin1String("min")).toInt());
       const int last = std::min(kMaxColumns, attrs.value(QLatin1String("max")).toInt());
-      for (int c = first; c <= last; ++c)
-        d_->columnInfo[c] = {d_->formatOf(attrs.value(QLatin1String("style"))),
-                             attrs.value(QLatin1String("width")).toDouble()};
+      if (first <= last)
+        d_->setColumns(first, {d_->formatOf(attrs.value(QLatin1String("style"))),
+                               attrs.value(QLatin1String("width")).toDouble(), last});
     } else if (xml.name() == QLatin1String("sheetData")) {
       d_->inData = true;
       break;
@@ -587,16 +615,13 @@ double XlsxSheetStream::progress() const {
 }
 
 QString XlsxSheetStream::columnFormat(int column) const {
-  if (!d_) return QStringLiteral("General");
-  const auto c = d_->columnInfo.find(column);
-  return c == d_->columnInfo.end() || c->second.format.isEmpty() ? QStringLiteral("General")
-                                                                 : c->second.format;
+  const State::Column* c = d_ ? d_->columnAt(column) : nullptr;
+  return !c || c->format.isEmpty() ? QStringLiteral("General") : c->format;
 }
 
 double XlsxSheetStream::columnWidth(int column) const {
-  if (!d_) return 0;
-  const auto c = d_->columnInfo.find(column);
-  return c == d_->columnInfo.end() ? 0 : c->second.width;
+  const State::Column* c = d_ ? d_->columnAt(column) : nullptr;
+  return c ? c->width : 0;
 }
 
 bool XlsxReader::open(const QString& path, int sheet, const Limits& limits) {
