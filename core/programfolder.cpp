@@ -29,7 +29,10 @@ QStringList programStartCommand(const QString& executable) {
   // The folder and the executable reach the shell as positional arguments, never as
   // words of the script: env would take an executable path holding "=" for one more
   // assignment and start nothing.
-  return {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+  return {QStringLiteral("/bin/sh"),
+          QStringLiteral("-c"),
           QStringLiteral("TALLYWICK_HOME=\"$1\"; export TALLYWICK_HOME; exec \"$2\""),
-          QStringLiteral("tallywick"), programFolder(), executable};
+          QStringLiteral("tallywick"),
+          programFolder(),
+          executable};
 }

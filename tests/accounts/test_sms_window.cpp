@@ -250,12 +250,14 @@ void TestSmsWindow::uncarriedCharacterIsRefused_data() {
   QTest::addColumn<QString>("content");
   QTest::addColumn<QString>("sign");
   QTest::addColumn<QString>("message");
-  QTest::newRow("emoji in the text") << "生日快乐😀"
-                                     << "小店"
-                                     << "短信内容中的字符“😀”(U+1F600)无法通过短信平台发送，请删除或改换后再发送!";
-  QTest::newRow("invisible in the signature") << "你好"
-                                              << "小\u200b店"
-                                              << "签名中的字符“\u200b”(U+200B)无法通过短信平台发送，请删除或改换后再发送!";
+  QTest::newRow("emoji in the text")
+      << "生日快乐😀"
+      << "小店"
+      << "短信内容中的字符“😀”(U+1F600)无法通过短信平台发送，请删除或改换后再发送!";
+  QTest::newRow("invisible in the signature")
+      << "你好"
+      << "小\u200b店"
+      << "签名中的字符“\u200b”(U+200B)无法通过短信平台发送，请删除或改换后再发送!";
 }
 
 void TestSmsWindow::uncarriedCharacterIsRefused() {
