@@ -58,6 +58,7 @@ class BatchWindowTest : public QObject {
   void checkOutRefusals_data();
   void checkOutRefusals();
   void debtTextOfAGoodsDocument();
+  void amountsStayWhenTheDebtShows();
   void returnOffset_data();
   void returnOffset();
   void saleAboveStockIsRefused();
@@ -193,6 +194,36 @@ void BatchWindowTest::debtTextOfAGoodsDocument() {
   QCOMPARE(w.Labkhqkje->text(), QStringLiteral("该客户往期欠款:100\n本单欠款:50\n该客户累计欠款:150"));
   w.SBSureClick();
   QVERIFY(w.HasDebt);
+}
+
+// The three red lines of the debt appear as the paid amount is typed: the amounts and
+// their captions keep their places.
+void BatchWindowTest::amountsStayWhenTheDebtShows() {
+  BatchWindow<TFplch> f;
+  stockUp(f.conn());
+  sell(f.conn(), {.code = QStringLiteral("A1"),
+                  .partner = QStringLiteral("张三"),
+                  .total = 100,
+                  .owed = 100,
+                  .bill = QStringLiteral("202312310001B")});
+  TFplch& w = f.open(kGoodsDocument);
+  QApplication::processEvents();
+  const auto places = [&w] {
+    QList<QRect> out;
+    for (QWidget* x : std::initializer_list<QWidget*>{w.EDZJE, w.LYFJE, w.Edhjje, w.LQKJE, w.edqkje})
+      out << QRect(x->mapTo(&w, QPoint(0, 0)), x->size());
+    return out;
+  };
+  QVERIFY(w.Labkhqkje->text().isEmpty());
+  const QList<QRect> before = places();
+  w.Com_Kh->setEditText(QStringLiteral("张三"));
+  w.Edit_productNumber->setText(QStringLiteral("A1"));
+  addLine(w, QStringLiteral("3"), QStringLiteral("100"));
+  w.Edhjje->selectAll();
+  QTest::keyClicks(w.Edhjje, QStringLiteral("250"));
+  QApplication::processEvents();
+  QVERIFY(w.Labkhqkje->text().contains(QLatin1Char('\n')));
+  QCOMPARE(places(), before);
 }
 
 void BatchWindowTest::returnOffset_data() {
