@@ -58,7 +58,6 @@ class BatchWindowTest : public QObject {
   void checkOutRefusals_data();
   void checkOutRefusals();
   void debtTextOfAGoodsDocument();
-  void amountsStayWhenTheDebtShows();
   void returnOffset_data();
   void returnOffset();
   void saleAboveStockIsRefused();
@@ -176,29 +175,9 @@ void BatchWindowTest::checkOutRefusals() {
   QCOMPARE(f.stagedTotals(), (QList<double>{30}));
 }
 
+// The debt's three red lines appear as the paid amount is typed; the amounts and their
+// captions beside them keep their places.
 void BatchWindowTest::debtTextOfAGoodsDocument() {
-  BatchWindow<TFplch> f;
-  stockUp(f.conn());
-  sell(f.conn(), {.code = QStringLiteral("A1"),
-                  .partner = QStringLiteral("张三"),
-                  .total = 100,
-                  .owed = 100,
-                  .bill = QStringLiteral("202312310001B")});
-  TFplch& w = f.open(kGoodsDocument);
-  w.Com_Kh->setEditText(QStringLiteral("张三"));
-  QCOMPARE(w.PartnerPastDebt, 100.0);
-  w.Edit_productNumber->setText(QStringLiteral("A1"));
-  addLine(w, QStringLiteral("3"), QStringLiteral("100"));
-  w.Edhjje->setText(QStringLiteral("250"));
-  QCOMPARE(w.edqkje->text(), QStringLiteral("50"));
-  QCOMPARE(w.Labkhqkje->text(), QStringLiteral("该客户往期欠款:100\n本单欠款:50\n该客户累计欠款:150"));
-  w.SBSureClick();
-  QVERIFY(w.HasDebt);
-}
-
-// The three red lines of the debt appear as the paid amount is typed: the amounts and
-// their captions keep their places.
-void BatchWindowTest::amountsStayWhenTheDebtShows() {
   BatchWindow<TFplch> f;
   stockUp(f.conn());
   sell(f.conn(), {.code = QStringLiteral("A1"),
@@ -217,13 +196,17 @@ void BatchWindowTest::amountsStayWhenTheDebtShows() {
   QVERIFY(w.Labkhqkje->text().isEmpty());
   const QList<QRect> before = places();
   w.Com_Kh->setEditText(QStringLiteral("张三"));
+  QCOMPARE(w.PartnerPastDebt, 100.0);
   w.Edit_productNumber->setText(QStringLiteral("A1"));
   addLine(w, QStringLiteral("3"), QStringLiteral("100"));
   w.Edhjje->selectAll();
   QTest::keyClicks(w.Edhjje, QStringLiteral("250"));
+  QCOMPARE(w.edqkje->text(), QStringLiteral("50"));
+  QCOMPARE(w.Labkhqkje->text(), QStringLiteral("该客户往期欠款:100\n本单欠款:50\n该客户累计欠款:150"));
   QApplication::processEvents();
-  QVERIFY(w.Labkhqkje->text().contains(QLatin1Char('\n')));
   QCOMPARE(places(), before);
+  w.SBSureClick();
+  QVERIFY(w.HasDebt);
 }
 
 void BatchWindowTest::returnOffset_data() {
