@@ -115,10 +115,10 @@ const QFont& GridPages::fontOf(PrintedLine::Kind kind) const {
 
 namespace {
 
-// Rows measured for the columns' room: enough for what a list shows of itself, few enough
-// that a list of millions prints at once. A longer text further down is shrunk in its
-// cell (not below kMinimumPoints) and else cut with "…".
-constexpr int kMeasuredRows = 1000;
+// Rows measured for the columns' room: every row of a printout of some 150 pages, few
+// enough that the preview of a list of millions still opens at once. A longer text
+// further down is shrunk in its cell (not below kMinimumPoints) and else cut with "…".
+constexpr int kMeasuredRows = 5000;
 constexpr int kMostRowLines = 4;
 
 }  // namespace
