@@ -27,6 +27,7 @@
 #include "accounts/ui/incomebooksheet.h"
 #include "accounts/ui/partnersheet.h"
 #include "accounts/ui/sheetservices.h"
+#include "app/pagescroll.h"
 #include "core/dataconn.h"
 #include "core/messagetexts.h"
 #include "core/programfolder.h"
@@ -250,7 +251,7 @@ void TFrm_shopmanage::buildSheets() {
     Sheet* sheet = info.make(*sheetContext_, page);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(sheet);
+    layout->addWidget(new PageScroll(sheet, page));
     sheets_.push_back(sheet);
     // A sheet that names its list (客户管理: 客户清单, 供货商清单 ...) names its tab.
     connect(sheet, &QWidget::windowTitleChanged, this, [this, page](const QString& title) {

@@ -67,6 +67,18 @@ Copy copyFile(const QString& from, const QString& to, progress::Progress* progre
   return out.flush() ? Copy::Done : Copy::Failed;
 }
 
+// target + ".part", or target + ".N.part" when a file (or a journal) of that name is
+// there already: a file we did not record is never ours to replace.
+QString freeScratchName(const QString& target) {
+  const auto taken = [](const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink() ||
+           QFileInfo::exists(path + QStringLiteral("-journal"));
+  };
+  QString scratch = target + kScratchSuffix;
+  for (int n = 1; taken(scratch); ++n) scratch = target + QStringLiteral(".%1").arg(n) + kScratchSuffix;
+  return scratch;
+}
+
 QStringList recordedScratch() {
   QFile f(ScratchRecordPath());
   if (!f.open(QIODevice::ReadOnly)) return {};
@@ -148,10 +160,9 @@ void RemoveLeftovers(const QString& folder) {
 
 bool WriteBackup(db::Connection& conn, const QString& target, progress::Progress* progress) {
   if (!conn.quickCheck()) throw db::Error::damage(DamagedFileMessage(conn.databasePath()));
-  const QString scratch = target + kScratchSuffix;
+  // Only the record says which files are ours: the target's folder is the user's.
   RemoveRecordedScratch();
-  RemoveLeftovers(QFileInfo(target).absolutePath());
-  removeWithJournal(scratch);
+  const QString scratch = freeScratchName(target);
   const auto drop = [&] {
     removeWithJournal(scratch);
     ForgetScratch(scratch);

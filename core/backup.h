@@ -33,8 +33,9 @@ bool ReplacesUnaskedFile(const QString& chosen, const QString& name);
 // Writes a consistent copy of the database open on `conn` to `target` (replacing a file
 // of that name only once the copy is complete), readable by its owner only. A database
 // that fails the engine's quick check is not copied: db::Error with isDamage(). Throws
-// db::Error; on failure `target` is as it was and no scratch file is left. Scratch files
-// that an interrupted backup left in the target's folder are removed first. The copy
+// db::Error; on failure `target` is as it was and no scratch file is left. The scratch
+// files an interrupted copy left are removed first, those the record names and no other:
+// a file of the user's in the target's folder stays, whatever its name. The copy
 // tells `progress` how far it got; false when the user stopped it (nothing written).
 bool WriteBackup(db::Connection& conn, const QString& target, progress::Progress* progress = nullptr);
 

@@ -26,5 +26,13 @@ bool folderWritable(const QString& folder) {
 }
 
 QStringList programStartCommand(const QString& executable) {
-  return {QStringLiteral("/usr/bin/env"), QStringLiteral("TALLYWICK_HOME=") + programFolder(), executable};
+  // The folder and the executable reach the shell as positional arguments, never as
+  // words of the script: env would take an executable path holding "=" for one more
+  // assignment and start nothing.
+  return {QStringLiteral("/bin/sh"),
+          QStringLiteral("-c"),
+          QStringLiteral("TALLYWICK_HOME=\"$1\"; export TALLYWICK_HOME; exec \"$2\""),
+          QStringLiteral("tallywick"),
+          programFolder(),
+          executable};
 }

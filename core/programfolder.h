@@ -16,5 +16,6 @@ QString programFile(const QString& name);
 bool folderWritable(const QString& folder);
 
 // The command that starts `executable` on this program folder, wherever it is started
-// from: the folder is handed on as TALLYWICK_HOME through /usr/bin/env.
+// from: the folder is handed on as TALLYWICK_HOME by /bin/sh, whatever characters the
+// folder and the executable's path hold.
 QStringList programStartCommand(const QString& executable);

@@ -32,9 +32,12 @@ TFrmDREXECEL::FileChooser& chooser() {
   return c;
 }
 
+// Starts where EXCEL参考样式 and the exports write their workbooks (文档), never in the
+// folder the program happened to be started from.
 QString askForFile(QWidget* parent) {
   if (chooser()) return chooser()(parent);
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("选择要导入的EXCEL文件"), QString(),
+  return QFileDialog::getOpenFileName(parent, QStringLiteral("选择要导入的EXCEL文件"),
+                                      spreadsheet::TOLEExcel::exportFolder(),
                                       QStringLiteral("Excel文件 (*.xls *.xlsx)"));
 }
 

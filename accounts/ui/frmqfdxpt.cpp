@@ -24,6 +24,7 @@
 #include "core/messagetexts.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
+#include "platform/gbktext.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
@@ -40,6 +41,25 @@ const QString kTick = QStringLiteral("选中");
 const QString kMobile = QStringLiteral("手机");
 const QString kNetwork = QStringLiteral("请检查网络连接！");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+
+// The refusal of a text holding a character the gateway cannot carry (it would go out as
+// "?"), naming the character and its code, which shows also where the character is
+// invisible.
+QString uncarriedCharacterMessage(const QString& where, const QString& character) {
+  return where + QStringLiteral("中的字符“") + character + QStringLiteral("”(U+") +
+         QString::number(character.toUcs4().value(0), 16).toUpper() +
+         QStringLiteral(")无法通过短信平台发送，请删除或改换后再发送!");
+}
+
+// The first part of the message holding such a character, with the refusal; empty when
+// both parts go through as typed.
+QString uncarriedMessage(const QString& content, const QString& signature) {
+  if (const QString c = firstCharOutsideGbk(content); !c.isEmpty())
+    return uncarriedCharacterMessage(QStringLiteral("短信内容"), c);
+  if (const QString c = firstCharOutsideGbk(signature); !c.isEmpty())
+    return uncarriedCharacterMessage(QStringLiteral("签名"), c);
+  return {};
+}
 
 QLabel* note(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -451,6 +471,10 @@ void TFrmQFDXPT::SendSmsBatches() {
   const QStringList& numbers = recipients.numbers;
   if (!sms::messageFits(content, Edqm->text())) {
     msg::plain(this, QStringLiteral("短信长度(内容+签名)不能超过500字!"));
+    return;
+  }
+  if (const QString m = uncarriedMessage(content, Edqm->text().trimmed()); !m.isEmpty()) {
+    msg::plain(this, m);
     return;
   }
 

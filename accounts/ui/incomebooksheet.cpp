@@ -200,23 +200,25 @@ void IncomeBookSheet::buildIncomeEntryPanel() {
 void IncomeBookSheet::buildIncomeSearchPanel() {
   Panelsz = new QWidget(this);
   Panelsz->setObjectName(QStringLiteral("Panelsz"));
-  auto* outer = new QHBoxLayout(Panelsz);
-  outer->setContentsMargins(0, 0, 0, 0);
+  // Three lines, each choice in one line with its buttons at the right: the open panel
+  // leaves the list its rows on a 768-pixel screen.
+  auto* lines = new QGridLayout(Panelsz);
+  lines->setContentsMargins(0, 0, 0, 0);
+  lines->setVerticalSpacing(2);
 
   auto* pickers = new QWidget(Panelsz);
-  auto* pickerLines = new QVBoxLayout(pickers);
+  auto* pickerLine = new QHBoxLayout(pickers);
+  pickerLine->setContentsMargins(0, 0, 0, 0);
   const PeriodRow period(
       Panelsz, pickers,
       {QStringLiteral("RB_SeltimeTypesz"), QStringLiteral("LabSeltimesz"), QStringLiteral("com_Seldaysz"),
        QStringLiteral("com_seltimesz"), QStringLiteral("jypansely"), QStringLiteral("jycomyear"),
        QStringLiteral("PnlAsjdCxSZ"), QStringLiteral("DateEditFromsz"), QStringLiteral("DateEditTosz")},
       {.hint = QStringLiteral("请选择(必填)"),
-       .choiceColumns = 1,
        .beforeYear = QStringLiteral("年"),
        .afterYear = QString(),
        .yearStretch = 1});
   RB_SeltimeTypesz = period.kind;
-  outer->addWidget(RB_SeltimeTypesz);
   LabSeltimesz = period.hint;
   com_Seldaysz = period.day;
   com_seltimesz = period.monthOrYear;
@@ -225,23 +227,27 @@ void IncomeBookSheet::buildIncomeSearchPanel() {
   PnlAsjdCxSZ = period.rangePanel;
   DateEditFromsz = period.from;
   DateEditTosz = period.to;
-  for (QWidget* w : period.pickers()) pickerLines->addWidget(w);
+  for (QWidget* w : period.pickers()) pickerLine->addWidget(w);
+  pickerLine->addStretch(1);
   for (QDateEdit* d : {com_Seldaysz, DateEditFromsz, DateEditTosz}) d->setDate(incomeToday());
-  outer->addWidget(pickers);
+  lines->addWidget(RB_SeltimeTypesz, 0, 0);
+  lines->addWidget(pickers, 0, 1);
 
   RBSZZL = new RadioGroup(
       QString(),
       {QStringLiteral("查询所有收入"), QStringLiteral("查询所有支出"), QStringLiteral("查询所有收入和支出"),
        QStringLiteral("查询具体活动名称"), QStringLiteral("查询具体活动类别")},
-      1, Panelsz);
+      5, Panelsz);
   RBSZZL->setObjectName(QStringLiteral("RBSZZL"));
-  outer->addWidget(RBSZZL);
-  RBmx = new RadioGroup(QString(), {QStringLiteral("列出明细"), QStringLiteral("归类统计")}, 1, Panelsz);
+  lines->addWidget(RBSZZL, 1, 0);
+  RBmx = new RadioGroup(QString(), {QStringLiteral("列出明细"), QStringLiteral("归类统计")}, 2, Panelsz);
   RBmx->setObjectName(QStringLiteral("RBmx"));
-  outer->addWidget(RBmx);
+  lines->addWidget(RBmx, 1, 1, Qt::AlignLeft);
 
+  // The boxes in one line; the item and the category box share a place, one shown at a time.
   auto* boxes = new QWidget(Panelsz);
-  auto* form = new QGridLayout(boxes);
+  auto* boxLine = new QHBoxLayout(boxes);
+  boxLine->setContentsMargins(0, 0, 0, 0);
   labHdmc = named<QLabel>(boxes, "labHdmc", QStringLiteral("活动名称"));
   Comcxhdmc = namedTypingCombo(boxes, "Comcxhdmc");
   LABhdlb = named<QLabel>(boxes, "LABhdlb", QStringLiteral("活动类别"));
@@ -249,26 +255,24 @@ void IncomeBookSheet::buildIncomeSearchPanel() {
   Comwldw1 = namedTypingCombo(boxes, "Comwldw1");
   Comjsr1 = namedTypingCombo(boxes, "Comjsr1");
   Com_zjck1 = namedTypingCombo(boxes, "Com_zjck1");
-  form->addWidget(labHdmc, 0, 0);
-  form->addWidget(Comcxhdmc, 0, 1);
-  form->addWidget(LABhdlb, 1, 0);
-  form->addWidget(Comhdlb, 1, 1);
-  form->addWidget(new QLabel(QStringLiteral("往来单位"), boxes), 2, 0);
-  form->addWidget(Comwldw1, 2, 1);
-  form->addWidget(new QLabel(QStringLiteral("经手人"), boxes), 3, 0);
-  form->addWidget(Comjsr1, 3, 1);
-  form->addWidget(new QLabel(QStringLiteral("仓库"), boxes), 4, 0);
-  form->addWidget(Com_zjck1, 4, 1);
-  outer->addWidget(boxes, 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{labHdmc, Comcxhdmc, LABhdlb, Comhdlb})
+    boxLine->addWidget(w, qobject_cast<QComboBox*>(w) ? 1 : 0);
+  boxLine->addWidget(new QLabel(QStringLiteral("往来单位"), boxes));
+  boxLine->addWidget(Comwldw1, 1);
+  boxLine->addWidget(new QLabel(QStringLiteral("经手人"), boxes));
+  boxLine->addWidget(Comjsr1, 1);
+  boxLine->addWidget(new QLabel(QStringLiteral("仓库"), boxes));
+  boxLine->addWidget(Com_zjck1, 1);
+  lines->addWidget(boxes, 2, 0, 1, 2);
+  lines->setColumnStretch(1, 1);
 
-  auto* buttons = new QVBoxLayout;
   spSkinButton8 = named<QPushButton>(Panelsz, "spSkinButton8", QStringLiteral("查询(F6)"));
   spSkinButton4 = named<QPushButton>(Panelsz, "spSkinButton4", QStringLiteral("取消(ESC)"));
   spSkinButton14 = named<QPushButton>(Panelsz, "spSkinButton14", QStringLiteral("全部记录(F5)"));
-  buttons->addWidget(spSkinButton8);
-  buttons->addWidget(spSkinButton4);
-  buttons->addWidget(spSkinButton14);
-  outer->addLayout(buttons);
+  for (RadioGroup* group : {RB_SeltimeTypesz, RBSZZL, RBmx}) group->layout()->setContentsMargins(6, 2, 6, 2);
+  lines->addWidget(spSkinButton8, 0, 2);
+  lines->addWidget(spSkinButton4, 1, 2);
+  lines->addWidget(spSkinButton14, 2, 2);
 
   // Starting state: by day, both kinds, details, no item or category box.
   {

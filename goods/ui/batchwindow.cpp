@@ -189,6 +189,13 @@ void TBatchDocument::finishLayout(QWidget* productRow) {
   totals->addWidget(LQKJE);
   totals->addWidget(edqkje);
   totals->addWidget(Labkhqkje, 1);
+  // The debt text comes and goes with three lines: its room is kept from the start, so the
+  // amounts beside it never move under the user's pointer.
+  Labkhqkje->setText(QStringLiteral("往期欠款:0\n本单欠款:0\n累计欠款:0"));
+  Labkhqkje->setMinimumHeight(Labkhqkje->sizeHint().height());
+  Labkhqkje->clear();
+  Labkhqkje->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Labkhqkje->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   layout->addLayout(totals);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(new QLabel(QStringLiteral("备  注："), this));

@@ -1,8 +1,8 @@
 #include "goods/ui/frm_findcode.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,27 +26,27 @@ TFrm_findcode::TFrm_findcode(db::Connection& conn, QWidget* parent) : QDialog(pa
   setObjectName(QStringLiteral("Frm_findcode"));
   setWindowTitle(QStringLiteral("商品编码查询"));
 
-  auto* group1 = new QGroupBox(
-      QStringLiteral(
-          "查找方法1 ：依次下拉选中商品大类，名称，规格，找到商品后按“确定”按钮返回“销售出货”主界面"),
-      this);
+  auto* group1 = new QGroupBox(this);
+  method1_ = group1;
   Com_productClass = namedTypingCombo(group1, "Com_productClass");
   Com_product = namedTypingCombo(group1, "Com_product");
   Com_model = namedTypingCombo(group1, "Com_model");
   Com_number = namedTypingCombo(group1, "Com_number");
   But_sure = namedButton(group1, "But_sure", QStringLiteral("确定(Enter)"));
   sbcancel = namedButton(group1, "sbcancel", QStringLiteral("关闭(Esc)"));
-  auto* form1 = new QFormLayout;
-  form1->addRow(QStringLiteral("商品大类"), Com_productClass);
-  form1->addRow(QStringLiteral("商品名称"), Com_product);
-  form1->addRow(QStringLiteral("规格(型号)"), Com_model);
-  form1->addRow(QStringLiteral("商品编码"), Com_number);
-  auto* buttons1 = new QHBoxLayout;
-  buttons1->addWidget(But_sure);
-  buttons1->addWidget(sbcancel);
-  auto* layout1 = new QVBoxLayout(group1);
-  layout1->addLayout(form1);
-  layout1->addLayout(buttons1);
+  // The four lists in one line above the product list: the two ways of finding stand one
+  // above the other, so the window keeps to a small screen's width.
+  auto* row1 = new QHBoxLayout(group1);
+  const std::pair<const char*, QComboBox*> picks[] = {{"商品大类", Com_productClass},
+                                                      {"商品名称", Com_product},
+                                                      {"规格(型号)", Com_model},
+                                                      {"商品编码", Com_number}};
+  for (const auto& [caption, box] : picks) {
+    row1->addWidget(new QLabel(QString::fromUtf8(caption), group1));
+    row1->addWidget(box, 1);
+  }
+  row1->addWidget(But_sure);
+  row1->addWidget(sbcancel);
 
   auto* group2 = new QGroupBox(
       QStringLiteral("查找方法2：模糊查询---如查“电视机” 只需输入“电”字即可显示所有带“电”字的商品"), this);
@@ -63,10 +63,11 @@ TFrm_findcode::TFrm_findcode(db::Connection& conn, QWidget* parent) : QDialog(pa
   layout2->addLayout(row);
   layout2->addWidget(list->DBGridEhCX);
 
-  auto* layout = new QHBoxLayout(this);
+  auto* layout = new QVBoxLayout(this);
   layout->addWidget(group1);
   layout->addWidget(group2, 1);
-  resize(1100, 520);
+  setMethod1Title(QStringLiteral("销售出货"));
+  resize(1000, 560);
 
   list->document = [this]() -> std::optional<trade::BatchDocument> {
     if (CallerMark == QStringLiteral("pljh")) return trade::BatchDocument{trade::Direction::In, DocNumber};
@@ -105,7 +106,19 @@ trade::ProductKey TFrm_findcode::chosen() const {
           Com_number->currentText()};
 }
 
+void TFrm_findcode::setMethod1Title(const QString& caller) {
+  method1_->setTitle(
+      QStringLiteral("查找方法1 ：依次下拉选中商品大类，名称，规格，找到商品后按“确定”按钮返回“") + caller +
+      QStringLiteral("”主界面"));
+}
+
 void TFrm_findcode::showEvent(QShowEvent* event) {
+  // Named after the window it returns to: a window that opened it modally (a batch
+  // document, the transfer window) is still the modal one while this one shows; the
+  // sales entry panel opens it from the main window.
+  const QWidget* caller = QApplication::activeModalWidget();
+  setMethod1Title(caller && caller != this && !caller->windowTitle().isEmpty() ? caller->windowTitle()
+                                                                               : QStringLiteral("销售出货"));
   list->settings = Settings;
   list->prepareShow();
   {

@@ -13,6 +13,7 @@
 #include "goods/ui/productlookup.h"
 
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
@@ -62,7 +63,10 @@ class TFrm_findcode : public QDialog {
   void takeCurrentRow();
   void search();
   void fillPick(QComboBox* box, const QStringList& items);
+  // "查找方法1 ..." naming the window 确定 returns to.
+  void setMethod1Title(const QString& caller);
   db::Connection& conn_;
+  QGroupBox* method1_ = nullptr;
 };
 
 // The one look-up of the run, on the shared connection, made on first use.

@@ -49,24 +49,21 @@ GridPages::GridPages(const PrintDBGridEh& printer, const QPaintDevice& device, c
                      bool rowsReadSoFar)
     : printer_(printer), grid_(printer.DBGridEh), page_(page), device_(device) {
   mm_ = device.logicalDpiX() / 25.4;
-  qreal cellPoints = grid_ ? grid_->font().pointSizeF() : -1;
-  if (cellPoints <= 0) cellPoints = 9;
-  cellFont_ = printFont(QFont(), cellPoints);
+  basePoints_ = grid_ ? grid_->font().pointSizeF() : -1;
+  if (basePoints_ <= 0) basePoints_ = 9;
+  cellFont_ = printFont(QFont(), basePoints_);
   textFont_ = cellFont_;
   titleFont_ = cellFont_;
-  titleFont_.setPointSizeF(cellPoints + 6);
+  titleFont_.setPointSizeF(basePoints_ + 6);
   titleFont_.setBold(true);
-  headerFont_ = printFont(printer.PageHeader.Font, cellPoints);
-  footerFont_ = printFont(printer.PageFooter.Font, cellPoints);
+  headerFont_ = printFont(printer.PageHeader.Font, basePoints_);
+  footerFont_ = printFont(printer.PageFooter.Font, basePoints_);
 
   headerLine_ = lineHeight(headerFont_, device);
   footerLine_ = lineHeight(footerFont_, device);
   titleLine_ = lineHeight(titleFont_, device);
   textLine_ = lineHeight(textFont_, device);
-  const QFontMetricsF cellMetrics(cellFont_, &device);
-  cellAscent_ = cellMetrics.ascent();
-  cellTextHeight_ = cellMetrics.height();
-  rowHeight_ = cellTextHeight_ + 1.6 * mm_;
+  setCellFont(basePoints_);
 
   const int headerLines = bandLineCount(printer.PageHeader);
   const int footerLines = bandLineCount(printer.PageFooter);
@@ -84,6 +81,17 @@ GridPages::GridPages(const PrintDBGridEh& printer, const QPaintDevice& device, c
   today_ = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   placeColumns();
   planPages();
+}
+
+// The grid's font at `points`, with the row height for rowLines_ lines of it.
+void GridPages::setCellFont(qreal points) {
+  cellFont_.setPointSizeF(points);
+  const QFontMetricsF cellMetrics(cellFont_, &device_);
+  cellAscent_ = cellMetrics.ascent();
+  cellTextHeight_ = cellMetrics.height();
+  cellLineSpacing_ = cellMetrics.lineSpacing();
+  rowHeight_ = cellTextHeight_ + (rowLines_ - 1) * cellLineSpacing_ + 1.6 * mm_;
+  advances_.clear();
 }
 
 int GridPages::bandLineCount(const PageBand& band) {
@@ -105,23 +113,221 @@ const QFont& GridPages::fontOf(PrintedLine::Kind kind) const {
   }
 }
 
-// The visible columns in the grid's order, their widths scaled so that together they
-// fill the page width.
+namespace {
+
+// Rows measured for the columns' room: every row of a printout of some 150 pages, few
+// enough that the preview of a list of millions still opens at once. A longer text
+// further down is shrunk in its cell (not below kMinimumPoints) and else cut with "…".
+constexpr int kMeasuredRows = 5000;
+constexpr int kMostRowLines = 4;
+
+}  // namespace
+
+// The visible columns in the grid's order, filling the page width: in the grid's
+// proportions when the texts fit so, else by the room the texts need (see the header).
 void GridPages::placeColumns() {
   if (!grid_) return;
   const grid::GridColumns* columns = grid_->columns();
+  std::vector<qreal> proportional;
   qreal total = 0;
   for (int c = 0; c < columns->count(); ++c)
     if (columns->at(c).visible) total += std::max(1, columns->at(c).width);
   if (total <= 0) return;
-  const qreal scale = page_.width() / total;
-  qreal left = 0;
   for (int c = 0; c < columns->count(); ++c) {
     if (!columns->at(c).visible) continue;
-    const qreal width = std::max(1, columns->at(c).width) * scale;
-    columns_.push_back({c, left, width});
-    left += width;
+    columns_.push_back({c, 0, 0});
+    proportional.push_back(std::max(1, columns->at(c).width) * page_.width() / total);
   }
+  const qreal pad = 2 * cellPadding();
+  std::vector<TextNeed> needs = textNeeds(QFontMetricsF(cellFont_, &device_));
+  bool fit = true;
+  qreal whole = 0;
+  for (size_t i = 0; i < needs.size(); ++i) {
+    fit = fit && needs[i].whole + pad <= proportional[i] + kEpsilon;
+    whole += needs[i].whole + pad;
+  }
+  if (fit) {
+    // Needing no room of their own, the columns take the grid's proportions.
+    for (TextNeed& n : needs) n = {-pad, -pad};
+    shareWidths(needs, proportional);
+    return;
+  }
+  wantsLandscape_ = whole > page_.width() + kEpsilon;
+  if (wantsLandscape_) {
+    // A smaller font takes less room for the texts; the padding stays.
+    qreal texts = 0;
+    for (const TextNeed& n : needs) texts += n.whole;
+    const qreal room = page_.width() - pad * qreal(needs.size());
+    const qreal smallest = std::min<qreal>(1, kMinimumPoints / basePoints_);
+    // A little under the exact fit: a font's widths do not shrink quite in proportion.
+    setCellFont(basePoints_ * std::clamp(0.98 * room / texts, smallest, qreal(1)));
+    needs = textNeeds(QFontMetricsF(cellFont_, &device_));
+  }
+  shareWidths(needs, proportional);
+  rowLines_ = linesNeeded(QFontMetricsF(cellFont_, &device_));
+  if (rowLines_ > 1) setCellFont(cellFont_.pointSizeF());
+}
+
+namespace {
+
+// Room for `extra` over the columns' own shares: the columns wanting less than an equal
+// part get what they want, the others share the rest by what they want.
+std::vector<qreal> shareOut(const std::vector<qreal>& wanted, qreal room) {
+  const size_t n = wanted.size();
+  std::vector<qreal> given(n, 0);
+  std::vector<bool> open(n, true);
+  size_t opened = n;
+  for (bool settled = true; settled && opened > 0;) {
+    settled = false;
+    const qreal share = room / qreal(opened);
+    for (size_t i = 0; i < n; ++i)
+      if (open[i] && wanted[i] <= share) {
+        open[i] = false;
+        given[i] = wanted[i];
+        room -= wanted[i];
+        --opened;
+        settled = true;
+      }
+  }
+  qreal rest = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (open[i]) rest += wanted[i];
+  for (size_t i = 0; i < n; ++i)
+    if (open[i] && rest > 0) given[i] = room * wanted[i] / rest;
+  return given;
+}
+
+}  // namespace
+
+// Each column the room of its texts and the page width left over in the grid's
+// proportions. Where the texts need more than the page, every column keeps its widest
+// word (a phone number, a code, a title never breaks) and the room left goes to the
+// columns whose texts then wrap, the least wanting first.
+void GridPages::shareWidths(const std::vector<TextNeed>& needs, const std::vector<qreal>& proportional) {
+  const size_t n = needs.size();
+  const qreal pad = 2 * cellPadding();
+  std::vector<qreal> widths(n);
+  qreal whole = 0, words = 0, weights = 0;
+  for (size_t i = 0; i < n; ++i) {
+    whole += needs[i].whole + pad;
+    words += needs[i].word + pad;
+    weights += proportional[i];
+  }
+  if (whole <= page_.width() + kEpsilon) {
+    for (size_t i = 0; i < n; ++i)
+      widths[i] = needs[i].whole + pad + (page_.width() - whole) * proportional[i] / weights;
+  } else if (words <= page_.width() + kEpsilon) {
+    std::vector<qreal> wanted(n);
+    for (size_t i = 0; i < n; ++i) wanted[i] = needs[i].whole - needs[i].word;
+    const std::vector<qreal> given = shareOut(wanted, page_.width() - words);
+    for (size_t i = 0; i < n; ++i) widths[i] = needs[i].word + pad + given[i];
+  } else {
+    std::vector<qreal> wanted(n);
+    for (size_t i = 0; i < n; ++i) wanted[i] = needs[i].whole + pad;
+    widths = shareOut(wanted, page_.width());
+  }
+  qreal x = 0;
+  for (size_t i = 0; i < n; ++i) {
+    columns_[i].left = x;
+    columns_[i].width = widths[i];
+    x += widths[i];
+  }
+}
+
+namespace {
+
+// Where a line may break: after a blank, and before and after a Chinese character.
+bool breaksAround(QChar ch) { return ch.unicode() >= 0x2E80; }
+
+}  // namespace
+
+// Each visible column's widest text and widest word: its title (which never breaks),
+// the first rows, and its footer text unless that may run on over the empty footer
+// cells to its right.
+std::vector<GridPages::TextNeed> GridPages::textNeeds(const QFontMetricsF& fm) const {
+  std::vector<TextNeed> needs;
+  const int rows = std::min(rowCount_, kMeasuredRows);
+  const auto measure = [&](TextNeed& need, const QString& text) {
+    qreal width = 0, word = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar ch = text.at(i);
+      const qreal w = cellTextWidth(fm, QString(ch));
+      width += w;
+      if (ch.isSpace() || breaksAround(ch)) {
+        need.word = std::max(need.word, breaksAround(ch) ? w : 0);
+        word = 0;
+      } else {
+        word += w;
+        need.word = std::max(need.word, word);
+      }
+    }
+    need.whole = std::max(need.whole, width);
+  };
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    const int index = columns_[i].index;
+    TextNeed need;
+    const qreal title = cellTextWidth(fm, grid_->columns()->at(index).shownTitle());
+    need.whole = need.word = title;
+    for (int r = 0; r < rows; ++r) measure(need, cellText(r, index));
+    const bool runsOn = i + 1 < columns_.size() && grid_->footerText(columns_[i + 1].index).isEmpty();
+    if (hasFooterRow_ && !runsOn) measure(need, grid_->footerText(index));
+    needs.push_back(need);
+  }
+  return needs;
+}
+
+// The lines the measured texts take, wrapped in their columns.
+int GridPages::linesNeeded(const QFontMetricsF& fm) const {
+  int lines = 1;
+  const int rows = std::min(rowCount_, kMeasuredRows);
+  const qreal pad = 2 * cellPadding();
+  for (const Column& c : columns_) {
+    const qreal room = c.width - pad;
+    const auto count = [&](const QString& text) {
+      if (cellTextWidth(fm, text) > room) lines = std::max(lines, int(wrap(fm, text, room).size()));
+    };
+    count(grid_->columns()->at(c.index).shownTitle());
+    for (int r = 0; r < rows && lines < kMostRowLines; ++r) count(cellText(r, c.index));
+  }
+  return std::min(lines, kMostRowLines);
+}
+
+// The text a row shows in a column: a ticked check box reads "√".
+QString GridPages::cellText(int position, int column) const {
+  const grid::GridModel* model = grid_->gridModel();
+  if (!model->showsCheckBox(column)) return model->cellText(position, column);
+  const db::Query* query = grid_->query();
+  const int field = model->fieldOf(column);
+  if (field < 0 || query->isNull(position, field)) return {};
+  const bool checked =
+      query->number(position, field) != 0 ||
+      query->text(position, field).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+  return checked ? QStringLiteral("√") : QString();
+}
+
+// The text in lines no wider than `room`: broken after a blank or next to a Chinese
+// character, or inside a word only where the word is longer than the room.
+std::vector<QString> GridPages::wrap(const QFontMetricsF& fm, const QString& text, qreal room) const {
+  std::vector<QString> lines;
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qreal width = 0;
+    qsizetype end = start, lastBreak = -1;
+    while (end < text.size()) {
+      const qsizetype length = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+      const qreal w = cellTextWidth(fm, text.mid(end, length));
+      if (width + w > room && end > start) break;
+      width += w;
+      const QChar ch = text.at(end);
+      end += length;
+      if (breaksAround(ch) || ch.isSpace()) lastBreak = end;
+      if (end < text.size() && breaksAround(text.at(end))) lastBreak = end;
+    }
+    if (end < text.size() && lastBreak > start) end = lastBreak;
+    lines.push_back(text.mid(start, end - start));
+    start = end;
+  }
+  return lines;
 }
 
 void GridPages::planPages() {
@@ -216,24 +422,62 @@ void GridPages::addTextLine(std::vector<PrintedLine>& out, PrintedLine::Kind kin
   out.push_back({kind, rect, {{rect, text, flags, false}}});
 }
 
-qreal GridPages::cellBaseline(const QRectF& cell) const {
-  return cell.top() + (cell.height() - cellTextHeight_) / 2 + cellAscent_;
+qreal GridPages::cellBaseline(const QRectF& cell) const { return cellBaseline(cell, 0, 1); }
+
+qreal GridPages::cellBaseline(const QRectF& cell, int line, int lines) const {
+  const qreal block = cellTextHeight_ + (lines - 1) * cellLineSpacing_;
+  return cell.top() + (cell.height() - block) / 2 + cellAscent_ + line * cellLineSpacing_;
 }
 
-// The whole text, in a smaller font when it is wider than the cell (never cut: a code or
-// a phone number is useless in part); measured once here so that the painter places it
-// without laying it out again.
+// The whole text on one line, or wrapped on the row's lines; a text longer still (one the
+// columns were not measured by) in a smaller font, down to kMinimumPoints, and past that
+// cut with "…". Measured once here so that the painter places it without laying it out
+// again.
 PrintedCell GridPages::gridCell(const QFontMetricsF& fm, const QRectF& rect, const QString& text,
                                 int flags) const {
   PrintedCell cell{rect, text, flags, false, 0};
   if (text.isEmpty()) return cell;
   const qreal room = std::max<qreal>(1, rect.width() - 2 * cellPadding());
   cell.width = cellTextWidth(fm, text);
-  if (cell.width > room) {
-    cell.scale = room / cell.width;
-    cell.width = room;
+  if (cell.width <= room) return cell;
+  if (rowLines_ > 1) {
+    std::vector<QString> parts = wrap(fm, text, room);
+    if (int(parts.size()) > rowLines_) {
+      QString rest;
+      for (size_t i = size_t(rowLines_) - 1; i < parts.size(); ++i) rest += parts[i];
+      parts.resize(size_t(rowLines_));
+      parts.back() = elided(fm, rest, room);
+    }
+    cell.text.clear();
+    cell.width = 0;
+    for (const QString& part : parts) {
+      cell.text += part;
+      cell.partWidths.push_back(cellTextWidth(fm, part));
+      cell.width = std::max(cell.width, cell.partWidths.back());
+    }
+    cell.parts = std::move(parts);
+    return cell;
   }
+  const qreal smallest = std::min<qreal>(1, kMinimumPoints / cellFont_.pointSizeF());
+  cell.scale = std::max(smallest, room / cell.width);
+  if (cell.width * cell.scale > room) {
+    cell.text = elided(fm, text, room / cell.scale);
+    cell.width = cellTextWidth(fm, cell.text);
+  }
+  cell.width *= cell.scale;
   return cell;
+}
+
+// As much of the text as fits `room` with "…" after it.
+QString GridPages::elided(const QFontMetricsF& fm, const QString& text, qreal room) const {
+  const QString dots = QStringLiteral("…");
+  if (cellTextWidth(fm, text) <= room) return text;
+  const qreal left = room - cellTextWidth(fm, dots);
+  qreal width = 0;
+  qsizetype end = 0;
+  while (end < text.size() && width + cellTextWidth(fm, text.mid(end, 1)) <= left)
+    width += cellTextWidth(fm, text.mid(end++, 1));
+  return text.left(end) + dots;
 }
 
 // Cell texts are mostly digits and CJK characters, which do not kern: the sum of the
@@ -265,22 +509,10 @@ PrintedLine GridPages::row(int position, qreal top) const {
   PrintedLine line{PrintedLine::Kind::Row, QRectF(0, top, page_.width(), rowHeight_), {}};
   line.cells.reserve(columns_.size());
   const grid::GridModel* model = grid_->gridModel();
-  const db::Query* query = grid_->query();
   const QFontMetricsF fm(cellFont_, &device_);
   for (const Column& c : columns_) {
-    QString text;
+    const QString text = cellText(position, c.index);
     const bool checkBox = model->showsCheckBox(c.index);
-    if (checkBox) {
-      const int field = model->fieldOf(c.index);
-      if (field >= 0 && !query->isNull(position, field)) {
-        const bool checked =
-            query->number(position, field) != 0 ||
-            query->text(position, field).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-        if (checked) text = QStringLiteral("√");
-      }
-    } else {
-      text = model->cellText(position, c.index);
-    }
     const QRectF rect(c.left, top, c.width, rowHeight_);
     const int flags = checkBox ? int(Qt::AlignCenter) : int(model->alignmentOf(c.index));
     line.cells.push_back(gridCell(fm, rect, text, flags));

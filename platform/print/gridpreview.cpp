@@ -54,6 +54,7 @@ GridPreview::GridPreview(PrintDBGridEh& printout, QWidget* parent)
   setModal(true);
   resize(900, 700);
   PrintDBGridEh::preparePrinter(printer_);
+  printout.fitPaper(printer_);
   source_ = std::make_unique<Source>(printout_, printer_);
 
   toolbar_ = new PreviewToolbar(this, {{"btnPrint", QStringLiteral("打印"), [this] { printAll(); }},

@@ -54,11 +54,17 @@ void paintLine(QPainter& painter, const GridPages& pages, const PrintedLine& lin
     }
     // Measured when laid out: placed here without a second layout.
     const QRectF inner = cell.rect.adjusted(pad, 0, -pad, 0);
-    qreal x = inner.left();
-    if (cell.flags & Qt::AlignRight)
-      x = inner.right() - cell.width;
-    else if (cell.flags & Qt::AlignHCenter)
-      x = inner.center().x() - cell.width / 2;
+    const auto left = [&](qreal width) {
+      if (cell.flags & Qt::AlignRight) return inner.right() - width;
+      if (cell.flags & Qt::AlignHCenter) return inner.center().x() - width / 2;
+      return inner.left();
+    };
+    const int parts = int(cell.parts.size());
+    for (int i = 0; i < parts; ++i)
+      painter.drawText(QPointF(left(cell.partWidths[size_t(i)]), pages.cellBaseline(cell.rect, i, parts)),
+                       cell.parts[size_t(i)]);
+    if (parts > 0) continue;
+    const qreal x = left(cell.width);
     if (cell.scale >= 1) {
       painter.drawText(QPointF(x, pages.cellBaseline(cell.rect)), cell.text);
       continue;
@@ -90,6 +96,12 @@ void PrintDBGridEh::preparePrinter(QPrinter& printer) {
   printer.setColorMode(QPrinter::Color);
   printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+}
+
+void PrintDBGridEh::fitPaper(QPrinter& printer) const {
+  if (!DBGridEh || printer.pageLayout().orientation() == QPageLayout::Landscape) return;
+  if (GridPages(*this, printer, printableSize(printer), true).wantsLandscape())
+    printer.setPageOrientation(QPageLayout::Landscape);
 }
 
 void PrintDBGridEh::Preview() {

@@ -1,6 +1,7 @@
 #pragma once
 // The grid printer: prints a grid's visible columns, in their order and widths fitted to
-// the page width, over all rows of its query (in the query's sort and filter), with a
+// the page width (by their texts where the grid's widths would squeeze them: gridpages.h),
+// over all rows of its query (in the query's sort and filter), with a
 // title, a page header and footer of left/centre/right texts, and lines of text before
 // and after the grid. Header and footer texts may carry the fields &[Date] (today as
 // yyyy-MM-dd), &[Page] and &[Pages].
@@ -58,13 +59,16 @@ class PrintDBGridEh {
   // The printout as plain text, one string per page with the fields filled in: what a
   // test reads instead of looking at paper. One line per printed line, top to bottom;
   // the cells of a grid line (column titles, rows, footer row) are separated by tabs, one
-  // per visible column, as printed (a text too long for its cell is cut with "…"; a
-  // ticked check box reads "√"); a header or footer line gives its non-empty left,
-  // centre and right texts separated by tabs.
+  // per visible column, as printed (a text wrapped in its cell reads whole; one too long
+  // for its cell even so is cut with "…"; a ticked check box reads "√"); a header or
+  // footer line gives its non-empty left, centre and right texts separated by tabs.
   QStringList pageTexts(QPrinter& printer);
 
   // The preview's printer: A4 portrait, margins of 10 mm, colour.
   static void preparePrinter(QPrinter& printer);
+  // Turns the paper to landscape when the grid's texts need more than the portrait
+  // page's width (the preview does so before it lays the pages out).
+  void fitPaper(QPrinter& printer) const;
 
   // While set, Preview() calls this instead of opening the preview window.
   static void setPreviewHook(std::function<void(PrintDBGridEh&)> hook);

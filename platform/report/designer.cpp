@@ -199,12 +199,10 @@ void ReportDesigner::applyChanges() {
 void ReportDesigner::preview() {
   applyChanges();
   // The preview fills named objects (document number, date) as a printout does; those
-  // values belong to that printout, not to the template.
-  std::vector<std::pair<ReportObject*, QString>> texts;
-  for (const auto& band : report_.definition().bands)
-    for (const auto& o : band->objects) texts.emplace_back(o.get(), o->text());
+  // values belong to that printout, not to the template, nor to the page shown here.
   report_.showReport(this);
-  for (auto& [o, text] : texts) o->setText(text);
+  for (const auto& band : report_.definition().bands)
+    for (const auto& o : band->objects) page_->refresh(o.get());
 }
 
 bool ReportDesigner::isModified() {
@@ -276,6 +274,25 @@ bool ReportDesigner::save() {
     if (report_.OnError) report_.OnError(e.message());
     return false;
   }
+}
+
+ObjectTexts objectTexts(const Report& report) {
+  ObjectTexts texts;
+  for (const auto& band : report.definition().bands) {
+    texts.emplace_back();
+    for (const auto& o : band->objects) texts.back().push_back(o->text());
+  }
+  return texts;
+}
+
+void restoreTexts(Report& report, const ObjectTexts& texts) {
+  const auto& bands = report.definition().bands;
+  if (bands.size() != texts.size()) return;
+  for (size_t b = 0; b < bands.size(); ++b)
+    if (bands[b]->objects.size() != texts[b].size()) return;
+  for (size_t b = 0; b < bands.size(); ++b)
+    for (size_t i = 0; i < texts[b].size(); ++i)
+      if (bands[b]->objects[i]->text() != texts[b][i]) bands[b]->objects[i]->setText(texts[b][i]);
 }
 
 void Designer::Design(Report& report, QWidget* parent) {

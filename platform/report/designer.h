@@ -9,7 +9,9 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QString>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -75,6 +77,14 @@ class ReportDesigner : public QDialog {
 };
 
 // Opens the designer on a report, modally.
+// The texts of a template's objects, band by band, as they stand: what a printout's
+// events fill in (a document number, a date) is put back with restoreTexts, so that the
+// template (and a designer opened on it) keeps its own texts.
+using ObjectTexts = std::vector<std::vector<QString>>;
+ObjectTexts objectTexts(const Report& report);
+// Does nothing when the template's bands or objects are no longer those of `texts`.
+void restoreTexts(Report& report, const ObjectTexts& texts);
+
 class Designer {
  public:
   void Design(Report& report, QWidget* parent = nullptr);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/print/previewtoolbar.h"
+#include "platform/report/designer.h"
 #include "platform/report/report.h"
 #include "platform/ui/progressdialog.h"
 
@@ -39,8 +40,13 @@ class ReportPreview::Source : public print::PageSource {
 ReportPreview::ReportPreview(Report& report, QWidget* parent)
     : ReportPreview(report, std::make_unique<PagedLayout>(report), parent) {}
 
-ReportPreview::ReportPreview(Report& report, std::unique_ptr<PagedLayout> layout, QWidget* parent)
-    : QDialog(parent), report_(report), printer_(QPrinter::HighResolution), layout_(std::move(layout)) {
+ReportPreview::ReportPreview(Report& report, std::unique_ptr<PagedLayout> layout, QWidget* parent,
+                             std::vector<std::vector<QString>> templateTexts)
+    : QDialog(parent),
+      report_(report),
+      printer_(QPrinter::HighResolution),
+      layout_(std::move(layout)),
+      templateTexts_(std::move(templateTexts)) {
   setObjectName(QStringLiteral("ReportPreview"));
   setWindowTitle(QStringLiteral("打印预览"));
   resize(900, 700);
@@ -135,8 +141,12 @@ void ReportPreview::pageSetup() {
   refresh();
 }
 
+// The designer shows and saves the template's own texts, not this printout's values; the
+// pages fill them in again once it is closed.
 void ReportPreview::design() {
+  if (!templateTexts_.empty()) restoreTexts(report_, templateTexts_);
   report_.designReport(this);
+  templateTexts_ = objectTexts(report_);
   refresh();
 }
 

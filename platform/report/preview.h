@@ -6,7 +6,9 @@
 
 #include <QDialog>
 #include <QPrinter>
+#include <QString>
 #include <memory>
+#include <vector>
 
 #include "platform/print/pageview.h"
 #include "platform/print/previewtoolbar.h"
@@ -22,8 +24,14 @@ class ReportPreview : public QDialog {
   Q_OBJECT
  public:
   explicit ReportPreview(Report& report, QWidget* parent = nullptr);
-  ReportPreview(Report& report, std::unique_ptr<PagedLayout> layout, QWidget* parent = nullptr);
+  // `templateTexts`: the template's own texts (designer.h), which 设计 shows in place of
+  // what the pages' events filled in.
+  ReportPreview(Report& report, std::unique_ptr<PagedLayout> layout, QWidget* parent = nullptr,
+                std::vector<std::vector<QString>> templateTexts = {});
   ~ReportPreview() override;
+
+  // The template's own texts, as 设计 last left them.
+  const std::vector<std::vector<QString>>& templateTexts() const { return templateTexts_; }
 
   print::PageView* view() const { return view_; }
   QPrinter& printer() { return printer_; }
@@ -49,6 +57,7 @@ class ReportPreview : public QDialog {
   print::PageView* view_ = nullptr;
   print::PreviewToolbar* toolbar_ = nullptr;
   QTimer* counter_ = nullptr;
+  std::vector<std::vector<QString>> templateTexts_;
 };
 
 }  // namespace report

@@ -713,23 +713,30 @@ bool Report::print(QPrinter& printer, progress::Progress* progress, int expected
 
 void Report::showReport(QWidget* parent) {
   if (previewHook()) {
+    const ObjectTexts texts = objectTexts(*this);
     try {
       prepareReport();
     } catch (...) {
+      restoreTexts(*this, texts);
       return;
     }
     previewHook()(*this);
+    restoreTexts(*this, texts);
     return;
   }
   pages_.clear();
+  // What the pages' events fill in belongs to this printout: the template keeps its texts.
+  const ObjectTexts texts = objectTexts(*this);
   auto layout = std::make_unique<PagedLayout>(*this);
   try {
     layout->page(0);
   } catch (...) {
+    restoreTexts(*this, texts);
     return;
   }
-  ReportPreview preview(*this, std::move(layout), parent);
+  ReportPreview preview(*this, std::move(layout), parent, texts);
   preview.exec();
+  restoreTexts(*this, preview.templateTexts());
 }
 
 void Report::designReport(QWidget* parent) { Designer().Design(*this, parent); }

@@ -1,17 +1,36 @@
 #include "platform/sms/gateway.h"
 
 #include <QDir>
-#include <QStringDecoder>
 #include <QStringEncoder>
 #include <array>
+#include <optional>
+
+#include "platform/gbktext.h"
 
 namespace sms {
 
 QByteArray gbk(const QString& text) {
+  if (const auto bytes = encodeGbk(text)) return *bytes;
   QStringEncoder encoder("GBK", QStringConverter::Flag::Default);
-  if (!encoder.isValid()) return text.toLocal8Bit();
-  return encoder.encode(text);
+  return encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLocal8Bit();
 }
+
+namespace {
+
+// The arguments of one call in GBK, or nothing when one of them holds a character GBK
+// lacks: the library would get "?" in its place and the message would go out changed.
+template <std::size_t N>
+std::optional<std::array<QByteArray, N>> gbkArguments(const std::array<QString, N>& texts) {
+  std::array<QByteArray, N> bytes;
+  for (std::size_t i = 0; i < N; ++i) {
+    auto encoded = encodeGbk(texts[i]);
+    if (!encoded) return std::nullopt;
+    bytes[i] = std::move(*encoded);
+  }
+  return bytes;
+}
+
+}  // namespace
 
 Gateway::Gateway(QString name, QStringList folders) : name_(std::move(name)), folders_(std::move(folders)) {}
 
@@ -48,41 +67,47 @@ bool Gateway::load() {
 
 int Gateway::registerAccount(const Registration& r) {
   if (!load()) return kLoadFailed;
-  return register_(gbk(r.serial).constData(), gbk(r.password).constData(), gbk(r.company).constData(),
-                   gbk(r.contact).constData(), gbk(r.phone).constData(), gbk(r.mobile).constData(),
-                   gbk(r.email).constData(), gbk(r.fax).constData(), gbk(r.address).constData(),
-                   gbk(r.postcode).constData());
+  const auto a = gbkArguments<10>(
+      {r.serial, r.password, r.company, r.contact, r.phone, r.mobile, r.email, r.fax, r.address, r.postcode});
+  if (!a) return kNotCarried;
+  return register_((*a)[0].constData(), (*a)[1].constData(), (*a)[2].constData(), (*a)[3].constData(),
+                   (*a)[4].constData(), (*a)[5].constData(), (*a)[6].constData(), (*a)[7].constData(),
+                   (*a)[8].constData(), (*a)[9].constData());
 }
 
 int Gateway::unregisterAccount(const QString& serial) {
   if (!load()) return kLoadFailed;
-  return unregister_(gbk(serial).constData());
+  const auto a = gbkArguments<1>({serial});
+  if (!a) return kNotCarried;
+  return unregister_((*a)[0].constData());
 }
 
 int Gateway::sendSms(const QString& serial, const QString& numbers, const QString& message,
                      const QString& priority) {
   if (!load()) return kLoadFailed;
-  return sendSms_(gbk(serial).constData(), gbk(numbers).constData(), gbk(message).constData(),
-                  gbk(priority).constData());
+  const auto a = gbkArguments<4>({serial, numbers, message, priority});
+  if (!a) return kNotCarried;
+  return sendSms_((*a)[0].constData(), (*a)[1].constData(), (*a)[2].constData(), (*a)[3].constData());
 }
 
 int Gateway::sendScheduledSms(const QString& serial, const QString& numbers, const QString& message,
                               const QString& sendTime) {
   if (!load()) return kLoadFailed;
-  return sendScheSms_(gbk(serial).constData(), gbk(numbers).constData(), gbk(message).constData(),
-                      gbk(sendTime).constData());
+  const auto a = gbkArguments<4>({serial, numbers, message, sendTime});
+  if (!a) return kNotCarried;
+  return sendScheSms_((*a)[0].constData(), (*a)[1].constData(), (*a)[2].constData(), (*a)[3].constData());
 }
 
 int Gateway::getBalance(const QString& serial, QString* balance) {
   if (!load()) return kLoadFailed;
+  const auto a = gbkArguments<1>({serial});
+  if (!a) return kNotCarried;
   // The library is promised ten bytes; the rest is room in case it writes more.
   std::array<char, 64> buffer{};
-  const int code = getBalance_(gbk(serial).constData(), buffer.data());
+  const int code = getBalance_((*a)[0].constData(), buffer.data());
   if (code == kSuccess && balance) {
     buffer.back() = '\0';
-    QStringDecoder decoder("GBK");
-    *balance =
-        decoder.isValid() ? decoder.decode(QByteArray(buffer.data())) : QString::fromLocal8Bit(buffer.data());
+    *balance = decodeGbk(QByteArray(buffer.data())).value_or(QString::fromLocal8Bit(buffer.data()));
   }
   return code;
 }
@@ -140,6 +165,7 @@ QString resultMessage(int code) {
       {201, "计费失败，请充值"},
       {999, "函数调用频率过快"},
       {-1, "加载 EUCPComm.DLL 动态库失败"},
+      {kNotCarried, "含有短信平台无法传送的字符，未发送"},
   };
   for (const Entry& e : table)
     if (e.code == code) return QString::fromUtf8(e.text);

@@ -7,7 +7,9 @@
 //   int SendScheSMS(sn, numbers, message, sendTime)    sendTime: yyyyMMddhhmmss
 //   int GetBalance(sn, buffer)                          buffer: zero-filled, gets the text
 // When the library (or one of its functions) cannot be found every call returns
-// kLoadFailed and nothing else happens; the next call tries to load it again.
+// kLoadFailed and nothing else happens; the next call tries to load it again. A call
+// with a text holding a character GBK lacks returns kNotCarried without reaching the
+// library: nothing goes out with a "?" in that character's place.
 
 #include <QLibrary>
 #include <QString>
@@ -17,6 +19,7 @@ namespace sms {
 
 inline constexpr int kSuccess = 1;
 inline constexpr int kLoadFailed = -1;
+inline constexpr int kNotCarried = -2;
 
 struct Registration {
   QString serial, password, company, contact, phone, mobile, email, fax, address, postcode;
@@ -67,7 +70,8 @@ class Gateway {
 // The text shown for a result code of the gateway.
 QString resultMessage(int code);
 
-// GBK bytes of a text, as the library takes them; characters GBK lacks become '?'.
+// GBK bytes of a text, as the library takes them; characters GBK lacks become '?' (for
+// counting; the calls above refuse such a text).
 QByteArray gbk(const QString& text);
 
 }  // namespace sms

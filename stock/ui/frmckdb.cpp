@@ -235,6 +235,10 @@ void TFrmCKDB::buildEntryPanel() {
   g->addWidget(caption(QStringLiteral("备注")), 3, 3);
   g->addWidget(edbz, 3, 4, 1, 3);
   g->addWidget(lbxgxsrq, 3, 7, 1, 2);
+  // A spec such as "五连包（家庭装）" shows whole; the product's boxes share the room left.
+  Edit_productmodul->setMinimumWidth(
+      Edit_productmodul->fontMetrics().horizontalAdvance(QStringLiteral("五连包（家庭装）规格")) + 40);
+  for (int column : {4, 6, 8}) g->setColumnStretch(column, 1);
 
   const QString table = QStringLiteral("ckdb");
   fieldrules::limitToColumn(Edit_productNumber, conn_, table, QStringLiteral("商品编码"));

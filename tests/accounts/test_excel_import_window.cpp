@@ -5,6 +5,8 @@
 #include <zip.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
@@ -300,6 +302,30 @@ class TestExcelImportWindow : public QObject {
     });
     QVERIFY(data != rows.end());
     QCOMPARE(data->text(4), QStringLiteral("S1"));
+  }
+
+  // 选择 opens the file dialog in the folder EXCEL参考样式 writes the sample to, wherever
+  // the program was started from.
+  void fileDialogStartsWhereTheSampleIs() {
+    EntryTab f;
+    f.openPurchase();
+    QTemporaryDir exports, elsewhere;
+    spreadsheet::TOLEExcel::setExportFolder(exports.path());
+    const QString started = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    QString shown;
+    whenDialogShows<TFrmDREXECEL>([&shown](TFrmDREXECEL* w) {
+      whenDialogShows<QFileDialog>([&shown](QFileDialog* d) {
+        shown = d->directory().absolutePath();
+        d->reject();
+      });
+      w->spSkinButton1->click();
+      w->spSkinButton11->click();
+    });
+    f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger();
+    QDir::setCurrent(started);
+    spreadsheet::TOLEExcel::setExportFolder({});
+    QCOMPARE(shown, QDir(exports.path()).absolutePath());
   }
 
   // The user types rows under the sample's example row and imports the sheet: only the

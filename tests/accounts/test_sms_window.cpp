@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -31,6 +32,8 @@ class TestSmsWindow : public QObject {
   void scheduledSending();
   void sendChecks_data();
   void sendChecks();
+  void uncarriedCharacterIsRefused_data();
+  void uncarriedCharacterIsRefused();
   void gatewayFailureIsShown();
   void missingLibrary();
   void registration();
@@ -235,6 +238,44 @@ void TestSmsWindow::sendChecks() {
   SmsWindow w;
   w.show();
   w.fillMessage(phones, content, sign);
+  QTEST(w.boxes([&] { w.window->Btn_Send_Sms->click(); }).join("|"), "message");
+  QVERIFY(!w.window->isSending());
+  QVERIFY(w.gatewayCalls().isEmpty());
+  QVERIFY(w.log().isEmpty());
+}
+
+// A character the gateway cannot carry, put in as an input method commits it, is refused
+// before anything is sent, naming the character: it would have gone out as "?" under "成功!".
+void TestSmsWindow::uncarriedCharacterIsRefused_data() {
+  QTest::addColumn<QString>("content");
+  QTest::addColumn<QString>("sign");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("emoji in the text")
+      << "生日快乐😀"
+      << "小店"
+      << "短信内容中的字符“😀”(U+1F600)无法通过短信平台发送，请删除或改换后再发送!";
+  QTest::newRow("invisible in the signature")
+      << "你好"
+      << "小\u200b店"
+      << "签名中的字符“\u200b”(U+200B)无法通过短信平台发送，请删除或改换后再发送!";
+}
+
+void TestSmsWindow::uncarriedCharacterIsRefused() {
+  QFETCH(QString, content);
+  QFETCH(QString, sign);
+  SmsWindow w;
+  w.show();
+  w.fillMessage(A, QString(), QString());
+  const auto commit = [](QWidget* box, const QString& text) {
+    box->setFocus();
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
+  };
+  commit(w.window->Edt_Sms_Cont, content);
+  commit(w.window->Edqm, sign);
+  QCOMPARE(w.window->Edt_Sms_Cont->toPlainText(), content);
+  QCOMPARE(w.window->Edqm->text(), sign);
   QTEST(w.boxes([&] { w.window->Btn_Send_Sms->click(); }).join("|"), "message");
   QVERIFY(!w.window->isSending());
   QVERIFY(w.gatewayCalls().isEmpty());

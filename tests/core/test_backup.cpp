@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTest>
@@ -263,15 +264,38 @@ class TestBackup : public QObject {
     QVERIFY(f.frame->Timer1->isActive());
   }
 
-  // A backup left half-written in the target's folder is cleared by the next backup there.
-  void nextBackupRemovesAnInterruptedOne() {
+  // The files of the user's in the target's folder stay as they are, whatever their
+  // names: a download in progress ending in ".db.part" that starts like a database, and a
+  // file holding the very name the backup's own scratch copy would take. (This test once
+  // asserted that the first was deleted.)
+  void backupLeavesTheUsersPartFiles() {
     Fixture f;
-    const QString folder = f.file(QStringLiteral("backups"));
+    const QString folder = f.file(QStringLiteral("downloads"));
     QDir().mkpath(folder);
-    writeText(folder + QStringLiteral("/old.db.part"), QByteArray("SQLite format 3\0", 16) + "half");
-    writeText(folder + QStringLiteral("/old.db.part-journal"), "journal");
-    f.backupAs(folder + QStringLiteral("/new.db"));
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("new.db")});
+    const QMap<QString, QByteArray> theirs{
+        {QStringLiteral("book.db.part"), QByteArray("SQLite format 3\0", 16) + "half a download"},
+        {QStringLiteral("book.db.part-journal"), "journal"},
+        {QStringLiteral("new.db.part"), "the user's own file"},
+    };
+    for (auto it = theirs.begin(); it != theirs.end(); ++it) writeText(folder + '/' + it.key(), it.value());
+    f.open();
+    f.frame->answer = folder + QStringLiteral("/new");
+    {
+      ModalAnswer box;
+      f.frame->NSJBFClick();
+      QVERIFY2(box.text().startsWith(QStringLiteral("数据库备份成功")), qPrintable(box.text()));
+    }
+    QStringList expected = theirs.keys();
+    expected << QStringLiteral("new.db");
+    expected.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+    for (auto it = theirs.begin(); it != theirs.end(); ++it) {
+      QFile file(folder + '/' + it.key());
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), it.value());
+    }
+    QCOMPARE(Fixture::productsIn(folder + QStringLiteral("/new.db")), QStringList{QStringLiteral("before")});
+    QVERIFY(!QFile::exists(backup::ScratchRecordPath()));
   }
 
   // A backup may take any name the dialog gives, "temp" in the program folder included:

@@ -165,9 +165,9 @@ class TestSettingsDialogs : public QObject {
     QCOMPARE(TIniSettings().read(setting::RBKJZDYXSOFT), 0);
     QVERIFY(TIniSettings().fileExists());
     const QString entry = contents(config_.filePath("autostart/startsell.desktop"));
-    QVERIFY2(entry.contains(QStringLiteral("\nExec=\"/usr/bin/env\" \"TALLYWICK_HOME=%1\" "
-                                           "\"/opt/tallywick/tallywick\"\n")
-                                .arg(home.path())),
+    // The folder and the program are arguments of their own (launched in the test below).
+    QVERIFY2(entry.contains(QStringLiteral("\nExec=\"/bin/sh\" \"-c\" ")), qPrintable(entry));
+    QVERIFY2(entry.contains(QStringLiteral(" \"%1\" \"/opt/tallywick/tallywick\"\n").arg(home.path())),
              qPrintable(entry));
 
     // 开机不运行软件 removes it again.
@@ -191,6 +191,7 @@ class TestSettingsDialogs : public QObject {
     QTest::newRow("quotes") << "a\"b 'c'";
     QTest::newRow("backslash") << "x\\y\\";
     QTest::newRow("shell signs") << "$HOME `id` ;&|";
+    QTest::newRow("equals sign") << "a=b";
   }
   void theEntryStartsTheProgramOnItsFolder() {
     QFETCH(QString, name);

@@ -175,6 +175,8 @@ void BatchWindowTest::checkOutRefusals() {
   QCOMPARE(f.stagedTotals(), (QList<double>{30}));
 }
 
+// The debt's three red lines appear as the paid amount is typed; the amounts and their
+// captions beside them keep their places.
 void BatchWindowTest::debtTextOfAGoodsDocument() {
   BatchWindow<TFplch> f;
   stockUp(f.conn());
@@ -184,13 +186,25 @@ void BatchWindowTest::debtTextOfAGoodsDocument() {
                   .owed = 100,
                   .bill = QStringLiteral("202312310001B")});
   TFplch& w = f.open(kGoodsDocument);
+  QApplication::processEvents();
+  const auto places = [&w] {
+    QList<QRect> out;
+    for (QWidget* x : std::initializer_list<QWidget*>{w.EDZJE, w.LYFJE, w.Edhjje, w.LQKJE, w.edqkje})
+      out << QRect(x->mapTo(&w, QPoint(0, 0)), x->size());
+    return out;
+  };
+  QVERIFY(w.Labkhqkje->text().isEmpty());
+  const QList<QRect> before = places();
   w.Com_Kh->setEditText(QStringLiteral("张三"));
   QCOMPARE(w.PartnerPastDebt, 100.0);
   w.Edit_productNumber->setText(QStringLiteral("A1"));
   addLine(w, QStringLiteral("3"), QStringLiteral("100"));
-  w.Edhjje->setText(QStringLiteral("250"));
+  w.Edhjje->selectAll();
+  QTest::keyClicks(w.Edhjje, QStringLiteral("250"));
   QCOMPARE(w.edqkje->text(), QStringLiteral("50"));
   QCOMPARE(w.Labkhqkje->text(), QStringLiteral("该客户往期欠款:100\n本单欠款:50\n该客户累计欠款:150"));
+  QApplication::processEvents();
+  QCOMPARE(places(), before);
   w.SBSureClick();
   QVERIFY(w.HasDebt);
 }

@@ -220,6 +220,28 @@ class TestGridPrinter : public QObject {
     QVERIFY2(text.contains(QStringLiteral("王记副食品批发")), qPrintable(text));
   }
 
+  // A text further down than the rows the columns were measured by is printed no
+  // smaller than the readable size: shrunk down to it, and past that cut with "…".
+  void aTextPastTheMeasuredRowsStaysReadable() {
+    PrintFixture fx(5001);
+    const QString name = QStringLiteral("6901234567890王记副食品批发部东城区第二分店散装称重商品专柜");
+    fx.conn.execute(QStringLiteral("update ypRk set 商品名称 = ? where id = 5001"), {name});
+    fx.query.refresh();
+    const QSizeF page = fx.printer.pageLayout().paintRectPixels(fx.printer.resolution()).size();
+    const print::GridPages pages(fx.printout, fx.printer, page);
+    const int column = fx.visibleColumnOf(QStringLiteral("商品名称"));
+    const auto lines = pages.lines(pages.pageCount() - 1);
+    const auto last = std::find_if(lines.begin(), lines.end(), [&](const print::PrintedLine& l) {
+      return l.kind == print::PrintedLine::Kind::Row &&
+             name.startsWith(l.cells.at(size_t(column)).text.chopped(1));
+    });
+    QVERIFY(last != lines.end());
+    const print::PrintedCell& cell = last->cells.at(size_t(column));
+    QVERIFY(cell.text.endsWith(QStringLiteral("…")));
+    QVERIFY(pages.fontOf(last->kind).pointSizeF() * cell.scale >= print::kMinimumPoints - 0.01);
+    QVERIFY(cell.width <= cell.rect.width());
+  }
+
   // The print dialog's choices: a page range, copies collated or not, the page shown.
   void printsThePagesAndCopiesChosen_data() {
     QTest::addColumn<int>("from");  // 0: all; -1: the current page (the third)

@@ -10,6 +10,7 @@
 
 #include "platform/report/designer.h"
 #include "platform/report/designerpage.h"
+#include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "support/modal.h"
 #include "support/tempfolder.h"
@@ -179,6 +180,40 @@ class TestReportDesignerPage : public QObject {
     report::Report::setPreviewHook({});
     QCOMPARE(f.title->text(), QStringLiteral("销售单"));
     QVERIFY(!d.isModified());
+  }
+
+  // 设计 in a printout's preview opens the template as it is: the page, the 内容 box and
+  // what 保存 writes hold the template's own text, not the number the page's event filled
+  // in; once the preview is closed the template holds its own text again.
+  void designFromThePreviewShowsTheTemplate() {
+    DesignerFixture f;
+    const QString path = f.saveAs(QStringLiteral("XSDJ.chm"));
+    QVERIFY(f.report.loadFromFile(path, false));
+    f.report.OnBeginPage = [&f] {
+      f.report.findObject(QStringLiteral("Memo1"))->setText(QStringLiteral("单据号:202612130001N"));
+    };
+    QString inBox, inTemplate;
+    report::Designer::setDesignerHook([&](report::ReportDesigner& d) {
+      QVERIFY(d.selectObject(QStringLiteral("Memo1")));
+      inBox = d.findChild<QPlainTextEdit*>(QStringLiteral("EditText"))->toPlainText();
+      inTemplate = d.selectedObject()->text();
+      QVERIFY(d.save());
+    });
+    whenDialogShows<report::ReportPreview>([](report::ReportPreview* preview) {
+      preview->findChild<QPushButton*>(QStringLiteral("btnDesign"))->click();
+      preview->reject();
+    });
+    {
+      ModalAnswer saved;
+      f.report.showReport();
+    }
+    report::Designer::setDesignerHook({});
+    QCOMPARE(inBox, QStringLiteral("销售单"));
+    QCOMPARE(inTemplate, QStringLiteral("销售单"));
+    QCOMPARE(f.report.findObject(QStringLiteral("Memo1"))->text(), QStringLiteral("销售单"));
+    report::Report again;
+    QVERIFY(again.loadFromFile(path, false));
+    QCOMPARE(again.findObject(QStringLiteral("Memo1"))->text(), QStringLiteral("销售单"));
   }
 
   // 关闭 with changes not saved asks: 是 saves, 否 drops them, 取消 stays. Without

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "platform/fakegateway/fakegateway.h"
+#include "platform/gbktext.h"
 #include "platform/sms/gateway.h"
 #include "support/tempfolder.h"
 
@@ -13,6 +14,9 @@ class TestSmsGateway : public QObject {
   void missingLibraryGivesLoadFailed();
   void callsReachTheLibraryInGbk();
   void resultCodeAndBalance();
+  void charactersOutsideGbk_data();
+  void charactersOutsideGbk();
+  void uncarriedTextNeverReachesTheLibrary();
   void resultMessages_data();
   void resultMessages();
 };
@@ -79,6 +83,42 @@ void TestSmsGateway::resultCodeAndBalance() {
   QCOMPARE(gateway.sendSms(QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("m")), 18);
   qunsetenv("FAKE_GATEWAY_RESULT");
   qunsetenv("FAKE_GATEWAY_BALANCE");
+}
+
+void TestSmsGateway::charactersOutsideGbk_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("first");  // the first character GBK cannot carry
+  QTest::newRow("Chinese and ASCII") << QStringLiteral("【小店】新春愉快 50%off") << QString();
+  QTest::newRow("full-width signs") << QStringLiteral("，。！（）￥") << QString();
+  QTest::newRow("emoji") << QStringLiteral("生日快乐😀🎂") << QStringLiteral("😀");
+  QTest::newRow("invisible") << QStringLiteral("满\u200b减") << QStringLiteral("\u200b");
+  QTest::newRow("Korean") << QStringLiteral("안녕") << QStringLiteral("안");
+}
+
+void TestSmsGateway::charactersOutsideGbk() {
+  QFETCH(QString, text);
+  QFETCH(QString, first);
+  QCOMPARE(firstCharOutsideGbk(text), first);
+  QCOMPARE(encodeGbk(text).has_value(), first.isEmpty());
+}
+
+// A text the library would get with "?" in a character's place is refused by every call.
+void TestSmsGateway::uncarriedTextNeverReachesTheLibrary() {
+  TempProgramFolder folder;
+  QVERIFY(fakegateway::install(folder.path()));
+  sms::Gateway gateway(QStringLiteral("EUCPComm"), {folder.path()});
+  const QString smile = QStringLiteral("生日快乐😀");
+  QCOMPARE(gateway.sendSms(QStringLiteral("S"), QStringLiteral("13800000000"), smile), sms::kNotCarried);
+  QCOMPARE(gateway.sendScheduledSms(QStringLiteral("S"), QStringLiteral("13800000000"), smile,
+                                    QStringLiteral("20201229143000")),
+           sms::kNotCarried);
+  sms::Registration r;
+  r.company = QStringLiteral("小店\u200b");
+  QCOMPARE(gateway.registerAccount(r), sms::kNotCarried);
+  QString balance;
+  QCOMPARE(gateway.getBalance(QStringLiteral("卡😀"), &balance), sms::kNotCarried);
+  QVERIFY(fakegateway::callTexts(folder.path()).isEmpty());
+  QCOMPARE(sms::resultMessage(sms::kNotCarried), QStringLiteral("含有短信平台无法传送的字符，未发送"));
 }
 
 void TestSmsGateway::resultMessages_data() {

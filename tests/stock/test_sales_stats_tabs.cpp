@@ -43,7 +43,7 @@ struct Tabs : StockTab {
   // The list of the statistics sheet shown.
   db::Query& list() const {
     for (SalesStatsSheet* sheet : sheets())
-      if (frame->pagecontrol_xz->currentWidget() == sheet->parentWidget()) return sheet->ADOQ;
+      if (frame->pagecontrol_xz->currentWidget()->isAncestorOf(sheet)) return sheet->ADOQ;
     qFatal("no statistics sheet shown");
   }
   QCheckBox* content(const QString& group, int i) const {

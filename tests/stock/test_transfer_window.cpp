@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -95,6 +96,26 @@ class TestTransferWindow : public QObject {
     t.pick(t.w->Com_dcck, QStringLiteral("分店"));
     QCOMPARE(t.w->Com_drck->findText(QStringLiteral("分店")), -1);
     QVERIFY(t.w->Com_drck->findText(QStringLiteral("总仓库")) >= 0);
+  }
+
+  // The spec box shows a long spec whole, typed code or not.
+  void specShowsWhole() {
+    Window t;
+    const QString spec = QStringLiteral("五连包（家庭装）");
+    t.buy({.code = QStringLiteral("B7"), .spec = spec, .quantity = 5});
+    t.open();
+    QTest::keyClicks(t.w->Edit_productNumber, QStringLiteral("B7"));
+    QCOMPARE(t.w->Edit_productmodul->currentText(), spec);
+    QApplication::processEvents();
+    QComboBox* box = t.w->Edit_productmodul;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.currentText = box->currentText();
+    const QRect field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    QVERIFY2(
+        field.width() >= box->fontMetrics().horizontalAdvance(spec),
+        qPrintable(QString("%1 < %2").arg(field.width()).arg(box->fontMetrics().horizontalAdvance(spec))));
   }
 
   void addWithStockTest() {
