@@ -14,6 +14,11 @@ void showRefusal(QWidget* parent, const gate::Refused& refusal) {
     msg::notice(parent, refusal.message());
 }
 
+QString failureText(const QString& failure, const db::Error& error) {
+  if (!error.isDiskFull() && !error.isCannotWrite() && !error.isDamage()) return failure;
+  return failure + QStringLiteral("\n\n") + error.message();
+}
+
 bool write(QWidget* parent, const Work& work) { return write(parent, texts::kWriteFailed, work); }
 
 bool write(QWidget* parent, const Work& work, const Work& undo) {
@@ -24,9 +29,9 @@ bool write(QWidget* parent, const Work& work, const Work& undo) {
     undo();
     showRefusal(parent, r);
     return false;
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
     undo();
-    msg::notice(parent, texts::kWriteFailed);
+    msg::notice(parent, failureText(texts::kWriteFailed, e));
     return false;
   }
 }
@@ -38,8 +43,8 @@ bool write(QWidget* parent, const QString& failure, const Work& work) {
   } catch (const gate::Refused& r) {
     showRefusal(parent, r);
     return false;
-  } catch (const db::Error&) {
-    msg::notice(parent, failure);
+  } catch (const db::Error& e) {
+    msg::notice(parent, failureText(failure, e));
     return false;
   }
 }

@@ -44,6 +44,7 @@
 #include "widgets/numericedit.h"
 #include "widgets/periodrow.h"
 #include "widgets/rowdeletion.h"
+#include "widgets/unreadable.h"
 
 namespace {
 
@@ -351,6 +352,8 @@ void IncomeBookSheet::fillActivityBoxes() {
 void IncomeBookSheet::aboutToShow() {
   context().clearColumns();
   db::Connection& conn = context().connection();
+  // Each part that cannot be read (a damaged page, say) says so in its place; the
+  // others are read and shown.
   try {
     refill(Com_zjck, warehouses::entryList(conn), warehouses::defaultWarehouse(conn));
     refill(comwldw, incomebook::otherPartners(context().connection()), comwldw->currentText());
@@ -359,8 +362,9 @@ void IncomeBookSheet::aboutToShow() {
     refill(szjsr,
            QStringList{kSuperUserName} + conn.textColumn(QStringLiteral("select userName from userinfo")),
            context().userName());
-  } catch (const db::Error&) {
-    // The lists stay as they were; the tab sheet still opens.
+    unreadable::clear(GroupIncomeBook);
+  } catch (const db::Error& e) {
+    unreadable::sayOver(GroupIncomeBook, e);
   }
   fieldrules::limitToColumn(ComHdmc, conn, QStringLiteral("zjsz"), QStringLiteral("活动名称"));
   // The book's own column: a row copied into the panel must not be cut short. A new
@@ -375,7 +379,9 @@ void IncomeBookSheet::aboutToShow() {
   szdelbtn->setEnabled(false);
   try {
     openIncomeList();
-  } catch (const db::Error&) {
+    unreadable::clear(DBGridEh6);
+  } catch (const db::Error& e) {
+    unreadable::sayOver(DBGridEh6, e);
   }
   szeditbtn->setEnabled(false);
   {
@@ -511,7 +517,9 @@ void IncomeBookSheet::szeditbtnClick() {
   emit context().partnersChanged();
   try {
     if (ADOQ.isOpen()) ADOQ.refresh();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // The change is written; the list that cannot show it says so in its place.
+    unreadable::sayOver(DBGridEh6, e);
   }
   msg::notice(this, texts::kChanged);
 }
@@ -809,7 +817,12 @@ void IncomeBookSheet::buildFinalEarnings() {
   connect(btncxsz, &QPushButton::clicked, this, &IncomeBookSheet::btncxszClick);
   connect(SBPrintZZSY, &QPushButton::clicked, this, &IncomeBookSheet::SBPrintZZSYClick);
   connect(SBZZSYEXC, &QPushButton::clicked, this, &IncomeBookSheet::SBZZSYEXCClick);
-  RB_SeltimeTypeLRClick();
+  try {
+    RB_SeltimeTypeLRClick();
+  } catch (const db::Error&) {
+    // The year lists stay empty: every show of the sheet fills them again, and says in
+    // the statement's place what cannot be read.
+  }
 }
 
 void IncomeBookSheet::FinalEarningsSheetShow() {
@@ -823,9 +836,12 @@ void IncomeBookSheet::FinalEarningsSheetShow() {
         conn.textColumn(QStringLiteral("select 仓库名称 from ckxx where 默认仓库=true order by ID"));
     CBZZSYCK->setCurrentText(defaults.isEmpty() ? warehouses::kMain : defaults.first());
     RB_SeltimeTypeLRClick();
-    btncxszClick();
-  } catch (const db::Error&) {
-    // Showing the sheet says nothing about a failing statement.
+    computeFinalEarnings();
+  } catch (const db::Error& e) {
+    // No box while the sheet opens: the statement's place says why it shows no figures
+    // (a damaged page, sums past the exact range).
+    ADOQLR.close();
+    unreadable::sayOver(DBGridEh7, e);
   }
 }
 
@@ -867,6 +883,13 @@ void IncomeBookSheet::btncxszClick() {
   const PeriodKind kind = PeriodKind(std::clamp(RB_SeltimeTypeLR->itemIndex(), 0, 4));
   if (auto m = finalearnings::PeriodRefusal(kind, com_seltimeLR->currentText(), lrcomyear->currentText()))
     return msg::notice(this, *m);
+  // A statement that cannot be computed (sums past the exact range, a damaged page) says
+  // why, and the grid shows no figures rather than the last period's.
+  if (!ui::run(this, [&] { computeFinalEarnings(); })) ADOQLR.close();
+}
+
+void IncomeBookSheet::computeFinalEarnings() {
+  const PeriodKind kind = PeriodKind(std::clamp(RB_SeltimeTypeLR->itemIndex(), 0, 4));
   finalearnings::Filter f;
   f.period = analysis::Period::fromPickers(
       kind, com_SeldayLR->date(), kind == PeriodKind::Month ? com_seltimeLR->currentText() : QString(),
@@ -876,6 +899,7 @@ void IncomeBookSheet::btncxszClick() {
   const finalearnings::Statement statement = finalearnings::Compute(context().connection(), f);
   finalearnings::Open(ADOQLR, statement);
   DBGridEh7->setQuery(&ADOQLR);
+  unreadable::clear(DBGridEh7);
 }
 
 void IncomeBookSheet::SBPrintZZSYClick() {

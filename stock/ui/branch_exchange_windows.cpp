@@ -348,11 +348,9 @@ void TfFGSSJDR::RB_SeltimeType1Click() {
   PnlAsjdCxJH->setVisible(kind == analysis::PeriodKind::Range);
   LabRequired->setVisible(kind != analysis::PeriodKind::AllTime);
   QStringList years;
-  try {
-    if (kind == analysis::PeriodKind::Month || kind == analysis::PeriodKind::Year)
-      years = analysis::PeriodYears(main_);
-  } catch (const db::Error&) {
-  }
+  // A year list that cannot be read is told; the boxes stay open to a typed year.
+  if (kind == analysis::PeriodKind::Month || kind == analysis::PeriodKind::Year)
+    ui::run(this, [&] { years = analysis::PeriodYears(main_); });
   switch (kind) {
     case analysis::PeriodKind::Day:
       com_selday1->setDate(today);

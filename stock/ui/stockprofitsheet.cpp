@@ -39,6 +39,7 @@
 #include "widgets/messages.h"
 #include "widgets/periodrow.h"
 #include "widgets/productpicker.h"
+#include "widgets/unreadable.h"
 
 using pickers::setItems;
 
@@ -613,8 +614,9 @@ void StockProfitSheet::cButton_spintClick() {
   if (shown) {
     try {
       SBbykcClick();
-    } catch (const db::Error&) {
-      // The sheet shows what it could load.
+    } catch (const db::Error& e) {
+      // The printout stands; the list that cannot be read again says so in its place.
+      unreadable::sayOver(this, e);
     }
   }
 }

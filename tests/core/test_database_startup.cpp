@@ -198,17 +198,16 @@ class TestDatabaseStartup : public QObject {
   }
 
   // A damaged table met while the main window is built or first shown after the login:
-  // one message, no exception out of the login, and nothing written. Met while building
-  // (ypck), the login window comes back; met while showing (userinfo), the window is up.
+  // one message, no exception out of the login, and nothing written. The window opens
+  // read-only either way (the message sends the user to its 数据还原); the sheets that
+  // cannot read say so in their place.
   void damageMetAfterLoginIsToldOnce_data() {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<bool>("windowUp");
-    QTest::newRow("while building") << "ypck" << false;
-    QTest::newRow("while showing") << "userinfo" << true;
+    QTest::newRow("while building") << "ypck";
+    QTest::newRow("while showing") << "userinfo";
   }
   void damageMetAfterLoginIsToldOnce() {
     QFETCH(QString, table);
-    QFETCH(bool, windowUp);
     db::Connection probe;
     probe.setDatabasePath(live());
     const int page =
@@ -224,8 +223,8 @@ class TestDatabaseStartup : public QObject {
       login.show();
       login.Com_user->setCurrentIndex(0);
       login.Button_inClick();
-      QCOMPARE(Frm_shopmanage != nullptr, windowUp);
-      QCOMPARE(login.isVisible(), !windowUp);
+      QVERIFY(Frm_shopmanage != nullptr);
+      QVERIFY(!login.isVisible());
       // A shown window fills its lists once painted: the damage may be met then.
       QTRY_VERIFY(Frmdataconn->adoConn.isDamaged());
       QTest::qWait(50);

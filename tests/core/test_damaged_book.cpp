@@ -1,0 +1,186 @@
+// A damaged book never locks the user out: whatever page of the file is damaged (a line
+// table, its indexes, the running sums, the user table, the income book), the login opens
+// the main window read-only, every sheet shows what it can read and says in its place what
+// it cannot, and 数据还原 (menu and Ctrl+X) brings back the backup.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+#include "app/mainwindow.h"
+#include "core/backup.h"
+#include "core/database.h"
+#include "core/dataconn.h"
+#include "core/ui/application.h"
+#include "core/ui/frmjxclogin.h"
+#include "stock/analysis_startup.h"
+#include "support/framefixture.h"
+#include "support/modal.h"
+#include "support/newdatabase.h"
+#include "test_database_fixture.h"
+#include "widgets/sheet.h"
+
+namespace {
+
+// The main window as the login makes it, with the restore's file dialog and the restart
+// answered by the test.
+class RestoringFrame : public TFrm_shopmanage {
+ public:
+  using TFrm_shopmanage::TFrm_shopmanage;
+  QString backupFile;
+  QStringList started;
+
+ protected:
+  QString chooseRestoreFile() override { return backupFile; }
+  bool startProgram(const QString& program, const QStringList&) override {
+    started << program;
+    return true;
+  }
+};
+
+QByteArray withDamagedPage(const QByteArray& file, int page) {
+  QByteArray out = file;
+  out.replace(qsizetype(page - 1) * 4096, 4096, QByteArray(4096, char(0xA5)));
+  return out;
+}
+
+// A few lines of each kind, with the sums and indexes the start-up makes.
+void seedBook(db::Connection& conn) {
+  insertUser(conn, QStringLiteral("zhang"), QStringLiteral("张三"), {QStringLiteral("rkright")});
+  for (int i = 1; i <= 3; ++i) {
+    const QString day = QStringLiteral("2024-05-0%1").arg(i);
+    conn.execute(
+        QStringLiteral("insert into ypRk (商品名称, 入库数量, 入库单价, 合计, 入库日期, 仓库) values "
+                       "('茶杯', 10, 2, 20, ?, '总仓库')"),
+        {day});
+    conn.execute(QStringLiteral("insert into ypck (商品名称, 出库数量, 出库单价, 合计, 出库日期, 仓库, 客户) "
+                                "values ('茶杯', 1, 3, 3, ?, '总仓库', '老王')"),
+                 {day});
+  }
+  conn.execute(
+      QStringLiteral("insert into zjsz (日期, 活动名称, 金额, 仓库) values ('2024-05-01', '房租(经营支出)', "
+                     "-800, '总仓库')"));
+  conn.execute(QStringLiteral("insert into KhGHS (Peocode, Peotype) values ('老王', '1')"));
+  QCOMPARE(analysis::MakeAnalysisData(
+               conn, [](int, int) {}, [] { return true; }),
+           analysis::Preparation::Done);
+}
+
+}  // namespace
+
+class TestDamagedBook : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void loginOpensReadOnlyAndRestoreWorks_data() {
+    QTest::addColumn<QString>("object");  // the table or index whose root page is damaged
+    QTest::addColumn<QString>("place");   // the sheet or list that says it cannot read
+    QTest::addColumn<bool>("byKeys");     // 数据还原 by Ctrl+X, else through the menu
+    QTest::newRow("sales lines") << "ypck"
+                                 << "SalesSheet" << true;
+    QTest::newRow("sales date index") << "ix_ypck_date"
+                                      << "MonthlySalesSheet" << false;
+    QTest::newRow("purchase lines") << "ypRk"
+                                    << "PurchaseSheet" << true;
+    QTest::newRow("the sums") << "sum_total"
+                              << "DBGridEh7" << false;
+    QTest::newRow("the sums per day") << "sum_day"
+                                      << "DBGridEh7" << true;
+    QTest::newRow("the user table") << "userinfo"
+                                    << "UsersSheet" << false;
+    QTest::newRow("the income book") << "zjsz"
+                                     << "DBGridEh6" << true;
+    QTest::newRow("the partners") << "KhGHS"
+                                  << "GroupIncomeBook" << false;
+  }
+  void loginOpensReadOnlyAndRestoreWorks() {
+    QFETCH(QString, object);
+    QFETCH(QString, place);
+    QFETCH(bool, byKeys);
+    // Made in a folder of its own, so that nothing this process learnt about the file
+    // while making it (the sums found in order) holds for the damaged copy.
+    QByteArray intact;
+    QByteArray backupBytes;
+    int page = 0;
+    {
+      NewDatabase seed;
+      db::Connection& conn = seed.conn();
+      seedBook(conn);
+      const QString backupFile = seed.file(QStringLiteral("good.db"));
+      backup::WriteBackup(conn, backupFile);
+      backupBytes = fixture::readAll(backupFile);
+      page = conn.scalar(QStringLiteral("select rootpage from sqlite_master where name=?"), {object}).toInt();
+      conn.close();
+      intact = fixture::readAll(DatabaseFilePath());
+    }
+    QVERIFY(page > 1);
+    FreshProgramFolder folder;
+    const QString live = DatabaseFilePath();
+    fixture::writeAll(live, withDamagedPage(intact, page));
+    const QString backupFile = folder.file(QStringLiteral("good.db"));
+    fixture::writeAll(backupFile, backupBytes);
+
+    Tfrmjxclogin login;
+    std::unique_ptr<RestoringFrame> frame;
+    login.setMainWindowOpener([&](const QString& user) -> QWidget* {
+      if (!frame) frame = std::make_unique<RestoringFrame>(Frmdataconn->adoConn, user);
+      frame->backupFile = backupFile;
+      return frame.get();
+    });
+    {
+      ModalAnswer boxes(QMessageBox::Ok);
+      login.show();
+      login.Com_user->setEditText(QStringLiteral("超级用户"));
+      QTest::keyClick(login.Edit_Password, Qt::Key_Return);
+      QVERIFY2(frame && frame->isVisible(), qPrintable(boxes.texts().join(" / ")));
+      FrameFixture::settle(*frame);
+      // Every page: each shows what it can read and says in its place what it cannot.
+      QStringList saying;
+      for (int i = 0; i < frame->pagecontrol_xz->count(); ++i) {
+        frame->pagecontrol_xz->setCurrentIndex(i);
+        FrameFixture::settle(*frame);
+        QTest::qWait(20);
+        for (QLabel* note : frame->findChildren<QLabel*>(QStringLiteral("unreadableNote")))
+          if (note->isVisible()) {
+            saying << note->parentWidget()->objectName();
+            QVERIFY(note->text().contains(QStringLiteral("数据还原")));
+          }
+      }
+      QVERIFY2(saying.contains(place), qPrintable(saying.join(u' ')));
+      QVERIFY(Frmdataconn->adoConn.isDamaged());
+      QTRY_VERIFY(
+          frame->findChild<QLabel*>(QStringLiteral("ReadOnlyText"))->text().contains(QStringLiteral("只读")));
+      // The damage was told once, by the start-up or the first read that met it.
+      QTRY_COMPARE(boxes.count(), 1);
+      QVERIFY(boxes.text().contains(QStringLiteral("已损坏")));
+    }
+
+    ModalAnswer restore({QMessageBox::Yes, QMessageBox::Ok});
+    if (byKeys) {
+      frame->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+      QTest::keyClick(frame.get(), Qt::Key_X, Qt::ControlModifier);
+    } else {
+      frame->menuItem(QStringLiteral("NSJHY"))->trigger();
+    }
+    QCOMPARE(restore.texts().value(1), QStringLiteral("数据库还原成功,请重新登陆"));
+    QCOMPARE(frame->started.size(), 1);
+    db::Connection restored;
+    restored.setDatabasePath(live);
+    QCOMPARE(restored.scalar(QStringLiteral("pragma quick_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(restored.scalar(QStringLiteral("select count(*) from ypck")).toInt(), 3);
+    QCOMPARE(restored.scalar(QStringLiteral("select count(*) from userinfo")).toInt(), 1);
+  }
+};
+
+// The program's own application object.
+int main(int argc, char** argv) {
+  TallywickApplication app(argc, argv);
+  TestDamagedBook test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "test_damaged_book.moc"
