@@ -14,11 +14,6 @@ void showRefusal(QWidget* parent, const gate::Refused& refusal) {
     msg::notice(parent, refusal.message());
 }
 
-QString failureText(const QString& failure, const db::Error& error) {
-  if (!error.isDiskFull() && !error.isCannotWrite() && !error.isDamage()) return failure;
-  return failure + QStringLiteral("\n\n") + error.message();
-}
-
 bool write(QWidget* parent, const Work& work) { return write(parent, texts::kWriteFailed, work); }
 
 bool write(QWidget* parent, const Work& work, const Work& undo) {
@@ -31,7 +26,7 @@ bool write(QWidget* parent, const Work& work, const Work& undo) {
     return false;
   } catch (const db::Error& e) {
     undo();
-    msg::notice(parent, failureText(texts::kWriteFailed, e));
+    msg::notice(parent, texts::failureText(texts::kWriteFailed, e));
     return false;
   }
 }
@@ -44,7 +39,7 @@ bool write(QWidget* parent, const QString& failure, const Work& work) {
     showRefusal(parent, r);
     return false;
   } catch (const db::Error& e) {
-    msg::notice(parent, failureText(failure, e));
+    msg::notice(parent, texts::failureText(failure, e));
     return false;
   }
 }

@@ -4,7 +4,7 @@
 // as the gate worded it, and the call answers false:
 //   if (!ui::write(this, [&] { incomebook::addEntry(conn, entry); })) return;
 // A write's failure says why when the user can do something about it: a full disk, a file
-// that cannot be written, a damaged file. Other errors pass through to the application
+// that cannot be written, a damaged file (texts::failureText). Other errors pass through to the application
 // object, which shows them as the failure of the action (core/ui/application.h).
 
 #include <QString>
@@ -12,9 +12,6 @@
 
 class QWidget;
 
-namespace db {
-class Error;
-}
 namespace gate {
 class Refused;
 }
@@ -23,11 +20,6 @@ namespace ui {
 
 // A refusal of the gate, in the box it names.
 void showRefusal(QWidget* parent, const gate::Refused& refusal);
-
-// `failure` ("数据处理失败！"), and under it the engine error's reason when it matters to
-// the user: the disk is full, the file cannot be written or is read-only, the file is
-// damaged. Other errors add nothing: their words are the engine's, not the user's.
-QString failureText(const QString& failure, const db::Error& error);
 
 using Work = std::function<void()>;
 

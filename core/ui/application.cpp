@@ -62,7 +62,7 @@ bool TallywickApplication::notify(QObject* receiver, QEvent* event) {
     if (e.isDamage() && sheet)
       unreadable::sayOver(sheet, e);
     else
-      tellFailure(receiver, ui::failureText(texts::kWriteFailed, e));
+      tellFailure(receiver, texts::failureText(texts::kWriteFailed, e));
   } catch (const MessageError& e) {
     qWarning().noquote() << "an event handler ended on an error:" << e.message();
     tellFailure(receiver, texts::kWriteFailed + QStringLiteral("\n\n") + e.message());

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 
 #include "platform/db/storage_rules.h"
 #include "platform/db/value.h"
@@ -239,11 +240,14 @@ qint64 Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); 
 bool Connection::backupTo(const QString& path, progress::Progress* progress) {
   if (depth_ > 0) throw Error(QStringLiteral("事务进行中，不能复制数据库"));
   sqlite3* source = handle();
-  if (QFileInfo(path).isFile() && !QFile::remove(path)) throw Error(QStringLiteral("无法替换文件: ") + path);
+  if (QFileInfo(path).isFile() && !QFile::remove(path))
+    throw Error::forFile(SQLITE_CANTOPEN, QStringLiteral("无法替换文件: ") + path, path);
   const QByteArray file = path.toUtf8();
   // Made here, so it is private from the first byte (the engine would make it 0644).
   const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw Error(QStringLiteral("无法创建文件: ") + path);
+  if (fd < 0)
+    throw Error::forFile(errno == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN,
+                         QStringLiteral("无法创建文件: ") + path, path);
   ::close(fd);
   sqlite3* target = nullptr;
   int rc = sqlite3_open_v2(file.constData(), &target, SQLITE_OPEN_READWRITE, nullptr);

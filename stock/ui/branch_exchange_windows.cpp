@@ -148,7 +148,11 @@ void TfFGSSJDC::ButXstjFindClick() {
     WaitNotice wait(this, QStringLiteral("正在导出数据，请等待......."));
     branch::ExportWarehouse(main_, file_, name, warehouse, kinds);
   } catch (const db::Error& e) {
-    if (!e.isDamage()) msg::notice(this, texts::kWriteFailed);  // damage is told by the connection
+    // Damage of the live file is told by its connection; a disk that cannot take the
+    // exchange file is said naming the file chosen.
+    if (!e.isDamage())
+      msg::notice(this, texts::failureText(texts::kWriteFailed,
+                                           db::Error::forFile(e.engineCode(), e.message(), name)));
     return;
   }
   msg::notice(this, QStringLiteral("数据导出成功!"));
@@ -434,7 +438,7 @@ void TfFGSSJDR::ButXstjFindClick() {
     return;
   } catch (const db::Error& e) {
     // Damage of the live file is told by its connection.
-    failed(e.isDamage() ? QString() : texts::kWriteFailed);
+    failed(e.isDamage() ? QString() : texts::failureText(texts::kWriteFailed, e));
     return;
   }
   PBar->setValue(PBar->maximum());
