@@ -245,9 +245,13 @@ bool Connection::backupTo(const QString& path, progress::Progress* progress) {
   const QByteArray file = path.toUtf8();
   // Made here, so it is private from the first byte (the engine would make it 0644).
   const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0)
-    throw Error::forFile(errno == ENOSPC ? SQLITE_FULL : SQLITE_CANTOPEN,
-                         QStringLiteral("无法创建文件: ") + path, path);
+  if (fd < 0) {
+    // A full disk or a folder that takes no file says why; a missing folder, the name.
+    const int code = errno == ENOSPC                                       ? SQLITE_FULL
+                     : errno == EACCES || errno == EROFS || errno == EPERM ? SQLITE_CANTOPEN
+                                                                           : 0;
+    throw Error::forFile(code, QStringLiteral("无法创建文件: ") + path, path);
+  }
   ::close(fd);
   sqlite3* target = nullptr;
   int rc = sqlite3_open_v2(file.constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
