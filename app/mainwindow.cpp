@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -226,8 +227,11 @@ void TFrm_shopmanage::buildMenus() {
     QMenu* menu = Menu1->addMenu(info.caption);
     menu->setObjectName(QString::fromLatin1(info.objectName));
     if (!info.shortcut.isEmpty()) menu->menuAction()->setShortcut(info.shortcut);
-    for (const char* item : info.items) addItem(menu, item);
+    for (const char* item : info.items)
+      if (const QAction* action = addItem(menu, item); action && !action->shortcut().isEmpty())
+        menuShortcuts_ << action->shortcut();
   }
+  qApp->installEventFilter(this);
 }
 
 void TFrm_shopmanage::buildStatusLine() {
@@ -293,6 +297,16 @@ void TFrm_shopmanage::routeCommands(QObject* owner, const std::vector<frame::Com
 }
 
 bool TFrm_shopmanage::eventFilter(QObject* watched, QEvent* event) {
+  // The menu's shortcuts come before a text field's own keys (Ctrl+X is 数据还原, not
+  // cut), so that they work wherever the focus is in this window, a damaged book's too.
+  if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (menuShortcuts_.contains(QKeySequence(key->keyCombination()))) {
+      event->ignore();
+      return true;
+    }
+  }
   if (watched == pagecontrol_xz && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&

@@ -7,6 +7,8 @@
 // page, tells when its page is shown or left, and routes its commands to; the sheets see
 // the frame only through their SheetContext.
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QUrl>
 #include <vector>
@@ -226,6 +228,7 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QString webAddress_;
   QLabel* statusLabel_ = nullptr;
   QLabel* readOnlyLabel_ = nullptr;
+  QList<QKeySequence> menuShortcuts_;  // the menu items' own keys
   SheetContext* sheetContext_ = nullptr;
   AccountsServices* accountsServices_ = nullptr;
   StockDialogs* stockDialogs_ = nullptr;

@@ -20,7 +20,7 @@ class Note : public QLabel {
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
     setAutoFillBackground(true);
-    setMargin(24);
+    setMargin(4);
     area->installEventFilter(this);
   }
 
@@ -44,8 +44,8 @@ Note* noteOf(const QWidget* area) { return area->findChild<Note*>(kNoteName, Qt:
 QString noteText(const db::Error& error) {
   if (error.isDamage())
     return QStringLiteral(
-        "数据库文件已损坏，这里的数据无法读取。\n\n请用菜单 数据管理 中的 数据还原 换回最近的备份。");
-  return QStringLiteral("这里的数据无法读取：\n\n") + error.message();
+        "数据库文件已损坏，这里的数据无法读取。\n请用菜单 数据管理 中的 数据还原 换回最近的备份。");
+  return QStringLiteral("这里的数据无法读取：\n") + error.message();
 }
 
 void sayOver(QWidget* area, const db::Error& error) { sayOver(area, noteText(error)); }

@@ -749,7 +749,9 @@ void IncomeBookSheet::refillWarehouseBoxes() {
   QStringList names;
   try {
     names = warehouses::entryList(context().connection());
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // The boxes keep the lists they had; the panel says why they are not the new ones.
+    unreadable::sayOver(GroupIncomeBook, e);
     return;
   }
   // The lists change; what each box shows does not, and no handler runs.

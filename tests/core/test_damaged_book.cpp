@@ -70,6 +70,31 @@ void seedBook(db::Connection& conn) {
            analysis::Preparation::Done);
 }
 
+// The book of seedBook with the root page of `object` damaged, as dbOffice.db of the
+// current program folder, and its intact backup at `backupFile`. Made in a folder of its
+// own, so that nothing this process learnt about the file while making it (the sums found
+// in order) holds for the damaged copy.
+void damagedBook(const QString& object, const QString& backupFile) {
+  const QString live = DatabaseFilePath();
+  QByteArray intact;
+  QByteArray backupBytes;
+  int page = 0;
+  {
+    NewDatabase seed;
+    db::Connection& conn = seed.conn();
+    seedBook(conn);
+    const QString seedBackup = seed.file(QStringLiteral("good.db"));
+    backup::WriteBackup(conn, seedBackup);
+    backupBytes = fixture::readAll(seedBackup);
+    page = conn.scalar(QStringLiteral("select rootpage from sqlite_master where name=?"), {object}).toInt();
+    conn.close();
+    intact = fixture::readAll(DatabaseFilePath());
+  }
+  QVERIFY(page > 1);
+  fixture::writeAll(live, withDamagedPage(intact, page));
+  fixture::writeAll(backupFile, backupBytes);
+}
+
 }  // namespace
 
 class TestDamagedBook : public QObject {
@@ -101,28 +126,10 @@ class TestDamagedBook : public QObject {
     QFETCH(QString, object);
     QFETCH(QString, place);
     QFETCH(bool, byKeys);
-    // Made in a folder of its own, so that nothing this process learnt about the file
-    // while making it (the sums found in order) holds for the damaged copy.
-    QByteArray intact;
-    QByteArray backupBytes;
-    int page = 0;
-    {
-      NewDatabase seed;
-      db::Connection& conn = seed.conn();
-      seedBook(conn);
-      const QString backupFile = seed.file(QStringLiteral("good.db"));
-      backup::WriteBackup(conn, backupFile);
-      backupBytes = fixture::readAll(backupFile);
-      page = conn.scalar(QStringLiteral("select rootpage from sqlite_master where name=?"), {object}).toInt();
-      conn.close();
-      intact = fixture::readAll(DatabaseFilePath());
-    }
-    QVERIFY(page > 1);
     FreshProgramFolder folder;
-    const QString live = DatabaseFilePath();
-    fixture::writeAll(live, withDamagedPage(intact, page));
     const QString backupFile = folder.file(QStringLiteral("good.db"));
-    fixture::writeAll(backupFile, backupBytes);
+    damagedBook(object, backupFile);
+    const QString live = DatabaseFilePath();
 
     Tfrmjxclogin login;
     std::unique_ptr<RestoringFrame> frame;
@@ -161,9 +168,20 @@ class TestDamagedBook : public QObject {
 
     ModalAnswer restore({QMessageBox::Yes, QMessageBox::Ok});
     if (byKeys) {
+      // Typed where the user last typed: a text field of the open sheet, whose own Ctrl+X
+      // (cut) gives way to the menu's.
       frame->activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(frame.get()));
-      QTest::keyClick(frame.get(), Qt::Key_X, Qt::ControlModifier);
+      frame->pagecontrol_xz->setCurrentIndex(0);
+      FrameFixture::settle(*frame);
+      QLineEdit* field = nullptr;
+      for (QLineEdit* e : frame->pagecontrol_xz->currentWidget()->findChildren<QLineEdit*>())
+        if (!field && e->isVisible() && e->isEnabled() && !e->isReadOnly()) field = e;
+      QVERIFY(field);
+      field->setFocus();
+      field->setText(QStringLiteral("茶杯"));
+      field->selectAll();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
     } else {
       frame->menuItem(QStringLiteral("NSJHY"))->trigger();
     }
@@ -174,6 +192,25 @@ class TestDamagedBook : public QObject {
     QCOMPARE(restored.scalar(QStringLiteral("pragma quick_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(restored.scalar(QStringLiteral("select count(*) from ypck")).toInt(), 3);
     QCOMPARE(restored.scalar(QStringLiteral("select count(*) from userinfo")).toInt(), 1);
+  }
+
+  // With the user table unreadable no password can be checked: a user of the table is
+  // told why and that the built-in user still logs in; nothing opens for him.
+  void unreadableUserTableIsToldAtTheLogin() {
+    FreshProgramFolder folder;
+    damagedBook(QStringLiteral("userinfo"), folder.file(QStringLiteral("good.db")));
+    Tfrmjxclogin login;
+    wireLogin(login);
+    login.show();
+    ModalAnswer boxes(QMessageBox::Ok);
+    login.Com_user->setEditText(QStringLiteral("zhang"));
+    QTest::keyClick(login.Edit_Password, Qt::Key_Return);
+    QVERIFY(!Frm_shopmanage);
+    QVERIFY(login.isVisible());
+    QTRY_VERIFY(boxes.count() >= 1);
+    const QString said = boxes.texts().join(u'\n');
+    QVERIFY2(said.contains(QStringLiteral("用户表无法读取")), qPrintable(said));
+    QVERIFY(said.contains(QStringLiteral("超级用户 不需要密码")));
   }
 };
 

@@ -290,6 +290,35 @@ class TestDatabaseStartup : public QObject {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 
+  // A database file the user may read but not write: told once at start, then read, and
+  // every write refused saying the file is read-only.
+  void readOnlyFileIsReadAndToldOnce() {
+    resetFrmdataconn();
+    QVERIFY(QFile::setPermissions(live(), QFileDevice::ReadOwner));
+    {
+      WithoutOverride asUser;
+      if (QFile probe(live()); probe.open(QIODevice::ReadWrite))
+        QSKIP("this account writes into read-only files");
+      ModalAnswer box(QMessageBox::Ok);
+      QCOMPARE(PrepareDatabase(), StartState::Ready);
+      QCOMPARE(box.count(), 1);
+      QVERIFY2(box.text().contains(QStringLiteral("是只读的")), qPrintable(box.text()));
+      QVERIFY(box.text().contains(QDir::toNativeSeparators(live())));
+      QCOMPARE(fixture::rows(conn(), "select 仓库名称 from ckxx"), QStringList{"东仓"});
+      QVERIFY(conn().isReadOnly());
+      try {
+        conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('西仓')"));
+        QFAIL("a read-only file took a write");
+      } catch (const db::Error& e) {
+        QVERIFY(e.isCannotWrite());
+        QVERIFY2(e.message().contains(QStringLiteral("是只读的")), qPrintable(e.message()));
+      }
+      conn().close();
+    }
+    QFile::setPermissions(live(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(fixture::readAll(live()), intact_);
+  }
+
   // The database and the copies made of it are their owner's alone.
   void filesHoldingTheDataAreCreatedPrivate() {
     QFile::setPermissions(live(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
