@@ -69,6 +69,17 @@ QString workbook(const QString& path, const QList<QStringList>& rows) {
   return book.close() ? path : QString();
 }
 
+// A book with a sale of the branch warehouse B, and the connection for exchange files.
+struct BranchBook : NewDatabase {
+  db::Connection other;
+  BranchBook() {
+    other.setExclusive(false);
+    conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
+    fixture::sell(conn(),
+                  {.warehouse = QStringLiteral("B"), .total = 1, .date = QStringLiteral("2024-05-02")});
+  }
+};
+
 }  // namespace
 
 class TestDiskFull : public QObject {
@@ -167,14 +178,10 @@ class TestDiskFull : public QObject {
 
   // The exchange file is written to a folder whose disk is full: the file chosen is named.
   void branchExport() {
-    NewDatabase folder;
-    db::Connection other;
-    other.setExclusive(false);
-    folder.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
-    fixture::sell(folder.conn(), {.warehouse = QStringLiteral("B"), .total = 1});
+    BranchBook folder;
     QDir(folder.path()).mkpath(QStringLiteral("out"));
     const QString chosen = folder.file(QStringLiteral("out/branch.db"));
-    TfFGSSJDC w(folder.conn(), other);
+    TfFGSSJDC w(folder.conn(), folder.other);
     w.Com_CK->setCurrentText(QStringLiteral("B"));
     w.SaveDialog1 = [&](QWidget*, const QString&) { return chosen; };
     const QStringList before = book(folder.conn());
@@ -189,12 +196,7 @@ class TestDiskFull : public QObject {
 
   // The branch's rows go into a book whose disk is full: the book is named and unchanged.
   void branchImport() {
-    NewDatabase folder;
-    db::Connection other;
-    other.setExclusive(false);
-    folder.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
-    fixture::sell(folder.conn(),
-                  {.warehouse = QStringLiteral("B"), .total = 1, .date = QStringLiteral("2024-05-02")});
+    BranchBook folder;
     const QString exchange = folder.file(QStringLiteral("b.db"));
     folder.conn().backupTo(exchange);
     {
@@ -202,7 +204,7 @@ class TestDiskFull : public QObject {
       f.setDatabasePath(exchange);
       f.execute(QStringLiteral("update ypck set 合计 = 7"));
     }
-    TfFGSSJDR w(folder.conn(), other);
+    TfFGSSJDR w(folder.conn(), folder.other);
     w.Com_CK->setCurrentText(QStringLiteral("B"));
     w.OpenDialog1 = [&](QWidget*, const QString&) { return exchange; };
     w.spSkinButton1->click();
