@@ -287,7 +287,18 @@ void TFrm_shopmanage::buildSheets() {
 void TFrm_shopmanage::routeCommands(QObject* owner, const std::vector<frame::Command>& commands) {
   for (const frame::Command& command : commands) {
     const QString name = QString::fromLatin1(command.objectName);
-    const auto run = [owner, handler = command.run] { handler(*owner); };
+    const auto run = [owner, handler = command.run] {
+      // A sheet opened by a button or menu item that meets damage says so in its place,
+      // as when its page is shown; anything else is the action's failure.
+      auto* sheet = qobject_cast<Sheet*>(owner);
+      if (sheet) unreadable::clear(sheet);
+      try {
+        handler(*owner);
+      } catch (const db::Error& e) {
+        if (!sheet || !e.isDamage()) throw;
+        unreadable::sayOver(sheet, e);
+      }
+    };
     const QList<QAction*> items = findChildren<QAction*>(name);
     for (QAction* item : items) connect(item, &QAction::triggered, owner, run);
     if (!items.isEmpty()) continue;

@@ -819,11 +819,16 @@ void IncomeBookSheet::buildFinalEarnings() {
   connect(btncxsz, &QPushButton::clicked, this, &IncomeBookSheet::btncxszClick);
   connect(SBPrintZZSY, &QPushButton::clicked, this, &IncomeBookSheet::SBPrintZZSYClick);
   connect(SBZZSYEXC, &QPushButton::clicked, this, &IncomeBookSheet::SBZZSYEXCClick);
+  RB_SeltimeTypeLRClick();
+}
+
+QStringList IncomeBookSheet::statementYears() {
   try {
-    RB_SeltimeTypeLRClick();
-  } catch (const db::Error&) {
-    // The year lists stay empty: every show of the sheet fills them again, and says in
-    // the statement's place what cannot be read.
+    return analysis::PeriodYears(context().connection());
+  } catch (const db::Error& e) {
+    // The year stays open to typing; the statement's place says why the list is empty.
+    unreadable::sayOver(DBGridEh7, e);
+    return {};
   }
 }
 
@@ -864,13 +869,13 @@ void IncomeBookSheet::RB_SeltimeTypeLRClick() {
       for (int m = 1; m <= 12; ++m) com_seltimeLR->addItem(QString::number(m));
       com_seltimeLR->setEditText(QString::number(today.month()));
       lrcomyear->clear();
-      lrcomyear->addItems(analysis::PeriodYears(context().connection()));
+      lrcomyear->addItems(statementYears());
       lrcomyear->setEditText(QString::number(today.year()));
       break;
     }
     case PeriodKind::Year:
       com_seltimeLR->clear();
-      com_seltimeLR->addItems(analysis::PeriodYears(context().connection()));
+      com_seltimeLR->addItems(statementYears());
       com_seltimeLR->setEditText(QString::number(today.year()));
       break;
     case PeriodKind::Range:

@@ -163,6 +163,8 @@ class IncomeBookSheet : public Sheet {
   void fillActivityBoxes();
   // The statement of the chosen period into ADOQLR; throws db::Error.
   void computeFinalEarnings();
+  // The years of the goods lines for the period pickers; none when they cannot be read.
+  QStringList statementYears();
   QDate incomeToday() const;
   QDate finalEarningsToday() const;
   std::function<QDate()> incomeToday_;

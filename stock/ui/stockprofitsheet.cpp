@@ -469,9 +469,14 @@ void StockProfitSheet::ButXstjFindClick() {
     ADOQkc.close();
     stockprofit::Open(ADOQkc, f);
     applyStockColumns(ADOQkc.recordCount() > 0);
+    unreadable::clear(DBGridEh3);
   } catch (const db::Error& e) {
-    // The wait notice is gone by now.
-    msg::plain(this, e.message());
+    // The wait notice is gone by now. Damage, told once by the connection, is said in
+    // the list's place at every query.
+    if (e.isDamage())
+      unreadable::sayOver(DBGridEh3, e);
+    else
+      msg::plain(this, e.message());
     return;
   }
 

@@ -112,7 +112,7 @@ class TestDamagedBook : public QObject {
     QTest::newRow("purchase lines") << "ypRk"
                                     << "PurchaseSheet" << true;
     QTest::newRow("the sums") << "sum_total"
-                              << "DBGridEh7" << false;
+                              << "DBGridEh3" << false;
     QTest::newRow("the sums per day") << "sum_day"
                                       << "DBGridEh7" << true;
     QTest::newRow("the user table") << "userinfo"
@@ -156,6 +156,13 @@ class TestDamagedBook : public QObject {
             saying << note->parentWidget()->objectName();
             QVERIFY(note->text().contains(QStringLiteral("数据还原")));
           }
+      }
+      // The stock and profit views, opened by their buttons.
+      for (const char* command : {"sbkcck", "SBKCLR"}) {
+        frame->runCommand(QString::fromLatin1(command));
+        FrameFixture::settle(*frame);
+        for (QLabel* note : frame->findChildren<QLabel*>(QStringLiteral("unreadableNote")))
+          if (note->isVisible()) saying << note->parentWidget()->objectName();
       }
       QVERIFY2(saying.contains(place), qPrintable(saying.join(u' ')));
       QVERIFY(Frmdataconn->adoConn.isDamaged());
