@@ -4,6 +4,7 @@
 // it cannot, and 数据还原 (menu and Ctrl+X) brings back the backup.
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "core/dataconn.h"
 #include "core/ui/application.h"
 #include "core/ui/frmjxclogin.h"
+#include "platform/db/query.h"
 #include "stock/analysis_startup.h"
 #include "support/framefixture.h"
 #include "support/modal.h"
@@ -199,6 +201,36 @@ class TestDamagedBook : public QObject {
     QCOMPARE(restored.scalar(QStringLiteral("pragma quick_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(restored.scalar(QStringLiteral("select count(*) from ypck")).toInt(), 3);
     QCOMPARE(restored.scalar(QStringLiteral("select count(*) from userinfo")).toInt(), 1);
+  }
+
+  // A list still reading in steps when the connection closes (the restore closes it) meets
+  // a damaged page: the list ends there, and the connection closes all the same.
+  void closingWhileAListReadsADamagedPageStillCloses() {
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("tw_damaged_rows.db"));
+    QFile::remove(path);
+    int lastPage = 0;
+    {
+      fixture::buildFile(path, {QStringLiteral("create table t (id integer primary key, v text)")});
+      db::Connection c;
+      c.setDatabasePath(path);
+      db::Transaction tx(c);
+      for (int i = 0; i < 5000; ++i)
+        c.execute(QStringLiteral("insert into t (v) values (?)"), {QString(60, u'x')});
+      tx.commit();
+      lastPage = c.scalar(QStringLiteral("pragma page_count")).toInt();
+    }
+    // The last leaf of the table: read only after the first steps.
+    fixture::writeAll(path, withDamagedPage(fixture::readAll(path), lastPage));
+    db::Connection conn;
+    conn.setDatabasePath(path);
+    db::Query list(&conn);
+    list.setIncremental(true);
+    list.open(QStringLiteral("select * from t order by id"));
+    QVERIFY(!conn.isDamaged());  // the damaged page is not read yet
+    conn.close();
+    QVERIFY(!conn.isOpen());
+    QVERIFY(conn.isDamaged());
+    QFile::remove(path);
   }
 
   // With the user table unreadable no password can be checked: a user of the table is
