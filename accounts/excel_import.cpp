@@ -462,10 +462,10 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   try {
     tx.emplace(conn);
     lines.emplace(conn);
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
     lines.reset();
     tx.reset();
-    return stopped(texts::kWriteFailed, gaugeMaximum);
+    return stopped(texts::failureText(texts::kWriteFailed, e), gaugeMaximum);
   }
   // Each shape of row (the columns it fills) is prepared once.
   std::map<QString, std::unique_ptr<db::Statement>> inserts;
@@ -730,7 +730,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
                       QLatin1Char(' ') + where + ':' + e.message() + QStringLiteral(",导入取消;"),
                       {}});
     out.kind = Outcome::Kind::Failed;
-    out.message = texts::kWriteFailed + where;
+    out.message = texts::failureText(texts::kWriteFailed + where, e);
     return out;
   }
   out.kind = Outcome::Kind::Imported;

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -48,6 +49,7 @@
 #include "stock/ui/warehousestocksheet.h"
 #include "widgets/messages.h"
 #include "widgets/sheet.h"
+#include "widgets/unreadable.h"
 
 TFrm_shopmanage* Frm_shopmanage = nullptr;
 
@@ -113,6 +115,7 @@ TFrm_shopmanage::TFrm_shopmanage(db::Connection& conn, const QString& loginUserT
   // of a user without any granting right).
   for (std::size_t i = 0; i < sheets_.size(); ++i)
     sheets_[i]->setEnabled(frame::pageAllowed(frame::pageInfos()[i], rights()));
+  showReadOnlyState();
   Timer1->start();
 }
 
@@ -225,8 +228,11 @@ void TFrm_shopmanage::buildMenus() {
     QMenu* menu = Menu1->addMenu(info.caption);
     menu->setObjectName(QString::fromLatin1(info.objectName));
     if (!info.shortcut.isEmpty()) menu->menuAction()->setShortcut(info.shortcut);
-    for (const char* item : info.items) addItem(menu, item);
+    for (const char* item : info.items)
+      if (const QAction* action = addItem(menu, item); action && !action->shortcut().isEmpty())
+        menuShortcuts_ << action->shortcut();
   }
+  qApp->installEventFilter(this);
 }
 
 void TFrm_shopmanage::buildStatusLine() {
@@ -237,6 +243,10 @@ void TFrm_shopmanage::buildStatusLine() {
   // The news comes from outside: shown as the text it is, never as markup.
   statusLabel_->setTextFormat(Qt::PlainText);
   StatusBar->addWidget(statusLabel_, 1);
+  readOnlyLabel_ = new QLabel(StatusBar);
+  readOnlyLabel_->setObjectName(QStringLiteral("ReadOnlyText"));
+  readOnlyLabel_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  StatusBar->addPermanentWidget(readOnlyLabel_);
   setStatusBar(StatusBar);
 
   Timer1 = new QTimer(this);
@@ -278,7 +288,18 @@ void TFrm_shopmanage::buildSheets() {
 void TFrm_shopmanage::routeCommands(QObject* owner, const std::vector<frame::Command>& commands) {
   for (const frame::Command& command : commands) {
     const QString name = QString::fromLatin1(command.objectName);
-    const auto run = [owner, handler = command.run] { handler(*owner); };
+    const auto run = [owner, handler = command.run] {
+      // A sheet opened by a button or menu item that meets damage says so in its place,
+      // as when its page is shown; anything else is the action's failure.
+      auto* sheet = qobject_cast<Sheet*>(owner);
+      if (sheet) unreadable::clear(sheet);
+      try {
+        handler(*owner);
+      } catch (const db::Error& e) {
+        if (!sheet || !e.isDamage()) throw;
+        unreadable::sayOver(sheet, e);
+      }
+    };
     const QList<QAction*> items = findChildren<QAction*>(name);
     for (QAction* item : items) connect(item, &QAction::triggered, owner, run);
     if (!items.isEmpty()) continue;
@@ -288,6 +309,16 @@ void TFrm_shopmanage::routeCommands(QObject* owner, const std::vector<frame::Com
 }
 
 bool TFrm_shopmanage::eventFilter(QObject* watched, QEvent* event) {
+  // The menu's shortcuts come before a text field's own keys (Ctrl+X is 数据还原, not
+  // cut), so that they work wherever the focus is in this window, a damaged book's too.
+  if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (menuShortcuts_.contains(QKeySequence(key->keyCombination()))) {
+      event->ignore();
+      return true;
+    }
+  }
   if (watched == pagecontrol_xz && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
@@ -328,19 +359,37 @@ void TFrm_shopmanage::pageChanged() {
     const int index = pagecontrol_xz->indexOf(page);
     return index >= 0 && std::size_t(index) < sheets_.size() ? sheets_[std::size_t(index)] : nullptr;
   };
-  if (Sheet* was = sheetOn(shownPage_); was && shownPage_ != now) was->left();
+  if (Sheet* was = sheetOn(shownPage_); was && shownPage_ != now) runSheetStep(*was, &Sheet::left);
   shownPage_ = now;
-  if (Sheet* sheet = sheetOn(now)) sheet->aboutToShow();
+  if (Sheet* sheet = sheetOn(now)) {
+    unreadable::clear(sheet);
+    runSheetStep(*sheet, &Sheet::aboutToShow);
+  }
+  showReadOnlyState();
 }
 
 void TFrm_shopmanage::refreshSheets() {
-  for (Sheet* sheet : sheets_) sheet->refresh();
+  for (Sheet* sheet : sheets_) runSheetStep(*sheet, &Sheet::refresh);
+}
+
+void TFrm_shopmanage::runSheetStep(Sheet& sheet, void (Sheet::*step)()) {
+  try {
+    (sheet.*step)();
+  } catch (const db::Error& e) {
+    unreadable::sayOver(&sheet, e);
+  }
 }
 
 void TFrm_shopmanage::readCurrentUser(const QString& loginUserText) {
   FUserId = loginUserText.trimmed();
   ADOQRK.close();
-  ADOQRK.open(QStringLiteral("select * from userinfo where userid=? "), {FUserId});
+  try {
+    ADOQRK.open(QStringLiteral("select * from userinfo where userid=? "), {FUserId});
+  } catch (const db::Error&) {
+    // The built-in user needs no row: with the user table unreadable (a damaged page) it
+    // still gets the window, and with it 数据还原.
+    if (FUserId != kSuperUserName) throw;
+  }
   FUserName = ADOQRK.isEmpty() ? QString() : ADOQRK.field(QStringLiteral("userName")).asString();
   if (FUserId == kSuperUserName) FUserName = kSuperUserName;
   static_cast<UserRights&>(*this) = loadUserRights(ADOQRK, FUserId);
@@ -454,7 +503,18 @@ QAction* TFrm_shopmanage::menuItem(const QString& objectName) const {
   return findChild<QAction*>(objectName);
 }
 
+void TFrm_shopmanage::showReadOnlyState() {
+  QString text;
+  if (conn_.isDamaged())
+    text = QStringLiteral("只读：数据库文件已损坏，请用 数据管理 中的 数据还原 换回最近的备份");
+  else if (conn_.isReadOnly())
+    text = QStringLiteral("只读：数据库文件不能写入");
+  readOnlyLabel_->setText(text);
+  readOnlyLabel_->setVisible(!text.isEmpty());
+}
+
 void TFrm_shopmanage::Timer1Timer() {
+  showReadOnlyState();
   news_.tick();
   QString item = news_.FNewsItem;
   item.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));

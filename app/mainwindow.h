@@ -7,6 +7,8 @@
 // page, tells when its page is shown or left, and routes its commands to; the sheets see
 // the frame only through their SheetContext.
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QUrl>
 #include <vector>
@@ -209,6 +211,10 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   // Makes the page current when the rights open it, else says "对不起，您无此权限".
   void showPage(QWidget* page);
   void refreshSheets();
+  // Runs a step of a sheet's life cycle; a sheet that cannot read says so in its place.
+  void runSheetStep(Sheet& sheet, void (Sheet::*step)());
+  // The status line's mark of a book that takes no write (damaged or read-only).
+  void showReadOnlyState();
   void readCurrentUser(const QString& loginUserText);
   void startIfPresent(const QString& path);
   template <typename S>
@@ -221,6 +227,8 @@ class TFrm_shopmanage : public QMainWindow, public UserRights {
   QNetworkAccessManager* network_ = nullptr;
   QString webAddress_;
   QLabel* statusLabel_ = nullptr;
+  QLabel* readOnlyLabel_ = nullptr;
+  QList<QKeySequence> menuShortcuts_;  // the menu items' own keys
   SheetContext* sheetContext_ = nullptr;
   AccountsServices* accountsServices_ = nullptr;
   StockDialogs* stockDialogs_ = nullptr;

@@ -61,9 +61,11 @@ void TFrm_shopmanage::NSJBFClick() {
     }
   } catch (const db::Error& e) {
     Timer1->start();
-    // Damage found now has just been told by the connection itself.
+    // Damage found now has just been told by the connection itself. A disk that cannot
+    // take the copy is said naming the backup file, not its scratch name.
     if (!e.isDamage())
-      msg::notice(this, texts::kWriteFailed);
+      msg::notice(this, texts::failureText(texts::kWriteFailed,
+                                           db::Error::forFile(e.engineCode(), e.message(), name)));
     else if (damageKnown)
       msg::notice(this, e.message());
     return;

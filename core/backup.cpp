@@ -233,6 +233,7 @@ RestoreResult RestoreDatabase(db::Connection& conn, const QString& livePath, con
     try {
       conn.open();
     } catch (const db::Error&) {
+      // Left closed: the next statement opens the file again and says what fails then.
     }
     return result;
   };

@@ -132,7 +132,7 @@ bool opensAndPassesQuickCheck(const QString& path) {
     probe.open();
     return probe.quickCheck();
   } catch (const db::Error&) {
-    return false;
+    return false;  // no repair: the file stays as it was, and its start says what it is
   }
 }
 
@@ -347,6 +347,14 @@ QString heldElsewhereMessage(const QString& path) {
       .arg(QDir::toNativeSeparators(path));
 }
 
+QString readOnlyFileMessage(const QString& path) {
+  return QStringLiteral(
+             "数据库文件 %1 "
+             "是只读的：本次运行只能查看数据，不能保存任何改动。\n\n请允许当前用户写入这个文件，"
+             "然后再启动本程序。")
+      .arg(QDir::toNativeSeparators(path));
+}
+
 QString readOnlyFolderMessage() {
   return QStringLiteral(
              "程序文件夹 %1 不能写入：数据、设置和备份都无法保存。\n\n请把程序放到可以写入的文件夹，"
@@ -373,10 +381,10 @@ StartState PrepareDatabase() {
   });
   backup::RemoveLeftovers(programFolder());
   backup::RemoveRecordedScratch();
-  const bool writable =
+  bool writable =
       folderWritable(programFolder()) && (!QFileInfo(file).isFile() || QFileInfo(file).isWritable());
   if (!writable) {
-    notice::tell(readOnlyFolderMessage());
+    notice::tell(folderWritable(programFolder()) ? readOnlyFileMessage(file) : readOnlyFolderMessage());
     if (!hasContent(file)) return StartState::Unusable;
   }
 
@@ -412,6 +420,12 @@ StartState PrepareDatabase() {
     }
     notice::tell(QStringLiteral("数据库打开出错!"));
   }
+  // The system may refuse the file's writing where its permissions did not say so (the
+  // engine opened it for reading only): told as a read-only file, and read.
+  if (writable && conn.isReadOnly()) {
+    notice::tell(readOnlyFileMessage(file));
+    writable = false;
+  }
   try {
     if (createTables)
       CreateAllTables();
@@ -420,7 +434,7 @@ StartState PrepareDatabase() {
   } catch (const db::Error& e) {
     if (e.isDamage()) return StartState::ReadOnly;
     if (writable) throw;
-    // Already told: the folder cannot be written. The data can still be read.
+    // Already told: the folder or the file cannot be written. The data can still be read.
   }
   return conn.isDamaged() ? StartState::ReadOnly : StartState::Ready;
 }

@@ -63,7 +63,8 @@ int maxLength(db::Connection& conn, const QString& table, const QString& column)
   try {
     if (const int n = liveLength(conn, table, column); n > 0) return n;
   } catch (const db::Error&) {
-    // No file to ask (not prepared yet, or held elsewhere): the schema's limit stands.
+    // No file to ask (not prepared yet, held elsewhere, damaged): the schema's limit
+    // stands, and the column's own check still refuses a longer value at the write.
   }
   return maxLength(table, column);
 }

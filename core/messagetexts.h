@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace db {
+class Error;
+}
+
 namespace texts {
 
 inline const QString kWriteFailed = QStringLiteral("数据处理失败！");
@@ -17,5 +21,10 @@ inline const QString kOutLineDeleted = QStringLiteral("删除出库记录成功�
 inline const QString kAskDelete = QStringLiteral("您确定要删除这条记录吗？！");
 inline const QString kExportFailed = QStringLiteral("导出EXCEL失败！\n");
 inline const QString kCodeUnknown = QStringLiteral("您输入的商品编码不存在，请重新输入");
+
+// `failure` ("数据处理失败！"), and under it the engine error's reason when it matters to
+// the user: the disk is full, the file cannot be written or is read-only, the file is
+// damaged. Other errors add nothing: their words are the engine's, not the user's.
+QString failureText(const QString& failure, const db::Error& error);
 
 }  // namespace texts

@@ -1110,7 +1110,11 @@ void renewTriggers(db::Connection& conn) {
         sumsforms::MarkOverflow(conn, kFormsOwner);
     }
     tx.commit();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // A file that takes no write now (full, read-only, damaged) keeps its earlier
+    // triggers, which still sum every line it is given; the next start that can write
+    // renews them. Any other failure is a fault and is told.
+    if (!e.refusesWrites()) throw;
   }
 }
 
@@ -1129,7 +1133,9 @@ void addPacks(db::Connection& conn) {
     conn.executeNative(QStringLiteral("DELETE FROM sum_party_pack"));
     for (const QString& sql : packTriggers()) conn.executeNative(sql);
     tx.commit();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // Read without packs, as said above; any other failure is a fault and is told.
+    if (!e.refusesWrites()) throw;
   }
 }
 

@@ -298,7 +298,11 @@ void renewTriggers(db::Connection& conn) {
             .toInt() > 0)
       sumsforms::MarkOverflow(conn, kFormsOwner);
     tx.commit();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // A file that takes no write now (full, read-only, damaged) keeps its earlier
+    // triggers, which still sum every line; the next start that can write renews them.
+    // Any other failure is a fault and is told.
+    if (!e.refusesWrites()) throw;
   }
 }
 

@@ -201,8 +201,11 @@ void writePacks(db::Connection& conn, int role, qint64 wid, const std::vector<Ne
     }
     st.reset();
     tx.commit();
-  } catch (const db::Error&) {
-    // A file that refuses writes (or has no room) keeps no packs: they are made again.
+  } catch (const db::Error& e) {
+    // A file that refuses writes (or has no room) keeps no packs: the reader goes on
+    // with the rows it read, and the packs are made again next time. Any other failure
+    // is a fault and is told.
+    if (!e.refusesWrites()) throw;
   }
 }
 

@@ -269,8 +269,8 @@ WriteResult addTransfer(db::Connection& conn, const TransferInput& in, bool chec
     const qint64 id = conn.lastInsertId();
     tx.commit();
     return {true, {}, id};
-  } catch (const db::Error&) {
-    return failed();
+  } catch (const db::Error& e) {
+    return failed(texts::failureText(texts::kWriteFailed, e));
   }
 }
 
@@ -305,8 +305,8 @@ WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput&
         values);
     tx.commit();
     return {true, {}, id};
-  } catch (const db::Error&) {
-    return failed();
+  } catch (const db::Error& e) {
+    return failed(texts::failureText(texts::kWriteFailed, e));
   }
 }
 
@@ -331,8 +331,8 @@ WriteResult deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids
     for (qint64 id : ids) conn.execute(QStringLiteral("delete from ckdb where ID=?"), {id});
     tx.commit();
     return {true, {}, 0};
-  } catch (const db::Error&) {
-    return failed();
+  } catch (const db::Error& e) {
+    return failed(texts::failureText(texts::kWriteFailed, e));
   }
 }
 

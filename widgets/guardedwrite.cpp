@@ -24,9 +24,9 @@ bool write(QWidget* parent, const Work& work, const Work& undo) {
     undo();
     showRefusal(parent, r);
     return false;
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
     undo();
-    msg::notice(parent, texts::kWriteFailed);
+    msg::notice(parent, texts::failureText(texts::kWriteFailed, e));
     return false;
   }
 }
@@ -38,8 +38,8 @@ bool write(QWidget* parent, const QString& failure, const Work& work) {
   } catch (const gate::Refused& r) {
     showRefusal(parent, r);
     return false;
-  } catch (const db::Error&) {
-    msg::notice(parent, failure);
+  } catch (const db::Error& e) {
+    msg::notice(parent, texts::failureText(failure, e));
     return false;
   }
 }

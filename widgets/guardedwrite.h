@@ -3,7 +3,9 @@
 // runs; a db::Error it throws ends it and is shown to the user, a gate::Refused is shown
 // as the gate worded it, and the call answers false:
 //   if (!ui::write(this, [&] { incomebook::addEntry(conn, entry); })) return;
-// Other errors pass through.
+// A write's failure says why when the user can do something about it: a full disk, a file
+// that cannot be written, a damaged file (texts::failureText). Other errors pass through to the application
+// object, which shows them as the failure of the action (core/ui/application.h).
 
 #include <QString>
 #include <functional>

@@ -44,6 +44,7 @@
 #include "widgets/numericedit.h"
 #include "widgets/periodrow.h"
 #include "widgets/rowdeletion.h"
+#include "widgets/unreadable.h"
 
 namespace {
 
@@ -355,6 +356,8 @@ void IncomeBookSheet::fillActivityBoxes() {
 void IncomeBookSheet::aboutToShow() {
   context().clearColumns();
   db::Connection& conn = context().connection();
+  // Each part that cannot be read (a damaged page, say) says so in its place; the
+  // others are read and shown.
   try {
     refill(Com_zjck, warehouses::entryList(conn), warehouses::defaultWarehouse(conn));
     refill(comwldw, incomebook::otherPartners(context().connection()), comwldw->currentText());
@@ -363,8 +366,9 @@ void IncomeBookSheet::aboutToShow() {
     refill(szjsr,
            QStringList{kSuperUserName} + conn.textColumn(QStringLiteral("select userName from userinfo")),
            context().userName());
-  } catch (const db::Error&) {
-    // The lists stay as they were; the tab sheet still opens.
+    unreadable::clear(GroupIncomeBook);
+  } catch (const db::Error& e) {
+    unreadable::sayOver(GroupIncomeBook, e);
   }
   fieldrules::limitToColumn(ComHdmc, conn, QStringLiteral("zjsz"), QStringLiteral("活动名称"));
   // The book's own column: a row copied into the panel must not be cut short. A new
@@ -379,7 +383,9 @@ void IncomeBookSheet::aboutToShow() {
   szdelbtn->setEnabled(false);
   try {
     openIncomeList();
-  } catch (const db::Error&) {
+    unreadable::clear(DBGridEh6);
+  } catch (const db::Error& e) {
+    unreadable::sayOver(DBGridEh6, e);
   }
   szeditbtn->setEnabled(false);
   {
@@ -515,7 +521,9 @@ void IncomeBookSheet::szeditbtnClick() {
   emit context().partnersChanged();
   try {
     if (ADOQ.isOpen()) ADOQ.refresh();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // The change is written; the list that cannot show it says so in its place.
+    unreadable::sayOver(DBGridEh6, e);
   }
   msg::notice(this, texts::kChanged);
 }
@@ -745,7 +753,9 @@ void IncomeBookSheet::refillWarehouseBoxes() {
   QStringList names;
   try {
     names = warehouses::entryList(context().connection());
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    // The boxes keep the lists they had; the panel says why they are not the new ones.
+    unreadable::sayOver(GroupIncomeBook, e);
     return;
   }
   // The lists change; what each box shows does not, and no handler runs.
@@ -816,6 +826,16 @@ void IncomeBookSheet::buildFinalEarnings() {
   RB_SeltimeTypeLRClick();
 }
 
+QStringList IncomeBookSheet::statementYears() {
+  try {
+    return analysis::PeriodYears(context().connection());
+  } catch (const db::Error& e) {
+    // The year stays open to typing; the statement's place says why the list is empty.
+    unreadable::sayOver(DBGridEh7, e);
+    return {};
+  }
+}
+
 void IncomeBookSheet::FinalEarningsSheetShow() {
   db::Connection& conn = context().connection();
   try {
@@ -827,9 +847,12 @@ void IncomeBookSheet::FinalEarningsSheetShow() {
         conn.textColumn(QStringLiteral("select 仓库名称 from ckxx where 默认仓库=true order by ID"));
     CBZZSYCK->setCurrentText(defaults.isEmpty() ? warehouses::kMain : defaults.first());
     RB_SeltimeTypeLRClick();
-    btncxszClick();
-  } catch (const db::Error&) {
-    // Showing the sheet says nothing about a failing statement.
+    computeFinalEarnings();
+  } catch (const db::Error& e) {
+    // No box while the sheet opens: the statement's place says why it shows no figures
+    // (a damaged page, sums past the exact range).
+    ADOQLR.close();
+    unreadable::sayOver(DBGridEh7, e);
   }
 }
 
@@ -850,13 +873,13 @@ void IncomeBookSheet::RB_SeltimeTypeLRClick() {
       for (int m = 1; m <= 12; ++m) com_seltimeLR->addItem(QString::number(m));
       com_seltimeLR->setEditText(QString::number(today.month()));
       lrcomyear->clear();
-      lrcomyear->addItems(analysis::PeriodYears(context().connection()));
+      lrcomyear->addItems(statementYears());
       lrcomyear->setEditText(QString::number(today.year()));
       break;
     }
     case PeriodKind::Year:
       com_seltimeLR->clear();
-      com_seltimeLR->addItems(analysis::PeriodYears(context().connection()));
+      com_seltimeLR->addItems(statementYears());
       com_seltimeLR->setEditText(QString::number(today.year()));
       break;
     case PeriodKind::Range:
@@ -871,6 +894,13 @@ void IncomeBookSheet::btncxszClick() {
   const PeriodKind kind = PeriodKind(std::clamp(RB_SeltimeTypeLR->itemIndex(), 0, 4));
   if (auto m = finalearnings::PeriodRefusal(kind, com_seltimeLR->currentText(), lrcomyear->currentText()))
     return msg::notice(this, *m);
+  // A statement that cannot be computed (sums past the exact range, a damaged page) says
+  // why, and the grid shows no figures rather than the last period's.
+  if (!ui::run(this, [&] { computeFinalEarnings(); })) ADOQLR.close();
+}
+
+void IncomeBookSheet::computeFinalEarnings() {
+  const PeriodKind kind = PeriodKind(std::clamp(RB_SeltimeTypeLR->itemIndex(), 0, 4));
   finalearnings::Filter f;
   f.period = analysis::Period::fromPickers(
       kind, com_SeldayLR->date(), kind == PeriodKind::Month ? com_seltimeLR->currentText() : QString(),
@@ -880,6 +910,7 @@ void IncomeBookSheet::btncxszClick() {
   const finalearnings::Statement statement = finalearnings::Compute(context().connection(), f);
   finalearnings::Open(ADOQLR, statement);
   DBGridEh7->setQuery(&ADOQLR);
+  unreadable::clear(DBGridEh7);
 }
 
 void IncomeBookSheet::SBPrintZZSYClick() {

@@ -143,7 +143,8 @@ class IncomeBookSheet : public Sheet {
   void btncxszClick();
   void SBPrintZZSYClick();
   void SBZZSYEXCClick();
-  // What a show of the sheet does for the statement; failures are swallowed.
+  // What a show of the sheet does for the statement; a failure is said in the
+  // statement's place.
   void FinalEarningsSheetShow();
 
  protected:
@@ -160,6 +161,10 @@ class IncomeBookSheet : public Sheet {
   // Opens the whole book; the choice is forgotten.
   void openIncomeList();
   void fillActivityBoxes();
+  // The statement of the chosen period into ADOQLR; throws db::Error.
+  void computeFinalEarnings();
+  // The years of the goods lines for the period pickers; none when they cannot be read.
+  QStringList statementYears();
   QDate incomeToday() const;
   QDate finalEarningsToday() const;
   std::function<QDate()> incomeToday_;

@@ -163,6 +163,9 @@ void Tfpreview::RMReport1PrintReportEvent() {
       try {
         q->refresh();
       } catch (...) {
+        // Not even read again: the list shows nothing rather than numbers that were
+        // not kept. The first failure is the one told.
+        q->close();
       }
     }
     throw;

@@ -22,7 +22,12 @@ Tfrmjxclogin* frmjxclogin = nullptr;
 
 namespace {
 const QString kSuperUser = QStringLiteral("超级用户");
+
+QString userTableUnreadableText(const db::Error& e) {
+  return QStringLiteral("用户表无法读取，用户名和密码无法核实。\n\n") + e.message() +
+         QStringLiteral("\n\n超级用户 不需要密码，可以登录后用菜单 数据管理 中的 数据还原 换回最近的备份。");
 }
+}  // namespace
 
 Tfrmjxclogin::Tfrmjxclogin(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmjxclogin"));
@@ -182,8 +187,12 @@ void Tfrmjxclogin::Button_inClick() {
               {user, password});
     found = adoQ.recordCount() > 0;
   } catch (const db::Error& e) {
-    showError(e);
-    return;
+    // No user can be checked. The built-in user, who has no row and no password, still
+    // logs in: the window it opens shows what can be read and offers 数据还原.
+    if (user != kSuperUser || !password.isEmpty()) {
+      msg::notice(this, userTableUnreadableText(e));
+      return;
+    }
   }
   if (!found && (user != kSuperUser || !password.isEmpty())) {
     msg::plain(this, QStringLiteral("用户名或密码不正确!请核实后再输入"));
@@ -194,9 +203,9 @@ void Tfrmjxclogin::Button_inClick() {
   try {
     if (openMainWindow_) mainWindow = openMainWindow_(Com_user->currentText());
   } catch (const db::Error& e) {
-    // The main window could not read what it needs (a damaged page, say): the login
-    // window comes back instead of the program ending on the error.
-    showError(e);
+    // The main window could not read what it needs: the login window comes back, saying
+    // why, instead of the program ending on the error.
+    msg::notice(this, QStringLiteral("主窗口无法打开：\n\n") + e.message());
     show();
     return;
   }

@@ -42,7 +42,7 @@ class Tfrmjxclogin : public QWidget {
   bool isPreparing() const { return preparing_; }
 
   // Makes the main window for the user as typed in Com_user, once, and keeps it; a
-  // db::Error it throws brings this window back. The program's main sets it (app/).
+  // db::Error it throws brings this window back, saying why. The program's main sets it (app/).
   using MainWindowOpener = std::function<QWidget*(const QString& loginUserText)>;
   void setMainWindowOpener(MainWindowOpener opener) { openMainWindow_ = std::move(opener); }
 

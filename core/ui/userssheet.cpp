@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <tuple>
 
@@ -398,16 +399,27 @@ void UsersSheet::Button_deleClick() {
 
 void UsersSheet::CheckFKCClick() {
   const bool forbid = CheckFKC->isChecked();
-  ADOQRK.close();
-  ADOQRK.open(kShopSwitchSql);
-  if (ADOQRK.field(QStringLiteral("fkc")).asBoolean() == forbid) return;
-  // The table holds one row; on a new database it has none yet.
-  if (ADOQRK.isEmpty())
-    ADOQRK.append();
-  else
-    ADOQRK.edit();
-  ADOQRK.setValue(QStringLiteral("fkc"), forbid);
-  ADOQRK.post();
+  const bool written = ui::write(this, [&] {
+    ADOQRK.close();
+    ADOQRK.open(kShopSwitchSql);
+    if (ADOQRK.field(QStringLiteral("fkc")).asBoolean() == forbid) return;
+    // The table holds one row; on a new database it has none yet.
+    if (ADOQRK.isEmpty())
+      ADOQRK.append();
+    else
+      ADOQRK.edit();
+    ADOQRK.setValue(QStringLiteral("fkc"), forbid);
+    try {
+      ADOQRK.post();
+    } catch (const db::Error&) {
+      ADOQRK.cancel();
+      throw;
+    }
+  });
+  if (written) return;
+  // The box shows what the book holds: the switch as it was before the click.
+  const QSignalBlocker block(CheckFKC);
+  CheckFKC->setChecked(!forbid);
 }
 
 void UsersSheet::ckdkqkClick() { context().settings().write(setting::zddkqk, ckdkqk->isChecked()); }

@@ -63,6 +63,10 @@ ClearFiltersAtEnd::~ClearFiltersAtEnd() {
         q->cancel();
         q->clearFilter();
       } catch (...) {
+        // A destructor can tell nobody: the list is closed rather than left showing
+        // the printed rows as if they were all.
+        qWarning("a printed list could not drop its filter; it is closed");
+        q->close();
       }
     }
   }

@@ -35,6 +35,7 @@
 #include "widgets/fieldwidgets.h"
 #include "widgets/messages.h"
 #include "widgets/numericedit.h"
+#include "widgets/unreadable.h"
 
 namespace {
 
@@ -155,7 +156,8 @@ void EntrySheet::runPendingInitialise() {
   }
   try {
     initialiseSheet();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    unreadable::sayOver(this, e);
   }
 }
 
@@ -580,7 +582,8 @@ void EntrySheet::initialiseOnShow() {
   panel_->applyCaptions(entry::CaptionSet::Goods);
   try {
     initialiseSheet();
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    unreadable::sayOver(this, e);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "goods/ui/entrysheetdesign.h"
 #include "platform/grid/dbgrideh.h"
 #include "widgets/messages.h"
+#include "widgets/unreadable.h"
 
 namespace {
 
@@ -97,8 +98,9 @@ void EntrySheet::refreshAfterPrint() {
       initialiseSheet();
     else
       context().runCommand(QStringLiteral("SBbykc"));  // the 库存利润 list of this month
-  } catch (const db::Error&) {
-    // The sheet shows what it could load.
+  } catch (const db::Error& e) {
+    // The printout stands; the list that cannot be read again says so in its place.
+    unreadable::sayOver(this, e);
   }
 }
 

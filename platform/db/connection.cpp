@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 
 #include "platform/db/storage_rules.h"
 #include "platform/db/value.h"
@@ -23,15 +25,6 @@ bool isDamageCode(int code) {
 }
 
 }  // namespace
-
-bool Error::isDamage() const { return isDamageCode(engineCode_); }
-
-bool Error::isBusy() const {
-  const int primary = engineCode_ & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-Error Error::damage(const QString& message) { return Error(message, SQLITE_CORRUPT); }
 
 Connection::~Connection() { close(); }
 
@@ -52,13 +45,20 @@ void Connection::setDatabasePath(const QString& path) {
 }
 
 void Connection::fail(int code) {
-  QString message =
+  const QString message =
       handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QString::fromUtf8(sqlite3_errstr(code));
   if (isDamageCode(code)) {
     reportDamage();
-    if (!damageMessage_.isEmpty()) message = damageMessage_;
+    throw Error(damageMessage_.isEmpty() ? message : damageMessage_, code);
   }
-  throw Error(message, code);
+  // Met damage turned the engine read-only: a write is refused for the damage, not for
+  // the file's permissions.
+  if (damaged_ && (code & 0xff) == SQLITE_READONLY) throw Error::damage(damagedWriteMessage());
+  throw Error::forFile(code, message, path_);
+}
+
+QString Connection::damagedWriteMessage() const {
+  return damageMessage_.isEmpty() ? QStringLiteral("数据库文件已损坏，不能写入: ") + path_ : damageMessage_;
 }
 
 void Connection::watchDamage(const QString& message, std::function<void(Connection&)> onDamage) {
@@ -88,9 +88,7 @@ bool Connection::quickCheck() {
 
 void Connection::refuseWriteWhenDamaged(sqlite3_stmt* statement) {
   if (!damaged_ || sqlite3_stmt_readonly(statement)) return;
-  const QString message =
-      damageMessage_.isEmpty() ? QStringLiteral("数据库文件已损坏，不能写入: ") + path_ : damageMessage_;
-  throw Error::damage(message);
+  throw Error::damage(damagedWriteMessage());
 }
 
 void Connection::open() {
@@ -108,7 +106,7 @@ void Connection::openHandle() {
   if (rc != SQLITE_OK) {
     const QString message = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(h);
-    throw Error(message, rc);
+    throw Error::forFile(rc, message, path_);
   }
   sqlite3_extended_result_codes(h, 1);
   sqlite3_busy_timeout(h, 0);
@@ -121,8 +119,9 @@ void Connection::openHandle() {
     if (exclusive_ && !readOnly_) {
       executeNative(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
       // Taking the write lock once keeps it for as long as the connection stays open.
-      // A damaged file is only read: the first read takes the lock then.
-      if (!damaged_) {
+      // A damaged file, or one the system lets us read only, is only read: the first read
+      // takes the lock then, and every write is refused with the reason.
+      if (!damaged_ && !isReadOnly()) {
         executeNative(QStringLiteral("BEGIN EXCLUSIVE"));
         executeNative(QStringLiteral("COMMIT"));
       }
@@ -155,7 +154,17 @@ void Connection::setBeforeReadersMustEnd(std::function<void(Connection&)> hook) 
 
 void Connection::close() {
   if (!handle_) return;
-  if (readersMustEnd()) readersMustEnd()(*this);
+  // A reader that fails to read on (a damaged page) closes itself and says so where it
+  // shows; the others are still read to their end, and the connection closes all the same
+  // (a close that threw would end the program from a destructor).
+  for (int reader = 0; readersMustEnd() && reader < 1000; ++reader) {
+    try {
+      readersMustEnd()(*this);
+      break;
+    } catch (const Error& e) {
+      qWarning().noquote() << "a list could not be read to its end:" << e.message();
+    }
+  }
   sqlite3_close_v2(handle_);
   handle_ = nullptr;
   depth_ = 0;
@@ -221,6 +230,8 @@ QStringList Connection::textColumn(const QString& sql, const Params& params, Bla
   return out;
 }
 
+bool Connection::isReadOnly() const { return handle_ && sqlite3_db_readonly(handle_, "main") == 1; }
+
 int Connection::changes() { return sqlite3_changes(handle()); }
 
 qint64 Connection::totalChanges() { return sqlite3_total_changes64(handle()); }
@@ -230,11 +241,18 @@ qint64 Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); 
 bool Connection::backupTo(const QString& path, progress::Progress* progress) {
   if (depth_ > 0) throw Error(QStringLiteral("事务进行中，不能复制数据库"));
   sqlite3* source = handle();
-  if (QFileInfo(path).isFile() && !QFile::remove(path)) throw Error(QStringLiteral("无法替换文件: ") + path);
+  if (QFileInfo(path).isFile() && !QFile::remove(path))
+    throw Error::forFile(SQLITE_CANTOPEN, QStringLiteral("无法替换文件: ") + path, path);
   const QByteArray file = path.toUtf8();
   // Made here, so it is private from the first byte (the engine would make it 0644).
   const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw Error(QStringLiteral("无法创建文件: ") + path);
+  if (fd < 0) {
+    // A full disk or a folder that takes no file says why; a missing folder, the name.
+    const int code = errno == ENOSPC                                       ? SQLITE_FULL
+                     : errno == EACCES || errno == EROFS || errno == EPERM ? SQLITE_CANTOPEN
+                                                                           : 0;
+    throw Error::forFile(code, QStringLiteral("无法创建文件: ") + path, path);
+  }
   ::close(fd);
   sqlite3* target = nullptr;
   int rc = sqlite3_open_v2(file.constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
@@ -269,7 +287,7 @@ bool Connection::backupTo(const QString& path, progress::Progress* progress) {
   }
   if (rc != SQLITE_OK) {
     if (isDamageCode(rc)) reportDamage();
-    throw Error(message + QStringLiteral(": ") + path, rc);
+    throw Error::forFile(rc, message + QStringLiteral(": ") + path, path);
   }
   return !stopped;
 }

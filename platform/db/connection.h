@@ -2,7 +2,9 @@
 // The one way the program reaches its database file. A connection opens lazily (the
 // first command or query opens it), holds the file exclusively while open, registers
 // the SQL functions the program relies on, and turns every engine error into db::Error.
-// A connection, and the queries over it, are used by one thread at a time.
+// A connection, and the queries over it, are used by one thread at a time. A file that
+// cannot be written (a full disk, read-only, a failing disk) is said in Chinese, naming the
+// file (db::Error::forFile).
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +62,9 @@ class Connection {
   void open();  // throws db::Error when the file cannot be opened or is held elsewhere
   void close();
   bool isOpen() const { return handle_ != nullptr; }
+  // Open on a file the system lets this program read but not write: every write is
+  // refused with a message saying the file is read-only.
+  bool isReadOnly() const;
   sqlite3* handle();  // opens when closed
 
   // Runs one statement with bound values, no result. Table definitions written with the
@@ -116,6 +121,7 @@ class Connection {
   friend class Statement;
   void openHandle();
   [[noreturn]] void fail(int code);
+  QString damagedWriteMessage() const;
   void refuseWriteWhenDamaged(sqlite3_stmt* statement);
 
   QString connectionString_;
@@ -160,6 +166,7 @@ class Statement {
  protected:
   // Throws the engine's error for `code` as db::Error.
   [[noreturn]] void fail(int code);
+  QString damagedWriteMessage() const;
 
  private:
   void bind(const Params& params);

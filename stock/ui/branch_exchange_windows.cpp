@@ -148,7 +148,11 @@ void TfFGSSJDC::ButXstjFindClick() {
     WaitNotice wait(this, QStringLiteral("正在导出数据，请等待......."));
     branch::ExportWarehouse(main_, file_, name, warehouse, kinds);
   } catch (const db::Error& e) {
-    if (!e.isDamage()) msg::notice(this, texts::kWriteFailed);  // damage is told by the connection
+    // Damage of the live file is told by its connection; a disk that cannot take the
+    // exchange file is said naming the file chosen.
+    if (!e.isDamage())
+      msg::notice(this, texts::failureText(texts::kWriteFailed,
+                                           db::Error::forFile(e.engineCode(), e.message(), name)));
     return;
   }
   msg::notice(this, QStringLiteral("数据导出成功!"));
@@ -348,11 +352,9 @@ void TfFGSSJDR::RB_SeltimeType1Click() {
   PnlAsjdCxJH->setVisible(kind == analysis::PeriodKind::Range);
   LabRequired->setVisible(kind != analysis::PeriodKind::AllTime);
   QStringList years;
-  try {
-    if (kind == analysis::PeriodKind::Month || kind == analysis::PeriodKind::Year)
-      years = analysis::PeriodYears(main_);
-  } catch (const db::Error&) {
-  }
+  // A year list that cannot be read is told; the boxes stay open to a typed year.
+  if (kind == analysis::PeriodKind::Month || kind == analysis::PeriodKind::Year)
+    ui::run(this, [&] { years = analysis::PeriodYears(main_); });
   switch (kind) {
     case analysis::PeriodKind::Day:
       com_selday1->setDate(today);
@@ -436,7 +438,7 @@ void TfFGSSJDR::ButXstjFindClick() {
     return;
   } catch (const db::Error& e) {
     // Damage of the live file is told by its connection.
-    failed(e.isDamage() ? QString() : texts::kWriteFailed);
+    failed(e.isDamage() ? QString() : texts::failureText(texts::kWriteFailed, e));
     return;
   }
   PBar->setValue(PBar->maximum());

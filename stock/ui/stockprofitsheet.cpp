@@ -39,6 +39,7 @@
 #include "widgets/messages.h"
 #include "widgets/periodrow.h"
 #include "widgets/productpicker.h"
+#include "widgets/unreadable.h"
 
 using pickers::setItems;
 
@@ -468,9 +469,14 @@ void StockProfitSheet::ButXstjFindClick() {
     ADOQkc.close();
     stockprofit::Open(ADOQkc, f);
     applyStockColumns(ADOQkc.recordCount() > 0);
+    unreadable::clear(DBGridEh3);
   } catch (const db::Error& e) {
-    // The wait notice is gone by now.
-    msg::plain(this, e.message());
+    // The wait notice is gone by now. Damage, told once by the connection, is said in
+    // the list's place at every query.
+    if (e.isDamage())
+      unreadable::sayOver(DBGridEh3, e);
+    else
+      msg::plain(this, e.message());
     return;
   }
 
@@ -613,8 +619,9 @@ void StockProfitSheet::cButton_spintClick() {
   if (shown) {
     try {
       SBbykcClick();
-    } catch (const db::Error&) {
-      // The sheet shows what it could load.
+    } catch (const db::Error& e) {
+      // The printout stands; the list that cannot be read again says so in its place.
+      unreadable::sayOver(this, e);
     }
   }
 }

@@ -18,6 +18,7 @@
 #include "core/ui/application.h"
 #include "platform/progress.h"
 #include "stock/branch_exchange.h"
+#include "support/diskfault.h"
 #include "support/modal.h"
 #include "test_mainwindow_fixture.h"
 
@@ -393,13 +394,16 @@ class TestBackup : public QObject {
 
   void refusedOrFailedBackupKeepsTheProgramRunning_data() {
     QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");  // %1: the backup file
     QTest::newRow("named like the live file") << "other/DBOffice"
                                               << "请不要和现有数据库文件dboffice同名以免发生混淆";
     QTest::newRow("folder missing") << "no/such/folder/jan"
                                     << "数据处理失败！";
     QTest::newRow("target is a folder") << "taken.db"
                                         << "数据处理失败！";
+    // The disk of the folder "full" has no room left.
+    QTest::newRow("disk full") << "full/jan"
+                               << "数据处理失败！\n\n磁盘已满，文件 %1 无法写入。请腾出磁盘空间后再试。";
   }
   void refusedOrFailedBackupKeepsTheProgramRunning() {
     QFETCH(QString, target);
@@ -407,13 +411,19 @@ class TestBackup : public QObject {
     Fixture f;
     QDir(f.folder.path()).mkpath(QStringLiteral("other"));
     QDir(f.folder.path()).mkpath(QStringLiteral("taken.db"));
+    QDir(f.folder.path()).mkpath(QStringLiteral("full"));
     f.open();
     f.frame->show();
     QSignalSpy closed(f.frame.get(), &TFrm_shopmanage::closed);
     f.frame->answer = f.file(target);
-    ModalAnswer box;
-    f.frame->NSJBFClick();
-    QCOMPARE(box.texts(), QStringList{message});
+    {
+      ModalAnswer box;
+      const DiskFault full(DiskFault::Kind::Full, f.file(QStringLiteral("full")));
+      f.frame->NSJBFClick();
+      const QString written = QDir::toNativeSeparators(backup::BackupFileName(f.file(target)));
+      QCOMPARE(box.texts(), QStringList{message.contains(u'%') ? message.arg(written) : message});
+    }
+    QVERIFY(!QFile::exists(f.file(QStringLiteral("full/jan.db"))));
     QCOMPARE(closed.count(), 0);
     QVERIFY(f.frame->Timer1->isActive());
     QVERIFY(!QFile::exists(f.file(QStringLiteral("other/DBOffice.db"))));

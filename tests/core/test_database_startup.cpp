@@ -198,17 +198,16 @@ class TestDatabaseStartup : public QObject {
   }
 
   // A damaged table met while the main window is built or first shown after the login:
-  // one message, no exception out of the login, and nothing written. Met while building
-  // (ypck), the login window comes back; met while showing (userinfo), the window is up.
+  // one message, no exception out of the login, and nothing written. The window opens
+  // read-only either way (the message sends the user to its 数据还原); the sheets that
+  // cannot read say so in their place.
   void damageMetAfterLoginIsToldOnce_data() {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<bool>("windowUp");
-    QTest::newRow("while building") << "ypck" << false;
-    QTest::newRow("while showing") << "userinfo" << true;
+    QTest::newRow("while building") << "ypck";
+    QTest::newRow("while showing") << "userinfo";
   }
   void damageMetAfterLoginIsToldOnce() {
     QFETCH(QString, table);
-    QFETCH(bool, windowUp);
     db::Connection probe;
     probe.setDatabasePath(live());
     const int page =
@@ -224,8 +223,8 @@ class TestDatabaseStartup : public QObject {
       login.show();
       login.Com_user->setCurrentIndex(0);
       login.Button_inClick();
-      QCOMPARE(Frm_shopmanage != nullptr, windowUp);
-      QCOMPARE(login.isVisible(), !windowUp);
+      QVERIFY(Frm_shopmanage != nullptr);
+      QVERIFY(!login.isVisible());
       // A shown window fills its lists once painted: the damage may be met then.
       QTRY_VERIFY(Frmdataconn->adoConn.isDamaged());
       QTest::qWait(50);
@@ -289,6 +288,35 @@ class TestDatabaseStartup : public QObject {
     }
     QFile::setPermissions(folder_->path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+
+  // A database file the user may read but not write: told once at start, then read, and
+  // every write refused saying the file is read-only.
+  void readOnlyFileIsReadAndToldOnce() {
+    resetFrmdataconn();
+    QVERIFY(QFile::setPermissions(live(), QFileDevice::ReadOwner));
+    {
+      WithoutOverride asUser;
+      if (QFile probe(live()); probe.open(QIODevice::ReadWrite))
+        QSKIP("this account writes into read-only files");
+      ModalAnswer box(QMessageBox::Ok);
+      QCOMPARE(PrepareDatabase(), StartState::Ready);
+      QCOMPARE(box.count(), 1);
+      QVERIFY2(box.text().contains(QStringLiteral("是只读的")), qPrintable(box.text()));
+      QVERIFY(box.text().contains(QDir::toNativeSeparators(live())));
+      QCOMPARE(fixture::rows(conn(), "select 仓库名称 from ckxx"), QStringList{"东仓"});
+      QVERIFY(conn().isReadOnly());
+      try {
+        conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('西仓')"));
+        QFAIL("a read-only file took a write");
+      } catch (const db::Error& e) {
+        QVERIFY(e.isCannotWrite());
+        QVERIFY2(e.message().contains(QStringLiteral("是只读的")), qPrintable(e.message()));
+      }
+      conn().close();
+    }
+    QFile::setPermissions(live(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(fixture::readAll(live()), intact_);
   }
 
   // The database and the copies made of it are their owner's alone.

@@ -3,16 +3,14 @@
 // is found and made anew, and a file whose sums came before the packs gets them without
 // its sums being made again (or, when it cannot be written, is read without them).
 
-#include <sqlite3.h>
-
 #include <QTest>
-#include <cstring>
 #include <limits>
 
 #include "analysis_fixture.h"
 #include "stock/customer_profit.h"
 #include "stock/goods_sums.h"
 #include "stock/party_packs.h"
+#include "support/diskfault.h"
 
 namespace {
 
@@ -90,24 +88,6 @@ bool readsAsTheRows(db::Connection& c) {
     for (qint64 wid : warehouses(c))
       if (readRows(c, role, wid) != rowsOfTable(c, role, wid)) return false;
   return true;
-}
-
-// Refuses every change to the file's own tables, as a file in a folder without write
-// access does; the connection's temp schema stays writable.
-int refuseFileWrites(void*, int action, const char* table, const char*, const char* schema, const char*) {
-  // The engine reports reading the schema (pragma_table_info of a query's table) as an
-  // update of sqlite_master: a read, let through.
-  if (action == SQLITE_UPDATE && table && std::strcmp(table, "sqlite_master") == 0) return SQLITE_OK;
-  switch (action) {
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_TRIGGER:
-      return schema && std::strcmp(schema, "main") == 0 ? SQLITE_DENY : SQLITE_OK;
-    default:
-      return SQLITE_OK;
-  }
 }
 
 }  // namespace
@@ -260,7 +240,9 @@ class TestPartyPacks : public QObject {
       for (const char* op : {"insert", "delete", "update"})
         c.executeNative(QStringLiteral("drop trigger sum_ypck_pack_%1").arg(QLatin1String(op)));
       fixture::sell(c, {.code = "abc", .quantity = 1, .total = 9, .party = "Bob", .clerk = "张三"});
-      sqlite3_set_authorizer(c.handle(), refuseFileWrites, nullptr);
+      // The file refuses every write, as on a disk that cannot write; scratch tables of
+      // the connection are still made.
+      const DiskFault failing(DiskFault::Kind::Failing, c.databasePath());
       QVERIFY(!goodssums::Ensure(c));
       for (const char* warehouse : {"所有仓库", "总仓库"})
         for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
@@ -276,7 +258,6 @@ class TestPartyPacks : public QObject {
               QVERIFY2(sums.value(r, col) == grouped.value(r, col),
                        dropTable ? "no pack table" : "packs kept");
         }
-      sqlite3_set_authorizer(c.handle(), nullptr, nullptr);
     }
   }
 };
