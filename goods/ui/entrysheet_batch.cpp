@@ -73,6 +73,7 @@ void EntrySheet::addBatchDocument() {
   w->CurrentUser = context().userName();
   w->NoHandlerChange = context().rights().FFixedHandler;
   w->TodayOnly = sales && context().rights().FTodayOnly;
+  w->Rights = context().rights();
   w->EditMode = false;
   const trade::BillNumberResult number = trade::NewBillNumber(conn, direction);
   if (!number.ok()) {
@@ -129,6 +130,7 @@ void EntrySheet::changeBatchDocument() {
   w->CurrentUser = context().userName();
   w->NoHandlerChange = context().rights().FFixedHandler;
   w->TodayOnly = sales && context().rights().FTodayOnly;
+  w->Rights = context().rights();
   w->EditMode = true;
   w->posdjh->clear();
   FBatchNumberMade = 0;
@@ -174,17 +176,7 @@ void EntrySheet::changeBatchDocument() {
 }
 
 bool EntrySheet::saveBatchDocument(TBatchDocument& w, bool replacing) {
-  batch::DocumentCheckOut doc;
-  doc.direction = w.words().direction;
-  doc.number = w.documentNumber();
-  doc.isReturn = w.isReturn();
-  doc.replacing = replacing;
-  doc.paidAmount = batch::amount(w.Edhjje->text()).value_or(0);
-  doc.hasDebt = w.HasDebt;
-  doc.partner = w.partnerBox->currentText().trimmed();
-  doc.memo = w.memo_ck->toPlainText().trimmed();
-  doc.warehouse = w.warehouseBox->currentText();
-  doc.lineOrder = w.lineOrder();
+  const batch::DocumentCheckOut doc = w.checkOut(replacing);
   if (!ui::run(context().window(), [&] { batch::CheckOutDocument(context().connection(), doc); }))
     return false;
   linesWritten();
