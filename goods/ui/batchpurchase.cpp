@@ -158,6 +158,8 @@ void TFpljh::resetProductOnShow() {
   try {
     cascade::fillBox(Com_productClass, cascade::classes(conn_));
   } catch (const db::Error&) {
+    // The class list is a convenience: the classes are typed as well, and every write
+    // reads the lines anew.
   }
 }
 

@@ -153,10 +153,7 @@ void EntrySheet::runPendingInitialise() {
     waitNotice_->hide();
     return;
   }
-  try {
-    initialiseSheet();
-  } catch (const db::Error&) {
-  }
+  readOrTell([this] { initialiseSheet(); });
 }
 
 void EntrySheet::clearColumns() {
@@ -193,8 +190,9 @@ void EntrySheet::build() {
   limitToColumns();
 
   // What other sheets write: the panel's lists follow.
+  // A list that cannot be read again says so and keeps what it showed.
   connect(&context(), &SheetContext::warehousesChanged, this, [this] {
-    try {
+    readOrTell([this] {
       panel_->followWarehouses();
       QComboBox* search = ui_.findPanel->warehouse;
       const QSignalBlocker block(search);
@@ -203,15 +201,10 @@ void EntrySheet::build() {
       search->addItems(warehouses::searchList(context().connection()));
       search->setCurrentIndex(search->findText(text));
       if (search->isEditable()) search->setEditText(text);
-    } catch (const db::Error&) {
-    }
+    });
   });
-  connect(&context(), &SheetContext::partnersChanged, this, [this] {
-    try {
-      panel_->fillPartners();
-    } catch (const db::Error&) {
-    }
-  });
+  connect(&context(), &SheetContext::partnersChanged, this,
+          [this] { readOrTell([this] { panel_->fillPartners(); }); });
 }
 
 void EntrySheet::limitToColumns() {
@@ -578,9 +571,16 @@ void EntrySheet::openReturns() {
 void EntrySheet::initialiseOnShow() {
   panel_->setMode(entry::kGoodsMode);
   panel_->applyCaptions(entry::CaptionSet::Goods);
+  readOrTell([this] { initialiseSheet(); });
+}
+
+void EntrySheet::readOrTell(const std::function<void()>& read) {
   try {
-    initialiseSheet();
-  } catch (const db::Error&) {
+    read();
+  } catch (const db::Error& e) {
+    // Damage of the book is told once, where it is met; any other failure here. The
+    // sheet keeps what it showed.
+    if (!e.isDamage()) msg::notice(context().window(), e.message());
   }
 }
 
