@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "goods/batchcheckout.h"
 #include "goods/entrywords.h"
+#include "goods/linegate.h"
 #include "goods/traderules.h"
 #include "goods/ui/batchpurchase.h"
 #include "goods/ui/batchsales.h"
@@ -103,8 +104,11 @@ void EntrySheet::addBatchDocument() {
 }
 
 void EntrySheet::changeBatchDocument() {
-  if (context().rights().FNoEdit) {
-    msg::notice(context().window(), texts::kNoEditRight);
+  // The save refuses it too; the window is not opened for nothing.
+  const gate::Actor actor{context().userName(), context().rights(), QDate::currentDate()};
+  if (const QString refusal = linegate::rightsRefusal(actor, directionOf(isSales()), linegate::Action::Change);
+      !refusal.isEmpty()) {
+    msg::notice(context().window(), refusal);
     return;
   }
   // The document of the row the user chose in this list, which the list still shows; the
