@@ -46,9 +46,8 @@ std::vector<StagedValues> documentLines(db::Connection& conn, trade::Direction d
                                         const QString& number) {
   const trade::GoodsTable& t = trade::goodsTable(direction);
   db::Query q(&conn);
-  q.open(QStringLiteral(
-             "SELECT 商品大类, 商品名称, 商品规格, 商品编码, %1, %2, 合计, %3 FROM %4 WHERE 单据号 = ? "
-             "ORDER BY id")
+  q.open(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, %1, %2, 合计, %3, 仓库 FROM %4 WHERE "
+                        "单据号 = ? ORDER BY id")
              .arg(t.quantity, t.unitPrice, t.clerk, t.staging),
          {number});
   std::vector<StagedValues> lines;
@@ -58,7 +57,8 @@ std::vector<StagedValues> documentLines(db::Connection& conn, trade::Direction d
          q.field(4).asFloat(),
          q.field(5).asFloat(),
          q.field(6).asFloat(),
-         q.field(7).asString()});
+         q.field(7).asString(),
+         q.field(8).asString()});
   return lines;
 }
 

@@ -65,16 +65,45 @@ qint64 insertPlaceholder(db::Connection& conn, trade::Direction direction) {
   return conn.lastInsertId();
 }
 
+// The columns a staged line is written with, and its values in their order.
+QStringList stagedColumns(const trade::GoodsTable& t) {
+  return {QStringLiteral("商品大类"),
+          QStringLiteral("商品名称"),
+          QStringLiteral("商品规格"),
+          QStringLiteral("商品编码"),
+          t.date,
+          t.quantity,
+          t.unitPrice,
+          QStringLiteral("合计"),
+          QStringLiteral("已付金额"),
+          t.clerk,
+          QStringLiteral("仓库"),
+          QStringLiteral("单据号")};
+}
+
+db::Params stagedValues(db::Connection& conn, const QString& number, const StagedLine& l) {
+  const trade::ProductKey key = trade::storedProductKey(conn, l.key);
+  return {key.productClass, key.name, key.spec, key.code, dateValue(l.date), l.quantity,
+          l.price,          l.total,  l.total,  l.clerk,  l.warehouse,       number};
+}
+
 void insertLine(db::Connection& conn, trade::Direction direction, const QString& number,
                 const StagedLine& l) {
   const trade::GoodsTable& t = table(direction);
-  const trade::ProductKey key = trade::storedProductKey(conn, l.key);
-  conn.execute(
-      QStringLiteral("INSERT INTO %1 (商品大类, 商品名称, 商品规格, 商品编码, %2, %3, %4, 合计, 已付金额, "
-                     "欠款金额, %5, 仓库, 单据号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)")
-          .arg(t.staging, t.date, t.quantity, t.unitPrice, t.clerk),
-      {key.productClass, key.name, key.spec, key.code, dateValue(l.date), l.quantity, l.price, l.total,
-       l.total, l.clerk, l.warehouse, number});
+  const QStringList columns = stagedColumns(t);
+  conn.execute(QStringLiteral("INSERT INTO %1 (%2, 欠款金额) VALUES (%3, 0)")
+                   .arg(t.staging, columns.join(QStringLiteral(", ")),
+                        QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+               stagedValues(conn, number, l));
+}
+
+void updateLine(db::Connection& conn, trade::Direction direction, qint64 id, const QString& number,
+                const StagedLine& l) {
+  const trade::GoodsTable& t = table(direction);
+  conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?")
+                   .arg(t.staging, stagedColumns(t).join(QStringLiteral(" = ?, "))),
+               stagedValues(conn, number, l) << id);
+  if (conn.changes() != 1) throw db::Error(QStringLiteral("该记录已不存在"));
 }
 
 // The placeholder `placeholderId` (0: none) makes way for the lines, and a fresh one
@@ -88,17 +117,7 @@ qint64 appendLines(db::Connection& conn, trade::Direction direction, const QStri
   return insertPlaceholder(conn, direction);
 }
 
-// What the grid and the change read of a staged line.
-struct StagedRow {
-  trade::ProductKey key;
-  double quantity = 0;
-  double price = 0;
-  double total = 0;
-  QString clerk;
-  QString warehouse;
-};
-
-std::optional<StagedRow> readStaged(db::Connection& conn, trade::Direction direction, qint64 id) {
+std::optional<StagedValues> readStaged(db::Connection& conn, trade::Direction direction, qint64 id) {
   const trade::GoodsTable& t = table(direction);
   db::Query q(&conn);
   q.open(QStringLiteral("SELECT 商品大类, 商品名称, 商品规格, 商品编码, %1, %2, 合计, %3, 仓库 FROM %4 "
@@ -107,7 +126,7 @@ std::optional<StagedRow> readStaged(db::Connection& conn, trade::Direction direc
          {id});
   if (q.isEmpty()) return std::nullopt;
   q.first();
-  return StagedRow{
+  return StagedValues{
       {q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString()},
       q.field(4).asFloat(),
       q.field(5).asFloat(),
@@ -199,7 +218,7 @@ StagedLine stagedLine(const Entering& doc, const FieldsLine& line) {
 QDate typedDate(const QString& text) { return db::parseDateText(text.trimmed()).date(); }
 
 // Quantity, price or 合计 typed over: the line's new amounts, judged as 修改 judges them.
-CellWritten writeAmountCell(db::Connection& conn, const Entering& doc, qint64 id, const StagedRow& row,
+CellWritten writeAmountCell(db::Connection& conn, const Entering& doc, qint64 id, const StagedValues& row,
                             int field, const QString& text) {
   const BatchWords& w = wordsOf(doc.direction);
   const QString name = field == Quantity ? w.word(doc.kind) + QStringLiteral("数量")
@@ -276,7 +295,7 @@ qint64 changeLine(db::Connection& conn, const Entering& doc, qint64 id, const Fi
   refuseWithoutRight(doc);
   const BatchWords& w = wordsOf(doc.direction);
   db::Transaction tx(conn);
-  const std::optional<StagedRow> row = readStaged(conn, doc.direction, id);
+  const std::optional<StagedValues> row = readStaged(conn, doc.direction, id);
   if (!row) throw db::Error(QStringLiteral("该记录已不存在"));
   LineInput in = line.input;
   refuseIf(changeRefusal(w, checkContext(conn, doc, line), in, row->quantity, row->warehouse, line.warehouse,
@@ -286,16 +305,7 @@ qint64 changeLine(db::Connection& conn, const Entering& doc, qint64 id, const Fi
   filled.input = in;
   refuseLongTexts(conn, doc, filled);
   refuseCodeOfAnotherProduct(conn, doc, filled, id);
-  const StagedLine l = stagedLine(doc, filled);
-  const trade::GoodsTable& t = table(doc.direction);
-  const trade::ProductKey key = trade::storedProductKey(conn, l.key);
-  conn.execute(
-      QStringLiteral("UPDATE %1 SET 商品大类 = ?, 商品名称 = ?, 商品规格 = ?, 商品编码 = ?, %2 = ?, %3 = ?, "
-                     "%4 = ?, 合计 = ?, 已付金额 = ?, %5 = ?, 仓库 = ?, 单据号 = ? WHERE id = ?")
-          .arg(t.staging, t.date, t.quantity, t.unitPrice, t.clerk),
-      {key.productClass, key.name, key.spec, key.code, dateValue(l.date), l.quantity, l.price, l.total,
-       l.total, l.clerk, l.warehouse, doc.number, id});
-  if (conn.changes() != 1) throw db::Error(QStringLiteral("该记录已不存在"));
+  updateLine(conn, doc.direction, id, doc.number, stagedLine(doc, filled));
   const qint64 placeholder = wasPlaceholder ? insertPlaceholder(conn, doc.direction) : 0;
   tx.commit();
   return placeholder;
@@ -348,7 +358,7 @@ std::optional<CellWritten> writeCell(db::Connection& conn, const Entering& doc, 
     return std::nullopt;
   refuseWithoutRight(doc);
   db::Transaction tx(conn);
-  const std::optional<StagedRow> row = readStaged(conn, doc.direction, id);
+  const std::optional<StagedValues> row = readStaged(conn, doc.direction, id);
   if (!row) throw db::Error(QStringLiteral("该记录已不存在"));
   const trade::GoodsTable& t = table(doc.direction);
   CellWritten out{row->total, row->total};

@@ -69,13 +69,14 @@ std::optional<QString> paidAmountRefusal(const BatchWords& words, int kind, cons
 std::optional<QString> documentAmountsRefusal(const BatchWords& words, int kind, bool hasLines,
                                               const QString& total, const QString& paid);
 
-// A staged line as 结帐 finds it, its amounts signed as stored.
+// A staged line as it is read back, its amounts signed as stored.
 struct StagedValues {
   trade::ProductKey key;
   double quantity = 0;
   double price = 0;
   double total = 0;
   QString clerk;
+  QString warehouse;
 };
 // The rules every line of a saved document holds: its product, numbers with at most 4
 // decimals below the bound (a total may be price x quantity exactly), a quantity other

@@ -235,6 +235,16 @@ void readRows(db::Connection& file, const KindTable& t, const QList<ColumnRule>&
     }
   };
   int ordinal = 0;
+  // A value of the record that cannot be taken: the file, the record and the field named.
+  const auto fault = [&](const QString& column, const QString& why) {
+    return FileFault(QStringLiteral("分仓库数据文件 %1 中的第%2条%3（ID %4）：%5%6，不能导入。\n\n"
+                                    "没有导入任何数据。")
+                         .arg(shownPath(path))
+                         .arg(ordinal)
+                         .arg(recordWord(t))
+                         .arg(st->int64(0))
+                         .arg(column, why));
+  };
   db::Params values;
   while (next()) {
     ++ordinal;
@@ -242,24 +252,11 @@ void readRows(db::Connection& file, const KindTable& t, const QList<ColumnRule>&
     for (int i = 0; i < rules.size(); ++i) {
       QString why;
       const std::optional<QVariant> v = checkedValue(rules[i], cellOf(*st, i + 1), &why);
-      if (!v)
-        throw FileFault(QStringLiteral("分仓库数据文件 %1 中的第%2条%3（ID %4）：%5%6，不能导入。\n\n"
-                                       "没有导入任何数据。")
-                            .arg(shownPath(path))
-                            .arg(ordinal)
-                            .arg(recordWord(t))
-                            .arg(st->int64(0))
-                            .arg(rules[i].name, why));
+      if (!v) throw fault(rules[i].name, why);
       values << *v;
     }
-    if (const std::optional<linegate::StoredFault> fault = amountsFault(t, rules, values))
-      throw FileFault(QStringLiteral("分仓库数据文件 %1 中的第%2条%3（ID %4）：%5%6，不能导入。\n\n"
-                                     "没有导入任何数据。")
-                          .arg(shownPath(path))
-                          .arg(ordinal)
-                          .arg(recordWord(t))
-                          .arg(st->int64(0))
-                          .arg(fault->column, fault->why));
+    if (const std::optional<linegate::StoredFault> amounts = amountsFault(t, rules, values))
+      throw fault(amounts->column, amounts->why);
     take(values);
   }
 }

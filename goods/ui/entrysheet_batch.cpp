@@ -106,7 +106,8 @@ void EntrySheet::addBatchDocument() {
 void EntrySheet::changeBatchDocument() {
   // The save refuses it too; the window is not opened for nothing.
   const gate::Actor actor{context().userName(), context().rights(), QDate::currentDate()};
-  if (const QString refusal = linegate::rightsRefusal(actor, directionOf(isSales()), linegate::Action::Change);
+  if (const QString refusal =
+          linegate::rightsRefusal(actor, directionOf(isSales()), linegate::Action::Change);
       !refusal.isEmpty()) {
     msg::notice(context().window(), refusal);
     return;

@@ -559,18 +559,9 @@ void GateDoorsTest::boxesRefuseAFifthDecimalAndTheBound() {
   QFETCH(QString, said);
   if (box.startsWith(QLatin1String("sales")) || box.startsWith(QLatin1String("purchase"))) {
     EntryTab tab;
-    buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
     const bool sales = box.startsWith(QLatin1String("sales"));
-    if (sales) {
-      tab.openSales();
-      tab.salesSheet().Edit_productNumber->setText(QStringLiteral("A1"));
-    } else {
-      tab.openPurchase();
-      tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
-    }
+    fillValidLine(tab, sales);
     const EntryTab::Amounts a = sales ? tab.salesAmounts() : tab.purchaseAmounts();
-    a.quantity->setText(QStringLiteral("1"));
-    a.price->setText(QStringLiteral("2"));
     QLineEdit* target = box.endsWith(QLatin1String("price"))      ? a.price
                         : box.endsWith(QLatin1String("quantity")) ? a.quantity
                         : box.endsWith(QLatin1String("paid"))     ? a.paid
