@@ -1,8 +1,9 @@
 #pragma once
 // The logic the purchase and the sales entry panel share: quantities, prices and totals,
-// the owed amount and the partner's debt, the offset of returns, the stock display, the
-// checks of an add and a change in the side's order with their messages, the writes,
-// deleting, loading a clicked list row, and the quick adds of a partner and a warehouse.
+// the owed amount and the partner's debt, the offset of returns, the stock display, 增加,
+// 修改 and 删除 through the goods-line gate (goods/linegate.h: the panel gathers the boxes
+// and shows the gate's answer), loading a clicked list row, and the quick adds of a
+// partner and a warehouse.
 // The entry sheet (goods/ui/entrysheet) builds each panel's controls and hands them in with
 // the side's words (goods/entrywords.h); the product boxes, which differ in kind, stay
 // with the sheet and are reached through the hooks.
