@@ -546,6 +546,9 @@ void GateDoorsTest::boxesRefuseAFifthDecimalAndTheBound_data() {
   QTest::newRow("batch total box") << "batch total"
                                    << "2.00001"
                                    << "合计最多只能有4位小数！";
+  QTest::newRow("document paid box") << "document paid"
+                                     << "1.00001"
+                                     << "已付金额最多只能有4位小数！";
   QTest::newRow("grid price cell") << "grid price"
                                    << "2.00001"
                                    << "出货单价最多只能有4位小数！";
@@ -594,6 +597,16 @@ void GateDoorsTest::boxesRefuseAFifthDecimalAndTheBound() {
     return;
   }
   addLine(w, QStringLiteral("1"), QStringLiteral("2"));
+  if (box == QLatin1String("document paid")) {
+    w.Edhjje->setFocus();
+    w.Edhjje->selectAll();
+    QTest::keyClicks(w.Edhjje, typed);
+    ModalAnswer answer;
+    w.SBSure->click();
+    QCOMPARE(answer.texts(), QStringList{said});
+    QVERIFY(w.result() != int(QDialog::Accepted));
+    return;
+  }
   QLineEdit* cell =
       openCell(w, 0, box == QLatin1String("grid price") ? batch::line::Price : batch::line::Total);
   QVERIFY(cell);
