@@ -1,9 +1,11 @@
 #include "accounts/excel_import.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -13,13 +15,16 @@
 #include "core/partners.h"
 #include "goods/entrystore.h"
 #include "goods/fieldvalues.h"
+#include "goods/linegate.h"
 #include "goods/money.h"
 #include "goods/rules_productkey.h"
 #include "goods/rules_stock.h"
 #include "platform/db/dates.h"
 #include "platform/db/error.h"
+#include "platform/db/query.h"
 #include "platform/db/storage_rules.h"
 #include "platform/db/typed_statement.h"
+#include "platform/decimal.h"
 #include "platform/spreadsheet/workbook.h"
 #include "stock/transfer_rules.h"
 
@@ -86,14 +91,16 @@ void insertReport(db::Connection& conn, const QDateTime& now, const Report& r) {
       {db::dateText(now), r.summary.left(kReportLength), r.unknownDetail, r.failedDetail});
 }
 
-// A report written on its own (the import itself wrote nothing); a failure here is not
-// worth more than the message the user already gets.
-void writeReportAlone(db::Connection& conn, const QDateTime& now, const Report& r) {
+// A report written on its own (the import itself wrote nothing). Empty when it was
+// written, else the words the message to the user ends with.
+QString writeReportAlone(db::Connection& conn, const QDateTime& now, const Report& r) {
   try {
     db::Transaction tx(conn);
     insertReport(conn, now, r);
     tx.commit();
-  } catch (const db::Error&) {
+    return {};
+  } catch (const db::Error& e) {
+    return QStringLiteral("\n导入报告未能写入：") + e.message();
   }
 }
 
@@ -183,27 +190,96 @@ QString sampleNoteTitle() { return QStringLiteral("说明"); }
 
 QString sampleRowMark() { return QStringLiteral("示例行：导入时不读此行"); }
 
-SampleQuery sampleQuery(const QString& templateSql, int partnerType) {
+QString sampleCheckTitle() { return QStringLiteral("示例校验码"); }
+
+namespace {
+
+// The fields a sample sheet shows: the statement's own columns, without the ids and the
+// partner type (the spreadsheet export leaves those out).
+bool inSample(const QString& name) {
+  return !name.isEmpty() && !neverMatched(name) &&
+         name.compare(QLatin1String("peotype"), Qt::CaseInsensitive) != 0 && name != QLatin1String("peoid") &&
+         name != QLatin1String("PID") && name != QStringLiteral("是否出库");
+}
+
+// A value as a sheet holds it, for comparing: numbers in their shortest form, yes and no
+// as 是 and 否.
+QString sampleValue(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return QStringLiteral("是");
+  if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return QStringLiteral("否");
+  if (const std::optional<double> v = fieldrules::number(t)) return decimal::shortest(*v);
+  return t;
+}
+
+// The check code of an example: its values under the template's field names.
+QString sampleCode(const Template& t, const std::function<QString(const QString&)>& valueOf) {
+  QByteArray joined;
+  for (const TemplateField& f : t.fields) {
+    if (!inSample(f.name)) continue;
+    joined += f.name.toUtf8() + '\x1f' + sampleValue(valueOf(f.name)).toUtf8() + '\x1e';
+  }
+  return QString::fromLatin1(
+      QCryptographicHash::hash(joined, QCryptographicHash::Sha1).toHex().left(8).toUpper());
+}
+
+}  // namespace
+
+SampleQuery sampleQuery(db::Connection& conn, const QString& templateSql, int partnerType) {
   static const QRegularExpression top(QStringLiteral(R"(^\s*select\s+(?:top\s+\d+\s+)?)"),
                                       QRegularExpression::CaseInsensitiveOption);
   const auto m = top.match(templateSql);
   const QString body = m.hasMatch() ? templateSql.mid(m.capturedEnd()) : templateSql;
-  SampleQuery q;
-  q.sql = QStringLiteral("SELECT *, ? AS \"") + sampleNoteTitle() + QStringLiteral("\" FROM (SELECT ") +
-          body + QLatin1Char(')');
-  q.params << sampleRowMark();
+  QString from = QStringLiteral(" FROM (SELECT ") + body + QLatin1Char(')');
+  db::Params filter;
   if (partnerType != 0) {
-    q.sql += QStringLiteral(" WHERE peotype = ?");
-    q.params << QString::number(partnerType);
+    from += QStringLiteral(" WHERE peotype = ?");
+    filter << QString::number(partnerType);
   }
-  q.sql += QStringLiteral(" LIMIT 1");
+  from += QStringLiteral(" LIMIT 1");
+  // The example's values as the sheet will show them, for its check code.
+  QString code;
+  if (const std::optional<Template> t = parseTemplate(conn, templateSql)) {
+    db::Query example(&conn);
+    example.open(QStringLiteral("SELECT *") + from, filter);
+    if (!example.isEmpty()) {
+      code = sampleCode(*t, [&](const QString& name) {
+        const int f = example.fieldIndex(name);
+        if (f < 0 || example.isNull(0, f)) return QString();
+        if (example.fieldKind(f) == db::ColumnKind::Boolean)
+          return example.number(0, f) != 0 ? QStringLiteral("是") : QStringLiteral("否");
+        return example.text(0, f);
+      });
+    }
+  }
+  SampleQuery q;
+  q.sql = QStringLiteral("SELECT *, ? AS \"") + sampleNoteTitle() + QStringLiteral("\", ? AS \"") +
+          sampleCheckTitle() + QLatin1Char('"') + from;
+  q.params << sampleRowMark() << code;
+  q.params << filter;
   return q;
 }
 
-bool isSampleRow(const spreadsheet::SheetRow& row) {
+SampleRows::SampleRows(const Template& t, const spreadsheet::SheetRow& headerRow) : t_(t) {
+  for (const TemplateField& f : t.fields) {
+    if (!inSample(f.name)) continue;
+    const qsizetype at = headerRow.cells.indexOf(f.name);
+    columns_.append({f.name, int(at) + 1});
+  }
+  checkColumn_ = int(headerRow.cells.indexOf(sampleCheckTitle())) + 1;
+}
+
+bool SampleRows::isUntouchedExample(const spreadsheet::SheetRow& row) const {
   const QString mark = sampleRowMark();
-  return std::any_of(row.cells.begin(), row.cells.end(),
-                     [&](const QString& c) { return c.trimmed() == mark; });
+  if (std::none_of(row.cells.begin(), row.cells.end(), [&](const QString& c) { return c.trimmed() == mark; }))
+    return false;
+  if (checkColumn_ == 0) return true;
+  const QString code = sampleCode(t_, [&](const QString& name) {
+    for (const auto& [field, column] : columns_)
+      if (field == name) return column > 0 ? row.text(column) : QString();
+    return QString();
+  });
+  return row.text(checkColumn_).trimmed() == code;
 }
 
 QString purchaseTemplate(bool returns) {
@@ -335,9 +411,10 @@ QString missingColumnMessage(const Template& t, const Header& h, const Options& 
   return {};
 }
 
-QString successReport(const QString& path, int imported, int skipped) {
+QString successReport(const QString& path, int imported, int skipped, int examples) {
   const QString head = QStringLiteral("导入");
-  const QString tail = QStringLiteral("文件,成功%1条,失败%2条.").arg(imported).arg(skipped);
+  QString tail = QStringLiteral("文件,成功%1条,失败%2条.").arg(imported).arg(skipped);
+  if (examples > 0) tail += QStringLiteral("未改动的示例行%1条未导入.").arg(examples);
   QString shownPath = path;
   const int room = kReportLength - head.size() - tail.size();
   if (shownPath.size() > room) shownPath = QStringLiteral("…") + shownPath.right(std::max(0, room - 1));
@@ -383,6 +460,10 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   if (firstRows.isEmpty() && !ahead) return stopped(nothingToImport(book, false), gaugeMaximum);
 
   const Header header = findHeader(firstRows, t);
+  spreadsheet::SheetRow headerRow;
+  for (const spreadsheet::SheetRow& r : firstRows)
+    if (r.number == header.dataStart - 1) headerRow = r;
+  const SampleRows samples(t, headerRow);
   if (header.dataStart == 0)
     return stopped(
         QStringLiteral("EXCEL中缺少要导入的表格对应的列名(标题行)，请先在EXCEL中增加列名(标题行)后，"
@@ -444,6 +525,37 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
     }
   }
   auto valueOf = [&](const QStringList& values, int f) { return f >= 0 ? values[f] : QString(); };
+  // The goods line of a row, as the gate judges it.
+  int clerkField = -1, partnerField = -1;
+  if (goods) {
+    const trade::GoodsTable& g = trade::goodsTable(*goods);
+    for (int f = 0; f < t.fields.size(); ++f) {
+      if (t.fields[f].column.compare(g.clerk, Qt::CaseInsensitive) == 0) clerkField = f;
+      if (t.fields[f].column.compare(g.partner, Qt::CaseInsensitive) == 0) partnerField = f;
+    }
+  }
+  auto goodsLine = [&](const QStringList& values) {
+    const auto number = [&](int f) {
+      return linegate::ValueLine::Number{f >= 0 ? t.fields[f].name : QString(), valueOf(values, f)};
+    };
+    linegate::ValueLine line{number(quantityField),
+                             number(priceField),
+                             number(totalField),
+                             number(paidField),
+                             number(owedField),
+                             valueOf(values, clerkField),
+                             clerkField >= 0 ? t.fields[clerkField].name : QString(),
+                             valueOf(values, partnerField),
+                             partnerField >= 0 ? t.fields[partnerField].name : QString()};
+    return line;
+  };
+  // A total the gate took as the exact product of price and quantity (and a paid amount
+  // equal to it) may carry more than 4 decimals; it is stored as it stands.
+  auto takenByTheGate = [&](const QStringList& values, int f) {
+    if (!goods || (f != totalField && f != paidField)) return false;
+    const std::optional<double> v = fieldrules::number(values[f]);
+    return v && std::fabs(*v) < fieldrules::kLargestNumber;
+  };
   auto setValue = [&](QStringList& values, int f, const QString& v) {
     if (f >= 0) values[f] = v;
   };
@@ -470,25 +582,26 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   // Each shape of row (the columns it fills) is prepared once.
   std::map<QString, std::unique_ptr<db::Statement>> inserts;
   auto undo = [&] {
-    try {
-      inserts.clear();
-      lines.reset();
-      tx.reset();  // rolls back what was not committed
-    } catch (const db::Error&) {
-    }
+    // The statements go first; the transaction's guard then rolls back what was not
+    // committed (a guard never throws).
+    inserts.clear();
+    lines.reset();
+    tx.reset();
     out.imported = 0;
     out.skipped = 0;
+    out.examples = 0;
     out.duplicateMessages.clear();
     if (progress.step) progress.step(0, gaugeMaximum);
   };
   auto cancel = [&](const QString& message, const Report& report) {
     undo();
-    writeReportAlone(conn, now, report);
+    const QString unreported = writeReportAlone(conn, now, report);
     out.kind = Outcome::Kind::Cancelled;
-    out.message = message;
+    out.message = message + unreported;
     return out;
   };
-  auto refuseRow = [&](int y, const QString& what) {
+  auto refuseRow = [&](int y, QString what) {
+    if (what.endsWith(QStringLiteral("！"))) what.chop(1);
     const QString detail = QStringLiteral(" EXCEL第%1行记录").arg(y) + what +
                            QStringLiteral(",导入取消,请在EXCEL中改好后再导入;");
     return cancel(QStringLiteral("检测到") + detail.trimmed(),
@@ -522,7 +635,10 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
     while (nextSheetRow(sheetRow)) {
       for (int y = lastRead + 1; y <= sheetRow.number; ++y) {
         const spreadsheet::SheetRow& source = y == sheetRow.number ? sheetRow : emptyRow;
-        if (isSampleRow(source)) continue;
+        if (samples.isUntouchedExample(source)) {
+          ++out.examples;
+          continue;
+        }
         if ((y & 255) == 0 && !show(gaugeNow())) return abandon(stoppedByUser);
 
         QStringList values(t.fields.size());
@@ -596,9 +712,11 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
           const bool totalBelowZero = total && *total < 0;
           if (paidField >= 0) {
             if (values[paidField].isEmpty() && totalField >= 0) {
-              const auto owed =
-                  owedField >= 0 && !values[owedField].isEmpty() ? amount(values[owedField]) : qint64(0);
-              if (total && owed) values[paidField] = money::scaledText(*total - *owed);
+              if (owedField < 0 || values[owedField].isEmpty()) {
+                values[paidField] = values[totalField];  // paid in full: the total as it stands
+              } else if (const auto owed = amount(values[owedField]); total && owed) {
+                values[paidField] = money::scaledText(*total - *owed);
+              }
             }
             values[paidField] = negatedIfPositive(values[paidField], totalBelowZero);
           }
@@ -619,6 +737,11 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
                 return refuseRow(y, t.fields[f].name + QStringLiteral("大于") + kTotal);
             }
           }
+          // The rules the goods line holds whatever door it comes through.
+          if (goods)
+            if (const QString m = linegate::valuesRefusal(options.actor, *goods, goodsLine(values));
+                !m.isEmpty())
+              return refuseRow(y, m);
           if (warehouseField >= 0) {
             const QString name = values[warehouseField].trimmed();
             if (!name.isEmpty() && name != QStringLiteral("总仓库") &&
@@ -681,7 +804,8 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
         db::Params params;
         for (int f = 0; f < t.fields.size(); ++f) {
           if ((values[f].isEmpty() && f != sizeField) || neverMatched(t.fields[f].column)) continue;
-          const QVariant stored = storedValue(kindOfField(f), values[f]);
+          const QVariant stored = takenByTheGate(values, f) ? QVariant(*fieldrules::number(values[f]))
+                                                            : storedValue(kindOfField(f), values[f]);
           if (!stored.isValid())
             return refuseRow(
                 y, t.fields[f].name + QStringLiteral("的值\"") + values[f] + QStringLiteral("\"无效"));
@@ -717,20 +841,22 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
     inserts.clear();
     lines->finish();
     lines.reset();
-    insertReport(conn, now,
-                 {successReport(path, out.imported, out.skipped), {}, failedNotes.join(QString())});
+    insertReport(
+        conn, now,
+        {successReport(path, out.imported, out.skipped, out.examples), {}, failedNotes.join(QString())});
     tx->commit();
     tx.reset();
   } catch (const db::Error& e) {
     const QString where = writingRow > 0 ? QStringLiteral("EXCEL第%1行记录写入失败").arg(writingRow)
                                          : QStringLiteral("导入报告写入失败");
     undo();
-    writeReportAlone(conn, now,
-                     {QStringLiteral("导入不成功,") + where,
-                      QLatin1Char(' ') + where + ':' + e.message() + QStringLiteral(",导入取消;"),
-                      {}});
+    const QString unreported =
+        writeReportAlone(conn, now,
+                         {QStringLiteral("导入不成功,") + where,
+                          QLatin1Char(' ') + where + ':' + e.message() + QStringLiteral(",导入取消;"),
+                          {}});
     out.kind = Outcome::Kind::Failed;
-    out.message = texts::failureText(texts::kWriteFailed + where, e);
+    out.message = texts::failureText(texts::kWriteFailed + where, e) + unreported;
     return out;
   }
   out.kind = Outcome::Kind::Imported;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/gate.h"
 #include "platform/db/connection.h"
 
 namespace spreadsheet {
@@ -58,6 +59,9 @@ struct Options {
   bool isReturn = false;   // quantities and totals negated
   int partnerType = 0;     // 1 客户, 2 供货商, 3 往来单位: type written, duplicates skipped
   bool todayOnly = false;  // every date of a row must be the import's day
+  // Who imports: a goods line is held to the gate's rules for this user (the side's
+  // right, a fixed clerk's own name).
+  gate::Actor actor = gate::superUser();
 };
 
 // "客户", "供货商" or "往来单位" for a partner type; "" for 0.
@@ -100,6 +104,7 @@ struct Outcome {
   QStringList duplicateMessages;  // one per skipped partner, shown as they are met
   int imported = 0;
   int skipped = 0;
+  int examples = 0;  // untouched example rows passed by
   int gaugeMaximum = 0;
 };
 
@@ -116,21 +121,39 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
                        const Progress& progress = {});
 
 // The sample sheet (EXCEL参考样式): the template's field names and its example row, with
-// one more column, headed sampleNoteTitle(), whose cell in the example row reads
-// sampleRowMark(). The import passes by every row holding that mark, so an example left
-// in the sheet is never booked. For a partner import the example is a partner of the
-// kind imported.
+// two more columns: sampleNoteTitle(), whose cell in the example row reads
+// sampleRowMark(), and sampleCheckTitle(), whose cell holds a check code of the example's
+// values. The import passes by the example only while it is untouched (its values those
+// the code was made of); a row typed over it, or filled down from it, carries the mark
+// along and is imported like any other. For a partner import the example is a partner of
+// the kind imported.
 QString sampleNoteTitle();
 QString sampleRowMark();
+QString sampleCheckTitle();
 struct SampleQuery {
   QString sql;
   db::Params params;
 };
-SampleQuery sampleQuery(const QString& templateSql, int partnerType);
-bool isSampleRow(const spreadsheet::SheetRow& row);
+SampleQuery sampleQuery(db::Connection& conn, const QString& templateSql, int partnerType);
+
+// The sheet's example rows, told by the header row of the sheet.
+class SampleRows {
+ public:
+  SampleRows(const Template& t, const spreadsheet::SheetRow& headerRow);
+  // The row carries the mark and its values are the example's as written (a sheet without
+  // the check code column, made before it, counts every marked row as the example).
+  bool isUntouchedExample(const spreadsheet::SheetRow& row) const;
+
+ private:
+  const Template& t_;
+  QList<std::pair<QString, int>> columns_;  // field name -> its column (0: none)
+  int checkColumn_ = 0;
+};
 
 // The report rows: texts as stored in DRBG.
-QString successReport(const QString& path, int imported, int skipped);
+// "导入<path>文件,成功n条,失败m条." and, when the sheet's untouched example rows were
+// passed by, "未改动的示例行k条未导入."
+QString successReport(const QString& path, int imported, int skipped, int examples = 0);
 QString cancelReport(int row, const QString& field);
 QString cancelDetail(int row, const QString& field);
 QString duplicatePartnerNote(int row, int partnerType, const QString& shortName, const QString& contact);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/fieldrules.h"
 #include "core/messagetexts.h"
 #include "goods/entrystore.h"
+#include "goods/linegate.h"
 #include "goods/money.h"
 #include "goods/rules_stock.h"
 #include "platform/decimal.h"
@@ -13,40 +15,90 @@ namespace batch {
 
 namespace {
 
+const QString kTotal = QStringLiteral("合计");
+
 std::optional<qint64> scaledText(const QString& text) {
   return money::scaled(money::normaliseDecimalPoint(text.trimmed()));
 }
 
 // Checks 2 to 9 of the add, shared by the change.
 std::optional<QString> fieldRefusal(const BatchWords& w, int kind, LineInput& in) {
-  if (in.code.trimmed().isEmpty()) return QStringLiteral("商品编码不能为空！");
-  // A line is never staged without its product: the sales side finds class and name by
-  // the code, the purchase side has them typed.
-  if (w.direction == trade::Direction::Out) {
-    if (in.productClass.trimmed().isEmpty()) return texts::kCodeUnknown;
-  } else {
-    if (in.productClass.trimmed().isEmpty()) return QStringLiteral("商品大类不能为空！");
-    if (in.name.trimmed().isEmpty()) return QStringLiteral("商品名称不能为空！");
-  }
+  if (auto refusal = keyRefusal(w, in.productClass, in.name, in.code)) return refusal;
   if (in.date.trimmed().isEmpty()) return w.required(kind, QStringLiteral("日期"));
   if (in.quantity.trimmed().isEmpty()) return w.required(kind, QStringLiteral("数量"));
   if (in.price.trimmed().isEmpty()) return w.required(kind, QStringLiteral("单价"));
-  const std::optional<double> price = amount(in.price);
-  if (!price) return w.notANumber(kind, QStringLiteral("单价"));
-  const std::optional<double> quantity = amount(in.quantity);
-  if (!quantity) return w.notANumber(kind, QStringLiteral("数量"));
+  if (QString e = linegate::boxNumberError(w.word(kind) + QStringLiteral("单价"), in.price); !e.isEmpty())
+    return e;
+  if (QString e = linegate::boxNumberError(w.word(kind) + QStringLiteral("数量"), in.quantity); !e.isEmpty())
+    return e;
   // A line of no goods: a return document would not list it, yet its save would write it.
-  // Any digit but 0 makes a quantity, however small.
-  if (std::none_of(in.quantity.begin(), in.quantity.end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
-    return w.zeroQuantity(kind);
+  if (*linegate::boxNumber(in.quantity) == 0) return w.zeroQuantity(kind);
   if (in.total.trimmed().isEmpty()) {
     in.total = money::lineTotal(in.price, in.quantity).value_or(QString());
   }
-  if (!amount(in.total)) return QStringLiteral("合计输入有误,应为数字！");
+  if (!linegate::boxNumber(in.total)) return fieldrules::numberMessage(kTotal);
+  if (QString e = linegate::totalError(kTotal, in.total, in.price, in.quantity); !e.isEmpty()) return e;
   return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<QString> keyRefusal(const BatchWords& w, const QString& productClass, const QString& name,
+                                  const QString& code) {
+  if (code.trimmed().isEmpty()) return QStringLiteral("商品编码不能为空！");
+  // A line is never staged without its product: the sales side finds class and name by
+  // the code, the purchase side has them typed.
+  if (w.direction == trade::Direction::Out) {
+    if (productClass.trimmed().isEmpty()) return texts::kCodeUnknown;
+  } else {
+    if (productClass.trimmed().isEmpty()) return QStringLiteral("商品大类不能为空！");
+    if (name.trimmed().isEmpty()) return QStringLiteral("商品名称不能为空！");
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> clerkRefusal(const BatchWords& w, const gate::Actor& actor, const QString& clerk,
+                                    const QStringList& kept) {
+  if (!actor.rights.FFixedHandler) return std::nullopt;
+  const QString c = clerk.trimmed();
+  if (c == actor.userName.trimmed() || kept.contains(c)) return std::nullopt;
+  return w.fixedHandlerMessage(actor.userName);
+}
+
+std::optional<QString> paidAmountRefusal(const BatchWords& w, int kind, const QString& paid) {
+  const QString paidWord = w.captions(kind).paid.chopped(1);  // "已付金额:" without its colon
+  const fieldrules::CheckedNumber p = fieldrules::checkedNumber(paidWord, paid);
+  if (!p.value) return p.error;
+  if (*p.value < 0) return paidWord + QStringLiteral("不能小于0,请重新录入");
+  return std::nullopt;
+}
+
+std::optional<QString> documentAmountsRefusal(const BatchWords& w, int kind, bool hasLines,
+                                              const QString& total, const QString& paid) {
+  if (!hasLines) return QStringLiteral("您尚未选择商品,请重新录入");
+  const fieldrules::CheckedNumber t = fieldrules::checkedNumber(QStringLiteral("总金额"), total);
+  if (!t.value) return t.error;
+  if (auto refusal = paidAmountRefusal(w, kind, paid)) return refusal;
+  if (money::unitsOf(*fieldrules::number(paid)) > money::unitsOf(*t.value))
+    return QStringLiteral("您录入的已付金额") + paid.trimmed() + QStringLiteral("大于总金额") +
+           total.trimmed() + QStringLiteral(",请重新录入");
+  return std::nullopt;
+}
+
+std::optional<QString> stagedLineRefusal(const BatchWords& w, int kind, const StagedValues& line) {
+  if (auto refusal = keyRefusal(w, line.key.productClass, line.key.name, line.key.code)) return refusal;
+  const QString quantity = w.word(kind) + QStringLiteral("数量");
+  const QString price = w.word(kind) + QStringLiteral("单价");
+  if (QString e = fieldrules::numberValueError(quantity, line.quantity); !e.isEmpty()) return e;
+  if (QString e = fieldrules::numberValueError(price, line.price); !e.isEmpty()) return e;
+  if (line.quantity == 0) return w.zeroQuantity(kind);
+  if (!std::isfinite(line.total)) return fieldrules::numberMessage(kTotal);
+  if (QString e = linegate::totalError(kTotal, decimal::shortest(line.total), decimal::shortest(line.price),
+                                       decimal::shortest(line.quantity));
+      !e.isEmpty())
+    return e;
+  return std::nullopt;
+}
 
 std::optional<double> amount(const QString& text) {
   const QString t = money::normaliseDecimalPoint(text.trimmed());

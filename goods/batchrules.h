@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/gate.h"
 #include "goods/batchstore.h"
 #include "goods/batchwords.h"
 
@@ -47,6 +48,40 @@ std::optional<QString> changeRefusal(const BatchWords& words, const LineCheckCon
 std::optional<QString> changedQuantityRefusal(const BatchWords& words, const LineCheckContext& context,
                                               const QString& quantity, double storedQuantity,
                                               bool sameProductAndWarehouse);
+
+// The product of a line: a code, and on the sales side its class (found by the code), on
+// the purchase side its class and name.
+std::optional<QString> keyRefusal(const BatchWords& words, const QString& productClass, const QString& name,
+                                  const QString& code);
+
+// A user held to his own name as clerk (ggyhright) puts only that name on a line; a line
+// may keep a clerk of `kept` (the one it has, or a changed document's own).
+std::optional<QString> clerkRefusal(const BatchWords& words, const gate::Actor& actor, const QString& clerk,
+                                    const QStringList& kept = {});
+
+// The paid amount of a document (Edhjje; on a return the amount paid back): a number with
+// at most 4 decimals below the bound, not below 0.
+std::optional<QString> paidAmountRefusal(const BatchWords& words, int kind, const QString& paid);
+
+// 结帐 as the window asks it: the document has lines; its total (EDZJE) is a number with
+// at most 4 decimals below the bound; the paid amount as above and not above the total.
+// (The save spends the paid amount over the lines, never more than a line's total.)
+std::optional<QString> documentAmountsRefusal(const BatchWords& words, int kind, bool hasLines,
+                                              const QString& total, const QString& paid);
+
+// A staged line as it is read back, its amounts signed as stored.
+struct StagedValues {
+  trade::ProductKey key;
+  double quantity = 0;
+  double price = 0;
+  double total = 0;
+  QString clerk;
+  QString warehouse;
+};
+// The rules every line of a saved document holds: its product, numbers with at most 4
+// decimals below the bound (a total may be price x quantity exactly), a quantity other
+// than 0.
+std::optional<QString> stagedLineRefusal(const BatchWords& words, int kind, const StagedValues& line);
 
 // A typed amount (full-width points taken as the point); nothing for any other text.
 std::optional<double> amount(const QString& text);

@@ -1,10 +1,6 @@
 #include "goods/batchstore.h"
 
-#include <QRegularExpression>
-
 #include "goods/batchwords.h"
-#include "goods/rules_productkey.h"
-#include "platform/db/dates.h"
 #include "platform/db/query.h"
 
 namespace batch {
@@ -12,26 +8,6 @@ namespace batch {
 namespace {
 
 const trade::GoodsTable& table(trade::Direction d) { return trade::goodsTable(d); }
-
-QVariant dateValue(const QDate& date) { return date.isValid() ? QVariant(db::dateText(date)) : QVariant(); }
-
-qint64 insertPlaceholder(db::Connection& conn, trade::Direction direction) {
-  conn.execute(QStringLiteral("INSERT INTO %1 (商品大类) VALUES (?)").arg(table(direction).staging),
-               {kPlaceholder});
-  return conn.lastInsertId();
-}
-
-void insertLine(db::Connection& conn, trade::Direction direction, const QString& number,
-                const StagedLine& l) {
-  const trade::GoodsTable& t = table(direction);
-  const trade::ProductKey key = trade::storedProductKey(conn, l.key);
-  conn.execute(
-      QStringLiteral("INSERT INTO %1 (商品大类, 商品名称, 商品规格, 商品编码, %2, %3, %4, 合计, 已付金额, "
-                     "欠款金额, %5, 仓库, 单据号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)")
-          .arg(t.staging, t.date, t.quantity, t.unitPrice, t.clerk),
-      {key.productClass, key.name, key.spec, key.code, dateValue(l.date), l.quantity, l.price, l.total,
-       l.paid, l.clerk, l.warehouse, number});
-}
 
 }  // namespace
 
@@ -60,45 +36,6 @@ void stageStoredDocument(db::Connection& conn, trade::Direction direction, const
                    .arg(t.staging, columns, t.table),
                {number});
   tx.commit();
-}
-
-qint64 newPlaceholder(db::Connection& conn, trade::Direction direction) {
-  db::Transaction tx(conn);
-  conn.execute(
-      QStringLiteral("DELETE FROM %1 WHERE 单据号 IS NULL AND 商品大类 = ?").arg(table(direction).staging),
-      {kPlaceholder});
-  const qint64 id = insertPlaceholder(conn, direction);
-  tx.commit();
-  return id;
-}
-
-qint64 appendLines(db::Connection& conn, trade::Direction direction, const QString& number,
-                   const std::vector<StagedLine>& lines, qint64 placeholderId) {
-  db::Transaction tx(conn);
-  if (placeholderId > 0)
-    conn.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table(direction).staging),
-                 {placeholderId});
-  for (const StagedLine& l : lines) insertLine(conn, direction, number, l);
-  const qint64 id = insertPlaceholder(conn, direction);
-  tx.commit();
-  return id;
-}
-
-qint64 changeLine(db::Connection& conn, trade::Direction direction, qint64 id, const QString& number,
-                  const StagedLine& l, bool wasPlaceholder) {
-  const trade::GoodsTable& t = table(direction);
-  db::Transaction tx(conn);
-  const trade::ProductKey key = trade::storedProductKey(conn, l.key);
-  conn.execute(
-      QStringLiteral("UPDATE %1 SET 商品大类 = ?, 商品名称 = ?, 商品规格 = ?, 商品编码 = ?, %2 = ?, %3 = ?, "
-                     "%4 = ?, 合计 = ?, 已付金额 = ?, %5 = ?, 仓库 = ?, 单据号 = ? WHERE id = ?")
-          .arg(t.staging, t.date, t.quantity, t.unitPrice, t.clerk),
-      {key.productClass, key.name, key.spec, key.code, dateValue(l.date), l.quantity, l.price, l.total,
-       l.paid, l.clerk, l.warehouse, number, id});
-  if (conn.changes() != 1) throw db::Error(QStringLiteral("该记录已不存在"));
-  const qint64 placeholder = wasPlaceholder ? insertPlaceholder(conn, direction) : 0;
-  tx.commit();
-  return placeholder;
 }
 
 std::vector<trade::StockMove> documentStockMoves(db::Connection& conn, trade::Direction direction,
@@ -156,56 +93,6 @@ double partnerDebtWithoutDocument(db::Connection& conn, trade::Direction directi
                                      .arg(t.table, t.partner),
                                  {partner.trimmed(), number});
   return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
-}
-
-}  // namespace batch
-
-namespace batch {
-
-void writeLineAmounts(db::Connection& conn, trade::Direction direction, qint64 id, double quantity,
-                      double price, double total) {
-  const trade::GoodsTable& t = table(direction);
-  conn.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, 合计 = ?, 已付金额 = ? WHERE id = ?")
-                   .arg(t.staging, t.quantity, t.unitPrice),
-               {quantity, price, total, total, id});
-}
-
-void writeLineDate(db::Connection& conn, trade::Direction direction, qint64 id, const QDate& date) {
-  const trade::GoodsTable& t = table(direction);
-  conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(t.staging, t.date),
-               {dateValue(date), id});
-}
-
-void writeLineClerk(db::Connection& conn, trade::Direction direction, qint64 id, const QString& clerk) {
-  const trade::GoodsTable& t = table(direction);
-  conn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(t.staging, t.clerk),
-               {clerk.trimmed(), id});
-}
-
-}  // namespace batch
-
-namespace batch {
-
-std::optional<int> columnLength(db::Connection& conn, const QString& table, const QString& column) {
-  // The storage layer keeps a varchar(n) as a text column checked against n characters.
-  const QString definition =
-      conn.scalar(QStringLiteral(
-                      "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                  {table})
-          .toString();
-  const QRegularExpression check(QStringLiteral(R"(CHECK\s*\(\s*length\s*\(\s*"?%1"?\s*\)\s*<=\s*(\d+)\s*\))")
-                                     .arg(QRegularExpression::escape(column)),
-                                 QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = check.match(definition);
-  if (!m.hasMatch()) return std::nullopt;
-  return m.captured(1).toInt();
-}
-
-std::optional<QString> lengthRefusal(db::Connection& conn, const QString& table, const QString& column,
-                                     const QString& field, const QString& text) {
-  const std::optional<int> limit = columnLength(conn, table, column);
-  if (!limit || text.trimmed().toUcs4().size() <= *limit) return std::nullopt;
-  return field + QStringLiteral("不能超过%1个字符").arg(*limit);
 }
 
 }  // namespace batch

@@ -13,7 +13,8 @@ QString BatchWords::offsetQuestion(const QString& owed, const QString& pastDebt)
 }
 
 QString BatchWords::fixedHandlerMessage(const QString& user) const {
-  return QStringLiteral("您已设置了\"不允许更改进货人的名称\"的权限，仅允许增加进货人为:") + user +
+  return QStringLiteral("您已设置了\"不允许更改") + goodsWord +
+         QStringLiteral("人的名称\"的权限，仅允许增加") + goodsWord + QStringLiteral("人为:") + user +
          QStringLiteral("的记录");
 }
 

@@ -3,35 +3,10 @@
 #include "core/rights.h"
 #include "goods/money.h"
 #include "goods/productset.h"
-#include "goods/rules_productkey.h"
-#include "platform/db/dates.h"
 #include "platform/db/like.h"
 #include "platform/db/query.h"
 
 namespace entry {
-
-namespace {
-
-// The bound values of a line's columns, in the order of lineColumns().
-db::Params lineValues(db::Connection& conn, const EntryLine& line, bool isReturn) {
-  const trade::LineAmounts stored =
-      trade::storedLine({line.quantity, line.price, line.total, line.paid, line.owed}, isReturn);
-  const trade::ProductKey key = trade::storedProductKey(conn, line.key);
-  return {key.productClass,
-          key.name,
-          key.spec,
-          key.code,
-          stored.unitPrice,
-          stored.quantity,
-          stored.total,
-          stored.paid,
-          stored.owed,
-          line.clerk.trimmed(),
-          db::dateText(line.date),
-          line.warehouse.trimmed(),
-          line.partner.trimmed(),
-          line.memo};
-}
 
 QStringList lineColumns(trade::Direction direction) {
   const trade::GoodsTable& t = trade::goodsTable(direction);
@@ -49,35 +24,6 @@ QStringList lineColumns(trade::Direction direction) {
           QStringLiteral("仓库"),
           t.partner,
           QStringLiteral("备注")};
-}
-
-}  // namespace
-
-qint64 appendLine(db::Connection& conn, trade::Direction direction, const EntryLine& line, bool isReturn,
-                  partners::PartnerType partnerType) {
-  const QStringList columns = lineColumns(direction);
-  const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
-  db::Transaction tx(conn);
-  conn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(trade::goodsTable(direction).table, columns.join(QLatin1Char(',')), marks),
-               lineValues(conn, line, isReturn));
-  const qint64 id = conn.lastInsertId();
-  partners::AppendPartnerIfNew(conn, line.partner, partnerType, line.warehouse);
-  tx.commit();
-  return id;
-}
-
-void changeLine(db::Connection& conn, trade::Direction direction, qint64 id, const EntryLine& line,
-                bool isReturn, partners::PartnerType partnerType, const QString& partnerWarehouse) {
-  QStringList sets;
-  for (const QString& c : lineColumns(direction)) sets << c + QStringLiteral(" = ?");
-  db::Transaction tx(conn);
-  conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?")
-                   .arg(trade::goodsTable(direction).table, sets.join(QLatin1Char(','))),
-               lineValues(conn, line, isReturn) << id);
-  if (conn.changes() != 1) throw db::Error(QStringLiteral("the line is gone"));
-  partners::AppendPartnerIfNew(conn, line.partner, partnerType, partnerWarehouse);
-  tx.commit();
 }
 
 std::optional<StoredLine> readLine(db::Connection& conn, trade::Direction direction, qint64 id) {

@@ -1,8 +1,8 @@
 #pragma once
-// What the entry panels read from and write to the database: one goods line (written
-// together with the partner it names, all or nothing), the stored line behind a list
-// row, the code-clash test, and the pick lists of products, partners and clerks.
-// Every typed text reaches SQL as a bound value.
+// What the entry panels read from the database: the stored line behind a list row, the
+// code-clash test, and the pick lists of products, partners and clerks. A goods line is
+// written only through its gate (goods/linegate.h). Every typed text reaches SQL as a
+// bound value.
 
 #include <QDate>
 #include <QString>
@@ -15,7 +15,7 @@
 
 namespace entry {
 
-// A line as the panel shows it: amounts positive; a return is negated when written.
+// A line as the gate writes it: amounts positive; a return is negated when written.
 struct EntryLine {
   trade::ProductKey key;
   double price = 0;
@@ -47,16 +47,9 @@ struct StoredLine {
   bool isReturn() const { return quantity < 0; }
 };
 
-// Appends the line and, when the partner it names has no row of that type yet, the
-// partner's KhGHS row with the line's warehouse; one transaction: a failure leaves
-// neither. Returns the line's ID. Engine errors are thrown as db::Error.
-qint64 appendLine(db::Connection& conn, trade::Direction direction, const EntryLine& line, bool isReturn,
-                  partners::PartnerType partnerType);
-
-// Writes the line over the stored line `id` and adds its partner when new (with
-// `partnerWarehouse`); one transaction. Throws db::Error, also when the line is gone.
-void changeLine(db::Connection& conn, trade::Direction direction, qint64 id, const EntryLine& line,
-                bool isReturn, partners::PartnerType partnerType, const QString& partnerWarehouse);
+// The columns of a goods line in the table of the direction: the key, unit price,
+// quantity, 合计, 已付金额, 欠款金额, clerk, date, 仓库, partner, 备注.
+QStringList lineColumns(trade::Direction direction);
 
 std::optional<StoredLine> readLine(db::Connection& conn, trade::Direction direction, qint64 id);
 

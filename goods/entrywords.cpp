@@ -15,11 +15,6 @@ QString EntryWords::fixedClerkMessage(const QString& userName) const {
 
 namespace {
 
-std::vector<Check> without(std::vector<Check> checks, Check removed) {
-  std::erase(checks, removed);
-  return checks;
-}
-
 // The return screen's question, before an add ("增加") or a change ("修改") of a return row.
 QString returnRowQuestion(const QString& action, const QString& returnGroup) {
   return action + returnGroup + QStringLiteral("记录需在\"") + returnGroup +
@@ -76,12 +71,11 @@ EntryWords makePurchase() {
   w.productRequired = {{EntryWords::ProductPart::Class, QStringLiteral("商品大类不能为空！")},
                        {EntryWords::ProductPart::Name, QStringLiteral("商品名称不能为空！")},
                        {EntryWords::ProductPart::Code, QStringLiteral("商品编码不能为空！")}};
-  w.addChecks = {Check::ReturnDebtLimit,      Check::ReturnRowQuestion, Check::StockLimit,
-                 Check::FixedClerk,           Check::ProductRequired,   Check::DateQuantityPrice,
-                 Check::PriceQuantityNumbers, Check::FillTotal,         Check::FillPaid,
-                 Check::QuantityNotZero,      Check::AmountNumbers,     Check::PaidNotAboveTotal,
-                 Check::TextLengths,          Check::CodeClash};
-  w.editChecks = without(w.addChecks, Check::FixedClerk);
+  w.checks = {Check::ReturnDebtLimit,      Check::ReturnRowQuestion, Check::StockLimit,
+              Check::FixedClerk,           Check::ProductRequired,   Check::DateQuantityPrice,
+              Check::PriceQuantityNumbers, Check::FillTotal,         Check::FillPaid,
+              Check::QuantityNotZero,      Check::AmountNumbers,     Check::PaidNotAboveTotal,
+              Check::TextLengths,          Check::CodeClash};
   return w;
 }
 
@@ -102,12 +96,11 @@ EntryWords makeSales() {
   // The class is filled from the code: without it the code is not a known product.
   w.productRequired = {{EntryWords::ProductPart::Code, QStringLiteral("商品编码不能为空！")},
                        {EntryWords::ProductPart::Class, texts::kCodeUnknown}};
-  w.addChecks = {
+  w.checks = {
       Check::ReturnRowQuestion, Check::ProductRequired, Check::DateQuantityPrice, Check::PriceQuantityNumbers,
       Check::FillTotal,         Check::FillPaid,        Check::QuantityNotZero,   Check::AmountNumbers,
       Check::PaidNotAboveTotal, Check::FixedClerk,      Check::TextLengths,       Check::ReturnDebtLimit,
       Check::StockLimit};
-  w.editChecks = without(w.addChecks, Check::FixedClerk);
   return w;
 }
 

@@ -29,11 +29,12 @@ struct Captions {
 };
 
 // The checks of an add or a change, each with its own message; the order is the side's.
+// The gate (goods/linegate.h) runs them; the return-row question is the window's.
 enum class Check {
   ReturnDebtLimit,    // a return's offset may not exceed the partner's debt
   ReturnRowQuestion,  // a return row loaded in goods mode: go to the return screen?
   StockLimit,         // the negative-stock rule
-  FixedClerk,         // a user who may not change the clerk
+  FixedClerk,         // a user who may not change the clerk (a change may keep the line's)
   ProductRequired,    // purchase: class, name, code; sales: the code, which must exist
   DateQuantityPrice,  // required date, quantity and price
   PriceQuantityNumbers,
@@ -79,8 +80,8 @@ struct EntryWords {
   // What the product check requires, in order, each with its message.
   enum class ProductPart { Class, Name, Code };
   std::vector<std::pair<ProductPart, QString>> productRequired;
-  std::vector<Check> addChecks;
-  std::vector<Check> editChecks;
+  // The checks of 增加 and 修改, in the side's order.
+  std::vector<Check> checks;
 
   const Captions& captions(int mode) const { return mode == kReturnMode ? returns : goods; }
   QString word(int mode) const { return mode == kReturnMode ? returnWord : goodsWord; }

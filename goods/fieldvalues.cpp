@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <cmath>
 
-#include "goods/money.h"
+#include "core/fieldrules.h"
 #include "platform/db/dates.h"
 #include "platform/db/storage_rules.h"
 #include "platform/decimal.h"
@@ -11,10 +11,6 @@
 namespace fieldvalues {
 
 namespace {
-
-std::optional<qint64> amount(const QString& text) {
-  return money::scaled(money::normaliseDecimalPoint(text));
-}
 
 // The running sums keep whole units of 0.00000001 in 64 bits (about 9.2e10 in one sum): one
 // value must stay well below that, so that a sum of many still fits.
@@ -79,9 +75,10 @@ Kind kindOf(const QString& declaredType) {
 QVariant fromText(Kind kind, const QString& text) {
   switch (kind) {
     case Kind::Number: {
-      const auto v = amount(text);
-      if (!v || !inRange(money::fromUnits(*v))) return {};
-      return money::fromUnits(*v);
+      // A fifth decimal is refused, never dropped.
+      const fieldrules::CheckedNumber n = fieldrules::checkedNumber(QString(), text);
+      if (!n.value) return {};
+      return *n.value;
     }
     case Kind::Date: {
       const QDateTime at = db::parseDateText(text);

@@ -18,9 +18,9 @@ Kind kindOf(const QString& declaredType);
 // Numbers are held below 10^10 in magnitude, what the running sums of the goods lines
 // (whole units of 0.00000001 in 64 bits) can add up.
 
-// The value a non-empty text stands for in a column of that kind: numbers taken to 4
-// decimals, dates in the stored form (the time kept when the text has one), yes/no as 1
-// or 0, texts as they are. An invalid QVariant when the text does not convert.
+// The value a non-empty text stands for in a column of that kind: numbers as typed with
+// at most 4 decimals (a fifth is refused, never dropped), dates in the stored form (the time kept when the
+// text has one), yes/no as 1 or 0, texts as they are. An invalid QVariant when the text does not convert.
 QVariant fromText(Kind kind, const QString& text);
 
 // A value read from another database file, as this book would store it: NULL stays

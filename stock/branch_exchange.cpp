@@ -11,6 +11,7 @@
 #include "core/bulk_lines.h"
 #include "core/fieldrules.h"
 #include "goods/fieldvalues.h"
+#include "goods/linegate.h"
 #include "platform/db/connection.h"
 #include "platform/db/dates.h"
 #include "platform/db/typed_statement.h"
@@ -185,6 +186,28 @@ std::optional<QVariant> checkedValue(const ColumnRule& r, const QVariant& raw, Q
   return v;
 }
 
+// A goods line's amounts as every door holds them (4 decimals, the total the product of
+// price and quantity or within them): the first column that breaks them.
+std::optional<linegate::StoredFault> amountsFault(const KindTable& t, const QList<ColumnRule>& rules,
+                                                  const db::Params& values) {
+  if (&t == &incomeTable()) return std::nullopt;
+  const auto valueOf = [&](const QString& column) -> std::optional<double> {
+    for (int i = 0; i < rules.size(); ++i)
+      if (rules[i].name == column && !values[i].isNull()) return values[i].toDouble();
+    return std::nullopt;
+  };
+  const bool sales = &t == &salesTable();
+  linegate::StoredAmounts a;
+  a.quantityColumn = sales ? QStringLiteral("出库数量") : QStringLiteral("入库数量");
+  a.priceColumn = sales ? QStringLiteral("出库单价") : QStringLiteral("入库单价");
+  a.quantity = valueOf(a.quantityColumn);
+  a.price = valueOf(a.priceColumn);
+  a.total = valueOf(QStringLiteral("合计"));
+  a.paid = valueOf(QStringLiteral("已付金额"));
+  a.owed = valueOf(QStringLiteral("欠款金额"));
+  return linegate::storedValuesRefusal(a);
+}
+
 // Reads the file's rows of the kind and period in the file's order, each as the values
 // the main table takes; `take` gets them. Throws FileFault for a value that cannot be
 // taken or a file that cannot be read on.
@@ -212,6 +235,16 @@ void readRows(db::Connection& file, const KindTable& t, const QList<ColumnRule>&
     }
   };
   int ordinal = 0;
+  // A value of the record that cannot be taken: the file, the record and the field named.
+  const auto fault = [&](const QString& column, const QString& why) {
+    return FileFault(QStringLiteral("分仓库数据文件 %1 中的第%2条%3（ID %4）：%5%6，不能导入。\n\n"
+                                    "没有导入任何数据。")
+                         .arg(shownPath(path))
+                         .arg(ordinal)
+                         .arg(recordWord(t))
+                         .arg(st->int64(0))
+                         .arg(column, why));
+  };
   db::Params values;
   while (next()) {
     ++ordinal;
@@ -219,16 +252,11 @@ void readRows(db::Connection& file, const KindTable& t, const QList<ColumnRule>&
     for (int i = 0; i < rules.size(); ++i) {
       QString why;
       const std::optional<QVariant> v = checkedValue(rules[i], cellOf(*st, i + 1), &why);
-      if (!v)
-        throw FileFault(QStringLiteral("分仓库数据文件 %1 中的第%2条%3（ID %4）：%5%6，不能导入。\n\n"
-                                       "没有导入任何数据。")
-                            .arg(shownPath(path))
-                            .arg(ordinal)
-                            .arg(recordWord(t))
-                            .arg(st->int64(0))
-                            .arg(rules[i].name, why));
+      if (!v) throw fault(rules[i].name, why);
       values << *v;
     }
+    if (const std::optional<linegate::StoredFault> amounts = amountsFault(t, rules, values))
+      throw fault(amounts->column, amounts->why);
     take(values);
   }
 }

@@ -106,10 +106,13 @@ void TFrmDREXECEL::FormShow() {
   try {
     ADOQACCESS.setSql(excelimport::sqliteTemplateSql(FTemplateSQL));
     ADOQACCESS.open();
-  } catch (const db::Error&) {
+    if (const auto t = excelimport::parseTemplate(conn_, FTemplateSQL))
+      DRMEMO->setPlainText(excelimport::fieldListText(*t));
+  } catch (const db::Error& e) {
+    // Without its template the window cannot say what the sheet needs: the import then
+    // stops with the same words.
+    msg::plain(this, e.message());
   }
-  if (const auto t = excelimport::parseTemplate(conn_, FTemplateSQL))
-    DRMEMO->setPlainText(excelimport::fieldListText(*t));
 }
 
 void TFrmDREXECEL::spSkinButton1Click() {
@@ -128,9 +131,11 @@ void TFrmDREXECEL::EXCELDEMOClick() {
   excel.Title = {FImportKind};
   db::Query sample(&conn_);
   try {
-    const excelimport::SampleQuery q = excelimport::sampleQuery(FTemplateSQL, FPartnerType);
+    const excelimport::SampleQuery q = excelimport::sampleQuery(conn_, FTemplateSQL, FPartnerType);
     sample.open(q.sql, q.params);
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
+    msg::plain(this, texts::kExportFailed + e.message());
+    return;
   }
   if (!excel.ExportDataSet(sample)) msg::plain(this, texts::kExportFailed + excel.errorString());
 }
@@ -168,6 +173,7 @@ void TFrmDREXECEL::BtDRExcClick() {
   options.isReturn = FIsReturn != 0;
   options.partnerType = FPartnerType;
   options.todayOnly = FTodayOnly;
+  options.actor = FActor;
   // The window's gauge follows the import; a window of its own with 取消 lets a long
   // one be stopped.
   auto stopper = std::make_unique<progress::Dialog>(this, windowTitle(), QStringLiteral("正在导入，请稍候…"));
@@ -214,7 +220,7 @@ TFrmDREXECEL* ExcelImportWindow(db::Connection& conn) {
 }
 
 bool RunExcelImport(db::Connection& conn, const QString& templateSql, const QString& importKind, bool isTrade,
-                    bool isReturn, int partnerType, bool todayOnly) {
+                    bool isReturn, int partnerType, bool todayOnly, const gate::Actor& actor) {
   TFrmDREXECEL* w = ExcelImportWindow(conn);
   w->FImportKind = importKind;
   w->FIsGoods = w->FIsMember = 0;
@@ -222,6 +228,7 @@ bool RunExcelImport(db::Connection& conn, const QString& templateSql, const QStr
   w->FIsReturn = isReturn ? 1 : 0;
   w->FPartnerType = partnerType;
   w->FTodayOnly = todayOnly;
+  w->FActor = actor;
   w->FTemplateSQL = templateSql;
   return w->exec() == QDialog::Accepted;
 }

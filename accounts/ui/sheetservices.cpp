@@ -13,10 +13,10 @@ bool AccountsServices::importSpreadsheet(const SpreadsheetImport& request) {
   switch (request.table) {
     case SpreadsheetImport::Table::PurchaseLines:
       return RunExcelImport(conn_, excelimport::purchaseTemplate(request.returns), request.kind, true,
-                            request.returns, 0);
+                            request.returns, 0, false, request.actor);
     case SpreadsheetImport::Table::SalesLines:
       return RunExcelImport(conn_, excelimport::salesTemplate(request.returns), request.kind, true,
-                            request.returns, 0, request.todayOnly);
+                            request.returns, 0, request.todayOnly, request.actor);
     case SpreadsheetImport::Table::Own:
       break;
   }

@@ -14,6 +14,7 @@
 #include "core/ui/frmwldw.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
+#include "goods/linegate.h"
 #include "goods/money.h"
 #include "goods/rules_price.h"
 #include "goods/rules_stock.h"
@@ -36,51 +37,41 @@ using namespace batch::line;
 
 // ---- lines -----------------------------------------------------------------------------
 
-batch::LineInput TBatchDocument::lineInput() const {
+gate::Actor TBatchDocument::actor() const {
+  gate::Actor a{CurrentUser, Rights, QDate::currentDate()};
+  a.rights.FFixedHandler = a.rights.FFixedHandler || NoHandlerChange;
+  a.rights.FTodayOnly = a.rights.FTodayOnly || TodayOnly;
+  return a;
+}
+
+batch::Entering TBatchDocument::entering() const {
+  return {words_.direction, DocKind, documentNumber(), actor()};
+}
+
+batch::DocumentCheckOut TBatchDocument::checkOut(bool replacing) const {
+  batch::DocumentCheckOut doc;
+  doc.direction = words_.direction;
+  doc.number = documentNumber();
+  doc.isReturn = isReturn();
+  doc.replacing = replacing;
+  doc.paidAmount = batch::amount(Edhjje->text()).value_or(0);
+  doc.hasDebt = HasDebt;
+  doc.partner = partnerBox->currentText().trimmed();
+  doc.memo = memo_ck->toPlainText().trimmed();
+  doc.warehouse = warehouseBox->currentText();
+  doc.lineOrder = lineOrder();
+  doc.actor = actor();
+  return doc;
+}
+
+batch::FieldsLine TBatchDocument::fieldsLine() const {
   const trade::ProductKey key = product();
-  return {key.code,
-          key.productClass,
-          key.name,
-          cEdit_Date->date().isValid() ? db::dateText(cEdit_Date->date()) : QString(),
-          CEdit_productcount->text(),
-          CEdit_productmoney->text(),
-          cEdit_sum->text(),
-          clerkBox->currentText()};
-}
-
-std::optional<batch::LineCheckContext> TBatchDocument::checkContext() {
-  batch::LineCheckContext c{DocKind, NoNegativeStock, CurrentStock, NoHandlerChange, CurrentUser};
-  // The stock rule counts the product in the fields as it stands now, whatever 显示库存
-  // last showed (unticked, the shown figure may be another product's).
-  if (NoNegativeStock && DocKind == words_.stockCheckedKind) {
-    const trade::ProductKey key = product();
-    if (!workOnLines([&] {
-          c.currentStock = trade::StockOnHand(conn_, key.code, key.spec, warehouseBox->currentText(),
-                                              trade::BatchDocument{words_.direction, documentNumber()});
-        }))
-      return std::nullopt;
-  }
-  return c;
-}
-
-batch::StagedLine TBatchDocument::stagedLine(const batch::LineInput& in) const {
-  batch::StagedLine l;
-  l.key = product().trimmed();
-  l.date = lineDate();
-  const double quantity = batch::amount(in.quantity).value_or(0);
-  const double total = batch::amount(in.total).value_or(0);
-  l.price = batch::amount(in.price).value_or(0);
-  l.quantity = isReturn() ? -std::fabs(quantity) : quantity;
-  l.total = isReturn() ? -std::fabs(total) : total;
-  l.paid = l.total;
-  l.clerk = clerkBox->currentText().trimmed();
-  l.warehouse = warehouseBox->currentText().trimmed();
-  return l;
-}
-
-void TBatchDocument::reportWriteFailure() {
-  msg::notice(this, texts::kWriteFailed);
-  reopenLinesQuietly();
+  return {
+      {key.code, key.productClass, key.name,
+       cEdit_Date->date().isValid() ? db::dateText(cEdit_Date->date()) : QString(),
+       CEdit_productcount->text(), CEdit_productmoney->text(), cEdit_sum->text(), clerkBox->currentText()},
+      key.spec,
+      warehouseBox->currentText()};
 }
 
 bool TBatchDocument::workOnLines(const ui::Work& work) {
@@ -89,7 +80,26 @@ bool TBatchDocument::workOnLines(const ui::Work& work) {
   return false;
 }
 
-// After a failed write the list shows again what the file holds, if it can.
+bool TBatchDocument::throughGate(const ui::Work& work) {
+  try {
+    work();
+    return true;
+  } catch (const linegate::Refused& r) {
+    ui::showRefusal(this, r);
+    if (r.refusal().field == linegate::Field::Code) clearCodeAfterClash();
+    if (r.refusal().field == linegate::Field::Quantity) CEdit_productcount->setFocus();
+  } catch (const gate::Refused& r) {
+    ui::showRefusal(this, r);
+  } catch (const db::Error&) {
+    msg::notice(this, texts::kWriteFailed);
+    reopenLinesQuietly();
+  }
+  return false;
+}
+
+// After a failed write the list shows again what the file holds. Should that read fail
+// too, the failure has been told already and the grid keeps what it showed: every write
+// and 结帐 read the staged lines anew.
 void TBatchDocument::reopenLinesQuietly() {
   try {
     openLines();
@@ -97,61 +107,12 @@ void TBatchDocument::reopenLinesQuietly() {
   }
 }
 
-// The texts a line carries checked against their columns: a refusal names the field.
-std::optional<QString> TBatchDocument::lineLengthRefusal() {
-  const trade::GoodsTable& t = trade::goodsTable(words_.direction);
-  const trade::ProductKey key = product().trimmed();
-  for (const auto& [column, text] :
-       {std::pair{QStringLiteral("商品大类"), key.productClass},
-        std::pair{QStringLiteral("商品名称"), key.name}, std::pair{QStringLiteral("商品规格"), key.spec},
-        std::pair{QStringLiteral("商品编码"), key.code}})
-    if (auto r = batch::lengthRefusal(conn_, t.table, column, column, text)) return r;
-  if (auto r = batch::lengthRefusal(conn_, t.table, t.clerk, words_.captions(DocKind).clerk,
-                                    clerkBox->currentText()))
-    return r;
-  return batch::lengthRefusal(conn_, t.table, QStringLiteral("仓库"), QStringLiteral("仓库"),
-                              warehouseBox->currentText());
-}
-
-// What the save writes besides the lines: the partner (on the lines and as a new
-// partner), the remark and the warehouse of a new partner.
-std::optional<QString> TBatchDocument::documentLengthRefusal() {
-  const trade::GoodsTable& t = trade::goodsTable(words_.direction);
-  const QString partner = partnerBox->currentText();
-  const QString warehouse = warehouseBox->currentText();
-  for (const auto& [table, column, field, text] :
-       {std::tuple{t.table, t.partner, words_.partnerKind, partner},
-        std::tuple{QStringLiteral("KhGHS"), QStringLiteral("Peocode"), words_.partnerKind, partner},
-        std::tuple{t.table, QStringLiteral("备注"), QStringLiteral("备注"), memo_ck->toPlainText()},
-        std::tuple{QStringLiteral("KhGHS"), QStringLiteral("仓库"), QStringLiteral("仓库"), warehouse}})
-    if (auto r = batch::lengthRefusal(conn_, table, column, field, text)) return r;
-  return std::nullopt;
-}
-
 void TBatchDocument::ADDJLClick() {
-  batch::LineInput in = lineInput();
-  const std::optional<batch::LineCheckContext> context = checkContext();
-  if (!context) return;
-  if (auto refusal = batch::addRefusal(words_, *context, in)) {
-    msg::notice(this, *refusal);
+  if (!throughGate([&] {
+        placeholderId_ = batch::addLine(conn_, entering(), fieldsLine(), placeholderId_);
+        openLines();
+      }))
     return;
-  }
-  try {
-    if (auto tooLong = lineLengthRefusal()) {
-      msg::notice(this, *tooLong);
-      return;
-    }
-    if (auto clash = productRefusal(std::nullopt)) {
-      msg::plain(this, *clash);
-      return;
-    }
-    placeholderId_ =
-        batch::appendLines(conn_, words_.direction, documentNumber(), {stagedLine(in)}, placeholderId_);
-    openLines();
-  } catch (const db::Error&) {
-    reportWriteFailure();
-    return;
-  }
   showDocumentTotal(false);
   clearProductAfterWrite();
   CEdit_productmoney->clear();
@@ -165,37 +126,14 @@ bool TBatchDocument::currentIsPlaceholder() {
 
 void TBatchDocument::BtnEditCKClick() {
   if (ADOQ.recNo() < 0) return;
-  const int pos = ADOQ.recNo();
-  const qint64 id = ADOQ.value(pos, Id).toLongLong();
+  const qint64 id = ADOQ.value(ADOQ.recNo(), Id).toLongLong();
   const bool wasPlaceholder = id == placeholderId_;
-  batch::LineInput in = lineInput();
-  const std::optional<batch::LineCheckContext> context = checkContext();
-  if (!context) return;
-  const trade::ProductKey lineProduct{ADOQ.text(pos, Class), ADOQ.text(pos, Name), ADOQ.text(pos, Spec),
-                                      ADOQ.text(pos, Code)};
-  if (auto refusal =
-          batch::changeRefusal(words_, *context, in, ADOQ.number(pos, Quantity), ADOQ.text(pos, Warehouse),
-                               warehouseBox->currentText(), lineProduct, product())) {
-    msg::notice(this, *refusal);
+  if (!throughGate([&] {
+        const qint64 placeholder = batch::changeLine(conn_, entering(), id, fieldsLine(), wasPlaceholder);
+        if (placeholder > 0) placeholderId_ = placeholder;
+        openLines(id);
+      }))
     return;
-  }
-  try {
-    if (auto tooLong = lineLengthRefusal()) {
-      msg::notice(this, *tooLong);
-      return;
-    }
-    if (auto clash = productRefusal(id)) {
-      msg::plain(this, *clash);
-      return;
-    }
-    const qint64 placeholder =
-        batch::changeLine(conn_, words_.direction, id, documentNumber(), stagedLine(in), wasPlaceholder);
-    if (placeholder > 0) placeholderId_ = placeholder;
-    openLines(id);
-  } catch (const db::Error&) {
-    reportWriteFailure();
-    return;
-  }
   showDocumentTotal(true);
   if (words_.clearsProductKeyAfterAdd) clearProductAfterWrite();
   CEdit_productcount->setText(QStringLiteral("1"));
@@ -272,41 +210,13 @@ void TBatchDocument::DBGridEh2CellClick() {
 }
 
 void TBatchDocument::addProducts(const std::vector<trade::ProductKey>& products) {
-  std::vector<batch::StagedLine> lines;
-  try {
-    // One of each product goes out on a goods-out (sales) or return (purchase) document:
-    // held against the stock the window shows, the document's own lines counted.
-    if (NoNegativeStock && DocKind == words_.stockCheckedKind) {
-      std::vector<trade::StockMove> moves;
-      for (const trade::ProductKey& key : products)
-        moves.push_back(
-            trade::lineMove(words_.direction, key, warehouseBox->currentText(), isReturn() ? -1 : 1));
-      if (const auto shortfall =
-              trade::stockShortfall(conn_, moves, trade::BatchDocument{words_.direction, documentNumber()})) {
-        msg::notice(this, trade::shortfallMessage(*shortfall, words_.stockCheck, products.size() > 1));
-        return;
-      }
-    }
-    for (const trade::ProductKey& key : products) {
-      batch::StagedLine l;
-      l.key = key;
-      l.date = lineDate();
-      const std::optional<QString> price =
-          trade::DefaultUnitPrice(conn_, words_.direction, key.code, key.spec, partnerBox->currentText());
-      l.price = price ? batch::amount(*price).value_or(0) : 0;
-      l.quantity = isReturn() ? -1 : 1;
-      l.total = isReturn() ? -std::fabs(l.price) : l.price;
-      l.paid = l.total;
-      l.clerk = clerkBox->currentText().trimmed();
-      l.warehouse = warehouseBox->currentText().trimmed();
-      lines.push_back(l);
-    }
-    placeholderId_ = batch::appendLines(conn_, words_.direction, documentNumber(), lines, placeholderId_);
-    openLines();
-  } catch (const db::Error&) {
-    reportWriteFailure();
+  if (!throughGate([&] {
+        placeholderId_ = batch::addProducts(conn_, entering(), products, partnerBox->currentText(),
+                                            clerkBox->currentText(), warehouseBox->currentText(),
+                                            cEdit_Date->date(), placeholderId_);
+        openLines();
+      }))
     return;
-  }
   showDocumentTotal(false);
 }
 
@@ -354,37 +264,10 @@ void TBatchDocument::ADDCKXSClick() {
 
 void TBatchDocument::SBSureClick() {
   const std::vector<batch::LineTotal> lines = lineTotals();
-  if (lines.empty()) {
-    msg::notice(this, QStringLiteral("您尚未选择商品,请重新录入"));
-    return;
-  }
-  try {
-    if (auto tooLong = documentLengthRefusal()) {
-      msg::notice(this, *tooLong);
-      return;
-    }
-  } catch (const db::Error&) {
-    reportWriteFailure();
-    return;
-  }
-  const std::optional<qint64> total = money::scaled(money::normaliseDecimalPoint(EDZJE->text().trimmed()));
-  const std::optional<qint64> paid = money::scaled(money::normaliseDecimalPoint(Edhjje->text().trimmed()));
-  if (!total) {
-    msg::notice(this, QStringLiteral("总金额输入有误,应为数字！"));
-    return;
-  }
-  if (!paid) {
-    msg::notice(this, words_.captions(DocKind).paid.chopped(1) + QStringLiteral("输入有误,应为数字！"));
-    return;
-  }
-  if (*paid < 0) {
-    msg::notice(this, words_.captions(DocKind).paid.chopped(1) + QStringLiteral("不能小于0,请重新录入"));
-    return;
-  }
-  if (*paid > *total) {
-    msg::notice(this, QStringLiteral("您录入的已付金额") + Edhjje->text().trimmed() +
-                          QStringLiteral("大于总金额") + EDZJE->text().trimmed() +
-                          QStringLiteral(",请重新录入"));
+  // The rules the save holds the document to, asked before the window closes.
+  if (auto refusal =
+          batch::documentAmountsRefusal(words_, DocKind, !lines.empty(), EDZJE->text(), Edhjje->text())) {
+    msg::notice(this, *refusal);
     return;
   }
   // A partner in credit (debt not above 0) has no debt to set the return against: the
@@ -398,10 +281,15 @@ void TBatchDocument::SBSureClick() {
       return;
     }
   }
-  if (!documentKeepsStock()) return;
   const batch::SpreadPlan plan = batch::SpreadDiscountOverLines(EDZJE->text(), lines, isReturn());
   if (!plan.refusal.isEmpty()) {
     msg::notice(this, plan.refusal);
+    return;
+  }
+  QString refusal;
+  if (!workOnLines([&] { refusal = batch::checkOutRefusal(conn_, checkOut(EditMode)); })) return;
+  if (!refusal.isEmpty()) {
+    msg::notice(this, refusal);
     return;
   }
   if (!plan.changes.empty()) {
@@ -411,25 +299,10 @@ void TBatchDocument::SBSureClick() {
         }))
       return;
   }
-  HasDebt = *paid < *total;
+  const std::optional<qint64> total = money::scaled(money::normaliseDecimalPoint(EDZJE->text().trimmed()));
+  const std::optional<qint64> paid = money::scaled(money::normaliseDecimalPoint(Edhjje->text().trimmed()));
+  HasDebt = paid && total && *paid < *total;
   done(QDialog::Accepted);
-}
-
-bool TBatchDocument::documentKeepsStock() {
-  try {
-    if (!entry::shopForbidsNegativeStock(conn_)) return true;
-    const std::vector<trade::StockMove> moves =
-        batch::documentStockMoves(conn_, words_.direction, documentNumber());
-    const std::optional<trade::StockShortfall> shortfall = trade::stockShortfall(conn_, moves);
-    if (!shortfall) return true;
-    // A new document words it as 增加 does; a changed one as 修改.
-    msg::notice(this, EditMode ? QStringLiteral("商品编码") + shortfall->key.code + QStringLiteral("：") +
-                                     trade::kChangeMakesStockNegative
-                               : trade::shortfallMessage(*shortfall, words_.stockCheck, true));
-  } catch (const db::Error&) {
-    reportWriteFailure();
-  }
-  return false;
 }
 
 void TBatchDocument::But_cancelClick() { reject(); }
@@ -475,53 +348,16 @@ void TBatchDocument::gridCellEdited(int row, int field, const QString& text) {
   if (row < 0 || row >= ADOQ.recordCount() || !gridFieldEditable(field)) return;
   const qint64 id = ADOQ.value(row, Id).toLongLong();
   if (id == placeholderId_) return;
-  workOnLines([&] {
-    if (field == Date) {
-      const QDate d = db::parseDateText(text.trimmed()).date();
-      if (d.isValid()) batch::writeLineDate(conn_, words_.direction, id, d);
-    } else if (field == Clerk) {
-      batch::writeLineClerk(conn_, words_.direction, id, text);
-    } else {
-      const std::optional<double> typed = batch::amount(text);
-      if (!typed) {
+  std::optional<batch::CellWritten> written;
+  if (!throughGate([&] {
+        written = batch::writeCell(conn_, entering(), id, field, text);
         openLines(id);
-        return;
-      }
-      double quantity = ADOQ.number(row, Quantity);
-      double price = ADOQ.number(row, Price);
-      if (field == Quantity && NoNegativeStock && DocKind == words_.stockCheckedKind) {
-        // The stock of the line's own product and warehouse now.
-        const QString stock =
-            trade::StockOnHand(conn_, ADOQ.text(row, Code), ADOQ.text(row, Spec), ADOQ.text(row, Warehouse),
-                               trade::BatchDocument{words_.direction, documentNumber()});
-        const batch::LineCheckContext c{DocKind, NoNegativeStock, stock, NoHandlerChange, CurrentUser};
-        if (auto refusal =
-                batch::changedQuantityRefusal(words_, c, money::shown(std::fabs(*typed)), quantity, true)) {
-          msg::notice(this, *refusal);
-          openLines(id);
-          return;
-        }
-      }
-      const double oldTotal = ADOQ.number(row, Total);
-      double total = oldTotal;
-      if (field == Total) {
-        total = isReturn() ? -std::fabs(*typed) : std::fabs(*typed);
-      } else {
-        if (field == Quantity) quantity = isReturn() ? -std::fabs(*typed) : *typed;
-        if (field == Price) price = *typed;
-        const double v =
-            batch::amount(money::lineTotal(money::shown(std::fabs(price)), money::shown(std::fabs(quantity)))
-                              .value_or(QStringLiteral("0")))
-                .value_or(0);
-        total = isReturn() ? -v : decimal::roundHalfEven(v, 2);
-      }
-      batch::writeLineAmounts(conn_, words_.direction, id, quantity, price, total);
-      const double document = batch::amount(EDZJE->text()).value_or(0);
-      const QString moved = money::shown(money::round4(document - std::fabs(oldTotal) + std::fabs(total)));
-      openLines(id);
-      setText(EDZJE, moved);
-      return;
-    }
-    openLines(id);
-  });
+      }))
+    return;
+  // The document total moves with the line's.
+  if (written && written->oldTotal != written->newTotal) {
+    const double document = batch::amount(EDZJE->text()).value_or(0);
+    setText(EDZJE, money::shown(money::round4(document - std::fabs(written->oldTotal) +
+                                              std::fabs(written->newTotal))));
+  }
 }

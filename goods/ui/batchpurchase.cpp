@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,10 +93,16 @@ TFpljh::TFpljh(db::Connection& conn, QWidget* parent)
     Com_model->listFiltered = false;
   });
   Com_number->installEventFilter(this);
+  Com_number->lineEdit()->installEventFilter(this);
 }
 
 bool TFpljh::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Com_number && event->type() == QEvent::FocusOut) Com_numberExit();
+  // Enter in the code box takes the code's product at once.
+  if (watched == Com_number->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) Com_numberExit();
+  }
   return TBatchDocument::eventFilter(watched, event);
 }
 
@@ -114,8 +121,20 @@ void TFpljh::Com_numberExit() {
   const trade::ProductKey key = product().trimmed();
   if (key.code.isEmpty()) return;
   try {
+    // A known code typed without its class and name takes its product, as a pick in the
+    // cascade would.
+    if (key.productClass.isEmpty() && key.name.isEmpty()) {
+      const std::vector<trade::ProductKey> products = cascade::productsOfCode(conn_, key.code);
+      if (!products.empty()) {
+        loadProduct(products.front());
+        return;
+      }
+    }
     if (!entry::codeUsedByOtherProduct(conn_, key.code, key.productClass, key.name)) return;
   } catch (const db::Error&) {
+    // A code that cannot be checked is not taken as free.
+    msg::notice(this, texts::kWriteFailed);
+    emptyBox(Com_number);
     return;
   }
   msg::plain(this, entry::kCodeClash);
@@ -139,6 +158,8 @@ void TFpljh::resetProductOnShow() {
   try {
     cascade::fillBox(Com_productClass, cascade::classes(conn_));
   } catch (const db::Error&) {
+    // The class list is a convenience: the classes are typed as well, and every write
+    // reads the lines anew.
   }
 }
 
@@ -207,13 +228,4 @@ void TFpljh::takeLookup(const trade::ProductKey& key) {
   Com_number->setEditText(key.code);
 }
 
-std::optional<QString> TFpljh::productRefusal(std::optional<qint64> changedLine) {
-  const trade::ProductKey key = product().trimmed();
-  // The other lines of this document count as the stored ones do.
-  if (!entry::codeUsedByOtherProduct(conn_, key.code, key.productClass, key.name) &&
-      !batch::stagedCodeUsedByOtherProduct(conn_, words().direction, documentNumber(), key.code,
-                                           key.productClass, key.name, changedLine.value_or(0)))
-    return std::nullopt;
-  emptyBox(Com_number);
-  return entry::kCodeClash;
-}
+void TFpljh::clearCodeAfterClash() { emptyBox(Com_number); }

@@ -29,7 +29,8 @@ class TFpljh : public TBatchDocument {
   void Com_productChange();
   void Com_modelChange();
   void Com_numberChange();
-  // Leaving the code box: a code stored for another product is refused at once.
+  // Leaving the code box (or Enter in it): a known code typed alone takes its product; a
+  // code stored for another product is refused at once.
   void Com_numberExit();
   void takeLookup(const trade::ProductKey& key) override;
 
@@ -39,7 +40,7 @@ class TFpljh : public TBatchDocument {
   void resetProductOnShow() override;
   void clearProductAfterWrite() override;
   void loadProduct(const trade::ProductKey& key) override;
-  std::optional<QString> productRefusal(std::optional<qint64> changedLine) override;
+  void clearCodeAfterClash() override;
   QWidget* productFocus() const override;
 
   bool eventFilter(QObject* watched, QEvent* event) override;

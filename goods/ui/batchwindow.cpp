@@ -478,8 +478,6 @@ void TBatchDocument::computeStock() {
   stockLabel->setStyleSheet(s && *s > 0 ? QStringLiteral("color: black") : QStringLiteral("color: red"));
 }
 
-QDate TBatchDocument::lineDate() const { return lockedLineDate(TodayOnly, cEdit_Date->date()); }
-
 void TBatchDocument::proposePrice(bool emptyWhenNone) {
   const trade::ProductKey key = product();
   if (key.code.isEmpty()) return;

@@ -19,7 +19,11 @@
 #include <functional>
 #include <optional>
 
+#include "core/gate.h"
+#include "core/rights.h"
 #include "core/settings.h"
+#include "goods/batchcheckout.h"
+#include "goods/batchgate.h"
 #include "goods/batchrules.h"
 #include "goods/batchwords.h"
 #include "platform/db/query.h"
@@ -57,6 +61,9 @@ class TBatchDocument : public QDialog {
   // The user may sell only on today's date (ggrqright): the date box is locked to today
   // and the grid's date column takes no typing. The sales window only.
   bool TodayOnly = false;
+  // The user's other rights (the granting rights, 不允许删除修改, own records only); the
+  // window's lines and the save are judged with them.
+  UserRights Rights = superUserRights();
   QString EditPartner, EditRemark, EditWarehouse, EditDate;
 
   // Kept by the window.
@@ -120,6 +127,12 @@ class TBatchDocument : public QDialog {
   bool isReturn() const { return DocKind == batch::kReturnDocument; }
   // The staged placeholder line's id.
   qint64 placeholderId() const { return placeholderId_; }
+  // Who enters the document: CurrentUser with Rights, NoHandlerChange and TodayOnly.
+  gate::Actor actor() const;
+  // The document being entered, for the gate of its lines.
+  batch::Entering entering() const;
+  // The save 结帐 asks for: the document as the window holds it (`replacing`: 批量修改).
+  batch::DocumentCheckOut checkOut(bool replacing) const;
 
   // Handlers.
   void FormShow();
@@ -161,8 +174,6 @@ class TBatchDocument : public QDialog {
   // The stock of the product in the fields (while 显示库存 is ticked) and its default
   // price for the partner (`emptyWhenNone`: no price found empties the field).
   void computeStock();
-  // The date a line gets: the date box's, or today's for a user held to it.
-  QDate lineDate() const;
   void proposePrice(bool emptyWhenNone);
 
  protected:
@@ -177,10 +188,8 @@ class TBatchDocument : public QDialog {
   virtual void resetProductOnShow() = 0;
   virtual void clearProductAfterWrite() = 0;
   virtual void loadProduct(const trade::ProductKey& key) = 0;
-  virtual std::optional<QString> productRefusal(std::optional<qint64> changedLine) {
-    (void)changedLine;
-    return std::nullopt;
-  }
+  // The code after the gate refused it as another product's.
+  virtual void clearCodeAfterClash() {}
   virtual QWidget* productFocus() const = 0;
   // Whether F5 and F11 pressed in this control run 结帐 and 查找商品.
   virtual bool takesWindowKeys(QWidget* w) const {
@@ -203,20 +212,14 @@ class TBatchDocument : public QDialog {
   double linesTotal() const;
   std::vector<batch::LineTotal> lineTotals() const;
   void showDocumentTotal(bool alsoPaid);
-  batch::LineInput lineInput() const;
-  // What the line rules check against; nothing (told) when the stock cannot be read.
-  std::optional<batch::LineCheckContext> checkContext();
-  batch::StagedLine stagedLine(const batch::LineInput& input) const;
+  batch::FieldsLine fieldsLine() const;
   bool currentIsPlaceholder();
-  std::optional<QString> lineLengthRefusal();
-  std::optional<QString> documentLengthRefusal();
-  // The no-negative-stock rule for the document as 结帐 would save it: all its lines
-  // together against the stock without them; false (told) when a stock would fall below 0.
-  bool documentKeepsStock();
-  // Says "数据处理失败！" and reads the lines again.
-  void reportWriteFailure();
-  // Runs work; an engine error is reported as reportWriteFailure does: false.
+  // Runs work; an engine error says "数据处理失败！" and reads the lines again: false.
   bool workOnLines(const ui::Work& work);
+  // Runs a write through the gate of the lines: a refusal is shown as the gate worded it
+  // (the code emptied after a clash, the focus on the quantity; the grid stays on its
+  // line), an engine error as workOnLines reports it. False when nothing was written.
+  bool throughGate(const ui::Work& work);
   void reopenLinesQuietly();
   void setText(QLineEdit* edit, const QString& text);
   bool gridKey(QKeyEvent* key);

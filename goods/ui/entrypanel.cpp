@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "core/ui/frmwldw.h"
 #include "core/ui/warehouse_quickadd.h"
+#include "goods/linegate.h"
 #include "goods/traderules.h"
 #include "goods/ui/recordlists.h"
 #include "platform/grid/dbgrideh.h"
@@ -28,18 +29,6 @@
 namespace entry {
 
 namespace {
-
-const QString kPaidEmpty = QStringLiteral("已付金额不能为空！");
-const QString kTotalNotANumber = QStringLiteral("合计输入有误,应为数字！");
-const QString kPaidNotANumber = QStringLiteral("已付金额输入有误,应为数字！");
-const QString kPaidAboveTotal = QStringLiteral("已付金额大于合计，请重新输入");
-
-std::optional<qint64> scaledAmount(const QString& text) {
-  const QString t = money::normaliseDecimalPoint(text).trimmed();
-  for (const QChar c : t)
-    if ((c < u'0' || c > u'9') && c != u'.') return std::nullopt;
-  return money::scaled(t);
-}
 
 void setComboText(QComboBox* box, const QString& text) {
   if (box->isEditable()) {
@@ -63,10 +52,7 @@ void setColour(QWidget* w, bool red) {
 
 }  // namespace
 
-std::optional<double> amount(const QString& text) {
-  if (!scaledAmount(text)) return std::nullopt;
-  return money::value(money::normaliseDecimalPoint(text));
-}
+std::optional<double> amount(const QString& text) { return linegate::boxNumber(text); }
 
 EntryPanel::EntryPanel(const EntryWords& words, EntryControls controls, EntryFields fields,
                        EntryContext context, EntryHooks hooks, QObject* parent)
@@ -175,12 +161,6 @@ void EntryPanel::refreshDebtText() {
     c_.debtLabel->clear();
   else
     showDebt();
-}
-
-QString EntryPanel::owedText() const {
-  const std::optional<QString> owed = trade::LineOwedAmount(money::normaliseDecimalPoint(c_.total->text()),
-                                                            money::normaliseDecimalPoint(c_.paid->text()));
-  return owed ? *owed : c_.owedLabel->text();
 }
 
 // ---- debts and the offset of returns --------------------------------------------------
@@ -331,231 +311,92 @@ void EntryPanel::showStockClicked() {
     c_.stockLabel->clear();
 }
 
-// ---- checks --------------------------------------------------------------------------
+// ---- writes ----------------------------------------------------------------------------
 
-bool EntryPanel::runChecks(const std::vector<Check>& checks, const std::optional<StoredLine>& row) {
-  for (Check c : checks)
-    if (!check(c, row)) return false;
-  return true;
-}
+gate::Actor EntryPanel::actor() const { return gate::Actor{x_.userName(), x_.rights, QDate::currentDate()}; }
 
-bool EntryPanel::check(Check which, const std::optional<StoredLine>& row) {
-  QWidget* w = x_.window;
-  const int mode = f_.mode;
-  switch (which) {
-    case Check::ReturnDebtLimit: {
-      if (!isReturnMode()) return true;
-      const QString partner = c_.partner->currentText().trimmed();
-      const double debt = money::round6(trade::PartnerDebt(x_.conn, words_.direction, partner));
-      f_.partnerOwed = debt;
-      // The changed row's own offset counts only while it stays with the same partner.
-      const double own = row && row->partner.trimmed() == partner ? std::fabs(row->owed) : 0.0;
-      const std::optional<trade::OffsetRefusal> refusal =
-          trade::ReturnOffsetLimitCheck(words_.direction, c_.total->text(), owedText(), debt, own);
-      if (!refusal) return true;
-      msg::notice(w, refusal->message);
-      applyingOffset_ = true;
-      c_.paid->setText(refusal->corrected.paid);
-      applyingOffset_ = false;
-      c_.owedLabel->setText(refusal->corrected.owed);
-      refreshDebtText();
-      return false;
-    }
-    case Check::ReturnRowQuestion: {
-      if (mode != kGoodsMode || c_.quantityLabel->text() != words_.returns.quantity) return true;
-      if (!row) {
-        if (msg::ask(w, words_.returnRowQuestionOnAdd))
-          h_.enterReturnMode();
-        else
-          resetToGoods();
-      } else if (msg::ask(w, words_.returnRowQuestionOnEdit)) {
-        h_.enterReturnMode();
-      }
-      return false;
-    }
-    case Check::StockLimit: {
-      if (!f_.noNegativeStock) return true;
-      const std::optional<double> q = amount(c_.quantity->text());
-      if (!q) return true;  // refused below as a required or a number
-      const trade::ProductKey key = h_.product().trimmed();
-      const QString warehouse = c_.warehouse->currentText().trimmed();
-      if (!row) {
-        if (mode != words_.stockCheckedMode) return true;
-        // The stock of this product now, whatever the display shows.
-        f_.stock = trade::StockOnHand(x_.conn, key.code, key.spec, warehouse);
-        const std::optional<QString> refusal = trade::NoNegativeStockCheck(
-            money::normaliseDecimalPoint(c_.quantity->text()), f_.stock, words_.stockCheckKind);
-        if (!refusal) return true;
-        msg::notice(w, *refusal);
-        return false;
-      }
-      // An edit undoes what the stored line did to its product and warehouse and does what
-      // the new line does: whichever way it lowers a stock (fewer goods in, more goods out,
-      // another product or warehouse) is held against that stock.
-      const double stored = isReturnMode() ? -std::fabs(*q) : std::fabs(*q);
-      const std::vector<trade::StockMove> moves{
-          trade::lineMove(words_.direction, row->key, row->warehouse, row->quantity, -1),
-          trade::lineMove(words_.direction, key, warehouse, stored)};
-      if (!trade::stockShortfall(x_.conn, moves)) return true;
-      msg::notice(w, trade::kChangeMakesStockNegative);
-      return false;
-    }
-    case Check::FixedClerk: {
-      if (!x_.rights.FFixedHandler || c_.clerk->currentText().trimmed() == x_.userName()) return true;
-      msg::notice(w, words_.fixedClerkMessage(x_.userName()));
-      return false;
-    }
-    case Check::ProductRequired: {
-      const trade::ProductKey key = h_.product().trimmed();
-      for (const auto& [part, message] : words_.productRequired) {
-        const QString& value = part == EntryWords::ProductPart::Class  ? key.productClass
-                               : part == EntryWords::ProductPart::Name ? key.name
-                                                                       : key.code;
-        if (value.isEmpty()) {
-          msg::notice(w, message);
-          return false;
-        }
-      }
-      return true;
-    }
-    case Check::DateQuantityPrice: {
-      const std::pair<QString, QString> required[] = {{c_.date->text(), QStringLiteral("日期")},
-                                                      {c_.quantity->text(), QStringLiteral("数量")},
-                                                      {c_.price->text(), QStringLiteral("单价")}};
-      for (const auto& [text, what] : required) {
-        if (text.trimmed().isEmpty()) {
-          msg::notice(w, words_.required(mode, what));
-          return false;
-        }
-      }
-      return true;
-    }
-    case Check::PriceQuantityNumbers: {
-      if (!amount(c_.price->text())) {
-        msg::notice(w, words_.notANumber(mode, QStringLiteral("单价")));
-        return false;
-      }
-      if (!amount(c_.quantity->text())) {
-        msg::notice(w, words_.notANumber(mode, QStringLiteral("数量")));
-        return false;
-      }
-      return true;
-    }
-    case Check::FillTotal: {
-      if (c_.total->text().trimmed().isEmpty())
-        if (const std::optional<QString> t = money::lineTotal(c_.price->text(), c_.quantity->text()))
-          c_.total->setText(*t);
-      return true;
-    }
-    case Check::FillPaid: {
-      if (isReturnMode() || !c_.paid->text().trimmed().isEmpty()) return true;
-      if (c_.owedLabel->text().trimmed() == QStringLiteral("0")) {
-        c_.paid->setText(c_.total->text());
-        return true;
-      }
-      msg::notice(w, kPaidEmpty);
-      return false;
-    }
-    case Check::AmountNumbers: {
-      if (!amount(c_.total->text())) {
-        msg::notice(w, kTotalNotANumber);
-        return false;
-      }
-      // A return's paid amount (the amount paid back) is a number like any other.
-      if (!amount(c_.paid->text())) {
-        msg::notice(w, kPaidNotANumber);
-        return false;
-      }
-      return true;
-    }
-    case Check::PaidNotAboveTotal: {
-      if (*scaledAmount(c_.paid->text()) <= *scaledAmount(c_.total->text())) return true;
-      msg::notice(w, kPaidAboveTotal);
-      c_.paid->setFocus();
-      return false;
-    }
-    case Check::QuantityNotZero: {
-      // Any digit but 0 makes a quantity, however small.
-      const QString q = c_.quantity->text();
-      if (std::any_of(q.begin(), q.end(), [](QChar c) { return c >= u'1' && c <= u'9'; })) return true;
-      msg::notice(w, words_.zeroQuantity(mode));
-      c_.quantity->setFocus();
-      return false;
-    }
-    case Check::TextLengths: {
-      const QString message = tooLongText();
-      if (message.isEmpty()) return true;
-      msg::notice(w, message);
-      return false;
-    }
-    case Check::CodeClash: {
-      const trade::ProductKey key = h_.product().trimmed();
-      if (!codeUsedByOtherProduct(x_.conn, key.code, key.productClass, key.name,
-                                  row ? std::optional<qint64>(row->id) : std::nullopt))
-        return true;
-      msg::plain(w, kCodeClash);
-      h_.clearCode();
-      return false;
-    }
-  }
-  return true;
-}
-
-QString EntryPanel::tooLongText() const {
-  const trade::GoodsTable& t = trade::goodsTable(words_.direction);
-  const trade::ProductKey key = h_.product().trimmed();
-  const Captions& cap = words_.captions(f_.mode);
-  // Each text as it is stored, with the column it goes to and the name the panel gives it.
-  const struct {
-    QString table, column, field, text;
-  } texts[] = {
-      {t.table, QStringLiteral("商品大类"), QStringLiteral("商品大类"), key.productClass},
-      {t.table, QStringLiteral("商品名称"), QStringLiteral("商品名称"), key.name},
-      {t.table, QStringLiteral("商品规格"), QStringLiteral("商品规格"), key.spec},
-      {t.table, QStringLiteral("商品编码"), QStringLiteral("商品编码"), key.code},
-      {t.table, t.partner, words_.partnerKind, c_.partner->currentText().trimmed()},
-      {QStringLiteral("KhGHS"), QStringLiteral("Peocode"), words_.partnerKind,
-       c_.partner->currentText().trimmed()},
-      {t.table, t.clerk, cap.clerk, c_.clerk->currentText().trimmed()},
-      {t.table, QStringLiteral("仓库"), QStringLiteral("仓库"), c_.warehouse->currentText().trimmed()},
-      {t.table, QStringLiteral("备注"), QStringLiteral("备注"), c_.memo->toPlainText()},
-  };
-  for (const auto& x : texts) {
-    const QString message = fieldrules::lengthError(x_.conn, x.table, x.column, x.field, x.text);
-    if (!message.isEmpty()) return message;
-  }
-  // The partner named here becomes a KhGHS row: the name rules hold for it too.
-  return fieldrules::nameError(fieldrules::NameKind::Plain, words_.partnerKind,
-                               c_.partner->currentText().trimmed());
-}
-
-EntryLine EntryPanel::gatherLine() const {
-  EntryLine line;
+linegate::TypedLine EntryPanel::typedLine() const {
+  linegate::TypedLine line;
   line.key = h_.product();
-  line.price = amount(c_.price->text()).value_or(0);
-  line.quantity = amount(c_.quantity->text()).value_or(0);
-  line.total = amount(c_.total->text()).value_or(0);
-  line.paid = amount(c_.paid->text()).value_or(0);
-  line.owed = money::value(owedText()).value_or(0);
+  line.quantity = c_.quantity->text();
+  line.price = c_.price->text();
+  line.total = c_.total->text();
+  line.paid = c_.paid->text();
+  // An empty paid amount is the total while the panel shows nothing owed.
+  line.paidInFullWhenEmpty = c_.owedLabel->text().trimmed() == QStringLiteral("0");
   line.clerk = c_.clerk->currentText();
-  line.date = lockedLineDate(words_.todayOnlyApplies && x_.rights.FTodayOnly, c_.date->date());
+  line.date = c_.date->date();
   line.warehouse = c_.warehouse->currentText();
   line.partner = c_.partner->currentText();
   line.memo = c_.memo->toPlainText();
   return line;
 }
 
-// ---- writes ----------------------------------------------------------------------------
+bool EntryPanel::returnRowQuestionAsked(bool change) {
+  if (f_.mode != kGoodsMode || c_.quantityLabel->text() != words_.returns.quantity) return false;
+  if (!change) {
+    if (msg::ask(x_.window, words_.returnRowQuestionOnAdd))
+      h_.enterReturnMode();
+    else
+      resetToGoods();
+  } else if (msg::ask(x_.window, words_.returnRowQuestionOnEdit)) {
+    h_.enterReturnMode();
+  }
+  return true;
+}
+
+void EntryPanel::showRefusal(const linegate::Refused& refused) {
+  const linegate::Refusal& r = refused.refusal();
+  ui::showRefusal(x_.window, refused);
+  if (r.partnerDebt) f_.partnerOwed = *r.partnerDebt;
+  if (r.corrected) {
+    // The offset the return may carry, shown in the boxes: the user presses 增加 again.
+    applyingOffset_ = true;
+    c_.paid->setText(r.corrected->paid);
+    applyingOffset_ = false;
+    c_.owedLabel->setText(r.corrected->owed);
+    refreshDebtText();
+  }
+  switch (r.field) {
+    case linegate::Field::Code:
+      h_.clearCode();
+      break;
+    case linegate::Field::Paid:
+      c_.paid->setFocus();
+      break;
+    case linegate::Field::Quantity:
+      c_.quantity->setFocus();
+      break;
+    case linegate::Field::None:
+      break;
+  }
+}
+
+bool EntryPanel::writeThroughGate(const ui::Work& work) {
+  try {
+    work();
+    return true;
+  } catch (const linegate::Refused& r) {
+    showRefusal(r);
+  } catch (const gate::Refused& r) {
+    ui::showRefusal(x_.window, r);
+  } catch (const db::Error&) {
+    msg::notice(x_.window, texts::kWriteFailed);
+  }
+  return false;
+}
 
 void EntryPanel::add() {
-  if (!runChecks(words_.addChecks, std::nullopt)) return;
-  const EntryLine line = gatherLine();
+  if (returnRowQuestionAsked(false)) return;
   const bool isReturn = isReturnMode();
-  if (!ui::write(x_.window,
-                 [&] { appendLine(x_.conn, words_.direction, line, isReturn, words_.partnerType); }))
+  linegate::Written written;
+  if (!writeThroughGate(
+          [&] { written = linegate::addLine(x_.conn, actor(), words_.direction, isReturn, typedLine()); }))
     return;
   if (x_.linesWritten) x_.linesWritten();
   msg::notice(x_.window, words_.done(f_.mode));
+  if (written.partnerDebt) f_.partnerOwed = *written.partnerDebt;
+  const EntryLine& line = written.line;
   f_.partnerOwedAfter =
       isReturn ? money::round6(f_.partnerOwed - money::round6(line.owed)) : f_.partnerOwed + line.owed;
   f_.partnerOwed = f_.partnerOwedAfter;
@@ -566,9 +407,11 @@ void EntryPanel::add() {
 }
 
 db::Query* EntryPanel::chosenRowFor(QAbstractButton* button) {
-  if (x_.rights.FNoEdit) {
-    button->setEnabled(false);
-    msg::notice(x_.window, texts::kNoEditRight);
+  // The gate refuses it too; the button is greyed at once.
+  if (const QString refusal = linegate::rightsRefusal(actor(), words_.direction, linegate::Action::Change);
+      !refusal.isEmpty()) {
+    if (refusal == texts::kNoEditRight) button->setEnabled(false);
+    msg::notice(x_.window, refusal);
     return nullptr;
   }
   db::Query* q = c_.grid ? c_.grid->query() : nullptr;
@@ -583,17 +426,9 @@ void EntryPanel::change() {
   db::Query* q = chosenRowFor(c_.editButton);
   if (!q) return;
   const qint64 id = f_.chosen.key().toLongLong();
-  const std::optional<StoredLine> row = readLine(x_.conn, words_.direction, id);
-  if (!row) {
-    msg::notice(x_.window, texts::kWriteFailed);
-    return;
-  }
-  if (!runChecks(words_.editChecks, row)) return;
-  const EntryLine line = gatherLine();
-  if (!ui::write(x_.window, [&] {
-        changeLine(x_.conn, words_.direction, id, line, isReturnMode(), words_.partnerType,
-                   words_.partnerOfChangeGetsWarehouse ? line.warehouse : QString());
-      }))
+  if (returnRowQuestionAsked(true)) return;
+  if (!writeThroughGate(
+          [&] { linegate::changeLine(x_.conn, actor(), words_.direction, id, isReturnMode(), typedLine()); }))
     return;
   if (x_.linesWritten) x_.linesWritten();
   if (isReturnMode() && h_.reinitialise) {
@@ -611,12 +446,31 @@ void EntryPanel::change() {
   c_.editButton->setEnabled(true);
 }
 
+std::vector<qint64> EntryPanel::chosenIds(db::Query& q) const {
+  std::vector<qint64> ids;
+  const int idField = q.fieldIndex(QStringLiteral("id"));
+  if (idField < 0) return ids;
+  for (db::Query::Bookmark b : rowdeletion::chosenRows(q, c_.grid))
+    if (const int p = q.positionOf(b); p >= 0) ids.push_back(q.value(p, idField).toLongLong());
+  return ids;
+}
+
 void EntryPanel::remove() {
   db::Query* q = chosenRowFor(c_.deleteButton);
   if (!q) return;
-  if (!deletionKeepsStock(*q)) return;
-  if (rowdeletion::askAndDeleteChosen(x_.window, *q, c_.grid) != rowdeletion::Outcome::Deleted) return;
+  const std::vector<qint64> ids = chosenIds(*q);
+  // What the gate will refuse is told before the question.
+  linegate::Refusal early;
+  if (!writeThroughGate([&] { early = linegate::deletionRefusal(x_.conn, actor(), words_.direction, ids); }))
+    return;
+  if (early.refuses()) {
+    msg::notice(x_.window, early.message);
+    return;
+  }
+  if (!msg::ask(x_.window, rowdeletion::question(ids.size()))) return;
+  if (!writeThroughGate([&] { linegate::deleteLines(x_.conn, actor(), words_.direction, ids); })) return;
   if (x_.linesWritten) x_.linesWritten();
+  if (recordlists::RecordList* l = list()) l->reopen();
   msg::notice(x_.window, words_.deleteDone);
   c_.debtLabel->clear();
   // The panel still shows a line that is gone: nothing may be changed or deleted through
@@ -624,27 +478,6 @@ void EntryPanel::remove() {
   f_.chosen.forget();
   c_.deleteButton->setEnabled(false);
   c_.editButton->setEnabled(false);
-}
-
-bool EntryPanel::deletionKeepsStock(db::Query& q) {
-  if (!f_.noNegativeStock) return true;
-  std::vector<trade::StockMove> moves;
-  const int idField = q.fieldIndex(QStringLiteral("id"));
-  try {
-    for (db::Query::Bookmark b : rowdeletion::chosenRows(q, c_.grid)) {
-      const int p = q.positionOf(b);
-      if (p < 0 || idField < 0) continue;
-      if (const std::optional<StoredLine> line =
-              readLine(x_.conn, words_.direction, q.value(p, idField).toLongLong()))
-        moves.push_back(trade::lineMove(words_.direction, line->key, line->warehouse, line->quantity, -1));
-    }
-    if (!trade::stockShortfall(x_.conn, moves)) return true;
-  } catch (const db::Error&) {
-    msg::notice(x_.window, texts::kWriteFailed);
-    return false;
-  }
-  msg::notice(x_.window, trade::kDeleteMakesStockNegative);
-  return false;
 }
 
 void EntryPanel::rowClicked() {

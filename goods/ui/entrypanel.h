@@ -1,8 +1,9 @@
 #pragma once
 // The logic the purchase and the sales entry panel share: quantities, prices and totals,
-// the owed amount and the partner's debt, the offset of returns, the stock display, the
-// checks of an add and a change in the side's order with their messages, the writes,
-// deleting, loading a clicked list row, and the quick adds of a partner and a warehouse.
+// the owed amount and the partner's debt, the offset of returns, the stock display, 增加,
+// 修改 and 删除 through the goods-line gate (goods/linegate.h: the panel gathers the boxes
+// and shows the gate's answer), loading a clicked list row, and the quick adds of a
+// partner and a warehouse.
 // The entry sheet (goods/ui/entrysheet) builds each panel's controls and hands them in with
 // the side's words (goods/entrywords.h); the product boxes, which differ in kind, stay
 // with the sheet and are reached through the hooks.
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "core/gate.h"
 #include "core/rights.h"
 #include "goods/entrystore.h"
 #include "goods/entrywords.h"
@@ -30,6 +32,11 @@ class QWidget;
 class TFrmWLDW;
 class TFrmckgl;
 class TIniSettings;
+
+namespace linegate {
+class Refused;
+struct TypedLine;
+}  // namespace linegate
 
 namespace grid {
 class DBGridEh;
@@ -193,18 +200,23 @@ class EntryPanel : public QObject {
   void clearPartner();
 
  private:
-  bool runChecks(const std::vector<Check>& checks, const std::optional<StoredLine>& row);
-  bool check(Check c, const std::optional<StoredLine>& row);
-  EntryLine gatherLine() const;
+  // Who acts, for the gate.
+  gate::Actor actor() const;
+  // The line as the boxes hold it, for the gate.
+  linegate::TypedLine typedLine() const;
+  // A return row loaded in goods mode: the question to go to the return screen, answered;
+  // true when it was asked (nothing is written then).
+  bool returnRowQuestionAsked(bool change);
+  // Runs a write through the gate: a refusal is shown as the gate worded it, with what
+  // the panel does about it (the offset the return may carry, the focus, the code
+  // emptied); an engine error says "数据处理失败！". False when nothing was written.
+  bool writeThroughGate(const std::function<void()>& work);
+  void showRefusal(const linegate::Refused& refused);
   // The list standing on the chosen row, for a change or a delete through `button`; null
   // (told) without the right to edit or without a chosen row.
   db::Query* chosenRowFor(QAbstractButton* button);
-  // The no-negative-stock rule for the rows 删除 would take away: false (told) when their
-  // going would leave a stock below zero.
-  bool deletionKeepsStock(db::Query& q);
-  // The message of the first text of the panel longer than its column, or nothing.
-  QString tooLongText() const;
-  QString owedText() const;
+  // The ids of the rows 删除 takes: two or more selected rows, else the chosen row.
+  std::vector<qint64> chosenIds(db::Query& q) const;
   void setPartnerRed(bool red);
   recordlists::RecordList* list() const { return x_.list ? x_.list() : nullptr; }
   bool quiet() const { return f_.loadingRow || quiet_; }
@@ -219,8 +231,8 @@ class EntryPanel : public QObject {
   bool applyingOffset_ = false;  // the offset writes total and paid itself
 };
 
-// A typed amount: digits with one point (full-width points taken as the point); nothing
-// for any other text.
+// A typed amount while the user types: a number without a sign (full-width digits and
+// points taken as their half-width forms); nothing for any other text.
 std::optional<double> amount(const QString& text);
 
 }  // namespace entry

@@ -154,11 +154,7 @@ void EntrySheet::runPendingInitialise() {
     waitNotice_->hide();
     return;
   }
-  try {
-    initialiseSheet();
-  } catch (const db::Error& e) {
-    unreadable::sayOver(this, e);
-  }
+  readOrTell([this] { initialiseSheet(); });
 }
 
 void EntrySheet::clearColumns() {
@@ -195,8 +191,9 @@ void EntrySheet::build() {
   limitToColumns();
 
   // What other sheets write: the panel's lists follow.
+  // A list that cannot be read again says so and keeps what it showed.
   connect(&context(), &SheetContext::warehousesChanged, this, [this] {
-    try {
+    readOrTell([this] {
       panel_->followWarehouses();
       QComboBox* search = ui_.findPanel->warehouse;
       const QSignalBlocker block(search);
@@ -205,15 +202,10 @@ void EntrySheet::build() {
       search->addItems(warehouses::searchList(context().connection()));
       search->setCurrentIndex(search->findText(text));
       if (search->isEditable()) search->setEditText(text);
-    } catch (const db::Error&) {
-    }
+    });
   });
-  connect(&context(), &SheetContext::partnersChanged, this, [this] {
-    try {
-      panel_->fillPartners();
-    } catch (const db::Error&) {
-    }
-  });
+  connect(&context(), &SheetContext::partnersChanged, this,
+          [this] { readOrTell([this] { panel_->fillPartners(); }); });
 }
 
 void EntrySheet::limitToColumns() {
@@ -580,8 +572,12 @@ void EntrySheet::openReturns() {
 void EntrySheet::initialiseOnShow() {
   panel_->setMode(entry::kGoodsMode);
   panel_->applyCaptions(entry::CaptionSet::Goods);
+  readOrTell([this] { initialiseSheet(); });
+}
+
+void EntrySheet::readOrTell(const std::function<void()>& read) {
   try {
-    initialiseSheet();
+    read();
   } catch (const db::Error& e) {
     unreadable::sayOver(this, e);
   }

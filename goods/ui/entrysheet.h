@@ -208,6 +208,9 @@ class EntrySheet : public Sheet {
   void releaseBatchWindow();
   void buildWaitNotice();
   void initialiseWhenPainted();
+  // Runs a reading of the sheet's lists; a failure is told (damage of the book once, by
+  // the database layer) and the sheet keeps what it showed.
+  void readOrTell(const std::function<void()>& read);
   void runPendingInitialise();
   void linesWritten();
 

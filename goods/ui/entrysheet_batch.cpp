@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "goods/batchcheckout.h"
 #include "goods/entrywords.h"
+#include "goods/linegate.h"
 #include "goods/traderules.h"
 #include "goods/ui/batchpurchase.h"
 #include "goods/ui/batchsales.h"
@@ -73,6 +74,7 @@ void EntrySheet::addBatchDocument() {
   w->CurrentUser = context().userName();
   w->NoHandlerChange = context().rights().FFixedHandler;
   w->TodayOnly = sales && context().rights().FTodayOnly;
+  w->Rights = context().rights();
   w->EditMode = false;
   const trade::BillNumberResult number = trade::NewBillNumber(conn, direction);
   if (!number.ok()) {
@@ -102,8 +104,12 @@ void EntrySheet::addBatchDocument() {
 }
 
 void EntrySheet::changeBatchDocument() {
-  if (context().rights().FNoEdit) {
-    msg::notice(context().window(), texts::kNoEditRight);
+  // The save refuses it too; the window is not opened for nothing.
+  const gate::Actor actor{context().userName(), context().rights(), QDate::currentDate()};
+  if (const QString refusal =
+          linegate::rightsRefusal(actor, directionOf(isSales()), linegate::Action::Change);
+      !refusal.isEmpty()) {
+    msg::notice(context().window(), refusal);
     return;
   }
   // The document of the row the user chose in this list, which the list still shows; the
@@ -129,6 +135,7 @@ void EntrySheet::changeBatchDocument() {
   w->CurrentUser = context().userName();
   w->NoHandlerChange = context().rights().FFixedHandler;
   w->TodayOnly = sales && context().rights().FTodayOnly;
+  w->Rights = context().rights();
   w->EditMode = true;
   w->posdjh->clear();
   FBatchNumberMade = 0;
@@ -174,17 +181,7 @@ void EntrySheet::changeBatchDocument() {
 }
 
 bool EntrySheet::saveBatchDocument(TBatchDocument& w, bool replacing) {
-  batch::DocumentCheckOut doc;
-  doc.direction = w.words().direction;
-  doc.number = w.documentNumber();
-  doc.isReturn = w.isReturn();
-  doc.replacing = replacing;
-  doc.paidAmount = batch::amount(w.Edhjje->text()).value_or(0);
-  doc.hasDebt = w.HasDebt;
-  doc.partner = w.partnerBox->currentText().trimmed();
-  doc.memo = w.memo_ck->toPlainText().trimmed();
-  doc.warehouse = w.warehouseBox->currentText();
-  doc.lineOrder = w.lineOrder();
+  const batch::DocumentCheckOut doc = w.checkOut(replacing);
   if (!ui::run(context().window(), [&] { batch::CheckOutDocument(context().connection(), doc); }))
     return false;
   linesWritten();

@@ -30,6 +30,7 @@ void EntrySheet::MenuDREXECELClick() {
   request.returns = returns;
   request.kind = returns ? w.returns.group : w.goods.group;
   request.todayOnly = isSales() && context().rights().FTodayOnly;
+  request.actor = {context().userName(), context().rights(), QDate::currentDate()};
   if (context().importSpreadsheet(request)) {
     emit context().goodsLinesChanged();
     emit context().partnersChanged();

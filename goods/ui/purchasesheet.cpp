@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "core/messagetexts.h"
 #include "goods/cascades.h"
 #include "goods/traderules.h"
 #include "goods/ui/entrypanel.h"
@@ -291,7 +292,14 @@ void PurchaseSheet::Com_numberExit() {
   const trade::ProductKey key{Com_productClass->currentText(), Com_product->currentText(),
                               Com_model->currentText(), Com_number->currentText()};
   if (key.code.trimmed().isEmpty()) return;
-  if (!entry::codeUsedByOtherProduct(context().connection(), key.code, key.productClass, key.name)) return;
+  try {
+    if (!entry::codeUsedByOtherProduct(context().connection(), key.code, key.productClass, key.name)) return;
+  } catch (const db::Error&) {
+    // A code that cannot be checked is not taken as free.
+    msg::notice(context().window(), texts::kWriteFailed);
+    Com_number->setEditText(QString());
+    return;
+  }
   msg::plain(context().window(), entry::kCodeClash);
   Com_number->setEditText(QString());
 }

@@ -294,8 +294,9 @@ class TestExcelImport : public QObject {
         << false << QStringList{"3", "0.1", "", "0.1", ""} << QStringList{"3.0", "0.3", "0.1", "0.2"};
     QTest::newRow("return with given positive paid negated")
         << true << QStringList{"2", "5", "", "4", ""} << QStringList{"-2.0", "-10.0", "-4.0", "-6.0"};
-    QTest::newRow("halves to even") << false << QStringList{"0.5", "0.00005", "", "", ""}
-                                    << QStringList{"0.5", "0.0", "0.0", "0.0"};
+    // A total of a 4-decimal price and quantity is their product as it stands.
+    QTest::newRow("product of 4 decimals") << false << QStringList{"2.5", "1.2345", "", "", ""}
+                                           << QStringList{"2.5", "3.08625", "3.08625", "0.0"};
   }
   void goodsAmounts() {
     QFETCH(bool, isReturn);
@@ -389,6 +390,21 @@ class TestExcelImport : public QObject {
         << 4 << QStringLiteral("10000000000") << QStringLiteral("第3行记录进货数量的值\"10000000000\"无效");
     QTest::newRow("quantity not a number")
         << 4 << QStringLiteral("三") << QStringLiteral("第3行记录进货数量的值\"三\"无效");
+    // A fifth decimal is refused with the field's words, never dropped (a row that once
+    // stored 0.00005 as 0.0 among the amounts above).
+    QTest::newRow("price with a fifth decimal")
+        << 5 << QStringLiteral("0.00005") << QStringLiteral("第3行记录进货单价最多只能有4位小数");
+    QTest::newRow("quantity 0") << 4 << QStringLiteral("0") << QStringLiteral("第3行记录进货数量不能为0");
+    // Names that show one way and sort another: right-to-left override, zero-width space,
+    // byte-order mark, left-to-right mark.
+    QTest::newRow("supplier with RLO")
+        << 10 << QStringLiteral("\u202e老王") << QStringLiteral("第3行记录供货商不能含有看不见的字符");
+    QTest::newRow("supplier with a zero-width space")
+        << 10 << QStringLiteral("老\u200b王") << QStringLiteral("第3行记录供货商不能含有看不见的字符");
+    QTest::newRow("supplier with a BOM")
+        << 10 << QStringLiteral("\ufeff老王") << QStringLiteral("第3行记录供货商不能含有看不见的字符");
+    QTest::newRow("supplier with LRM")
+        << 10 << QStringLiteral("老王\u200e") << QStringLiteral("第3行记录供货商不能含有看不见的字符");
   }
   void badRowsAreRefusedBeforeAnythingStays() {
     QFETCH(int, column);

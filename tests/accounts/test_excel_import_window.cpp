@@ -392,6 +392,64 @@ class TestExcelImportWindow : public QObject {
     }
   }
 
+  // The sample's example row typed over with a real line, or filled down to make more rows:
+  // the mark and its check code go along, the values change, and every such row is
+  // imported. Only the untouched example is passed by, and the report says so.
+  void sampleRowsTypedOverOrFilledDown_data() {
+    QTest::addColumn<QString>("use");
+    QTest::addColumn<QString>("stored");  // code/quantity of the stored lines
+    QTest::addColumn<QString>("report");
+    QTest::newRow("typed over, one more typed")
+        << "over"
+        << "S1/2.0,T1/5.0,T2/5.0" << QStringLiteral("文件,成功2条,失败0条.\n");
+    QTest::newRow("filled down") << "down"
+                                 << "S1/2.0,S2/5.0,S3/5.0"
+                                 << QStringLiteral("文件,成功2条,失败0条.未改动的示例行1条未导入.");
+  }
+  void sampleRowsTypedOverOrFilledDown() {
+    QFETCH(QString, use);
+    QFETCH(QString, stored);
+    QFETCH(QString, report);
+    EntryTab f;
+    f.conn.execute(
+        "INSERT INTO ypRk (商品大类, 商品名称, 商品规格, 商品编码, 入库数量, 入库单价, 合计, 已付金额, "
+        "欠款金额, 供货商, 入库日期) VALUES ('食品', '饼干', '500g', 'S1', 2, 3, 6, 0, 6, '老供', "
+        "'2024-01-01')");
+    f.openPurchase();
+    const auto trigger = [&] { f.frame->purchaseSheet()->findChild<QAction*>("MenuDREXECEL")->trigger(); };
+    QList<QStringList> rows = cellsOf(sampleSheet(trigger));
+    QVERIFY(rows.size() >= 3);
+    const QStringList header = rows[rows.size() - 2];
+    const QStringList example = rows.last();
+    QVERIFY(!example.value(header.indexOf(excelimport::sampleCheckTitle())).isEmpty());
+    const auto changed = [&](const QString& code) {
+      QStringList row = example;
+      row[header.indexOf(QStringLiteral("商品编码"))] = code;
+      row[header.indexOf(QStringLiteral("进货数量"))] = QStringLiteral("5");
+      return row;
+    };
+    if (use == QLatin1String("over")) {
+      rows.last() = changed(QStringLiteral("T1"));
+      rows << typedRow(header, {{"商品大类", "食品"},
+                                {"商品名称", "面包"},
+                                {"商品规格", "1个"},
+                                {"商品编码", "T2"},
+                                {"进货数量", "5"},
+                                {"进货单价", "2"},
+                                {"供货商", "老供"}});
+    } else {
+      rows << changed(QStringLiteral("S2")) << changed(QStringLiteral("S3"));
+    }
+    const ImportRun run = runImport(trigger, writeBook(f.folder.file("used.xlsx"), rows));
+    QCOMPARE(run.boxes, QStringList{QStringLiteral("导入完成")});
+    QVERIFY2(run.reportMemo.contains(report), qPrintable(run.reportMemo));
+    QCOMPARE(f.conn
+                 .scalar("SELECT group_concat(商品编码 || '/' || 入库数量, ',') FROM "
+                         "(SELECT * FROM ypRk ORDER BY 商品编码)")
+                 .toString(),
+             stored);
+  }
+
   void reportWindowDeletesAndPrints() {
     EntryTab f;
     f.conn.execute(

@@ -6,27 +6,11 @@
 #include "test_entry_fixture.h"
 
 using fixture::EntryTab;
+using fixture::fillValidLine;
 
 namespace {
 
 QString repeated(const QString& s, int n) { return s.repeated(n); }
-
-// A valid line on the panel of the side: product A1, quantity 3, price 10, partner 甲.
-EntrySheet& fillValidLine(EntryTab& tab, bool sales) {
-  fixture::buy(tab.conn, {.code = QStringLiteral("A1"), .quantity = 10});
-  if (sales) {
-    tab.openSales();
-    tab.salesSheet().Edit_productNumber->setText(QStringLiteral("A1"));
-  } else {
-    tab.openPurchase();
-    tab.purchaseProduct(QStringLiteral("杯具"), QStringLiteral("茶杯"), QString(), QStringLiteral("A1"));
-  }
-  EntrySheet& s = sales ? static_cast<EntrySheet&>(tab.salesSheet()) : tab.purchaseSheet();
-  s.widgets().quantity->setText(QStringLiteral("3"));
-  s.widgets().price->setText(QStringLiteral("10"));
-  s.widgets().partner->setEditText(QStringLiteral("甲"));
-  return s;
-}
 
 int goodsRows(EntryTab& tab, bool sales) {
   return tab.conn

@@ -154,36 +154,42 @@ class TestPurchaseEntry : public QObject {
   }
 
   // The line total is price x quantity as typed, never of values first taken to 4
-  // decimals; the stored price and quantity multiply to the stored total.
+  // decimals; the stored price and quantity multiply to the stored total. A price or a
+  // quantity with a fifth decimal is refused with the field's words, never taken: the
+  // rows "five decimals", "half-way fifth decimal", "grams" and "full-width point" stored
+  // such a line, which the sums' exact range does not allow.
   void lineTotalOfTheTypedAmounts_data() {
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("refusal");  // empty: stored
+    const QString priceDecimals = QStringLiteral("进货单价最多只能有4位小数！");
     QTest::newRow("five decimals") << "0.33333"
                                    << "3"
-                                   << "0.99999";
+                                   << "0.99999" << priceDecimals;
     QTest::newRow("half-way fifth decimal") << "1.00005"
                                             << "1"
-                                            << "1.00005";
+                                            << "1.00005" << priceDecimals;
     QTest::newRow("half-way product") << "0.0125"
                                       << "0.5"
-                                      << "0.00625";
+                                      << "0.00625" << QString();
     QTest::newRow("grams") << "0.00005"
                            << "0.5"
-                           << "0.000025";
+                           << "0.000025" << priceDecimals;
     QTest::newRow("binary noise") << "0.1"
                                   << "0.3"
-                                  << "0.03";
+                                  << "0.03" << QString();
     QTest::newRow("full-width point") << QStringLiteral("2。5") << "0.00002"
-                                      << "0.00005";
+                                      << "0.00005" << QStringLiteral("进货数量最多只能有4位小数！");
     QTest::newRow("large") << "1234567.89"
                            << "1000"
-                           << "1234567890";
+                           << "1234567890" << QString();
   }
   void lineTotalOfTheTypedAmounts() {
     QFETCH(QString, price);
     QFETCH(QString, quantity);
     QFETCH(QString, total);
+    QFETCH(QString, refusal);
     EntryTab tab;
     tab.openPurchase();
     PurchaseSheet& f = tab.purchaseSheet();
@@ -192,7 +198,13 @@ class TestPurchaseEntry : public QObject {
     f.Edit_productmoney->setText(price);
     QCOMPARE(f.Edit_sum->text(), total);
     QCOMPARE(f.Edit_sumYF->text(), total);
-    QCOMPARE(EntryTab::boxes([&] { f.Button_in->click(); }), QStringList{QStringLiteral("进货登记成功！")});
+    const QStringList boxes = EntryTab::boxes([&] { f.Button_in->click(); });
+    if (!refusal.isEmpty()) {
+      QCOMPARE(boxes, QStringList{refusal});
+      QCOMPARE(tab.purchases(), QStringList{});
+      return;
+    }
+    QCOMPARE(boxes, QStringList{QStringLiteral("进货登记成功！")});
     const QStringList stored =
         fixture::rows(tab.conn, QStringLiteral("select 入库单价, 入库数量, 合计, 欠款金额 from ypRk"));
     const QString typedPrice = QString(price).replace(QChar(0x3002), u'.');

@@ -86,7 +86,7 @@ QString branchFile(Exchange& main, const QString& name) {
   f.execute(QStringLiteral(
                 "insert into ypRk (仓库, 入库日期, 商品名称, 入库单价, 入库数量, 合计, 已付金额, 欠款金额, "
                 "单据号) values ('总仓库', '2024-05-03', 'p-new', ?, 3, 1, ?, ?, 'kept out')"),
-            {kThird, kTenth, 1 - kTenth});
+            {kTenth, kTenth, 1 - kTenth});
   f.execute(QStringLiteral(
                 "insert into ypck (仓库, 出库日期, 商品名称, 出库单价, 出库数量, 合计, 已付金额, 欠款金额, "
                 "单据号, 客户) values ('Elsewhere', '2024-05-31 18:30:00', 's-new', ?, 1, ?, 0, ?, "
@@ -235,7 +235,8 @@ class TestBranchExchange : public QObject {
     QCOMPARE(Exchange::rows(c, QStringLiteral("select 活动名称 || '@' || 仓库 from zjsz")),
              QStringList{"i-new@B"});
     // Amounts as stored, texts as written, the purchase's document number left out.
-    QCOMPARE(c.scalar(QStringLiteral("select 入库单价 from ypRk where 商品名称='p-new'")).toDouble(), kThird);
+    // (A goods line's price holds 4 decimals at most: a third would be refused.)
+    QCOMPARE(c.scalar(QStringLiteral("select 入库单价 from ypRk where 商品名称='p-new'")).toDouble(), kTenth);
     QCOMPARE(c.scalar(QStringLiteral("select 已付金额 from ypRk where 商品名称='p-new'")).toDouble(), kTenth);
     QCOMPARE(c.scalar(QStringLiteral("select 欠款金额 from ypRk where 商品名称='p-new'")).toDouble(),
              1 - kTenth);

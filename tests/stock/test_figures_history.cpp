@@ -14,6 +14,7 @@
 #include "analysis_fixture.h"
 #include "core/partners.h"
 #include "goods/entrystore.h"
+#include "goods/linegate.h"
 #include "goods/money.h"
 #include "goods/rules_repayment.h"
 #include "platform/decimal.h"
@@ -339,11 +340,29 @@ class History {
     return l;
   }
 
+  // The line as a panel's boxes would hold it.
+  static linegate::TypedLine typed(const entry::EntryLine& l) {
+    return {l.key,
+            decimal::shortest(l.quantity),
+            decimal::shortest(l.price),
+            decimal::shortest(l.total),
+            decimal::shortest(l.paid),
+            true,
+            l.clerk,
+            l.date,
+            l.warehouse,
+            l.partner,
+            l.memo};
+  }
+
+  // A line the gate refuses (a return offset beyond the partner's debt) is not written.
   void addLine(Direction direction, bool isReturn) {
-    const qint64 id = entry::appendLine(
-        conn_, direction, line(direction), isReturn,
-        direction == Direction::In ? partners::PartnerType::Supplier : partners::PartnerType::Customer);
-    ids_[int(direction)].push_back(id);
+    try {
+      const qint64 id =
+          linegate::addLine(conn_, gate::superUser(), direction, isReturn, typed(line(direction))).id;
+      ids_[int(direction)].push_back(id);
+    } catch (const linegate::Refused&) {
+    }
   }
 
   std::optional<qint64> someLine(Direction& direction) {
@@ -361,10 +380,10 @@ class History {
     if (!stored) return;
     entry::EntryLine l = line(direction);
     if (below(2)) l.key = stored->key;  // the amounts alone, or the product too
-    entry::changeLine(
-        conn_, direction, *id, l, stored->isReturn(),
-        direction == Direction::In ? partners::PartnerType::Supplier : partners::PartnerType::Customer,
-        l.warehouse);
+    try {
+      linegate::changeLine(conn_, gate::superUser(), direction, *id, stored->isReturn(), typed(l));
+    } catch (const linegate::Refused&) {
+    }
   }
 
   void deleteLine() {
