@@ -90,8 +90,8 @@ bool TBatchDocument::throughGate(const ui::Work& work) {
     if (r.refusal().field == linegate::Field::Quantity) CEdit_productcount->setFocus();
   } catch (const gate::Refused& r) {
     ui::showRefusal(this, r);
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
+  } catch (const db::Error& e) {
+    msg::notice(this, texts::failureText(texts::kWriteFailed, e));
     reopenLinesQuietly();
   }
   return false;

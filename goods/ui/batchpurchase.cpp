@@ -131,9 +131,9 @@ void TFpljh::Com_numberExit() {
       }
     }
     if (!entry::codeUsedByOtherProduct(conn_, key.code, key.productClass, key.name)) return;
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
     // A code that cannot be checked is not taken as free.
-    msg::notice(this, texts::kWriteFailed);
+    msg::notice(this, texts::failureText(texts::kWriteFailed, e));
     emptyBox(Com_number);
     return;
   }

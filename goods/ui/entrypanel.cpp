@@ -380,8 +380,8 @@ bool EntryPanel::writeThroughGate(const ui::Work& work) {
     showRefusal(r);
   } catch (const gate::Refused& r) {
     ui::showRefusal(x_.window, r);
-  } catch (const db::Error&) {
-    msg::notice(x_.window, texts::kWriteFailed);
+  } catch (const db::Error& e) {
+    msg::notice(x_.window, texts::failureText(texts::kWriteFailed, e));
   }
   return false;
 }

@@ -294,9 +294,9 @@ void PurchaseSheet::Com_numberExit() {
   if (key.code.trimmed().isEmpty()) return;
   try {
     if (!entry::codeUsedByOtherProduct(context().connection(), key.code, key.productClass, key.name)) return;
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
     // A code that cannot be checked is not taken as free.
-    msg::notice(context().window(), texts::kWriteFailed);
+    msg::notice(context().window(), texts::failureText(texts::kWriteFailed, e));
     Com_number->setEditText(QString());
     return;
   }
