@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QString>
+#include <utility>
 
 #include "core/rights.h"
 #include "platform/messageerror.h"
@@ -22,14 +23,19 @@ namespace gate {
 // a partner name in the plain message dialog, as the windows always showed them.
 enum class Box { Notice, Plain };
 
-// A write refused by a rule; nothing was written. The message names the field.
+// A write refused by a rule; nothing was written. The message names the field; `field`
+// (the column the rule judged, when there is one) lets a window put the focus back into
+// the box that holds it.
 class Refused : public MessageError {
  public:
-  explicit Refused(const QString& message, Box box = Box::Notice) : MessageError(message), box_(box) {}
+  explicit Refused(const QString& message, Box box = Box::Notice, QString field = {})
+      : MessageError(message), box_(box), field_(std::move(field)) {}
   Box box() const { return box_; }
+  const QString& field() const { return field_; }
 
  private:
   Box box_;
+  QString field_;
 };
 
 // Who acts. The gate judges rights from this alone: the fixed clerk (FFixedHandler), the
@@ -43,8 +49,8 @@ struct Actor {
 // The built-in user: every granting right, no restriction (start-up work, tests).
 Actor superUser();
 
-// Throws Refused(message, box) when `message` is not empty.
-void refuseIf(const QString& message, Box box = Box::Notice);
+// Throws Refused(message, box, field) when `message` is not empty.
+void refuseIf(const QString& message, Box box = Box::Notice, const QString& field = {});
 
 // A typed quantity, price or amount as every write takes it (fieldrules::checkedNumber):
 // the value, or Refused with the message naming `field`.
