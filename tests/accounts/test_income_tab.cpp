@@ -11,6 +11,7 @@
 #include "income_tab_fixture.h"
 #include "platform/print/gridprinter.h"
 #include "stock/ui/frmck.h"
+#include "widgets/fieldwidgets.h"
 
 using incomefixture::IncomeTab;
 using incomefixture::kSuper;
@@ -148,8 +149,8 @@ class TestIncomeTab : public QObject {
     IncomeTab t;
     t.open();
     IncomeBookSheet* sheet = t.frame->incomeBookSheet();
-    QCOMPARE(sheet->ComHdmc->lineEdit()->maxLength(), 30);
-    QCOMPARE(sheet->comwldw->lineEdit()->maxLength(), 30);
+    QCOMPARE(fieldrules::columnLimit(sheet->ComHdmc), 30);
+    QCOMPARE(fieldrules::columnLimit(sheet->comwldw), 30);
     sheet->ComHdmc->lineEdit()->setMaxLength(32767);
     sheet->comwldw->lineEdit()->setMaxLength(32767);
     t.fill(activity, amount, partner, memo);
@@ -428,7 +429,7 @@ class TestIncomeTab : public QObject {
     NewDatabaseHolder holder;
     TFrmHdmc form(holder.conn);
     form.FEditMode = 0;
-    QCOMPARE(form.Edhdmc->maxLength(), 20);
+    QCOMPARE(fieldrules::columnLimit(form.Edhdmc), 20);
     form.Edhdmc->setMaxLength(32767);
     form.Edhdlb->setText(category);
     form.Edhdmc->setText(name);

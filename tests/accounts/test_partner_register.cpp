@@ -252,7 +252,7 @@ class TestPartnerRegister : public QObject {
                                                  {p->EdPeoCompanyname, 40}, {p->EdPeoTel, 30},
                                                  {p->EdPeoEmail, 20},       {p->EdPeoQQ, 20},
                                                  {p->EdPeomobil, 60},       {p->comck->lineEdit(), 20}};
-    for (const auto& [edit, limit] : limits) QCOMPARE(edit->maxLength(), limit);
+    for (const auto& [edit, limit] : limits) QCOMPARE(fieldrules::columnLimit(edit), limit);
     // The first day's mistake: a phone number typed as the contact stops at ten digits,
     // and the field says why.
     QTest::keyClicks(p->EdPeoContPeoname, QStringLiteral("13900000001"));

@@ -9,6 +9,7 @@
 #include "goods/rules_repayment.h"
 #include "platform/grid/dbgrideh.h"
 #include "test_repayment_fixture.h"
+#include "widgets/fieldwidgets.h"
 
 using fixture::RepaymentWindow;
 using namespace fixture;
@@ -451,13 +452,11 @@ void TestRepaymentWindow::staleTicksAreClearedOnShow() {
 void TestRepaymentWindow::boxesKeepTheJournalsLengths() {
   RepaymentWindow w;
   TFrmHK& f = *w.window;
-  QCOMPARE(f.SZJSR->lineEdit()->maxLength(), 20);
-  QCOMPARE(f.BZ->maxLength(), 50);
-  f.BZ->setText(QString(60, u'备'));
-  QCOMPARE(f.BZ->text().size(), 50);
-  // A box whose limit was lifted (or a file with a narrower column) is still checked.
-  f.BZ->setMaxLength(100);
+  QCOMPARE(fieldrules::columnLimit(f.SZJSR), 20);
+  QCOMPARE(fieldrules::columnLimit(f.BZ), 50);
+  // A text put into the box is never cut silently: the repayment refuses it.
   f.BZ->setText(QString(51, u'备'));
+  QCOMPARE(f.BZ->text().size(), 51);
   w.choose(QStringLiteral("甲"));
   w.clickLine(Sale3);
   const QStringList before = w.goodsLines();

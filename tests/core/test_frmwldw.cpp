@@ -20,6 +20,7 @@
 #include "platform/db/query.h"
 #include "support/modal.h"
 #include "support/newdatabase.h"
+#include "widgets/fieldwidgets.h"
 
 namespace {
 
@@ -215,11 +216,11 @@ void TestFrmWLDW::boxesTakeTheirColumnsLength() {
   Database data;
   TFrmWLDW dialog(data.conn());
   prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("李四"));
-  QCOMPARE(dialog.EdPeoName->maxLength(), 20);
-  QCOMPARE(dialog.EdPeoContPeoname->maxLength(), 10);
-  QCOMPARE(dialog.EdPeoCompanyname->maxLength(), 40);
-  QCOMPARE(dialog.EdPeoTel->maxLength(), 30);
-  QCOMPARE(dialog.Com_xck->lineEdit()->maxLength(), 20);
+  QCOMPARE(fieldrules::columnLimit(dialog.EdPeoName), 20);
+  QCOMPARE(fieldrules::columnLimit(dialog.EdPeoContPeoname), 10);
+  QCOMPARE(fieldrules::columnLimit(dialog.EdPeoCompanyname), 40);
+  QCOMPARE(fieldrules::columnLimit(dialog.EdPeoTel), 30);
+  QCOMPARE(fieldrules::columnLimit(dialog.Com_xck->lineEdit()), 20);
   // An eleven-character contact typed or pasted stops at ten.
   dialog.EdPeoContPeoname->clear();
   QTest::keyClicks(dialog.EdPeoContPeoname, QStringLiteral("13900000001"));

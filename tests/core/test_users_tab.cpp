@@ -15,6 +15,7 @@
 #include "support/modal.h"
 #include "test_database_fixture.h"
 #include "test_mainwindow_fixture.h"
+#include "widgets/fieldwidgets.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ class TestUsersTab : public QObject {
     // The boxes stop at their columns' 20 characters; lifted, they stand for text that got
     // past them, which the check still refuses by name.
     for (const char* box : {"Edit_userId", "Edit_userPass", "Edit_userName"}) {
-      QCOMPARE(tab.edit(QString::fromLatin1(box))->maxLength(), 20);
+      QCOMPARE(fieldrules::columnLimit(tab.edit(QString::fromLatin1(box))), 20);
       tab.edit(QString::fromLatin1(box))->setMaxLength(32767);
     }
     tab.fill(id, QStringLiteral("pw"), name);

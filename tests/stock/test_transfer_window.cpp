@@ -27,6 +27,7 @@
 #include "platform/ui/oleexcel.h"
 #include "stock/transfer_fixture.h"
 #include "stock/ui/stockdialogs.h"
+#include "widgets/fieldwidgets.h"
 #include "widgets/sheet.h"
 
 using transferfixture::Window;
@@ -349,13 +350,16 @@ class TestTransferWindow : public QObject {
   void boxesKeepTheirColumnsLength() {
     Window t;
     t.open();
-    QCOMPARE(t.w->edbz->maxLength(), 50);
-    QCOMPARE(t.w->Edit_productNumber->maxLength(), 30);
-    QCOMPARE(t.w->szjsr->lineEdit()->maxLength(), 50);
-    QCOMPARE(t.w->Com_dcck->lineEdit()->maxLength(), 20);
-    QCOMPARE(t.w->Com_drck->lineEdit()->maxLength(), 20);
-    t.w->edbz->setText(QString(60, u'备'));
+    QCOMPARE(fieldrules::columnLimit(t.w->edbz), 50);
+    QCOMPARE(fieldrules::columnLimit(t.w->Edit_productNumber), 30);
+    QCOMPARE(fieldrules::columnLimit(t.w->szjsr->lineEdit()), 50);
+    QCOMPARE(fieldrules::columnLimit(t.w->Com_dcck->lineEdit()), 20);
+    QCOMPARE(fieldrules::columnLimit(t.w->Com_drck->lineEdit()), 20);
+    // Typed past it, the rest is refused whole; a text put in by a program is never cut.
+    QTest::keyClicks(t.w->edbz, QString(60, u'b'));
     QCOMPARE(t.w->edbz->text().size(), 50);
+    t.w->edbz->setText(QString(60, u'备'));
+    QCOMPARE(t.w->edbz->text().size(), 60);
   }
 
   // 修改 and 删除 act only on a row chosen in the list that it still shows.
