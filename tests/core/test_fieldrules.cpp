@@ -12,6 +12,7 @@
 
 #include "core/fieldrules.h"
 #include "support/newdatabase.h"
+#include "support/typing.h"
 #include "widgets/fieldwidgets.h"
 
 class TestFieldRules : public QObject {
@@ -294,21 +295,6 @@ void TestFieldRules::inputBoxes() {
 
 namespace {
 
-// Puts `text` into the edit as the user would by `door`.
-void enter(QLineEdit& edit, const QString& door, const QString& text) {
-  if (door == QLatin1String("key")) {
-    // One key event carrying the whole text, as a key of an emoji keyboard sends it.
-    QTest::sendKeyEvent(QTest::KeyAction::Click, &edit, Qt::Key_unknown, text, Qt::NoModifier);
-  } else if (door == QLatin1String("input method")) {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(&edit, &commit);
-  } else {
-    QApplication::clipboard()->setText(text);
-    QTest::keySequence(&edit, QKeySequence::Paste);
-  }
-}
-
 const QString kEmoji = QStringLiteral("\U0001F600");
 const QString kExtB = QStringLiteral("\U00020000");
 
@@ -317,27 +303,31 @@ const QString kExtB = QStringLiteral("\U00020000");
 // A character outside the basic plane is one character, as the column counts it: a name at
 // the limit ending in one is kept whole, one more is refused whole, at every door.
 void TestFieldRules::boxesCountCharacters_data() {
-  QTest::addColumn<QString>("door");
+  QTest::addColumn<typing::Door>("door");
   QTest::addColumn<QString>("before");
   QTest::addColumn<QString>("entered");
   QTest::addColumn<QString>("kept");
   const QString nineteen(19, QChar(0x540D));
-  for (const char* door : {"key", "input method", "paste"}) {
-    QTest::addRow("%s: the twentieth is an emoji", door) << door << nineteen << kEmoji << nineteen + kEmoji;
-    QTest::addRow("%s: the twentieth is U+20000", door) << door << nineteen << kExtB << nineteen + kExtB;
-    QTest::addRow("%s: a twenty-first is refused", door)
+  for (const typing::Door door : {typing::Door::Keys, typing::Door::InputMethod, typing::Door::Paste}) {
+    QTest::addRow("%s: the twentieth is an emoji", typing::doorName(door))
+        << door << nineteen << kEmoji << nineteen + kEmoji;
+    QTest::addRow("%s: the twentieth is U+20000", typing::doorName(door))
+        << door << nineteen << kExtB << nineteen + kExtB;
+    QTest::addRow("%s: a twenty-first is refused", typing::doorName(door))
         << door << nineteen + kEmoji << kEmoji << nineteen + kEmoji;
   }
   // Eleven are eleven characters, not twenty-two units.
   QTest::addRow("eleven emoji at once")
-      << "input method" << QString() << kEmoji.repeated(11) << kEmoji.repeated(11);
-  QTest::addRow("twenty at once") << "paste" << QString() << kExtB.repeated(20) << kExtB.repeated(20);
-  QTest::addRow("twenty-one at once") << "paste" << QString() << kExtB.repeated(21) << QString();
-  QTest::addRow("a pasted line break counts") << "paste" << nineteen << QStringLiteral("a\nb") << nineteen;
+      << typing::Door::InputMethod << QString() << kEmoji.repeated(11) << kEmoji.repeated(11);
+  QTest::addRow("twenty at once") << typing::Door::Paste << QString() << kExtB.repeated(20)
+                                  << kExtB.repeated(20);
+  QTest::addRow("twenty-one at once") << typing::Door::Paste << QString() << kExtB.repeated(21) << QString();
+  QTest::addRow("a pasted line break counts")
+      << typing::Door::Paste << nineteen << QStringLiteral("a\nb") << nineteen;
 }
 
 void TestFieldRules::boxesCountCharacters() {
-  QFETCH(QString, door);
+  QFETCH(typing::Door, door);
   QFETCH(QString, before);
   QFETCH(QString, entered);
   QFETCH(QString, kept);
@@ -349,7 +339,7 @@ void TestFieldRules::boxesCountCharacters() {
   edit.setText(before);
   edit.setCursorPosition(int(before.size()));
   const bool refused = kept == before;
-  enter(edit, door, entered);
+  typing::enter(&edit, door, entered);
   QCOMPARE(edit.text(), kept);
   QVERIFY(!edit.text().contains(QChar::ReplacementCharacter));
   QCOMPARE(fieldrules::shownLengthMessage(&edit).isEmpty(), !refused);

@@ -13,6 +13,7 @@
 #include "core/ui/userssheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
+#include "support/typing.h"
 #include "test_database_fixture.h"
 #include "test_mainwindow_fixture.h"
 #include "widgets/fieldwidgets.h"
@@ -258,6 +259,42 @@ class TestUsersTab : public QObject {
     }
     tab.fill(id, QStringLiteral("pw"), name);
     QCOMPARE(tab.confirm(), QStringList{message});
+    QCOMPARE(tab.allRows(), before);
+  }
+
+  // An id that shows as 超级用户 is refused whatever draws nothing in it (a variation
+  // selector, the grapheme joiner), typed, committed by an input method or pasted, on adding
+  // and on changing.
+  void anIdShowingAsTheBuiltInUserIsRefused_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<typing::Door>("door");
+    QTest::addColumn<bool>("adding");
+    const std::pair<const char*, QString> ids[] = {{"variation selector", kSuper + QChar(0xFE0F)},
+                                                   {"grapheme joiner", QStringLiteral("超级\u034F用户")}};
+    for (const auto& [name, id] : ids)
+      for (const typing::Door door : {typing::Door::Keys, typing::Door::InputMethod, typing::Door::Paste})
+        for (const bool adding : {true, false})
+          QTest::addRow("%s, %s, %s", name, typing::doorName(door), adding ? "增加" : "修改")
+              << id << door << adding;
+  }
+  void anIdShowingAsTheBuiltInUserIsRefused() {
+    QFETCH(QString, id);
+    QFETCH(typing::Door, door);
+    QFETCH(bool, adding);
+    UsersTab tab;
+    tab.addUser(QStringLiteral("zhang"), QStringLiteral("张三"));
+    tab.open();
+    const QStringList before = tab.allRows();
+    if (adding) {
+      tab.button(QStringLiteral("Button_add"))->click();
+      tab.fill(QString(), QStringLiteral("pw"), QStringLiteral("某"));
+    } else {
+      tab.clickUser(QStringLiteral("zhang"));
+      tab.button(QStringLiteral("Button_change"))->click();
+    }
+    typing::replace(tab.edit(QStringLiteral("Edit_userId")), door, id);
+    QCOMPARE(tab.edit(QStringLiteral("Edit_userId"))->text(), id);
+    QCOMPARE(tab.confirm(), QStringList{QStringLiteral("登录名不能为超级用户")});
     QCOMPARE(tab.allRows(), before);
   }
 
