@@ -10,6 +10,12 @@ void refuseIf(const QString& message, Box box, const QString& field) {
   if (!message.isEmpty()) throw Refused(message, box, field);
 }
 
+QString fixedClerkError(const Actor& actor, const QString& clerkWord, const QString& given) {
+  if (!actor.rights.FFixedHandler || given.trimmed() == actor.userName) return {};
+  return QStringLiteral("您已设置了\"不允许更改") + clerkWord + QStringLiteral("的名称\"的权限，仅允许增加") +
+         clerkWord + QStringLiteral("为:") + actor.userName + QStringLiteral("的记录");
+}
+
 double numberOrRefuse(const QString& field, const QString& text) {
   const fieldrules::CheckedNumber n = fieldrules::checkedNumber(field, text);
   refuseIf(n.error, Box::Notice, field);

@@ -52,6 +52,12 @@ Actor superUser();
 // Throws Refused(message, box, field) when `message` is not empty.
 void refuseIf(const QString& message, Box box = Box::Notice, const QString& field = {});
 
+// The fixed clerk (ggyhright): a user held to it writes records whose clerk column
+// (`clerkWord`: 经手人, 业务员, ...) names himself only. The refusal when `given` (trimmed) is
+// another name: "您已设置了\"不允许更改<clerkWord>的名称\"的权限，仅允许增加<clerkWord>为:<user>的记录";
+// empty otherwise.
+QString fixedClerkError(const Actor& actor, const QString& clerkWord, const QString& given);
+
 // A typed quantity, price or amount as every write takes it (fieldrules::checkedNumber):
 // the value, or Refused with the message naming `field`.
 double numberOrRefuse(const QString& field, const QString& text);
