@@ -10,6 +10,10 @@ void refuseIf(const QString& message, Box box, const QString& field) {
   if (!message.isEmpty()) throw Refused(message, box, field);
 }
 
+QString noEditError(const Actor& actor) {
+  return actor.rights.FNoEdit ? QStringLiteral("您无此权限。") : QString();
+}
+
 QString fixedClerkError(const Actor& actor, const QString& clerkWord, const QString& given) {
   if (!actor.rights.FFixedHandler || given.trimmed() == actor.userName) return {};
   return QStringLiteral("您已设置了\"不允许更改") + clerkWord + QStringLiteral("的名称\"的权限，仅允许增加") +

@@ -52,6 +52,11 @@ Actor superUser();
 // Throws Refused(message, box, field) when `message` is not empty.
 void refuseIf(const QString& message, Box box = Box::Notice, const QString& field = {});
 
+// The no-edit restriction (Noeditright): a user held to it adds records but changes and
+// deletes none. "您无此权限。" when held; empty otherwise. A window may ask it early to
+// disable its 修改 and 删除 buttons.
+QString noEditError(const Actor& actor);
+
 // The fixed clerk (ggyhright): a user held to it writes records whose clerk column
 // (`clerkWord`: 经手人, 业务员, ...) names himself only. The refusal when `given` (trimmed) is
 // another name: "您已设置了\"不允许更改<clerkWord>的名称\"的权限，仅允许增加<clerkWord>为:<user>的记录";
