@@ -1,6 +1,7 @@
 #include "core/gate.h"
 
 #include "core/fieldrules.h"
+#include "core/messagetexts.h"
 
 namespace gate {
 
@@ -10,9 +11,7 @@ void refuseIf(const QString& message, Box box, const QString& field) {
   if (!message.isEmpty()) throw Refused(message, box, field);
 }
 
-QString noEditError(const Actor& actor) {
-  return actor.rights.FNoEdit ? QStringLiteral("您无此权限。") : QString();
-}
+QString noEditError(const Actor& actor) { return actor.rights.FNoEdit ? texts::kNoEditRight : QString(); }
 
 QString fixedClerkError(const Actor& actor, const QString& clerkWord, const QString& given) {
   if (!actor.rights.FFixedHandler || given.trimmed() == actor.userName) return {};
