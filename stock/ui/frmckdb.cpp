@@ -25,6 +25,7 @@
 #include "core/ui/frmckgl.h"
 #include "core/ui/frmjmcssz.h"
 #include "core/ui/reportheader.h"
+#include "core/ui/warehouse_quickadd.h"
 #include "goods/cascades.h"
 #include "goods/money.h"
 #include "goods/rules_stock.h"
@@ -80,7 +81,7 @@ void setStockColour(QLabel* label, bool red) {
 }  // namespace
 
 TFrmCKDB::TFrmCKDB(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
-    : QDialog(parent), ADOQck(&conn), ADOQckzj(&conn), Frmckgl(warehouseDialog), conn_(conn) {
+    : QDialog(parent), ADOQck(&conn), Frmckgl(warehouseDialog), conn_(conn) {
   setObjectName(QStringLiteral("FrmCKDB"));
   dialogframe::apply(this);
   setWindowTitle(QStringLiteral("仓库调拨"));
@@ -850,31 +851,17 @@ void TFrmCKDB::MenuDREXECELClick() {
 // 新添仓库
 
 void TFrmCKDB::AddWarehouse(QComboBox* target) {
-  Frmckgl->FEditMode = 0;
+  // After a cancel or a refused write the box shows the first warehouse of the register.
+  QString first;
+  if (!ui::run(this, [&] {
+        first = conn_.scalar(QStringLiteral("SELECT 仓库名称 FROM ckxx ORDER BY ID LIMIT 1")).toString();
+      }))
+    return;
+  const QString chosen = addWarehouseThroughDialog(*Frmckgl, conn_, this, first);
   ui::run(this, [&] {
-    ADOQckzj.close();
-    ADOQckzj.open(QStringLiteral("SELECT *  from ckxx  "));
-    if (Frmckgl->exec() == 1) {
-      const warehouses::WarehouseRecord r = Frmckgl->record();
-      ui::write(
-          this,
-          [&] {
-            ADOQckzj.append();
-            ADOQckzj.setValue(QStringLiteral("仓库名称"), r.name);
-            ADOQckzj.setValue(QStringLiteral("负责人"), r.manager);
-            ADOQckzj.setValue(QStringLiteral("联系电话"), r.phone);
-            ADOQckzj.setValue(QStringLiteral("仓库地址"), r.address);
-            ADOQckzj.setValue(QStringLiteral("备注"), r.remark);
-            ADOQckzj.post();
-          },
-          [&] { ADOQckzj.cancel(); });
-    }
     const QStringList list = warehouses::entryList(conn_);
     setItems(Com_dcck, list, text(Com_dcck));
     setItems(Com_drck, list, text(Com_drck));
-    const QString chosen = ADOQckzj.isEmpty() || ADOQckzj.recNo() < 0
-                               ? QString()
-                               : ADOQckzj.field(QStringLiteral("仓库名称")).asString();
     showText(target, chosen);
   });
 }

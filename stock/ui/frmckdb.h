@@ -59,8 +59,7 @@ class TFrmCKDB : public QDialog {
   // The day the panel and the range commands count from; the system date unless set.
   void setClock(TodayClock today) { today_ = std::move(today); }
 
-  db::Query ADOQck;    // the list; the grid shows it
-  db::Query ADOQckzj;  // warehouse rows of 新添仓库
+  db::Query ADOQck;  // the list; the grid shows it
   TIniSettings FIniFile;
   TFrmckgl* Frmckgl;
 

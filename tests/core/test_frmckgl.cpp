@@ -120,6 +120,7 @@ void TestFrmckgl::save() {
   dialog.FEditMode = mode;
   dialog.FOldName = oldName;
   dialog.FOldDefault = oldDefault;
+  dialog.FOffersDefault = true;
   dialog.show();
   // The boxes stop at their columns' lengths; lifted, they stand for text that got past.
   QCOMPARE(fieldrules::columnLimit(dialog.edckmc), 20);

@@ -504,6 +504,7 @@ class TestBranchExchange : public QObject {
     x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('A')"));
     x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
     TfFGSSJDR w(x.conn(), x.other);
+    w.FActor = gate::superUser();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QRect rowB = w.DBGridEh2->visualRect(w.DBGridEh2->model()->index(1, 1));
