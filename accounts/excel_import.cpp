@@ -122,6 +122,31 @@ std::optional<QString> goodsStockRefusal(db::Connection& conn, trade::Direction 
                                              : QStringLiteral(",不能采购退货"));
 }
 
+// A transfer row as the transfer gate takes it, from the template's fields by name;
+// nothing when its date is no date.
+std::optional<transfer::TransferInput> transferRow(const Template& t, const QStringList& values) {
+  const auto value = [&](const char* name) {
+    for (int f = 0; f < t.fields.size(); ++f)
+      if (t.fields[f].name == QString::fromUtf8(name)) return values[f];
+    return QString();
+  };
+  transfer::TransferInput row;
+  row.source = value("调出仓库");
+  row.destination = value("调入仓库");
+  const QString dateText = value("调拨日期");
+  row.date = db::parseDateText(dateText).date();
+  if (!row.date.isValid()) return std::nullopt;
+  row.quantity = value("调拨数量");
+  row.price = value("调拨单价");
+  row.productClass = value("商品大类");
+  row.name = value("商品名称");
+  row.spec = value("商品规格");
+  row.code = value("商品编码");
+  row.handler = value("经手人");
+  row.remark = value("备注");
+  return row;
+}
+
 }  // namespace
 
 bool Template::hasField(const QString& name) const {
@@ -628,20 +653,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
           }
         }
         if (lastDateField >= 0 && values[lastDateField].isEmpty()) values[lastDateField] = today;
-        if (transfers) {
-          transfer::TransferInput row;
-          row.source = valueOf(values, indexOf(QStringLiteral("调出仓库")));
-          row.destination = valueOf(values, indexOf(QStringLiteral("调入仓库")));
-          row.quantity = valueOf(values, quantityField);
-          row.spec = valueOf(values, sizeField);
-          row.code = valueOf(values, codeField);
-          if (const auto refusal = transfer::importRowRefusal(conn, row, checkStock))
-            return refuseRow(y, *refusal);
-          setValue(values, classField, row.productClass);
-          setValue(values, nameField, row.name);
-          setValue(values, sizeField, row.spec);
-          setValue(values, codeField, row.code);
-        } else if (options.isTrade && codeField >= 0) {
+        if (options.isTrade && codeField >= 0) {
           const trade::ProductKey key =
               trade::storedProductKey(conn, {valueOf(values, classField), valueOf(values, nameField),
                                              valueOf(values, sizeField), values[codeField]});
@@ -663,6 +675,25 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
               return refuseRow(y, t.fields[f].name + QStringLiteral("\"") + values[f] +
                                       QStringLiteral("\"不是当天日期,仅允许导入当天的记录"));
           }
+        }
+        // A transfer row is judged and written by the transfer gate, as 增加 writes one.
+        if (transfers) {
+          const std::optional<transfer::TransferInput> row = transferRow(t, values);
+          if (!row) {
+            const int dateField = t.fieldContaining(kDate);
+            return refuseRow(y, dateField < 0 ? QStringLiteral("调拨日期为空")
+                                              : t.fields[dateField].name + QStringLiteral("的值\"") +
+                                                    values[dateField] + QStringLiteral("\"无效"));
+          }
+          try {
+            writingRow = y;
+            transfer::importTransfer(conn, *row, options.actor);
+            writingRow = 0;
+          } catch (const gate::Refused& refusal) {
+            return refuseRow(y, refusal.message());
+          }
+          ++out.imported;
+          continue;
         }
         // An empty 商品规格 is stored as the empty text, as every other path stores it.
         if (sizeField >= 0 && values[sizeField].isEmpty()) values[sizeField] = QString(QLatin1String(""));

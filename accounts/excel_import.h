@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/gate.h"
 #include "platform/db/connection.h"
 
 namespace spreadsheet {
@@ -58,6 +59,7 @@ struct Options {
   bool isReturn = false;   // quantities and totals negated
   int partnerType = 0;     // 1 客户, 2 供货商, 3 往来单位: type written, duplicates skipped
   bool todayOnly = false;  // every date of a row must be the import's day
+  gate::Actor actor = {};  // who imports: the gates of transfer, partner and book rows judge him
 };
 
 // "客户", "供货商" or "往来单位" for a partner type; "" for 0.

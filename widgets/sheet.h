@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/gate.h"
 #include "core/rights.h"
 
 class TIniSettings;
@@ -32,6 +33,7 @@ struct SpreadsheetImport {
   QString kind;            // the import's caption (仓库调拨, 采购进货 ...)
   QString templateSql;     // Own: the one-row statement of the caller's table
   bool todayOnly = false;  // the user may write sales and transfers of today's date only
+  gate::Actor actor = {};  // who imports, as the gates of the rows judge him
 };
 
 // What an entry sheet asks of the repayment window.

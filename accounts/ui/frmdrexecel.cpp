@@ -165,6 +165,7 @@ void TFrmDREXECEL::BtDRExcClick() {
   options.isReturn = FIsReturn != 0;
   options.partnerType = FPartnerType;
   options.todayOnly = FTodayOnly;
+  options.actor = FActor;
   // The window's gauge follows the import; a window of its own with 取消 lets a long
   // one be stopped.
   auto stopper = std::make_unique<progress::Dialog>(this, windowTitle(), QStringLiteral("正在导入，请稍候…"));
@@ -211,7 +212,7 @@ TFrmDREXECEL* ExcelImportWindow(db::Connection& conn) {
 }
 
 bool RunExcelImport(db::Connection& conn, const QString& templateSql, const QString& importKind, bool isTrade,
-                    bool isReturn, int partnerType, bool todayOnly) {
+                    bool isReturn, int partnerType, bool todayOnly, const gate::Actor& actor) {
   TFrmDREXECEL* w = ExcelImportWindow(conn);
   w->FImportKind = importKind;
   w->FIsGoods = w->FIsMember = 0;
@@ -219,6 +220,7 @@ bool RunExcelImport(db::Connection& conn, const QString& templateSql, const QStr
   w->FIsReturn = isReturn ? 1 : 0;
   w->FPartnerType = partnerType;
   w->FTodayOnly = todayOnly;
+  w->FActor = actor;
   w->FTemplateSQL = templateSql;
   return w->exec() == QDialog::Accepted;
 }

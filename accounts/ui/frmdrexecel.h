@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/gate.h"
 #include "platform/db/query.h"
 
 class QLabel;
@@ -41,6 +42,8 @@ class TFrmDREXECEL : public QDialog {
   // Every date of a row must be today's (a user held to today's date importing sales or
   // transfers).
   bool FTodayOnly = false;
+  // Who imports: the gates of the rows judge him (transfers, partners, income rows).
+  gate::Actor FActor;
   quint8 FIsGoods = 0;  // kept for callers; nothing switches on them
   quint8 FIsMember = 0;
 
@@ -88,4 +91,5 @@ TFrmDREXECEL* ExcelImportWindow(db::Connection& conn);
 // What a list's "导入EXCEL" does once the right is checked: sets the window's fields,
 // shows it, and tells whether an import completed (the caller then reloads its list).
 bool RunExcelImport(db::Connection& conn, const QString& templateSql, const QString& importKind,
-                    bool isTrade = false, bool isReturn = false, int partnerType = 0, bool todayOnly = false);
+                    bool isTrade = false, bool isReturn = false, int partnerType = 0, bool todayOnly = false,
+                    const gate::Actor& actor = {});

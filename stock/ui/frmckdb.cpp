@@ -587,30 +587,39 @@ transfer::TransferInput TFrmCKDB::panelInput() const {
   return in;
 }
 
-void TFrmCKDB::cButton_inClick() {
-  transfer::TransferInput in = panelInput();
-  std::optional<QString> refusal;
-  try {
-    refusal = transfer::addRefusal(conn_, in, FFixedHandler, FUserName);
-  } catch (const db::Error&) {
-    refusal = texts::kWriteFailed;
-  }
-  if (refusal) {
-    msg::notice(this, *refusal);
-    return;
-  }
-  in.date = lockedLineDate(FTodayOnly, in.date, today());
-  finishWrite(transfer::addTransfer(conn_, in, FCheckStock), QStringLiteral("调拨成功！"));
+gate::Actor TFrmCKDB::actor() const {
+  gate::Actor a{FUserName, {}, today()};
+  // The window opens only with the right of 仓库调拨; its restrictions are the fields.
+  a.rights.FCanTransfer = true;
+  a.rights.FCanManageWarehouses = FCanManageWarehouses;
+  a.rights.FOwnRecordsOnly = FOwnRecordsOnly;
+  a.rights.FFixedHandler = FFixedHandler;
+  a.rights.FNoEdit = FNoEdit;
+  a.rights.FHideTransferPrice = FHideTransferPrice;
+  a.rights.FTodayOnly = FTodayOnly;
+  a.rights.FNoImportExcel = FNoImportExcel;
+  a.rights.FNoExportExcel = FNoExportExcel;
+  return a;
 }
 
-void TFrmCKDB::finishWrite(const transfer::WriteResult& r, const QString& done) {
-  if (!r.ok) {
-    msg::notice(this, r.message);
-    return;
-  }
+void TFrmCKDB::cButton_inClick() {
+  const transfer::TransferInput in = panelInput();
+  if (!ui::write(this, [&] { transfer::addTransfer(conn_, in, actor()); })) return;
+  finishWrite(QStringLiteral("调拨成功！"));
+}
+
+void TFrmCKDB::finishWrite(const QString& done) {
   msg::notice(this, done);
   // The panel is emptied and the list reloaded: a second 修改 must not write it into the row.
   ResetEntry();
+}
+
+bool TFrmCKDB::refusedEdit(QPushButton* button) {
+  const QString refusal = gate::noEditError(actor());
+  if (refusal.isEmpty()) return false;
+  button->setEnabled(false);
+  msg::notice(this, refusal);
+  return true;
 }
 
 // A row reached by the keyboard is chosen as a click chooses it, so 修改 and 删除 act on the
@@ -657,27 +666,19 @@ void TFrmCKDB::DBGridEh2CellClick() {
 }
 
 void TFrmCKDB::BtnEditCKClick() {
-  if (FNoEdit) {
-    BtnEditCK->setEnabled(false);
-    msg::notice(this, texts::kNoEditRight);
-    return;
-  }
+  if (refusedEdit(BtnEditCK)) return;
   if (!FSelectedId.locateIn(ADOQck)) {
     msg::notice(this, texts::kNoRow);
     return;
   }
-  transfer::TransferInput in = panelInput();
-  in.date = lockedLineDate(FTodayOnly, in.date, today());
-  finishWrite(transfer::changeTransfer(conn_, FSelectedId.key().toLongLong(), in, FCheckStock),
-              QStringLiteral("调拨修改成功！"));
+  const transfer::TransferInput in = panelInput();
+  const qint64 id = FSelectedId.key().toLongLong();
+  if (!ui::write(this, [&] { transfer::changeTransfer(conn_, id, in, actor()); })) return;
+  finishWrite(QStringLiteral("调拨修改成功！"));
 }
 
 void TFrmCKDB::cButton_delClick() {
-  if (FNoEdit) {
-    cButton_del->setEnabled(false);
-    msg::notice(this, texts::kNoEditRight);
-    return;
-  }
+  if (refusedEdit(cButton_del)) return;
   if (!FSelectedId.locateIn(ADOQck)) {
     msg::notice(this, texts::kNoRow);
     return;
@@ -691,8 +692,8 @@ void TFrmCKDB::cButton_delClick() {
     const int position = ADOQck.positionOf(b);
     if (position >= 0) ids.push_back(ADOQck.text(position, idCol).toLongLong());
   }
-  const transfer::WriteResult r = transfer::deleteTransfers(conn_, ids, FCheckStock);
-  msg::notice(this, r.ok ? texts::kDeleted : r.message);
+  if (ui::write(this, [&] { transfer::deleteTransfers(conn_, ids, actor()); }))
+    msg::notice(this, texts::kDeleted);
   ResetEntry();
 }
 
@@ -785,8 +786,10 @@ void TFrmCKDB::spSkinButton9Click() {
         ReportTemplateFile(FHideTransferPrice ? QStringLiteral("CKDBWDJ.chm") : QStringLiteral("CKDB.chm")));
     FillReportHeader(p->RMReport1, kTitle, FIniFile, FUserName);
     p->RMReport1.showReport(this);
-  } catch (...) {
-    // A failed printout leaves the list as it was and says nothing.
+  } catch (const MessageError& e) {
+    // The template or the list could not be read: the printout is not made, and the user
+    // hears why; the list is shown again below as it was.
+    msg::notice(this, QStringLiteral("打印失败：") + e.message());
   }
   if (ADOQck.isOpen()) ADOQck.clearFilter();
   But_findallClick();

@@ -177,8 +177,13 @@ class TFrmCKDB : public QDialog {
   void formatGrid();
   void openList(const transfer::Sql& sql);
   void setRowButtons(bool enabled);
-  // Shows the outcome of an add or change; a written row empties the panel.
-  void finishWrite(const transfer::WriteResult& r, const QString& done);
+  // After a written add or change: says `done` and empties the panel.
+  void finishWrite(const QString& done);
+  // The user as the transfer gate judges him: the public fields.
+  gate::Actor actor() const;
+  // True, after the refusal is shown and `button` greyed, when the user may not change or
+  // delete (the gate's no-edit rule, asked early).
+  bool refusedEdit(QPushButton* button);
   void showPriceAndStock(bool price);
   void showStock();
   void AddWarehouse(QComboBox* target);

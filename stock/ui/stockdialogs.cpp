@@ -24,8 +24,10 @@ StockDialogs::StockDialogs(SheetContext& context, QObject* parent)
   // children must not find them. It goes with this object all the same.
   FrmCKDB = new TFrmCKDB(context_.connection(), Frmckgl, nullptr);
   FrmCKDB->setImporter([this](QWidget*, const QString& kind, const QString& templateSql) {
-    return context_.importSpreadsheet(
-        {.kind = kind, .templateSql = templateSql, .todayOnly = context_.rights().FTodayOnly});
+    return context_.importSpreadsheet({.kind = kind,
+                                       .templateSql = templateSql,
+                                       .todayOnly = context_.rights().FTodayOnly,
+                                       .actor = actor()});
   });
   MENUYGTC = new QAction(QStringLiteral("员工提成"), this);
   MENUYGTC->setObjectName(QStringLiteral("MENUYGTC"));

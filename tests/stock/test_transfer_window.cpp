@@ -20,13 +20,16 @@
 #include "accounts/ui/sheetservices.h"
 #include "app/mainwindow.h"
 #include "core/settings.h"
+#include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/report/report.h"
 #include "platform/spreadsheet/xlsxreader.h"
 #include "platform/ui/oleexcel.h"
+#include "stock/goods_sums.h"
 #include "stock/transfer_fixture.h"
 #include "stock/ui/stockdialogs.h"
+#include "support/typing.h"
 #include "widgets/fieldwidgets.h"
 #include "widgets/sheet.h"
 
@@ -344,6 +347,50 @@ class TestTransferWindow : public QObject {
       QCOMPARE(t.count(QStringLiteral("调拨数量=1 and 调入仓库='总仓库' and 调拨单价=2 and 商品编码='A1'")),
                1);
     }
+  }
+
+  // A quantity or price the running sums cannot add exactly, or with a fifth decimal, is
+  // refused by name whatever way it came into the box, on 增加 and on 修改; nothing is
+  // written and the sums are never marked as past their bound.
+  void numbersPastTheirBoundsAreRefused_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<typing::Door>("door");
+    QTest::addColumn<QString>("message");
+    const std::tuple<const char*, const char*, const char*> rows[] = {
+        {"DBSL", "99999999999", "调拨数量的数值太大，绝对值应小于10000000000！"},
+        {"DBSL", "0.12345", "调拨数量最多只能有4位小数！"},
+        {"DBSL", "0.00001", "调拨数量最多只能有4位小数！"},
+        {"Edit_productmoney", "2.00001", "调拨单价最多只能有4位小数！"},
+        {"Edit_productmoney", "10000000000", "调拨单价的数值太大，绝对值应小于10000000000！"}};
+    for (const auto& [box, value, message] : rows)
+      for (const typing::Door door : {typing::Door::Keys, typing::Door::InputMethod, typing::Door::Paste})
+        QTest::addRow("%s %s, %s", box, value, typing::doorName(door))
+            << QString::fromLatin1(box) << QString::fromLatin1(value) << door << QString::fromUtf8(message);
+  }
+  void numbersPastTheirBoundsAreRefused() {
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    QFETCH(typing::Door, door);
+    QFETCH(QString, message);
+    Window t;
+    stockUp(t);
+    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+          QStringLiteral("超级用户"), QStringLiteral("r"), QStringLiteral("A1"), QStringLiteral("小"));
+    t.open();
+    const QStringList before = fixture::rows(t.conn(), QStringLiteral("select * from ckdb order by id"));
+    for (const bool edit : {false, true}) {
+      if (edit)
+        t.clickRow(0);
+      else
+        fillPanel(t, QStringLiteral("分店"), QStringLiteral("总仓库"), QStringLiteral("1"));
+      typing::replace(t.w->findChild<QLineEdit*>(box), door, value);
+      ModalAnswer answer;
+      (edit ? t.w->BtnEditCK : t.w->cButton_in)->click();
+      QCOMPARE(answer.texts(), QStringList{message});
+      QCOMPARE(fixture::rows(t.conn(), QStringLiteral("select * from ckdb order by id")), before);
+    }
+    QVERIFY(!goodssums::Overflowed(t.conn()));
   }
 
   // Every text box holds no more than its column does.
