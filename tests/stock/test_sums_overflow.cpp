@@ -149,6 +149,14 @@ class TestSumsOverflow : public QObject {
     QVERIFY(goodssums::Overflowed(c));
     QVERIFY(!goodssums::Ensure(c));
     QVERIFY(goodssums::Overflowed(c));
+
+    // Once that sale is gone, the next start clears the goods' and the paid amounts' marks.
+    c.execute(QStringLiteral("DELETE FROM ypck WHERE 合计 > 10000000000"));
+    QVERIFY(!goodssums::Current(c));
+    QVERIFY(!paidsums::CountsAgree(c));
+    QVERIFY(goodssums::Ensure(c));
+    QVERIFY(paidsums::Ensure(c));
+    QVERIFY(!goodssums::Overflowed(c));
   }
 
   // Past the bound each view that reads the sums shows its statement's figures over the
