@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "accounts/income_book.h"
 #include "core/bulk_lines.h"
 #include "core/fieldrules.h"
 #include "core/messagetexts.h"
@@ -145,6 +146,46 @@ std::optional<transfer::TransferInput> transferRow(const Template& t, const QStr
   row.handler = value("经手人");
   row.remark = value("备注");
   return row;
+}
+
+// The value of the template's column (not its alias), or an empty text.
+QString byColumn(const Template& t, const QStringList& values, const QString& column) {
+  for (int f = 0; f < t.fields.size(); ++f)
+    if (t.fields[f].column.compare(column, Qt::CaseInsensitive) == 0) return values[f];
+  return {};
+}
+
+// A partner row as the partner gate takes it: every KhGHS text column the template fills.
+partners::Partner partnerRow(const Template& t, const QStringList& values, int partnerType) {
+  partners::Partner p;
+  p.type = partners::PartnerType(partnerType);
+  for (int f = 0; f < t.fields.size(); ++f)
+    if (t.fields[f].column.compare(QLatin1String("peotype"), Qt::CaseInsensitive) != 0 &&
+        !neverMatched(t.fields[f].column))
+      p.texts.append({t.fields[f].column, values[f]});
+  return p;
+}
+
+// A book row as the book's gate takes it; nothing when its date is no date.
+std::optional<incomebook::Entry> bookRow(const Template& t, const QStringList& values) {
+  incomebook::Entry e;
+  e.dateText = byColumn(t, values, QStringLiteral("日期"));
+  e.date = db::parseDateText(e.dateText).date();
+  if (!e.dateText.isEmpty() && !e.date.isValid()) return std::nullopt;
+  e.activity = byColumn(t, values, QStringLiteral("活动名称"));
+  e.partner = byColumn(t, values, QStringLiteral("往来单位"));
+  e.amount = byColumn(t, values, QStringLiteral("金额"));
+  e.handler = byColumn(t, values, QStringLiteral("经手人"));
+  e.warehouse = byColumn(t, values, QStringLiteral("仓库"));
+  e.memo = byColumn(t, values, QStringLiteral("备注"));
+  return e;
+}
+
+// The refusal of a row whose date is no date.
+QString invalidDate(const Template& t, const QStringList& values) {
+  const int f = t.fieldContaining(kDate);
+  if (f < 0) return QStringLiteral("日期为空");
+  return t.fields[f].name + QStringLiteral("的值\"") + values[f] + QStringLiteral("\"无效");
 }
 
 }  // namespace
@@ -442,8 +483,9 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   const int warehouseField = indexOf(kWarehouse);
   const int sizeField = indexOf(kSize);
   const int classField = indexOf(kClass), nameField = indexOf(kName), codeField = indexOf(kCode);
-  // A transfer row is checked as the transfer window's 增加 checks it.
+  // Transfer, partner and book rows are written by their gates; goods lines below.
   const bool transfers = t.table.compare(QLatin1String("ckdb"), Qt::CaseInsensitive) == 0;
+  const bool bookRows = t.table.compare(QLatin1String("zjsz"), Qt::CaseInsensitive) == 0;
   // Goods lines that lower a stock (sales, purchase returns) keep to it as 增加 does.
   std::optional<trade::Direction> goods;
   if (options.isTrade && t.table.compare(QLatin1String("ypck"), Qt::CaseInsensitive) == 0)
@@ -569,11 +611,6 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
         if (options.partnerType != 0) {
           if (typeField >= 0) values[typeField] = QString::number(options.partnerType);
           const QString shortName = shortNameField >= 0 ? values[shortNameField] : QString();
-          if (shortNameField >= 0)
-            if (const QString m = fieldrules::nameError(fieldrules::NameKind::Plain,
-                                                        t.fields[shortNameField].name, shortName);
-                !m.isEmpty())
-              return refuseRow(y, m);
           QString contact;
           bool duplicate = false;
           if (auto earlier = partnersOfThisImport.constFind(shortName.toLower());
@@ -676,15 +713,36 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
                                       QStringLiteral("\"不是当天日期,仅允许导入当天的记录"));
           }
         }
+        // A partner row is judged and written by the partner gate, as the register adds one.
+        if (options.partnerType != 0) {
+          try {
+            writingRow = y;
+            partners::addPartner(conn, partnerRow(t, values, options.partnerType), options.actor);
+            writingRow = 0;
+          } catch (const gate::Refused& refusal) {
+            return refuseRow(y, refusal.message());
+          }
+          ++out.imported;
+          continue;
+        }
+        // A book row is judged and written by the book's gate.
+        if (bookRows) {
+          const std::optional<incomebook::Entry> row = bookRow(t, values);
+          if (!row) return refuseRow(y, invalidDate(t, values));
+          try {
+            writingRow = y;
+            incomebook::importEntry(conn, *row, options.actor);
+            writingRow = 0;
+          } catch (const gate::Refused& refusal) {
+            return refuseRow(y, refusal.message());
+          }
+          ++out.imported;
+          continue;
+        }
         // A transfer row is judged and written by the transfer gate, as 增加 writes one.
         if (transfers) {
           const std::optional<transfer::TransferInput> row = transferRow(t, values);
-          if (!row) {
-            const int dateField = t.fieldContaining(kDate);
-            return refuseRow(y, dateField < 0 ? QStringLiteral("调拨日期为空")
-                                              : t.fields[dateField].name + QStringLiteral("的值\"") +
-                                                    values[dateField] + QStringLiteral("\"无效"));
-          }
+          if (!row) return refuseRow(y, invalidDate(t, values));
           try {
             writingRow = y;
             transfer::importTransfer(conn, *row, options.actor);

@@ -491,7 +491,7 @@ class TestExcelImport : public QObject {
          {"2024/2/1", QStringLiteral("房租"), "-1500.5", QStringLiteral("二月'")},
          {},
          {"", QStringLiteral("利息"), "12", ""}});
-    const auto out = run(d.conn(), sheet, excelimport::bookTemplate(), {});
+    const auto out = run(d.conn(), sheet, excelimport::bookTemplate(), byTheSuperUser());
     QCOMPARE(out.kind, excelimport::Outcome::Kind::Imported);
     QCOMPARE(out.imported, 3);
     QCOMPARE(row(d.conn(), "SELECT 日期, 活动名称, 金额, 备注 FROM zjsz ORDER BY ID LIMIT 1"),
