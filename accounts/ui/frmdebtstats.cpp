@@ -475,9 +475,13 @@ void TFrmDebtStats::btnczcxClick() {
 void TFrmDebtStats::DBhkjlCellClick() { FSelectedId.choose(ADOQhkjl); }
 
 void TFrmDebtStats::BTNSCHKJLClick() {
-  if (FNoEdit) {
+  // The window opens only with the right of the statistics; its restriction is FNoEdit.
+  gate::Actor actor{FUserName, {}, today()};
+  actor.rights.FCanViewStats = true;
+  actor.rights.FNoEdit = FNoEdit;
+  if (const QString refusal = gate::noEditError(actor); !refusal.isEmpty()) {
     BTNSCHKJL->setEnabled(false);
-    msg::notice(this, texts::kNoEditRight);
+    msg::notice(this, refusal);
     return;
   }
   // Only a row the user chose in this journal that it still shows.
@@ -496,7 +500,7 @@ void TFrmDebtStats::BTNSCHKJLClick() {
     ids.push_back(FSelectedId.key().toLongLong());
   }
   if (!msg::ask(this, rowdeletion::question(ids.size()))) return;
-  if (!ui::write(this, [&] { debtstats::DeleteJournalRows(conn_, ids); })) return;
+  if (!ui::write(this, [&] { debtstats::DeleteJournalRows(conn_, ids, actor); })) return;
   FSelectedId.forget();
   // The list is not read again: the deleted rows leave the rows shown.
   const std::set<qint64> gone(ids.begin(), ids.end());

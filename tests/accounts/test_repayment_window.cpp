@@ -8,6 +8,7 @@
 #include "goods/rules_debt.h"
 #include "goods/rules_repayment.h"
 #include "platform/grid/dbgrideh.h"
+#include "support/typing.h"
 #include "test_repayment_fixture.h"
 #include "widgets/fieldwidgets.h"
 
@@ -327,11 +328,24 @@ void TestRepaymentWindow::refusalsWriteNothing() {
   const QStringList before = w.goodsLines();
   QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("请输入还款金额")});
   w.clickLine(Sale3);
-  for (const QString& amount : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("0.00004")}) {
+  for (const QString& amount : {QStringLiteral("0"), QStringLiteral("-5")}) {
     f.hkje->setText(amount);
     QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }),
              QStringList{QStringLiteral("还款金额应大于0！")});
   }
+  // A fifth decimal is refused as such, typed or committed by an input method (the box
+  // takes no paste keys), never dropped to a 0 that "应大于0" refuses or to an amount the
+  // user did not type.
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  for (const QString& amount :
+       {QStringLiteral("0.00004"), QStringLiteral("0.12345"), QStringLiteral("12.00001")})
+    for (const typing::Door door : {typing::Door::Keys, typing::Door::InputMethod}) {
+      typing::replace(f.hkje, door, amount);
+      QCOMPARE(f.hkje->text(), amount);
+      QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }),
+               QStringList{QStringLiteral("还款金额最多只能有4位小数！")});
+    }
   f.hkje->setText(QStringLiteral("1041"));
   QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }),
            QStringList{QStringLiteral("您输入的还款金额大于该客户的累计欠款金额1040,请重新输入还款金额")});

@@ -14,7 +14,8 @@
 namespace typing {
 
 enum class Door {
-  Keys,         // one key event per character, each carrying its text (an emoji whole)
+  Keys,         // one key event per character: a key of the keyboard with its key code, any
+                // other character as the text of one key event (an emoji whole)
   InputMethod,  // one commit of the whole text, as a Chinese input method commits a phrase
   Paste,        // the clipboard's text pasted with the paste keys
 };
@@ -37,8 +38,11 @@ inline void enter(QLineEdit* edit, Door door, const QString& text) {
     case Door::Keys:
       for (const uint c : text.toUcs4()) {
         const char32_t code = char32_t(c);
-        QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, QString::fromUcs4(&code, 1),
-                            Qt::NoModifier);
+        if (c < 0x80)  // a key of the keyboard, with its key code
+          QTest::keyClick(edit, char(c));
+        else
+          QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, QString::fromUcs4(&code, 1),
+                              Qt::NoModifier);
       }
       return;
     case Door::InputMethod: {
