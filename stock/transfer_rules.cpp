@@ -203,11 +203,10 @@ Numbers judgeEntry(db::Connection& conn, const TransferInput& in) {
   }
   if (!in.date.isValid()) refuse(QStringLiteral("调拨日期不能为空！"), QStringLiteral("调拨日期"));
 
-  for (const char* column : {"调出仓库", "调入仓库"}) {
-    const QString name = QString::fromUtf8(column);
-    const QString& text = name == QLatin1String("调出仓库") ? in.source : in.destination;
-    refuse(fieldrules::nameError(fieldrules::NameKind::NamedWarehouse, name, text.trimmed()), name);
-  }
+  const std::pair<QString, const QString*> warehouses[] = {{QStringLiteral("调出仓库"), &in.source},
+                                                           {QStringLiteral("调入仓库"), &in.destination}};
+  for (const auto& [column, text] : warehouses)
+    refuse(fieldrules::nameError(fieldrules::NameKind::NamedWarehouse, column, text->trimmed()), column);
   refuse(fieldrules::nameError(fieldrules::NameKind::Plain, kHandler, in.handler.trimmed()), kHandler);
   const std::pair<const char*, QString> texts[] = {
       {"调出仓库", in.source.trimmed()}, {"调入仓库", in.destination.trimmed()},
