@@ -188,6 +188,24 @@ QString invalidDate(const Template& t, const QStringList& values) {
   return t.fields[f].name + QStringLiteral("的值\"") + values[f] + QStringLiteral("\"无效");
 }
 
+// Writes a partner, book or transfer row through its gate (which throws gate::Refused);
+// the refusal of a row whose date is no date, or empty when written.
+QString writeByGate(db::Connection& conn, const Template& t, const QStringList& values,
+                    const Options& options) {
+  if (options.partnerType != 0) {
+    partners::addPartner(conn, partnerRow(t, values, options.partnerType), options.actor);
+  } else if (t.table.compare(QLatin1String("zjsz"), Qt::CaseInsensitive) == 0) {
+    const std::optional<incomebook::Entry> row = bookRow(t, values);
+    if (!row) return invalidDate(t, values);
+    incomebook::importEntry(conn, *row, options.actor);
+  } else {
+    const std::optional<transfer::TransferInput> row = transferRow(t, values);
+    if (!row) return invalidDate(t, values);
+    transfer::importTransfer(conn, *row, options.actor);
+  }
+  return {};
+}
+
 }  // namespace
 
 bool Template::hasField(const QString& name) const {
@@ -713,43 +731,18 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
                                       QStringLiteral("\"不是当天日期,仅允许导入当天的记录"));
           }
         }
-        // A partner row is judged and written by the partner gate, as the register adds one.
-        if (options.partnerType != 0) {
+        // Partner, book and transfer rows are judged and written by their gates, as the
+        // register, 收入支出 and the transfer window write one; a refusal cancels the import.
+        if (options.partnerType != 0 || bookRows || transfers) {
+          QString refusal;
           try {
             writingRow = y;
-            partners::addPartner(conn, partnerRow(t, values, options.partnerType), options.actor);
+            refusal = writeByGate(conn, t, values, options);
             writingRow = 0;
-          } catch (const gate::Refused& refusal) {
-            return refuseRow(y, refusal.message());
+          } catch (const gate::Refused& r) {
+            refusal = r.message();
           }
-          ++out.imported;
-          continue;
-        }
-        // A book row is judged and written by the book's gate.
-        if (bookRows) {
-          const std::optional<incomebook::Entry> row = bookRow(t, values);
-          if (!row) return refuseRow(y, invalidDate(t, values));
-          try {
-            writingRow = y;
-            incomebook::importEntry(conn, *row, options.actor);
-            writingRow = 0;
-          } catch (const gate::Refused& refusal) {
-            return refuseRow(y, refusal.message());
-          }
-          ++out.imported;
-          continue;
-        }
-        // A transfer row is judged and written by the transfer gate, as 增加 writes one.
-        if (transfers) {
-          const std::optional<transfer::TransferInput> row = transferRow(t, values);
-          if (!row) return refuseRow(y, invalidDate(t, values));
-          try {
-            writingRow = y;
-            transfer::importTransfer(conn, *row, options.actor);
-            writingRow = 0;
-          } catch (const gate::Refused& refusal) {
-            return refuseRow(y, refusal.message());
-          }
+          if (!refusal.isEmpty()) return refuseRow(y, refusal);
           ++out.imported;
           continue;
         }

@@ -5,7 +5,11 @@
 
 #include <QString>
 
+#include "core/partners.h"
+
+class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace db {
 class Connection;
@@ -29,5 +33,19 @@ struct TextEdits {
 // Gives each box its KhGHS column's length, the message naming the field by the caption
 // the user reads for the partner `kind` ("电子邮箱", kind + "简称", ...).
 void limitToColumns(db::Connection& conn, const TextEdits& edits, const QString& kind);
+
+// Every box of a partner, the one-line boxes with the lists and memos.
+struct Boxes {
+  TextEdits edits;
+  QComboBox* warehouse;
+  QComboBox* sex;
+  QComboBox* job;
+  QComboBox* salesman;
+  QPlainTextEdit* address;
+  QPlainTextEdit* memo;
+};
+
+// The partner the boxes hold, as typed, for the partner gate (core/partners.h).
+partners::Partner partnerOf(partners::PartnerType type, const Boxes& boxes);
 
 }  // namespace partnerfields

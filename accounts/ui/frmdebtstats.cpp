@@ -479,11 +479,7 @@ void TFrmDebtStats::BTNSCHKJLClick() {
   gate::Actor actor{FUserName, {}, today()};
   actor.rights.FCanViewStats = true;
   actor.rights.FNoEdit = FNoEdit;
-  if (const QString refusal = gate::noEditError(actor); !refusal.isEmpty()) {
-    BTNSCHKJL->setEnabled(false);
-    msg::notice(this, refusal);
-    return;
-  }
+  if (ui::refusedEdit(this, BTNSCHKJL, actor)) return;
   // Only a row the user chose in this journal that it still shows.
   if (!FSelectedId.locateIn(ADOQhkjl)) {
     msg::notice(this, QStringLiteral("请指定要删除的记录。"));

@@ -476,14 +476,6 @@ gate::Actor IncomeBookSheet::actor() const {
   return {context().userName(), context().rights(), incomeToday()};
 }
 
-bool IncomeBookSheet::refusedEdit(QPushButton* button) {
-  const QString refusal = gate::noEditError(actor());
-  if (refusal.isEmpty()) return false;
-  button->setEnabled(false);
-  msg::notice(this, refusal);
-  return true;
-}
-
 void IncomeBookSheet::szADDbtnClick() {
   const incomebook::Entry entry = entryOf(*this);
   if (!ui::write(this, [&] { incomebook::addEntry(context().connection(), entry, actor()); })) return;
@@ -496,7 +488,7 @@ void IncomeBookSheet::szADDbtnClick() {
 }
 
 void IncomeBookSheet::szeditbtnClick() {
-  if (refusedEdit(szeditbtn)) return;
+  if (ui::refusedEdit(this, szeditbtn, actor())) return;
   // The row changed is the one whose row click filled the panel, while the list still
   // shows it; a choice made in another list never counts here. Without one the gate
   // finds no row to change, after the panel's own checks.
@@ -513,7 +505,7 @@ void IncomeBookSheet::szeditbtnClick() {
 }
 
 void IncomeBookSheet::szdelbtnClick() {
-  if (refusedEdit(szdelbtn)) return;
+  if (ui::refusedEdit(this, szdelbtn, actor())) return;
   // Only a row the user chose that the list still shows (the list moves onto it).
   if (!FSelectedEntry.locateIn(ADOQ)) {
     msg::notice(this, texts::kNoRow);

@@ -162,9 +162,6 @@ class IncomeBookSheet : public Sheet {
   void fillActivityBoxes();
   // The user as the book's gates judge him.
   gate::Actor actor() const;
-  // True, after the refusal is shown and `button` greyed, when the user may not change or
-  // delete (the gate's no-edit rule, asked early).
-  bool refusedEdit(QPushButton* button);
   QDate incomeToday() const;
   QDate finalEarningsToday() const;
   std::function<QDate()> incomeToday_;

@@ -373,23 +373,15 @@ void PartnerSheet::DBGridEh5CellClick() {
 // ---- add, edit, delete -------------------------------------------------------------
 
 partners::Partner PartnerSheet::panelPartner() const {
-  return {partners::PartnerType(FPartnerType),
-          {{QStringLiteral("Peocode"), EdPeoName->text()},
-           {QStringLiteral("PeoContPeoname"), EdPeoContPeoname->text()},
-           {QStringLiteral("PeoCompanyname"), EdPeoCompanyname->text()},
-           {QStringLiteral("仓库"), comck->currentText()},
-           {QStringLiteral("Peomobil"), EdPeomobil->text()},
-           {QStringLiteral("Peofax"), EdPeofax->text()},
-           {QStringLiteral("Peowww"), EdPeowww->text()},
-           {QStringLiteral("Peopostcode"), EdPeopostcode->text()},
-           {QStringLiteral("Peosex"), edpeosex->currentText()},
-           {QStringLiteral("Peojob"), edpeojob->currentText()},
-           {QStringLiteral("Peoywy"), edPeoywy->currentText()},
-           {QStringLiteral("PeoTel"), EdPeoTel->text()},
-           {QStringLiteral("PeoEmail"), EdPeoEmail->text()},
-           {QStringLiteral("PeoQQ"), EdPeoQQ->text()},
-           {QStringLiteral("PeoAddr"), MemoPeoAddr->toPlainText()},
-           {QStringLiteral("PeoMemo"), MemoPeoMemo->toPlainText()}}};
+  return partnerfields::partnerOf(partners::PartnerType(FPartnerType),
+                                  {{EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
+                                    EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww},
+                                   comck,
+                                   edpeosex,
+                                   edpeojob,
+                                   edPeoywy,
+                                   MemoPeoAddr,
+                                   MemoPeoMemo});
 }
 
 gate::Actor PartnerSheet::actor() const {
@@ -419,16 +411,8 @@ void PartnerSheet::SBKHGLAddClick() {
   SBKHGLAllClick();
 }
 
-bool PartnerSheet::refusedEdit(QPushButton* button) {
-  const QString refusal = gate::noEditError(actor());
-  if (refusal.isEmpty()) return false;
-  button->setEnabled(false);
-  msg::notice(this, refusal);
-  return true;
-}
-
 void PartnerSheet::SBKHGLEditClick() {
-  if (refusedEdit(SBKHGLEdit)) return;
+  if (ui::refusedEdit(this, SBKHGLEdit, actor())) return;
   // The row changed is the one whose row click filled the panel, wherever the list's
   // cursor has moved since; without one the gate finds no row to change.
   const qint64 id = FSelectedPartner.locateIn(ADOQ) ? FSelectedPartner.key().toLongLong() : -1;
@@ -442,7 +426,7 @@ void PartnerSheet::SBKHGLEditClick() {
 }
 
 void PartnerSheet::SBKHGLDelClick() {
-  if (refusedEdit(SBKHGLDel)) return;
+  if (ui::refusedEdit(this, SBKHGLDel, actor())) return;
   // Only a row the user chose that the list still shows (the list moves onto it).
   if (!FSelectedPartner.locateIn(ADOQ)) {
     msg::notice(this, texts::kNoRow);

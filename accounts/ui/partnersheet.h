@@ -113,9 +113,6 @@ class PartnerSheet : public Sheet {
   // The panel's partner, as the gate takes it (core/partners.h).
   partners::Partner panelPartner() const;
   gate::Actor actor() const;
-  // True, after the refusal is shown and `button` greyed, when the user may not change or
-  // delete (the gate's no-edit rule, asked early).
-  bool refusedEdit(QPushButton* button);
   // Gives the panel's boxes the lengths of their columns as the open file has them.
   void limitPanelToColumns();
   void fillPartnerWarehouses(const QString& chosen);

@@ -203,23 +203,16 @@ void TFrmWLDW::prepare() {
 }
 
 void TFrmWLDW::spSkinButton7Click() {
-  partners::Partner partner{static_cast<partners::PartnerType>(FPartnerType),
-                            {{QStringLiteral("Peocode"), EdPeoName->text()},
-                             {QStringLiteral("PeoContPeoname"), EdPeoContPeoname->text()},
-                             {QStringLiteral("PeoCompanyname"), EdPeoCompanyname->text()},
-                             {QStringLiteral("仓库"), Com_xck->currentText()},
-                             {QStringLiteral("Peomobil"), EdPeomobil->text()},
-                             {QStringLiteral("Peofax"), EdPeofax->text()},
-                             {QStringLiteral("Peowww"), EdPeowww->text()},
-                             {QStringLiteral("Peopostcode"), EdPeopostcode->text()},
-                             {QStringLiteral("Peosex"), edpeosex->currentText()},
-                             {QStringLiteral("Peojob"), edpeojob->currentText()},
-                             {QStringLiteral("Peoywy"), edPeoywy->currentText()},
-                             {QStringLiteral("PeoTel"), EdPeoTel->text()},
-                             {QStringLiteral("PeoEmail"), EdPeoEmail->text()},
-                             {QStringLiteral("PeoQQ"), EdPeoQQ->text()},
-                             {QStringLiteral("PeoAddr"), MemoPeoAddr->toPlainText()},
-                             {QStringLiteral("PeoMemo"), MemoPeoMemo->toPlainText()}}};
+  const partners::Partner partner =
+      partnerfields::partnerOf(static_cast<partners::PartnerType>(FPartnerType),
+                               {{EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
+                                 EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww},
+                                Com_xck,
+                                edpeosex,
+                                edpeojob,
+                                edPeoywy,
+                                MemoPeoAddr,
+                                MemoPeoMemo});
   // Here a user other than 超级用户 is held to his own name as the salesman.
   gate::Actor actor{FUserName, {}, QDate::currentDate()};
   actor.rights.FFixedHandler = FUserName != kSuperUser;

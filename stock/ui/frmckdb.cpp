@@ -614,14 +614,6 @@ void TFrmCKDB::finishWrite(const QString& done) {
   ResetEntry();
 }
 
-bool TFrmCKDB::refusedEdit(QPushButton* button) {
-  const QString refusal = gate::noEditError(actor());
-  if (refusal.isEmpty()) return false;
-  button->setEnabled(false);
-  msg::notice(this, refusal);
-  return true;
-}
-
 // A row reached by the keyboard is chosen as a click chooses it, so 修改 and 删除 act on the
 // row the grid shows selected and the panel shows.
 bool TFrmCKDB::eventFilter(QObject* watched, QEvent* event) {
@@ -666,7 +658,7 @@ void TFrmCKDB::DBGridEh2CellClick() {
 }
 
 void TFrmCKDB::BtnEditCKClick() {
-  if (refusedEdit(BtnEditCK)) return;
+  if (ui::refusedEdit(this, BtnEditCK, actor())) return;
   if (!FSelectedId.locateIn(ADOQck)) {
     msg::notice(this, texts::kNoRow);
     return;
@@ -678,7 +670,7 @@ void TFrmCKDB::BtnEditCKClick() {
 }
 
 void TFrmCKDB::cButton_delClick() {
-  if (refusedEdit(cButton_del)) return;
+  if (ui::refusedEdit(this, cButton_del, actor())) return;
   if (!FSelectedId.locateIn(ADOQck)) {
     msg::notice(this, texts::kNoRow);
     return;

@@ -181,9 +181,6 @@ class TFrmCKDB : public QDialog {
   void finishWrite(const QString& done);
   // The user as the transfer gate judges him: the public fields.
   gate::Actor actor() const;
-  // True, after the refusal is shown and `button` greyed, when the user may not change or
-  // delete (the gate's no-edit rule, asked early).
-  bool refusedEdit(QPushButton* button);
   void showPriceAndStock(bool price);
   void showStock();
   void AddWarehouse(QComboBox* target);

@@ -16,6 +16,7 @@
 #include "goods/rules_repayment.h"
 #include "stock/transfer_rules.h"
 #include "support/newdatabase.h"
+#include "support/refusal.h"
 
 namespace {
 
@@ -453,13 +454,7 @@ class TestGateDoors : public QObject {
     const Door& d = doors()[size_t(door)];
     Shop shop;
     const QStringList before = shop.everything();
-    QString refusal;
-    try {
-      d.write(shop);
-    } catch (const gate::Refused& r) {
-      refusal = r.message();
-    }
-    QCOMPARE(refusal, d.refusal);
+    QCOMPARE(refusalOf([&] { d.write(shop); }), d.refusal);
     if (!d.refusal.isEmpty()) {
       // Refused: nothing written (the shop switch a row sets aside).
       QStringList after = shop.everything();

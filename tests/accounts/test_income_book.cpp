@@ -8,6 +8,7 @@
 #include "core/test_database_fixture.h"
 #include "platform/db/query.h"
 #include "support/newdatabase.h"
+#include "support/refusal.h"
 
 using namespace incomebook;
 
@@ -35,17 +36,6 @@ void addRow(db::Connection& conn, const QString& date, const QString& activity, 
 }
 
 const gate::Actor kSuper = gate::superUser();
-
-// The refusal of a write, or empty when it was written.
-template <class Write>
-QString refusalOf(Write write) {
-  try {
-    write();
-    return {};
-  } catch (const gate::Refused& r) {
-    return r.message();
-  }
-}
 
 QStringList run(db::Connection& conn, const Statement& s, int column) {
   db::Query q(&conn);

@@ -6,6 +6,7 @@
 
 #include "stock/transfer_fixture.h"
 #include "stock/transfer_rules.h"
+#include "support/refusal.h"
 
 using transferfixture::Line;
 using transferfixture::Transfers;
@@ -26,17 +27,6 @@ transfer::TransferInput input(const QString& from, const QString& to, const QStr
   in.code = QStringLiteral("A1");
   in.handler = QStringLiteral("张三");
   return in;
-}
-
-// The refusal of a write, or empty when it was written.
-template <class Write>
-QString refusalOf(Write write) {
-  try {
-    write();
-    return {};
-  } catch (const gate::Refused& r) {
-    return r.message();
-  }
 }
 
 // 张三 of the window, who may transfer, held to nothing.

@@ -52,6 +52,28 @@ void fillPanel(Window& t, const QString& from, const QString& to, const QString&
   t.w->DBSL->setText(quantity);
 }
 
+// The panel of `t` spoiled by `spoil` after it was filled for 增加, and again after a row
+// click for 修改: each refused with `message`, and the one stored transfer (1 of A1 小 from
+// 分店 to 总仓库 at 2) stays as it was.
+void refusedOnAddAndChange(Window& t, const std::function<void(Window&)>& spoil, const QString& message) {
+  stockUp(t);
+  t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+        QStringLiteral("超级用户"), QStringLiteral("r"), QStringLiteral("A1"), QStringLiteral("小"));
+  t.open();
+  for (const bool edit : {false, true}) {
+    if (edit)
+      t.clickRow(0);
+    else
+      fillPanel(t, QStringLiteral("分店"), QStringLiteral("总仓库"), QStringLiteral("1"));
+    spoil(t);
+    ModalAnswer answer;
+    (edit ? t.w->BtnEditCK : t.w->cButton_in)->click();
+    QCOMPARE(answer.texts(), QStringList{message});
+    QCOMPARE(t.count(), 1);
+    QCOMPARE(t.count(QStringLiteral("调拨数量=1 and 调入仓库='总仓库' and 调拨单价=2 and 商品编码='A1'")), 1);
+  }
+}
+
 QStringList shown(Window& t, const char* field) {
   QStringList out;
   const int col = t.w->ADOQck.fieldIndex(QString::fromUtf8(field));
@@ -323,30 +345,15 @@ class TestTransferWindow : public QObject {
     QFETCH(QString, value);
     QFETCH(QString, message);
     Window t;
-    stockUp(t);
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
-          QStringLiteral("超级用户"), QStringLiteral("r"), QStringLiteral("A1"), QStringLiteral("小"));
-    t.open();
-    const auto spoil = [&] {
-      if (box == QLatin1String("Com_drck"))
-        t.w->Com_drck->setEditText(value);
-      else
-        t.w->findChild<QLineEdit*>(box)->setText(value);
-    };
-    for (const bool edit : {false, true}) {
-      if (edit) {
-        t.clickRow(0);
-      } else {
-        fillPanel(t, QStringLiteral("分店"), QStringLiteral("总仓库"), QStringLiteral("1"));
-      }
-      spoil();
-      ModalAnswer answer;
-      (edit ? t.w->BtnEditCK : t.w->cButton_in)->click();
-      QCOMPARE(answer.texts(), QStringList{message});
-      QCOMPARE(t.count(), 1);
-      QCOMPARE(t.count(QStringLiteral("调拨数量=1 and 调入仓库='总仓库' and 调拨单价=2 and 商品编码='A1'")),
-               1);
-    }
+    refusedOnAddAndChange(
+        t,
+        [&](Window& w) {
+          if (box == QLatin1String("Com_drck"))
+            w.w->Com_drck->setEditText(value);
+          else
+            w.w->findChild<QLineEdit*>(box)->setText(value);
+        },
+        message);
   }
 
   // A quantity or price the running sums cannot add exactly, or with a fifth decimal, is
@@ -374,22 +381,8 @@ class TestTransferWindow : public QObject {
     QFETCH(typing::Door, door);
     QFETCH(QString, message);
     Window t;
-    stockUp(t);
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
-          QStringLiteral("超级用户"), QStringLiteral("r"), QStringLiteral("A1"), QStringLiteral("小"));
-    t.open();
-    const QStringList before = fixture::rows(t.conn(), QStringLiteral("select * from ckdb order by id"));
-    for (const bool edit : {false, true}) {
-      if (edit)
-        t.clickRow(0);
-      else
-        fillPanel(t, QStringLiteral("分店"), QStringLiteral("总仓库"), QStringLiteral("1"));
-      typing::replace(t.w->findChild<QLineEdit*>(box), door, value);
-      ModalAnswer answer;
-      (edit ? t.w->BtnEditCK : t.w->cButton_in)->click();
-      QCOMPARE(answer.texts(), QStringList{message});
-      QCOMPARE(fixture::rows(t.conn(), QStringLiteral("select * from ckdb order by id")), before);
-    }
+    refusedOnAddAndChange(
+        t, [&](Window& w) { typing::replace(w.w->findChild<QLineEdit*>(box), door, value); }, message);
     QVERIFY(!goodssums::Overflowed(t.conn()));
   }
 
