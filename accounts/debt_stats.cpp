@@ -1,5 +1,6 @@
 #include "accounts/debt_stats.h"
 
+#include "core/messagetexts.h"
 #include "platform/db/like.h"
 #include "stock/party_names.h"
 
@@ -152,7 +153,9 @@ QStringList JournalYears(db::Connection& conn) {
   return years;
 }
 
-int DeleteJournalRows(db::Connection& conn, const std::vector<qint64>& ids) {
+int DeleteJournalRows(db::Connection& conn, const std::vector<qint64>& ids, const gate::Actor& actor) {
+  gate::refuseIf(actor.rights.FCanViewStats ? QString() : texts::kNoRight);
+  gate::refuseIf(gate::noEditError(actor));
   db::Transaction tx(conn);
   int deleted = 0;
   for (qint64 id : ids) {

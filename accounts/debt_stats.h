@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/gate.h"
 #include "goods/rules_product.h"
 #include "platform/db/query.h"
 #include "stock/analysis_filters.h"
@@ -68,8 +69,10 @@ QStringList JournalPartners(db::Connection& conn, trade::Direction direction);
 // The years of the repayment dates, ascending.
 QStringList JournalYears(db::Connection& conn);
 
-// Deletes these journal rows in one transaction (all or nothing); returns the number of
-// rows deleted. Throws db::Error. The goods lines are not touched.
-int DeleteJournalRows(db::Connection& conn, const std::vector<qint64>& ids);
+// The gate of deleting repayment journal rows: refused (gate::Refused, nothing deleted)
+// without the right 销售统计 (FCanViewStats, the window's) or under the no-edit
+// restriction ("您无此权限。"). Deletes these rows in one transaction (all or nothing);
+// returns the number deleted. Throws db::Error. The goods lines are not touched.
+int DeleteJournalRows(db::Connection& conn, const std::vector<qint64>& ids, const gate::Actor& actor);
 
 }  // namespace debtstats

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "accounts/income_book.h"
 #include "core/bulk_lines.h"
 #include "core/fieldrules.h"
 #include "core/messagetexts.h"
@@ -136,6 +137,89 @@ std::optional<QString> goodsStockRefusal(db::Connection& conn, trade::Direction 
          shortfall->stock +
          (direction == trade::Direction::Out ? QStringLiteral(",不能销售出货")
                                              : QStringLiteral(",不能采购退货"));
+}
+
+// A transfer row as the transfer gate takes it, from the template's fields by name;
+// nothing when its date is no date.
+std::optional<transfer::TransferInput> transferRow(const Template& t, const QStringList& values) {
+  const auto value = [&](const char* name) {
+    for (int f = 0; f < t.fields.size(); ++f)
+      if (t.fields[f].name == QString::fromUtf8(name)) return values[f];
+    return QString();
+  };
+  transfer::TransferInput row;
+  row.source = value("调出仓库");
+  row.destination = value("调入仓库");
+  const QString dateText = value("调拨日期");
+  row.date = db::parseDateText(dateText).date();
+  if (!row.date.isValid()) return std::nullopt;
+  row.quantity = value("调拨数量");
+  row.price = value("调拨单价");
+  row.productClass = value("商品大类");
+  row.name = value("商品名称");
+  row.spec = value("商品规格");
+  row.code = value("商品编码");
+  row.handler = value("经手人");
+  row.remark = value("备注");
+  return row;
+}
+
+// The value of the template's column (not its alias), or an empty text.
+QString byColumn(const Template& t, const QStringList& values, const QString& column) {
+  for (int f = 0; f < t.fields.size(); ++f)
+    if (t.fields[f].column.compare(column, Qt::CaseInsensitive) == 0) return values[f];
+  return {};
+}
+
+// A partner row as the partner gate takes it: every KhGHS text column the template fills.
+partners::Partner partnerRow(const Template& t, const QStringList& values, int partnerType) {
+  partners::Partner p;
+  p.type = partners::PartnerType(partnerType);
+  for (int f = 0; f < t.fields.size(); ++f)
+    if (t.fields[f].column.compare(QLatin1String("peotype"), Qt::CaseInsensitive) != 0 &&
+        !neverMatched(t.fields[f].column))
+      p.texts.append({t.fields[f].column, values[f]});
+  return p;
+}
+
+// A book row as the book's gate takes it; nothing when its date is no date.
+std::optional<incomebook::Entry> bookRow(const Template& t, const QStringList& values) {
+  incomebook::Entry e;
+  e.dateText = byColumn(t, values, QStringLiteral("日期"));
+  e.date = db::parseDateText(e.dateText).date();
+  if (!e.dateText.isEmpty() && !e.date.isValid()) return std::nullopt;
+  e.activity = byColumn(t, values, QStringLiteral("活动名称"));
+  e.partner = byColumn(t, values, QStringLiteral("往来单位"));
+  e.amount = byColumn(t, values, QStringLiteral("金额"));
+  e.handler = byColumn(t, values, QStringLiteral("经手人"));
+  e.warehouse = byColumn(t, values, QStringLiteral("仓库"));
+  e.memo = byColumn(t, values, QStringLiteral("备注"));
+  return e;
+}
+
+// The refusal of a row whose date is no date.
+QString invalidDate(const Template& t, const QStringList& values) {
+  const int f = t.fieldContaining(kDate);
+  if (f < 0) return QStringLiteral("日期为空");
+  return t.fields[f].name + QStringLiteral("的值\"") + values[f] + QStringLiteral("\"无效");
+}
+
+// Writes a partner, book or transfer row through its gate (which throws gate::Refused);
+// the refusal of a row whose date is no date, or empty when written.
+QString writeByGate(db::Connection& conn, const Template& t, const QStringList& values,
+                    const Options& options) {
+  if (options.partnerType != 0) {
+    partners::addPartner(conn, partnerRow(t, values, options.partnerType), options.actor);
+  } else if (t.table.compare(QLatin1String("zjsz"), Qt::CaseInsensitive) == 0) {
+    const std::optional<incomebook::Entry> row = bookRow(t, values);
+    if (!row) return invalidDate(t, values);
+    incomebook::importEntry(conn, *row, options.actor);
+  } else {
+    const std::optional<transfer::TransferInput> row = transferRow(t, values);
+    if (!row) return invalidDate(t, values);
+    transfer::importTransfer(conn, *row, options.actor);
+  }
+  return {};
 }
 
 }  // namespace
@@ -508,8 +592,9 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
   const int warehouseField = indexOf(kWarehouse);
   const int sizeField = indexOf(kSize);
   const int classField = indexOf(kClass), nameField = indexOf(kName), codeField = indexOf(kCode);
-  // A transfer row is checked as the transfer window's 增加 checks it.
+  // Transfer, partner and book rows are written by their gates; goods lines below.
   const bool transfers = t.table.compare(QLatin1String("ckdb"), Qt::CaseInsensitive) == 0;
+  const bool bookRows = t.table.compare(QLatin1String("zjsz"), Qt::CaseInsensitive) == 0;
   // Goods lines that lower a stock (sales, purchase returns) keep to it as 增加 does.
   std::optional<trade::Direction> goods;
   if (options.isTrade && t.table.compare(QLatin1String("ypck"), Qt::CaseInsensitive) == 0)
@@ -670,11 +755,6 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
         if (options.partnerType != 0) {
           if (typeField >= 0) values[typeField] = QString::number(options.partnerType);
           const QString shortName = shortNameField >= 0 ? values[shortNameField] : QString();
-          if (shortNameField >= 0)
-            if (const QString m = fieldrules::nameError(fieldrules::NameKind::Plain,
-                                                        t.fields[shortNameField].name, shortName);
-                !m.isEmpty())
-              return refuseRow(y, m);
           QString contact;
           bool duplicate = false;
           if (auto earlier = partnersOfThisImport.constFind(shortName.toLower());
@@ -761,20 +841,7 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
           }
         }
         if (lastDateField >= 0 && values[lastDateField].isEmpty()) values[lastDateField] = today;
-        if (transfers) {
-          transfer::TransferInput row;
-          row.source = valueOf(values, indexOf(QStringLiteral("调出仓库")));
-          row.destination = valueOf(values, indexOf(QStringLiteral("调入仓库")));
-          row.quantity = valueOf(values, quantityField);
-          row.spec = valueOf(values, sizeField);
-          row.code = valueOf(values, codeField);
-          if (const auto refusal = transfer::importRowRefusal(conn, row, checkStock))
-            return refuseRow(y, *refusal);
-          setValue(values, classField, row.productClass);
-          setValue(values, nameField, row.name);
-          setValue(values, sizeField, row.spec);
-          setValue(values, codeField, row.code);
-        } else if (options.isTrade && codeField >= 0) {
+        if (options.isTrade && codeField >= 0) {
           const trade::ProductKey key =
               trade::storedProductKey(conn, {valueOf(values, classField), valueOf(values, nameField),
                                              valueOf(values, sizeField), values[codeField]});
@@ -796,6 +863,21 @@ Outcome importWorkbook(db::Connection& conn, spreadsheet::Workbook& book, const 
               return refuseRow(y, t.fields[f].name + QStringLiteral("\"") + values[f] +
                                       QStringLiteral("\"不是当天日期,仅允许导入当天的记录"));
           }
+        }
+        // Partner, book and transfer rows are judged and written by their gates, as the
+        // register, 收入支出 and the transfer window write one; a refusal cancels the import.
+        if (options.partnerType != 0 || bookRows || transfers) {
+          QString refusal;
+          try {
+            writingRow = y;
+            refusal = writeByGate(conn, t, values, options);
+            writingRow = 0;
+          } catch (const gate::Refused& r) {
+            refusal = r.message();
+          }
+          if (!refusal.isEmpty()) return refuseRow(y, refusal);
+          ++out.imported;
+          continue;
         }
         // An empty 商品规格 is stored as the empty text, as every other path stores it.
         if (sizeField >= 0 && values[sizeField].isEmpty()) values[sizeField] = QString(QLatin1String(""));

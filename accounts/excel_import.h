@@ -59,9 +59,7 @@ struct Options {
   bool isReturn = false;   // quantities and totals negated
   int partnerType = 0;     // 1 客户, 2 供货商, 3 往来单位: type written, duplicates skipped
   bool todayOnly = false;  // every date of a row must be the import's day
-  // Who imports: a goods line is held to the gate's rules for this user (the side's
-  // right, a fixed clerk's own name).
-  gate::Actor actor = gate::superUser();
+  gate::Actor actor = {};  // who imports: the gates of transfer, partner and book rows judge him
 };
 
 // "客户", "供货商" or "往来单位" for a partner type; "" for 0.

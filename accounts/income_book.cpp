@@ -3,7 +3,6 @@
 #include "core/fieldrules.h"
 #include "core/messagetexts.h"
 #include "core/partners.h"
-#include "goods/money.h"
 #include "platform/db/dates.h"
 #include "platform/db/like.h"
 #include "platform/db/query.h"
@@ -18,12 +17,6 @@ const QString kExpenseWord = QStringLiteral("支出");
 db::Params entryValues(const Entry& e, double amount) {
   return {db::dateText(e.date), e.activity.trimmed(),  e.partner.trimmed(), amount,
           e.handler.trimmed(),  e.warehouse.trimmed(), e.memo.trimmed()};
-}
-
-double amountOf(const Entry& e) {
-  const std::optional<double> typed = parseAmount(e.amount);
-  if (!typed) throw db::Error(QStringLiteral("金额有误,应为数字！"));
-  return storedAmount(*typed, e.activity);
 }
 
 QString quotedName(const QString& name) {
@@ -63,57 +56,82 @@ double storedAmount(double typed, const QString& activity) { return isExpense(ac
 
 double shownAmount(double stored, const QString& activity) { return isExpense(activity) ? -stored : stored; }
 
-std::optional<double> parseAmount(const QString& text) {
-  if (!fieldrules::number(text)) return std::nullopt;
-  const std::optional<qint64> scaled = money::scaled(fieldrules::halfWidthNumberText(text));
-  if (!scaled) return std::nullopt;
-  return money::fromUnits(*scaled);
+namespace {
+
+const QString kHandler = QStringLiteral("经手人");
+
+void refuse(const QString& message, const QString& column = {}) {
+  gate::refuseIf(message, gate::Box::Notice, column);
 }
 
-EntryProblem check(const Entry& entry) {
-  if (entry.activity.trimmed().isEmpty()) return EntryProblem::NoActivity;
-  if (entry.dateText.trimmed().isEmpty() || !entry.date.isValid()) return EntryProblem::NoDate;
-  if (!parseAmount(entry.amount)) return EntryProblem::BadAmount;
-  return EntryProblem::None;
+void refuseWithoutRight(const gate::Actor& actor) {
+  gate::refuseIf(actor.rights.FCanUseIncomeBook ? QString() : texts::kNoRight);
 }
 
-QString problemText(EntryProblem problem) {
-  switch (problem) {
-    case EntryProblem::None:
-      return {};
-    case EntryProblem::NoActivity:
-      return QStringLiteral("活动名称不能为空！");
-    case EntryProblem::NoDate:
-      return QStringLiteral("日期不能为空！");
-    case EntryProblem::BadAmount:
-      return QStringLiteral("金额有误,应为数字！");
-  }
-  return {};
+// The amount as typed: a number of at most 4 decimals below the bound; nothing for an
+// empty text when `mayBeEmpty`.
+std::optional<double> judgeAmount(const QString& text, bool mayBeEmpty) {
+  if (mayBeEmpty && text.trimmed().isEmpty()) return std::nullopt;
+  if (!fieldrules::number(text)) refuse(QStringLiteral("金额有误,应为数字！"), QStringLiteral("金额"));
+  return gate::numberOrRefuse(QStringLiteral("金额"), text);
 }
 
-QString refusal(db::Connection& conn, const Entry& entry) {
-  if (const EntryProblem problem = check(entry); problem != EntryProblem::None) return problemText(problem);
+// The names and the lengths of a row's texts.
+void judgeTexts(db::Connection& conn, const Entry& entry, bool addsPartner) {
   const QString partner = entry.partner.trimmed();
-  if (QString m = fieldrules::nameError(fieldrules::NameKind::Plain, QStringLiteral("往来单位"), partner);
-      !m.isEmpty())
-    return m;
+  refuse(fieldrules::nameError(fieldrules::NameKind::Plain, QStringLiteral("往来单位"), partner),
+         QStringLiteral("往来单位"));
+  refuse(
+      fieldrules::nameError(fieldrules::NameKind::Plain, QStringLiteral("经手人员"), entry.handler.trimmed()),
+      kHandler);
+  refuse(fieldrules::nameError(fieldrules::NameKind::NamedWarehouse, QStringLiteral("仓库"),
+                               entry.warehouse.trimmed()),
+         QStringLiteral("仓库"));
   // A new partner becomes a KhGHS row too, whose short name column is the narrower one.
-  if (!partner.isEmpty())
-    if (QString m = fieldrules::lengthError(conn, QStringLiteral("KhGHS"), QStringLiteral("Peocode"),
-                                            QStringLiteral("往来单位"), partner);
-        !m.isEmpty())
-      return m;
-  return fieldrules::firstLengthError(
+  if (addsPartner && !partner.isEmpty())
+    refuse(fieldrules::lengthError(conn, QStringLiteral("KhGHS"), QStringLiteral("Peocode"),
+                                   QStringLiteral("往来单位"), partner),
+           QStringLiteral("往来单位"));
+  refuse(fieldrules::firstLengthError(
       conn, QStringLiteral("zjsz"),
       {{QStringLiteral("活动名称"), QStringLiteral("活动名称"), entry.activity.trimmed()},
        {QStringLiteral("往来单位"), QStringLiteral("往来单位"), partner},
-       {QStringLiteral("经手人"), QStringLiteral("经手人员"), entry.handler.trimmed()},
+       {kHandler, QStringLiteral("经手人员"), entry.handler.trimmed()},
        {QStringLiteral("仓库"), QStringLiteral("仓库"), entry.warehouse.trimmed()},
-       {QStringLiteral("备注"), QStringLiteral("备注"), entry.memo.trimmed()}});
+       {QStringLiteral("备注"), QStringLiteral("备注"), entry.memo.trimmed()}}));
 }
 
-qint64 addEntry(db::Connection& conn, const Entry& entry) {
-  const double amount = amountOf(entry);
+// Everything the panel's 增加 and 修改 judge of the entry; the amount as stored.
+double judgeEntry(db::Connection& conn, const Entry& entry) {
+  if (entry.activity.trimmed().isEmpty())
+    refuse(QStringLiteral("活动名称不能为空！"), QStringLiteral("活动名称"));
+  if (entry.dateText.trimmed().isEmpty() || !entry.date.isValid())
+    refuse(QStringLiteral("日期不能为空！"), QStringLiteral("日期"));
+  const double typed = *judgeAmount(entry.amount, false);
+  judgeTexts(conn, entry, true);
+  return storedAmount(typed, entry.activity);
+}
+
+// The stored handler of the row `id` a change or delete acts on; refused when the row is
+// gone or, for a user who sees his own rows only, is another handler's.
+QString storedHandler(db::Connection& conn, qint64 id, const gate::Actor& actor) {
+  const QVariant v = conn.scalar(QStringLiteral("select ifnull(经手人, '') from zjsz where ID=?"), {id});
+  if (!v.isValid()) refuse(texts::kNoRow);
+  if (actor.rights.FOwnRecordsOnly && v.toString().trimmed() != actor.userName) refuse(texts::kNoEditRight);
+  return v.toString();
+}
+
+void refuseWithoutEditRight(const gate::Actor& actor) {
+  refuseWithoutRight(actor);
+  refuse(gate::noEditError(actor));
+}
+
+}  // namespace
+
+qint64 addEntry(db::Connection& conn, const Entry& entry, const gate::Actor& actor) {
+  refuseWithoutRight(actor);
+  refuse(gate::fixedClerkError(actor, kHandler, entry.handler), kHandler);
+  const double amount = judgeEntry(conn, entry);
   db::Transaction tx(conn);
   partners::AppendPartnerIfNew(conn, entry.partner, partners::PartnerType::Other, entry.warehouse);
   conn.execute(QStringLiteral("insert into zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) "
@@ -124,9 +142,14 @@ qint64 addEntry(db::Connection& conn, const Entry& entry) {
   return id;
 }
 
-void changeEntry(db::Connection& conn, qint64 id, const Entry& entry) {
-  const double amount = amountOf(entry);
+void changeEntry(db::Connection& conn, qint64 id, const Entry& entry, const gate::Actor& actor) {
+  refuseWithoutEditRight(actor);
   db::Transaction tx(conn);
+  const QString stored = storedHandler(conn, id, actor);
+  // A handler kept as stored is no change of the clerk.
+  if (entry.handler.trimmed() != stored.trimmed())
+    refuse(gate::fixedClerkError(actor, kHandler, entry.handler), kHandler);
+  const double amount = judgeEntry(conn, entry);
   partners::AppendPartnerIfNew(conn, entry.partner, partners::PartnerType::Other, entry.warehouse);
   db::Params values = entryValues(entry, amount);
   values << id;
@@ -134,8 +157,33 @@ void changeEntry(db::Connection& conn, qint64 id, const Entry& entry) {
       QStringLiteral("update zjsz set 日期=?, 活动名称=?, 往来单位=?, 金额=?, 经手人=?, 仓库=?, 备注=? "
                      "where ID=?"),
       values);
-  if (conn.changes() != 1) throw db::Error(texts::kNoRow);
   tx.commit();
+}
+
+void deleteEntries(db::Connection& conn, const QList<qint64>& ids, const gate::Actor& actor) {
+  refuseWithoutEditRight(actor);
+  db::Transaction tx(conn);
+  for (const qint64 id : ids) {
+    storedHandler(conn, id, actor);
+    conn.execute(QStringLiteral("delete from zjsz where ID=?"), {id});
+  }
+  tx.commit();
+}
+
+qint64 importEntry(db::Connection& conn, const Entry& entry, const gate::Actor& actor) {
+  refuseWithoutRight(actor);
+  refuse(gate::fixedClerkError(actor, kHandler, entry.handler), kHandler);
+  const std::optional<double> amount = judgeAmount(entry.amount, true);
+  judgeTexts(conn, entry, false);
+  const auto orNull = [](const QString& text) {
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed());
+  };
+  conn.execute(QStringLiteral("insert into zjsz (日期, 活动名称, 往来单位, 金额, 经手人, 仓库, 备注) "
+                              "values (?, ?, ?, ?, ?, ?, ?)"),
+               {entry.date.isValid() ? QVariant(db::dateText(entry.date)) : QVariant(),
+                orNull(entry.activity), orNull(entry.partner), amount ? QVariant(*amount) : QVariant(),
+                orNull(entry.handler), orNull(entry.warehouse), orNull(entry.memo)});
+  return conn.lastInsertId();
 }
 
 Statement listStatement(const std::optional<QString>& ownUser) {

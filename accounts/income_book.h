@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/gate.h"
 #include "platform/db/connection.h"
 #include "stock/analysis_filters.h"
 
@@ -34,11 +35,6 @@ bool isExpense(const QString& activity);
 double storedAmount(double typed, const QString& activity);
 double shownAmount(double stored, const QString& activity);
 
-// The typed amount taken to 4 decimals (halves to even); the full-width digits and points
-// of a Chinese input method count as their half-width forms. Nothing when the text is no
-// plain number.
-std::optional<double> parseAmount(const QString& text);
-
 // The entry panel's texts as typed.
 struct Entry {
   QString activity;
@@ -51,24 +47,34 @@ struct Entry {
   QString memo;
 };
 
-enum class EntryProblem { None, NoActivity, NoDate, BadAmount };
-// The checks of 增加 and 修改, in their order.
-EntryProblem check(const Entry& entry);
-// "活动名称不能为空！", "日期不能为空！", "金额有误,应为数字！"; empty for None.
-QString problemText(EntryProblem problem);
+// The gate of every write of a book row (zjsz): 收入支出's 增加, 修改 and 删除 and the
+// spreadsheet import's book rows call these, and nothing else writes zjsz rows. Each
+// refuses (gate::Refused, nothing written), in this order:
+//   - rights: 其他收支 (FCanUseIncomeBook) "对不起，您无此权限"; changing and deleting not
+//     under the no-edit restriction, and with own records only the row's 经手人 must be
+//     the user ("您无此权限。");
+//   - the fixed clerk: the 经手人 is the user (on a change, or the one stored);
+//   - the panel's checks: "活动名称不能为空！", "日期不能为空！", "金额有误,应为数字！";
+//   - the amount with at most 4 decimals and below 10^10 in magnitude (a fifth decimal is
+//     refused, never dropped): "金额最多只能有4位小数！";
+//   - the name rules: no invisible or format character in the partner or the handler, the
+//     warehouse one a record may name;
+//   - each text within its column ("备注不能超过35个字符"; a new partner's name against
+//     KhGHS as well).
+// An add or change writes the row and, when the trimmed partner is new as a type 3
+// partner, its KhGHS row, in one transaction. The amount is stored under the sign rule.
 
-// Everything 增加 and 修改 check before a write: check() first, then each text against
-// its column ("备注不能超过35个字符"; a new partner's name against KhGHS as well). Empty
-// when the entry may be written.
-QString refusal(db::Connection& conn, const Entry& entry);
+// 增加: the row's ID.
+qint64 addEntry(db::Connection& conn, const Entry& entry, const gate::Actor& actor);
+// 修改 of the row `id`.
+void changeEntry(db::Connection& conn, qint64 id, const Entry& entry, const gate::Actor& actor);
+// 删除: all the rows or none.
+void deleteEntries(db::Connection& conn, const QList<qint64>& ids, const gate::Actor& actor);
 
-// Adds the book row and, when the trimmed partner is new as a type 3 partner, its KhGHS
-// row, in one transaction. The entry must pass check(). Returns the row's ID; engine
-// errors (a text longer than its column) are thrown as db::Error with nothing written.
-qint64 addEntry(db::Connection& conn, const Entry& entry);
-// Rewrites book row `id` the same way. Throws db::Error, with nothing written, when the
-// row is no longer there.
-void changeEntry(db::Connection& conn, qint64 id, const Entry& entry);
+// A book row of a spreadsheet import, judged by the same rules but those of the panel:
+// every cell may be empty (the import dates an empty date today before), the amount is
+// taken as it stands (an expense comes negative) and the partner is not added.
+qint64 importEntry(db::Connection& conn, const Entry& entry, const gate::Actor& actor);
 
 struct Statement {
   QString sql;

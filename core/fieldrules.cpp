@@ -221,11 +221,20 @@ QString reservedUserIdError(const QString& field, const QString& id) {
   return {};
 }
 
+QString namedWarehouseError(const QString& field, const QString& name) {
+  const QString main = QStringLiteral("总仓库");
+  if (name.trimmed() == main) return {};
+  if (sameWord(name, main)) return field + QStringLiteral("\"") + name + QStringLiteral("\"与总仓库难以区分");
+  return reservedWarehouseNameError(field, name);
+}
+
 QString nameError(NameKind kind, const QString& field, const QString& text) {
   if (QString m = invisibleCharacterError(field, text); !m.isEmpty()) return m;
   switch (kind) {
     case NameKind::Warehouse:
       return reservedWarehouseNameError(field, text);
+    case NameKind::NamedWarehouse:
+      return namedWarehouseError(field, text);
     case NameKind::UserId:
       return reservedUserIdError(field, text);
     case NameKind::Plain:

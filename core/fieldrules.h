@@ -113,9 +113,15 @@ QString invisibleCharacterError(const QString& field, const QString& text);
 QString reservedWarehouseNameError(const QString& field, const QString& name);
 QString reservedUserIdError(const QString& field, const QString& id);
 
+// A warehouse as a record names it (a transfer's source, a partner's or a book row's
+// warehouse): "总仓库" itself is the main warehouse and may be named, a name that only
+// looks like it may not, nor "所有仓库" in any form. Empty when the name may be written.
+QString namedWarehouseError(const QString& field, const QString& name);
+
 // The name rules of a field in one call: the invisible characters first, then (for the
-// kinds that have them) the reserved words.
-enum class NameKind { Plain, Warehouse, UserId };
+// kinds that have them) the reserved words. Warehouse is the register's own name (never
+// "总仓库"); NamedWarehouse a warehouse a record names.
+enum class NameKind { Plain, Warehouse, NamedWarehouse, UserId };
 QString nameError(NameKind kind, const QString& field, const QString& text);
 
 // What a name shows, for comparing it with a reserved word: compatibility forms folded

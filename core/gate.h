@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QString>
+#include <utility>
 
 #include "core/rights.h"
 #include "platform/messageerror.h"
@@ -22,14 +23,19 @@ namespace gate {
 // a partner name in the plain message dialog, as the windows always showed them.
 enum class Box { Notice, Plain };
 
-// A write refused by a rule; nothing was written. The message names the field.
+// A write refused by a rule; nothing was written. The message names the field; `field`
+// (the column the rule judged, when there is one) lets a window put the focus back into
+// the box that holds it.
 class Refused : public MessageError {
  public:
-  explicit Refused(const QString& message, Box box = Box::Notice) : MessageError(message), box_(box) {}
+  explicit Refused(const QString& message, Box box = Box::Notice, QString field = {})
+      : MessageError(message), box_(box), field_(std::move(field)) {}
   Box box() const { return box_; }
+  const QString& field() const { return field_; }
 
  private:
   Box box_;
+  QString field_;
 };
 
 // Who acts. The gate judges rights from this alone: the fixed clerk (FFixedHandler), the
@@ -43,8 +49,19 @@ struct Actor {
 // The built-in user: every granting right, no restriction (start-up work, tests).
 Actor superUser();
 
-// Throws Refused(message, box) when `message` is not empty.
-void refuseIf(const QString& message, Box box = Box::Notice);
+// Throws Refused(message, box, field) when `message` is not empty.
+void refuseIf(const QString& message, Box box = Box::Notice, const QString& field = {});
+
+// The no-edit restriction (Noeditright): a user held to it adds records but changes and
+// deletes none. "您无此权限。" when held; empty otherwise. A window may ask it early to
+// disable its 修改 and 删除 buttons.
+QString noEditError(const Actor& actor);
+
+// The fixed clerk (ggyhright): a user held to it writes records whose clerk column
+// (`clerkWord`: 经手人, 业务员, ...) names himself only. The refusal when `given` (trimmed) is
+// another name: "您已设置了\"不允许更改<clerkWord>的名称\"的权限，仅允许增加<clerkWord>为:<user>的记录";
+// empty otherwise.
+QString fixedClerkError(const Actor& actor, const QString& clerkWord, const QString& given);
 
 // A typed quantity, price or amount as every write takes it (fieldrules::checkedNumber):
 // the value, or Refused with the message naming `field`.

@@ -1,9 +1,13 @@
 #include "goods/rules_repayment.h"
 
 #include <cmath>
+#include <unordered_map>
 
+#include "core/fieldrules.h"
+#include "core/messagetexts.h"
 #include "goods/money.h"
-#include "platform/decimal.h"
+#include "platform/db/dates.h"
+#include "platform/db/query.h"
 
 namespace trade {
 
@@ -54,12 +58,14 @@ RepaymentPlan PlanRepayment(Direction direction, bool debtorsListed, const std::
     plan.refusal = QStringLiteral("请输入还款金额");
     return plan;
   }
-  bool ok = false;
-  const qint64 amount = decimal::scaledFromText(money::normaliseDecimalPoint(amountText.trimmed()), 6, &ok);
-  if (!ok) {
-    plan.refusal = QStringLiteral("还款金额输入有误,应为数字！");
+  // A typed amount of at most 4 decimals (a fifth is refused, never dropped) below the
+  // bound the sums hold.
+  const fieldrules::CheckedNumber typed = fieldrules::checkedNumber(QStringLiteral("还款金额"), amountText);
+  if (!typed.value) {
+    plan.refusal = typed.error;
     return plan;
   }
+  const qint64 amount = money::unitsOf(*typed.value) * kMicrosPerScaled;
   // A zero amount would pay nothing and still report success, and so would one below the
   // money unit, which no line can take; a negative one would move the amounts the wrong way.
   if (amount < kMicrosPerScaled) {
@@ -118,6 +124,71 @@ RepaymentPlan PlanRepayment(Direction direction, bool debtorsListed, const std::
     plan.payments.push_back(p);
   }
   return plan;
+}
+
+namespace {
+
+// A listed line as stored now, with what its journal row copies.
+struct StoredLine {
+  RepaymentLine line;
+  db::Params journal;  // PeoHYcode, djh, spmc, spgg, spbm, rq
+};
+
+StoredLine storedLine(db::Connection& conn, const GoodsTable& t, qint64 id, bool ticked) {
+  db::Query q(&conn);
+  q.open(QStringLiteral(
+             "select 欠款金额, 已付金额, %1, 单据号, 商品名称, 商品规格, 商品编码, %2 from %3 where ID=?")
+             .arg(t.partner, t.date, t.table),
+         {id});
+  gate::refuseIf(q.isEmpty() ? texts::kNoRow : QString());
+  q.first();
+  return {{id, ticked, q.field(0).asFloat(), q.field(1).asFloat()},
+          {q.field(2).value(), q.field(3).value(), q.field(4).value(), q.field(5).value(), q.field(6).value(),
+           q.field(7).value()}};
+}
+
+}  // namespace
+
+std::vector<LinePayment> Repay(db::Connection& conn, const Repayment& r, const gate::Actor& actor) {
+  gate::refuseIf(actor.rights.FNoRepayment ? texts::kNoEditRight : QString());
+  const QString handler = r.handler.trimmed(), remark = r.remark.trimmed();
+  gate::refuseIf(gate::fixedClerkError(actor, QStringLiteral("经手人"), handler), gate::Box::Notice,
+                 QStringLiteral("JSR"));
+  gate::refuseIf(fieldrules::nameError(fieldrules::NameKind::Plain, QStringLiteral("经手人员"), handler),
+                 gate::Box::Notice, QStringLiteral("JSR"));
+  // Both go into every journal row: refused before any line is paid.
+  gate::refuseIf(fieldrules::lengthError(conn, QStringLiteral("hkjl"), QStringLiteral("JSR"),
+                                         QStringLiteral("经手人员"), handler),
+                 gate::Box::Notice, QStringLiteral("JSR"));
+  gate::refuseIf(fieldrules::lengthError(conn, QStringLiteral("hkjl"), QStringLiteral("bz"),
+                                         QStringLiteral("还款备注"), remark),
+                 gate::Box::Notice, QStringLiteral("bz"));
+  const GoodsTable& t = goodsTable(r.direction);
+  db::Transaction tx(conn);
+  std::vector<RepaymentLine> lines;
+  std::unordered_map<qint64, db::Params> journalOf;
+  for (const auto& [id, ticked] : r.lines) {
+    StoredLine stored = storedLine(conn, t, id, ticked);
+    lines.push_back(stored.line);
+    journalOf[id] = std::move(stored.journal);
+  }
+  const RepaymentPlan plan = PlanRepayment(r.direction, r.debtorsListed, lines, r.amountText);
+  gate::refuseIf(plan.refusal, gate::Box::Notice, QStringLiteral("HKJE"));
+  const QString kind =
+      r.direction == Direction::In ? QStringLiteral("还供货商款") : QStringLiteral("客户还款");
+  const QString day = db::dateText(r.date);
+  for (const LinePayment& p : plan.payments) {
+    const db::Params& j = journalOf.at(p.id);
+    conn.execute(
+        QStringLiteral("insert into hkjl (PeoHYcode, djh, HKRQ, HKJE, HDLX, JSR, spmc, spgg, spbm, rq, "
+                       "bz) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {j[0], j[1], day, p.appliedText(), kind, handler, j[2], j[3], j[4], j[5], remark});
+    conn.execute(
+        QStringLiteral("update %1 set 已付金额 = ?, 欠款金额 = ?, 是否还款 = 0 where ID = ?").arg(t.table),
+        {p.paid(), p.owed(), p.id});
+  }
+  tx.commit();
+  return plan.payments;
 }
 
 QString DebtUnitsSql() {

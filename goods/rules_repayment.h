@@ -4,11 +4,14 @@
 // each ticked line is paid (no database here; the window writes the result in one
 // transaction); and who owes anything at all, debts compared in whole money units.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "core/gate.h"
 #include "goods/rules_product.h"
 #include "platform/db/connection.h"
 
@@ -47,6 +50,26 @@ struct RepaymentPlan {
 // before the walk.
 RepaymentPlan PlanRepayment(Direction direction, bool debtorsListed, const std::vector<RepaymentLine>& lines,
                             const QString& amountText);
+
+// What 还款 asks: the lines listed, in the window's order, with their ticks; the typed
+// amount; the date, handler and remark every journal row gets.
+struct Repayment {
+  Direction direction = Direction::Out;
+  bool debtorsListed = true;                   // the window offers any partner at all
+  std::vector<std::pair<qint64, bool>> lines;  // id and tick of each listed line
+  QString amountText;
+  QDate date;
+  QString handler;  // 经手人员
+  QString remark;   // 还款备注
+};
+
+// The gate of a repayment (RepayPartnerDebt). It refuses (gate::Refused, nothing written)
+// a user held from repaying ("您无此权限。"), a fixed handler who is not the user, a
+// handler or remark against the name rules or its journal column, a line no longer
+// there, and whatever PlanRepayment refuses, judged on the lines' owed and paid amounts
+// as stored now. Then it writes every journal row and every paid line in one transaction.
+// The payments made.
+std::vector<LinePayment> Repay(db::Connection& conn, const Repayment& repayment, const gate::Actor& actor);
 
 // A 6-decimal scaled amount written with six decimals ("-0.000001", "200.000000").
 QString microsText(qint64 micros);

@@ -184,6 +184,10 @@ QStringList triggerNames() {
 // The owner of the goods sums' set-wise forms in the file, and the triggers that stand
 // aside for a bulk write (all but those that store NULL key parts as '').
 const QString kFormsOwner = QStringLiteral("goods");
+// The overflow mark a remake leaves when the lines themselves pass the bound: the next
+// start need not make the sums anew for it. The triggers' mark (kFormsOwner) says a sum
+// passed the bound since the sums were made, which a start remakes.
+const QString kRemadeOwner = QStringLiteral("goods, made anew");
 QStringList summingTriggerNames() {
   QStringList out;
   for (const QString& name : triggerNames())
@@ -1139,6 +1143,11 @@ void addPacks(db::Connection& conn) {
   }
 }
 
+bool markedSinceMade(db::Connection& conn) {
+  return hasTable(conn, QStringLiteral("sum_overflow")) &&
+         conn.scalar(QStringLiteral("SELECT 1 FROM sum_overflow WHERE owner=?"), {kFormsOwner}).isValid();
+}
+
 }  // namespace
 
 bool Installed(db::Connection& conn) { return sumsInstalled(conn) && packsInstalled(conn); }
@@ -1206,10 +1215,9 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   summer.write(conn);
   summer.writeParties(conn);
   // A sum past 64 bits is marked, and the views read the lines (Overflowed).
-  if (summer.overflowed())
-    sumsforms::MarkOverflow(conn, kFormsOwner);
-  else
-    sumsforms::ClearOverflow(conn, kFormsOwner);
+  sumsforms::ClearOverflow(conn, kFormsOwner);
+  sumsforms::ClearOverflow(conn, kRemadeOwner);
+  if (summer.overflowed()) sumsforms::MarkOverflow(conn, kRemadeOwner);
   step();
   tx.commit();
   Install(conn);
@@ -1340,7 +1348,10 @@ void markChecked(db::Connection& conn) { checked() = {conn.handle(), conn.databa
 }  // namespace
 
 bool Current(db::Connection& conn, const LineCounts& lines) {
-  if (!sumsInstalled(conn) || !CountsAgree(conn, lines)) return false;
+  // Sums marked past the bound since they were made (by this release's triggers, or found
+  // so when an earlier release's were renewed) are made anew by the next start: the lines
+  // may fit now.
+  if (!sumsInstalled(conn) || !CountsAgree(conn, lines) || markedSinceMade(conn)) return false;
   markChecked(conn);
   return true;
 }

@@ -106,8 +106,10 @@ LineCounts CountLines(db::Connection& conn);
 bool CountsAgree(db::Connection& conn, const LineCounts& lines);
 bool CountsAgree(db::Connection& conn);
 
-// Installed (the packs aside: the sums are read without them) and CountsAgree; when
-// true the connection counts as checked, so Ready has nothing left to do on it.
+// Installed (the packs aside: the sums are read without them), CountsAgree, and no sum
+// marked past the bound since the sums were made (a start makes such sums anew, which
+// clears the mark when the lines fit); when true the connection counts as checked, so
+// Ready has nothing left to do on it.
 bool Current(db::Connection& conn, const LineCounts& lines);
 bool Current(db::Connection& conn);
 

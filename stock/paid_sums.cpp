@@ -118,6 +118,14 @@ QString triggerSql(const Source& s, const QString& op) {
 }
 
 const QString kFormsOwner = QStringLiteral("paid");
+// The mark a remake leaves when the lines themselves pass the bound (the triggers' own is
+// kFormsOwner): a start makes the sums anew for the triggers' mark only.
+const QString kRemadeOwner = QStringLiteral("paid, made anew");
+
+bool markedSinceMade(db::Connection& conn) {
+  return conn.hasTable(QStringLiteral("sum_overflow")) &&
+         conn.scalar(QStringLiteral("SELECT 1 FROM sum_overflow WHERE owner=?"), {kFormsOwner}).isValid();
+}
 
 // The set-wise form of sum_paid (stock/sums_forms.h).
 QList<sumsforms::Form> setWiseForms() {
@@ -267,10 +275,9 @@ void insertFreshSums(db::Connection& conn) {
                            values.join(QStringLiteral(", ")),
                        params);
   }
-  if (overflowed)
-    sumsforms::MarkOverflow(conn, kFormsOwner);
-  else
-    sumsforms::ClearOverflow(conn, kFormsOwner);
+  sumsforms::ClearOverflow(conn, kFormsOwner);
+  sumsforms::ClearOverflow(conn, kRemadeOwner);
+  if (overflowed) sumsforms::MarkOverflow(conn, kRemadeOwner);
 }
 
 }  // namespace
@@ -343,6 +350,7 @@ void Remove(db::Connection& conn) {
 }
 
 bool CountsAgree(db::Connection& conn, const goodssums::LineCounts& lines) {
+  if (markedSinceMade(conn)) return false;
   for (const Source& s : sources()) {
     const qint64 kept =
         conn.scalar(QStringLiteral("SELECT coalesce(sum(n),0) FROM sum_paid WHERE kind=?"), {s.kind})

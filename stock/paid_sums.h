@@ -26,7 +26,9 @@ bool Installed(db::Connection& conn);
 void Rebuild(db::Connection& conn);
 // Drops the sums with their triggers and set-wise form (see goodssums::Remove).
 void Remove(db::Connection& conn);
-// The kept line counts per kind equal the tables' own counts.
+// The kept line counts per kind equal the tables' own counts, and no sum was marked past
+// the bound since the sums were made (a start makes such sums anew, which clears the mark
+// when the lines fit).
 bool CountsAgree(db::Connection& conn, const goodssums::LineCounts& lines);
 bool CountsAgree(db::Connection& conn);
 // Rebuilds when not Installed or the counts disagree; true when it rebuilt.

@@ -2,6 +2,8 @@
 
 #include "core/fieldrules.h"
 #include "core/messagetexts.h"
+#include "core/rights.h"
+#include "goods/entrystore.h"
 #include "goods/money.h"
 #include "goods/productset.h"
 #include "goods/rules_productkey.h"
@@ -26,19 +28,7 @@ QString withoutLeadingZero(const QString& number) {
   return ok ? QString::number(n) : number.trimmed();
 }
 
-// A typed number as stored: exact to 4 decimals; null for an empty text (entryRefusal
-// has refused anything that is no number).
-QVariant storedNumber(const QString& typed) {
-  const std::optional<double> v = fieldrules::number(typed);
-  if (!v) return QVariant();
-  return money::fromUnits(money::unitsOf(*v));
-}
-
-// The typed quantity as the stock rules read it: half-width, to 4 decimals.
-QString quantityText(const QVariant& quantity) { return money::shown(quantity.toDouble()); }
-
-db::Params rowValues(db::Connection& conn, const TransferInput& in, const QVariant& quantity,
-                     const QVariant& price) {
+db::Params rowValues(db::Connection& conn, const TransferInput& in, double quantity, const QVariant& price) {
   const trade::ProductKey key = trade::storedProductKey(conn, {in.productClass, in.name, in.spec, in.code});
   return {in.source.trimmed(),
           in.destination.trimmed(),
@@ -56,8 +46,6 @@ db::Params rowValues(db::Connection& conn, const TransferInput& in, const QVaria
 bool sameText(const QString& a, const QString& b) {
   return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
-
-WriteResult failed(const QString& message = texts::kWriteFailed) { return {false, message, 0}; }
 
 }  // namespace
 
@@ -179,52 +167,172 @@ QString unitPrice(db::Connection& conn, const QString& source, const QString& co
   return v.isNull() ? QString() : money::shown(v.toDouble());
 }
 
-std::optional<QString> entryRefusal(db::Connection& conn, const TransferInput& in) {
-  if (in.source.trimmed().isEmpty()) return QStringLiteral("调出仓库不能为空！");
-  if (in.destination.trimmed().isEmpty()) return QStringLiteral("调入仓库不能为空！");
+namespace {
+
+const QString kQuantity = QStringLiteral("调拨数量");
+const QString kPrice = QStringLiteral("调拨单价");
+const QString kHandler = QStringLiteral("经手人");
+
+void refuse(const QString& message, const QString& column = {}) {
+  gate::refuseIf(message, gate::Box::Notice, column);
+}
+
+struct Numbers {
+  double quantity = 0;
+  QVariant price;  // null for an empty price
+};
+
+// The checks every add and change makes, in their order; the numbers as they are stored.
+Numbers judgeEntry(db::Connection& conn, const TransferInput& in) {
+  if (in.source.trimmed().isEmpty()) refuse(QStringLiteral("调出仓库不能为空！"), QStringLiteral("调出仓库"));
+  if (in.destination.trimmed().isEmpty())
+    refuse(QStringLiteral("调入仓库不能为空！"), QStringLiteral("调入仓库"));
   // The stock sums compare warehouse names without letter case, and so does this test.
-  if (sameText(in.source, in.destination)) return QStringLiteral("调出仓库和调入仓库不能相同");
-  const QString unknownCode = texts::kCodeUnknown;
-  if (in.productClass.isEmpty()) return unknownCode;
-  if (in.code.trimmed().isEmpty()) return QStringLiteral("调出商品编码不能为空");
-  if (!productOfCode(conn, in.code.trimmed())) return unknownCode;
+  if (sameText(in.source, in.destination)) refuse(QStringLiteral("调出仓库和调入仓库不能相同"));
+  if (in.productClass.isEmpty()) refuse(texts::kCodeUnknown, QStringLiteral("商品编码"));
+  if (in.code.trimmed().isEmpty()) refuse(QStringLiteral("调出商品编码不能为空"), QStringLiteral("商品编码"));
+  if (!productOfCode(conn, in.code.trimmed())) refuse(texts::kCodeUnknown, QStringLiteral("商品编码"));
 
-  const std::optional<double> quantity = fieldrules::number(in.quantity);
-  if (!quantity) return fieldrules::numberMessage(QStringLiteral("调拨数量"));
-  if (money::unitsOf(*quantity) <= 0) return QStringLiteral("调拨数量应大于0！");
+  Numbers n;
+  n.quantity = gate::numberOrRefuse(kQuantity, in.quantity);
+  if (money::unitsOf(n.quantity) <= 0) refuse(QStringLiteral("调拨数量应大于0！"), kQuantity);
   if (!in.price.trimmed().isEmpty()) {
-    const std::optional<double> price = fieldrules::number(in.price);
-    if (!price) return fieldrules::numberMessage(QStringLiteral("调拨单价"));
-    if (*price < 0) return QStringLiteral("调拨单价不能小于0！");
+    const double price = gate::numberOrRefuse(kPrice, in.price);
+    if (price < 0) refuse(QStringLiteral("调拨单价不能小于0！"), kPrice);
+    n.price = price;
   }
+  if (!in.date.isValid()) refuse(QStringLiteral("调拨日期不能为空！"), QStringLiteral("调拨日期"));
 
+  const std::pair<QString, const QString*> warehouses[] = {{QStringLiteral("调出仓库"), &in.source},
+                                                           {QStringLiteral("调入仓库"), &in.destination}};
+  for (const auto& [column, text] : warehouses)
+    refuse(fieldrules::nameError(fieldrules::NameKind::NamedWarehouse, column, text->trimmed()), column);
+  refuse(fieldrules::nameError(fieldrules::NameKind::Plain, kHandler, in.handler.trimmed()), kHandler);
   const std::pair<const char*, QString> texts[] = {
       {"调出仓库", in.source.trimmed()}, {"调入仓库", in.destination.trimmed()},
       {"商品编码", in.code.trimmed()},   {"商品规格", in.spec.trimmed()},
       {"经手人", in.handler.trimmed()},  {"备注", in.remark.trimmed()}};
   for (const auto& [column, text] : texts) {
     const QString name = QString::fromUtf8(column);
-    const QString m = fieldrules::lengthError(conn, QStringLiteral("ckdb"), name, name, text);
-    if (!m.isEmpty()) return m;
+    refuse(fieldrules::lengthError(conn, QStringLiteral("ckdb"), name, name, text), name);
   }
-  return std::nullopt;
+  return n;
 }
 
-std::optional<QString> addRefusal(db::Connection& conn, const TransferInput& in, bool fixedHandler,
-                                  const QString& userName) {
-  if (fixedHandler && in.handler.trimmed() != userName)
-    return QStringLiteral("您已设置了\"不允许更改经手人的名称\"的权限，仅允许增加经手人为:") + userName +
-           QStringLiteral("的记录");
-  return entryRefusal(conn, in);
+void refuseWithoutRight(const gate::Actor& actor) {
+  gate::refuseIf(actor.rights.FCanTransfer ? QString() : texts::kNoRight);
 }
 
-std::optional<QString> importRowRefusal(db::Connection& conn, TransferInput& row, bool checkStock) {
+// The stored row `id` a change or delete acts on: its move and its handler. Refused when it
+// is gone or, for a user who sees his own rows only, is another handler's.
+struct StoredTransfer {
+  trade::ProductKey key;
+  QString source, destination, handler;
+  double quantity = 0;
+};
+
+StoredTransfer storedTransfer(db::Connection& conn, qint64 id, const gate::Actor& actor) {
+  db::Query q(&conn);
+  q.open(QStringLiteral("select 调出仓库,调入仓库,调拨数量,商品编码,商品规格,经手人 from ckdb where ID=?"),
+         {id});
+  if (q.isEmpty()) refuse(texts::kNoRow);
+  q.first();
+  StoredTransfer t{{{}, {}, q.field(4).asString(), q.field(3).asString()},
+                   q.field(0).asString(),
+                   q.field(1).asString(),
+                   q.field(5).asString(),
+                   q.field(2).asFloat()};
+  if (actor.rights.FOwnRecordsOnly && t.handler.trimmed() != actor.userName) refuse(texts::kNoEditRight);
+  return t;
+}
+
+bool stockChecked(db::Connection& conn) { return entry::shopForbidsNegativeStock(conn); }
+
+qint64 insert(db::Connection& conn, const TransferInput& in, const Numbers& n, const gate::Actor& actor) {
+  TransferInput dated = in;
+  dated.date = lockedLineDate(actor.rights.FTodayOnly, in.date, actor.today);
+  conn.execute(
+      QStringLiteral("insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品编码,商品大类,"
+                     "商品名称,商品规格,经手人,备注) values (?,?,?,?,?,?,?,?,?,?,?)"),
+      rowValues(conn, dated, n.quantity, n.price));
+  return conn.lastInsertId();
+}
+
+}  // namespace
+
+std::vector<trade::StockMove> movesOf(const trade::ProductKey& key, const QString& source,
+                                      const QString& destination, double quantity, int sign) {
+  return {{key, source.trimmed(), -sign * quantity}, {key, destination.trimmed(), sign * quantity}};
+}
+
+qint64 addTransfer(db::Connection& conn, const TransferInput& in, const gate::Actor& actor) {
+  refuseWithoutRight(actor);
+  refuse(gate::fixedClerkError(actor, kHandler, in.handler), kHandler);
+  db::Transaction tx(conn);
+  const Numbers n = judgeEntry(conn, in);
+  if (stockChecked(conn)) {
+    const std::optional<QString> refusal =
+        trade::NoNegativeStockCheckAtWrite(conn, in.code, in.spec, in.source.trimmed(),
+                                           money::shown(n.quantity), trade::StockCheckKind::Transfer);
+    if (refusal) refuse(*refusal, kQuantity);
+  }
+  const qint64 id = insert(conn, in, n, actor);
+  tx.commit();
+  return id;
+}
+
+void changeTransfer(db::Connection& conn, qint64 id, const TransferInput& in, const gate::Actor& actor) {
+  refuseWithoutRight(actor);
+  refuse(gate::noEditError(actor));
+  db::Transaction tx(conn);
+  const StoredTransfer stored = storedTransfer(conn, id, actor);
+  // A handler kept as stored is no change of the clerk.
+  if (in.handler.trimmed() != stored.handler.trimmed())
+    refuse(gate::fixedClerkError(actor, kHandler, in.handler), kHandler);
+  const Numbers n = judgeEntry(conn, in);
+  if (stockChecked(conn)) {
+    // The row's move undone (its source gets the goods back, its destination gives
+    // them up) and the new move made: either may take a stock below zero.
+    std::vector<trade::StockMove> moves =
+        movesOf(stored.key, stored.source, stored.destination, stored.quantity, -1);
+    const std::vector<trade::StockMove> made =
+        movesOf({{}, {}, in.spec, in.code}, in.source, in.destination, n.quantity, 1);
+    moves.insert(moves.end(), made.begin(), made.end());
+    if (trade::stockShortfall(conn, moves)) refuse(trade::kChangeMakesStockNegative, kQuantity);
+  }
+  TransferInput dated = in;
+  dated.date = lockedLineDate(actor.rights.FTodayOnly, in.date, actor.today);
+  db::Params values = rowValues(conn, dated, n.quantity, n.price);
+  values << id;
+  conn.execute(
+      QStringLiteral("update ckdb set 调出仓库=?,调入仓库=?,调拨日期=?,调拨数量=?,调拨单价=?,商品编码=?,"
+                     "商品大类=?,商品名称=?,商品规格=?,经手人=?,备注=? where ID=?"),
+      values);
+  tx.commit();
+}
+
+void deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids, const gate::Actor& actor) {
+  refuseWithoutRight(actor);
+  refuse(gate::noEditError(actor));
+  db::Transaction tx(conn);
+  std::vector<trade::StockMove> moves;
+  for (const qint64 id : ids) {
+    const StoredTransfer t = storedTransfer(conn, id, actor);
+    const std::vector<trade::StockMove> undone = movesOf(t.key, t.source, t.destination, t.quantity, -1);
+    moves.insert(moves.end(), undone.begin(), undone.end());
+  }
+  if (stockChecked(conn) && trade::stockShortfall(conn, moves)) refuse(trade::kDeleteMakesStockNegative);
+  for (const qint64 id : ids) conn.execute(QStringLiteral("delete from ckdb where ID=?"), {id});
+  tx.commit();
+}
+
+qint64 importTransfer(db::Connection& conn, TransferInput row, const gate::Actor& actor) {
   const QString source = row.source.trimmed(), destination = row.destination.trimmed();
-  if (source.isEmpty()) return QStringLiteral("调出仓库为空");
-  if (destination.isEmpty()) return QStringLiteral("调入仓库为空");
-  if (sameText(source, destination)) return QStringLiteral("调出仓库和调入仓库相同");
+  if (source.isEmpty()) refuse(QStringLiteral("调出仓库为空"));
+  if (destination.isEmpty()) refuse(QStringLiteral("调入仓库为空"));
+  if (sameText(source, destination)) refuse(QStringLiteral("调出仓库和调入仓库相同"));
   const std::optional<ProductOfCode> product = productOfCode(conn, row.code.trimmed());
-  if (!product) return QStringLiteral("商品编码\"") + row.code.trimmed() + QStringLiteral("\"不存在");
+  if (!product) refuse(QStringLiteral("商品编码\"") + row.code.trimmed() + QStringLiteral("\"不存在"));
   const trade::ProductKey key =
       trade::storedProductKey(conn, {product->productClass, product->name, row.spec, row.code});
   row.productClass = key.productClass;
@@ -232,108 +340,18 @@ std::optional<QString> importRowRefusal(db::Connection& conn, TransferInput& row
   row.spec = key.spec;
   row.code = key.code;
   const std::optional<double> quantity = fieldrules::number(row.quantity);
-  if (!quantity || money::unitsOf(*quantity) <= 0)
-    return QStringLiteral("调拨数量\"") + row.quantity.trimmed() + QStringLiteral("\"应大于0");
-  if (checkStock) {
+  if (!quantity || *quantity <= 0)
+    refuse(QStringLiteral("调拨数量\"") + row.quantity.trimmed() + QStringLiteral("\"应大于0"), kQuantity);
+  gate::numberOrRefuse(kQuantity, row.quantity);
+  if (stockChecked(conn)) {
     const QString stock = trade::StockOnHand(conn, key.code, key.spec, source);
     if (trade::NoNegativeStockCheck(money::shown(*quantity), stock, trade::StockCheckKind::Transfer))
-      return QStringLiteral("调拨数量") + money::shown(*quantity) + QStringLiteral("大于") + source +
-             QStringLiteral("的库存数") + (stock.isEmpty() ? QStringLiteral("0") : stock) +
-             QStringLiteral(",不能调拨");
+      refuse(QStringLiteral("调拨数量") + money::shown(*quantity) + QStringLiteral("大于") + source +
+                 QStringLiteral("的库存数") + (stock.isEmpty() ? QStringLiteral("0") : stock) +
+                 QStringLiteral(",不能调拨"),
+             kQuantity);
   }
-  return std::nullopt;
-}
-
-std::vector<trade::StockMove> movesOf(const trade::ProductKey& key, const QString& source,
-                                      const QString& destination, double quantity, int sign) {
-  return {{key, source.trimmed(), -sign * quantity}, {key, destination.trimmed(), sign * quantity}};
-}
-
-WriteResult addTransfer(db::Connection& conn, const TransferInput& in, bool checkStock) {
-  try {
-    db::Transaction tx(conn);
-    if (const auto refusal = entryRefusal(conn, in)) return failed(*refusal);
-    const QVariant quantity = storedNumber(in.quantity);
-    const QVariant price = storedNumber(in.price);
-    if (checkStock) {
-      const std::optional<QString> refusal =
-          trade::NoNegativeStockCheckAtWrite(conn, in.code, in.spec, in.source.trimmed(),
-                                             quantityText(quantity), trade::StockCheckKind::Transfer);
-      if (refusal) return failed(*refusal);
-    }
-    conn.execute(
-        QStringLiteral(
-            "insert into ckdb (调出仓库,调入仓库,调拨日期,调拨数量,调拨单价,商品编码,商品大类,商品名称,"
-            "商品规格,经手人,备注) values (?,?,?,?,?,?,?,?,?,?,?)"),
-        rowValues(conn, in, quantity, price));
-    const qint64 id = conn.lastInsertId();
-    tx.commit();
-    return {true, {}, id};
-  } catch (const db::Error& e) {
-    return failed(texts::failureText(texts::kWriteFailed, e));
-  }
-}
-
-WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput& in, bool checkStock) {
-  try {
-    db::Transaction tx(conn);
-    if (const auto refusal = entryRefusal(conn, in)) return failed(*refusal);
-    const QVariant quantity = storedNumber(in.quantity);
-    const QVariant price = storedNumber(in.price);
-    db::Query stored(&conn);
-    stored.open(QStringLiteral("select 调出仓库,调入仓库,调拨数量,商品编码,商品规格 from ckdb where ID=?"),
-                {id});
-    if (stored.isEmpty()) return failed();
-    stored.first();
-    if (checkStock) {
-      // The row's move undone (its source gets the goods back, its destination gives
-      // them up) and the new move made: either may take a stock below zero.
-      const trade::ProductKey old{{}, {}, stored.field(4).asString(), stored.field(3).asString()};
-      const double oldQuantity = stored.field(2).asFloat();
-      std::vector<trade::StockMove> moves =
-          movesOf(old, stored.field(0).asString(), stored.field(1).asString(), oldQuantity, -1);
-      const std::vector<trade::StockMove> made =
-          movesOf({{}, {}, in.spec, in.code}, in.source, in.destination, quantity.toDouble(), 1);
-      moves.insert(moves.end(), made.begin(), made.end());
-      if (trade::stockShortfall(conn, moves)) return failed(trade::kChangeMakesStockNegative);
-    }
-    db::Params values = rowValues(conn, in, quantity, price);
-    values << id;
-    conn.execute(
-        QStringLiteral("update ckdb set 调出仓库=?,调入仓库=?,调拨日期=?,调拨数量=?,调拨单价=?,商品编码=?,"
-                       "商品大类=?,商品名称=?,商品规格=?,经手人=?,备注=? where ID=?"),
-        values);
-    tx.commit();
-    return {true, {}, id};
-  } catch (const db::Error& e) {
-    return failed(texts::failureText(texts::kWriteFailed, e));
-  }
-}
-
-WriteResult deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids, bool checkStock) {
-  try {
-    db::Transaction tx(conn);
-    if (checkStock) {
-      std::vector<trade::StockMove> moves;
-      db::Query row(&conn);
-      for (qint64 id : ids) {
-        row.open(QStringLiteral("select 调出仓库,调入仓库,调拨数量,商品编码,商品规格 from ckdb where ID=?"),
-                 {id});
-        if (row.isEmpty()) continue;
-        row.first();
-        const std::vector<trade::StockMove> undone =
-            movesOf({{}, {}, row.field(4).asString(), row.field(3).asString()}, row.field(0).asString(),
-                    row.field(1).asString(), row.field(2).asFloat(), -1);
-        moves.insert(moves.end(), undone.begin(), undone.end());
-      }
-      if (trade::stockShortfall(conn, moves)) return failed(trade::kDeleteMakesStockNegative);
-    }
-    for (qint64 id : ids) conn.execute(QStringLiteral("delete from ckdb where ID=?"), {id});
-    tx.commit();
-    return {true, {}, 0};
-  } catch (const db::Error& e) {
-    return failed(texts::failureText(texts::kWriteFailed, e));
-  }
+  return addTransfer(conn, row, actor);
 }
 
 }  // namespace transfer

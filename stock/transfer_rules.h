@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/gate.h"
 #include "goods/periodfilter.h"
 #include "goods/rules_stock.h"
 #include "platform/db/connection.h"
@@ -93,37 +94,35 @@ struct TransferInput {
   QString remark;
 };
 
-// The checks 增加 and 修改 share, in their order: source and destination given and not
-// the same; a product found under the code (class shown), the code given and known; the
-// quantity a number above 0; the price empty or a number not below 0; every text within
-// its column. The refusal's text names the field.
-std::optional<QString> entryRefusal(db::Connection& conn, const TransferInput& input);
+// The gate of every write of a transfer: the window's 增加, 修改 and 删除, its import and
+// the spreadsheet import's transfer rows call these, and nothing else writes ckdb rows.
+// Each refuses (gate::Refused, nothing written) what breaks a rule, in this order:
+//   - rights: 仓库调拨 (FCanTransfer) "对不起，您无此权限"; changing and deleting not under
+//     the no-edit restriction, and with own records only the row's 经手人 must be the user
+//     ("您无此权限。");
+//   - the fixed clerk: the handler is the user (on a change, or the one stored);
+//   - source and destination given and not the same; a product found under the code, the
+//     code given and known;
+//   - the quantity a number above 0, the price empty or a number not below 0, both with at
+//     most 4 decimals and below 10^10 in magnitude (a fifth decimal is refused, never
+//     dropped);
+//   - the warehouses, handler and remark by the name rules and within their columns;
+//   - with the shop switch 不允许负库存出货 on (read at the write), no stock below zero:
+//     every move of the action together.
+// A user held to today's date writes today's date whatever the panel holds.
 
-// The checks of 增加: the handler (when it is fixed to the user), then entryRefusal's.
-std::optional<QString> addRefusal(db::Connection& conn, const TransferInput& input, bool fixedHandler,
-                                  const QString& userName);
+// 增加: the new row's id.
+qint64 addTransfer(db::Connection& conn, const TransferInput& input, const gate::Actor& actor);
+// 修改 of the row `id`.
+void changeTransfer(db::Connection& conn, qint64 id, const TransferInput& input, const gate::Actor& actor);
+// 删除: all the rows or none.
+void deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids, const gate::Actor& actor);
 
-// A transfer row of a spreadsheet import, checked as 增加 checks a transfer: source and
-// destination given and not the same, a known code (class and name taken from the
-// product, the key as the product has it), a quantity above 0 and, with `checkStock`,
-// not above the source's stock as the rows written before it left it. The refusal names
-// the field; the import puts the row number before it.
-std::optional<QString> importRowRefusal(db::Connection& conn, TransferInput& row, bool checkStock);
-
-struct WriteResult {
-  bool ok = false;
-  QString message;  // the refusal or failure; empty on success
-  qint64 id = 0;    // the new row's id after an add
-};
-
-// 增加: entryRefusal, then the stock test (when `checkStock`) and the insert in one transaction.
-WriteResult addTransfer(db::Connection& conn, const TransferInput& input, bool checkStock);
-// 修改 of the row `id`: entryRefusal, then the edit rule (when `checkStock`) and the update
-// in one transaction.
-WriteResult changeTransfer(db::Connection& conn, qint64 id, const TransferInput& input, bool checkStock);
-// 删除: all the rows or none; with `checkStock` none when their going would leave a stock
-// below zero (a destination that has passed the goods on).
-WriteResult deleteTransfers(db::Connection& conn, const std::vector<qint64>& ids, bool checkStock);
+// A transfer row of a spreadsheet import, refused in the import's words where they differ
+// (the refusal names the field; the import puts the row number before it), then judged
+// and written as 增加 writes it: class and name are taken from the product found under the
+// code, the key as the product has it. The row's id.
+qint64 importTransfer(db::Connection& conn, TransferInput row, const gate::Actor& actor);
 
 // What a transfer of `quantity` does to the stocks (`sign` -1: what undoing it does).
 std::vector<trade::StockMove> movesOf(const trade::ProductKey& key, const QString& source,

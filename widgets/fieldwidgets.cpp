@@ -5,11 +5,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QToolTip>
 
@@ -38,12 +40,21 @@ QString buddyCaption(QWidget* edit) {
   return {};
 }
 
+bool isModifierKey(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+         key == Qt::Key_AltGr;
+}
+
 class LengthGuard : public QObject {
  public:
   LengthGuard(QLineEdit* edit, int limit, QString label, QString column)
       : QObject(edit), edit_(edit), limit_(limit), label_(std::move(label)), column_(std::move(column)) {
     edit->installEventFilter(this);
   }
+  ~LengthGuard() override { delete message_; }
+
+  int limit() const { return limit_; }
+  QString shownMessage() const { return message_ && message_->isVisible() ? message_->text() : QString(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -51,33 +62,41 @@ class LengthGuard : public QObject {
     switch (event->type()) {
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (!isModifierKey(key->key())) hideMessage();
         if (key->matches(QKeySequence::Paste)) return !fits(QApplication::clipboard()->text());
-        const QString typed = key->text();
-        if (typed.isEmpty() || !typed.at(0).isPrint() || (key->modifiers() & Qt::ControlModifier))
+        const QList<uint> typed = key->text().toUcs4();
+        if (typed.isEmpty() || !QChar::isPrint(char32_t(typed.first())) ||
+            (key->modifiers() & Qt::ControlModifier))
           return false;
-        return !fits(typed);
+        return !fits(key->text());
       }
       case QEvent::InputMethod: {
         auto* im = static_cast<QInputMethodEvent*>(event);
-        return !im->commitString().isEmpty() && !fits(im->commitString());
+        if (im->commitString().isEmpty()) return false;
+        hideMessage();
+        return !fits(im->commitString());
+      }
+      case QEvent::Drop: {
+        const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+        return data && data->hasText() && !fits(data->text());
       }
       case QEvent::ContextMenu:
         showMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
+      case QEvent::FocusOut:
+      case QEvent::Hide:
+        hideMessage();
+        return false;
       default:
         return false;
     }
   }
 
  private:
-  // Whether `inserted` fits in place of the selection; otherwise says so.
-  bool fits(QString inserted) const {
+  // Whether `inserted` fits in place of the selection (the whole of it, line breaks too,
+  // as the edit inserts it); otherwise says so.
+  bool fits(const QString& inserted) {
     if (edit_->isReadOnly()) return true;
-    if (!edit_->hasSelectedText() && edit_->maxLength() > 0) {
-      // As QLineEdit takes a paste: up to the first line break.
-      const qsizetype br = inserted.indexOf(QLatin1Char('\n'));
-      if (br >= 0) inserted.truncate(br);
-    }
     QString result = edit_->text();
     const int at = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
     result.replace(at, edit_->hasSelectedText() ? edit_->selectedText().size() : 0, inserted);
@@ -86,12 +105,30 @@ class LengthGuard : public QObject {
     return false;
   }
 
-  void tell() const {
+  // The message stays under the box (a tooltip would vanish after a few seconds) until
+  // the user types again or leaves the box.
+  void tell() {
     QString field = label_;
     if (field.isEmpty()) field = buddyCaption(edit_);
     if (field.isEmpty()) field = column_;
     lastMessage() = tooLongMessage(field, limit_);
-    QToolTip::showText(edit_->mapToGlobal(QPoint(0, edit_->height())), lastMessage(), edit_);
+    if (!message_) {
+      message_ = new QLabel(edit_, Qt::ToolTip | Qt::FramelessWindowHint);
+      message_->setObjectName(QStringLiteral("lengthMessage"));
+      message_->setPalette(QToolTip::palette());
+      message_->setFont(QToolTip::font());
+      message_->setAutoFillBackground(true);
+      message_->setFrameShape(QFrame::Box);
+      message_->setMargin(3);
+    }
+    message_->setText(lastMessage());
+    message_->adjustSize();
+    message_->move(edit_->mapToGlobal(QPoint(0, edit_->height())));
+    message_->show();
+  }
+
+  void hideMessage() {
+    if (message_) message_->hide();
   }
 
   // The edit's own menu, its 粘贴 guarded like Ctrl+V.
@@ -113,7 +150,15 @@ class LengthGuard : public QObject {
   int limit_;
   QString label_;
   QString column_;
+  QPointer<QLabel> message_;
 };
+
+LengthGuard* guardOf(const QLineEdit* edit) {
+  if (!edit) return nullptr;
+  for (QObject* child : edit->children())
+    if (auto* guard = dynamic_cast<LengthGuard*>(child)) return guard;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -122,10 +167,7 @@ void limitToColumn(QLineEdit* edit, db::Connection& conn, const QString& table, 
   if (!edit) return;
   const int limit = maxLength(conn, table, column);
   if (limit <= 0) return;
-  edit->setMaxLength(limit);
-  const QObjectList children = edit->children();
-  for (QObject* child : children)
-    if (auto* old = dynamic_cast<LengthGuard*>(child)) delete old;
+  delete guardOf(edit);
   new LengthGuard(edit, limit, label, column);
 }
 
@@ -133,6 +175,18 @@ void limitToColumn(QComboBox* combo, db::Connection& conn, const QString& table,
                    const QString& label) {
   if (!combo || !combo->lineEdit()) return;
   limitToColumn(combo->lineEdit(), conn, table, column, label);
+}
+
+int columnLimit(const QLineEdit* edit) {
+  const LengthGuard* guard = guardOf(edit);
+  return guard ? guard->limit() : 0;
+}
+
+int columnLimit(const QComboBox* combo) { return combo ? columnLimit(combo->lineEdit()) : 0; }
+
+QString shownLengthMessage(const QLineEdit* edit) {
+  const LengthGuard* guard = guardOf(edit);
+  return guard ? guard->shownMessage() : QString();
 }
 
 QString lastLengthMessage() { return lastMessage(); }

@@ -1,5 +1,7 @@
 #include "widgets/guardedwrite.h"
 
+#include <QAbstractButton>
+
 #include "core/gate.h"
 #include "core/messagetexts.h"
 #include "platform/db/error.h"
@@ -12,6 +14,14 @@ void showRefusal(QWidget* parent, const gate::Refused& refusal) {
     msg::plain(parent, refusal.message());
   else
     msg::notice(parent, refusal.message());
+}
+
+bool refusedEdit(QWidget* parent, QAbstractButton* button, const gate::Actor& actor) {
+  const QString refusal = gate::noEditError(actor);
+  if (refusal.isEmpty()) return false;
+  button->setEnabled(false);
+  msg::notice(parent, refusal);
+  return true;
 }
 
 bool write(QWidget* parent, const Work& work) { return write(parent, texts::kWriteFailed, work); }

@@ -12,14 +12,21 @@
 
 class QWidget;
 
+class QAbstractButton;
+
 namespace gate {
 class Refused;
-}
+struct Actor;
+}  // namespace gate
 
 namespace ui {
 
 // A refusal of the gate, in the box it names.
 void showRefusal(QWidget* parent, const gate::Refused& refusal);
+
+// 修改 or 删除 asked by a user held to the no-edit restriction (gate::noEditError): true,
+// after the refusal is shown and `button` greyed; the gate would refuse the write anyway.
+bool refusedEdit(QWidget* parent, QAbstractButton* button, const gate::Actor& actor);
 
 using Work = std::function<void()>;
 

@@ -1,13 +1,15 @@
 #pragma once
-// The KhGHS text columns that the partner panel of 客户管理 and the partner dialog write,
-// with the captions the user reads beside them, and the length check both run before a
-// write (core/fieldrules.h).
+// The one-line boxes of a partner's texts, as the 客户管理 panel and the partner dialog
+// both have them, given their KhGHS columns' lengths (widgets/fieldwidgets.h). The rules
+// of a partner's texts are the partner gate's (core/partners.h).
 
-#include <QList>
 #include <QString>
-#include <utility>
 
+#include "core/partners.h"
+
+class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace db {
 class Connection;
@@ -15,20 +17,6 @@ class Connection;
 
 namespace partnerfields {
 
-// The caption of a KhGHS column for a kind ("客户", "供货商", "往来单位"): Peocode is
-// kind + "简称", PeoContPeoname kind + "姓名", PeoCompanyname kind + "公司名", the
-// others their panel label ("联系电话", "备注", …). The column name as given when unknown.
-QString label(const QString& column, const QString& kind);
-
-// (column, text as it will be stored) pairs, in the order the writer sets them.
-using Values = QList<std::pair<QString, QString>>;
-
-// The first refusal of the values: a name (the short name, the contact, the salesman) that
-// breaks the name rules of core/fieldrules ("<caption>不能含有看不见的字符…"), else
-// "<caption>不能超过<n>个字符" for the first value longer than its column; empty when all fit.
-QString lengthRefusal(db::Connection& conn, const QString& kind, const Values& values);
-
-// The one-line boxes of a partner's texts, as both the panel and the dialog have them.
 struct TextEdits {
   QLineEdit* name;  // Peocode
   QLineEdit* contact;
@@ -42,7 +30,22 @@ struct TextEdits {
   QLineEdit* www;
 };
 
-// Gives each box its KhGHS column's length (widgets/fieldwidgets.h).
-void limitToColumns(db::Connection& conn, const TextEdits& edits);
+// Gives each box its KhGHS column's length, the message naming the field by the caption
+// the user reads for the partner `kind` ("电子邮箱", kind + "简称", ...).
+void limitToColumns(db::Connection& conn, const TextEdits& edits, const QString& kind);
+
+// Every box of a partner, the one-line boxes with the lists and memos.
+struct Boxes {
+  TextEdits edits;
+  QComboBox* warehouse;
+  QComboBox* sex;
+  QComboBox* job;
+  QComboBox* salesman;
+  QPlainTextEdit* address;
+  QPlainTextEdit* memo;
+};
+
+// The partner the boxes hold, as typed, for the partner gate (core/partners.h).
+partners::Partner partnerOf(partners::PartnerType type, const Boxes& boxes);
 
 }  // namespace partnerfields

@@ -33,8 +33,7 @@ struct SpreadsheetImport {
   QString kind;            // the import's caption (仓库调拨, 采购进货 ...)
   QString templateSql;     // Own: the one-row statement of the caller's table
   bool todayOnly = false;  // the user may write sales and transfers of today's date only
-  // Who imports: the gates judge the rows with this user's rights.
-  gate::Actor actor = gate::superUser();
+  gate::Actor actor = {};  // who imports, as the gates of the rows judge him
 };
 
 // What an entry sheet asks of the repayment window.

@@ -475,11 +475,11 @@ void TFrmDebtStats::btnczcxClick() {
 void TFrmDebtStats::DBhkjlCellClick() { FSelectedId.choose(ADOQhkjl); }
 
 void TFrmDebtStats::BTNSCHKJLClick() {
-  if (FNoEdit) {
-    BTNSCHKJL->setEnabled(false);
-    msg::notice(this, texts::kNoEditRight);
-    return;
-  }
+  // The window opens only with the right of the statistics; its restriction is FNoEdit.
+  gate::Actor actor{FUserName, {}, today()};
+  actor.rights.FCanViewStats = true;
+  actor.rights.FNoEdit = FNoEdit;
+  if (ui::refusedEdit(this, BTNSCHKJL, actor)) return;
   // Only a row the user chose in this journal that it still shows.
   if (!FSelectedId.locateIn(ADOQhkjl)) {
     msg::notice(this, QStringLiteral("请指定要删除的记录。"));
@@ -496,7 +496,7 @@ void TFrmDebtStats::BTNSCHKJLClick() {
     ids.push_back(FSelectedId.key().toLongLong());
   }
   if (!msg::ask(this, rowdeletion::question(ids.size()))) return;
-  if (!ui::write(this, [&] { debtstats::DeleteJournalRows(conn_, ids); })) return;
+  if (!ui::write(this, [&] { debtstats::DeleteJournalRows(conn_, ids, actor); })) return;
   FSelectedId.forget();
   // The list is not read again: the deleted rows leave the rows shown.
   const std::set<qint64> gone(ids.begin(), ids.end());

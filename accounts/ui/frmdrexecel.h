@@ -42,8 +42,8 @@ class TFrmDREXECEL : public QDialog {
   // Every date of a row must be today's (a user held to today's date importing sales or
   // transfers).
   bool FTodayOnly = false;
-  // Who imports: goods lines are held to the gate's rules for this user.
-  gate::Actor FActor = gate::superUser();
+  // Who imports: the gates of the rows judge him (transfers, partners, income rows).
+  gate::Actor FActor;
   quint8 FIsGoods = 0;  // kept for callers; nothing switches on them
   quint8 FIsMember = 0;
 
@@ -92,4 +92,4 @@ TFrmDREXECEL* ExcelImportWindow(db::Connection& conn);
 // shows it, and tells whether an import completed (the caller then reloads its list).
 bool RunExcelImport(db::Connection& conn, const QString& templateSql, const QString& importKind,
                     bool isTrade = false, bool isReturn = false, int partnerType = 0, bool todayOnly = false,
-                    const gate::Actor& actor = gate::superUser());
+                    const gate::Actor& actor = {});

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/income_book.h"
+#include "accounts/income_items.h"
 #include "core/fieldrules.h"
 #include "core/messagetexts.h"
 #include "platform/db/like.h"
@@ -95,61 +96,28 @@ void TFrmHdmc::showEvent(QShowEvent* event) {
 }
 
 void TFrmHdmc::BtnSaveClick() {
-  const QString name = Edhdmc->text().trimmed();
-  const QString type = Edhdlb->text().trimmed();
-  if (name.isEmpty()) {
-    msg::notice(this, QStringLiteral("活动名称不能为空！"));
-    return;
-  }
-  const QString memo = Memobz->toPlainText();
-  if (const QString refusal =
-          fieldrules::firstLengthError(conn_, QStringLiteral("hdmc"),
-                                       {{QStringLiteral("活动名称"), QStringLiteral("活动名称"), name},
-                                        {QStringLiteral("活动类型"), QStringLiteral("活动大类"), type},
-                                        {QStringLiteral("备注"), QStringLiteral("备注"), memo}});
-      !refusal.isEmpty()) {
-    msg::notice(this, refusal);
-    return;
-  }
+  const incomebook::Item item{Edhdlb->text(), Edhdmc->text(), Memobz->toPlainText()};
   const bool editing = FEditMode == 1 && adoq.isOpen() && !adoq.isEmpty();
-  // An item changed into another category must not meet a namesake there either.
-  const bool moved = editing && adoq.field(QStringLiteral("活动类型")).asString().trimmed() != type;
-  if (name != FOldName || moved) {
-    QString sql = QStringLiteral("select 活动名称 from hdmc where 活动名称=? and 活动类型=?");
-    db::Params params{name, type};
-    if (editing) {
-      sql += QStringLiteral(" and id<>?");
-      params << adoq.field(QStringLiteral("id")).asInteger();
-    }
-    bool taken = false;
-    try {
-      taken = conn_.scalar(sql, params).isValid();
-    } catch (const db::Error&) {
-    }
-    if (taken) {
-      msg::notice(this, QStringLiteral("该活动名称已存在！"));
-      Edhdmc->clear();
-      return;
-    }
+  try {
+    if (editing)
+      incomebook::changeItem(conn_, adoq.field(QStringLiteral("id")).asInteger(), item, FActor);
+    else
+      incomebook::addItem(conn_, item, FActor);
+  } catch (const gate::Refused& refusal) {
+    // Refused: the form stays open; a name its category has already is emptied.
+    ui::showRefusal(this, refusal);
+    if (refusal.message() == incomebook::kItemNameTaken) Edhdmc->clear();
+    return;
+  } catch (const db::Error&) {
+    msg::notice(this, texts::kWriteFailed);
+    accept();
+    return;
   }
-  ui::write(
-      this,
-      [&] {
-        if (editing) {
-          adoq.edit();
-        } else {
-          adoq.last();
-          adoq.append();
-        }
-        adoq.setValue(QStringLiteral("活动类型"), type);
-        adoq.setValue(QStringLiteral("活动名称"), name);
-        adoq.setValue(QStringLiteral("备注"), memo);
-        adoq.post();
-        msg::notice(this, editing ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"));
-      },
-      [&] {
-        if (adoq.state() == db::Query::State::Edit || adoq.state() == db::Query::State::Insert) adoq.cancel();
-      });
+  msg::notice(this, editing ? QStringLiteral("活动修改成功！") : QStringLiteral("活动登记成功！"));
+  // The list over the same query shows the saved item at once.
+  ui::run(this, ui::Box::Plain, [&] {
+    if (adoq.isOpen()) adoq.refresh();
+  });
   accept();
 }
 
@@ -339,6 +307,13 @@ void TFrmHdlx::BtnDelClick() {
     msg::notice(this, texts::kNoRow);
     return;
   }
-  if (rowdeletion::askAndDeleteChosen(this, q, DBGridEh1) != rowdeletion::Outcome::Deleted) return;
+  const std::vector<db::Query::Bookmark> rows = rowdeletion::chosenRows(q, DBGridEh1);
+  if (!msg::ask(this, rowdeletion::question(rows.size()))) return;
+  QList<qint64> ids;
+  const int idColumn = q.fieldIndex(QStringLiteral("id"));
+  for (const db::Query::Bookmark b : rows)
+    if (const int position = q.positionOf(b); position >= 0) ids << q.text(position, idColumn).toLongLong();
+  if (!ui::write(this, [&] { incomebook::deleteItems(*q.connection(), ids, form_->FActor); })) return;
+  ui::run(this, ui::Box::Plain, [&] { q.refresh(); });
   msg::notice(this, texts::kDeleted);
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "core/gate.h"
 #include "platform/db/query.h"
 #include "widgets/chosenrow.h"
 
@@ -27,6 +28,8 @@ class TFrmHdmc : public QDialog {
   db::Query adoq;     // "select id,活动名称,活动类型,备注 from hdmc", shared with TFrmHdlx
   int FEditMode = 0;  // 0 add, 1 edit (the current row of adoq)
   QString FOldName;
+  // Who writes, set by the caller: the item gate judges him (both windows write as him).
+  gate::Actor FActor;
 
   QTreeWidget* TreeHdlb;   // the categories, shown by "..."
   QLineEdit* Edhdlb;       // 活动大类（必填）, read-only

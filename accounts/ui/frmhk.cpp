@@ -12,8 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <tuple>
-#include <unordered_map>
 
 #include "core/fieldrules.h"
 #include "goods/money.h"
@@ -433,58 +431,27 @@ void TFrmHK::btnqbhqClick() {
 // ---- RepayPartnerDebt ------------------------------------------------------------------------
 
 void TFrmHK::btnbcClick() {
-  const trade::GoodsTable& t = trade::goodsTable(direction());
-  std::vector<trade::RepaymentLine> lines;
-  std::unordered_map<qint64, int> rowOfId;
+  trade::Repayment r;
+  r.direction = direction();
+  r.debtorsListed = hykh->count() > 0;
   if (ADOQqkhk.isOpen()) {
     const int id = ADOQqkhk.fieldIndex(QStringLiteral("id"));
     const int tick = ADOQqkhk.fieldIndex(kTick);
-    const int owed = ADOQqkhk.fieldIndex(kOwed);
-    const int paid = ADOQqkhk.fieldIndex(kPaid);
-    for (int row = 0; row < ADOQqkhk.recordCount(); ++row) {
-      const qint64 lineId = ADOQqkhk.value(row, id).toLongLong();
-      rowOfId[lineId] = row;
-      lines.push_back({lineId, !ADOQqkhk.isNull(row, tick) && ADOQqkhk.number(row, tick) != 0,
-                       ADOQqkhk.number(row, owed), ADOQqkhk.number(row, paid)});
-    }
+    for (int row = 0; row < ADOQqkhk.recordCount(); ++row)
+      r.lines.emplace_back(ADOQqkhk.value(row, id).toLongLong(),
+                           !ADOQqkhk.isNull(row, tick) && ADOQqkhk.number(row, tick) != 0);
   }
-  const trade::RepaymentPlan plan = trade::PlanRepayment(direction(), hykh->count() > 0, lines, hkje->text());
-  if (plan.refused()) {
-    msg::notice(this, plan.refusal);
-    return;
-  }
-
-  const QString kind = FSupplierMode == 1 ? QStringLiteral("还供货商款") : QStringLiteral("客户还款");
-  const QString day = db::dateText(HKRQ->date());
-  const QString handler = SZJSR->currentText().trimmed();
-  const QString remark = BZ->text().trimmed();
-  // Both go into every journal row: refused here, before any line is paid.
-  for (const auto& [column, field, text] :
-       {std::tuple{"JSR", "经手人员", handler}, std::tuple{"bz", "还款备注", remark}}) {
-    const QString m = fieldrules::lengthError(conn_, QStringLiteral("hkjl"), QString::fromUtf8(column),
-                                              QString::fromUtf8(field), text);
-    if (!m.isEmpty()) {
-      msg::notice(this, m);
-      return;
-    }
-  }
-  const auto value = [this](int row, const QString& field) {
-    return ADOQqkhk.value(row, ADOQqkhk.fieldIndex(field));
-  };
+  r.amountText = hkje->text();
+  r.date = HKRQ->date();
+  r.handler = SZJSR->currentText();
+  r.remark = BZ->text();
+  gate::Actor actor{FUserName, {}, QDate::currentDate()};
+  actor.rights.FFixedHandler = FFixedHandler;
   try {
-    db::Transaction tx(conn_);
-    for (const trade::LinePayment& p : plan.payments) {
-      const int row = rowOfId.at(p.id);
-      conn_.execute(QStringLiteral("insert into hkjl (PeoHYcode, djh, HKRQ, HKJE, HDLX, JSR, spmc, spgg, "
-                                   "spbm, rq, bz) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {value(row, t.partner), value(row, QStringLiteral("单据号")), day, p.appliedText(), kind,
-                     handler, value(row, QStringLiteral("商品名称")), value(row, QStringLiteral("商品规格")),
-                     value(row, QStringLiteral("商品编码")), value(row, t.date), remark});
-      conn_.execute(
-          QStringLiteral("update %1 set 已付金额 = ?, 欠款金额 = ?, 是否还款 = 0 where ID = ?").arg(t.table),
-          {p.paid(), p.owed(), p.id});
-    }
-    tx.commit();
+    trade::Repay(conn_, r, actor);
+  } catch (const gate::Refused& refusal) {
+    ui::showRefusal(this, refusal);
+    return;
   } catch (const db::Error& e) {
     msg::notice(this, QStringLiteral("还款失败：") + e.message());
     return;

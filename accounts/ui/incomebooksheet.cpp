@@ -482,13 +482,13 @@ incomebook::Entry entryOf(const IncomeBookSheet& w) {
 
 }  // namespace
 
+gate::Actor IncomeBookSheet::actor() const {
+  return {context().userName(), context().rights(), incomeToday()};
+}
+
 void IncomeBookSheet::szADDbtnClick() {
   const incomebook::Entry entry = entryOf(*this);
-  if (const QString refusal = incomebook::refusal(context().connection(), entry); !refusal.isEmpty()) {
-    msg::notice(this, refusal);
-    return;
-  }
-  if (!ui::write(this, [&] { incomebook::addEntry(context().connection(), entry); })) return;
+  if (!ui::write(this, [&] { incomebook::addEntry(context().connection(), entry, actor()); })) return;
   // The entry may have added its partner.
   emit context().partnersChanged();
   msg::notice(this, QStringLiteral("登记成功！"));
@@ -498,48 +498,38 @@ void IncomeBookSheet::szADDbtnClick() {
 }
 
 void IncomeBookSheet::szeditbtnClick() {
-  if (context().rights().FNoEdit) {
-    szeditbtn->setEnabled(false);
-    msg::notice(this, texts::kNoEditRight);
-    return;
-  }
-  const incomebook::Entry entry = entryOf(*this);
-  if (const QString refusal = incomebook::refusal(context().connection(), entry); !refusal.isEmpty()) {
-    msg::notice(this, refusal);
-    return;
-  }
+  if (ui::refusedEdit(this, szeditbtn, actor())) return;
   // The row changed is the one whose row click filled the panel, while the list still
-  // shows it; a choice made in another list never counts here.
-  if (!FSelectedEntry.locateIn(ADOQ)) {
-    msg::notice(this, texts::kNoRow);
-    return;
-  }
-  if (!ui::write(this, [&] {
-        incomebook::changeEntry(context().connection(), FSelectedEntry.key().toLongLong(), entry);
-      }))
-    return;
+  // shows it; a choice made in another list never counts here. Without one the gate
+  // finds no row to change, after the panel's own checks.
+  const qint64 id = FSelectedEntry.locateIn(ADOQ) ? FSelectedEntry.key().toLongLong() : -1;
+  const incomebook::Entry entry = entryOf(*this);
+  if (!ui::write(this, [&] { incomebook::changeEntry(context().connection(), id, entry, actor()); })) return;
   emit context().partnersChanged();
+  msg::notice(this, texts::kChanged);
   try {
     if (ADOQ.isOpen()) ADOQ.refresh();
   } catch (const db::Error& e) {
     // The change is written; the list that cannot show it says so in its place.
     unreadable::sayOver(DBGridEh6, e);
   }
-  msg::notice(this, texts::kChanged);
 }
 
 void IncomeBookSheet::szdelbtnClick() {
-  if (context().rights().FNoEdit) {
-    szdelbtn->setEnabled(false);
-    msg::notice(this, texts::kNoEditRight);
-    return;
-  }
+  if (ui::refusedEdit(this, szdelbtn, actor())) return;
   // Only a row the user chose that the list still shows (the list moves onto it).
   if (!FSelectedEntry.locateIn(ADOQ)) {
     msg::notice(this, texts::kNoRow);
     return;
   }
-  if (rowdeletion::askAndDeleteChosen(this, ADOQ, DBGridEh6) != rowdeletion::Outcome::Deleted) return;
+  const std::vector<db::Query::Bookmark> rows = rowdeletion::chosenRows(ADOQ, DBGridEh6);
+  if (!msg::ask(this, rowdeletion::question(rows.size()))) return;
+  QList<qint64> ids;
+  const int idColumn = ADOQ.fieldIndex(QStringLiteral("ID"));
+  for (const db::Query::Bookmark b : rows)
+    if (const int position = ADOQ.positionOf(b); position >= 0)
+      ids << ADOQ.text(position, idColumn).toLongLong();
+  if (!ui::write(this, [&] { incomebook::deleteEntries(context().connection(), ids, actor()); })) return;
   msg::notice(this, texts::kDeleted);
   ui::run(this, ui::Box::Plain, [&] { ADOQ.refresh(); });
 }
@@ -673,6 +663,7 @@ void IncomeBookSheet::szprintbtnClick() {
 
 void IncomeBookSheet::spSkinSpeedButton3Click() {
   if (!FrmHdmc) FrmHdmc = new TFrmHdmc(context().connection(), this);
+  FrmHdmc->FActor = actor();
   if (!FrmHdlx) FrmHdlx = new TFrmHdlx(context().connection(), FrmHdmc, this);
   FrmHdlx->FPickMode = 1;
   FrmHdlx->exec();

@@ -165,6 +165,8 @@ class IncomeBookSheet : public Sheet {
   void computeFinalEarnings();
   // The years of the goods lines for the period pickers; none when they cannot be read.
   QStringList statementYears();
+  // The user as the book's gates judge him.
+  gate::Actor actor() const;
   QDate incomeToday() const;
   QDate finalEarningsToday() const;
   std::function<QDate()> incomeToday_;

@@ -111,16 +111,6 @@ ListSql searchSql(const QString& kind, int type, const QString& text,
   return out;
 }
 
-bool shortNameTaken(db::Connection& conn, const QString& name, int type, qint64 exceptId) {
-  QString sql = QStringLiteral("select peocode from khghs where peocode = ? and peotype = ?");
-  db::Params params{name, QString::number(type)};
-  if (exceptId >= 0) {
-    sql += QStringLiteral(" and peoid <> ?");
-    params << exceptId;
-  }
-  return conn.scalar(sql + QStringLiteral(" limit 1"), params).isValid();
-}
-
 QString layoutFileName(const QString& kind) {
   if (kind == kSuppliers) return QStringLiteral("ghscolumn.ini");
   if (kind == kOthers) return QStringLiteral("wldwcolumn.ini");

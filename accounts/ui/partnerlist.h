@@ -1,7 +1,6 @@
 #pragma once
 // The partner list of the 客户管理 tab sheet, apart from its widgets: the kind words,
-// the list and search SQL with their bound values, the short-name clash look-up and the
-// column layout files in "newckplcolumn".
+// the list and search SQL with their bound values and the column layout files in "newckplcolumn".
 //
 // One tab sheet serves three kinds, named by their words "客户", "供货商" and "往来单位";
 // the short-name column is aliased after the kind ("客户简称"), so the kind decides the
@@ -68,11 +67,6 @@ ListSql listSql(const QString& kind, int type, const std::optional<QString>& own
 // `text` as typed (its % and _ match themselves); an empty text is the whole list.
 ListSql searchSql(const QString& kind, int type, const QString& text,
                   const std::optional<QString>& ownSalesman);
-
-// True when another partner of this type already has the short name (compared as the
-// storage compares text: letter case ignored). `exceptId` >= 0 leaves that partner's own
-// row out, so that changing only the letter case of a name is no clash with itself.
-bool shortNameTaken(db::Connection& conn, const QString& name, int type, qint64 exceptId = -1);
 
 // Layout files: "khcolumn.ini" (客户), "ghscolumn.ini" (供货商), "wldwcolumn.ini" (往来单位).
 QString layoutFileName(const QString& kind);

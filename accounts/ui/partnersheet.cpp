@@ -1,6 +1,7 @@
 #include "accounts/ui/partnersheet.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -371,171 +372,74 @@ void PartnerSheet::DBGridEh5CellClick() {
 
 // ---- add, edit, delete -------------------------------------------------------------
 
-std::vector<PartnerSheet::PanelValue> PartnerSheet::panelValues(const QString& shortName) const {
-  // The order in which add and edit set the list fields.
-  return {{QStringLiteral("Peocode"), shortNameField(FPartnerKind), shortName},
-          {QStringLiteral("PeoContPeoname"), field::kContact, EdPeoContPeoname->text().trimmed()},
-          {QStringLiteral("PeoCompanyname"), field::kCompany, EdPeoCompanyname->text().trimmed()},
-          {QStringLiteral("仓库"), field::kWarehouse, comck->currentText().trimmed()},
-          {QStringLiteral("Peotype"), field::kType, QString::number(FPartnerType)},
-          {QStringLiteral("Peomobil"), field::kMobile, EdPeomobil->text().trimmed()},
-          {QStringLiteral("Peofax"), field::kFax, EdPeofax->text().trimmed()},
-          {QStringLiteral("Peowww"), field::kWeb, EdPeowww->text().trimmed()},
-          {QStringLiteral("Peopostcode"), field::kPostcode, EdPeopostcode->text().trimmed()},
-          {QStringLiteral("Peosex"), field::kSex, edpeosex->currentText().trimmed()},
-          {QStringLiteral("Peojob"), field::kJob, edpeojob->currentText().trimmed()},
-          {QStringLiteral("Peoywy"), field::kSalesman, edPeoywy->currentText().trimmed()},
-          {QStringLiteral("PeoTel"), field::kTel, EdPeoTel->text().trimmed()},
-          {QStringLiteral("PeoEmail"), field::kEmail, EdPeoEmail->text().trimmed()},
-          {QStringLiteral("PeoQQ"), field::kQQ, EdPeoQQ->text().trimmed()},
-          {QStringLiteral("PeoAddr"), field::kAddress, MemoPeoAddr->toPlainText().trimmed()},
-          {QStringLiteral("PeoMemo"), field::kMemo, MemoPeoMemo->toPlainText().trimmed()}};
+partners::Partner PartnerSheet::panelPartner() const {
+  return partnerfields::partnerOf(partners::PartnerType(FPartnerType),
+                                  {{EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
+                                    EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww},
+                                   comck,
+                                   edpeosex,
+                                   edpeojob,
+                                   edPeoywy,
+                                   MemoPeoAddr,
+                                   MemoPeoMemo});
 }
 
-QString PartnerSheet::lengthRefusal(const QString& shortName) const {
-  partnerfields::Values values;
-  for (const PanelValue& v : panelValues(shortName)) values.append({v.column, v.text});
-  return partnerfields::lengthRefusal(context().connection(), FPartnerKind, values);
-}
-
-void PartnerSheet::writePartnerPanel(const QString& shortName) {
-  for (const PanelValue& v : panelValues(shortName)) ADOQ.setValue(v.listField, v.text);
+gate::Actor PartnerSheet::actor() const {
+  return {context().userName(), context().rights(), QDate::currentDate()};
 }
 
 void PartnerSheet::limitPanelToColumns() {
   db::Connection& conn = context().connection();
   const QString table = QStringLiteral("KhGHS");
-  partnerfields::limitToColumns(conn, {EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
-                                       EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww});
+  partnerfields::limitToColumns(conn,
+                                {EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
+                                 EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww},
+                                FPartnerKind);
   const std::pair<QComboBox*, const char*> combos[] = {
       {edpeosex, "Peosex"}, {edpeojob, "Peojob"}, {edPeoywy, "Peoywy"}, {comck, "仓库"}};
-  for (const auto& [combo, column] : combos)
-    fieldrules::limitToColumn(combo, conn, table, QString::fromUtf8(column));
-}
-
-namespace {
-
-enum class WriteOutcome { Written, Clash, Failed };
-
-// Runs a partner write: the clash look-up and the row written together in one
-// transaction. On a failure the list query is left browsing rows that are all stored.
-template <class Write>
-WriteOutcome writePartner(db::Connection& conn, db::Query& list, Write write) {
-  bool posted = false;
-  try {
-    db::Transaction tx(conn);
-    if (!write(posted)) return WriteOutcome::Clash;
-    tx.commit();
-    return WriteOutcome::Written;
-  } catch (const db::Error&) {
+  for (const auto& [combo, column] : combos) {
+    const QString c = QString::fromUtf8(column);
+    fieldrules::limitToColumn(combo, conn, table, c, partners::fieldCaption(c, FPartnerKind));
   }
-  try {
-    if (list.state() == db::Query::State::Edit || list.state() == db::Query::State::Insert) list.cancel();
-    // Posted but rolled back: the row on screen is not the stored one.
-    if (posted && list.isOpen()) list.refresh();
-  } catch (const db::Error&) {
-  }
-  return WriteOutcome::Failed;
 }
-
-QString clashText(const QString& kind) {
-  return QStringLiteral("该") + kind + QStringLiteral("简称已被使用,请重新输入另外一个") + kind +
-         QStringLiteral("简称");
-}
-
-// Tells the user how a write of a `kind` ended; true when it was written.
-bool reportWrite(QWidget* parent, WriteOutcome outcome, const QString& kind, const QString& written) {
-  switch (outcome) {
-    case WriteOutcome::Clash:
-      msg::plain(parent, clashText(kind));
-      return false;
-    case WriteOutcome::Failed:
-      msg::notice(parent, texts::kWriteFailed);
-      return false;
-    case WriteOutcome::Written:
-      msg::notice(parent, written);
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 void PartnerSheet::SBKHGLAddClick() {
-  const QString name = EdPeoName->text().trimmed();
-  if (name.isEmpty()) {
-    msg::notice(this, FPartnerKind + QStringLiteral("名称不能为空！"));
+  if (!ui::write(this, [&] { partners::addPartner(context().connection(), panelPartner(), actor()); }))
     return;
-  }
-  if (const QString refusal = lengthRefusal(name); !refusal.isEmpty()) {
-    msg::notice(this, refusal);
-    return;
-  }
-  db::Connection& conn = context().connection();
-  const WriteOutcome outcome = writePartner(conn, ADOQ, [&](bool& posted) {
-    if (shortNameTaken(conn, name, FPartnerType)) return false;
-    ADOQ.last();
-    ADOQ.append();
-    writePartnerPanel(name);
-    ADOQ.post();
-    posted = true;
-    return true;
-  });
-  if (reportWrite(this, outcome, FPartnerKind, FPartnerKind + QStringLiteral("增加成功"))) {
-    emit context().partnersChanged();
-    SBKHGLAllClick();
-  }
+  msg::notice(this, FPartnerKind + QStringLiteral("增加成功"));
+  emit context().partnersChanged();
+  SBKHGLAllClick();
 }
 
 void PartnerSheet::SBKHGLEditClick() {
-  if (context().rights().FNoEdit) {
-    SBKHGLEdit->setEnabled(false);
-    msg::notice(this, texts::kNoEditRight);
-    return;
-  }
-  const QString name = EdPeoName->text().trimmed();
-  if (name.isEmpty()) {
-    msg::notice(this, FPartnerKind + QStringLiteral("简称不能为空！"));
-    return;
-  }
-  if (const QString refusal = lengthRefusal(name); !refusal.isEmpty()) {
-    msg::notice(this, refusal);
-    return;
-  }
+  if (ui::refusedEdit(this, SBKHGLEdit, actor())) return;
   // The row changed is the one whose row click filled the panel, wherever the list's
-  // cursor has moved since; without one nothing is changed.
-  if (!FSelectedPartner.locateIn(ADOQ)) {
-    msg::notice(this, texts::kNoRow);
+  // cursor has moved since; without one the gate finds no row to change.
+  const qint64 id = FSelectedPartner.locateIn(ADOQ) ? FSelectedPartner.key().toLongLong() : -1;
+  if (!ui::write(this, [&] { partners::changePartner(context().connection(), id, panelPartner(), actor()); }))
     return;
-  }
-  db::Connection& conn = context().connection();
-  const WriteOutcome outcome = writePartner(conn, ADOQ, [&](bool& posted) {
-    const QString shortName = shortNameField(FPartnerKind);
-    const QString stored = ADOQ.hasField(shortName) ? ADOQ.field(shortName).asString() : QString();
-    const qint64 id = ADOQ.field(field::kId).asInteger();
-    if (name != stored && shortNameTaken(conn, name, FPartnerType, id)) return false;
-    ADOQ.edit();
-    writePartnerPanel(name);
-    ADOQ.post();
-    posted = true;
-    return true;
-  });
-  if (reportWrite(this, outcome, FPartnerKind, FPartnerKind + texts::kChanged))
-    emit context().partnersChanged();
+  msg::notice(this, FPartnerKind + texts::kChanged);
+  emit context().partnersChanged();
+  // The list shows the changed row in its place; the panel keeps its content.
+  ui::run(this, ui::Box::Plain, [&] { ADOQ.refresh(); });
+  FSelectedPartner.locateIn(ADOQ);
 }
 
 void PartnerSheet::SBKHGLDelClick() {
-  if (context().rights().FNoEdit) {
-    SBKHGLDel->setEnabled(false);
-    msg::notice(this, texts::kNoEditRight);
-    return;
-  }
+  if (ui::refusedEdit(this, SBKHGLDel, actor())) return;
   // Only a row the user chose that the list still shows (the list moves onto it).
   if (!FSelectedPartner.locateIn(ADOQ)) {
     msg::notice(this, texts::kNoRow);
     return;
   }
-  if (rowdeletion::askAndDeleteChosen(this, ADOQ, DBGridEh5) != rowdeletion::Outcome::Deleted) return;
+  const std::vector<db::Query::Bookmark> rows = rowdeletion::chosenRows(ADOQ, DBGridEh5);
+  if (!msg::ask(this, rowdeletion::question(rows.size()))) return;
+  QList<qint64> ids;
+  const int idColumn = ADOQ.fieldIndex(field::kId);
+  for (const db::Query::Bookmark b : rows)
+    if (const int position = ADOQ.positionOf(b); position >= 0)
+      ids << ADOQ.text(position, idColumn).toLongLong();
+  if (!ui::write(this, [&] { partners::deletePartners(context().connection(), ids, actor()); })) return;
   emit context().partnersChanged();
   msg::notice(this, texts::kDeleted);
   ui::run(this, ui::Box::Plain, [&] { ADOQ.refresh(); });
@@ -573,7 +477,7 @@ void PartnerSheet::SBKHGLPrintClick() {
 void PartnerSheet::addkhglckClick() {
   db::Connection& conn = context().connection();
   if (!Frmckgl) Frmckgl = new TFrmckgl(conn, this);
-  // After a cancel or a failed write the warehouse chosen before stays chosen.
+  // After a cancel or a refused write the warehouse chosen before stays chosen.
   const QString chosen = addWarehouseThroughDialog(*Frmckgl, conn, this, comck->currentText());
   ui::run(this, ui::Box::Plain, [&] { fillPartnerWarehouses(chosen); });
 }

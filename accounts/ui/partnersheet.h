@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/partners.h"
 #include "platform/db/query.h"
 #include "widgets/chosenrow.h"
 #include "widgets/sheet.h"
@@ -109,17 +110,9 @@ class PartnerSheet : public Sheet {
   // Opens ADOQ on the list or search, gives DBGridEh5 its layout and resets the panel.
   void showPartners(const QString& search, bool searching);
   void emptyPartnerPanel();
-  // One value of the panel: its KhGHS column, its list field and the text written.
-  struct PanelValue {
-    QString column;
-    QString listField;
-    QString text;
-  };
-  std::vector<PanelValue> panelValues(const QString& shortName) const;
-  // The message naming the first panel value longer than its column; empty when all fit.
-  QString lengthRefusal(const QString& shortName) const;
-  // Sets the list fields of ADOQ's row (in the edit or insert state) from the panel.
-  void writePartnerPanel(const QString& shortName);
+  // The panel's partner, as the gate takes it (core/partners.h).
+  partners::Partner panelPartner() const;
+  gate::Actor actor() const;
   // Gives the panel's boxes the lengths of their columns as the open file has them.
   void limitPanelToColumns();
   void fillPartnerWarehouses(const QString& chosen);

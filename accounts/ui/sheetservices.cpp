@@ -20,7 +20,8 @@ bool AccountsServices::importSpreadsheet(const SpreadsheetImport& request) {
     case SpreadsheetImport::Table::Own:
       break;
   }
-  return RunExcelImport(conn_, request.templateSql, request.kind, false, false, 0, request.todayOnly);
+  return RunExcelImport(conn_, request.templateSql, request.kind, false, false, 0, request.todayOnly,
+                        request.actor);
 }
 
 bool AccountsServices::repay(const RepaymentRequest& request) {

@@ -11,11 +11,12 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "core/fieldrules.h"
+#include "core/gate.h"
 #include "core/messagetexts.h"
 #include "platform/widgets/named.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
+#include "widgets/guardedwrite.h"
 #include "widgets/messages.h"
 
 TFrmckgl::TFrmckgl(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
@@ -30,7 +31,7 @@ TFrmckgl::TFrmckgl(db::Connection& conn, QWidget* parent) : QDialog(parent), con
   edbz = named<QLineEdit>(this, "edbz");
   for (const auto& [edit, column] : columnEdits())
     fieldrules::limitToColumn(edit, conn, QStringLiteral("ckxx"), QString::fromUtf8(column));
-  edckmc->setToolTip(QStringLiteral("仓库名称请输入全中文名，不要用特殊字符和空格"));
+  edckmc->setToolTip(warehouses::kSpecialCharacters);
   RBMrck = new QCheckBox(QStringLiteral("该仓库为本机所在的仓库（默认仓库）"), this);
   RBMrck->setObjectName(QStringLiteral("RBMrck"));
   memo = new QPlainTextEdit(this);
@@ -48,7 +49,7 @@ TFrmckgl::TFrmckgl(db::Connection& conn, QWidget* parent) : QDialog(parent), con
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("仓库名称"), edckmc);
-  form->addRow(QString(), new QLabel(QStringLiteral("仓库名称请输入全中文名，不要用特殊字符和空格"), this));
+  form->addRow(QString(), new QLabel(warehouses::kSpecialCharacters, this));
   form->addRow(QStringLiteral("负责人"), edfzr);
   form->addRow(QStringLiteral("联系电话"), edlxdh);
   form->addRow(QStringLiteral("仓库地址"), edckdz);
@@ -76,13 +77,19 @@ warehouses::WarehouseRecord TFrmckgl::record() const {
           edckdz->text().trimmed(), edbz->text().trimmed()};
 }
 
-bool TFrmckgl::isDefault() const { return RBMrck->isChecked(); }
+bool TFrmckgl::isDefault() const {
+  if (FOffersDefault) return RBMrck->isChecked();
+  return FEditMode == 1 && FOldDefault;
+}
 
 void TFrmckgl::showEvent(QShowEvent* event) {
   if (FEditMode == 0) {
     for (QLineEdit* e : {edckmc, edfzr, edlxdh, edckdz, edbz}) e->clear();
     RBMrck->setChecked(false);
   }
+  RBMrck->setVisible(FOffersDefault);
+  memo->setVisible(FOffersDefault);
+  adjustSize();
   QDialog::showEvent(event);
 }
 
@@ -102,72 +109,23 @@ std::array<std::pair<QLineEdit*, const char*>, 5> TFrmckgl::columnEdits() const 
       {{edckmc, "仓库名称"}, {edfzr, "负责人"}, {edlxdh, "联系电话"}, {edckdz, "仓库地址"}, {edbz, "备注"}}};
 }
 
-// The caller writes the row after the success message, so everything the table would
-// refuse is refused here first.
-bool TFrmckgl::fieldsFit() {
-  for (const auto& [edit, column] : columnEdits()) {
-    const QString m = fieldrules::lengthError(conn_, QStringLiteral("ckxx"), QString::fromUtf8(column),
-                                              QString::fromUtf8(column), edit->text().trimmed());
-    if (!m.isEmpty()) {
-      msg::notice(this, m);
-      edit->setFocus();
-      return false;
-    }
-  }
-  return true;
-}
-
 void TFrmckgl::btnsaveClick() {
-  const QString name = edckmc->text().trimmed();
-  if (name == warehouses::kMain) {
-    msg::notice(this, QStringLiteral("仓库名称不能为总仓库，此处仅登记分仓库信息"));
-    return;
-  }
-  if (name.isEmpty()) {
-    msg::notice(this, QStringLiteral("仓库名称不能为空！"));
-    return;
-  }
-  if (const QString m = warehouses::nameError(name); !m.isEmpty()) {
-    msg::notice(this, m);
-    edckmc->setFocus();
-    return;
-  }
-  const QString cleaned = warehouses::cleanName(name);
-  if (cleaned != name) {
-    msg::notice(this, QStringLiteral("仓库名称请输入全中文名，不要用特殊字符和空格"));
-    edckmc->setText(cleaned);
-    return;
-  }
-  if (!fieldsFit()) return;
-
   const bool edit = FEditMode == 1;
-  if (edit && name == FOldName.trimmed() && RBMrck->isChecked() == FOldDefault) {
-    msg::notice(this, QStringLiteral("仓库修改成功！"));
-    done(1);
-    return;
-  }
   try {
-    if (!edit || name != FOldName.trimmed()) {
-      // In edit mode the row being edited is not a clash (a change of letter case only).
-      QString sql = QStringLiteral("SELECT 1 FROM ckxx WHERE 仓库名称 = ?");
-      db::Params params{name};
-      if (edit) {
-        sql += QStringLiteral(" AND 仓库名称 <> ?");
-        params << FOldName;
-      }
-      if (conn_.scalar(sql + QStringLiteral(" LIMIT 1"), params).isValid()) {
-        msg::notice(this, QStringLiteral("该仓库名称已存在！"));
-        edckmc->clear();
-        return;
-      }
-    }
-    if (RBMrck->isChecked() && !(edit && FOldDefault) &&
-        conn_.scalar(QStringLiteral("SELECT 1 FROM ckxx WHERE 默认仓库 = 1 LIMIT 1")).isValid()) {
-      msg::notice(this, QStringLiteral("已存在默认仓库，默认仓库仅能有1个！"));
-      RBMrck->setChecked(false);
-      return;
-    }
+    warehouses::judgeWarehouse(conn_, record(), isDefault(), edit ? FOldName : QString());
+  } catch (const gate::Refused& refusal) {
+    ui::showRefusal(this, refusal);
+    // Each refusal leaves its correction: a taken name emptied, a second default
+    // unticked, a name with characters it may not hold cleaned.
+    if (refusal.message() == warehouses::kNameTaken) edckmc->clear();
+    if (refusal.message() == warehouses::kSecondDefault) RBMrck->setChecked(false);
+    if (refusal.message() == warehouses::kSpecialCharacters)
+      edckmc->setText(warehouses::cleanName(edckmc->text()));
+    for (const auto& [box, column] : columnEdits())
+      if (refusal.field() == QString::fromUtf8(column)) box->setFocus();
+    return;
   } catch (const db::Error&) {
+    // The look-ups could not be made: nothing is taken as free.
     msg::notice(this, texts::kWriteFailed);
     return;
   }

@@ -1,8 +1,10 @@
 #pragma once
-// The warehouse dialog "仓库管理": checks the data of one branch warehouse before its
-// caller writes the ckxx row; it writes nothing itself. The caller sets FEditMode (and in
-// edit mode FOldName, FOldDefault, the edits and RBMrck) before every show; on the modal
-// result 1 it reads record() and writes the row, reporting a failed write itself.
+// The warehouse dialog "仓库管理": checks the data of one branch warehouse with the
+// warehouse gate's rules (core/warehouse_register.h) before its caller writes the ckxx row
+// through the gate; it writes nothing itself. The caller sets FEditMode (and in edit mode
+// FOldName, FOldDefault, the edits and RBMrck) and FOffersDefault before every show; on
+// the modal result 1 it reads record() and isDefault() and writes the row, reporting a
+// refused or failed write itself.
 
 #include <QDialog>
 #include <array>
@@ -24,6 +26,8 @@ class TFrmckgl : public QDialog {
   int FEditMode = 0;  // 0 add, 1 edit
   QString FOldName;
   bool FOldDefault = false;
+  // Only the register stores the default mark: elsewhere its tick is not offered.
+  bool FOffersDefault = false;
 
   QLineEdit* edckmc;  // 仓库名称
   QLineEdit* edfzr;   // 负责人
@@ -37,6 +41,7 @@ class TFrmckgl : public QDialog {
 
   // The five texts as the caller writes them, trimmed.
   warehouses::WarehouseRecord record() const;
+  // The default mark to write: the tick where it is offered, else what the row had.
   bool isDefault() const;
 
  public slots:
@@ -49,6 +54,5 @@ class TFrmckgl : public QDialog {
  private:
   // The one-line boxes and the ckxx column each is stored in (the column names the field).
   std::array<std::pair<QLineEdit*, const char*>, 5> columnEdits() const;
-  bool fieldsFit();
   db::Connection& conn_;
 };

@@ -1,6 +1,7 @@
 #include "core/ui/frmwldw.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include "core/messagetexts.h"
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
+#include "core/ui/warehouse_quickadd.h"
 #include "platform/db/query.h"
 #include "widgets/dialogframe.h"
 #include "widgets/fieldwidgets.h"
@@ -170,10 +172,13 @@ void TFrmWLDW::prepare() {
   edpeojob->setEditText(QString());
 
   const QString table = QStringLiteral("KhGHS");
-  partnerfields::limitToColumns(conn_, {EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
-                                        EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww});
-  fieldrules::limitToColumn(Com_xck, conn_, table, QStringLiteral("仓库"));
-  fieldrules::limitToColumn(edpeojob, conn_, table, QStringLiteral("Peojob"));
+  partnerfields::limitToColumns(conn_,
+                                {EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
+                                 EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww},
+                                FPartnerKind);
+  for (const auto& [box, column] :
+       {std::pair{Com_xck, QStringLiteral("仓库")}, std::pair{edpeojob, QStringLiteral("Peojob")}})
+    fieldrules::limitToColumn(box, conn_, table, column, partners::fieldCaption(column, FPartnerKind));
 
   LabPeoName->setText(FPartnerKind + QStringLiteral("简称（必填）"));
   LabContPeoname->setText(FPartnerKind + QStringLiteral("姓名"));
@@ -198,68 +203,35 @@ void TFrmWLDW::prepare() {
 }
 
 void TFrmWLDW::spSkinButton7Click() {
-  const QString name = EdPeoName->text().trimmed();
-  if (name.isEmpty()) {
-    msg::notice(this, FPartnerKind + QStringLiteral("名称不能为空！"));
-    EdPeoName->setFocus();
-    return;
-  }
-  const partnerfields::Values values{{QStringLiteral("Peocode"), name},
-                                     {QStringLiteral("PeoContPeoname"), EdPeoContPeoname->text().trimmed()},
-                                     {QStringLiteral("PeoCompanyname"), EdPeoCompanyname->text().trimmed()},
-                                     {QStringLiteral("仓库"), Com_xck->currentText().trimmed()},
-                                     {QStringLiteral("Peotype"), QString::number(FPartnerType)},
-                                     {QStringLiteral("Peomobil"), EdPeomobil->text().trimmed()},
-                                     {QStringLiteral("Peofax"), EdPeofax->text().trimmed()},
-                                     {QStringLiteral("Peowww"), EdPeowww->text().trimmed()},
-                                     {QStringLiteral("Peopostcode"), EdPeopostcode->text().trimmed()},
-                                     {QStringLiteral("Peosex"), edpeosex->currentText().trimmed()},
-                                     {QStringLiteral("Peojob"), edpeojob->currentText().trimmed()},
-                                     {QStringLiteral("Peoywy"), edPeoywy->currentText().trimmed()},
-                                     {QStringLiteral("PeoTel"), EdPeoTel->text().trimmed()},
-                                     {QStringLiteral("PeoEmail"), EdPeoEmail->text().trimmed()},
-                                     {QStringLiteral("PeoQQ"), EdPeoQQ->text().trimmed()},
-                                     {QStringLiteral("PeoAddr"), MemoPeoAddr->toPlainText().trimmed()},
-                                     {QStringLiteral("PeoMemo"), MemoPeoMemo->toPlainText().trimmed()}};
-  if (const QString refusal = partnerfields::lengthRefusal(conn_, FPartnerKind, values); !refusal.isEmpty()) {
-    msg::notice(this, refusal);
-    return;
-  }
-  db::Params params;
-  for (const auto& value : values) params << value.second;
-  const auto type = static_cast<partners::PartnerType>(FPartnerType);
+  const partners::Partner partner =
+      partnerfields::partnerOf(static_cast<partners::PartnerType>(FPartnerType),
+                               {{EdPeoName, EdPeoContPeoname, EdPeoCompanyname, EdPeoTel, EdPeomobil,
+                                 EdPeoEmail, EdPeofax, EdPeopostcode, EdPeoQQ, EdPeowww},
+                                Com_xck,
+                                edpeosex,
+                                edpeojob,
+                                edPeoywy,
+                                MemoPeoAddr,
+                                MemoPeoMemo});
+  // Here a user other than 超级用户 is held to his own name as the salesman.
+  gate::Actor actor{FUserName, {}, QDate::currentDate()};
+  actor.rights.FFixedHandler = FUserName != kSuperUser;
+  bool written = false;
   try {
-    if (partners::partnerExists(conn_, name, type)) {
-      msg::plain(this, QStringLiteral("该") + FPartnerKind +
-                           QStringLiteral("简称已被使用,请重新输入另外一个") + FPartnerKind +
-                           QStringLiteral("简称"));
-      return;
-    }
-    // The columns in the order of `values`.
-    conn_.execute(
-        QStringLiteral(
-            "INSERT INTO KhGHS (Peocode, PeoContPeoname, PeoCompanyname, 仓库, Peotype, Peomobil, "
-            "Peofax, Peowww, Peopostcode, Peosex, Peojob, Peoywy, PeoTel, PeoEmail, PeoQQ, PeoAddr, "
-            "PeoMemo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        params);
+    partners::addPartner(conn_, partner, actor);
+    written = true;
+  } catch (const gate::Refused& refusal) {
+    ui::showRefusal(this, refusal);
+    if (refusal.field() == QLatin1String("Peocode")) EdPeoName->setFocus();
   } catch (const db::Error&) {
     msg::notice(this, texts::kWriteFailed);
-    return;
   }
-  done(1);
+  if (written) done(1);
 }
 
 void TFrmWLDW::ADDCKXSClick() {
   if (!warehouseDialog_) warehouseDialog_ = new TFrmckgl(conn_, this);
-  warehouseDialog_->FEditMode = 0;
-  // After a cancel or a failed write the warehouse chosen before stays chosen.
-  QString chosen = Com_xck->currentText();
-  if (warehouseDialog_->exec() == 1) {
-    ui::write(this, [&] {
-      const warehouses::WarehouseRecord record = warehouseDialog_->record();
-      warehouses::appendWarehouse(conn_, record);
-      chosen = record.name;
-    });
-  }
+  // After a cancel the warehouse chosen before stays chosen.
+  const QString chosen = addWarehouseThroughDialog(*warehouseDialog_, conn_, this, Com_xck->currentText());
   ui::write(this, [&] { fillWarehouses(chosen); });
 }

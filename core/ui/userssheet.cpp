@@ -10,11 +10,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <tuple>
 
-#include "core/fieldrules.h"
 #include "core/messagetexts.h"
 #include "core/settings.h"
+#include "core/users.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/widgets/named.h"
 #include "widgets/fieldwidgets.h"
@@ -25,7 +24,6 @@
 namespace {
 
 const QString kAllUsersSql = QStringLiteral("select * from userinfo  ");
-const QString kOneUserSql = QStringLiteral("select * from userinfo where userId=? ");
 const QString kShopSwitchSql = QStringLiteral("select * from cjyhpwd ");
 
 const QString kAddMode = QStringLiteral("增加");
@@ -214,11 +212,6 @@ void UsersSheet::reopenAllUsers() {
   ADOQ.open(kAllUsersSql);
 }
 
-void UsersSheet::reopenUsers(const QString& userId) {
-  ADOQ.close();
-  ADOQ.open(kOneUserSql, {userId});
-}
-
 void UsersSheet::DBGridEh4CellClick() {
   if (ADOQ.isEmpty()) return;
   FSelectedUser.choose(ADOQ);
@@ -260,110 +253,49 @@ void UsersSheet::copyUserRowToPanel() {
   FSelectedUser.choose(ADOQ);
 }
 
-void UsersSheet::writePanelToUserRow(bool withId) {
-  if (withId) ADOQ.setValue(QStringLiteral("userId"), Edit_userId->text().trimmed());
-  ADOQ.setValue(QStringLiteral("userPass"), Edit_userPass->text().trimmed());
-  ADOQ.setValue(QStringLiteral("userName"), Edit_userName->text().trimmed());
-  for (int i = 0; i < 13; ++i)
-    ADOQ.setValue(QString::fromLatin1(rightColumns()[size_t(i)].column), userRightItem(i)->isChecked());
+users::UserInput UsersSheet::panelInput() const {
+  users::UserInput user{Edit_userId->text(), Edit_userPass->text(), Edit_userName->text(), {}};
+  for (int i = 0; i < 13; ++i) user.rights.*rightColumns()[size_t(i)].flag = userRightItem(i)->isChecked();
   const QCheckBox* boxes[8] = {ChectEdit, CheckHK,   Checkckqtyh,  Checkggyh,
                                Checkdb,   Checkggrq, checkDRexcel, checkDCexcel};
+  // The restricting columns follow the granting ones in rightColumns(); find each by name.
   for (int i = 0; i < 8; ++i)
-    ADOQ.setValue(QString::fromLatin1(kRestrictions[i].column), boxes[i]->isChecked());
+    for (const RightColumn& c : rightColumns())
+      if (QString::fromLatin1(c.column).compare(QString::fromLatin1(kRestrictions[i].column),
+                                                Qt::CaseInsensitive) == 0)
+        user.rights.*c.flag = boxes[i]->isChecked();
+  return user;
 }
 
 void UsersSheet::but_sureClick() {
-  const QString id = Edit_userId->text().trimmed();
-  if (id == kSuperUserName) {
-    msg::notice(this, u'"' + kSuperUserName + QStringLiteral("\"系统已经默认存在,请重新输入用户名"));
-    Edit_userId->setFocus();
-    return;
-  }
-  const auto refuseExisting = [this] {
-    msg::notice(this, QStringLiteral("该用户名已经存在,请重新输入用户名"));
-    Edit_userId->setFocus();
-    // The panel still holds the row being changed: the choice stays.
-    ADOQ.close();
-    ADOQ.open(kAllUsersSql);
-  };
   const bool adding = but_sure->text() == kAddMode;
-  // The row being changed: the one chosen in the list (its id survives the look-ups below).
+  // The row being changed: the one chosen in the list.
   const QString chosenId = FSelectedUser.keyText();
   if (!adding && chosenId.isEmpty()) {
     msg::notice(this, QStringLiteral("请指定您要修改的记录！"));
     return;
   }
-
-  for (const auto& [kind, field, text] :
-       {std::tuple{fieldrules::NameKind::UserId, QStringLiteral("登录名"), id},
-        std::tuple{fieldrules::NameKind::Plain, QStringLiteral("员工姓名"),
-                   Edit_userName->text().trimmed()}}) {
-    if (const QString m = fieldrules::nameError(kind, field, text); !m.isEmpty()) {
-      msg::notice(this, m);
-      return;
-    }
-  }
-  if (const QString refusal = fieldrules::firstLengthError(
-          context().connection(), QStringLiteral("userinfo"),
-          {{QStringLiteral("userId"), QStringLiteral("登录名"), id},
-           {QStringLiteral("userPass"), QStringLiteral("员工密码"), Edit_userPass->text().trimmed()},
-           {QStringLiteral("userName"), QStringLiteral("员工姓名"), Edit_userName->text().trimmed()}});
-      !refusal.isEmpty()) {
-    msg::notice(this, refusal);
+  const gate::Actor actor{context().userName(), context().rights(), QDate::currentDate()};
+  const users::UserInput user = panelInput();
+  try {
+    if (adding)
+      users::addUser(context().connection(), user, actor);
+    else
+      users::changeUser(context().connection(), chosenId, user, actor);
+  } catch (const gate::Refused& refusal) {
+    ui::showRefusal(this, refusal);
+    (refusal.field() == QLatin1String("userName") ? Edit_userName : Edit_userId)->setFocus();
+    return;
+  } catch (const db::Error&) {
+    // The engine refused the one statement: nothing was written. The list is shown anew.
+    msg::notice(this, texts::kWriteFailed);
+    aboutToShow();
     return;
   }
-  // The checks, before anything is written.
-  if (adding || id != chosenId) {
-    if (!adding && id.isEmpty()) {
-      msg::notice(this, QStringLiteral("用户名不能为空！"));
-      Edit_userId->setFocus();
-      return;
-    }
-    reopenUsers(id);
-    // Ids compare without letter case: a rename that changes only the case finds the row
-    // being changed, which is no other user.
-    if (!ADOQ.isEmpty() && (adding || ADOQ.field(QStringLiteral("userId")).asString() != chosenId)) {
-      refuseExisting();
-      return;
-    }
-  }
-  if (adding) {
-    if (id.isEmpty()) {
-      msg::notice(this, QStringLiteral("用户名不能为空！"));
-      Edit_userId->setFocus();
-      return;
-    }
-    if (Edit_userName->text().trimmed().isEmpty()) {
-      msg::notice(this, QStringLiteral("用户名称不能为空！"));
-      Edit_userName->setFocus();
-      return;
-    }
-  }
-
-  // One row is written by one statement: a refused write leaves the table as it was.
-  QString done;
-  try {
-    if (adding) {
-      ADOQ.append();
-      writePanelToUserRow(true);
-    } else {
-      reopenUsers(chosenId);
-      ADOQ.edit();
-      writePanelToUserRow(id != chosenId);
-    }
-    ADOQ.post();
-    done = adding ? QStringLiteral("数据处理成功！") : QStringLiteral("修改成功");
-  } catch (const db::Error&) {
-    if (ADOQ.isOpen()) ADOQ.cancel();
-  }
-  if (done.isEmpty()) {
-    msg::notice(this, texts::kWriteFailed);
-  } else {
-    Edit_userId->clear();
-    Edit_userPass->clear();
-    Edit_userName->clear();
-    msg::notice(this, done);
-  }
+  Edit_userId->clear();
+  Edit_userPass->clear();
+  Edit_userName->clear();
+  msg::notice(this, adding ? QStringLiteral("数据处理成功！") : QStringLiteral("修改成功"));
   aboutToShow();
 }
 
@@ -390,10 +322,16 @@ void UsersSheet::Button_deleClick() {
   } else {
     if (!msg::ask(this, rowdeletion::question(rows.size()))) return;
   }
-  if (!ui::write(this, [&] { ADOQ.deleteRows(rows); })) {
+  QStringList ids;
+  const int idColumn = ADOQ.fieldIndex(QStringLiteral("userId"));
+  for (db::Query::Bookmark b : rows)
+    if (const int position = ADOQ.positionOf(b); position >= 0) ids << ADOQ.text(position, idColumn);
+  const gate::Actor actor{context().userName(), context().rights(), QDate::currentDate()};
+  if (!ui::write(this, [&] { users::deleteUsers(context().connection(), ids, actor); })) {
     aboutToShow();
     return;
   }
+  ui::run(this, [&] { ADOQ.refresh(); });
   msg::notice(this, QStringLiteral("删除成功！"));
 }
 

@@ -2,6 +2,7 @@
 // The 员工管理 tab sheet: the user list, the panel that adds and changes users with their
 // rights, deleting, and the two shop-wide switches (cjyhpwd.fkc and the setting zddkqk).
 
+#include "core/users.h"
 #include "platform/db/query.h"
 #include "widgets/chosenrow.h"
 #include "widgets/sheet.h"
@@ -66,8 +67,7 @@ class UsersSheet : public Sheet {
   // Reopens the whole list; the choice is forgotten.
   void reopenAllUsers();
   void copyUserRowToPanel();
-  // Writes the panel into the current ADOQ row (in the edit or insert state).
-  void writePanelToUserRow(bool withId);
-  void reopenUsers(const QString& userId);
+  // What the panel holds, for the write.
+  users::UserInput panelInput() const;
   ChosenRow FSelectedUser{QStringLiteral("userId")};
 };

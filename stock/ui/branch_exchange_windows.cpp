@@ -23,6 +23,7 @@
 #include "core/partners.h"
 #include "core/ui/frmckgl.h"
 #include "core/ui/savedialog.h"
+#include "core/ui/warehouse_quickadd.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/ui/radiogroup.h"
 #include "platform/widgets/named.h"
@@ -453,17 +454,17 @@ void TfFGSSJDR::DBGridEh2CellClick() {
 }
 
 void TfFGSSJDR::cButton_inClick() {
-  Frmckgl->FEditMode = 0;
-  if (Frmckgl->exec() == 1) {
-    ui::write(this, [&] { warehouses::appendWarehouse(main_, Frmckgl->record()); });
-  }
+  addWarehouseThroughDialog(*Frmckgl, main_, this, QString());
   LoadWarehouses();
   setRowButtons(false);
 }
 
 void TfFGSSJDR::BtnEditCKClick() {
   if (ADOQck.isEmpty()) return;
+  const qint64 id = ADOQck.field(QStringLiteral("id")).asInteger();
   Frmckgl->FEditMode = 1;
+  // Only the register writes the default mark: the row keeps its own.
+  Frmckgl->FOffersDefault = false;
   Frmckgl->FOldName = ADOQck.field(kName).asString();
   Frmckgl->FOldDefault = ADOQck.field(QStringLiteral("默认仓库")).asBoolean();
   Frmckgl->edckmc->setText(Frmckgl->FOldName);
@@ -474,18 +475,8 @@ void TfFGSSJDR::BtnEditCKClick() {
   Frmckgl->RBMrck->setChecked(Frmckgl->FOldDefault);
   if (Frmckgl->exec() == 1) {
     const warehouses::WarehouseRecord r = Frmckgl->record();
-    ui::write(
-        this,
-        [&] {
-          ADOQck.edit();
-          ADOQck.setValue(kName, r.name);
-          ADOQck.setValue(QStringLiteral("负责人"), r.manager);
-          ADOQck.setValue(QStringLiteral("联系电话"), r.phone);
-          ADOQck.setValue(QStringLiteral("仓库地址"), r.address);
-          ADOQck.setValue(QStringLiteral("备注"), r.remark);
-          ADOQck.post();
-        },
-        [&] { ADOQck.cancel(); });
+    const bool isDefault = Frmckgl->isDefault();
+    ui::write(this, [&] { warehouses::changeWarehouse(main_, id, r, isDefault, FActor); });
   }
   LoadWarehouses();
   setRowButtons(false);
@@ -493,14 +484,16 @@ void TfFGSSJDR::BtnEditCKClick() {
 
 void TfFGSSJDR::cButton_delClick() {
   if (!recorddialog::hasRowToDelete(this, FSelectedId, ADOQck)) return;
-  switch (rowdeletion::askAndDelete(this, ADOQck, DBGridEh2)) {
-    case rowdeletion::Outcome::Declined:
-      return;
-    case rowdeletion::Outcome::Failed:
-      LoadWarehouses();
-      return;
-    case rowdeletion::Outcome::Deleted:
-      break;
+  const std::vector<db::Query::Bookmark> rows = rowdeletion::chosenRows(ADOQck, DBGridEh2);
+  if (rows.empty() || !msg::ask(this, rowdeletion::question(rows.size()))) return;
+  QList<qint64> ids;
+  const int idColumn = ADOQck.fieldIndex(QStringLiteral("id"));
+  for (const db::Query::Bookmark b : rows)
+    if (const int position = ADOQck.positionOf(b); position >= 0)
+      ids << ADOQck.text(position, idColumn).toLongLong();
+  if (!ui::write(this, [&] { warehouses::deleteWarehouses(main_, ids, FActor); })) {
+    LoadWarehouses();
+    return;
   }
   msg::notice(this, texts::kOutLineDeleted);
   FSelectedId.clear();

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "core/gate.h"
 #include "platform/db/query.h"
 #include "stock/analysis_filters.h"
 
@@ -89,6 +90,8 @@ class TfFGSSJDR : public QDialog {
   QString FSelectedId;  // id of the row last clicked
   TFrmckgl* Frmckgl;
   ChooseFile OpenDialog1;
+  // Who changes and deletes warehouses here, set by the caller before every show.
+  gate::Actor FActor;
 
   void LoadWarehouses();
   // The period of the pickers as chosen.

@@ -28,16 +28,6 @@ const QString kTitle = QStringLiteral("仓库清单");
 const QString kName = QStringLiteral("仓库名称");
 const QString kDefault = QStringLiteral("默认仓库");
 
-// The fields of the current row of an appended or edited warehouse.
-void setWarehouseFields(db::Query& q, const warehouses::WarehouseRecord& r, bool isDefault) {
-  q.setValue(kName, r.name);
-  q.setValue(QStringLiteral("负责人"), r.manager);
-  q.setValue(QStringLiteral("联系电话"), r.phone);
-  q.setValue(QStringLiteral("仓库地址"), r.address);
-  q.setValue(QStringLiteral("备注"), r.remark);
-  q.setValue(kDefault, isDefault);
-}
-
 }  // namespace
 
 TFrmCK::TFrmCK(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
@@ -161,26 +151,22 @@ void TFrmCK::syncDefaultSetting(const QString& name, bool isDefault, const QStri
 
 void TFrmCK::cButton_inClick() {
   Frmckgl->FEditMode = 0;
+  Frmckgl->FOffersDefault = true;
   if (Frmckgl->exec() == QDialog::Accepted) {
     const warehouses::WarehouseRecord r = Frmckgl->record();
     const bool isDefault = Frmckgl->isDefault();
-    ui::write(
-        this,
-        [&] {
-          ADOQck.append();
-          setWarehouseFields(ADOQck, r, isDefault);
-          ADOQck.post();
-          syncDefaultSetting(r.name, isDefault, {});
-        },
-        [&] { ADOQck.cancel(); });
+    if (ui::write(this, [&] { warehouses::addWarehouse(conn_, r, isDefault, FActor); }))
+      syncDefaultSetting(r.name, isDefault, {});
   }
   LoadWarehouses();
 }
 
 void TFrmCK::BtnEditCKClick() {
   if (!locateChosen()) return;
+  const qint64 id = FSelectedId.key().toLongLong();
   const QString oldName = ADOQck.field(kName).asString();
   Frmckgl->FEditMode = 1;
+  Frmckgl->FOffersDefault = true;
   Frmckgl->FOldName = oldName;
   Frmckgl->FOldDefault = ADOQck.field(kDefault).asBoolean();
   Frmckgl->edckmc->setText(oldName);
@@ -193,18 +179,13 @@ void TFrmCK::BtnEditCKClick() {
 
   const warehouses::WarehouseRecord r = Frmckgl->record();
   const bool isDefault = Frmckgl->isDefault();
-  if (!ui::write(
-          this,
-          [&] {
-            ADOQck.edit();
-            setWarehouseFields(ADOQck, r, isDefault);
-            ADOQck.post();
-          },
-          [&] { ADOQck.cancel(); }))
-    return;
+  if (!ui::write(this, [&] { warehouses::changeWarehouse(conn_, id, r, isDefault, FActor); })) return;
   // A renamed default warehouse that is no longer default must not stay in the key
   // under its old name either.
   syncDefaultSetting(r.name, isDefault, {r.name, oldName});
+  // The list shows the changed row in its place and stays on it.
+  ui::run(this, [&] { ADOQck.refresh(); });
+  FSelectedId.locateIn(ADOQck);
 }
 
 void TFrmCK::cButton_delClick() {
@@ -214,12 +195,16 @@ void TFrmCK::cButton_delClick() {
   if (rows.empty()) return;
 
   QStringList names;
+  QList<qint64> ids;
   const int nameCol = ADOQck.fieldIndex(kName);
+  const int idCol = ADOQck.fieldIndex(QStringLiteral("ID"));
   for (db::Query::Bookmark b : rows) {
     const int position = ADOQck.positionOf(b);
-    if (position >= 0) names << ADOQck.text(position, nameCol);
+    if (position < 0) continue;
+    names << ADOQck.text(position, nameCol);
+    ids << ADOQck.text(position, idCol).toLongLong();
   }
-  if (!ui::write(this, [&] { ADOQck.deleteRows(rows); })) {
+  if (!ui::write(this, [&] { warehouses::deleteWarehouses(conn_, ids, FActor); })) {
     LoadWarehouses();
     return;
   }

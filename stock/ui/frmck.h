@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "core/gate.h"
 #include "core/settings.h"
 #include "platform/db/query.h"
 #include "platform/print/gridprinter.h"
@@ -36,6 +37,8 @@ class TFrmCK : public QDialog {
   ChosenRow FSelectedId{QStringLiteral("ID")};
   TIniSettings FIniFile;
   TFrmckgl* Frmckgl;
+  // Who writes, set by the caller before every show: the warehouse gate judges it.
+  gate::Actor FActor;
 
   QPushButton* cButton_in;     // 增加分仓库
   QPushButton* BtnEditCK;      // 修改分仓库

@@ -25,6 +25,7 @@
 #include "core/ui/frmckgl.h"
 #include "core/ui/frmjmcssz.h"
 #include "core/ui/reportheader.h"
+#include "core/ui/warehouse_quickadd.h"
 #include "goods/cascades.h"
 #include "goods/money.h"
 #include "goods/rules_stock.h"
@@ -80,7 +81,7 @@ void setStockColour(QLabel* label, bool red) {
 }  // namespace
 
 TFrmCKDB::TFrmCKDB(db::Connection& conn, TFrmckgl* warehouseDialog, QWidget* parent)
-    : QDialog(parent), ADOQck(&conn), ADOQckzj(&conn), Frmckgl(warehouseDialog), conn_(conn) {
+    : QDialog(parent), ADOQck(&conn), Frmckgl(warehouseDialog), conn_(conn) {
   setObjectName(QStringLiteral("FrmCKDB"));
   dialogframe::apply(this);
   setWindowTitle(QStringLiteral("仓库调拨"));
@@ -590,27 +591,28 @@ transfer::TransferInput TFrmCKDB::panelInput() const {
   return in;
 }
 
-void TFrmCKDB::cButton_inClick() {
-  transfer::TransferInput in = panelInput();
-  std::optional<QString> refusal;
-  try {
-    refusal = transfer::addRefusal(conn_, in, FFixedHandler, FUserName);
-  } catch (const db::Error&) {
-    refusal = texts::kWriteFailed;
-  }
-  if (refusal) {
-    msg::notice(this, *refusal);
-    return;
-  }
-  in.date = lockedLineDate(FTodayOnly, in.date, today());
-  finishWrite(transfer::addTransfer(conn_, in, FCheckStock), QStringLiteral("调拨成功！"));
+gate::Actor TFrmCKDB::actor() const {
+  gate::Actor a{FUserName, {}, today()};
+  // The window opens only with the right of 仓库调拨; its restrictions are the fields.
+  a.rights.FCanTransfer = true;
+  a.rights.FCanManageWarehouses = FCanManageWarehouses;
+  a.rights.FOwnRecordsOnly = FOwnRecordsOnly;
+  a.rights.FFixedHandler = FFixedHandler;
+  a.rights.FNoEdit = FNoEdit;
+  a.rights.FHideTransferPrice = FHideTransferPrice;
+  a.rights.FTodayOnly = FTodayOnly;
+  a.rights.FNoImportExcel = FNoImportExcel;
+  a.rights.FNoExportExcel = FNoExportExcel;
+  return a;
 }
 
-void TFrmCKDB::finishWrite(const transfer::WriteResult& r, const QString& done) {
-  if (!r.ok) {
-    msg::notice(this, r.message);
-    return;
-  }
+void TFrmCKDB::cButton_inClick() {
+  const transfer::TransferInput in = panelInput();
+  if (!ui::write(this, [&] { transfer::addTransfer(conn_, in, actor()); })) return;
+  finishWrite(QStringLiteral("调拨成功！"));
+}
+
+void TFrmCKDB::finishWrite(const QString& done) {
   msg::notice(this, done);
   // The panel is emptied and the list reloaded: a second 修改 must not write it into the row.
   ResetEntry();
@@ -660,27 +662,19 @@ void TFrmCKDB::DBGridEh2CellClick() {
 }
 
 void TFrmCKDB::BtnEditCKClick() {
-  if (FNoEdit) {
-    BtnEditCK->setEnabled(false);
-    msg::notice(this, texts::kNoEditRight);
-    return;
-  }
+  if (ui::refusedEdit(this, BtnEditCK, actor())) return;
   if (!FSelectedId.locateIn(ADOQck)) {
     msg::notice(this, texts::kNoRow);
     return;
   }
-  transfer::TransferInput in = panelInput();
-  in.date = lockedLineDate(FTodayOnly, in.date, today());
-  finishWrite(transfer::changeTransfer(conn_, FSelectedId.key().toLongLong(), in, FCheckStock),
-              QStringLiteral("调拨修改成功！"));
+  const transfer::TransferInput in = panelInput();
+  const qint64 id = FSelectedId.key().toLongLong();
+  if (!ui::write(this, [&] { transfer::changeTransfer(conn_, id, in, actor()); })) return;
+  finishWrite(QStringLiteral("调拨修改成功！"));
 }
 
 void TFrmCKDB::cButton_delClick() {
-  if (FNoEdit) {
-    cButton_del->setEnabled(false);
-    msg::notice(this, texts::kNoEditRight);
-    return;
-  }
+  if (ui::refusedEdit(this, cButton_del, actor())) return;
   if (!FSelectedId.locateIn(ADOQck)) {
     msg::notice(this, texts::kNoRow);
     return;
@@ -694,8 +688,8 @@ void TFrmCKDB::cButton_delClick() {
     const int position = ADOQck.positionOf(b);
     if (position >= 0) ids.push_back(ADOQck.text(position, idCol).toLongLong());
   }
-  const transfer::WriteResult r = transfer::deleteTransfers(conn_, ids, FCheckStock);
-  msg::notice(this, r.ok ? texts::kDeleted : r.message);
+  if (ui::write(this, [&] { transfer::deleteTransfers(conn_, ids, actor()); }))
+    msg::notice(this, texts::kDeleted);
   ResetEntry();
 }
 
@@ -788,8 +782,10 @@ void TFrmCKDB::spSkinButton9Click() {
         ReportTemplateFile(FHideTransferPrice ? QStringLiteral("CKDBWDJ.chm") : QStringLiteral("CKDB.chm")));
     FillReportHeader(p->RMReport1, kTitle, FIniFile, FUserName);
     p->RMReport1.showReport(this);
-  } catch (...) {
-    // A failed printout leaves the list as it was and says nothing.
+  } catch (const MessageError& e) {
+    // The template or the list could not be read: the printout is not made, and the user
+    // hears why; the list is shown again below as it was.
+    msg::notice(this, QStringLiteral("打印失败：") + e.message());
   }
   if (ADOQck.isOpen()) ADOQck.clearFilter();
   But_findallClick();
@@ -854,31 +850,17 @@ void TFrmCKDB::MenuDREXECELClick() {
 // 新添仓库
 
 void TFrmCKDB::AddWarehouse(QComboBox* target) {
-  Frmckgl->FEditMode = 0;
+  // After a cancel or a refused write the box shows the first warehouse of the register.
+  QString first;
+  if (!ui::run(this, [&] {
+        first = conn_.scalar(QStringLiteral("SELECT 仓库名称 FROM ckxx ORDER BY ID LIMIT 1")).toString();
+      }))
+    return;
+  const QString chosen = addWarehouseThroughDialog(*Frmckgl, conn_, this, first);
   ui::run(this, [&] {
-    ADOQckzj.close();
-    ADOQckzj.open(QStringLiteral("SELECT *  from ckxx  "));
-    if (Frmckgl->exec() == 1) {
-      const warehouses::WarehouseRecord r = Frmckgl->record();
-      ui::write(
-          this,
-          [&] {
-            ADOQckzj.append();
-            ADOQckzj.setValue(QStringLiteral("仓库名称"), r.name);
-            ADOQckzj.setValue(QStringLiteral("负责人"), r.manager);
-            ADOQckzj.setValue(QStringLiteral("联系电话"), r.phone);
-            ADOQckzj.setValue(QStringLiteral("仓库地址"), r.address);
-            ADOQckzj.setValue(QStringLiteral("备注"), r.remark);
-            ADOQckzj.post();
-          },
-          [&] { ADOQckzj.cancel(); });
-    }
     const QStringList list = warehouses::entryList(conn_);
     setItems(Com_dcck, list, text(Com_dcck));
     setItems(Com_drck, list, text(Com_drck));
-    const QString chosen = ADOQckzj.isEmpty() || ADOQckzj.recNo() < 0
-                               ? QString()
-                               : ADOQckzj.field(QStringLiteral("仓库名称")).asString();
     showText(target, chosen);
   });
 }

@@ -59,8 +59,7 @@ class TFrmCKDB : public QDialog {
   // The day the panel and the range commands count from; the system date unless set.
   void setClock(TodayClock today) { today_ = std::move(today); }
 
-  db::Query ADOQck;    // the list; the grid shows it
-  db::Query ADOQckzj;  // warehouse rows of 新添仓库
+  db::Query ADOQck;  // the list; the grid shows it
   TIniSettings FIniFile;
   TFrmckgl* Frmckgl;
 
@@ -178,8 +177,10 @@ class TFrmCKDB : public QDialog {
   void formatGrid();
   void openList(const transfer::Sql& sql);
   void setRowButtons(bool enabled);
-  // Shows the outcome of an add or change; a written row empties the panel.
-  void finishWrite(const transfer::WriteResult& r, const QString& done);
+  // After a written add or change: says `done` and empties the panel.
+  void finishWrite(const QString& done);
+  // The user as the transfer gate judges him: the public fields.
+  gate::Actor actor() const;
   void showPriceAndStock(bool price);
   void showStock();
   void AddWarehouse(QComboBox* target);

@@ -24,8 +24,10 @@ StockDialogs::StockDialogs(SheetContext& context, QObject* parent)
   // children must not find them. It goes with this object all the same.
   FrmCKDB = new TFrmCKDB(context_.connection(), Frmckgl, nullptr);
   FrmCKDB->setImporter([this](QWidget*, const QString& kind, const QString& templateSql) {
-    return context_.importSpreadsheet(
-        {.kind = kind, .templateSql = templateSql, .todayOnly = context_.rights().FTodayOnly});
+    return context_.importSpreadsheet({.kind = kind,
+                                       .templateSql = templateSql,
+                                       .todayOnly = context_.rights().FTodayOnly,
+                                       .actor = actor()});
   });
   MENUYGTC = new QAction(QStringLiteral("员工提成"), this);
   MENUYGTC->setObjectName(QStringLiteral("MENUYGTC"));
@@ -39,6 +41,10 @@ StockDialogs::~StockDialogs() {
 
 void StockDialogs::setCommissionClock(std::function<QDate()> today) { commissionToday_ = std::move(today); }
 
+gate::Actor StockDialogs::actor() const {
+  return {context_.userName(), context_.rights(), QDate::currentDate()};
+}
+
 void StockDialogs::SBCKGLClick() {
   QWidget* window = context_.window();
   if (!context_.rights().FCanManageWarehouses) {
@@ -46,6 +52,7 @@ void StockDialogs::SBCKGLClick() {
     return;
   }
   if (!FrmCK) FrmCK = new TFrmCK(context_.connection(), Frmckgl, window);
+  FrmCK->FActor = actor();
   FrmCK->exec();
   if (!ui::write(window, [&] { warehouses::entryList(context_.connection()); })) return;
   emit context_.warehousesChanged();
@@ -78,6 +85,7 @@ void StockDialogs::NDcQCKSJClick() {
 void StockDialogs::NDRQCKSJClick() {
   if (!fFGSSJDR)
     fFGSSJDR = new TfFGSSJDR(context_.connection(), Frmdataconn->ADOConnDR, Frmckgl, context_.window());
+  fFGSSJDR->FActor = actor();
   fFGSSJDR->exec();
   emit context_.warehousesChanged();
   emit context_.goodsLinesChanged();

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <functional>
 
+#include "core/gate.h"
+
 class QAction;
 class SheetContext;
 class TFrmCK;
@@ -45,6 +47,8 @@ class StockDialogs : public QObject {
   void BTYGTCClick();  // 员工提成
 
  private:
+  // The current user as the gates judge him.
+  gate::Actor actor() const;
   SheetContext& context_;
   std::function<QDate()> commissionToday_;
 };

@@ -378,12 +378,12 @@ void TestDebtStats::deletingJournalRowsKeepsDebts() {
   journal(conn, QStringLiteral("客户还款"), QStringLiteral("张三"), QStringLiteral("2024-04-06"), 30);
   journal(conn, QStringLiteral("客户还款"), QStringLiteral("张三"), QStringLiteral("2024-04-07"), 1);
   journal(conn, QStringLiteral("客户还款"), QStringLiteral("小张"), QStringLiteral("2024-04-07"), 1);
-  QCOMPARE(debtstats::DeleteJournalRows(conn, {1, 2}), 2);
+  QCOMPARE(debtstats::DeleteJournalRows(conn, {1, 2}, gate::superUser()), 2);
   QCOMPARE(conn.scalar(QStringLiteral("select count(*) from hkjl")).toInt(), 1);
   QCOMPARE(partnerRows(conn, Direction::Out, {}),
            QStringLiteral("O'Neil 5 0 5; 小张 0.3 0 0.3; 张三 200 30 170"));
   // An id that is not there deletes nothing and fails nothing.
-  QCOMPARE(debtstats::DeleteJournalRows(conn, {99}), 0);
+  QCOMPARE(debtstats::DeleteJournalRows(conn, {99}, gate::superUser()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDebtStats)

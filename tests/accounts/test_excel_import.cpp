@@ -83,6 +83,13 @@ excelimport::Outcome run(db::Connection& conn, Sheet book, const QString& sql,
   return excelimport::importWorkbook(conn, book, kPath, *t, options, kNow);
 }
 
+// Options of an import made by 超级用户, whom the rows' gates let write anything.
+excelimport::Options byTheSuperUser() {
+  excelimport::Options o;
+  o.actor = gate::superUser();
+  return o;
+}
+
 int count(db::Connection& conn, const QString& table) {
   return conn.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
 }
@@ -148,6 +155,14 @@ class TestExcelImport : public QObject {
     QTest::newRow("beyond the stock with the rows before it")
         << QList<QStringList>{transferRow("总仓库", "分店", "8"), transferRow("总仓库", "分店", "3")}
         << QStringLiteral("检测到EXCEL第3行记录调拨数量3大于总仓库的库存数2,不能调拨") + tail;
+    // A number the sums cannot hold exactly, or a fifth decimal, never reaches the table.
+    QTest::newRow("quantity past the sums' bound")
+        << QList<QStringList>{transferRow("总仓库", "分店", "99999999999")}
+        << QStringLiteral("检测到EXCEL第2行记录调拨数量的数值太大，绝对值应小于10000000000！") + tail;
+    for (const char* fifth : {"0.12345", "0.00001"})
+      QTest::addRow("a fifth decimal: %s", fifth)
+          << QList<QStringList>{transferRow("总仓库", "分店", fifth)}
+          << QStringLiteral("检测到EXCEL第2行记录调拨数量最多只能有4位小数！") + tail;
     QTest::newRow("within the stock, code in another letter case")
         << QList<QStringList>{transferRow("总仓库", "分店", "8", "a1"),
                               transferRow("分店", "东仓", "8", "a1")}
@@ -159,7 +174,7 @@ class TestExcelImport : public QObject {
     NewDatabase d;
     tenInStockSwitchOn(d.conn());
     const excelimport::Outcome out =
-        run(d.conn(), Sheet(QList<QStringList>{kTransferHeader} + rows), kTransferTemplate, {});
+        run(d.conn(), Sheet(QList<QStringList>{kTransferHeader} + rows), kTransferTemplate, byTheSuperUser());
     if (refusal.isEmpty()) {
       QCOMPARE(out.message, QStringLiteral("导入完成"));
       QCOMPARE(row(d.conn(), "SELECT count(*), min(商品编码), min(商品大类), min(商品名称) FROM ckdb"),
@@ -492,7 +507,7 @@ class TestExcelImport : public QObject {
          {"2024/2/1", QStringLiteral("房租"), "-1500.5", QStringLiteral("二月'")},
          {},
          {"", QStringLiteral("利息"), "12", ""}});
-    const auto out = run(d.conn(), sheet, excelimport::bookTemplate(), {});
+    const auto out = run(d.conn(), sheet, excelimport::bookTemplate(), byTheSuperUser());
     QCOMPARE(out.kind, excelimport::Outcome::Kind::Imported);
     QCOMPARE(out.imported, 3);
     QCOMPARE(row(d.conn(), "SELECT 日期, 活动名称, 金额, 备注 FROM zjsz ORDER BY ID LIMIT 1"),

@@ -8,6 +8,7 @@
 #include "core/test_database_fixture.h"
 #include "platform/db/query.h"
 #include "support/newdatabase.h"
+#include "support/refusal.h"
 
 using namespace incomebook;
 
@@ -34,6 +35,8 @@ void addRow(db::Connection& conn, const QString& date, const QString& activity, 
       {date, activity, partner, amount, handler, warehouse});
 }
 
+const gate::Actor kSuper = gate::superUser();
+
 QStringList run(db::Connection& conn, const Statement& s, int column) {
   db::Query q(&conn);
   q.open(s.sql, s.params);
@@ -58,18 +61,19 @@ class TestIncomeBook : public QObject {
     QTest::newRow("own name says expense")
         << QStringLiteral("支出杂项(日常收入)") << QStringLiteral("7") << -7.0;
     QTest::newRow("typed text") << QStringLiteral(" 随便 ") << QStringLiteral("2.5") << 2.5;
-    QTest::newRow("4 decimals, half to even") << QStringLiteral("x") << QStringLiteral("1.00015") << 1.0002;
-    QTest::newRow("half to even down") << QStringLiteral("x") << QStringLiteral("0.00005") << 0.0;
+    QTest::newRow("4 decimals") << QStringLiteral("x") << QStringLiteral("1.0001") << 1.0001;
     QTest::newRow("full-width point") << QStringLiteral("x") << QStringLiteral("3。25") << 3.25;
   }
   void amounts() {
     QFETCH(QString, activity);
     QFETCH(QString, typed);
     QFETCH(double, stored);
-    const std::optional<double> value = parseAmount(typed);
-    QVERIFY(value);
-    QCOMPARE(storedAmount(*value, activity), stored);
-    QCOMPARE(shownAmount(storedAmount(*value, activity), activity), *value);
+    NewDatabase fresh;
+    const qint64 id = addEntry(fresh.conn(), entry(activity, typed), kSuper);
+    const double kept =
+        fresh.conn().scalar(QStringLiteral("select 金额 from zjsz where ID=?"), {id}).toDouble();
+    QCOMPARE(kept, stored);
+    QCOMPARE(shownAmount(kept, activity), qAbs(stored));
   }
 
   void checks_data() {
@@ -87,6 +91,13 @@ class TestIncomeBook : public QObject {
                                   << QStringLiteral("金额有误,应为数字！");
     QTest::newRow("two points") << QStringLiteral("a") << QStringLiteral("1.2.3") << true
                                 << QStringLiteral("金额有误,应为数字！");
+    // A fifth decimal is refused, never rounded away (1.00015 was stored 1.0002, 0.00005 as 0).
+    QTest::newRow("a fifth decimal") << QStringLiteral("a") << QStringLiteral("1.00015") << true
+                                     << QStringLiteral("金额最多只能有4位小数！");
+    QTest::newRow("a fifth decimal alone") << QStringLiteral("a") << QStringLiteral("0.00005") << true
+                                           << QStringLiteral("金额最多只能有4位小数！");
+    QTest::newRow("past the bound") << QStringLiteral("a") << QStringLiteral("10000000000") << true
+                                    << QStringLiteral("金额的数值太大，绝对值应小于10000000000！");
     QTest::newRow("fine") << QStringLiteral("a") << QStringLiteral(" 12.5 ") << true << QString();
   }
   void checks() {
@@ -94,18 +105,22 @@ class TestIncomeBook : public QObject {
     QFETCH(QString, amount);
     QFETCH(bool, dated);
     QFETCH(QString, message);
+    NewDatabase fresh;
     Entry e = entry(activity, amount);
     if (!dated) e.dateText.clear();
-    QCOMPARE(problemText(check(e)), message);
+    QCOMPARE(refusalOf([&] { addEntry(fresh.conn(), e, kSuper); }), message);
+    QCOMPARE(fresh.conn().scalar(QStringLiteral("select count(*) from zjsz")).toInt(),
+             message.isEmpty() ? 1 : 0);
   }
 
   // The partner a booking names becomes a KhGHS row: one that looks like another is refused.
   void partnerWithAnInvisibleCharacterIsRefused() {
     NewDatabase fresh;
     Entry e = entry(QStringLiteral("房租(经营支出)"), QStringLiteral("100"), QStringLiteral("房\u200b东"));
-    QCOMPARE(refusal(fresh.conn(), e), QStringLiteral("往来单位不能含有看不见的字符或格式控制字符"));
+    QCOMPARE(refusalOf([&] { addEntry(fresh.conn(), e, kSuper); }),
+             QStringLiteral("往来单位不能含有看不见的字符或格式控制字符"));
     e.partner = QStringLiteral("房东");
-    QCOMPARE(refusal(fresh.conn(), e), QString());
+    QCOMPARE(refusalOf([&] { addEntry(fresh.conn(), e, kSuper); }), QString());
   }
 
   void addWritesRowAndNewPartner() {
@@ -115,12 +130,12 @@ class TestIncomeBook : public QObject {
     conn.execute(QStringLiteral("insert into KhGHS (Peocode, Peotype) values ('房东', '3')"));
     Entry e = entry(QStringLiteral("房租(经营支出)"), QStringLiteral("100"), QStringLiteral(" 房东 "),
                     QStringLiteral(" 十二月 "));
-    addEntry(conn, e);
+    addEntry(conn, e, kSuper);
     e.partner = QStringLiteral("老王");  // a customer only: added again as type 3
-    addEntry(conn, e);
+    addEntry(conn, e, kSuper);
     e.partner = QStringLiteral("O'Brien");
     e.warehouse = QStringLiteral("二号库");
-    addEntry(conn, e);
+    addEntry(conn, e, kSuper);
     QCOMPARE(
         fixture::rows(
             conn, QStringLiteral("select 日期||'|'||活动名称||'|'||往来单位||'|'||金额||'|'||经手人||'|'||"
@@ -139,17 +154,21 @@ class TestIncomeBook : public QObject {
     NewDatabase fresh;
     db::Connection& conn = fresh.conn();
     const QString longMemo(40, QLatin1Char('m'));
-    QVERIFY_THROWS_EXCEPTION(db::Error, addEntry(conn, entry(QStringLiteral("a"), QStringLiteral("1"),
-                                                             QStringLiteral("新单位"), longMemo)));
+    // Refused by the gate (the memo's column) or by the engine: nothing is left either way.
+    QVERIFY_THROWS_EXCEPTION(
+        MessageError,
+        addEntry(conn, entry(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("新单位"), longMemo),
+                 kSuper));
     QCOMPARE(conn.scalar(QStringLiteral("select count(*) from zjsz")).toInt(), 0);
     QCOMPARE(conn.scalar(QStringLiteral("select count(*) from KhGHS")).toInt(), 0);
 
-    const qint64 id = addEntry(conn, entry(QStringLiteral("a"), QStringLiteral("1")));
+    const qint64 id = addEntry(conn, entry(QStringLiteral("a"), QStringLiteral("1")), kSuper);
     QVERIFY_THROWS_EXCEPTION(
-        db::Error,
-        changeEntry(conn, id + 1, entry(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("新单位"))));
+        MessageError,
+        changeEntry(conn, id + 1, entry(QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("新单位")),
+                    kSuper));
     QCOMPARE(conn.scalar(QStringLiteral("select count(*) from KhGHS")).toInt(), 0);
-    changeEntry(conn, id, entry(QStringLiteral("工资(经营支出)"), QStringLiteral("2")));
+    changeEntry(conn, id, entry(QStringLiteral("工资(经营支出)"), QStringLiteral("2")), kSuper);
     QCOMPARE(conn.scalar(QStringLiteral("select 金额 from zjsz where ID=?"), {id}).toDouble(), -2.0);
   }
 

@@ -11,6 +11,8 @@
 #include "income_tab_fixture.h"
 #include "platform/print/gridprinter.h"
 #include "stock/ui/frmck.h"
+#include "support/typing.h"
+#include "widgets/fieldwidgets.h"
 
 using incomefixture::IncomeTab;
 using incomefixture::kSuper;
@@ -148,8 +150,8 @@ class TestIncomeTab : public QObject {
     IncomeTab t;
     t.open();
     IncomeBookSheet* sheet = t.frame->incomeBookSheet();
-    QCOMPARE(sheet->ComHdmc->lineEdit()->maxLength(), 30);
-    QCOMPARE(sheet->comwldw->lineEdit()->maxLength(), 30);
+    QCOMPARE(fieldrules::columnLimit(sheet->ComHdmc), 30);
+    QCOMPARE(fieldrules::columnLimit(sheet->comwldw), 30);
     sheet->ComHdmc->lineEdit()->setMaxLength(32767);
     sheet->comwldw->lineEdit()->setMaxLength(32767);
     t.fill(activity, amount, partner, memo);
@@ -174,6 +176,41 @@ class TestIncomeTab : public QObject {
     sheet->SZje->setText(QStringLiteral("abc"));
     QCOMPARE(t.click(sheet->szeditbtn), QStringList{QStringLiteral("金额有误,应为数字！")});
     QCOMPARE(fixture::rows(t.conn, QStringLiteral("select * from zjsz")), before);
+  }
+
+  // An amount with a fifth decimal or past what the sums hold is refused by name on 增加
+  // and 修改, however it came into the box; nothing is written.
+  void amountsPastTheirBoundsAreRefused_data() {
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<typing::Door>("door");
+    QTest::addColumn<QString>("message");
+    const std::pair<const char*, const char*> rows[] = {
+        {"0.12345", "金额最多只能有4位小数！"},
+        {"0.00001", "金额最多只能有4位小数！"},
+        {"99999999999", "金额的数值太大，绝对值应小于10000000000！"}};
+    for (const auto& [amount, message] : rows)
+      for (const typing::Door door : {typing::Door::Keys, typing::Door::InputMethod, typing::Door::Paste})
+        QTest::addRow("%s, %s", amount, typing::doorName(door))
+            << QString::fromLatin1(amount) << door << QString::fromUtf8(message);
+  }
+  void amountsPastTheirBoundsAreRefused() {
+    QFETCH(QString, amount);
+    QFETCH(typing::Door, door);
+    QFETCH(QString, message);
+    IncomeTab t;
+    t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -1200);
+    t.open();
+    IncomeBookSheet* sheet = t.frame->incomeBookSheet();
+    const QStringList before = fixture::rows(t.conn, QStringLiteral("select * from zjsz"));
+    for (const bool edit : {false, true}) {
+      if (edit)
+        t.clickRow(0);
+      else
+        t.fill(QStringLiteral("房租(经营支出)"), QString());
+      typing::replace(sheet->SZje, door, amount);
+      QCOMPARE(t.click(edit ? sheet->szeditbtn : sheet->szADDbtn), QStringList{message});
+      QCOMPARE(fixture::rows(t.conn, QStringLiteral("select * from zjsz")), before);
+    }
   }
 
   // A stored partner name longer than a partner's short name (the book's column holds 30)
@@ -427,8 +464,9 @@ class TestIncomeTab : public QObject {
     QFETCH(int, count);
     NewDatabaseHolder holder;
     TFrmHdmc form(holder.conn);
+    form.FActor = gate::superUser();
     form.FEditMode = 0;
-    QCOMPARE(form.Edhdmc->maxLength(), 20);
+    QCOMPARE(fieldrules::columnLimit(form.Edhdmc), 20);
     form.Edhdmc->setMaxLength(32767);
     form.Edhdlb->setText(category);
     form.Edhdmc->setText(name);
@@ -449,6 +487,7 @@ class TestIncomeTab : public QObject {
     IncomeTab t;
     t.addRow(QStringLiteral("2024-12-01"), QStringLiteral("房租(经营支出)"), -1200);
     TFrmHdmc form(t.conn);
+    form.FActor = gate::superUser();
     TFrmHdlx items(t.conn, &form);
     items.show();
     QVERIFY(QTest::qWaitForWindowExposed(&items));

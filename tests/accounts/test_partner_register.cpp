@@ -13,6 +13,7 @@
 #include "partner_register_fixture.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/print/gridprinter.h"
+#include "support/typing.h"
 #include "widgets/fieldwidgets.h"
 
 using fixture::kSuper;
@@ -252,7 +253,7 @@ class TestPartnerRegister : public QObject {
                                                  {p->EdPeoCompanyname, 40}, {p->EdPeoTel, 30},
                                                  {p->EdPeoEmail, 20},       {p->EdPeoQQ, 20},
                                                  {p->EdPeomobil, 60},       {p->comck->lineEdit(), 20}};
-    for (const auto& [edit, limit] : limits) QCOMPARE(edit->maxLength(), limit);
+    for (const auto& [edit, limit] : limits) QCOMPARE(fieldrules::columnLimit(edit), limit);
     // The first day's mistake: a phone number typed as the contact stops at ten digits,
     // and the field says why.
     QTest::keyClicks(p->EdPeoContPeoname, QStringLiteral("13900000001"));
@@ -360,6 +361,31 @@ class TestPartnerRegister : public QObject {
     QCOMPARE(fixture::rows(tab.conn, "select * from KhGHS order by peoid"), before);
     QCOMPARE(tab.list().state(), db::Query::State::Browse);
     QCOMPARE(p->selectedPartner().keyText().isEmpty(), !editing);
+  }
+
+  // A short name at its 20 characters ending in a character outside the basic plane is
+  // stored whole ("?" never takes its place), typed, committed or pasted, added or changed.
+  void aNameAtItsLimitEndingOutsideTheBasicPlane_data() {
+    QTest::addColumn<typing::Door>("door");
+    QTest::addColumn<bool>("editing");
+    for (const typing::Door door : {typing::Door::Keys, typing::Door::InputMethod, typing::Door::Paste})
+      for (const bool editing : {false, true})
+        QTest::addRow("%s, %s", typing::doorName(door), editing ? "修改" : "增加") << door << editing;
+  }
+  void aNameAtItsLimitEndingOutsideTheBasicPlane() {
+    QFETCH(typing::Door, door);
+    QFETCH(bool, editing);
+    PartnerTab tab;
+    tab.addPartner(QStringLiteral("甲"), 1);
+    tab.openCustomers();
+    PartnerSheet* p = tab.frame->partnerSheet();
+    if (editing) tab.clickRow(QStringLiteral("甲"));
+    const QString name = QString(19, QChar(0x5BA2)) + QStringLiteral("\U0001F600");
+    typing::replace(p->EdPeoName, door, name);
+    QCOMPARE(p->EdPeoName->text(), name);
+    QCOMPARE(tab.click(editing ? p->SBKHGLEdit : p->SBKHGLAdd),
+             QStringList{editing ? QStringLiteral("客户修改成功！") : QStringLiteral("客户增加成功")});
+    QVERIFY(tab.storedNames(1).contains(name));
   }
 
   // ---- row click and edit ----------------------------------------------------------

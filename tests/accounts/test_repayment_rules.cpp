@@ -61,16 +61,16 @@ void TestRepaymentRules::plan_data() {
       << "180.75"
       << ""
       << "3:100:0:100.000000; 1:60.5:0:50.500000; 2:30.25:0:30.250000";
-  QTest::newRow("rest 0.000001 under the last owed amount pays it in full, nothing left over")
-      << customer << true << "1 x 100 0; 2 x 33.3333 0; 3 x 10 0"
-      << "133.333299"
-      << ""
-      << "1:100:0:100.000000; 2:33.3333:0:33.333300";
-  QTest::newRow("rest 0.000001 over the owed amount pays it in full, nothing left over")
-      << supplier << true << "1 x 100 0; 2 x 33.3333 0; 3 x 10 0"
-      << "133.333301"
-      << ""
-      << "1:100:0:100.000000; 2:33.3333:0:33.333300";
+  // An amount of more than 4 decimals is refused by name, never rounded to what a line
+  // can take (133.333299 paid 133.3333, 1.00005 paid 1, 10.00004 paid 10).
+  for (const char* typed : {"133.333299", "133.333301", "1.00005", "1.00015", "10.00004", "0.0000004",
+                            "0.00004", "0.000099", "100.000001"})
+    QTest::addRow("a fifth decimal: %s", typed)
+        << customer << true << "1 x 100 0; 2 x 33.3333 0; 3 x 10 0" << typed
+        << QStringLiteral("还款金额最多只能有4位小数！") << "";
+  QTest::newRow("a sum the running sums cannot hold")
+      << customer << true << "1 x 100 0"
+      << "10000000000" << QStringLiteral("还款金额的数值太大，绝对值应小于10000000000！") << "";
   QTest::newRow("amount below the ticked total stops when the rest reaches 0")
       << customer << true << "1 x 100 0; 2 x 50 0; 3 x 20 0"
       << "120"
@@ -89,24 +89,10 @@ void TestRepaymentRules::plan_data() {
                                                << "50"
                                                << ""
                                                << "2:50:0:50.000000";
-  // The line keeps 4 decimals; the journal records what moved, not the typed digits.
-  QTest::newRow("partial amounts to 4 decimals, halves to even (down)") << customer << true << "1 x 100 0"
-                                                                        << "1.00005"
-                                                                        << ""
-                                                                        << "1:1:99:1.000000";
-  QTest::newRow("partial amounts to 4 decimals, halves to even (up)") << customer << true << "1 x 10 0"
-                                                                      << "1.00015"
-                                                                      << ""
-                                                                      << "1:1.0002:8.9998:1.000200";
-  QTest::newRow("paid and owed move by the same rounded amount") << customer << true << "1 x 100 0.0001"
-                                                                 << "1.00005"
-                                                                 << ""
-                                                                 << "1:1.0002:98.9999:1.000100";
-  QTest::newRow("a rest too small to move a line writes no journal row")
-      << customer << true << "1 x 10 0; 2 x 20 0"
-      << "10.00004"
-      << ""
-      << "1:10:0:10.000000";
+  QTest::newRow("a partial amount of 4 decimals") << customer << true << "1 x 100 0.0001"
+                                                  << "1.0001"
+                                                  << ""
+                                                  << "1:1.0002:98.9999:1.000100";
   QTest::newRow("full-width point") << customer << true << "1 x 10 0"
                                     << "2．5"
                                     << ""
@@ -141,18 +127,6 @@ void TestRepaymentRules::plan_data() {
                         << "0"
                         << "还款金额应大于0！"
                         << "";
-  QTest::newRow("below 0.0000005 is zero") << customer << true << "1 x 10 0"
-                                           << "0.0000004"
-                                           << "还款金额应大于0！"
-                                           << "";
-  QTest::newRow("below the money unit") << customer << true << "1 x 10 0"
-                                        << "0.00004"
-                                        << "还款金额应大于0！"
-                                        << "";
-  QTest::newRow("just below the money unit") << customer << true << "1 x 10 0"
-                                             << "0.000099"
-                                             << "还款金额应大于0！"
-                                             << "";
   QTest::newRow("one money unit") << customer << true << "1 x 10 0"
                                   << "0.0001"
                                   << ""
@@ -179,9 +153,9 @@ void TestRepaymentRules::plan_data() {
       << "120"
       << "您输入的还款金额大于已勾取记录的累计欠款金额100，请重新输入还款金额"
       << "";
-  QTest::newRow("above the ticked total by 0.000001")
+  QTest::newRow("above the ticked total by 0.0001")
       << customer << true << "1 x 100 0; 2 - 5 0"
-      << "100.000001"
+      << "100.0001"
       << "您输入的还款金额大于已勾取记录的累计欠款金额100，请重新输入还款金额"
       << "";
 }

@@ -8,7 +8,9 @@
 #include "goods/rules_debt.h"
 #include "goods/rules_repayment.h"
 #include "platform/grid/dbgrideh.h"
+#include "support/typing.h"
 #include "test_repayment_fixture.h"
+#include "widgets/fieldwidgets.h"
 
 using fixture::RepaymentWindow;
 using namespace fixture;
@@ -326,11 +328,24 @@ void TestRepaymentWindow::refusalsWriteNothing() {
   const QStringList before = w.goodsLines();
   QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }), QStringList{QStringLiteral("请输入还款金额")});
   w.clickLine(Sale3);
-  for (const QString& amount : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("0.00004")}) {
+  for (const QString& amount : {QStringLiteral("0"), QStringLiteral("-5")}) {
     f.hkje->setText(amount);
     QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }),
              QStringList{QStringLiteral("还款金额应大于0！")});
   }
+  // A fifth decimal is refused as such, typed or committed by an input method (the box
+  // takes no paste keys), never dropped to a 0 that "应大于0" refuses or to an amount the
+  // user did not type.
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  for (const QString& amount :
+       {QStringLiteral("0.00004"), QStringLiteral("0.12345"), QStringLiteral("12.00001")})
+    for (const typing::Door door : {typing::Door::Keys, typing::Door::InputMethod}) {
+      typing::replace(f.hkje, door, amount);
+      QCOMPARE(f.hkje->text(), amount);
+      QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }),
+               QStringList{QStringLiteral("还款金额最多只能有4位小数！")});
+    }
   f.hkje->setText(QStringLiteral("1041"));
   QCOMPARE(RepaymentWindow::boxes([&] { f.btnbc->click(); }),
            QStringList{QStringLiteral("您输入的还款金额大于该客户的累计欠款金额1040,请重新输入还款金额")});
@@ -451,13 +466,11 @@ void TestRepaymentWindow::staleTicksAreClearedOnShow() {
 void TestRepaymentWindow::boxesKeepTheJournalsLengths() {
   RepaymentWindow w;
   TFrmHK& f = *w.window;
-  QCOMPARE(f.SZJSR->lineEdit()->maxLength(), 20);
-  QCOMPARE(f.BZ->maxLength(), 50);
-  f.BZ->setText(QString(60, u'备'));
-  QCOMPARE(f.BZ->text().size(), 50);
-  // A box whose limit was lifted (or a file with a narrower column) is still checked.
-  f.BZ->setMaxLength(100);
+  QCOMPARE(fieldrules::columnLimit(f.SZJSR), 20);
+  QCOMPARE(fieldrules::columnLimit(f.BZ), 50);
+  // A text put into the box is never cut silently: the repayment refuses it.
   f.BZ->setText(QString(51, u'备'));
+  QCOMPARE(f.BZ->text().size(), 51);
   w.choose(QStringLiteral("甲"));
   w.clickLine(Sale3);
   const QStringList before = w.goodsLines();

@@ -1,13 +1,18 @@
 // Field rules: column length limits from the schema and from the open file, the messages
 // that name the field, the number check, and the limit given to input boxes.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <limits>
 
 #include "core/fieldrules.h"
 #include "support/newdatabase.h"
+#include "support/typing.h"
 #include "widgets/fieldwidgets.h"
 
 class TestFieldRules : public QObject {
@@ -27,6 +32,9 @@ class TestFieldRules : public QObject {
   void reservedLookAlikes_data();
   void reservedLookAlikes();
   void inputBoxes();
+  void boxesCountCharacters_data();
+  void boxesCountCharacters();
+  void messageStaysUntilTheUserActs();
 };
 
 void TestFieldRules::schemaLengths_data() {
@@ -266,24 +274,110 @@ void TestFieldRules::inputBoxes() {
   NewDatabase data;
   QLineEdit edit;
   fieldrules::limitToColumn(&edit, data.conn(), QStringLiteral("KhGHS"), QStringLiteral("PeoContPeoname"));
-  QCOMPARE(edit.maxLength(), 10);
+  QCOMPARE(fieldrules::columnLimit(&edit), 10);
   QTest::keyClicks(&edit, QStringLiteral("13900000001"));
   // The eleventh digit is refused, and the field says so.
   QCOMPARE(edit.text(), QStringLiteral("1390000000"));
   QCOMPARE(fieldrules::lastLengthMessage(), QStringLiteral("PeoContPeoname不能超过10个字符"));
 
   QLineEdit number;
-  const int unlimited = number.maxLength();
   fieldrules::limitToColumn(&number, data.conn(), QStringLiteral("ckdb"), QStringLiteral("调拨数量"));
-  QCOMPARE(number.maxLength(), unlimited);
+  QCOMPARE(fieldrules::columnLimit(&number), 0);
 
   QComboBox editable;
   editable.setEditable(true);
   fieldrules::limitToColumn(&editable, data.conn(), QStringLiteral("ckdb"), QStringLiteral("调出仓库"));
-  QCOMPARE(editable.lineEdit()->maxLength(), 20);
+  QCOMPARE(fieldrules::columnLimit(&editable), 20);
   QComboBox pickOnly;
   fieldrules::limitToColumn(&pickOnly, data.conn(), QStringLiteral("ckdb"),
                             QStringLiteral("调出仓库"));  // no crash
+}
+
+namespace {
+
+const QString kEmoji = QStringLiteral("\U0001F600");
+const QString kExtB = QStringLiteral("\U00020000");
+
+}  // namespace
+
+// A character outside the basic plane is one character, as the column counts it: a name at
+// the limit ending in one is kept whole, one more is refused whole, at every door.
+void TestFieldRules::boxesCountCharacters_data() {
+  QTest::addColumn<typing::Door>("door");
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("entered");
+  QTest::addColumn<QString>("kept");
+  const QString nineteen(19, QChar(0x540D));
+  for (const typing::Door door : {typing::Door::Keys, typing::Door::InputMethod, typing::Door::Paste}) {
+    QTest::addRow("%s: the twentieth is an emoji", typing::doorName(door))
+        << door << nineteen << kEmoji << nineteen + kEmoji;
+    QTest::addRow("%s: the twentieth is U+20000", typing::doorName(door))
+        << door << nineteen << kExtB << nineteen + kExtB;
+    QTest::addRow("%s: a twenty-first is refused", typing::doorName(door))
+        << door << nineteen + kEmoji << kEmoji << nineteen + kEmoji;
+  }
+  // Eleven are eleven characters, not twenty-two units.
+  QTest::addRow("eleven emoji at once")
+      << typing::Door::InputMethod << QString() << kEmoji.repeated(11) << kEmoji.repeated(11);
+  QTest::addRow("twenty at once") << typing::Door::Paste << QString() << kExtB.repeated(20)
+                                  << kExtB.repeated(20);
+  QTest::addRow("twenty-one at once") << typing::Door::Paste << QString() << kExtB.repeated(21) << QString();
+  QTest::addRow("a pasted line break counts")
+      << typing::Door::Paste << nineteen << QStringLiteral("a\nb") << nineteen;
+}
+
+void TestFieldRules::boxesCountCharacters() {
+  QFETCH(typing::Door, door);
+  QFETCH(QString, before);
+  QFETCH(QString, entered);
+  QFETCH(QString, kept);
+  NewDatabase data;
+  QLineEdit edit;
+  // KhGHS.Peocode: 20 characters.
+  fieldrules::limitToColumn(&edit, data.conn(), QStringLiteral("KhGHS"), QStringLiteral("Peocode"),
+                            QStringLiteral("客户简称"));
+  edit.setText(before);
+  edit.setCursorPosition(int(before.size()));
+  const bool refused = kept == before;
+  typing::enter(&edit, door, entered);
+  QCOMPARE(edit.text(), kept);
+  QVERIFY(!edit.text().contains(QChar::ReplacementCharacter));
+  QCOMPARE(fieldrules::shownLengthMessage(&edit).isEmpty(), !refused);
+  if (refused) QCOMPARE(fieldrules::shownLengthMessage(&edit), QStringLiteral("客户简称不能超过20个字符"));
+  // A text a program puts in is not cut either: the write's gate judges it.
+  edit.setText(kEmoji.repeated(25));
+  QCOMPARE(edit.text(), kEmoji.repeated(25));
+}
+
+// The refusal's message stays under the box while the box keeps its text, until the user
+// types again or leaves the box.
+void TestFieldRules::messageStaysUntilTheUserActs() {
+  NewDatabase data;
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* edit = new QLineEdit(&window);
+  auto* other = new QLineEdit(&window);
+  layout->addWidget(edit);
+  layout->addWidget(other);
+  fieldrules::limitToColumn(edit, data.conn(), QStringLiteral("KhGHS"), QStringLiteral("PeoEmail"),
+                            QStringLiteral("电子邮箱"));
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  edit->setFocus();
+  const QString full = QString(20, u'a');
+  QTest::keyClicks(edit, full + QStringLiteral("b"));
+  QCOMPARE(edit->text(), full);
+  const QString message = QStringLiteral("电子邮箱不能超过20个字符");
+  QTest::mouseMove(edit, QPoint(2, 2));
+  QTest::qWait(50);
+  QCOMPARE(fieldrules::shownLengthMessage(edit), message);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QCOMPARE(fieldrules::shownLengthMessage(edit), QString());
+  QTest::keyClicks(edit, QStringLiteral("cd"));
+  QCOMPARE(fieldrules::shownLengthMessage(edit), message);
+  other->setFocus();
+  QCOMPARE(fieldrules::shownLengthMessage(edit), QString());
 }
 
 QTEST_MAIN(TestFieldRules)

@@ -12,6 +12,7 @@
 #include "core/ui/frmckgl.h"
 #include "support/modal.h"
 #include "support/newdatabase.h"
+#include "widgets/fieldwidgets.h"
 
 namespace {
 
@@ -119,10 +120,11 @@ void TestFrmckgl::save() {
   dialog.FEditMode = mode;
   dialog.FOldName = oldName;
   dialog.FOldDefault = oldDefault;
+  dialog.FOffersDefault = true;
   dialog.show();
   // The boxes stop at their columns' lengths; lifted, they stand for text that got past.
-  QCOMPARE(dialog.edckmc->maxLength(), 20);
-  QCOMPARE(dialog.edckdz->maxLength(), 50);
+  QCOMPARE(fieldrules::columnLimit(dialog.edckmc), 20);
+  QCOMPARE(fieldrules::columnLimit(dialog.edckdz), 50);
   dialog.edckmc->setMaxLength(32767);
   dialog.edfzr->setMaxLength(32767);
   dialog.findChild<QLineEdit*>(QStringLiteral("edckmc"))->setText(name);

@@ -20,6 +20,8 @@
 #include "platform/db/query.h"
 #include "support/modal.h"
 #include "support/newdatabase.h"
+#include "support/typing.h"
+#include "widgets/fieldwidgets.h"
 
 namespace {
 
@@ -79,6 +81,11 @@ class TestFrmWLDW : public QObject {
   void addWarehouse();
   void addWarehouseCancelled();
   void addWarehouseWriteFails();
+  void lengthMessagesNameTheField_data();
+  void lengthMessagesNameTheField();
+  void aNameEndingOutsideTheBasicPlaneIsKeptWhole_data();
+  void aNameEndingOutsideTheBasicPlaneIsKeptWhole();
+  void aQuickAddOffersNoDefaultTick();
 };
 
 void TestFrmWLDW::showPreparesTheForm() {
@@ -215,11 +222,11 @@ void TestFrmWLDW::boxesTakeTheirColumnsLength() {
   Database data;
   TFrmWLDW dialog(data.conn());
   prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("李四"));
-  QCOMPARE(dialog.EdPeoName->maxLength(), 20);
-  QCOMPARE(dialog.EdPeoContPeoname->maxLength(), 10);
-  QCOMPARE(dialog.EdPeoCompanyname->maxLength(), 40);
-  QCOMPARE(dialog.EdPeoTel->maxLength(), 30);
-  QCOMPARE(dialog.Com_xck->lineEdit()->maxLength(), 20);
+  QCOMPARE(fieldrules::columnLimit(dialog.EdPeoName), 20);
+  QCOMPARE(fieldrules::columnLimit(dialog.EdPeoContPeoname), 10);
+  QCOMPARE(fieldrules::columnLimit(dialog.EdPeoCompanyname), 40);
+  QCOMPARE(fieldrules::columnLimit(dialog.EdPeoTel), 30);
+  QCOMPARE(fieldrules::columnLimit(dialog.Com_xck->lineEdit()), 20);
   // An eleven-character contact typed or pasted stops at ten.
   dialog.EdPeoContPeoname->clear();
   QTest::keyClicks(dialog.EdPeoContPeoname, QStringLiteral("13900000001"));
@@ -298,6 +305,72 @@ void TestFrmWLDW::addWarehouseWriteFails() {
   QCOMPARE(box.texts(), (QStringList{"仓库增加成功！", "数据处理失败！"}));
   QCOMPARE(items(dialog.Com_xck), QStringList{QStringLiteral("总仓库")});
   QCOMPARE(dialog.Com_xck->currentText(), QStringLiteral("总仓库"));
+}
+
+// A box typed past its column says so in the words the user reads beside it, and the
+// message stays while the box keeps its text.
+void TestFrmWLDW::lengthMessagesNameTheField_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<int>("limit");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("e-mail") << "EdPeoEmail" << 20 << "电子邮箱不能超过20个字符";
+  QTest::newRow("contact") << "EdPeoContPeoname" << 10 << "供货商姓名不能超过10个字符";
+  QTest::newRow("short name") << "EdPeoName" << 20 << "供货商简称不能超过20个字符";
+}
+
+void TestFrmWLDW::lengthMessagesNameTheField() {
+  QFETCH(QString, box);
+  QFETCH(int, limit);
+  QFETCH(QString, message);
+  Database data;
+  TFrmWLDW dialog(data.conn());
+  prepare(dialog, 2, QStringLiteral("供货商"), QStringLiteral("李四"));
+  auto* edit = dialog.findChild<QLineEdit*>(box);
+  QTest::keyClicks(edit, QString(limit + 1, u'a'));
+  QCOMPARE(edit->text(), QString(limit, u'a'));
+  QCOMPARE(fieldrules::shownLengthMessage(edit), message);
+}
+
+// A short name at its length limit that ends in a character outside the basic plane is
+// stored whole, however it was put in; one more is refused at the box.
+void TestFrmWLDW::aNameEndingOutsideTheBasicPlaneIsKeptWhole_data() {
+  QTest::addColumn<typing::Door>("door");
+  for (const typing::Door door : {typing::Door::Keys, typing::Door::InputMethod, typing::Door::Paste})
+    QTest::addRow("%s", typing::doorName(door)) << door;
+}
+
+void TestFrmWLDW::aNameEndingOutsideTheBasicPlaneIsKeptWhole() {
+  QFETCH(typing::Door, door);
+  Database data;
+  TFrmWLDW dialog(data.conn());
+  prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("超级用户"));
+  const QString name = QString(19, QChar(0x5BA2)) + QStringLiteral("\U00020000");
+  typing::enter(dialog.EdPeoName, door, name);
+  typing::enter(dialog.EdPeoName, door, QStringLiteral("\U0001F600"));
+  QCOMPARE(dialog.EdPeoName->text(), name);
+  dialog.spSkinButton7->click();
+  QCOMPARE(dialog.result(), 1);
+  QCOMPARE(partnerRow(data.conn(), name, QStringLiteral("1")).section(u'|', 0, 0), name);
+}
+
+// Only the register stores the default mark: the quick-add does not offer its tick.
+void TestFrmWLDW::aQuickAddOffersNoDefaultTick() {
+  Database data;
+  TFrmWLDW dialog(data.conn());
+  prepare(dialog, 1, QStringLiteral("客户"), QStringLiteral("超级用户"));
+  bool offered = true;
+  ModalAnswer box;
+  whenDialogShows<TFrmckgl>([&](TFrmckgl* warehouse) {
+    offered = warehouse->RBMrck->isVisible();
+    warehouse->RBMrck->setChecked(true);  // not offered: whatever it holds is not taken
+    warehouse->edckmc->setText(QStringLiteral("南仓"));
+    warehouse->btnsave->click();
+  });
+  dialog.ADDCKXS->click();
+  QVERIFY(!offered);
+  QCOMPARE(box.texts(), QStringList{QStringLiteral("仓库增加成功！")});
+  QCOMPARE(data.conn().scalar(QStringLiteral("SELECT 默认仓库 FROM ckxx WHERE 仓库名称 = '南仓'")).toInt(),
+           0);
 }
 
 QTEST_MAIN(TestFrmWLDW)

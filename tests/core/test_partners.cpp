@@ -88,7 +88,8 @@ void TestPartners::appendPartnerIfNew() {
 void TestPartners::appendPartnerRefusedByTheTable() {
   Database data;
   const QString tooLong(21, QChar(u'客'));
-  QVERIFY_THROWS_EXCEPTION(db::Error,
+  // Refused by the gate, in the words of the column, before the table is asked.
+  QVERIFY_THROWS_EXCEPTION(gate::Refused,
                            partners::AppendPartnerIfNew(data.conn(), tooLong, PartnerType::Customer, {}));
   QCOMPARE(partnerCount(data.conn()), 0);
 }

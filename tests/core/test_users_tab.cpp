@@ -13,8 +13,10 @@
 #include "core/ui/userssheet.h"
 #include "platform/grid/dbgrideh.h"
 #include "support/modal.h"
+#include "support/typing.h"
 #include "test_database_fixture.h"
 #include "test_mainwindow_fixture.h"
+#include "widgets/fieldwidgets.h"
 
 namespace {
 
@@ -252,11 +254,47 @@ class TestUsersTab : public QObject {
     // The boxes stop at their columns' 20 characters; lifted, they stand for text that got
     // past them, which the check still refuses by name.
     for (const char* box : {"Edit_userId", "Edit_userPass", "Edit_userName"}) {
-      QCOMPARE(tab.edit(QString::fromLatin1(box))->maxLength(), 20);
+      QCOMPARE(fieldrules::columnLimit(tab.edit(QString::fromLatin1(box))), 20);
       tab.edit(QString::fromLatin1(box))->setMaxLength(32767);
     }
     tab.fill(id, QStringLiteral("pw"), name);
     QCOMPARE(tab.confirm(), QStringList{message});
+    QCOMPARE(tab.allRows(), before);
+  }
+
+  // An id that shows as 超级用户 is refused whatever draws nothing in it (a variation
+  // selector, the grapheme joiner), typed, committed by an input method or pasted, on adding
+  // and on changing.
+  void anIdShowingAsTheBuiltInUserIsRefused_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<typing::Door>("door");
+    QTest::addColumn<bool>("adding");
+    const std::pair<const char*, QString> ids[] = {{"variation selector", kSuper + QChar(0xFE0F)},
+                                                   {"grapheme joiner", QStringLiteral("超级\u034F用户")}};
+    for (const auto& [name, id] : ids)
+      for (const typing::Door door : {typing::Door::Keys, typing::Door::InputMethod, typing::Door::Paste})
+        for (const bool adding : {true, false})
+          QTest::addRow("%s, %s, %s", name, typing::doorName(door), adding ? "增加" : "修改")
+              << id << door << adding;
+  }
+  void anIdShowingAsTheBuiltInUserIsRefused() {
+    QFETCH(QString, id);
+    QFETCH(typing::Door, door);
+    QFETCH(bool, adding);
+    UsersTab tab;
+    tab.addUser(QStringLiteral("zhang"), QStringLiteral("张三"));
+    tab.open();
+    const QStringList before = tab.allRows();
+    if (adding) {
+      tab.button(QStringLiteral("Button_add"))->click();
+      tab.fill(QString(), QStringLiteral("pw"), QStringLiteral("某"));
+    } else {
+      tab.clickUser(QStringLiteral("zhang"));
+      tab.button(QStringLiteral("Button_change"))->click();
+    }
+    typing::replace(tab.edit(QStringLiteral("Edit_userId")), door, id);
+    QCOMPARE(tab.edit(QStringLiteral("Edit_userId"))->text(), id);
+    QCOMPARE(tab.confirm(), QStringList{QStringLiteral("登录名不能为超级用户")});
     QCOMPARE(tab.allRows(), before);
   }
 

@@ -234,7 +234,7 @@ void BatchCheckoutTest::partnerThatLooksLikeAnotherIsRefused() {
   try {
     batch::CheckOutDocument(conn, doc);
     QFAIL("saved");
-  } catch (const MessageError& e) {
+  } catch (const MessageError& e) {  // the partner gate's refusal (gate::Refused)
     QVERIFY2(e.message().contains(QStringLiteral("客户不能含有看不见的字符")), qPrintable(e.message()));
   }
   QCOMPARE(count(conn, QStringLiteral("SELECT COUNT(*) FROM KhGHS")), 0);

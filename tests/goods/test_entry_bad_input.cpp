@@ -4,6 +4,7 @@
 // and a missing or malformed number.
 
 #include "test_entry_fixture.h"
+#include "widgets/fieldwidgets.h"
 
 using fixture::EntryTab;
 using fixture::fillValidLine;
@@ -46,14 +47,14 @@ class TestEntryBadInput : public QObject {
     EntryTab tab;
     sales ? tab.openSales() : tab.openPurchase();
     EntrySheet& s = sales ? static_cast<EntrySheet&>(tab.salesSheet()) : tab.purchaseSheet();
-    QCOMPARE(s.widgets().partner->lineEdit()->maxLength(), 20);
-    QCOMPARE(s.widgets().warehouse->lineEdit()->maxLength(), 20);
+    QCOMPARE(fieldrules::columnLimit(s.widgets().partner), 20);
+    QCOMPARE(fieldrules::columnLimit(s.widgets().warehouse), 20);
     if (sales) {
-      QCOMPARE(tab.salesSheet().Edit_productNumber->maxLength(), 30);
+      QCOMPARE(fieldrules::columnLimit(tab.salesSheet().Edit_productNumber), 30);
     } else {
       const PurchaseSheet& p = tab.purchaseSheet();
       for (QComboBox* box : {p.Com_productClass, p.Com_product, p.Com_model, p.Com_number})
-        QCOMPARE(box->lineEdit()->maxLength(), 30);
+        QCOMPARE(fieldrules::columnLimit(box), 30);
     }
     // Typing past the limit leaves the box at its limit.
     tab.focus(s.widgets().partner->lineEdit());

@@ -431,6 +431,9 @@ class TestBranchExchange : public QObject {
                              << QStringList{"出库日期为空"};
     QTest::newRow("too long") << "update ypck set 商品名称=printf('%.200c', 'x') where 商品名称='s-new'"
                               << QStringList{"第1条出货记录", "商品名称超过30个字符"};
+    QTest::newRow("book amount beyond what an amount box takes")
+        << "update zjsz set 金额=-1e10 where 活动名称='i-new'"
+        << QStringList{"第1条收入支出记录", "金额的值", "无效"};
     QTest::newRow("invisible customer")
         << QStringLiteral("update ypck set 客户='K\u200b' where 商品名称='s-new'")
         << QStringList{"第1条出货记录", "客户含有看不见的字符"};
@@ -505,6 +508,7 @@ class TestBranchExchange : public QObject {
     x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('A')"));
     x.conn().execute(QStringLiteral("insert into ckxx (仓库名称) values ('B')"));
     TfFGSSJDR w(x.conn(), x.other);
+    w.FActor = gate::superUser();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QRect rowB = w.DBGridEh2->visualRect(w.DBGridEh2->model()->index(1, 1));

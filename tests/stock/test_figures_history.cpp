@@ -407,14 +407,17 @@ class History {
     t.spec = p.spec;
     t.code = p.code;
     t.handler = clerk();
-    const transfer::WriteResult r = transfer::addTransfer(conn_, t, false);
-    if (r.ok) transfers_.push_back(r.id);
+    try {
+      transfers_.push_back(transfer::addTransfer(conn_, t, gate::superUser()));
+    } catch (const gate::Refused&) {
+      // A transfer the gate refuses is not made; the history goes on without it.
+    }
   }
 
   void deleteTransfer() {
     if (transfers_.empty()) return;
     const size_t at = size_t(below(int(transfers_.size())));
-    transfer::deleteTransfers(conn_, {transfers_[at]}, false);
+    transfer::deleteTransfers(conn_, {transfers_[at]}, gate::superUser());
     transfers_.erase(transfers_.begin() + qsizetype(at));
   }
 

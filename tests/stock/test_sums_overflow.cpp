@@ -107,9 +107,10 @@ class TestSumsOverflow : public QObject {
     QVERIFY(!goodssums::Overflowed(c));
   }
 
-  // Sums an earlier release let pass the bound (its triggers kept no mark) are marked
-  // when the start makes the triggers anew.
-  void aRenewalMarksSumsAlreadyPastTheBound() {
+  // Sums an earlier release let pass the bound (its triggers kept no mark) are found when
+  // the start makes the triggers anew, and made anew from the lines, which fit: no mark
+  // is left behind to refuse the views.
+  void aRenewalRemakesSumsAlreadyPastTheBound() {
     fixture::AnalysisDatabase db;
     auto& c = db.conn();
     write(c, Writer::Triggers, {5.0});
@@ -118,8 +119,44 @@ class TestSumsOverflow : public QObject {
       c.executeNative(QStringLiteral("DROP TRIGGER ") + name);
     c.executeNative(QStringLiteral("UPDATE sum_total SET a=a+9223372036854775807 WHERE kind=2"));
     QVERIFY(!goodssums::Overflowed(c));
-    QVERIFY(!goodssums::Ensure(c));  // renewed, not remade
+    QVERIFY(goodssums::Ensure(c));  // renewed, and remade
+    QVERIFY(!goodssums::Overflowed(c));
+    QCOMPARE(goodssums::Differences(c), 0);
+  }
+
+  // A mark a line past the bound left (written by an earlier release, which let such a
+  // number through) stays after the line is deleted only until the next start: it makes
+  // the sums anew from the lines, which fit. Lines that themselves pass the bound keep the
+  // mark, and later starts do not make the sums anew again for it.
+  void theStartClearsAMarkTheLinesNoLongerEarn() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    write(c, Writer::Triggers, {5.0});
+    c.execute(QStringLiteral(
+        "INSERT INTO ckdb (调出仓库, 调入仓库, 调拨日期, 调拨数量, 调拨单价, 商品大类, 商品名称, 商品规格, "
+        "商品编码) VALUES ('总仓库', '分店', '2024-03-06', 99999999999, 1, '杯具', '茶杯', '', 'A1')"));
     QVERIFY(goodssums::Overflowed(c));
+    c.execute(QStringLiteral("DELETE FROM ckdb"));
+    QVERIFY(goodssums::Overflowed(c));  // until the sums are made anew
+    QVERIFY(!goodssums::Current(c));    // which the next start does
+    QVERIFY(goodssums::Ensure(c));
+    QVERIFY(!goodssums::Overflowed(c));
+    db::Query q(&c);
+    warehousestock::Open(q, {});  // 各仓库库存 shows its figures again
+
+    write(c, Writer::Triggers, {100000000000.0});
+    QVERIFY(goodssums::Ensure(c));
+    QVERIFY(goodssums::Overflowed(c));
+    QVERIFY(!goodssums::Ensure(c));
+    QVERIFY(goodssums::Overflowed(c));
+
+    // Once that sale is gone, the next start clears the goods' and the paid amounts' marks.
+    c.execute(QStringLiteral("DELETE FROM ypck WHERE 合计 > 10000000000"));
+    QVERIFY(!goodssums::Current(c));
+    QVERIFY(!paidsums::CountsAgree(c));
+    QVERIFY(goodssums::Ensure(c));
+    QVERIFY(paidsums::Ensure(c));
+    QVERIFY(!goodssums::Overflowed(c));
   }
 
   // Past the bound each view that reads the sums shows its statement's figures over the

@@ -6,6 +6,7 @@
 
 #include "stock/transfer_fixture.h"
 #include "stock/transfer_rules.h"
+#include "support/refusal.h"
 
 using transferfixture::Line;
 using transferfixture::Transfers;
@@ -26,6 +27,13 @@ transfer::TransferInput input(const QString& from, const QString& to, const QStr
   in.code = QStringLiteral("A1");
   in.handler = QStringLiteral("张三");
   return in;
+}
+
+// 张三 of the window, who may transfer, held to nothing.
+gate::Actor clerk() {
+  gate::Actor a{QStringLiteral("张三"), {}, QDate(2024, 3, 1)};
+  a.rights.FCanTransfer = true;
+  return a;
 }
 
 QStringList ids(db::Connection& conn, const transfer::Sql& sql) {
@@ -65,20 +73,24 @@ class TestTransferRules : public QObject {
     db.sell({.quantity = 3, .warehouse = QStringLiteral("分店")});
     db.moved(QStringLiteral("A1"), {}, 2, QStringLiteral("总仓库"), QStringLiteral("分店"));
     db.moved(QStringLiteral("A1"), {}, 5, QStringLiteral("分店"), QStringLiteral("总仓库"));
+    db.setNoNegativeStock(check);
     const int before = db.count();
-    const transfer::WriteResult r = transfer::addTransfer(
-        db.conn(), input(QStringLiteral("分店"), QStringLiteral("总仓库"), quantity), check);
-    QCOMPARE(r.message, refusal);
-    QCOMPARE(r.ok, refusal.isEmpty());
-    QCOMPARE(db.count(), before + (r.ok ? 1 : 0));
+    const QString r = refusalOf([&] {
+      transfer::addTransfer(db.conn(), input(QStringLiteral("分店"), QStringLiteral("总仓库"), quantity),
+                            clerk());
+    });
+    QCOMPARE(r, refusal);
+    QCOMPARE(db.count(), before + (r.isEmpty() ? 1 : 0));
   }
 
   void addRefusesWithoutStockInTheSource() {
     Transfers db;
     db.buy({.quantity = 10, .warehouse = QStringLiteral("总仓库")});
-    const auto r =
-        transfer::addTransfer(db.conn(), input(QStringLiteral("分店"), QStringLiteral("总仓库"), "1"), true);
-    QCOMPARE(r.message, QStringLiteral("该商品库存数为0,不能调拨"));
+    db.setNoNegativeStock(true);
+    const QString r = refusalOf([&] {
+      transfer::addTransfer(db.conn(), input(QStringLiteral("分店"), QStringLiteral("总仓库"), "1"), clerk());
+    });
+    QCOMPARE(r, QStringLiteral("该商品库存数为0,不能调拨"));
     QCOMPARE(db.count(), 0);
   }
 
@@ -89,10 +101,9 @@ class TestTransferRules : public QObject {
         input(QStringLiteral("总仓库"), QStringLiteral("分店"), QStringLiteral("0.1"));
     in.price = QString();
     in.remark = QStringLiteral(" 它's 50% ");
-    const auto r = transfer::addTransfer(db.conn(), in, false);
-    QVERIFY(r.ok);
+    const qint64 id = transfer::addTransfer(db.conn(), in, clerk());
     db::Query q(&db.conn());
-    q.open(QStringLiteral("select * from ckdb where ID=?"), {r.id});
+    q.open(QStringLiteral("select * from ckdb where ID=?"), {id});
     q.first();
     QCOMPARE(q.field(QStringLiteral("调拨数量")).asString(), QStringLiteral("0.1"));
     QVERIFY(q.field(QStringLiteral("调拨单价")).isNull());
@@ -118,9 +129,10 @@ class TestTransferRules : public QObject {
     QTest::newRow("quantity 0") << "quantity"
                                 << "0"
                                 << "调拨数量应大于0！";
+    // A fifth decimal is refused as such, never dropped to a 0 that "应大于0" refuses.
     QTest::newRow("quantity below the unit") << "quantity"
                                              << "0.00004"
-                                             << "调拨数量应大于0！";
+                                             << "调拨数量最多只能有4位小数！";
     QTest::newRow("quantity negative") << "quantity"
                                        << "-2"
                                        << "调拨数量应大于0！";
@@ -174,14 +186,8 @@ class TestTransferRules : public QObject {
     if (field == QLatin1String("remark")) in.remark = value;
     if (field == QLatin1String("code")) in.code = value;  // the class a stale panel still shows
 
-    QCOMPARE(transfer::entryRefusal(db.conn(), in).value_or(QString()), refusal);
-    QCOMPARE(transfer::addRefusal(db.conn(), in, false, {}).value_or(QString()), refusal);
-    const auto added = transfer::addTransfer(db.conn(), in, false);
-    QVERIFY(!added.ok);
-    QCOMPARE(added.message, refusal);
-    const auto changed = transfer::changeTransfer(db.conn(), id, in, false);
-    QVERIFY(!changed.ok);
-    QCOMPARE(changed.message, refusal);
+    QCOMPARE(refusalOf([&] { transfer::addTransfer(db.conn(), in, clerk()); }), refusal);
+    QCOMPARE(refusalOf([&] { transfer::changeTransfer(db.conn(), id, in, clerk()); }), refusal);
     QCOMPARE(db.count(), 1);
     QCOMPARE(db.count(QStringLiteral("调拨数量=1 and 调出仓库='总仓库' and 调入仓库='分店' and 调拨单价=2")),
              1);
@@ -195,12 +201,13 @@ class TestTransferRules : public QObject {
     transfer::TransferInput in =
         input(QStringLiteral("总仓库"), QStringLiteral("分店"), QStringLiteral("１２"));
     in.price = QStringLiteral("2。5");
-    const auto r = transfer::addTransfer(db.conn(), in, false);
-    QVERIFY2(r.ok, qPrintable(r.message));
+    const QString r = refusalOf([&] { transfer::addTransfer(db.conn(), in, clerk()); });
+    QVERIFY2(r.isEmpty(), qPrintable(r));
     QCOMPARE(db.count(QStringLiteral("调拨数量=12 and 调拨单价=2.5")), 1);
     // With the stock check on, full-width digits are tested as the quantity they are.
+    db.setNoNegativeStock(true);
     in.quantity = QStringLiteral("９");
-    QCOMPARE(transfer::addTransfer(db.conn(), in, true).message,
+    QCOMPARE(refusalOf([&] { transfer::addTransfer(db.conn(), in, clerk()); }),
              QStringLiteral("您录入的出货数量9大于该商品现有库存数8，不能调拨"));
   }
 
@@ -242,9 +249,11 @@ class TestTransferRules : public QObject {
     const qint64 id =
         db.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 4, QStringLiteral("2024-01-01"));
     const QString to = source == QStringLiteral("分店") ? QStringLiteral("总仓库") : QStringLiteral("分店");
-    const auto r = transfer::changeTransfer(db.conn(), id, input(source, to, quantity, spec), true);
-    QCOMPARE(r.ok, ok);
-    if (!ok) QCOMPARE(r.message, QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
+    db.setNoNegativeStock(true);
+    const QString r = refusalOf(
+        [&] { transfer::changeTransfer(db.conn(), id, input(source, to, quantity, spec), clerk()); });
+    QCOMPARE(r.isEmpty(), ok);
+    if (!ok) QCOMPARE(r, QStringLiteral("修改后该商品的库存数将为负数,此次修改不成功"));
     QCOMPARE(db.count(QStringLiteral("调拨数量=4")), ok ? 0 : 1);
   }
 
@@ -255,7 +264,7 @@ class TestTransferRules : public QObject {
     const qint64 b =
         db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 2, QStringLiteral("2024-01-01"));
     db.row(QStringLiteral("总仓库"), QStringLiteral("分店"), 3, QStringLiteral("2024-01-01"));
-    QVERIFY(transfer::deleteTransfers(db.conn(), {a, b}, false).ok);
+    QCOMPARE(refusalOf([&] { transfer::deleteTransfers(db.conn(), {a, b}, clerk()); }), QString());
     QCOMPARE(db.count(), 1);
   }
 
@@ -304,7 +313,9 @@ class TestTransferRules : public QObject {
     in.handler = handler;
     in.productClass = productClass;
     in.code = code;
-    QCOMPARE(transfer::addRefusal(db.conn(), in, true, QStringLiteral("张三")).value_or(QString()), refusal);
+    gate::Actor fixed = clerk();
+    fixed.rights.FFixedHandler = true;
+    QCOMPARE(refusalOf([&] { transfer::addTransfer(db.conn(), in, fixed); }), refusal);
   }
 
   void rangeLists_data() {

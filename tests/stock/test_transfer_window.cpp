@@ -21,13 +21,17 @@
 #include "accounts/ui/sheetservices.h"
 #include "app/mainwindow.h"
 #include "core/settings.h"
+#include "core/test_database_fixture.h"
 #include "core/test_mainwindow_fixture.h"
 #include "platform/grid/dbgrideh.h"
 #include "platform/report/report.h"
 #include "platform/spreadsheet/xlsxreader.h"
 #include "platform/ui/oleexcel.h"
+#include "stock/goods_sums.h"
 #include "stock/transfer_fixture.h"
 #include "stock/ui/stockdialogs.h"
+#include "support/typing.h"
+#include "widgets/fieldwidgets.h"
 #include "widgets/sheet.h"
 
 using transferfixture::Window;
@@ -47,6 +51,28 @@ void fillPanel(Window& t, const QString& from, const QString& to, const QString&
   t.pick(t.w->Com_drck, to);
   t.w->Edit_productNumber->setText(QStringLiteral("A1"));
   t.w->DBSL->setText(quantity);
+}
+
+// The panel of `t` spoiled by `spoil` after it was filled for 增加, and again after a row
+// click for 修改: each refused with `message`, and the one stored transfer (1 of A1 小 from
+// 分店 to 总仓库 at 2) stays as it was.
+void refusedOnAddAndChange(Window& t, const std::function<void(Window&)>& spoil, const QString& message) {
+  stockUp(t);
+  t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
+        QStringLiteral("超级用户"), QStringLiteral("r"), QStringLiteral("A1"), QStringLiteral("小"));
+  t.open();
+  for (const bool edit : {false, true}) {
+    if (edit)
+      t.clickRow(0);
+    else
+      fillPanel(t, QStringLiteral("分店"), QStringLiteral("总仓库"), QStringLiteral("1"));
+    spoil(t);
+    ModalAnswer answer;
+    (edit ? t.w->BtnEditCK : t.w->cButton_in)->click();
+    QCOMPARE(answer.texts(), QStringList{message});
+    QCOMPARE(t.count(), 1);
+    QCOMPARE(t.count(QStringLiteral("调拨数量=1 and 调入仓库='总仓库' and 调拨单价=2 and 商品编码='A1'")), 1);
+  }
 }
 
 QStringList shown(Window& t, const char* field) {
@@ -340,43 +366,61 @@ class TestTransferWindow : public QObject {
     QFETCH(QString, value);
     QFETCH(QString, message);
     Window t;
-    stockUp(t);
-    t.row(QStringLiteral("分店"), QStringLiteral("总仓库"), 1, QStringLiteral("2024-03-01"),
-          QStringLiteral("超级用户"), QStringLiteral("r"), QStringLiteral("A1"), QStringLiteral("小"));
-    t.open();
-    const auto spoil = [&] {
-      if (box == QLatin1String("Com_drck"))
-        t.w->Com_drck->setEditText(value);
-      else
-        t.w->findChild<QLineEdit*>(box)->setText(value);
-    };
-    for (const bool edit : {false, true}) {
-      if (edit) {
-        t.clickRow(0);
-      } else {
-        fillPanel(t, QStringLiteral("分店"), QStringLiteral("总仓库"), QStringLiteral("1"));
-      }
-      spoil();
-      ModalAnswer answer;
-      (edit ? t.w->BtnEditCK : t.w->cButton_in)->click();
-      QCOMPARE(answer.texts(), QStringList{message});
-      QCOMPARE(t.count(), 1);
-      QCOMPARE(t.count(QStringLiteral("调拨数量=1 and 调入仓库='总仓库' and 调拨单价=2 and 商品编码='A1'")),
-               1);
-    }
+    refusedOnAddAndChange(
+        t,
+        [&](Window& w) {
+          if (box == QLatin1String("Com_drck"))
+            w.w->Com_drck->setEditText(value);
+          else
+            w.w->findChild<QLineEdit*>(box)->setText(value);
+        },
+        message);
+  }
+
+  // A quantity or price the running sums cannot add exactly, or with a fifth decimal, is
+  // refused by name whatever way it came into the box, on 增加 and on 修改; nothing is
+  // written and the sums are never marked as past their bound.
+  void numbersPastTheirBoundsAreRefused_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<typing::Door>("door");
+    QTest::addColumn<QString>("message");
+    const std::tuple<const char*, const char*, const char*> rows[] = {
+        {"DBSL", "99999999999", "调拨数量的数值太大，绝对值应小于10000000000！"},
+        {"DBSL", "0.12345", "调拨数量最多只能有4位小数！"},
+        {"DBSL", "0.00001", "调拨数量最多只能有4位小数！"},
+        {"Edit_productmoney", "2.00001", "调拨单价最多只能有4位小数！"},
+        {"Edit_productmoney", "10000000000", "调拨单价的数值太大，绝对值应小于10000000000！"}};
+    for (const auto& [box, value, message] : rows)
+      for (const typing::Door door : {typing::Door::Keys, typing::Door::InputMethod, typing::Door::Paste})
+        QTest::addRow("%s %s, %s", box, value, typing::doorName(door))
+            << QString::fromLatin1(box) << QString::fromLatin1(value) << door << QString::fromUtf8(message);
+  }
+  void numbersPastTheirBoundsAreRefused() {
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    QFETCH(typing::Door, door);
+    QFETCH(QString, message);
+    Window t;
+    refusedOnAddAndChange(
+        t, [&](Window& w) { typing::replace(w.w->findChild<QLineEdit*>(box), door, value); }, message);
+    QVERIFY(!goodssums::Overflowed(t.conn()));
   }
 
   // Every text box holds no more than its column does.
   void boxesKeepTheirColumnsLength() {
     Window t;
     t.open();
-    QCOMPARE(t.w->edbz->maxLength(), 50);
-    QCOMPARE(t.w->Edit_productNumber->maxLength(), 30);
-    QCOMPARE(t.w->szjsr->lineEdit()->maxLength(), 50);
-    QCOMPARE(t.w->Com_dcck->lineEdit()->maxLength(), 20);
-    QCOMPARE(t.w->Com_drck->lineEdit()->maxLength(), 20);
-    t.w->edbz->setText(QString(60, u'备'));
+    QCOMPARE(fieldrules::columnLimit(t.w->edbz), 50);
+    QCOMPARE(fieldrules::columnLimit(t.w->Edit_productNumber), 30);
+    QCOMPARE(fieldrules::columnLimit(t.w->szjsr->lineEdit()), 50);
+    QCOMPARE(fieldrules::columnLimit(t.w->Com_dcck->lineEdit()), 20);
+    QCOMPARE(fieldrules::columnLimit(t.w->Com_drck->lineEdit()), 20);
+    // Typed past it, the rest is refused whole; a text put in by a program is never cut.
+    QTest::keyClicks(t.w->edbz, QString(60, u'b'));
     QCOMPARE(t.w->edbz->text().size(), 50);
+    t.w->edbz->setText(QString(60, u'备'));
+    QCOMPARE(t.w->edbz->text().size(), 60);
   }
 
   // 修改 and 删除 act only on a row chosen in the list that it still shows.

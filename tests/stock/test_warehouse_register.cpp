@@ -52,6 +52,7 @@ struct Register : FrameFixture {
 
   void open() {
     window = std::make_unique<TFrmCK>(conn);
+    window->FActor = gate::superUser();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
   }
@@ -300,6 +301,9 @@ class TestWarehouseRegister : public QObject {
     w.BtnEditCK->click();
     QCOMPARE(shownManager, QStringLiteral("乙"));
     QCOMPARE(r.rows(), (QStringList{"东仓|0", "北仓|0"}));
+    // The list read anew stays on the changed row; the grid follows it once the window's
+    // events are handled, as they are before the user's next key.
+    QCoreApplication::processEvents();
 
     // And 删除 takes the row the keyboard moved to.
     QTest::keyClick(w.DBGridEh2, Qt::Key_Up);
