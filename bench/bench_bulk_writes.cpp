@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "accounts/excel_import.h"
+#include "core/gate.h"
 #include "gen/benchutil.h"
 #include "goods/batchcheckout.h"
 #include "platform/db/connection.h"
@@ -85,6 +86,7 @@ double import(db::Connection& conn, int rows) {
   const auto t = excelimport::parseTemplate(conn, excelimport::salesTemplate(false));
   excelimport::Options options;
   options.isTrade = true;
+  options.actor = gate::superUser();
   excelimport::Outcome out;
   const double ms = benchgen::millisecondsOf([&] {
     out = excelimport::importWorkbook(conn, *book, path, *t, options, QDateTime::currentDateTime());

@@ -131,8 +131,8 @@ void tenInStockSwitchOn(db::Connection& conn) {
                      "VALUES ('杯具', '茶杯', '', 'A1', 10, 1, '总仓库')"));
 }
 
-const excelimport::Options kPurchase{true, false, 0};
-const excelimport::Options kPurchaseReturn{true, true, 0};
+const excelimport::Options kPurchase{true, false, 0, false, gate::superUser()};
+const excelimport::Options kPurchaseReturn{true, true, 0, false, gate::superUser()};
 
 }  // namespace
 
@@ -158,11 +158,11 @@ class TestExcelImport : public QObject {
     // A number the sums cannot hold exactly, or a fifth decimal, never reaches the table.
     QTest::newRow("quantity past the sums' bound")
         << QList<QStringList>{transferRow("总仓库", "分店", "99999999999")}
-        << QStringLiteral("检测到EXCEL第2行记录调拨数量的数值太大，绝对值应小于10000000000！") + tail;
+        << QStringLiteral("检测到EXCEL第2行记录调拨数量的数值太大，绝对值应小于10000000000") + tail;
     for (const char* fifth : {"0.12345", "0.00001"})
       QTest::addRow("a fifth decimal: %s", fifth)
           << QList<QStringList>{transferRow("总仓库", "分店", fifth)}
-          << QStringLiteral("检测到EXCEL第2行记录调拨数量最多只能有4位小数！") + tail;
+          << QStringLiteral("检测到EXCEL第2行记录调拨数量最多只能有4位小数") + tail;
     QTest::newRow("within the stock, code in another letter case")
         << QList<QStringList>{transferRow("总仓库", "分店", "8", "a1"),
                               transferRow("分店", "东仓", "8", "a1")}
@@ -216,8 +216,7 @@ class TestExcelImport : public QObject {
     tenInStockSwitchOn(d.conn());
     const QStringList header = {"商品大类", "商品名称", "商品规格", "商品编码",
                                 "出货数量", "出货单价", "仓库",     "出货日期"};
-    excelimport::Options options{true, false, 0};
-    options.todayOnly = todayOnly;
+    excelimport::Options options{true, false, 0, todayOnly, gate::superUser()};
     const excelimport::Outcome out =
         run(d.conn(), Sheet(QList<QStringList>{header} + rows), excelimport::salesTemplate(false), options);
     if (refusal.isEmpty()) {
@@ -523,7 +522,7 @@ class TestExcelImport : public QObject {
                  {QStringLiteral("甲公司"), QStringLiteral("张三"), "139"},
                  {QStringLiteral("乙'公司"), QStringLiteral("李四"), ""}});
     const QString sql = excelimport::partnerTemplate(QStringLiteral("客户"));
-    const excelimport::Options customers{false, false, 1};
+    const excelimport::Options customers{false, false, 1, false, gate::superUser()};
     auto first = run(d.conn(), sheet, sql, customers);
     QCOMPARE(first.imported, 2);
     QCOMPARE(d.conn().scalar("SELECT count(*) FROM KhGHS WHERE Peotype = '1'").toInt(), 2);

@@ -11,6 +11,7 @@
 #include "accounts/excel_import.h"
 #include "analysis_fixture.h"
 #include "core/bulk_lines.h"
+#include "core/gate.h"
 #include "goods/batchcheckout.h"
 #include "goods/batchwords.h"
 #include "platform/spreadsheet/workbook.h"
@@ -93,6 +94,7 @@ excelimport::Outcome importSales(db::Connection& c, const QList<QStringList>& li
   const auto t = excelimport::parseTemplate(c, excelimport::salesTemplate(false));
   excelimport::Options options;
   options.isTrade = true;
+  options.actor = gate::superUser();
   return excelimport::importWorkbook(c, sheet, QStringLiteral("/tmp/出货.xlsx"), *t, options,
                                      QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
 }
