@@ -108,8 +108,8 @@ void TFrmHdmc::BtnSaveClick() {
     ui::showRefusal(this, refusal);
     if (refusal.message() == incomebook::kItemNameTaken) Edhdmc->clear();
     return;
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
+  } catch (const db::Error& e) {
+    msg::notice(this, texts::failureText(texts::kWriteFailed, e));
     accept();
     return;
   }

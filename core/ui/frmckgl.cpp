@@ -124,9 +124,9 @@ void TFrmckgl::btnsaveClick() {
     for (const auto& [box, column] : columnEdits())
       if (refusal.field() == QString::fromUtf8(column)) box->setFocus();
     return;
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
     // The look-ups could not be made: nothing is taken as free.
-    msg::notice(this, texts::kWriteFailed);
+    msg::notice(this, texts::failureText(texts::kWriteFailed, e));
     return;
   }
   msg::notice(this, edit ? QStringLiteral("仓库修改成功！") : QStringLiteral("仓库增加成功！"));

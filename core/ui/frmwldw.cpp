@@ -223,8 +223,8 @@ void TFrmWLDW::spSkinButton7Click() {
   } catch (const gate::Refused& refusal) {
     ui::showRefusal(this, refusal);
     if (refusal.field() == QLatin1String("Peocode")) EdPeoName->setFocus();
-  } catch (const db::Error&) {
-    msg::notice(this, texts::kWriteFailed);
+  } catch (const db::Error& e) {
+    msg::notice(this, texts::failureText(texts::kWriteFailed, e));
   }
   if (written) done(1);
 }

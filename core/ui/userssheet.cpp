@@ -286,9 +286,9 @@ void UsersSheet::but_sureClick() {
     ui::showRefusal(this, refusal);
     (refusal.field() == QLatin1String("userName") ? Edit_userName : Edit_userId)->setFocus();
     return;
-  } catch (const db::Error&) {
+  } catch (const db::Error& e) {
     // The engine refused the one statement: nothing was written. The list is shown anew.
-    msg::notice(this, texts::kWriteFailed);
+    msg::notice(this, texts::failureText(texts::kWriteFailed, e));
     aboutToShow();
     return;
   }
