@@ -1,19 +1,24 @@
 // Times the bulk writes through the code the windows run: a spreadsheet import of sales
 // lines, a batch document's 结帐, a branch export and a branch import.
-//   bench_bench_bulk_writes FOLDER import ROWS [--no-triggers]
-//   bench_bench_bulk_writes FOLDER checkout LINES [--no-triggers]
-//   bench_bench_bulk_writes FOLDER export WAREHOUSE TARGET [--no-triggers]
-//   bench_bench_bulk_writes FOLDER branch-import EXCHANGE_FILE BRANCH [--no-triggers]
+//   bench_bench_bulk_writes FOLDER import ROWS [--no-sums] [--check]
+//   bench_bench_bulk_writes FOLDER checkout LINES [--no-sums] [--check]
+//   bench_bench_bulk_writes FOLDER export WAREHOUSE TARGET [--no-sums]
+//   bench_bench_bulk_writes FOLDER branch-import EXCHANGE_FILE BRANCH [--no-sums] [--check]
 // FOLDER holds a dbOffice.db whose sums are current (run the program or any analysis
-// bench on it once first); it is changed: copy it first. --no-triggers drops the per-row
-// triggers of the running sums before the timing, so the same work without them is the
-// reference (the sums are then left stale: a scratch copy only).
+// bench on it once first); it is changed: copy it first. --no-sums (also spelt
+// --no-triggers) takes the running sums out of the write before the timing: their per-row
+// triggers and the set-wise forms of a bulk write, so the same write keeping no sums at
+// all is the reference; the bench checks that the kept sums did not move (the sums are
+// then left stale: a scratch copy only). --check prints the rows where the kept sums
+// differ from the lines afterwards. With BENCH_SQL_TRACE set every statement of 20 ms or
+// more is printed on stderr.
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sqlite3.h>
 
 #include "accounts/excel_import.h"
 #include "gen/benchutil.h"
@@ -29,11 +34,30 @@
 
 namespace {
 
-void dropSumsTriggers(db::Connection& conn) {
+// The write keeps no sums: the summing triggers go, and so do the flag and forms of a
+// bulk write, without which a LineWrite leaves the summing to triggers there are none of.
+void dropSums(db::Connection& conn) {
   for (const QString& name : conn.textColumn(QStringLiteral(
            "SELECT name FROM sqlite_master WHERE type='trigger' AND (name LIKE 'sum\\_%' ESCAPE '\\' OR name "
            "LIKE 'paid\\_%' ESCAPE '\\')")))
     conn.executeNative(QStringLiteral("DROP TRIGGER ") + name);
+  conn.executeNative(QStringLiteral("DROP TABLE IF EXISTS sum_setwise"));
+  conn.executeNative(QStringLiteral("DROP TABLE IF EXISTS sum_deferred"));
+}
+
+// What the kept sums count, to tell whether a write moved them.
+QString keptCounts(db::Connection& conn) {
+  return conn
+      .textColumn(QStringLiteral("SELECT kind || ':' || sum(n) || ':' || sum(q) FROM sum_total GROUP BY kind "
+                                 "ORDER BY kind"))
+      .join(u' ');
+}
+
+int traceSlow(unsigned, void*, void* statement, void* nanoseconds) {
+  const double ms = double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6;
+  if (ms >= 20)
+    std::fprintf(stderr, "  sql %.1f ms: %.300s\n", ms, sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+  return 0;
 }
 
 // A sheet of `rows` sales lines of products the file sells, with the import's headers.
@@ -121,11 +145,13 @@ double checkout(db::Connection& conn, int lines) {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
-  const bool noTriggers = args.removeAll(QStringLiteral("--no-triggers")) > 0;
+  const bool noSums =
+      args.removeAll(QStringLiteral("--no-sums")) + args.removeAll(QStringLiteral("--no-triggers")) > 0;
+  const bool check = args.removeAll(QStringLiteral("--check")) > 0;
   if (args.size() < 3) {
     std::fprintf(stderr,
                  "usage: %s FOLDER import ROWS | checkout LINES | export WAREHOUSE TARGET | "
-                 "branch-import FILE BRANCH [--no-triggers]\n",
+                 "branch-import FILE BRANCH [--no-sums] [--check]\n",
                  argv[0]);
     return 2;
   }
@@ -133,7 +159,10 @@ int main(int argc, char* argv[]) {
     db::Connection conn;
     conn.setDatabasePath(benchgen::databaseFileIn(args[0]));
     goodssums::Ready(conn);
-    if (noTriggers) dropSumsTriggers(conn);
+    if (noSums) dropSums(conn);
+    const QString keptBefore = keptCounts(conn);
+    if (qEnvironmentVariableIsSet("BENCH_SQL_TRACE"))
+      sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_PROFILE, traceSlow, nullptr);
     const QString mode = args[1];
     double ms = 0;
     if (mode == QLatin1String("import")) {
@@ -155,9 +184,12 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "unknown mode\n");
       return 2;
     }
-    std::printf("%s%s: %.0f ms\n", qPrintable(mode), noTriggers ? " without the sums' triggers" : "", ms);
-    if (!noTriggers && args.contains(QStringLiteral("--check")))
-      std::printf("sums differing from the lines: %lld\n", goodssums::Differences(conn));
+    std::printf("%s%s: %.0f ms\n", qPrintable(mode), noSums ? " keeping no sums" : "", ms);
+    if (noSums && keptCounts(conn) != keptBefore) {
+      std::fprintf(stderr, "the sums moved: the reference kept sums\n");
+      return 1;
+    }
+    if (!noSums && check) std::printf("sums differing from the lines: %lld\n", goodssums::Differences(conn));
   } catch (...) {
     return benchgen::reportFailure();
   }

@@ -26,9 +26,9 @@ bool mayDefer(db::Connection& conn, const QString& table) {
                                       {table, QStringLiteral("%") + kDeferredTable + QStringLiteral("%")})
                               .toLongLong();
   if (standing > 0) return false;
-  for (int sign : {-1, 1})
+  for (int phase : {kReadForms, kApplyForms})
     if (conn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE lines=? AND sign=?").arg(kFormsTable),
-                    {table.toLower(), sign})
+                    {table.toLower(), phase})
             .toInt() == 0)
       return false;
   return true;
@@ -70,46 +70,54 @@ qint64 LineWrite::lastId(const QString& table) {
   return std::max(highest, counted);
 }
 
-void LineWrite::apply(const QString& table, int sign, const QString& rows) {
-  const QStringList forms = conn_.textColumn(
+QStringList LineWrite::forms(const QString& table, int phase) {
+  return conn_.textColumn(
       QStringLiteral("SELECT sql FROM %1 WHERE lines=? AND sign=? ORDER BY owner, seq").arg(kFormsTable),
-      {table.toLower(), sign});
-  for (QString sql : forms) conn_.executeNative(sql.replace(QStringLiteral("{rows}"), rows));
+      {table.toLower(), phase});
 }
 
-void LineWrite::applyInserted() {
+void LineWrite::read(const QString& table, int sign, const QString& rows) {
+  for (QString sql : forms(table, kReadForms))
+    conn_.executeNative(sql.replace(QStringLiteral("{rows}"), rows)
+                            .replace(QStringLiteral("{sign}"), QString::number(sign)));
+  read_.insert(table.toLower());
+}
+
+void LineWrite::readInserted() {
   for (auto& [table, mark] : marks_) {
     const qint64 now =
         conn_.scalar(QStringLiteral("SELECT coalesce(max(rowid),0) FROM ") + table).toLongLong();
     if (now <= mark) continue;
-    apply(table, +1, QStringLiteral("r.rowid>%1").arg(mark));
+    read(table, +1, QStringLiteral("r.rowid>%1").arg(mark));
     mark = now;
   }
 }
 
-void LineWrite::applyChosen(const QString& table, int sign, const QString& where, const db::Params& params) {
+void LineWrite::readChosen(const QString& table, int sign, const QString& where, const db::Params& params) {
   if (!deferred_ || marks_.find(table.toLower()) == marks_.end()) return;
-  applyInserted();
+  readInserted();
   conn_.executeNative(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS bulk_rows (id INTEGER PRIMARY KEY)"));
   conn_.executeNative(QStringLiteral("DELETE FROM temp.bulk_rows"));
   conn_.executeNative(
       QStringLiteral("INSERT INTO temp.bulk_rows (id) SELECT rowid FROM %1 WHERE %2").arg(table, where),
       params);
-  apply(table, sign, QStringLiteral("r.rowid IN (SELECT id FROM temp.bulk_rows)"));
+  read(table, sign, QStringLiteral("r.rowid IN (SELECT id FROM temp.bulk_rows)"));
   conn_.executeNative(QStringLiteral("DELETE FROM temp.bulk_rows"));
 }
 
 void LineWrite::removing(const QString& table, const QString& where, const db::Params& params) {
-  applyChosen(table, -1, where, params);
+  readChosen(table, -1, where, params);
 }
 
 void LineWrite::changed(const QString& table, const QString& where, const db::Params& params) {
-  applyChosen(table, +1, where, params);
+  readChosen(table, +1, where, params);
 }
 
 void LineWrite::finish() {
   if (deferred_) {
-    applyInserted();
+    readInserted();
+    for (const QString& table : read_)
+      for (const QString& sql : forms(table, kApplyForms)) conn_.executeNative(sql);
     conn_.executeNative(QStringLiteral("DELETE FROM ") + kDeferredTable);
   }
   tx_.commit();

@@ -483,80 +483,121 @@ QStringList overflowTriggerNames() {
   return out;
 }
 
-// The set-wise forms of every sums table above (stock/sums_forms.h), in the order the
-// triggers run them: the numbering of products and warehouses first.
+// What the set-wise forms (stock/sums_forms.h) read of each line of `table`: its
+// warehouses' numbers (w and the kind), day and product, for the sales its customer (cu)
+// and clerk (cl), and the values the sums add up.
+sumsforms::Reading reading(const QString& table) {
+  using sumsforms::Column;
+  using sumsforms::Value;
+  const QString r = QStringLiteral("r");
+  sumsforms::Reading g{kFormsOwner, table, {}, {}};
+  const Source* first = nullptr;
+  for (const Source& s : sources()) {
+    if (s.table != table) continue;
+    if (!first) first = &s;
+    g.dims << Column{QStringLiteral("w%1").arg(s.kind), placeId(r, s)};
+  }
+  const Source& s = *first;
+  g.dims << Column{QStringLiteral("day"), DayNumber(r + u'.' + s.date)}
+         << Column{QStringLiteral("pid"), productId(r)};
+  const QString nq = present(r, s.quantity), q = unitsOf(r, s.quantity);
+  g.values << Value{QStringLiteral("n"), QStringLiteral("1"), true} << Value{QStringLiteral("nq"), nq, true}
+           << Value{QStringLiteral("q"), q};
+  if (!s.amount.isEmpty()) {
+    const QString na = present(r, s.amount), a = unitsOf(r, s.amount);
+    g.values << Value{QStringLiteral("na"), na, true} << Value{QStringLiteral("a"), a};
+    if (s.kind == Purchases)
+      g.values << Value{QStringLiteral("np"), positive(s, r, QStringLiteral("1")), true}
+               << Value{QStringLiteral("qp"), positive(s, r, q)}
+               << Value{QStringLiteral("nap"), positive(s, r, na), true}
+               << Value{QStringLiteral("ap"), positive(s, r, a)};
+  }
+  if (table == kPartyTable) {
+    const PartyValues c = partyValues(r, Customer), k = partyValues(r, Clerk);
+    g.dims << Column{QStringLiteral("cu"), c.party} << Column{QStringLiteral("cl"), k.party};
+    g.values << Value{QStringLiteral("nb"), c.nb, true} << Value{QStringLiteral("qx"), c.qx}
+             << Value{QStringLiteral("ax"), c.ax} << Value{QStringLiteral("f"), k.f};
+  }
+  return g;
+}
+
+// A value of the reading, or 0 where the lines have none.
+QString valueOr0(const sumsforms::Reading& g, const QString& name) {
+  for (const sumsforms::Value& v : g.values)
+    if (v.name == name) return name;
+  return QStringLiteral("0");
+}
+
+// The set-wise forms of every sums table above (stock/sums_forms.h): the numbering of
+// products and warehouses first, as the triggers number them.
 QList<sumsforms::Form> setWiseForms() {
   const QString r = QStringLiteral("r");
   QList<sumsforms::Form> out;
   for (const QString& table : kLineTables) {
-    out << sumsforms::Statement(
-        table, 1,
+    const sumsforms::Reading g = reading(table);
+    QStringList numbering = {
         QStringLiteral("INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, "
                        "商品编码, nulls) SELECT DISTINCT %1, %2, %3, %4, 0 FROM %5 r "
                        "WHERE {rows}")
             .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]),
-                 keyText(r, kKeyParts[3]), table));
-    for (const Source& s : sources()) {
-      if (s.table != table) continue;
-      out << sumsforms::Statement(
-          table, 1,
-          QStringLiteral("INSERT OR IGNORE INTO sum_place (name, nul) SELECT DISTINCT "
+                 keyText(r, kKeyParts[3]), table)};
+    for (const Source& s : sources())
+      if (s.table == table)
+        numbering << QStringLiteral(
+                         "INSERT OR IGNORE INTO sum_place (name, nul) SELECT DISTINCT "
                          "coalesce(r.%1,''), r.%1 IS NULL FROM %2 r WHERE {rows}")
-              .arg(s.warehouse, table));
-    }
+                         .arg(s.warehouse, table);
+    out << sumsforms::Read(g, numbering);
+    out << sumsforms::Net(g);
+    QStringList totals;
+    for (const QString& v : kTotalColumns.split(QStringLiteral(", ")).mid(3)) totals << valueOr0(g, v);
     for (const Source& s : sources()) {
       if (s.table != table) continue;
-      const QString kind = QString::number(s.kind);
-      const QString pid = productId(r), wid = placeId(r, s);
-      const QString nq = present(r, s.quantity), q = unitsOf(r, s.quantity);
-      const QString na = present(r, s.amount), a = unitsOf(r, s.amount);
+      const QString kind = QString::number(s.kind), wid = QStringLiteral("w") + kind;
       out << sumsforms::SetWise(
-          {QStringLiteral("sum_day"),
-           table,
-           {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("pid"), QStringLiteral("wid")},
-           {kind, DayNumber(r + u'.' + s.date), pid, wid},
-           kDayColumns.split(QStringLiteral(", ")).mid(4),
-           {QStringLiteral("1"), nq, q, na, a}});
-      out << sumsforms::SetWise({QStringLiteral("sum_total"),
-                                 table,
-                                 {QStringLiteral("kind"), QStringLiteral("pid"), QStringLiteral("wid")},
-                                 {kind, pid, wid},
-                                 kTotalColumns.split(QStringLiteral(", ")).mid(3),
-                                 {QStringLiteral("1"), nq, q, na, a, positive(s, r, QStringLiteral("1")),
-                                  positive(s, r, q), positive(s, r, na), positive(s, r, a)}});
+          g, {QStringLiteral("sum_day"),
+              {QStringLiteral("kind"), QStringLiteral("wid"), QStringLiteral("day"), QStringLiteral("pid")},
+              {kind, wid, QStringLiteral("day"), QStringLiteral("pid")},
+              kDayColumns.split(QStringLiteral(", ")).mid(4),
+              totals.mid(0, 5)});
+      out << sumsforms::SetWise(g, {QStringLiteral("sum_total"),
+                                    {QStringLiteral("kind"), QStringLiteral("pid"), QStringLiteral("wid")},
+                                    {kind, QStringLiteral("pid"), wid},
+                                    kTotalColumns.split(QStringLiteral(", ")).mid(3),
+                                    totals});
     }
-    if (table != kPartyTable) continue;
-    const QStringList partyValuesColumns = {QStringLiteral("n"),  QStringLiteral("nq"), QStringLiteral("q"),
-                                            QStringLiteral("na"), QStringLiteral("a"),  QStringLiteral("nb"),
-                                            QStringLiteral("qx"), QStringLiteral("ax"), QStringLiteral("f")};
-    const QString wid = placeId(r, sources()[1]);
-    QStringList packs;
-    for (int role : {int(Customer), int(Clerk)}) {
-      const PartyValues v = partyValues(r, role);
-      const QString k = QString::number(role);
-      const QString party = v.party + QStringLiteral(" COLLATE BINARY");
-      const QStringList values = {QStringLiteral("1"), v.nq, v.q, v.na, v.a, v.nb, v.qx, v.ax, v.f};
-      out << sumsforms::SetWise({QStringLiteral("sum_party"),
-                                 table,
-                                 {QStringLiteral("role"), QStringLiteral("party"), QStringLiteral("pid")},
-                                 {k, party, productId(r)},
-                                 partyValuesColumns,
-                                 values});
-      out << sumsforms::SetWise(
-          {QStringLiteral("sum_party_place"),
-           table,
-           {QStringLiteral("role"), QStringLiteral("wid"), QStringLiteral("party"), QStringLiteral("pid")},
-           {k, wid, party, productId(r)},
-           partyValuesColumns,
-           values});
-      for (const QString& w : {QStringLiteral("0"), wid})
-        packs << QStringLiteral("SELECT %1, %2, %3 FROM %4 r WHERE {rows}").arg(k, w, party, table);
+    if (table == kPartyTable) {
+      const QStringList partyColumns = {QStringLiteral("n"),  QStringLiteral("nq"), QStringLiteral("q"),
+                                        QStringLiteral("na"), QStringLiteral("a"),  QStringLiteral("nb"),
+                                        QStringLiteral("qx"), QStringLiteral("ax"), QStringLiteral("f")};
+      const QString wid = QStringLiteral("w%1").arg(int(Sales));
+      const QString net = QStringLiteral("temp.") + sumsforms::NetTable(g);
+      QStringList packs;
+      for (int role : {int(Customer), int(Clerk)}) {
+        const QString k = QString::number(role);
+        const QString party = role == Customer ? QStringLiteral("cu") : QStringLiteral("cl");
+        QStringList values = partyColumns;
+        if (role == Customer) values.last() = QStringLiteral("0");  // the clerks' paid amounts only
+        out << sumsforms::SetWise(g, {QStringLiteral("sum_party"),
+                                      {QStringLiteral("role"), QStringLiteral("party"), QStringLiteral("pid")},
+                                      {k, party, QStringLiteral("pid")},
+                                      partyColumns,
+                                      values});
+        out << sumsforms::SetWise(g, {QStringLiteral("sum_party_place"),
+                                      {QStringLiteral("role"), QStringLiteral("wid"), QStringLiteral("party"),
+                                       QStringLiteral("pid")},
+                                      {k, wid, party, QStringLiteral("pid")},
+                                      partyColumns,
+                                      values});
+        for (const QString& w : {QStringLiteral("0"), wid})
+          packs << QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(k, w, party, net);
+      }
+      // The packs of the parties whose sums move (the netted rows are those that move some).
+      out << sumsforms::Statement(table, sumsforms::kApply,
+                                  QStringLiteral("DELETE FROM sum_party_pack WHERE (role, wid, party) IN (%1)")
+                                      .arg(packs.join(QStringLiteral(" UNION "))));
     }
-    for (int sign : {1, -1})
-      out << sumsforms::Statement(
-          table, sign,
-          QStringLiteral("DELETE FROM sum_party_pack WHERE (role, wid, party) IN (%1)")
-              .arg(packs.join(QStringLiteral(" UNION "))));
+    out << sumsforms::Done(g);
   }
   return out;
 }
@@ -1064,7 +1105,7 @@ bool packsInstalled(db::Connection& conn) {
   return hasTable(conn, QStringLiteral("sum_party_pack")) &&
          layoutCurrent(conn, QStringLiteral("sum_party_pack"), kPackLayout) &&
          hasTriggers(conn, packTriggerNames()) &&
-         sumsforms::StandAside(conn, kFormsOwner, packTriggerNames().mid(0, 3));
+         sumsforms::StandAside(conn, kFormsOwner, packTriggerNames().mid(0, 3), setWiseForms());
 }
 
 // Packs of an earlier release hold another unit: a cache, dropped.
@@ -1082,7 +1123,7 @@ bool sumsInstalled(db::Connection& conn) {
     if (t != QLatin1String("sum_party_pack") && !hasTable(conn, t)) return false;
   if (!layoutsCurrent(conn)) return false;
   return hasTriggers(conn, triggerNames()) &&
-         sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames()) &&
+         sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames(), setWiseForms()) &&
          hasTriggers(conn, overflowTriggerNames());
 }
 
@@ -1092,7 +1133,7 @@ void renewTriggers(db::Connection& conn) {
   for (const QString& t : kSumTables)
     if (t != QLatin1String("sum_party_pack") && !hasTable(conn, t)) return;
   if (!layoutsCurrent(conn) || !hasTriggers(conn, triggerNames()) ||
-      (sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames()) &&
+      (sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames(), setWiseForms()) &&
        hasTriggers(conn, overflowTriggerNames())))
     return;
   try {

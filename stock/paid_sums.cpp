@@ -119,18 +119,29 @@ QString triggerSql(const Source& s, const QString& op) {
 
 const QString kFormsOwner = QStringLiteral("paid");
 
-// The set-wise form of sum_paid (stock/sums_forms.h).
+// The set-wise forms of sum_paid (stock/sums_forms.h).
 QList<sumsforms::Form> setWiseForms() {
+  using sumsforms::Column;
+  using sumsforms::Value;
   QList<sumsforms::Form> out;
   const QString r = QStringLiteral("r");
-  for (const Source& s : sources())
-    out << sumsforms::SetWise({kTable,
+  for (const Source& s : sources()) {
+    const sumsforms::Reading p{kFormsOwner,
                                s.table,
-                               {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("place"),
-                                QStringLiteral("nul"), QStringLiteral("sign")},
-                               {QString::number(s.kind), day(r, s), place(r), nul(r), sign(r)},
-                               {QStringLiteral("n"), QStringLiteral("paid")},
-                               {QStringLiteral("1"), paid(r)}});
+                               {Column{QStringLiteral("day"), day(r, s)}, Column{QStringLiteral("place"), place(r)},
+                                Column{QStringLiteral("nul"), nul(r)}, Column{QStringLiteral("sign"), sign(r)}},
+                               {Value{QStringLiteral("n"), QStringLiteral("1"), true},
+                                Value{QStringLiteral("paid"), paid(r)}}};
+    out << sumsforms::Read(p) << sumsforms::Net(p);
+    out << sumsforms::SetWise(p, {kTable,
+                                  {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("place"),
+                                   QStringLiteral("nul"), QStringLiteral("sign")},
+                                  {QString::number(s.kind), QStringLiteral("day"), QStringLiteral("place"),
+                                   QStringLiteral("nul"), QStringLiteral("sign")},
+                                  {QStringLiteral("n"), QStringLiteral("paid")},
+                                  {QStringLiteral("n"), QStringLiteral("paid")}});
+    out << sumsforms::Done(p);
+  }
   return out;
 }
 
@@ -312,7 +323,7 @@ bool Installed(db::Connection& conn) {
                      .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
                  db::Params(names.begin(), names.end()))
                  .toInt() == names.size() &&
-         sumsforms::StandAside(conn, kFormsOwner, names) &&
+         sumsforms::StandAside(conn, kFormsOwner, names, setWiseForms()) &&
          conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name LIKE "
                                     "'sum_paid_overflow_%'"))
                  .toInt() == 2;

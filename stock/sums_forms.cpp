@@ -8,31 +8,107 @@ namespace {
 
 QString joined(const QStringList& l) { return l.join(QStringLiteral(", ")); }
 
+QString scratch(const QString& name) { return QStringLiteral("temp.") + name; }
+
+QStringList columnsOf(const Reading& r) {
+  QStringList out;
+  for (const Column& c : r.dims) out << c.name;
+  for (const Value& v : r.values) out << v.name;
+  return out;
+}
+
+bool isConstant(const QString& expression) {
+  bool ok = false;
+  expression.toLongLong(&ok);
+  return ok;
+}
+
+// The sum of a value over a group. A sum that passes 64 bits would make the engine's
+// sum() fail: its upper and lower 32 bits are summed apart and put together with the
+// engine's arithmetic, which turns a result past 64 bits into a real number as the
+// triggers' additions do; a group holding a real number (a line's value past the bound)
+// is summed as real numbers.
+QString summed(const Reading& r, const QString& value) {
+  if (isConstant(value)) return value;
+  for (const Value& v : r.values)
+    if (v.name == value && v.count) return QStringLiteral("sum(%1)").arg(value);
+  return QStringLiteral(
+             "(CASE WHEN max(typeof(%1)='real') THEN total(%1) ELSE sum(%1>>32)*4294967296+sum(%1&4294967295) "
+             "END)")
+      .arg(value);
+}
+
+QString anyOf(const QStringList& values) {
+  QStringList parts;
+  for (const QString& v : values) parts << v + QStringLiteral("<>0");
+  return parts.join(QStringLiteral(" OR "));
+}
+
 }  // namespace
 
-QList<Form> SetWise(const Additive& a) {
+QString ReadTable(const Reading& r) { return QStringLiteral("sums_%1_%2").arg(r.owner, r.lines.toLower()); }
+QString NetTable(const Reading& r) { return ReadTable(r) + QStringLiteral("_net"); }
+
+QList<Form> Read(const Reading& r, const QStringList& numbering) {
+  const QString lines = r.lines.toLower();
   QList<Form> out;
-  QStringList inner;
-  for (int i = 0; i < a.keys.size(); ++i) inner << QStringLiteral("%1 AS %2").arg(a.keyOf[i], a.keys[i]);
-  for (int i = 0; i < a.values.size(); ++i)
-    inner << QStringLiteral("%1 AS %2").arg(a.valueOf[i], a.values[i]);
-  const QString from = QStringLiteral("FROM %1 r WHERE {rows}").arg(a.lines);
-  for (int sign : {1, -1}) {
-    QStringList values, update;
-    for (const QString& v : a.values) {
-      values << (sign < 0 ? QStringLiteral("-") + v : v);
-      update << QStringLiteral("%1=%1+excluded.%1").arg(v);
-    }
-    out << Form{a.lines.toLower(), sign,
-                QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, %4 FROM (SELECT %5 %6) WHERE true "
-                               "ON CONFLICT (%2) DO UPDATE SET %7")
-                    .arg(a.sums, joined(a.keys), joined(a.values), joined(values), joined(inner), from,
-                         joined(update))};
-  }
-  out << Form{a.lines.toLower(), -1,
-              QStringLiteral("DELETE FROM %1 WHERE %2<=0 AND (%3) IN (SELECT %4 %5)")
-                  .arg(a.sums, a.values[0], joined(a.keys), joined(a.keyOf), from)};
+  // Untyped columns keep what they are given: a real number stays one.
+  for (const QString& table : {ReadTable(r), NetTable(r)})
+    out << Form{lines, kRead,
+                QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(table, joined(columnsOf(r)))};
+  for (QString sql : numbering)
+    out << Form{lines, kRead, sql.replace(QStringLiteral("{rows}"), QStringLiteral("{sign}>0 AND ({rows})"))};
+  QStringList of;
+  for (const Column& c : r.dims) of << c.of;
+  for (const Value& v : r.values) of << QStringLiteral("{sign}*(%1)").arg(v.of);
+  out << Form{lines, kRead,
+              QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 r WHERE {rows}")
+                  .arg(scratch(ReadTable(r)), joined(columnsOf(r)), joined(of), r.lines)};
   return out;
+}
+
+Form Net(const Reading& r) {
+  QStringList dims, sums, values;
+  for (const Column& c : r.dims) dims << c.name;
+  for (const Value& v : r.values) {
+    sums << summed(r, v.name) + QStringLiteral(" AS ") + v.name;
+    values << v.name;
+  }
+  return {r.lines.toLower(), kApply,
+          QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM (SELECT %3, %4 FROM %5 GROUP BY %3) WHERE %6")
+              .arg(scratch(NetTable(r)), joined(columnsOf(r)), joined(dims), joined(sums),
+                   scratch(ReadTable(r)), anyOf(values))};
+}
+
+QList<Form> Done(const Reading& r) {
+  QList<Form> out;
+  for (const QString& table : {ReadTable(r), NetTable(r)})
+    out << Form{r.lines.toLower(), kApply, QStringLiteral("DROP TABLE IF EXISTS ") + scratch(table)};
+  return out;
+}
+
+QList<Form> SetWise(const Reading& r, const Additive& a) {
+  QStringList keys, groups, values, update;
+  for (int i = 0; i < a.keys.size(); ++i) {
+    keys << QStringLiteral("%1 AS %2").arg(a.keyOf[i], a.keys[i]);
+    if (!isConstant(a.keyOf[i])) groups << a.keyOf[i];
+  }
+  for (int i = 0; i < a.values.size(); ++i) {
+    values << QStringLiteral("%1 AS %2").arg(summed(r, a.valueOf[i]), a.values[i]);
+    update << QStringLiteral("%1=%1+excluded.%1").arg(a.values[i]);
+  }
+  const QString lines = r.lines.toLower();
+  const QString net = scratch(NetTable(r));
+  return {Form{lines, kApply,
+               QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, %3 FROM (SELECT %4, %5 FROM %6 GROUP BY %7) "
+                              "WHERE %8 ON CONFLICT (%2) DO UPDATE SET %9")
+                   .arg(a.sums, joined(a.keys), joined(a.values), joined(keys), joined(values), net,
+                        joined(groups), anyOf(a.values), joined(update))},
+          Form{lines, kApply,
+               QStringLiteral("DELETE FROM %1 WHERE %2<=0 AND (%3) IN (SELECT %4 FROM %5 GROUP BY %6 HAVING "
+                              "sum(%7)<0)")
+                   .arg(a.sums, a.values[0], joined(a.keys), joined(a.keyOf), net, joined(groups),
+                        a.valueOf[0])}};
 }
 
 Form Statement(const QString& lines, int sign, const QString& sql) { return {lines.toLower(), sign, sql}; }
@@ -64,7 +140,8 @@ void DropForms(db::Connection& conn, const QString& owner) {
   conn.executeNative(QStringLiteral("DELETE FROM %1 WHERE owner=?").arg(bulklines::kFormsTable), {owner});
 }
 
-bool StandAside(db::Connection& conn, const QString& owner, const QStringList& triggers) {
+bool StandAside(db::Connection& conn, const QString& owner, const QStringList& triggers,
+                const QList<Form>& forms) {
   const QString marks = QStringList(QList<QString>(triggers.size(), QStringLiteral("?"))).join(u',');
   db::Params params(triggers.begin(), triggers.end());
   params << QStringLiteral("%") + bulklines::kDeferredTable + QStringLiteral("%");
@@ -80,9 +157,12 @@ bool StandAside(db::Connection& conn, const QString& owner, const QStringList& t
                   {QString::fromLatin1(bulklines::kFormsTable)})
           .toInt() == 0)
     return false;
-  return conn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE owner=?").arg(bulklines::kFormsTable),
-                     {owner})
-             .toInt() > 0;
+  QStringList expected;
+  for (const Form& f : forms) expected << QStringLiteral("%1|%2|%3").arg(f.lines).arg(f.sign).arg(f.sql);
+  return conn.textColumn(QStringLiteral("SELECT lines || '|' || sign || '|' || sql FROM %1 WHERE owner=? "
+                                        "ORDER BY seq")
+                             .arg(bulklines::kFormsTable),
+                         {owner}) == expected;
 }
 
 namespace {
