@@ -26,12 +26,15 @@ bool mayDefer(db::Connection& conn, const QString& table) {
                                       {table, QStringLiteral("%") + kDeferredTable + QStringLiteral("%")})
                               .toLongLong();
   if (standing > 0) return false;
-  for (int phase : {kReadForms, kApplyForms})
-    if (conn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE lines=? AND sign=?").arg(kFormsTable),
-                    {table.toLower(), phase})
-            .toInt() == 0)
-      return false;
-  return true;
+  // Every kind of sums kept over the table reads and applies set-wise; forms another
+  // release wrote (other phases) leave the summing to the triggers.
+  const QString owners = QStringLiteral("SELECT count(*) FROM (SELECT owner FROM %1 WHERE lines=? GROUP BY owner%2)")
+                             .arg(kFormsTable);
+  const QString unfit = QStringLiteral(" HAVING sum(sign=%1)=0 OR sum(sign=%2)=0 OR sum(sign NOT IN (%1, %2))>0")
+                            .arg(kReadForms)
+                            .arg(kApplyForms);
+  return conn.scalar(owners.arg(QString()), {table.toLower()}).toInt() > 0 &&
+         conn.scalar(owners.arg(unfit), {table.toLower()}).toInt() == 0;
 }
 
 bool mayDefer(db::Connection& conn) {

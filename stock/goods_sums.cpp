@@ -535,18 +535,20 @@ QList<sumsforms::Form> setWiseForms() {
   QList<sumsforms::Form> out;
   for (const QString& table : kLineTables) {
     const sumsforms::Reading g = reading(table);
+    // Only the lines of products and warehouses without a number yet are gathered.
     QStringList numbering = {
         QStringLiteral("INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, "
                        "商品编码, nulls) SELECT DISTINCT %1, %2, %3, %4, 0 FROM %5 r "
-                       "WHERE {rows}")
+                       "WHERE {rows} AND NOT EXISTS (SELECT 1 FROM sum_product p WHERE %6)")
             .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]),
-                 keyText(r, kKeyParts[3]), table)};
+                 keyText(r, kKeyParts[3]), table, productMatch(QStringLiteral("p"), r))};
     for (const Source& s : sources())
       if (s.table == table)
         numbering << QStringLiteral(
                          "INSERT OR IGNORE INTO sum_place (name, nul) SELECT DISTINCT "
-                         "coalesce(r.%1,''), r.%1 IS NULL FROM %2 r WHERE {rows}")
-                         .arg(s.warehouse, table);
+                         "coalesce(r.%1,''), r.%1 IS NULL FROM %2 r WHERE {rows} AND NOT EXISTS (SELECT 1 "
+                         "FROM sum_place w WHERE %3)")
+                         .arg(s.warehouse, table, placeMatch(QStringLiteral("w"), r, s));
     out << sumsforms::Read(g, numbering);
     out << sumsforms::Net(g);
     QStringList totals;

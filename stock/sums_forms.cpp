@@ -46,45 +46,41 @@ QString anyOf(const QStringList& values) {
 
 }  // namespace
 
-QString ReadTable(const Reading& r) { return QStringLiteral("sums_%1_%2").arg(r.owner, r.lines.toLower()); }
-QString NetTable(const Reading& r) { return ReadTable(r) + QStringLiteral("_net"); }
+QString NetTable(const Reading& r) { return QStringLiteral("sums_%1_%2").arg(r.owner, r.lines.toLower()); }
 
 QList<Form> Read(const Reading& r, const QStringList& numbering) {
   const QString lines = r.lines.toLower();
+  QStringList dims, values, update;
+  for (const Column& c : r.dims) dims << c.name;
+  for (const Value& v : r.values) update << QStringLiteral("%1=%1+excluded.%1").arg(v.name);
   QList<Form> out;
-  // Untyped columns keep what they are given: a real number stays one.
-  for (const QString& table : {ReadTable(r), NetTable(r)})
-    out << Form{lines, kRead,
-                QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(table, joined(columnsOf(r)))};
+  // Untyped value columns keep what they are given: a real number stays one.
+  out << Form{lines, kRead,
+              QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
+                  .arg(NetTable(r), joined(columnsOf(r)), joined(dims))};
   for (QString sql : numbering)
     out << Form{lines, kRead, sql.replace(QStringLiteral("{rows}"), QStringLiteral("{sign}>0 AND ({rows})"))};
   QStringList of;
   for (const Column& c : r.dims) of << c.of;
   for (const Value& v : r.values) of << QStringLiteral("{sign}*(%1)").arg(v.of);
+  // Each line added to its key's row as the triggers add it: past 64 bits the engine's
+  // addition gives a real number.
   out << Form{lines, kRead,
-              QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 r WHERE {rows}")
-                  .arg(scratch(ReadTable(r)), joined(columnsOf(r)), joined(of), r.lines)};
+              QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 r WHERE {rows} ON CONFLICT (%5) DO UPDATE SET %6")
+                  .arg(scratch(NetTable(r)), joined(columnsOf(r)), joined(of), r.lines, joined(dims),
+                       joined(update))};
   return out;
 }
 
 Form Net(const Reading& r) {
-  QStringList dims, sums, values;
-  for (const Column& c : r.dims) dims << c.name;
-  for (const Value& v : r.values) {
-    sums << summed(r, v.name) + QStringLiteral(" AS ") + v.name;
-    values << v.name;
-  }
+  QStringList values;
+  for (const Value& v : r.values) values << v.name;
   return {r.lines.toLower(), kApply,
-          QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM (SELECT %3, %4 FROM %5 GROUP BY %3) WHERE %6")
-              .arg(scratch(NetTable(r)), joined(columnsOf(r)), joined(dims), joined(sums),
-                   scratch(ReadTable(r)), anyOf(values))};
+          QStringLiteral("DELETE FROM %1 WHERE NOT (%2)").arg(scratch(NetTable(r)), anyOf(values))};
 }
 
 QList<Form> Done(const Reading& r) {
-  QList<Form> out;
-  for (const QString& table : {ReadTable(r), NetTable(r)})
-    out << Form{r.lines.toLower(), kApply, QStringLiteral("DROP TABLE IF EXISTS ") + scratch(table)};
-  return out;
+  return {Form{r.lines.toLower(), kApply, QStringLiteral("DROP TABLE IF EXISTS ") + scratch(NetTable(r))}};
 }
 
 QList<Form> SetWise(const Reading& r, const Additive& a) {
@@ -104,11 +100,10 @@ QList<Form> SetWise(const Reading& r, const Additive& a) {
                               "WHERE %8 ON CONFLICT (%2) DO UPDATE SET %9")
                    .arg(a.sums, joined(a.keys), joined(a.values), joined(keys), joined(values), net,
                         joined(groups), anyOf(a.values), joined(update))},
+          // A row left without lines had lines taken off.
           Form{lines, kApply,
-               QStringLiteral("DELETE FROM %1 WHERE %2<=0 AND (%3) IN (SELECT %4 FROM %5 GROUP BY %6 HAVING "
-                              "sum(%7)<0)")
-                   .arg(a.sums, a.values[0], joined(a.keys), joined(a.keyOf), net, joined(groups),
-                        a.valueOf[0])}};
+               QStringLiteral("DELETE FROM %1 WHERE %2<=0 AND (%3) IN (SELECT %4 FROM %5 WHERE %6<0)")
+                   .arg(a.sums, a.values[0], joined(a.keys), joined(a.keyOf), net, a.valueOf[0])}};
 }
 
 Form Statement(const QString& lines, int sign, const QString& sql) { return {lines.toLower(), sign, sql}; }

@@ -5,10 +5,10 @@
 // of sums' installation together with its triggers.
 //
 // Each kind of sums reads each line it sums once: the lines a bulk write adds, and those
-// it takes off before deleting or changing them, go into a scratch table of the kind (the
-// line's ids, day and parties, and its values times +1 or -1). At the end the scratch rows
-// are netted per line key, so a line taken off and written again as it was moves nothing,
-// and each sums table takes what is left grouped by its own key, in key order.
+// it takes off before deleting or changing them, are added up into a scratch table of the
+// kind per line key (the line's ids, day and parties; its values times +1 or -1), so a line
+// taken off and written again as it was moves nothing. At the end each sums table takes
+// what is left grouped by its own key, in key order.
 //
 // Every kind of sums lists its forms here in one place: goodssums (sum_product,
 // sum_place, sum_total, sum_day, sum_party, sum_party_place, the packs) and paidsums
@@ -59,17 +59,17 @@ struct Reading {
   QList<Value> values;
 };
 
-// The scratch tables: the lines read, and their values netted per `dims` (rows whose
-// values all net to 0 left out).
-QString ReadTable(const Reading& r);
+// The scratch table of the lines read: their values added up per `dims` (a line taken off
+// counts negated).
 QString NetTable(const Reading& r);
 
-// The forms that read the chosen lines into ReadTable. `numbering` (statements over the
+// The forms that read the chosen lines into NetTable. `numbering` (statements over the
 // lines r that are {rows}) runs first, for lines added only.
 QList<Form> Read(const Reading& r, const QStringList& numbering = {});
-// The form that nets the lines read, the first of the kind's forms at the end.
+// The form that leaves out the rows whose values all netted to 0, the first of the
+// kind's forms at the end.
 Form Net(const Reading& r);
-// The forms that drop the scratch tables, the last of the kind's forms at the end.
+// The forms that drop the scratch table, the last of the kind's forms at the end.
 QList<Form> Done(const Reading& r);
 
 // A sums table fed from NetTable: its key columns and value columns with what fills each,
