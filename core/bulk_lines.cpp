@@ -1,6 +1,10 @@
 #include "core/bulk_lines.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+
+#include "platform/db/error.h"
 
 namespace bulklines {
 
@@ -44,19 +48,55 @@ bool mayDefer(db::Connection& conn) {
   return true;
 }
 
+// The connections a LineWrite of this program holds open: their row in the flag table is
+// theirs; any other is stray.
+std::mutex openMutex;
+std::set<const db::Connection*>& openWrites() {
+  static std::set<const db::Connection*> open;
+  return open;
+}
+bool isOpen(const db::Connection& conn) {
+  std::lock_guard lock(openMutex);
+  return openWrites().count(&conn) > 0;
+}
+
 }  // namespace
+
+bool StrayDeferral(db::Connection& conn) {
+  return !isOpen(conn) && hasTable(conn, kDeferredTable) &&
+         conn.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(kDeferredTable))
+                 .toInt() > 0;
+}
+
+void ClearDeferral(db::Connection& conn) {
+  if (!isOpen(conn) && hasTable(conn, kDeferredTable))
+    conn.executeNative(QStringLiteral("DELETE FROM ") + kDeferredTable);
+}
 
 QString TriggerCondition() { return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1)").arg(kDeferredTable); }
 
-LineWrite::LineWrite(db::Connection& conn) : conn_(conn), tx_(conn) {
+LineWrite::Open::Open(const db::Connection& conn) : conn_(conn) {
+  std::lock_guard lock(openMutex);
+  // One within another would count the inner one's lines twice.
+  if (!openWrites().insert(&conn_).second)
+    throw db::Error(QStringLiteral("批量写入记录时不能再开始另一次批量写入。"));
+}
+
+LineWrite::Open::~Open() {
+  std::lock_guard lock(openMutex);
+  openWrites().erase(&conn_);
+}
+
+LineWrite::LineWrite(db::Connection& conn) : conn_(conn), tx_(conn), open_(conn) {
   deferred_ = mayDefer(conn_);
   if (!deferred_) return;
   for (const QString& t : kLineTables)
     if (conn_.hasTable(t)) marks_[t.toLower()] = lastId(t);
   conn_.executeNative(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(kDeferredTable));
+  flag_ = conn_.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 
-LineWrite::~LineWrite() = default;  // the transaction rolls back unless finished
+LineWrite::~LineWrite() = default;  // the transaction, and the flag's row, roll back unless finished
 
 qint64 LineWrite::lastId(const QString& table) {
   // A row inserted later gets a higher id than any the table ever held.
@@ -121,7 +161,7 @@ void LineWrite::finish() {
     readInserted();
     for (const QString& table : read_)
       for (const QString& sql : forms(table, kApplyForms)) conn_.executeNative(sql);
-    conn_.executeNative(QStringLiteral("DELETE FROM ") + kDeferredTable);
+    conn_.executeNative(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(kDeferredTable), {flag_});
   }
   tx_.commit();
 }

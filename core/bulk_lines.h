@@ -21,7 +21,8 @@
 //
 // When the file lacks the set-wise forms, or holds a sums trigger that does not stand
 // aside (a file whose triggers an older release made), nothing is deferred: the triggers
-// keep the sums row by row, and removing()/changed() do nothing.
+// keep the sums row by row, and removing()/changed() do nothing. One LineWrite at a time
+// per connection: another begun while one is open throws db::Error.
 
 #include <QString>
 #include <QStringList>
@@ -58,9 +59,23 @@ class LineWrite {
   void readChosen(const QString& table, int sign, const QString& where, const db::Params& params);
   qint64 lastId(const QString& table);
 
+  // Marks the connection as holding an open LineWrite while it lives.
+  class Open {
+   public:
+    explicit Open(const db::Connection& conn);
+    ~Open();
+    Open(const Open&) = delete;
+    Open& operator=(const Open&) = delete;
+
+   private:
+    const db::Connection& conn_;
+  };
+
   db::Connection& conn_;
   db::Transaction tx_;
+  Open open_;
   bool deferred_ = false;
+  qint64 flag_ = 0;                  // the row id of this write's row in the flag table
   std::map<QString, qint64> marks_;  // per line table: the highest row id read
   std::set<QString> read_;           // the line tables whose lines were read
 };
@@ -75,5 +90,13 @@ inline constexpr int kApplyForms = 0;
 
 // The condition a sums trigger carries so that it stands aside while a LineWrite runs.
 QString TriggerCondition();
+
+// Whether the flag table holds a row while no LineWrite of this program is open on
+// `conn`: one another program left (or a crash of another release), for which every
+// summing trigger stood aside since, so the sums may miss what was written meanwhile.
+// ClearDeferral takes such rows out (the sums are to be made anew in the same
+// transaction).
+bool StrayDeferral(db::Connection& conn);
+void ClearDeferral(db::Connection& conn);
 
 }  // namespace bulklines

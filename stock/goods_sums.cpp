@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/bulk_lines.h"
 #include "platform/db/typed_statement.h"
+#include "stock/paid_sums.h"
 #include "stock/party_packs.h"
 #include "stock/sort_in_steps.h"
 #include "stock/sums_forms.h"
@@ -1377,7 +1379,7 @@ void markChecked(db::Connection& conn) { checked() = {conn.handle(), conn.databa
 }  // namespace
 
 bool Current(db::Connection& conn, const LineCounts& lines) {
-  if (!sumsInstalled(conn) || !CountsAgree(conn, lines)) return false;
+  if (bulklines::StrayDeferral(conn) || !sumsInstalled(conn) || !CountsAgree(conn, lines)) return false;
   markChecked(conn);
   return true;
 }
@@ -1386,6 +1388,17 @@ bool Current(db::Connection& conn) { return sumsInstalled(conn) && Current(conn,
 
 bool Ensure(db::Connection& conn, const Progress& progress) {
   if (!hasLineTables(conn)) return false;
+  if (bulklines::StrayDeferral(conn)) {
+    // Every summing trigger stood aside while the row was there: both kinds of sums are
+    // made anew from the lines, in the transaction that takes the row out.
+    db::Transaction tx(conn);
+    bulklines::ClearDeferral(conn);
+    Rebuild(conn, progress);
+    paidsums::Rebuild(conn);
+    tx.commit();
+    markChecked(conn);
+    return true;
+  }
   addPacks(conn);
   renewTriggers(conn);
   if (Current(conn)) return false;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/bulk_lines.h"
 #include "platform/db/typed_statement.h"
 #include "stock/goods_sums.h"
 #include "stock/sums_forms.h"
@@ -363,6 +364,9 @@ bool CountsAgree(db::Connection& conn) { return paidsums::CountsAgree(conn, good
 
 bool Ensure(db::Connection& conn) {
   if (!hasLineTables(conn)) return false;
+  // A row left in the flag table held back these sums' triggers too: the goods sums' start
+  // remakes both.
+  if (bulklines::StrayDeferral(conn)) return goodssums::Ensure(conn);
   renewTriggers(conn);
   if (Installed(conn) && CountsAgree(conn)) return false;
   Rebuild(conn);

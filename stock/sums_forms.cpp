@@ -112,7 +112,6 @@ void WriteForms(db::Connection& conn, const QString& owner, const QList<Form>& f
   db::Transaction tx(conn);
   conn.executeNative(
       QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (x INTEGER)").arg(bulklines::kDeferredTable));
-  conn.executeNative(QStringLiteral("DELETE FROM ") + bulklines::kDeferredTable);
   conn.executeNative(
       QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (owner TEXT NOT NULL, lines TEXT NOT NULL, "
                      "sign INTEGER NOT NULL, seq INTEGER NOT NULL, sql TEXT NOT NULL, PRIMARY "
