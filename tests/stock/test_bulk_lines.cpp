@@ -192,9 +192,82 @@ class TestBulkLines : public QObject {
     }
     QCOMPARE(sums(c), kept);
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM ypck")).toInt(), 3);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sum_deferred")).toInt(), 0);
     fixture::sell(c, {.code = "abc", .quantity = 1, .total = 2});
     QCOMPARE(differences(c), 0);
     QVERIFY(goodssums::CountsAgree(c));
+  }
+
+  // Lines taken off and written again as they were move no sum: the kept sums, and the
+  // parties' packs, stay as they were. A line moved to another day moves its day sums.
+  void linesWrittenAgainAsTheyWereMoveNothing() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    installSums(c);
+    fillLines(c);
+    partypacks::PackAll(c);
+    const QStringList kept = sums(c);
+    const QString columns = QStringLiteral(
+        "商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库单价, 合计, 已付金额, 出库日期, 仓库, 客户, "
+        "出库人");
+    c.executeNative(QStringLiteral("CREATE TEMP TABLE copied AS SELECT %1 FROM ypck").arg(columns));
+    {
+      bulklines::LineWrite w(c);
+      w.removing(QStringLiteral("ypck"), QStringLiteral("1=1"));
+      c.execute(QStringLiteral("DELETE FROM ypck"));
+      c.execute(QStringLiteral("INSERT INTO ypck (%1) SELECT %1 FROM temp.copied").arg(columns));
+      w.finish();
+    }
+    QCOMPARE(sums(c), kept);
+    {
+      bulklines::LineWrite w(c);
+      const QString oneLine = QStringLiteral("客户='Ann'");
+      w.removing(QStringLiteral("ypck"), oneLine);
+      c.execute(QStringLiteral("UPDATE ypck SET 出库日期='2024-03-12' WHERE ") + oneLine);
+      w.changed(QStringLiteral("ypck"), oneLine);
+      w.finish();
+    }
+    QVERIFY(sums(c) != kept);
+    QCOMPARE(differences(c), 0);
+  }
+
+  // One kind of sums whose forms an earlier release wrote (it reads and sums the lines
+  // otherwise): nothing is deferred and the triggers keep every sum; the start writes the
+  // forms anew.
+  void formsOfAnEarlierReleaseLeaveTheSummingToTheTriggers() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    installSums(c);
+    fillLines(c);
+    c.executeNative(QStringLiteral("UPDATE sum_setwise SET sign=1 WHERE owner='paid'"));
+    {
+      bulklines::LineWrite w(c);
+      QVERIFY(!w.deferred());
+      fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann"});
+      w.removing(QStringLiteral("ypck"), QStringLiteral("客户='Bob'"));
+      c.execute(QStringLiteral("DELETE FROM ypck WHERE 客户='Bob'"));
+      w.finish();
+    }
+    QCOMPARE(differences(c), 0);
+    QVERIFY(!paidsums::Ensure(c));  // renewed, not rebuilt
+    bulklines::LineWrite w(c);
+    QVERIFY(w.deferred());
+  }
+
+  // A bulk write begun while another is open on the connection would count the inner
+  // one's lines twice: it is refused, and the open one goes on.
+  void oneBulkWriteAtATime() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    installSums(c);
+    fillLines(c);
+    bulklines::LineWrite outer(c);
+    fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann"});
+    QVERIFY_THROWS_EXCEPTION(db::Error, bulklines::LineWrite{c});
+    fixture::sell(c, {.code = "abc", .quantity = 1, .total = 4, .party = "Ann"});
+    outer.finish();
+    QCOMPARE(differences(c), 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sum_deferred")).toInt(), 0);
   }
 
   // Triggers made before bulk writes could hold them back: nothing is deferred and the
