@@ -685,6 +685,48 @@ QString freshSums(const Source& s, bool byDay) {
            byDay ? QStringLiteral("day, ") : QString());
 }
 
+// The large sums of a remake are written in key order into scratch tables of the same
+// definitions and then copied whole into the emptied tables: the engine's copy into an
+// empty table without triggers fills its pages, where rows inserted one by one leave
+// about an eighth of each page empty. The engine copies no table with a generated
+// column that way: the party sums get `odd` after the copy (a column worked out when
+// read adds nothing to the rows).
+const QStringList kFilled = {QStringLiteral("sum_total"), QStringLiteral("sum_day"), QStringLiteral("sum_party"),
+                             QStringLiteral("sum_party_place")};
+QString filling(const QString& table) { return QStringLiteral("temp.fill_") + table; }
+
+// The definition of one of the sums tables, without `odd`, and whether it has one.
+std::pair<QString, bool> definitionWithoutOdd(const QString& table) {
+  const QString head = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(table);
+  for (const QString& sql : tableDefinitions())
+    if (sql.startsWith(head)) {
+      const QString odd = kOdd + QStringLiteral(", ");
+      return {QString(sql).remove(odd), sql.contains(odd)};
+    }
+  return {};
+}
+
+void startFilling(db::Connection& conn) {
+  for (const QString& t : kFilled) {
+    const auto [sql, odd] = definitionWithoutOdd(t);
+    if (odd) {
+      conn.executeNative(QStringLiteral("DROP TABLE ") + t);
+      conn.executeNative(sql);
+    }
+    const QString head = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(t);
+    conn.executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + filling(t));
+    conn.executeNative(QStringLiteral("CREATE TEMP TABLE fill_%1 (").arg(t) + sql.mid(head.size()));
+  }
+}
+
+void finishFilling(db::Connection& conn) {
+  for (const QString& t : kFilled) {
+    conn.executeNative(QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2").arg(t, filling(t)));
+    conn.executeNative(QStringLiteral("DROP TABLE ") + filling(t));
+    if (definitionWithoutOdd(t).second) conn.executeNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN ").arg(t) + kOdd);
+  }
+}
+
 // Sums every line in one reading of each table, numbering products and warehouses as
 // the triggers do, then writes the sums in key order: far quicker than grouping the lines
 // in SQL, which looks up each line's product by its texts.
@@ -798,8 +840,9 @@ class Summer {
     {
       db::TypedStatement st(
           conn,
-          QStringLiteral("INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, "
-                         "f) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+          QStringLiteral("INSERT INTO %1 (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, "
+                         "f) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+              .arg(filling(QStringLiteral("sum_party_place"))),
           db::Params(13, 0));
       for (const auto* row : rows) {
         write(st, row->first.key, row->first.wid, row->second);
@@ -812,8 +855,9 @@ class Summer {
         between_, true);
     db::TypedStatement st(
         conn,
-        QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
-                       "(?,?,?,?,?,?,?,?,?,?,?,?)"),
+        QStringLiteral("INSERT INTO %1 (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
+                       "(?,?,?,?,?,?,?,?,?,?,?,?)")
+            .arg(filling(QStringLiteral("sum_party"))),
         db::Params(12, 0));
     for (size_t i = 0; i < rows.size();) {
       const quint64 key = rows[i]->first.key;
@@ -842,7 +886,7 @@ class Summer {
   void writeDays(db::Connection& conn) {
     sortInSteps(
         days_, [](const Line& x, const Line& y) { return x.key < y.key; }, between_);
-    Insert days(conn, QStringLiteral("sum_day (%1)").arg(kDayColumns), 9);
+    Insert days(conn, QStringLiteral("%1 (%2)").arg(filling(QStringLiteral("sum_day")), kDayColumns), 9);
     for (size_t i = 0; i < days_.size();) {
       const DayKey key = days_[i].key;
       qint64 n = 0, nq = 0, q = 0, na = 0, a = 0;
@@ -880,7 +924,7 @@ class Summer {
     for (const db::Params& p : places_)
       conn.executeNative(QStringLiteral("INSERT INTO sum_place (id, name, nul) VALUES (?, ?, ?)"), p);
     {
-      Insert totals(conn, QStringLiteral("sum_total (%1)").arg(kTotalColumns), 12);
+      Insert totals(conn, QStringLiteral("%1 (%2)").arg(filling(QStringLiteral("sum_total")), kTotalColumns), 12);
       for (const auto& [key, x] : sorted(totals_)) {
         totals.row({key.kind, key.pid, key.wid, x.n, x.nq, x.q, x.na, x.a, x.np, x.qp, x.nap, x.ap});
         now();
@@ -1222,13 +1266,15 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
     if (hasTable(conn, table) && !layoutCurrent(conn, table, pattern))
       conn.executeNative(QStringLiteral("DROP TABLE ") + table);
   // The triggers are made anew after the sums: an earlier release's may sum in another unit.
-  for (const QString& name : triggerNames() + packTriggerNames())
+  // The overflow marks are made anew below; without triggers the copy fills the pages.
+  for (const QString& name : triggerNames() + packTriggerNames() + overflowTriggerNames())
     conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
   sumsforms::DropForms(conn, kFormsOwner);
   dropOutdatedPacks(conn);
   storeKeysAsEmpty(conn);
   for (const QString& sql : tableDefinitions()) conn.executeNative(sql);
   for (const QString& t : kSumTables) conn.executeNative(QStringLiteral("DELETE FROM ") + t);
+  startFilling(conn);
   step();
   // Telling the same step again lets the windows answer during the long sorts.
   Summer summer([&] {
@@ -1244,6 +1290,7 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   }
   summer.write(conn);
   summer.writeParties(conn);
+  finishFilling(conn);
   // A sum past 64 bits is marked, and the views read the lines (Overflowed).
   if (summer.overflowed())
     sumsforms::MarkOverflow(conn, kFormsOwner);
