@@ -13,12 +13,13 @@
 // differ from the lines afterwards. With BENCH_SQL_TRACE=MS every statement of MS ms or
 // more is printed on stderr.
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sqlite3.h>
 
 #include "accounts/excel_import.h"
 #include "gen/benchutil.h"
@@ -129,10 +130,11 @@ double checkout(db::Connection& conn, int lines, bool mixed) {
       "仓库,"
       "备注");
   const QString values =
-      mixed ? columns
-            : QStringLiteral(
-                  "商品大类,商品名称,商品规格,商品编码,(SELECT max(出库日期) FROM ypck),出库数量,出库单价,合计,"
-                  "已付金额,欠款金额,客户,(SELECT min(出库人) FROM ypck),'总仓库',备注");
+      mixed
+          ? columns
+          : QStringLiteral(
+                "商品大类,商品名称,商品规格,商品编码,(SELECT max(出库日期) FROM ypck),出库数量,出库单价,合计,"
+                "已付金额,欠款金额,客户,(SELECT min(出库人) FROM ypck),'总仓库',备注");
   conn.executeNative(
       QStringLiteral("INSERT INTO ypcktemp (%1, 单据号) SELECT %2, ? FROM ypck WHERE 出库数量>=0 "
                      "ORDER BY ID DESC LIMIT ?")

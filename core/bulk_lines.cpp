@@ -32,11 +32,13 @@ bool mayDefer(db::Connection& conn, const QString& table) {
   if (standing > 0) return false;
   // Every kind of sums kept over the table reads and applies set-wise; forms another
   // release wrote (other phases) leave the summing to the triggers.
-  const QString owners = QStringLiteral("SELECT count(*) FROM (SELECT owner FROM %1 WHERE lines=? GROUP BY owner%2)")
-                             .arg(kFormsTable);
-  const QString unfit = QStringLiteral(" HAVING sum(sign=%1)=0 OR sum(sign=%2)=0 OR sum(sign NOT IN (%1, %2))>0")
-                            .arg(kReadForms)
-                            .arg(kApplyForms);
+  const QString owners =
+      QStringLiteral("SELECT count(*) FROM (SELECT owner FROM %1 WHERE lines=? GROUP BY owner%2)")
+          .arg(kFormsTable);
+  const QString unfit =
+      QStringLiteral(" HAVING sum(sign=%1)=0 OR sum(sign=%2)=0 OR sum(sign NOT IN (%1, %2))>0")
+          .arg(kReadForms)
+          .arg(kApplyForms);
   return conn.scalar(owners.arg(QString()), {table.toLower()}).toInt() > 0 &&
          conn.scalar(owners.arg(unfit), {table.toLower()}).toInt() == 0;
 }
@@ -121,8 +123,8 @@ QStringList LineWrite::forms(const QString& table, int phase) {
 
 void LineWrite::read(const QString& table, int sign, const QString& rows) {
   for (QString sql : forms(table, kReadForms))
-    conn_.executeNative(sql.replace(QStringLiteral("{rows}"), rows)
-                            .replace(QStringLiteral("{sign}"), QString::number(sign)));
+    conn_.executeNative(
+        sql.replace(QStringLiteral("{rows}"), rows).replace(QStringLiteral("{sign}"), QString::number(sign)));
   read_.insert(table.toLower());
 }
 

@@ -582,11 +582,12 @@ QList<sumsforms::Form> setWiseForms() {
         const QString party = role == Customer ? QStringLiteral("cu") : QStringLiteral("cl");
         QStringList values = partyColumns;
         if (role == Customer) values.last() = QStringLiteral("0");  // the clerks' paid amounts only
-        out << sumsforms::SetWise(g, {QStringLiteral("sum_party"),
-                                      {QStringLiteral("role"), QStringLiteral("party"), QStringLiteral("pid")},
-                                      {k, party, QStringLiteral("pid")},
-                                      partyColumns,
-                                      values});
+        out << sumsforms::SetWise(g,
+                                  {QStringLiteral("sum_party"),
+                                   {QStringLiteral("role"), QStringLiteral("party"), QStringLiteral("pid")},
+                                   {k, party, QStringLiteral("pid")},
+                                   partyColumns,
+                                   values});
         out << sumsforms::SetWise(g, {QStringLiteral("sum_party_place"),
                                       {QStringLiteral("role"), QStringLiteral("wid"), QStringLiteral("party"),
                                        QStringLiteral("pid")},
@@ -597,9 +598,10 @@ QList<sumsforms::Form> setWiseForms() {
           packs << QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(k, w, party, net);
       }
       // The packs of the parties whose sums move (the netted rows are those that move some).
-      out << sumsforms::Statement(table, sumsforms::kApply,
-                                  QStringLiteral("DELETE FROM sum_party_pack WHERE (role, wid, party) IN (%1)")
-                                      .arg(packs.join(QStringLiteral(" UNION "))));
+      out << sumsforms::Statement(
+          table, sumsforms::kApply,
+          QStringLiteral("DELETE FROM sum_party_pack WHERE (role, wid, party) IN (%1)")
+              .arg(packs.join(QStringLiteral(" UNION "))));
     }
     out << sumsforms::Done(g);
   }
@@ -691,8 +693,8 @@ QString freshSums(const Source& s, bool byDay) {
 // about an eighth of each page empty. The engine copies no table with a generated
 // column that way: the party sums get `odd` after the copy (a column worked out when
 // read adds nothing to the rows).
-const QStringList kFilled = {QStringLiteral("sum_total"), QStringLiteral("sum_day"), QStringLiteral("sum_party"),
-                             QStringLiteral("sum_party_place")};
+const QStringList kFilled = {QStringLiteral("sum_total"), QStringLiteral("sum_day"),
+                             QStringLiteral("sum_party"), QStringLiteral("sum_party_place")};
 QString filling(const QString& table) { return QStringLiteral("temp.fill_") + table; }
 
 // The definition of one of the sums tables, without `odd`, and whether it has one.
@@ -723,7 +725,8 @@ void finishFilling(db::Connection& conn) {
   for (const QString& t : kFilled) {
     conn.executeNative(QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2").arg(t, filling(t)));
     conn.executeNative(QStringLiteral("DROP TABLE ") + filling(t));
-    if (definitionWithoutOdd(t).second) conn.executeNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN ").arg(t) + kOdd);
+    if (definitionWithoutOdd(t).second)
+      conn.executeNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN ").arg(t) + kOdd);
   }
 }
 
@@ -924,7 +927,8 @@ class Summer {
     for (const db::Params& p : places_)
       conn.executeNative(QStringLiteral("INSERT INTO sum_place (id, name, nul) VALUES (?, ?, ?)"), p);
     {
-      Insert totals(conn, QStringLiteral("%1 (%2)").arg(filling(QStringLiteral("sum_total")), kTotalColumns), 12);
+      Insert totals(conn, QStringLiteral("%1 (%2)").arg(filling(QStringLiteral("sum_total")), kTotalColumns),
+                    12);
       for (const auto& [key, x] : sorted(totals_)) {
         totals.row({key.kind, key.pid, key.wid, x.n, x.nq, x.q, x.na, x.a, x.np, x.qp, x.nap, x.ap});
         now();

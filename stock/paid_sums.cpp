@@ -127,12 +127,12 @@ QList<sumsforms::Form> setWiseForms() {
   QList<sumsforms::Form> out;
   const QString r = QStringLiteral("r");
   for (const Source& s : sources()) {
-    const sumsforms::Reading p{kFormsOwner,
-                               s.table,
-                               {Column{QStringLiteral("day"), day(r, s)}, Column{QStringLiteral("place"), place(r)},
-                                Column{QStringLiteral("nul"), nul(r)}, Column{QStringLiteral("sign"), sign(r)}},
-                               {Value{QStringLiteral("n"), QStringLiteral("1"), true},
-                                Value{QStringLiteral("paid"), paid(r)}}};
+    const sumsforms::Reading p{
+        kFormsOwner,
+        s.table,
+        {Column{QStringLiteral("day"), day(r, s)}, Column{QStringLiteral("place"), place(r)},
+         Column{QStringLiteral("nul"), nul(r)}, Column{QStringLiteral("sign"), sign(r)}},
+        {Value{QStringLiteral("n"), QStringLiteral("1"), true}, Value{QStringLiteral("paid"), paid(r)}}};
     out << sumsforms::Read(p) << sumsforms::Net(p);
     out << sumsforms::SetWise(p, {kTable,
                                   {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("place"),

@@ -33,7 +33,8 @@ QString summed(const Reading& r, const QString& value) {
   for (const Value& v : r.values)
     if (v.name == value && v.count) return QStringLiteral("sum(%1)").arg(value);
   return QStringLiteral(
-             "(CASE WHEN max(typeof(%1)='real') THEN total(%1) ELSE sum(%1>>32)*4294967296+sum(%1&4294967295) "
+             "(CASE WHEN max(typeof(%1)='real') THEN total(%1) ELSE "
+             "sum(%1>>32)*4294967296+sum(%1&4294967295) "
              "END)")
       .arg(value);
 }
@@ -65,10 +66,11 @@ QList<Form> Read(const Reading& r, const QStringList& numbering) {
   for (const Value& v : r.values) of << QStringLiteral("{sign}*(%1)").arg(v.of);
   // Each line added to its key's row as the triggers add it: past 64 bits the engine's
   // addition gives a real number.
-  out << Form{lines, kRead,
-              QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 r WHERE {rows} ON CONFLICT (%5) DO UPDATE SET %6")
-                  .arg(scratch(NetTable(r)), joined(columnsOf(r)), joined(of), r.lines, joined(dims),
-                       joined(update))};
+  out << Form{
+      lines, kRead,
+      QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 r WHERE {rows} ON CONFLICT (%5) DO UPDATE SET %6")
+          .arg(scratch(NetTable(r)), joined(columnsOf(r)), joined(of), r.lines, joined(dims),
+               joined(update))};
   return out;
 }
 
@@ -95,15 +97,16 @@ QList<Form> SetWise(const Reading& r, const Additive& a) {
   }
   const QString lines = r.lines.toLower();
   const QString net = scratch(NetTable(r));
-  return {Form{lines, kApply,
-               QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, %3 FROM (SELECT %4, %5 FROM %6 GROUP BY %7) "
-                              "WHERE %8 ON CONFLICT (%2) DO UPDATE SET %9")
-                   .arg(a.sums, joined(a.keys), joined(a.values), joined(keys), joined(values), net,
-                        joined(groups), anyOf(a.values), joined(update))},
-          // A row left without lines had lines taken off.
-          Form{lines, kApply,
-               QStringLiteral("DELETE FROM %1 WHERE %2<=0 AND (%3) IN (SELECT %4 FROM %5 WHERE %6<0)")
-                   .arg(a.sums, a.values[0], joined(a.keys), joined(a.keyOf), net, a.valueOf[0])}};
+  return {
+      Form{lines, kApply,
+           QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, %3 FROM (SELECT %4, %5 FROM %6 GROUP BY %7) "
+                          "WHERE %8 ON CONFLICT (%2) DO UPDATE SET %9")
+               .arg(a.sums, joined(a.keys), joined(a.values), joined(keys), joined(values), net,
+                    joined(groups), anyOf(a.values), joined(update))},
+      // A row left without lines had lines taken off.
+      Form{lines, kApply,
+           QStringLiteral("DELETE FROM %1 WHERE %2<=0 AND (%3) IN (SELECT %4 FROM %5 WHERE %6<0)")
+               .arg(a.sums, a.values[0], joined(a.keys), joined(a.keyOf), net, a.valueOf[0])}};
 }
 
 Form Statement(const QString& lines, int sign, const QString& sql) { return {lines.toLower(), sign, sql}; }
