@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/db/error.h"
+#include "platform/db/query.h"
 
 namespace bulklines {
 
@@ -50,29 +51,27 @@ bool mayDefer(db::Connection& conn) {
   return true;
 }
 
-// The connections a LineWrite of this program holds open: their row in the flag table is
-// theirs; any other is stray.
+// The connections a LineWrite of this program holds open.
 std::mutex openMutex;
 std::set<const db::Connection*>& openWrites() {
   static std::set<const db::Connection*> open;
   return open;
 }
-bool isOpen(const db::Connection& conn) {
+}  // namespace
+
+bool WriteOpen(const db::Connection& conn) {
   std::lock_guard lock(openMutex);
   return openWrites().count(&conn) > 0;
 }
 
-}  // namespace
-
 bool StrayDeferral(db::Connection& conn) {
-  return !isOpen(conn) && hasTable(conn, kDeferredTable) &&
+  return hasTable(conn, kDeferredTable) &&
          conn.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT 1)").arg(kDeferredTable))
                  .toInt() > 0;
 }
 
 void ClearDeferral(db::Connection& conn) {
-  if (!isOpen(conn) && hasTable(conn, kDeferredTable))
-    conn.executeNative(QStringLiteral("DELETE FROM ") + kDeferredTable);
+  if (hasTable(conn, kDeferredTable)) conn.executeNative(QStringLiteral("DELETE FROM ") + kDeferredTable);
 }
 
 QString TriggerCondition() { return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1)").arg(kDeferredTable); }
@@ -94,11 +93,19 @@ LineWrite::LineWrite(db::Connection& conn) : conn_(conn), tx_(conn), open_(conn)
   if (!deferred_) return;
   for (const QString& t : kLineTables)
     if (conn_.hasTable(t)) marks_[t.toLower()] = lastId(t);
-  conn_.executeNative(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(kDeferredTable));
-  flag_ = conn_.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+  // Even standing aside, each trigger costs every line written a call; out of the way for
+  // the write, they cost nothing. They are made again from their own text at the end.
+  db::Query held(&conn_);
+  held.open(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger' AND lower(tbl_name) IN "
+                           "('yprk', 'ypck', 'ckdb') AND sql LIKE ? ORDER BY rowid"),
+            {QStringLiteral("%") + kDeferredTable + QStringLiteral("%")});
+  for (held.first(); !held.eof(); held.next()) {
+    heldTriggers_ << held.field(1).asString();
+    conn_.executeNative(QStringLiteral("DROP TRIGGER \"%1\"").arg(held.field(0).asString()));
+  }
 }
 
-LineWrite::~LineWrite() = default;  // the transaction, and the flag's row, roll back unless finished
+LineWrite::~LineWrite() = default;  // the transaction, and the triggers, roll back unless finished
 
 qint64 LineWrite::lastId(const QString& table) {
   // A row inserted later gets a higher id than any the table ever held.
@@ -163,7 +170,7 @@ void LineWrite::finish() {
     readInserted();
     for (const QString& table : read_)
       for (const QString& sql : forms(table, kApplyForms)) conn_.executeNative(sql);
-    conn_.executeNative(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(kDeferredTable), {flag_});
+    for (const QString& sql : heldTriggers_) conn_.executeNative(sql);
   }
   tx_.commit();
 }

@@ -2,18 +2,19 @@
 // Writing many goods lines (ypRk, ypck, ckdb) at once with the running sums kept set-wise.
 //
 // The triggers that keep the running sums line by line (stock/goods_sums.h,
-// stock/paid_sums.h) stand aside while the table sum_deferred holds a row. A LineWrite
-// puts that row in inside its own transaction (a savepoint when the caller holds one),
-// lets the caller write, and then applies the sums of the lines written with a few
-// grouped statements per sums table, which the file keeps beside its triggers (the table
+// stock/paid_sums.h) stand aside while the table sum_deferred holds a row (the condition
+// TriggerCondition()). A LineWrite takes those triggers out of its own transaction (a
+// savepoint when the caller holds one) so the lines it writes cost no trigger at all, lets
+// the caller write, and then applies the sums of the lines written with a few grouped
+// statements per sums table, which the file keeps beside its triggers (the table
 // sum_setwise, per line table: the forms that read a set of lines, chosen by the
 // condition {rows} on the alias r and counted with the sign {sign}, into scratch tables,
 // and the forms that sum what was read into the sums at the end; stock/sums_forms.h).
-// Each line is read once. finish() applies them, takes the row out again and commits,
-// so the sums are exact at commit as the triggers would have left them; a LineWrite left
-// without finish() rolls back everything written through it. Another program writing
-// the file never meets the row: the connection holds the file exclusively and the row
-// never outlives the transaction.
+// Each line is read once. finish() applies them, makes the triggers again from their own
+// text and commits, so the sums are exact at commit as the triggers would have left them;
+// a LineWrite left without finish() rolls back everything written through it, the
+// triggers' removal included. Another program never meets the file without its triggers:
+// the connection holds the file exclusively.
 //
 // The lines inserted are found by their row ids (the tables number their rows upwards and
 // never reuse an id). Lines the caller deletes or updates are announced: removing() before
@@ -75,7 +76,7 @@ class LineWrite {
   db::Transaction tx_;
   Open open_;
   bool deferred_ = false;
-  qint64 flag_ = 0;                  // the row id of this write's row in the flag table
+  QStringList heldTriggers_;         // the triggers taken out for the write, as made
   std::map<QString, qint64> marks_;  // per line table: the highest row id read
   std::set<QString> read_;           // the line tables whose lines were read
 };
@@ -91,11 +92,15 @@ inline constexpr int kApplyForms = 0;
 // The condition a sums trigger carries so that it stands aside while a LineWrite runs.
 QString TriggerCondition();
 
-// Whether the flag table holds a row while no LineWrite of this program is open on
-// `conn`: one another program left (or a crash of another release), for which every
-// summing trigger stood aside since, so the sums may miss what was written meanwhile.
-// ClearDeferral takes such rows out (the sums are to be made anew in the same
-// transaction).
+// Whether a LineWrite of this program is open on `conn` (the sums are then being written
+// set-wise and their triggers are out of the way: nothing is to check or remake them).
+bool WriteOpen(const db::Connection& conn);
+
+// Whether the flag table holds a row: this program never leaves one (its bulk writes
+// take the triggers out instead), so it was left by another program or a crash of another
+// release, and every summing trigger stood aside since: the sums may miss what was
+// written meanwhile. ClearDeferral takes such rows out (the sums are to be made anew in
+// the same transaction).
 bool StrayDeferral(db::Connection& conn);
 void ClearDeferral(db::Connection& conn);
 

@@ -1438,7 +1438,8 @@ bool Current(db::Connection& conn, const LineCounts& lines) {
 bool Current(db::Connection& conn) { return sumsInstalled(conn) && Current(conn, CountLines(conn)); }
 
 bool Ensure(db::Connection& conn, const Progress& progress) {
-  if (!hasLineTables(conn)) return false;
+  // A bulk write under way has the triggers out and sums what it wrote at its end.
+  if (!hasLineTables(conn) || bulklines::WriteOpen(conn)) return false;
   if (bulklines::StrayDeferral(conn)) {
     // Every summing trigger stood aside while the row was there: both kinds of sums are
     // made anew from the lines, in the transaction that takes the row out.
@@ -1460,6 +1461,7 @@ bool Ensure(db::Connection& conn, const Progress& progress) {
 
 void Ready(db::Connection& conn) {
   if (conn.handle() == checked().handle && conn.databasePath() == checked().path) return;
+  if (bulklines::WriteOpen(conn)) return;  // checked after the bulk write, by the next reader
   Ensure(conn);
   markChecked(conn);
 }

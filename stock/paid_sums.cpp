@@ -363,7 +363,7 @@ bool CountsAgree(db::Connection& conn, const goodssums::LineCounts& lines) {
 bool CountsAgree(db::Connection& conn) { return paidsums::CountsAgree(conn, goodssums::CountLines(conn)); }
 
 bool Ensure(db::Connection& conn) {
-  if (!hasLineTables(conn)) return false;
+  if (!hasLineTables(conn) || bulklines::WriteOpen(conn)) return false;
   // A row left in the flag table held back these sums' triggers too: the goods sums' start
   // remakes both.
   if (bulklines::StrayDeferral(conn)) return goodssums::Ensure(conn);

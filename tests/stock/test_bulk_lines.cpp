@@ -1,5 +1,5 @@
-// Bulk writes of goods lines: the sums' triggers stand aside and the lines written are
-// summed set-wise in the same transaction, equal to the sums taken anew, through every
+// Bulk writes of goods lines: the sums' triggers are out of the way and the lines written
+// are summed set-wise in the same transaction, equal to the sums taken anew, through every
 // door that writes in bulk (spreadsheet import, batch 结帐, branch import and export); a
 // bulk write rolled back leaves the sums as they were; a file whose triggers an earlier
 // release made is summed row by row until its start renews them.
@@ -152,6 +152,10 @@ class TestBulkLines : public QObject {
         c, {.code = "n9", .quantity = 4, .total = 8, .date = "2024-03-10 09:30:00", .warehouse = "北仓"});
     fixture::transfer(c, {.code = "N9", .quantity = 1, .from = "北仓", .to = QString()});
     QCOMPARE(keptSales(c), before);  // the triggers stood aside
+    // A reader meeting the sums halfway (a look-up during an import) leaves them alone.
+    goodssums::Ready(c);
+    paidsums::Ensure(c);
+    QCOMPARE(keptSales(c), before);
 
     w.removing(QStringLiteral("ypck"), QStringLiteral("客户=?"), {QStringLiteral("Bob")});
     c.execute(QStringLiteral("DELETE FROM ypck WHERE 客户=?"), {QStringLiteral("Bob")});
@@ -167,7 +171,7 @@ class TestBulkLines : public QObject {
     w.finish();
 
     QCOMPARE(differences(c), 0);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sum_deferred")).toInt(), 0);
+    QVERIFY(goodssums::Installed(c) && paidsums::Installed(c));
     // Afterwards the triggers keep the sums again.
     fixture::sell(c, {.code = "abc", .quantity = 1, .total = 2, .party = "Eve"});
     QCOMPARE(keptSales(c), c.scalar(QStringLiteral("SELECT count(*) FROM ypck")).toLongLong());
@@ -175,7 +179,8 @@ class TestBulkLines : public QObject {
   }
 
   // Left without finish(), or finished inside a transaction that rolls back, a bulk
-  // write leaves the lines and the sums as they were, and later writes are summed.
+  // write leaves the lines, the sums and their triggers as they were, and later writes
+  // are summed.
   void aRolledBackBulkWriteLeavesTheSumsAsTheyWere() {
     fixture::AnalysisDatabase db;
     auto& c = db.conn();
@@ -192,7 +197,7 @@ class TestBulkLines : public QObject {
     }
     QCOMPARE(sums(c), kept);
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM ypck")).toInt(), 3);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sum_deferred")).toInt(), 0);
+    QVERIFY(goodssums::Installed(c) && paidsums::Installed(c));
     fixture::sell(c, {.code = "abc", .quantity = 1, .total = 2});
     QCOMPARE(differences(c), 0);
     QVERIFY(goodssums::CountsAgree(c));
@@ -267,7 +272,6 @@ class TestBulkLines : public QObject {
     fixture::sell(c, {.code = "abc", .quantity = 1, .total = 4, .party = "Ann"});
     outer.finish();
     QCOMPARE(differences(c), 0);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sum_deferred")).toInt(), 0);
   }
 
   // Triggers made before bulk writes could hold them back: nothing is deferred and the
