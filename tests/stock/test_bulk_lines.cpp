@@ -67,6 +67,13 @@ void fillLines(db::Connection& c) {
   c.execute(QStringLiteral("UPDATE ypRk SET 已付金额=合计"));
 }
 
+// A few writes through a bulk write: a sale added, Bob's sales announced and deleted.
+void writeSome(db::Connection& c, bulklines::LineWrite& w) {
+  fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann"});
+  w.removing(QStringLiteral("ypck"), QStringLiteral("客户='Bob'"));
+  c.execute(QStringLiteral("DELETE FROM ypck WHERE 客户='Bob'"));
+}
+
 // A sheet given row by row as the workbook readers give it.
 class Sheet : public spreadsheet::Workbook {
  public:
@@ -190,9 +197,7 @@ class TestBulkLines : public QObject {
     for (bool finished : {false, true}) {
       db::Transaction outer(c);
       bulklines::LineWrite w(c);
-      fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann"});
-      w.removing(QStringLiteral("ypck"), QStringLiteral("客户='Bob'"));
-      c.execute(QStringLiteral("DELETE FROM ypck WHERE 客户='Bob'"));
+      writeSome(c, w);
       if (finished) w.finish();
     }
     QCOMPARE(sums(c), kept);
@@ -236,29 +241,6 @@ class TestBulkLines : public QObject {
     QCOMPARE(differences(c), 0);
   }
 
-  // One kind of sums whose forms an earlier release wrote (it reads and sums the lines
-  // otherwise): nothing is deferred and the triggers keep every sum; the start writes the
-  // forms anew.
-  void formsOfAnEarlierReleaseLeaveTheSummingToTheTriggers() {
-    fixture::AnalysisDatabase db;
-    auto& c = db.conn();
-    installSums(c);
-    fillLines(c);
-    c.executeNative(QStringLiteral("UPDATE sum_setwise SET sign=1 WHERE owner='paid'"));
-    {
-      bulklines::LineWrite w(c);
-      QVERIFY(!w.deferred());
-      fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann"});
-      w.removing(QStringLiteral("ypck"), QStringLiteral("客户='Bob'"));
-      c.execute(QStringLiteral("DELETE FROM ypck WHERE 客户='Bob'"));
-      w.finish();
-    }
-    QCOMPARE(differences(c), 0);
-    QVERIFY(!paidsums::Ensure(c));  // renewed, not rebuilt
-    bulklines::LineWrite w(c);
-    QVERIFY(w.deferred());
-  }
-
   // A bulk write begun while another is open on the connection would count the inner
   // one's lines twice: it is refused, and the open one goes on.
   void oneBulkWriteAtATime() {
@@ -274,30 +256,42 @@ class TestBulkLines : public QObject {
     QCOMPARE(differences(c), 0);
   }
 
-  // Triggers made before bulk writes could hold them back: nothing is deferred and the
-  // triggers sum row by row; the next start makes them anew, keeping the sums.
-  void triggersThatDoNotStandAsideSumRowByRow() {
+  // A file a bulk write cannot sum set-wise: a trigger made before bulk writes could hold
+  // it back, or one kind of sums whose forms an earlier release wrote (it reads and sums
+  // the lines otherwise). Nothing is deferred and the triggers keep every sum; the next
+  // start makes the triggers and forms anew, keeping the sums.
+  void filesOfAnEarlierReleaseAreSummedRowByRow_data() {
+    QTest::addColumn<QString>("earlier");
+    QTest::newRow("trigger") << "trigger";
+    QTest::newRow("forms of one kind of sums") << "forms";
+  }
+  void filesOfAnEarlierReleaseAreSummedRowByRow() {
+    QFETCH(QString, earlier);
     fixture::AnalysisDatabase db;
     auto& c = db.conn();
     installSums(c);
     fillLines(c);
-    const QString sql =
-        c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='sum_ypck_insert'")).toString();
-    c.executeNative(QStringLiteral("DROP TRIGGER sum_ypck_insert"));
-    c.executeNative(
-        QString(sql).replace(QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM sum_deferred)"), QString()));
-    QVERIFY(!goodssums::Installed(c));
+    if (earlier == QLatin1String("trigger")) {
+      const QString sql =
+          c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='sum_ypck_insert'")).toString();
+      c.executeNative(QStringLiteral("DROP TRIGGER sum_ypck_insert"));
+      c.executeNative(
+          QString(sql).replace(QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM sum_deferred)"), QString()));
+      QVERIFY(!goodssums::Installed(c));
+    } else {
+      c.executeNative(QStringLiteral("UPDATE sum_setwise SET sign=1 WHERE owner='paid'"));
+      QVERIFY(!paidsums::Installed(c));
+    }
     {
       bulklines::LineWrite w(c);
       QVERIFY(!w.deferred());
-      fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann"});
-      w.removing(QStringLiteral("ypck"), QStringLiteral("客户='Bob'"));
-      c.execute(QStringLiteral("DELETE FROM ypck WHERE 客户='Bob'"));
+      writeSome(c, w);
       w.finish();
     }
     QCOMPARE(differences(c), 0);
     QVERIFY(!goodssums::Ensure(c));  // renewed, not rebuilt
-    QVERIFY(goodssums::Installed(c));
+    QVERIFY(!paidsums::Ensure(c));
+    QVERIFY(goodssums::Installed(c) && paidsums::Installed(c));
     bulklines::LineWrite w(c);
     QVERIFY(w.deferred());
   }
