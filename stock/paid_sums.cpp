@@ -134,13 +134,15 @@ QList<sumsforms::Form> setWiseForms() {
          Column{QStringLiteral("nul"), nul(r)}, Column{QStringLiteral("sign"), sign(r)}},
         {Value{QStringLiteral("n"), QStringLiteral("1"), true}, Value{QStringLiteral("paid"), paid(r)}}};
     out << sumsforms::Read(p) << sumsforms::Net(p);
-    out << sumsforms::SetWise(p, {kTable,
-                                  {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("place"),
-                                   QStringLiteral("nul"), QStringLiteral("sign")},
-                                  {QString::number(s.kind), QStringLiteral("day"), QStringLiteral("place"),
-                                   QStringLiteral("nul"), QStringLiteral("sign")},
-                                  {QStringLiteral("n"), QStringLiteral("paid")},
-                                  {QStringLiteral("n"), QStringLiteral("paid")}});
+    out << sumsforms::SetWise(
+        p, {kTable,
+            {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("place"), QStringLiteral("nul"),
+             QStringLiteral("sign")},
+            // One change per place as the sums compare places.
+            {QString::number(s.kind), QStringLiteral("day"), QStringLiteral("place COLLATE NOCASE"),
+             QStringLiteral("nul"), QStringLiteral("sign")},
+            {QStringLiteral("n"), QStringLiteral("paid")},
+            {QStringLiteral("n"), QStringLiteral("paid")}});
     out << sumsforms::Done(p);
   }
   return out;

@@ -10,6 +10,9 @@ QString joined(const QStringList& l) { return l.join(QStringLiteral(", ")); }
 
 QString scratch(const QString& name) { return QStringLiteral("temp.") + name; }
 
+// The changes of one sums table's keys, made anew by each SetWise.
+const QString kDeltaTable = QStringLiteral("sums_delta");
+
 QStringList columnsOf(const Reading& r) {
   QStringList out;
   for (const Column& c : r.dims) out << c.name;
@@ -82,31 +85,44 @@ Form Net(const Reading& r) {
 }
 
 QList<Form> Done(const Reading& r) {
-  return {Form{r.lines.toLower(), kApply, QStringLiteral("DROP TABLE IF EXISTS ") + scratch(NetTable(r))}};
+  QList<Form> out;
+  for (const QString& table : {NetTable(r), kDeltaTable})
+    out << Form{r.lines.toLower(), kApply, QStringLiteral("DROP TABLE IF EXISTS ") + scratch(table)};
+  return out;
 }
 
 QList<Form> SetWise(const Reading& r, const Additive& a) {
-  QStringList keys, groups, values, update;
+  QStringList keys, groups, values, update, match;
   for (int i = 0; i < a.keys.size(); ++i) {
     keys << QStringLiteral("%1 AS %2").arg(a.keyOf[i], a.keys[i]);
     if (!isConstant(a.keyOf[i])) groups << a.keyOf[i];
+    match << QStringLiteral("s.%1=d.%1").arg(a.keys[i]);
   }
   for (int i = 0; i < a.values.size(); ++i) {
     values << QStringLiteral("%1 AS %2").arg(summed(r, a.valueOf[i]), a.values[i]);
-    update << QStringLiteral("%1=%1+excluded.%1").arg(a.values[i]);
+    update << QStringLiteral("%1=s.%1+d.%1").arg(a.values[i]);
   }
   const QString lines = r.lines.toLower();
   const QString net = scratch(NetTable(r));
-  return {
-      Form{lines, kApply,
-           QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, %3 FROM (SELECT %4, %5 FROM %6 GROUP BY %7) "
-                          "WHERE %8 ON CONFLICT (%2) DO UPDATE SET %9")
-               .arg(a.sums, joined(a.keys), joined(a.values), joined(keys), joined(values), net,
-                    joined(groups), anyOf(a.values), joined(update))},
-      // A row left without lines had lines taken off.
-      Form{lines, kApply,
-           QStringLiteral("DELETE FROM %1 WHERE %2<=0 AND (%3) IN (SELECT %4 FROM %5 WHERE %6<0)")
-               .arg(a.sums, a.values[0], joined(a.keys), joined(a.keyOf), net, a.valueOf[0])}};
+  const QString delta = scratch(kDeltaTable);
+  const QString columns = joined(a.keys) + QStringLiteral(", ") + joined(a.values);
+  // The keys' changes are gathered first, one row per key, then added to the rows there
+  // are and written as rows where there are none: cheaper than an upsert per key.
+  return {Form{lines, kApply, QStringLiteral("DROP TABLE IF EXISTS ") + delta},
+          Form{lines, kApply,
+               QStringLiteral("CREATE TABLE %1 AS SELECT * FROM (SELECT %2, %3 FROM %4 GROUP BY %5) WHERE %6")
+                   .arg(delta, joined(keys), joined(values), net, joined(groups), anyOf(a.values))},
+          Form{lines, kApply,
+               QStringLiteral("UPDATE %1 AS s SET %2 FROM %3 d WHERE %4")
+                   .arg(a.sums, joined(update), delta, match.join(QStringLiteral(" AND ")))},
+          Form{lines, kApply,
+               QStringLiteral(
+                   "INSERT INTO %1 (%2) SELECT %2 FROM %3 d WHERE NOT EXISTS (SELECT 1 FROM %1 s WHERE %4)")
+                   .arg(a.sums, columns, delta, match.join(QStringLiteral(" AND ")))},
+          // A row left without lines had lines taken off.
+          Form{lines, kApply,
+               QStringLiteral("DELETE FROM %1 WHERE %2<=0 AND (%3) IN (SELECT %4 FROM %5 WHERE %6<0)")
+                   .arg(a.sums, a.values[0], joined(a.keys), joined(a.keyOf), net, a.valueOf[0])}};
 }
 
 Form Statement(const QString& lines, int sign, const QString& sql) { return {lines.toLower(), sign, sql}; }

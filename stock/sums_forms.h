@@ -74,7 +74,9 @@ QList<Form> Done(const Reading& r);
 
 // A sums table fed from NetTable: its key columns and value columns with what fills each,
 // a column of NetTable or a constant (keys a number constant are left out of the grouping).
-// values[0] is the count of lines: a row whose count falls to 0 is deleted.
+// A text key groups as the sums table's key column compares (its collation), so that
+// each row of the table takes one change. values[0] is the count of lines: a row whose
+// count falls to 0 is deleted.
 struct Additive {
   QString sums;
   QStringList keys;
@@ -83,10 +85,10 @@ struct Additive {
   QStringList valueOf;
 };
 
-// The upsert of the netted values grouped by the sums table's key, in key order (each
-// group added to its row as the triggers add a line, so a sum past 64 bits turns into a
-// real number there as well), and the deletion of the rows of the keys whose count fell
-// that are left without lines.
+// The netted values grouped by the sums table's key, added to the rows there are (with
+// the engine's addition, as the triggers add a line, so a sum past 64 bits turns into a
+// real number there as well) and written as rows where there are none, and the deletion
+// of the rows of the keys whose count fell that are left without lines.
 QList<Form> SetWise(const Reading& r, const Additive& a);
 
 // A plain statement of the end (kApply) or of each set read (kRead).

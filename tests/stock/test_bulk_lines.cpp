@@ -158,6 +158,9 @@ class TestBulkLines : public QObject {
     fixture::buy(
         c, {.code = "n9", .quantity = 4, .total = 8, .date = "2024-03-10 09:30:00", .warehouse = "北仓"});
     fixture::transfer(c, {.code = "N9", .quantity = 1, .from = "北仓", .to = QString()});
+    // One warehouse in two spellings, which the sums take as one.
+    for (const char* w : {"West", "WEST"})
+      fixture::sell(c, {.code = "N9", .quantity = 1, .total = 3, .warehouse = w, .party = "Ann"});
     QCOMPARE(keptSales(c), before);  // the triggers stood aside
     // A reader meeting the sums halfway (a look-up during an import) leaves them alone.
     goodssums::Ready(c);
