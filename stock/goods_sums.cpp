@@ -503,21 +503,21 @@ sumsforms::Reading reading(const QString& table) {
   g.dims << Column{QStringLiteral("day"), DayNumber(r + u'.' + s.date)}
          << Column{QStringLiteral("pid"), productId(r)};
   const QString nq = present(r, s.quantity), q = unitsOf(r, s.quantity);
-  g.values << Value{QStringLiteral("n"), QStringLiteral("1"), true} << Value{QStringLiteral("nq"), nq, true}
+  g.values << Value{QStringLiteral("n"), QStringLiteral("1")} << Value{QStringLiteral("nq"), nq}
            << Value{QStringLiteral("q"), q};
   if (!s.amount.isEmpty()) {
     const QString na = present(r, s.amount), a = unitsOf(r, s.amount);
-    g.values << Value{QStringLiteral("na"), na, true} << Value{QStringLiteral("a"), a};
+    g.values << Value{QStringLiteral("na"), na} << Value{QStringLiteral("a"), a};
     if (s.kind == Purchases)
-      g.values << Value{QStringLiteral("np"), positive(s, r, QStringLiteral("1")), true}
+      g.values << Value{QStringLiteral("np"), positive(s, r, QStringLiteral("1"))}
                << Value{QStringLiteral("qp"), positive(s, r, q)}
-               << Value{QStringLiteral("nap"), positive(s, r, na), true}
+               << Value{QStringLiteral("nap"), positive(s, r, na)}
                << Value{QStringLiteral("ap"), positive(s, r, a)};
   }
   if (table == kPartyTable) {
     const PartyValues c = partyValues(r, Customer), k = partyValues(r, Clerk);
     g.dims << Column{QStringLiteral("cu"), c.party} << Column{QStringLiteral("cl"), k.party};
-    g.values << Value{QStringLiteral("nb"), c.nb, true} << Value{QStringLiteral("qx"), c.qx}
+    g.values << Value{QStringLiteral("nb"), c.nb} << Value{QStringLiteral("qx"), c.qx}
              << Value{QStringLiteral("ax"), c.ax} << Value{QStringLiteral("f"), k.f};
   }
   return g;

@@ -132,7 +132,7 @@ QList<sumsforms::Form> setWiseForms() {
         s.table,
         {Column{QStringLiteral("day"), day(r, s)}, Column{QStringLiteral("place"), place(r)},
          Column{QStringLiteral("nul"), nul(r)}, Column{QStringLiteral("sign"), sign(r)}},
-        {Value{QStringLiteral("n"), QStringLiteral("1"), true}, Value{QStringLiteral("paid"), paid(r)}}};
+        {Value{QStringLiteral("n"), QStringLiteral("1")}, Value{QStringLiteral("paid"), paid(r)}}};
     out << sumsforms::Read(p) << sumsforms::Net(p);
     out << sumsforms::SetWise(
         p, {kTable,

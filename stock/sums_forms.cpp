@@ -20,28 +20,6 @@ QStringList columnsOf(const Reading& r) {
   return out;
 }
 
-bool isConstant(const QString& expression) {
-  bool ok = false;
-  expression.toLongLong(&ok);
-  return ok;
-}
-
-// The sum of a value over a group. A sum that passes 64 bits would make the engine's
-// sum() fail: its upper and lower 32 bits are summed apart and put together with the
-// engine's arithmetic, which turns a result past 64 bits into a real number as the
-// triggers' additions do; a group holding a real number (a line's value past the bound)
-// is summed as real numbers.
-QString summed(const Reading& r, const QString& value) {
-  if (isConstant(value)) return value;
-  for (const Value& v : r.values)
-    if (v.name == value && v.count) return QStringLiteral("sum(%1)").arg(value);
-  return QStringLiteral(
-             "(CASE WHEN max(typeof(%1)='real') THEN total(%1) ELSE "
-             "sum(%1>>32)*4294967296+sum(%1&4294967295) "
-             "END)")
-      .arg(value);
-}
-
 QString anyOf(const QStringList& values) {
   QStringList parts;
   for (const QString& v : values) parts << v + QStringLiteral("<>0");
@@ -92,33 +70,47 @@ QList<Form> Done(const Reading& r) {
 }
 
 QList<Form> SetWise(const Reading& r, const Additive& a) {
-  QStringList keys, groups, values, update, match;
+  QStringList definitions, of, added, update, match;
   for (int i = 0; i < a.keys.size(); ++i) {
-    keys << QStringLiteral("%1 AS %2").arg(a.keyOf[i], a.keys[i]);
-    if (!isConstant(a.keyOf[i])) groups << a.keyOf[i];
+    const bool nocase = a.keyOf[i].endsWith(QLatin1String(" COLLATE NOCASE"));
+    definitions << a.keys[i] + (nocase ? QStringLiteral(" COLLATE NOCASE") : QString());
+    of << a.keyOf[i];
     match << QStringLiteral("s.%1=d.%1").arg(a.keys[i]);
   }
   for (int i = 0; i < a.values.size(); ++i) {
-    values << QStringLiteral("%1 AS %2").arg(summed(r, a.valueOf[i]), a.values[i]);
+    definitions << a.values[i];
+    of << a.valueOf[i];
+    added << QStringLiteral("%1=%1+excluded.%1").arg(a.values[i]);
     update << QStringLiteral("%1=s.%1+d.%1").arg(a.values[i]);
   }
+  QStringList moved;
+  for (const QString& v : a.values) moved << QStringLiteral("d.%1<>0").arg(v);
   const QString lines = r.lines.toLower();
   const QString net = scratch(NetTable(r));
   const QString delta = scratch(kDeltaTable);
   const QString columns = joined(a.keys) + QStringLiteral(", ") + joined(a.values);
-  // The keys' changes are gathered first, one row per key, then added to the rows there
-  // are and written as rows where there are none: cheaper than an upsert per key.
+  const QString any = moved.join(QStringLiteral(" OR "));
+  const QString same = match.join(QStringLiteral(" AND "));
+  // The changes are gathered one row per key of the sums table (added up as the triggers
+  // add a line: past 64 bits the engine's addition gives a real number), then added to
+  // the rows there are and written as rows where there are none: cheaper than an upsert
+  // per key.
   return {Form{lines, kApply, QStringLiteral("DROP TABLE IF EXISTS ") + delta},
           Form{lines, kApply,
-               QStringLiteral("CREATE TABLE %1 AS SELECT * FROM (SELECT %2, %3 FROM %4 GROUP BY %5) WHERE %6")
-                   .arg(delta, joined(keys), joined(values), net, joined(groups), anyOf(a.values))},
-          Form{lines, kApply,
-               QStringLiteral("UPDATE %1 AS s SET %2 FROM %3 d WHERE %4")
-                   .arg(a.sums, joined(update), delta, match.join(QStringLiteral(" AND ")))},
+               QStringLiteral("CREATE TABLE %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
+                   .arg(delta, joined(definitions), joined(a.keys))},
           Form{lines, kApply,
                QStringLiteral(
-                   "INSERT INTO %1 (%2) SELECT %2 FROM %3 d WHERE NOT EXISTS (SELECT 1 FROM %1 s WHERE %4)")
-                   .arg(a.sums, columns, delta, match.join(QStringLiteral(" AND ")))},
+                   "INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE true ON CONFLICT (%5) DO UPDATE SET %6")
+                   .arg(delta, columns, joined(of), net, joined(a.keys), joined(added))},
+          Form{lines, kApply,
+               QStringLiteral("UPDATE %1 AS s SET %2 FROM %3 d WHERE %4 AND (%5)")
+                   .arg(a.sums, joined(update), delta, same, any)},
+          Form{lines, kApply,
+               QStringLiteral(
+                   "INSERT INTO %1 (%2) SELECT %2 FROM %3 d WHERE (%4) AND NOT EXISTS (SELECT 1 FROM %1 s "
+                   "WHERE %5)")
+                   .arg(a.sums, columns, delta, any, same)},
           // A row left without lines had lines taken off.
           Form{lines, kApply,
                QStringLiteral("DELETE FROM %1 WHERE %2<=0 AND (%3) IN (SELECT %4 FROM %5 WHERE %6<0)")

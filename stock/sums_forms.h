@@ -42,13 +42,9 @@ struct Column {
   QString name;
   QString of;
 };
-// A value summed: `count` for counts of lines (summed plainly); any other may pass 64 bits
-// when summed, and then turns into a real number, as the triggers' additions do.
-struct Value {
-  QString name;
-  QString of;
-  bool count = false;
-};
+// A value summed (added up with the engine's addition, as the triggers add a line: a sum
+// past 64 bits turns into a real number).
+using Value = Column;
 
 // What one kind of sums reads of each line of one table: the line's key for the sums
 // (`dims`) and the values it adds up, the first the count of lines ("1").
@@ -73,10 +69,9 @@ Form Net(const Reading& r);
 QList<Form> Done(const Reading& r);
 
 // A sums table fed from NetTable: its key columns and value columns with what fills each,
-// a column of NetTable or a constant (keys a number constant are left out of the grouping).
-// A text key groups as the sums table's key column compares (its collation), so that
-// each row of the table takes one change. values[0] is the count of lines: a row whose
-// count falls to 0 is deleted.
+// a column of NetTable or a constant. A text key that the sums table compares without
+// letter case is filled by "column COLLATE NOCASE", so that each row of the table takes
+// one change. values[0] is the count of lines: a row whose count falls to 0 is deleted.
 struct Additive {
   QString sums;
   QStringList keys;
