@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/bulk_lines.h"
 #include "platform/db/typed_statement.h"
+#include "stock/paid_sums.h"
 #include "stock/party_packs.h"
 #include "stock/sort_in_steps.h"
 #include "stock/sums_forms.h"
@@ -487,80 +489,125 @@ QStringList overflowTriggerNames() {
   return out;
 }
 
-// The set-wise forms of every sums table above (stock/sums_forms.h), in the order the
-// triggers run them: the numbering of products and warehouses first.
+// What the set-wise forms (stock/sums_forms.h) read of each line of `table`: its
+// warehouses' numbers (w and the kind), day and product, for the sales its customer (cu)
+// and clerk (cl), and the values the sums add up.
+sumsforms::Reading reading(const QString& table) {
+  using sumsforms::Column;
+  using sumsforms::Value;
+  const QString r = QStringLiteral("r");
+  sumsforms::Reading g{kFormsOwner, table, {}, {}};
+  const Source* first = nullptr;
+  for (const Source& s : sources()) {
+    if (s.table != table) continue;
+    if (!first) first = &s;
+    g.dims << Column{QStringLiteral("w%1").arg(s.kind), placeId(r, s)};
+  }
+  const Source& s = *first;
+  g.dims << Column{QStringLiteral("day"), DayNumber(r + u'.' + s.date)}
+         << Column{QStringLiteral("pid"), productId(r)};
+  const QString nq = present(r, s.quantity), q = unitsOf(r, s.quantity);
+  g.values << Value{QStringLiteral("n"), QStringLiteral("1")} << Value{QStringLiteral("nq"), nq}
+           << Value{QStringLiteral("q"), q};
+  if (!s.amount.isEmpty()) {
+    const QString na = present(r, s.amount), a = unitsOf(r, s.amount);
+    g.values << Value{QStringLiteral("na"), na} << Value{QStringLiteral("a"), a};
+    if (s.kind == Purchases)
+      g.values << Value{QStringLiteral("np"), positive(s, r, QStringLiteral("1"))}
+               << Value{QStringLiteral("qp"), positive(s, r, q)}
+               << Value{QStringLiteral("nap"), positive(s, r, na)}
+               << Value{QStringLiteral("ap"), positive(s, r, a)};
+  }
+  if (table == kPartyTable) {
+    const PartyValues c = partyValues(r, Customer), k = partyValues(r, Clerk);
+    g.dims << Column{QStringLiteral("cu"), c.party} << Column{QStringLiteral("cl"), k.party};
+    g.values << Value{QStringLiteral("nb"), c.nb} << Value{QStringLiteral("qx"), c.qx}
+             << Value{QStringLiteral("ax"), c.ax} << Value{QStringLiteral("f"), k.f};
+  }
+  return g;
+}
+
+// A value of the reading, or 0 where the lines have none.
+QString valueOr0(const sumsforms::Reading& g, const QString& name) {
+  for (const sumsforms::Value& v : g.values)
+    if (v.name == name) return name;
+  return QStringLiteral("0");
+}
+
+// The set-wise forms of every sums table above (stock/sums_forms.h): the numbering of
+// products and warehouses first, as the triggers number them.
 QList<sumsforms::Form> setWiseForms() {
   const QString r = QStringLiteral("r");
   QList<sumsforms::Form> out;
   for (const QString& table : kLineTables) {
-    out << sumsforms::Statement(
-        table, 1,
+    const sumsforms::Reading g = reading(table);
+    // Only the lines of products and warehouses without a number yet are gathered.
+    QStringList numbering = {
         QStringLiteral("INSERT OR IGNORE INTO sum_product (商品大类, 商品名称, 商品规格, "
                        "商品编码, nulls) SELECT DISTINCT %1, %2, %3, %4, 0 FROM %5 r "
-                       "WHERE {rows}")
+                       "WHERE {rows} AND NOT EXISTS (SELECT 1 FROM sum_product p WHERE %6)")
             .arg(keyText(r, kKeyParts[0]), keyText(r, kKeyParts[1]), keyText(r, kKeyParts[2]),
-                 keyText(r, kKeyParts[3]), table));
+                 keyText(r, kKeyParts[3]), table, productMatch(QStringLiteral("p"), r))};
+    for (const Source& s : sources())
+      if (s.table == table)
+        numbering << QStringLiteral(
+                         "INSERT OR IGNORE INTO sum_place (name, nul) SELECT DISTINCT "
+                         "coalesce(r.%1,''), r.%1 IS NULL FROM %2 r WHERE {rows} AND NOT EXISTS (SELECT 1 "
+                         "FROM sum_place w WHERE %3)")
+                         .arg(s.warehouse, table, placeMatch(QStringLiteral("w"), r, s));
+    out << sumsforms::Read(g, numbering);
+    out << sumsforms::Net(g);
+    QStringList totals;
+    for (const QString& v : kTotalColumns.split(QStringLiteral(", ")).mid(3)) totals << valueOr0(g, v);
     for (const Source& s : sources()) {
       if (s.table != table) continue;
-      out << sumsforms::Statement(
-          table, 1,
-          QStringLiteral("INSERT OR IGNORE INTO sum_place (name, nul) SELECT DISTINCT "
-                         "coalesce(r.%1,''), r.%1 IS NULL FROM %2 r WHERE {rows}")
-              .arg(s.warehouse, table));
-    }
-    for (const Source& s : sources()) {
-      if (s.table != table) continue;
-      const QString kind = QString::number(s.kind);
-      const QString pid = productId(r), wid = placeId(r, s);
-      const QString nq = present(r, s.quantity), q = unitsOf(r, s.quantity);
-      const QString na = present(r, s.amount), a = unitsOf(r, s.amount);
+      const QString kind = QString::number(s.kind), wid = QStringLiteral("w") + kind;
       out << sumsforms::SetWise(
-          {QStringLiteral("sum_day"),
-           table,
-           {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("pid"), QStringLiteral("wid")},
-           {kind, DayNumber(r + u'.' + s.date), pid, wid},
-           kDayColumns.split(QStringLiteral(", ")).mid(4),
-           {QStringLiteral("1"), nq, q, na, a}});
-      out << sumsforms::SetWise({QStringLiteral("sum_total"),
-                                 table,
-                                 {QStringLiteral("kind"), QStringLiteral("pid"), QStringLiteral("wid")},
-                                 {kind, pid, wid},
-                                 kTotalColumns.split(QStringLiteral(", ")).mid(3),
-                                 {QStringLiteral("1"), nq, q, na, a, positive(s, r, QStringLiteral("1")),
-                                  positive(s, r, q), positive(s, r, na), positive(s, r, a)}});
+          g, {QStringLiteral("sum_day"),
+              {QStringLiteral("kind"), QStringLiteral("wid"), QStringLiteral("day"), QStringLiteral("pid")},
+              {kind, wid, QStringLiteral("day"), QStringLiteral("pid")},
+              kDayColumns.split(QStringLiteral(", ")).mid(4),
+              totals.mid(0, 5)});
+      out << sumsforms::SetWise(g, {QStringLiteral("sum_total"),
+                                    {QStringLiteral("kind"), QStringLiteral("pid"), QStringLiteral("wid")},
+                                    {kind, QStringLiteral("pid"), wid},
+                                    kTotalColumns.split(QStringLiteral(", ")).mid(3),
+                                    totals});
     }
-    if (table != kPartyTable) continue;
-    const QStringList partyValuesColumns = {QStringLiteral("n"),  QStringLiteral("nq"), QStringLiteral("q"),
-                                            QStringLiteral("na"), QStringLiteral("a"),  QStringLiteral("nb"),
-                                            QStringLiteral("qx"), QStringLiteral("ax"), QStringLiteral("f")};
-    const QString wid = placeId(r, sources()[1]);
-    QStringList packs;
-    for (int role : {int(Customer), int(Clerk)}) {
-      const PartyValues v = partyValues(r, role);
-      const QString k = QString::number(role);
-      const QString party = v.party + QStringLiteral(" COLLATE BINARY");
-      const QStringList values = {QStringLiteral("1"), v.nq, v.q, v.na, v.a, v.nb, v.qx, v.ax, v.f};
-      out << sumsforms::SetWise({QStringLiteral("sum_party"),
-                                 table,
-                                 {QStringLiteral("role"), QStringLiteral("party"), QStringLiteral("pid")},
-                                 {k, party, productId(r)},
-                                 partyValuesColumns,
-                                 values});
-      out << sumsforms::SetWise(
-          {QStringLiteral("sum_party_place"),
-           table,
-           {QStringLiteral("role"), QStringLiteral("wid"), QStringLiteral("party"), QStringLiteral("pid")},
-           {k, wid, party, productId(r)},
-           partyValuesColumns,
-           values});
-      for (const QString& w : {QStringLiteral("0"), wid})
-        packs << QStringLiteral("SELECT %1, %2, %3 FROM %4 r WHERE {rows}").arg(k, w, party, table);
-    }
-    for (int sign : {1, -1})
+    if (table == kPartyTable) {
+      const QStringList partyColumns = {QStringLiteral("n"),  QStringLiteral("nq"), QStringLiteral("q"),
+                                        QStringLiteral("na"), QStringLiteral("a"),  QStringLiteral("nb"),
+                                        QStringLiteral("qx"), QStringLiteral("ax"), QStringLiteral("f")};
+      const QString wid = QStringLiteral("w%1").arg(int(Sales));
+      const QString net = QStringLiteral("temp.") + sumsforms::NetTable(g);
+      QStringList packs;
+      for (int role : {int(Customer), int(Clerk)}) {
+        const QString k = QString::number(role);
+        const QString party = role == Customer ? QStringLiteral("cu") : QStringLiteral("cl");
+        QStringList values = partyColumns;
+        if (role == Customer) values.last() = QStringLiteral("0");  // the clerks' paid amounts only
+        out << sumsforms::SetWise(g,
+                                  {QStringLiteral("sum_party"),
+                                   {QStringLiteral("role"), QStringLiteral("party"), QStringLiteral("pid")},
+                                   {k, party, QStringLiteral("pid")},
+                                   partyColumns,
+                                   values});
+        out << sumsforms::SetWise(g, {QStringLiteral("sum_party_place"),
+                                      {QStringLiteral("role"), QStringLiteral("wid"), QStringLiteral("party"),
+                                       QStringLiteral("pid")},
+                                      {k, wid, party, QStringLiteral("pid")},
+                                      partyColumns,
+                                      values});
+        for (const QString& w : {QStringLiteral("0"), wid})
+          packs << QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(k, w, party, net);
+      }
+      // The packs of the parties whose sums move (the netted rows are those that move some).
       out << sumsforms::Statement(
-          table, sign,
+          table, sumsforms::kApply,
           QStringLiteral("DELETE FROM sum_party_pack WHERE (role, wid, party) IN (%1)")
               .arg(packs.join(QStringLiteral(" UNION "))));
+    }
+    out << sumsforms::Done(g);
   }
   return out;
 }
@@ -642,6 +689,49 @@ QString freshSums(const Source& s, bool byDay) {
              "SELECT %1 FROM %2 r JOIN sum_product p ON %3 JOIN sum_place w ON %4 GROUP BY %5p.id, w.id")
       .arg(cols, s.table, productMatch(QStringLiteral("p"), r), placeMatch(QStringLiteral("w"), r, s),
            byDay ? QStringLiteral("day, ") : QString());
+}
+
+// The large sums of a remake are written in key order into scratch tables of the same
+// definitions and then copied whole into the emptied tables: the engine's copy into an
+// empty table without triggers fills its pages, where rows inserted one by one leave
+// about an eighth of each page empty. The engine copies no table with a generated
+// column that way: the party sums get `odd` after the copy (a column worked out when
+// read adds nothing to the rows).
+const QStringList kFilled = {QStringLiteral("sum_total"), QStringLiteral("sum_day"),
+                             QStringLiteral("sum_party"), QStringLiteral("sum_party_place")};
+QString filling(const QString& table) { return QStringLiteral("temp.fill_") + table; }
+
+// The definition of one of the sums tables, without `odd`, and whether it has one.
+std::pair<QString, bool> definitionWithoutOdd(const QString& table) {
+  const QString head = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(table);
+  for (const QString& sql : tableDefinitions())
+    if (sql.startsWith(head)) {
+      const QString odd = kOdd + QStringLiteral(", ");
+      return {QString(sql).remove(odd), sql.contains(odd)};
+    }
+  return {};
+}
+
+void startFilling(db::Connection& conn) {
+  for (const QString& t : kFilled) {
+    const auto [sql, odd] = definitionWithoutOdd(t);
+    if (odd) {
+      conn.executeNative(QStringLiteral("DROP TABLE ") + t);
+      conn.executeNative(sql);
+    }
+    const QString head = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(t);
+    conn.executeNative(QStringLiteral("DROP TABLE IF EXISTS ") + filling(t));
+    conn.executeNative(QStringLiteral("CREATE TEMP TABLE fill_%1 (").arg(t) + sql.mid(head.size()));
+  }
+}
+
+void finishFilling(db::Connection& conn) {
+  for (const QString& t : kFilled) {
+    conn.executeNative(QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2").arg(t, filling(t)));
+    conn.executeNative(QStringLiteral("DROP TABLE ") + filling(t));
+    if (definitionWithoutOdd(t).second)
+      conn.executeNative(QStringLiteral("ALTER TABLE %1 ADD COLUMN ").arg(t) + kOdd);
+  }
 }
 
 // Sums every line in one reading of each table, numbering products and warehouses as
@@ -757,8 +847,9 @@ class Summer {
     {
       db::TypedStatement st(
           conn,
-          QStringLiteral("INSERT INTO sum_party_place (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, "
-                         "f) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+          QStringLiteral("INSERT INTO %1 (role, wid, party, pid, n, nq, q, na, a, nb, qx, ax, "
+                         "f) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+              .arg(filling(QStringLiteral("sum_party_place"))),
           db::Params(13, 0));
       for (const auto* row : rows) {
         write(st, row->first.key, row->first.wid, row->second);
@@ -771,8 +862,9 @@ class Summer {
         between_, true);
     db::TypedStatement st(
         conn,
-        QStringLiteral("INSERT INTO sum_party (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
-                       "(?,?,?,?,?,?,?,?,?,?,?,?)"),
+        QStringLiteral("INSERT INTO %1 (role, party, pid, n, nq, q, na, a, nb, qx, ax, f) VALUES "
+                       "(?,?,?,?,?,?,?,?,?,?,?,?)")
+            .arg(filling(QStringLiteral("sum_party"))),
         db::Params(12, 0));
     for (size_t i = 0; i < rows.size();) {
       const quint64 key = rows[i]->first.key;
@@ -801,7 +893,7 @@ class Summer {
   void writeDays(db::Connection& conn) {
     sortInSteps(
         days_, [](const Line& x, const Line& y) { return x.key < y.key; }, between_);
-    Insert days(conn, QStringLiteral("sum_day (%1)").arg(kDayColumns), 9);
+    Insert days(conn, QStringLiteral("%1 (%2)").arg(filling(QStringLiteral("sum_day")), kDayColumns), 9);
     for (size_t i = 0; i < days_.size();) {
       const DayKey key = days_[i].key;
       qint64 n = 0, nq = 0, q = 0, na = 0, a = 0;
@@ -839,7 +931,8 @@ class Summer {
     for (const db::Params& p : places_)
       conn.executeNative(QStringLiteral("INSERT INTO sum_place (id, name, nul) VALUES (?, ?, ?)"), p);
     {
-      Insert totals(conn, QStringLiteral("sum_total (%1)").arg(kTotalColumns), 12);
+      Insert totals(conn, QStringLiteral("%1 (%2)").arg(filling(QStringLiteral("sum_total")), kTotalColumns),
+                    12);
       for (const auto& [key, x] : sorted(totals_)) {
         totals.row({key.kind, key.pid, key.wid, x.n, x.nq, x.q, x.na, x.a, x.np, x.qp, x.nap, x.ap});
         now();
@@ -1068,7 +1161,7 @@ bool packsInstalled(db::Connection& conn) {
   return hasTable(conn, QStringLiteral("sum_party_pack")) &&
          layoutCurrent(conn, QStringLiteral("sum_party_pack"), kPackLayout) &&
          hasTriggers(conn, packTriggerNames()) &&
-         sumsforms::StandAside(conn, kFormsOwner, packTriggerNames().mid(0, 3));
+         sumsforms::StandAside(conn, kFormsOwner, packTriggerNames().mid(0, 3), setWiseForms());
 }
 
 // Packs of an earlier release hold another unit: a cache, dropped.
@@ -1086,7 +1179,7 @@ bool sumsInstalled(db::Connection& conn) {
     if (t != QLatin1String("sum_party_pack") && !hasTable(conn, t)) return false;
   if (!layoutsCurrent(conn)) return false;
   return hasTriggers(conn, triggerNames()) &&
-         sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames()) &&
+         sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames(), setWiseForms()) &&
          hasTriggers(conn, overflowTriggerNames());
 }
 
@@ -1096,7 +1189,7 @@ void renewTriggers(db::Connection& conn) {
   for (const QString& t : kSumTables)
     if (t != QLatin1String("sum_party_pack") && !hasTable(conn, t)) return;
   if (!layoutsCurrent(conn) || !hasTriggers(conn, triggerNames()) ||
-      (sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames()) &&
+      (sumsforms::StandAside(conn, kFormsOwner, summingTriggerNames(), setWiseForms()) &&
        hasTriggers(conn, overflowTriggerNames())))
     return;
   try {
@@ -1192,13 +1285,15 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
     if (hasTable(conn, table) && !layoutCurrent(conn, table, pattern))
       conn.executeNative(QStringLiteral("DROP TABLE ") + table);
   // The triggers are made anew after the sums: an earlier release's may sum in another unit.
-  for (const QString& name : triggerNames() + packTriggerNames())
+  // The overflow marks are made anew below; without triggers the copy fills the pages.
+  for (const QString& name : triggerNames() + packTriggerNames() + overflowTriggerNames())
     conn.executeNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
   sumsforms::DropForms(conn, kFormsOwner);
   dropOutdatedPacks(conn);
   storeKeysAsEmpty(conn);
   for (const QString& sql : tableDefinitions()) conn.executeNative(sql);
   for (const QString& t : kSumTables) conn.executeNative(QStringLiteral("DELETE FROM ") + t);
+  startFilling(conn);
   step();
   // Telling the same step again lets the windows answer during the long sorts.
   Summer summer([&] {
@@ -1214,6 +1309,7 @@ void Rebuild(db::Connection& conn, const Progress& progress) {
   }
   summer.write(conn);
   summer.writeParties(conn);
+  finishFilling(conn);
   // A sum past 64 bits is marked, and the views read the lines (Overflowed).
   sumsforms::ClearOverflow(conn, kFormsOwner);
   sumsforms::ClearOverflow(conn, kRemadeOwner);
@@ -1351,7 +1447,9 @@ bool Current(db::Connection& conn, const LineCounts& lines) {
   // Sums marked past the bound since they were made (by this release's triggers, or found
   // so when an earlier release's were renewed) are made anew by the next start: the lines
   // may fit now.
-  if (!sumsInstalled(conn) || !CountsAgree(conn, lines) || markedSinceMade(conn)) return false;
+  if (bulklines::StrayDeferral(conn) || !sumsInstalled(conn) || !CountsAgree(conn, lines) ||
+      markedSinceMade(conn))
+    return false;
   markChecked(conn);
   return true;
 }
@@ -1359,7 +1457,19 @@ bool Current(db::Connection& conn, const LineCounts& lines) {
 bool Current(db::Connection& conn) { return sumsInstalled(conn) && Current(conn, CountLines(conn)); }
 
 bool Ensure(db::Connection& conn, const Progress& progress) {
-  if (!hasLineTables(conn)) return false;
+  // A bulk write under way has the triggers out and sums what it wrote at its end.
+  if (!hasLineTables(conn) || bulklines::WriteOpen(conn)) return false;
+  if (bulklines::StrayDeferral(conn)) {
+    // Every summing trigger stood aside while the row was there: both kinds of sums are
+    // made anew from the lines, in the transaction that takes the row out.
+    db::Transaction tx(conn);
+    bulklines::ClearDeferral(conn);
+    Rebuild(conn, progress);
+    paidsums::Rebuild(conn);
+    tx.commit();
+    markChecked(conn);
+    return true;
+  }
   addPacks(conn);
   renewTriggers(conn);
   if (Current(conn)) return false;
@@ -1370,6 +1480,7 @@ bool Ensure(db::Connection& conn, const Progress& progress) {
 
 void Ready(db::Connection& conn) {
   if (conn.handle() == checked().handle && conn.databasePath() == checked().path) return;
+  if (bulklines::WriteOpen(conn)) return;  // checked after the bulk write, by the next reader
   Ensure(conn);
   markChecked(conn);
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/bulk_lines.h"
 #include "platform/db/typed_statement.h"
 #include "stock/goods_sums.h"
 #include "stock/sums_forms.h"
@@ -127,18 +128,31 @@ bool markedSinceMade(db::Connection& conn) {
          conn.scalar(QStringLiteral("SELECT 1 FROM sum_overflow WHERE owner=?"), {kFormsOwner}).isValid();
 }
 
-// The set-wise form of sum_paid (stock/sums_forms.h).
+// The set-wise forms of sum_paid (stock/sums_forms.h).
 QList<sumsforms::Form> setWiseForms() {
+  using sumsforms::Column;
+  using sumsforms::Value;
   QList<sumsforms::Form> out;
   const QString r = QStringLiteral("r");
-  for (const Source& s : sources())
-    out << sumsforms::SetWise({kTable,
-                               s.table,
-                               {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("place"),
-                                QStringLiteral("nul"), QStringLiteral("sign")},
-                               {QString::number(s.kind), day(r, s), place(r), nul(r), sign(r)},
-                               {QStringLiteral("n"), QStringLiteral("paid")},
-                               {QStringLiteral("1"), paid(r)}});
+  for (const Source& s : sources()) {
+    const sumsforms::Reading p{
+        kFormsOwner,
+        s.table,
+        {Column{QStringLiteral("day"), day(r, s)}, Column{QStringLiteral("place"), place(r)},
+         Column{QStringLiteral("nul"), nul(r)}, Column{QStringLiteral("sign"), sign(r)}},
+        {Value{QStringLiteral("n"), QStringLiteral("1")}, Value{QStringLiteral("paid"), paid(r)}}};
+    out << sumsforms::Read(p) << sumsforms::Net(p);
+    out << sumsforms::SetWise(
+        p, {kTable,
+            {QStringLiteral("kind"), QStringLiteral("day"), QStringLiteral("place"), QStringLiteral("nul"),
+             QStringLiteral("sign")},
+            // One change per place as the sums compare places.
+            {QString::number(s.kind), QStringLiteral("day"), QStringLiteral("place COLLATE NOCASE"),
+             QStringLiteral("nul"), QStringLiteral("sign")},
+            {QStringLiteral("n"), QStringLiteral("paid")},
+            {QStringLiteral("n"), QStringLiteral("paid")}});
+    out << sumsforms::Done(p);
+  }
   return out;
 }
 
@@ -323,7 +337,7 @@ bool Installed(db::Connection& conn) {
                      .arg(QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(u',')),
                  db::Params(names.begin(), names.end()))
                  .toInt() == names.size() &&
-         sumsforms::StandAside(conn, kFormsOwner, names) &&
+         sumsforms::StandAside(conn, kFormsOwner, names, setWiseForms()) &&
          conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name LIKE "
                                     "'sum_paid_overflow_%'"))
                  .toInt() == 2;
@@ -363,7 +377,10 @@ bool CountsAgree(db::Connection& conn, const goodssums::LineCounts& lines) {
 bool CountsAgree(db::Connection& conn) { return paidsums::CountsAgree(conn, goodssums::CountLines(conn)); }
 
 bool Ensure(db::Connection& conn) {
-  if (!hasLineTables(conn)) return false;
+  if (!hasLineTables(conn) || bulklines::WriteOpen(conn)) return false;
+  // A row left in the flag table held back these sums' triggers too: the goods sums' start
+  // remakes both.
+  if (bulklines::StrayDeferral(conn)) return goodssums::Ensure(conn);
   renewTriggers(conn);
   if (Installed(conn) && CountsAgree(conn)) return false;
   Rebuild(conn);

@@ -8,10 +8,19 @@
 #include "stock/analysis_startup.h"
 #include "stock/goods_sums.h"
 #include "stock/indexes.h"
+#include "stock/paid_sums.h"
 
 namespace {
 
 analysis::Preparation make(db::Connection& c) { return analysis::MakeAnalysisData(c, {}, {}); }
+
+// The stock and profit view over all time, as the sums give it and as the lines do.
+void viewAgreesWithTheLines(db::Connection& c) {
+  const stockprofit::Filters all = fixture::allProducts(QStringLiteral("所有仓库"), fixture::allTime());
+  const auto fast = fixture::run(c, all, stockprofit::Form::Fast);
+  QCOMPARE(fast, fixture::run(c, all, stockprofit::Form::Reference));
+  QVERIFY(!fast.isEmpty());
+}
 
 }  // namespace
 
@@ -105,6 +114,37 @@ class TestAnalysisStartup : public QObject {
     QCOMPARE(make(c), analysis::Preparation::Done);
     QVERIFY(!analysis::AnalysisDataNeeded(c));
     QCOMPARE(goodssums::Differences(c), 0);
+  }
+
+  // Another program (or a crash of another release) left its row in sum_deferred: every
+  // summing trigger stood aside for the writes that followed. The next start takes the
+  // row out and makes both kinds of sums anew, so the views are right at once and the
+  // triggers keep them right afterwards.
+  void aStrayDeferralRowIsClearedAtTheNextStart() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    fixture::buy(c, {.code = "A1", .quantity = 5, .total = 10});
+    fixture::sell(c, {.code = "A1", .quantity = 1, .total = 3, .party = "Ann", .clerk = "张三"});
+    QCOMPARE(make(c), analysis::Preparation::Done);
+
+    // As many lines as before, so no count gives it away.
+    c.executeNative(QStringLiteral("INSERT INTO sum_deferred DEFAULT VALUES"));
+    fixture::sell(c, {.code = "A1", .quantity = 2, .total = 7, .party = "Bob", .clerk = "张三"});
+    c.execute(QStringLiteral("DELETE FROM ypck WHERE 客户='Ann'"));
+    c.execute(QStringLiteral("UPDATE ypRk SET 商品编码='B2', 仓库='东仓', 合计=12, 已付金额=6"));
+    QVERIFY(goodssums::Differences(c) > 0);
+    c.close();  // the program starts again
+
+    QVERIFY(analysis::AnalysisDataNeeded(c));
+    QCOMPARE(make(c), analysis::Preparation::Done);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sum_deferred")).toInt(), 0);
+    QVERIFY(!analysis::AnalysisDataNeeded(c));
+    QCOMPARE(goodssums::Differences(c) + paidsums::Differences(c), 0);
+    viewAgreesWithTheLines(c);
+
+    fixture::sell(c, {.code = "B2", .quantity = 1, .total = 5, .warehouse = "东仓", .party = "Cy"});
+    QCOMPARE(goodssums::Differences(c) + paidsums::Differences(c), 0);
+    viewAgreesWithTheLines(c);
   }
 
   // A file whose sums an earlier release laid out otherwise (the day sums keyed by day

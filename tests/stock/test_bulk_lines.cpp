@@ -1,5 +1,5 @@
-// Bulk writes of goods lines: the sums' triggers stand aside and the lines written are
-// summed set-wise in the same transaction, equal to the sums taken anew, through every
+// Bulk writes of goods lines: the sums' triggers are out of the way and the lines written
+// are summed set-wise in the same transaction, equal to the sums taken anew, through every
 // door that writes in bulk (spreadsheet import, batch 结帐, branch import and export); a
 // bulk write rolled back leaves the sums as they were; a file whose triggers an earlier
 // release made is summed row by row until its start renews them.
@@ -66,6 +66,13 @@ void fillLines(db::Connection& c) {
   fixture::transfer(c, {.code = "B2", .quantity = 1, .from = QString(), .to = "西仓"});
   c.execute(QStringLiteral("UPDATE ypck SET 已付金额=合计/2"));
   c.execute(QStringLiteral("UPDATE ypRk SET 已付金额=合计"));
+}
+
+// A few writes through a bulk write: a sale added, Bob's sales announced and deleted.
+void writeSome(db::Connection& c, bulklines::LineWrite& w) {
+  fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann"});
+  w.removing(QStringLiteral("ypck"), QStringLiteral("客户='Bob'"));
+  c.execute(QStringLiteral("DELETE FROM ypck WHERE 客户='Bob'"));
 }
 
 // A sheet given row by row as the workbook readers give it.
@@ -153,7 +160,14 @@ class TestBulkLines : public QObject {
     fixture::buy(
         c, {.code = "n9", .quantity = 4, .total = 8, .date = "2024-03-10 09:30:00", .warehouse = "北仓"});
     fixture::transfer(c, {.code = "N9", .quantity = 1, .from = "北仓", .to = QString()});
+    // One warehouse in two spellings, which the sums take as one.
+    for (const char* w : {"West", "WEST"})
+      fixture::sell(c, {.code = "N9", .quantity = 1, .total = 3, .warehouse = w, .party = "Ann"});
     QCOMPARE(keptSales(c), before);  // the triggers stood aside
+    // A reader meeting the sums halfway (a look-up during an import) leaves them alone.
+    goodssums::Ready(c);
+    paidsums::Ensure(c);
+    QCOMPARE(keptSales(c), before);
 
     w.removing(QStringLiteral("ypck"), QStringLiteral("客户=?"), {QStringLiteral("Bob")});
     c.execute(QStringLiteral("DELETE FROM ypck WHERE 客户=?"), {QStringLiteral("Bob")});
@@ -169,7 +183,7 @@ class TestBulkLines : public QObject {
     w.finish();
 
     QCOMPARE(differences(c), 0);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM sum_deferred")).toInt(), 0);
+    QVERIFY(goodssums::Installed(c) && paidsums::Installed(c));
     // Afterwards the triggers keep the sums again.
     fixture::sell(c, {.code = "abc", .quantity = 1, .total = 2, .party = "Eve"});
     QCOMPARE(keptSales(c), c.scalar(QStringLiteral("SELECT count(*) FROM ypck")).toLongLong());
@@ -177,7 +191,8 @@ class TestBulkLines : public QObject {
   }
 
   // Left without finish(), or finished inside a transaction that rolls back, a bulk
-  // write leaves the lines and the sums as they were, and later writes are summed.
+  // write leaves the lines, the sums and their triggers as they were, and later writes
+  // are summed.
   void aRolledBackBulkWriteLeavesTheSumsAsTheyWere() {
     fixture::AnalysisDatabase db;
     auto& c = db.conn();
@@ -187,42 +202,101 @@ class TestBulkLines : public QObject {
     for (bool finished : {false, true}) {
       db::Transaction outer(c);
       bulklines::LineWrite w(c);
-      fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann"});
-      w.removing(QStringLiteral("ypck"), QStringLiteral("客户='Bob'"));
-      c.execute(QStringLiteral("DELETE FROM ypck WHERE 客户='Bob'"));
+      writeSome(c, w);
       if (finished) w.finish();
     }
     QCOMPARE(sums(c), kept);
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM ypck")).toInt(), 3);
+    QVERIFY(goodssums::Installed(c) && paidsums::Installed(c));
     fixture::sell(c, {.code = "abc", .quantity = 1, .total = 2});
     QCOMPARE(differences(c), 0);
     QVERIFY(goodssums::CountsAgree(c));
   }
 
-  // Triggers made before bulk writes could hold them back: nothing is deferred and the
-  // triggers sum row by row; the next start makes them anew, keeping the sums.
-  void triggersThatDoNotStandAsideSumRowByRow() {
+  // Lines taken off and written again as they were move no sum: the kept sums, and the
+  // parties' packs, stay as they were. A line moved to another day moves its day sums.
+  void linesWrittenAgainAsTheyWereMoveNothing() {
     fixture::AnalysisDatabase db;
     auto& c = db.conn();
     installSums(c);
     fillLines(c);
-    const QString sql =
-        c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='sum_ypck_insert'")).toString();
-    c.executeNative(QStringLiteral("DROP TRIGGER sum_ypck_insert"));
-    c.executeNative(
-        QString(sql).replace(QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM sum_deferred)"), QString()));
-    QVERIFY(!goodssums::Installed(c));
+    partypacks::PackAll(c);
+    const QStringList kept = sums(c);
+    const QString columns = QStringLiteral(
+        "商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 出库单价, 合计, 已付金额, 出库日期, 仓库, 客户, "
+        "出库人");
+    c.executeNative(QStringLiteral("CREATE TEMP TABLE copied AS SELECT %1 FROM ypck").arg(columns));
+    {
+      bulklines::LineWrite w(c);
+      w.removing(QStringLiteral("ypck"), QStringLiteral("1=1"));
+      c.execute(QStringLiteral("DELETE FROM ypck"));
+      c.execute(QStringLiteral("INSERT INTO ypck (%1) SELECT %1 FROM temp.copied").arg(columns));
+      w.finish();
+    }
+    QCOMPARE(sums(c), kept);
+    {
+      bulklines::LineWrite w(c);
+      const QString oneLine = QStringLiteral("客户='Ann'");
+      w.removing(QStringLiteral("ypck"), oneLine);
+      c.execute(QStringLiteral("UPDATE ypck SET 出库日期='2024-03-12' WHERE ") + oneLine);
+      w.changed(QStringLiteral("ypck"), oneLine);
+      w.finish();
+    }
+    QVERIFY(sums(c) != kept);
+    QCOMPARE(differences(c), 0);
+  }
+
+  // A bulk write begun while another is open on the connection would count the inner
+  // one's lines twice: it is refused, and the open one goes on.
+  void oneBulkWriteAtATime() {
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    installSums(c);
+    fillLines(c);
+    bulklines::LineWrite outer(c);
+    fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann"});
+    QVERIFY_THROWS_EXCEPTION(db::Error, bulklines::LineWrite{c});
+    fixture::sell(c, {.code = "abc", .quantity = 1, .total = 4, .party = "Ann"});
+    outer.finish();
+    QCOMPARE(differences(c), 0);
+  }
+
+  // A file a bulk write cannot sum set-wise: a trigger made before bulk writes could hold
+  // it back, or one kind of sums whose forms an earlier release wrote (it reads and sums
+  // the lines otherwise). Nothing is deferred and the triggers keep every sum; the next
+  // start makes the triggers and forms anew, keeping the sums.
+  void filesOfAnEarlierReleaseAreSummedRowByRow_data() {
+    QTest::addColumn<QString>("earlier");
+    QTest::newRow("trigger") << "trigger";
+    QTest::newRow("forms of one kind of sums") << "forms";
+  }
+  void filesOfAnEarlierReleaseAreSummedRowByRow() {
+    QFETCH(QString, earlier);
+    fixture::AnalysisDatabase db;
+    auto& c = db.conn();
+    installSums(c);
+    fillLines(c);
+    if (earlier == QLatin1String("trigger")) {
+      const QString sql =
+          c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='sum_ypck_insert'")).toString();
+      c.executeNative(QStringLiteral("DROP TRIGGER sum_ypck_insert"));
+      c.executeNative(
+          QString(sql).replace(QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM sum_deferred)"), QString()));
+      QVERIFY(!goodssums::Installed(c));
+    } else {
+      c.executeNative(QStringLiteral("UPDATE sum_setwise SET sign=1 WHERE owner='paid'"));
+      QVERIFY(!paidsums::Installed(c));
+    }
     {
       bulklines::LineWrite w(c);
       QVERIFY(!w.deferred());
-      fixture::sell(c, {.code = "abc", .quantity = 2, .total = 10, .party = "Ann"});
-      w.removing(QStringLiteral("ypck"), QStringLiteral("客户='Bob'"));
-      c.execute(QStringLiteral("DELETE FROM ypck WHERE 客户='Bob'"));
+      writeSome(c, w);
       w.finish();
     }
     QCOMPARE(differences(c), 0);
     QVERIFY(!goodssums::Ensure(c));  // renewed, not rebuilt
-    QVERIFY(goodssums::Installed(c));
+    QVERIFY(!paidsums::Ensure(c));
+    QVERIFY(goodssums::Installed(c) && paidsums::Installed(c));
     bulklines::LineWrite w(c);
     QVERIFY(w.deferred());
   }
