@@ -10,7 +10,6 @@
 #include "core/settings.h"
 #include "core/ui/fpreview.h"
 #include "goods/money.h"
-#include "goods/rules_billnumber.h"
 #include "goods/ui/recordlists.h"
 #include "platform/decimal.h"
 #include "platform/report/report.h"
@@ -250,26 +249,6 @@ void FillBillHeader(report::Report& report, const TIniSettings& settings) {
     phone->setText(QStringLiteral("电话：") + top2);
   else if (!blank(top3))
     phone->setText(QStringLiteral("地址：") + top3);
-}
-
-QHash<QString, QString> NumbersByPartner(db::Connection& conn, trade::Direction direction,
-                                         const db::Query& rows) {
-  const int number = rows.fieldIndex(kNumber);
-  const int partner = rows.fieldIndex(PartnerField(direction));
-  QStringList partners;
-  if (number < 0) return {};
-  // Streamed: a long list is not walked window by window.
-  rows.forEachRow({kNumber, PartnerField(direction)}, [&](const db::RowView& row) {
-    if (!row.text(number).trimmed().isEmpty()) return true;
-    const QString p = partner < 0 ? QString() : row.text(partner);
-    if (!partners.contains(p)) partners << p;
-    return true;
-  });
-  QHash<QString, QString> out;
-  if (partners.isEmpty()) return out;
-  const QStringList numbers = trade::NewBillNumbers(conn, direction, int(partners.size()));
-  for (qsizetype i = 0; i < partners.size() && i < numbers.size(); ++i) out.insert(partners[i], numbers[i]);
-  return out;
 }
 
 void PrintBill(const PrintPlace& place, Tfpreview& p, db::Query& partnerRows, int salesMode, int purchaseMode,
