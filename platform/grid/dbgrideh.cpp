@@ -1,8 +1,10 @@
 #include "platform/grid/dbgrideh.h"
 
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 #include "platform/grid/frozencolumns.h"
 #include "platform/grid/gridfooter.h"
@@ -89,6 +91,8 @@ void DBGridEh::setQuery(db::Query* query) {
       invalidateFooter();
     });
     connect(query, &db::Query::currentChanged, this, &DBGridEh::scheduleCurrentSync);
+    connect(query, &db::Query::sortStarted, this, &DBGridEh::onSortStarted);
+    connect(query, &db::Query::sortFinished, this, &DBGridEh::onSortFinished);
   }
   onQueryReset();
 }
@@ -165,9 +169,41 @@ void DBGridEh::applyTitleSort(int column) {
   if (!query_ || !query_->isOpen() || column < 0 || column >= columns_->count()) return;
   if (model_->fieldOf(column) < 0) return;
   const ColumnSpec& c = columns_->at(column);
-  const TitleSort next = titleClickSort(c.field, c.sortMarker);
-  query_->sort(next.spec);
-  columns_->setSortMarker(column, next.marker);
+  // A click while this column's sort still runs goes on from the order asked for.
+  const SortMarker shown = column == sortingColumn_ ? sortingMarker_ : c.sortMarker;
+  const TitleSort next = titleClickSort(c.field, shown);
+  sortingColumn_ = column;
+  sortingMarker_ = next.marker;
+  query_->startSort(next.spec);
+}
+
+QWidget* DBGridEh::sortNotice() const { return sortNotice_; }
+
+void DBGridEh::onSortStarted() {
+  if (!sortNotice_) {
+    auto* notice = new QLabel(QStringLiteral("正在排序……"), this);
+    notice->setObjectName(QStringLiteral("sortNotice"));
+    notice->setAutoFillBackground(true);
+    notice->setFrameShape(QFrame::Box);
+    notice->setMargin(6);
+    sortNotice_ = notice;
+  }
+  sortNotice_->adjustSize();
+  const QRect port = viewport()->geometry();
+  sortNotice_->move(port.right() - sortNotice_->width() - 8, port.top() + 8);
+  sortNotice_->show();
+  sortNotice_->raise();
+}
+
+// The clicked column shows the order the rows came in; no other column shows one.
+void DBGridEh::onSortFinished(bool sorted) {
+  if (sortNotice_) sortNotice_->hide();
+  const int column = std::exchange(sortingColumn_, -1);
+  if (!sorted || column < 0 || column >= columns_->count() || !query_) return;
+  const QString field = db::parseSortSpec(query_->sortSpec()).first;
+  if (columns_->at(column).field.compare(field, Qt::CaseInsensitive) != 0) return;
+  columns_->clearSortMarkers();
+  columns_->setSortMarker(column, sortingMarker_);
 }
 
 // ---- columns and header --------------------------------------------------
