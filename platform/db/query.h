@@ -265,7 +265,6 @@ class Query : public QObject {
   class SortScan;
   bool stepSort(int milliseconds);
   void scheduleSortStep();
-  void startOrdering();
   void finishSort();
   void dropSort(bool tell = true) const;
   void updateReading();

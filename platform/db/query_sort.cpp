@@ -31,18 +31,26 @@ uint64_t orderKey(double x) {
   return (bits & kSign) ? ~bits : bits | kSign;
 }
 
-// A stable sort of (key, row) pairs by key, sixteen bits at a time; a pass whose digit is
-// the same in every pair moves nothing and is left out.
-void radixSort(std::vector<std::pair<uint64_t, uint32_t>>& items) {
-  std::vector<std::pair<uint64_t, uint32_t>> moved(items.size());
-  std::vector<size_t> start(65537);
-  for (int shift = 0; shift < 64; shift += 16) {
+// `rows` ordered by their keys (a stable sort, eleven bits at a time); a pass whose digit
+// is the same for every key moves nothing and is left out. Both are used up.
+void radixSort(std::vector<uint64_t>& keys, std::vector<uint32_t>& rows) {
+  constexpr int kBits = 11;
+  constexpr size_t kBuckets = size_t(1) << kBits;
+  std::vector<uint64_t> movedKeys(keys.size());
+  std::vector<uint32_t> movedRows(rows.size());
+  std::vector<size_t> start(kBuckets + 1);
+  for (int shift = 0; shift < 64; shift += kBits) {
     std::fill(start.begin(), start.end(), 0);
-    for (const auto& item : items) ++start[((item.first >> shift) & 0xFFFF) + 1];
-    if (std::find(start.begin(), start.end(), items.size()) != start.end()) continue;
-    for (size_t d = 0; d < 65536; ++d) start[d + 1] += start[d];
-    for (const auto& item : items) moved[start[(item.first >> shift) & 0xFFFF]++] = item;
-    items.swap(moved);
+    for (uint64_t k : keys) ++start[((k >> shift) & (kBuckets - 1)) + 1];
+    if (std::find(start.begin(), start.end(), keys.size()) != start.end()) continue;
+    for (size_t d = 0; d < kBuckets; ++d) start[d + 1] += start[d];
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const size_t to = start[(keys[i] >> shift) & (kBuckets - 1)]++;
+      movedKeys[to] = keys[i];
+      movedRows[to] = rows[i];
+    }
+    keys.swap(movedKeys);
+    rows.swap(movedRows);
   }
 }
 
@@ -63,29 +71,64 @@ void sortByRank(std::vector<uint32_t>& rows, const std::vector<uint32_t>& rankOf
 
 }  // namespace
 
-// ---- SortValues ------------------------------------------------------------
+// ---- SortChunk and SortValues ---------------------------------------------------
+
+void SortChunk::add(uint32_t row, SortKind kind, double number, std::string_view text) {
+  rows.push_back(row);
+  kinds.push_back(kind);
+  numbers.push_back(number);
+  bytes.append(text);
+  ends.push_back(uint32_t(bytes.size()));
+}
+
+void SortValues::take(const SortChunk& chunk) {
+  uint32_t from = 0;
+  for (size_t i = 0; i < chunk.rows.size(); ++i) {
+    const uint32_t b = chunk.rows[i];
+    switch (chunk.kinds[i]) {
+      case SortKind::Null:
+        kind_[b] = SortKind::Null;
+        break;
+      case SortKind::Number:
+        setNumber(b, chunk.numbers[i]);
+        break;
+      case SortKind::Text:
+      case SortKind::Blob:
+        setBytes(b, std::string_view(chunk.bytes).substr(from, chunk.ends[i] - from), chunk.kinds[i]);
+        break;
+    }
+    from = chunk.ends[i];
+  }
+}
 
 void SortValues::setNumber(uint32_t b, double x) {
   if (numbers_.empty()) numbers_.assign(kind_.size(), 0.0);
-  kind_[b] = kNumber;
+  kind_[b] = SortKind::Number;
   numbers_[b] = x;
 }
 
-void SortValues::setBytes(uint32_t b, std::string_view bytes, Kind kind) {
+void SortValues::setBytes(uint32_t b, std::string_view bytes, SortKind kind) {
   if (ids_.empty()) ids_.assign(kind_.size(), 0);
-  Distinct& d = distinct_[kind == kText ? 0 : 1];
+  kind_[b] = kind;
+  if (kind == lastKind_ && bytes == lastBytes_) {
+    ids_[b] = lastId_;
+    return;
+  }
+  Distinct& d = distinct_[kind == SortKind::Text ? 0 : 1];
   auto it = d.ids.find(bytes);
   if (it == d.ids.end()) {
     it = d.ids.emplace(std::string(bytes), uint32_t(d.byId.size())).first;
     d.byId.push_back(&it->first);
   }
-  kind_[b] = kind;
   ids_[b] = it->second;
+  lastKind_ = kind;
+  lastBytes_.assign(bytes);
+  lastId_ = it->second;
 }
 
-std::vector<uint32_t> SortValues::ranks(Kind kind) const {
-  const Distinct& d = distinct_[kind == kText ? 0 : 1];
-  if (kind == kText) {
+std::vector<uint32_t> SortValues::ranks(SortKind kind) const {
+  const Distinct& d = distinct_[kind == SortKind::Text ? 0 : 1];
+  if (kind == SortKind::Text) {
     std::vector<std::string_view> texts(d.byId.size());
     for (size_t i = 0; i < texts.size(); ++i) texts[i] = *d.byId[i];
     return textRanks(texts);
@@ -99,21 +142,21 @@ std::vector<uint32_t> SortValues::ranks(Kind kind) const {
   return rank;
 }
 
-void SortValues::order(std::vector<uint32_t>& rows, bool descending) const {
+void SortValues::order(std::vector<uint32_t>& rows, bool descending) {
   std::vector<uint32_t> groups[4];
-  for (uint32_t b : rows) groups[kind_[b]].push_back(b);
-  if (!groups[kNumber].empty()) {
-    std::vector<std::pair<uint64_t, uint32_t>> keyed;
-    keyed.reserve(groups[kNumber].size());
-    for (uint32_t b : groups[kNumber]) {
-      const uint64_t k = orderKey(numbers_[b]);
-      keyed.emplace_back(descending ? ~k : k, b);
+  for (uint32_t b : rows) groups[size_t(kind_[b])].push_back(b);
+  std::vector<uint32_t>& numbers = groups[size_t(SortKind::Number)];
+  if (!numbers.empty()) {
+    std::vector<uint64_t> keys(numbers.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const uint64_t k = orderKey(numbers_[numbers[i]]);
+      keys[i] = descending ? ~k : k;
     }
-    radixSort(keyed);
-    for (size_t i = 0; i < keyed.size(); ++i) groups[kNumber][i] = keyed[i].second;
+    numbers_ = {};
+    radixSort(keys, numbers);
   }
-  for (Kind kind : {kText, kBlob}) {
-    std::vector<uint32_t>& group = groups[kind];
+  for (SortKind kind : {SortKind::Text, SortKind::Blob}) {
+    std::vector<uint32_t>& group = groups[size_t(kind)];
     if (group.size() < 2) continue;
     const std::vector<uint32_t> rank = ranks(kind);
     std::vector<uint32_t> rankOfRow(group.size());
@@ -128,8 +171,8 @@ void SortValues::order(std::vector<uint32_t>& rows, bool descending) const {
 
 // ---- SortScan --------------------------------------------------------------
 
-Query::SortScan::SortScan(const Query& query, int col)
-    : query_(query), col_(col), values_(std::make_unique<SortValues>(query.keys_.size())) {
+Query::SortScan::SortScan(const Query& query, int col, std::function<void(SortChunk&&)> sink)
+    : query_(query), col_(col), sink_(std::move(sink)) {
   const QString& keyOrigin = query.origin_[size_t(query.keyCol_)];
   const QString& colOrigin = query.origin_[size_t(col)];
   if (!keyOrigin.isEmpty() && !colOrigin.isEmpty() && !query.table_.isEmpty())
@@ -162,7 +205,6 @@ bool Query::SortScan::read(int milliseconds) {
   QElapsedTimer spent;
   spent.start();
   sqlite3_stmt* s = statement_->handle();
-  SortValues& v = *values_;
   for (uint32_t n = 1;; ++n) {
     if (milliseconds >= 0 && (n & 255) == 0 && spent.elapsed() >= milliseconds) return true;
     if (!statement_->step()) {
@@ -180,67 +222,110 @@ bool Query::SortScan::read(int milliseconds) {
     if (b == kNone) continue;
     switch (sqlite3_column_type(s, 1)) {
       case SQLITE_INTEGER:
-        v.setNumber(b, double(sqlite3_column_int64(s, 1)));
+        chunk_.add(b, SortKind::Number, double(sqlite3_column_int64(s, 1)));
         break;
       case SQLITE_FLOAT:
-        v.setNumber(b, sqlite3_column_double(s, 1));
+        chunk_.add(b, SortKind::Number, sqlite3_column_double(s, 1));
         break;
       case SQLITE_TEXT:
-        v.setText(b, std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
-                                      size_t(sqlite3_column_bytes(s, 1))));
+        chunk_.add(b, SortKind::Text, 0,
+                   std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                                    size_t(sqlite3_column_bytes(s, 1))));
         break;
       case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, 1));
-        v.setBlob(b, std::string_view(bytes ? bytes : "", size_t(sqlite3_column_bytes(s, 1))));
+        chunk_.add(b, SortKind::Blob, 0,
+                   std::string_view(bytes ? bytes : "", size_t(sqlite3_column_bytes(s, 1))));
         break;
       }
       default:
+        chunk_.add(b, SortKind::Null);
         break;
     }
+    if (chunk_.size() >= SortChunk::kRows) sink_(std::exchange(chunk_, {}));
   }
 }
 
-// The rows written through the query count with the values they have here.
+// The rows written through the query count with the values they have here, after the
+// engine's.
 void Query::SortScan::finish() {
   statement_.reset();
+  const ResultSet& rows = query_.rows_;
   for (const auto& pinned : query_.pins_) {
     const Bookmark b = pinned.first;
     if (query_.dead_[b]) continue;
-    const ResultSet& rows = query_.rows_;
     const uint32_t row = query_.rowOf(b);
     switch (rows.type(row, col_)) {
       case CellType::Integer:
       case CellType::Real:
-        values_->setNumber(b, rows.number(row, col_));
+        chunk_.add(b, SortKind::Number, rows.number(row, col_));
         break;
       case CellType::Text:
-        values_->setText(b, rows.utf8(row, col_));
+        chunk_.add(b, SortKind::Text, 0, rows.utf8(row, col_));
         break;
       case CellType::Blob:
-        values_->setBlob(b, rows.utf8(row, col_));
+        chunk_.add(b, SortKind::Blob, 0, rows.utf8(row, col_));
         break;
       case CellType::Null:
-        values_->setNull(b);
+        chunk_.add(b, SortKind::Null);
         break;
     }
   }
+  if (chunk_.size()) sink_(std::exchange(chunk_, {}));
 }
 
 // ---- the sort of a windowed list ---------------------------------------------
 
 // At once: the column read whole, then the rows of the view put in order.
 void Query::sortByColumn(int col, bool descending) {
-  SortScan scan(*this, col);
+  SortValues values(keys_.size());
+  SortScan scan(*this, col, [&](SortChunk&& chunk) { values.take(chunk); });
   scan.read(-1);
-  scan.takeValues()->order(view_, descending);
+  values.order(view_, descending);
 }
 
 // ---- sorting in steps --------------------------------------------------------
 
-// The worker is waited for; the timer and the thread's object go once their signals are
-// done (the job may end inside one of them).
+void Query::SortJob::hand(SortChunk&& chunk) {
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    chunks.push_back(std::move(chunk));
+  }
+  changed.notify_one();
+}
+
+// Takes the chunks in as they come; after the last, puts the rows in order.
+void Query::SortJob::runWorker() {
+  for (;;) {
+    SortChunk chunk;
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      changed.wait(hold, [&] { return stopped || ended || !chunks.empty(); });
+      if (stopped) return;
+      if (chunks.empty()) break;  // ended, and every chunk taken in
+      chunk = std::move(chunks.front());
+      chunks.pop_front();
+    }
+    values->take(chunk);
+  }
+  // Bookmark order is the SQL's, whatever order the rows are shown in now.
+  std::vector<uint8_t> shown(bookmarks, 0);
+  for (uint32_t b : order) shown[b] = 1;
+  order.clear();
+  for (uint32_t b = 0; b < bookmarks; ++b)
+    if (shown[b]) order.push_back(b);
+  values->order(order, descending);
+}
+
+// The worker is stopped and waited for; the timer and the thread's object go once their
+// signals are done (the job may end inside one of them).
 Query::SortJob::~SortJob() {
   if (worker) {
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      stopped = true;
+    }
+    changed.notify_one();
     worker->wait();
     worker->deleteLater();
   }
@@ -310,42 +395,33 @@ bool Query::stepSort(int milliseconds) {
       emit sortFinished(true);
       return true;
     }
-    job.scan = std::make_unique<SortScan>(*this, job.col);
+    job.values = std::make_unique<SortValues>(keys_.size());
+    job.scan = std::make_unique<SortScan>(
+        *this, job.col, [state = &job](SortChunk&& chunk) { state->hand(std::move(chunk)); });
+    job.worker = QThread::create([state = &job] { state->runWorker(); });
+    const quint64 number = job.number;
+    connect(job.worker, &QThread::finished, this, [this, number] {
+      if (sortJob_ && sortJob_->number == number) finishSort();
+    });
+    job.worker->start();
     job.phase = SortJob::Phase::Scanning;
     updateReading();
     return false;
   }
   if (job.phase == SortJob::Phase::Scanning && !job.scan->read(milliseconds)) {
-    job.values = job.scan->takeValues();
     job.scan.reset();
     updateReading();
-    startOrdering();
+    // The rows shown, in the order equal rows keep, go to the worker with the last chunk.
+    {
+      const std::lock_guard<std::mutex> hold(job.lock);
+      job.order = view_;
+      job.bookmarks = keys_.size();
+      job.ended = true;
+    }
+    job.changed.notify_one();
+    job.phase = SortJob::Phase::Ordering;
   }
   return false;
-}
-
-// The rows shown, in the order equal rows keep (the SQL's), put in the column's order on
-// a thread of its own.
-void Query::startOrdering() {
-  SortJob& job = *sortJob_;
-  job.phase = SortJob::Phase::Ordering;
-  job.order = view_;
-  SortJob* state = &job;
-  const size_t bookmarks = keys_.size();
-  job.worker = QThread::create([state, bookmarks] {
-    // Bookmark order is the SQL's, whatever order the rows are shown in now.
-    std::vector<uint8_t> shown(bookmarks, 0);
-    for (uint32_t b : state->order) shown[b] = 1;
-    state->order.clear();
-    for (uint32_t b = 0; b < bookmarks; ++b)
-      if (shown[b]) state->order.push_back(b);
-    state->values->order(state->order, state->descending);
-  });
-  const quint64 number = job.number;
-  connect(job.worker, &QThread::finished, this, [this, number] {
-    if (sortJob_ && sortJob_->number == number) finishSort();
-  });
-  job.worker->start();
 }
 
 void Query::finishSort() {
