@@ -315,6 +315,28 @@ void Query::openEmpty(const QStringList& fieldNames) {
   emit layoutReset();
 }
 
+void Query::openRows(ResultSet rows) {
+  close();
+  rows_ = std::move(rows);
+  origin_.assign(size_t(rows_.columnCount()), QString());
+  table_.clear();
+  keyCols_.clear();
+  readOnlyReason_.clear();
+  readsWholeRow_ = false;
+  pending_.clear();
+  original_.clear();
+  local_ = true;
+  dead_.assign(rows_.rowCount(), false);
+  sortSpec_.clear();
+  inferKinds();
+  state_ = State::Browse;
+  rebuildView();
+  setCurrent(view_.empty() ? -1 : 0);
+  bof_ = true;
+  eof_ = view_.empty();
+  emit layoutReset();
+}
+
 void Query::inferKinds() {
   for (int c = 0; c < rows_.columnCount(); ++c) {
     if (rows_.kind(c) != ColumnKind::Unknown) continue;

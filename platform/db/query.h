@@ -92,6 +92,9 @@ class Query : public QObject {
   }
   // An in-memory table with these fields and no database behind it.
   void openEmpty(const QStringList& fieldNames);
+  // The same holding these rows, with their names and kinds: figures a caller worked
+  // out itself, shown and sorted like a result read from the engine.
+  void openRows(ResultSet rows);
   void close();
   bool isOpen() const { return state_ != State::Inactive; }
   State state() const { return state_; }

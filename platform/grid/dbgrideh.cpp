@@ -1,9 +1,12 @@
 #include "platform/grid/dbgrideh.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <utility>
 
 #include "platform/grid/frozencolumns.h"
@@ -291,20 +294,53 @@ bool DBGridEh::isTextColumn(int column) const {
   return kind != db::ColumnKind::Number && kind != db::ColumnKind::Date && kind != db::ColumnKind::Boolean;
 }
 
+namespace {
+
+// The widths of cell texts in the grid's font, each text measured once; a text of ASCII
+// characters alone (figures, codes, dates) is added up from its characters' advances,
+// which shaping would cost hundreds of times over in a column of a thousand figures.
+class TextWidths {
+ public:
+  explicit TextWidths(const QFont& font) : metrics_(font), exact_(font) { ascii_.fill(-1); }
+  int of(const QString& text) {
+    qreal sum = 0;
+    for (const QChar c : text) {
+      const char16_t u = c.unicode();
+      if (u >= ascii_.size()) return measured(text);
+      if (ascii_[u] < 0) ascii_[u] = exact_.horizontalAdvance(c);
+      sum += ascii_[u];
+    }
+    return int(std::ceil(sum));
+  }
+
+ private:
+  int measured(const QString& text) {
+    const auto known = widths_.constFind(text);
+    if (known != widths_.constEnd()) return *known;
+    return *widths_.insert(text, metrics_.horizontalAdvance(text));
+  }
+  QFontMetrics metrics_;
+  QFontMetricsF exact_;
+  std::array<qreal, 128> ascii_;
+  QHash<QString, int> widths_;
+};
+
+}  // namespace
+
 int DBGridEh::contentWidth(int column) const {
   const ColumnSpec& c = columns_->at(column);
   const QFontMetrics titleMetrics = horizontalHeader()->fontMetrics();
   int width = 0;
   for (const QString& line : GridHeader::titleLines(c.shownTitle()))
     width = std::max(width, titleMetrics.horizontalAdvance(line) + kTitlePadding);
-  const QFontMetrics fm = fontMetrics();
+  TextWidths widths(font());
   for (int row : sampleRows()) {
     const QString text = model_->data(model_->index(row, column), Qt::DisplayRole).toString();
-    if (!text.isEmpty()) width = std::max(width, fm.horizontalAdvance(text) + kCellPadding);
+    if (!text.isEmpty()) width = std::max(width, widths.of(text) + kCellPadding);
   }
   if (footerVisible_) {
     const QString foot = footerText(column);
-    if (!foot.isEmpty()) width = std::max(width, fm.horizontalAdvance(foot) + kCellPadding);
+    if (!foot.isEmpty()) width = std::max(width, widths.of(foot) + kCellPadding);
   }
   if (isTextColumn(column))
     width = std::min(width, std::max(kMaxTextWidth, titleMetrics.horizontalAdvance(c.shownTitle())));
