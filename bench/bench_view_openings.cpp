@@ -101,7 +101,8 @@ double modalToPainted(const char* dialogName, const std::function<void()>& open,
 int traceSlow(unsigned, void*, void* statement, void* nanoseconds) {
   const double ms = double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6;
   if (ms >= 20)
-    std::fprintf(stderr, "  sql %.1f ms: %.300s\n", ms, sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    std::fprintf(stderr, "  sql %.1f ms: %.20000s\n", ms,
+                 sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement)));
   return 0;
 }
 
@@ -112,12 +113,25 @@ struct Case {
   std::function<void()> prepare{};  // run once before, untimed: what the user did first
 };
 
+// A user's pause before the next click: the event loop runs meanwhile, so work the
+// program does between clicks (a long list reading the rest of its rows) is done by then.
+// BENCH_PAUSE_MS (default 0: clicks follow one another at once).
+void pause() {
+  static const int ms = qEnvironmentVariableIntValue("BENCH_PAUSE_MS");
+  if (ms <= 0) return;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 void report(const Case& c) {
   if (c.prepare) c.prepare();
+  pause();
   const double first = c.run();
   const double firstCpu = gCpu;
   std::vector<double> later, laterCpu;
   for (int i = 0; i < kLaterRuns; ++i) {
+    pause();
     later.push_back(c.run());
     laterCpu.push_back(gCpu);
   }
