@@ -199,6 +199,11 @@ class Query : public QObject {
   // stops. The query's current row does not move.
   void forEachRow(const QStringList& fields, const std::function<bool(const RowView&)>& visit) const;
 
+  // The key of every row shown (the table's whole-number key it was read with), in no
+  // particular order: which stored rows the list holds. False, with nothing told, for a
+  // result without such a key.
+  bool forEachKey(const std::function<void(qint64)>& visit) const;
+
   // In-memory order of the rows shown: "field" or "field DESC"; empty restores the
   // order of the SQL. Lasts until the query is opened again.
   void sort(const QString& spec);

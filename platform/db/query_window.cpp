@@ -404,6 +404,21 @@ void Query::computeSums(int wanted) const {
   for (size_t i = 0; i < cols.size(); ++i) sums_[cols[i]] = totals[i];
 }
 
+bool Query::forEachKey(const std::function<void(qint64)>& visit) const {
+  requireOpen();
+  fetchAll();
+  if (windowed_) {
+    for (Bookmark b : view_) visit(keyAt(b));
+    return true;
+  }
+  if (keyCols_.size() != 1) return false;
+  const int col = keyCols_[0];
+  for (uint32_t r : view_)
+    if (rows_.type(r, col) != CellType::Integer) return false;
+  for (uint32_t r : view_) visit(rows_.integer(r, col));
+  return true;
+}
+
 void Query::forEachRow(const QStringList& fields, const std::function<bool(const RowView&)>& visit) const {
   requireOpen();
   fetchAll();

@@ -104,6 +104,15 @@ class TestQueryWindows : public QObject {
       QCOMPARE(p.windowed.sum(p.windowed.fieldIndex(f)), p.held.sum(p.held.fieldIndex(f)));
     // A text column sums what reads as a number in it, like a held one.
     QCOMPARE(p.windowed.sum(1), p.held.sum(1));
+    // The keys the list holds (which stored rows it shows), as a held list tells them.
+    const auto keys = [](const db::Query& q) {
+      std::vector<qint64> out;
+      q.forEachKey([&](qint64 k) { out.push_back(k); });
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    QCOMPARE(keys(p.windowed), keys(p.held));
+    QCOMPARE(int(keys(p.held).size()), p.held.recordCount());
     // What is kept does not grow with the list: the keys and a few windows.
     QVERIFY(p.windowed.memoryBytes() < p.held.memoryBytes() / 3);
   }
