@@ -298,21 +298,9 @@ void Query::fetchAll() const {
 void Query::setIncremental(bool on) { incremental_ = on; }
 
 void Query::openEmpty(const QStringList& fieldNames) {
-  close();
-  rows_.reset(fieldNames);
-  origin_.assign(size_t(fieldNames.size()), QString());
-  table_.clear();
-  keyCols_.clear();
-  readOnlyReason_.clear();
-  readsWholeRow_ = false;
-  pending_.clear();
-  original_.clear();
-  local_ = true;
-  dead_.clear();
-  state_ = State::Browse;
-  rebuildView();
-  setCurrent(-1);
-  emit layoutReset();
+  ResultSet rows;
+  rows.reset(fieldNames);
+  openRows(std::move(rows));
 }
 
 void Query::openRows(ResultSet rows) {
