@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "platform/db/textorder.h"
 
@@ -31,8 +30,8 @@ uint64_t orderKey(double x) {
   return (bits & kSign) ? ~bits : bits | kSign;
 }
 
-// `rows` ordered by their keys (a stable sort, eleven bits at a time); a pass whose digit
-// is the same for every key moves nothing and is left out. Both are used up.
+// `rows` ordered by their keys (a stable sort, eleven bits at a time), the keys with them;
+// a pass whose digit is the same for every key moves nothing and is left out.
 void radixSort(std::vector<uint64_t>& keys, std::vector<uint32_t>& rows) {
   constexpr int kBits = 11;
   constexpr size_t kBuckets = size_t(1) << kBits;
