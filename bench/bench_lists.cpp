@@ -1,8 +1,10 @@
 // The goods lists of the whole program at any length, from login to the painted result:
 // 采购进货 and 销售出货 on 全部记录 (their first screen, then the row count and the footer
-// sums), the sales list scrolled to its end, sorted by two title clicks, previewed (its
-// 打印 report and the grid printer: the first page on screen) and exported, with the peak
-// memory of the process after each step. The reference, in the same run
+// sums), each sorted by title clicks on its partner (twice), 商品名称, 合计 and its date
+// (how long the click held the window, and when the sorted first screen was painted),
+// the sales list scrolled to its end, previewed (its 打印 report, 单据打印 of every line and
+// the grid printer: the first page on screen) and exported, with the peak memory of the
+// process after each step and the processor time the process spent on it. The reference, in the same run
 // before the program takes its file: sqlite3 stepping each list's SELECT and reading
 // every cell, and the same SELECT's count and sums by sqlite3.
 //
@@ -11,6 +13,8 @@
 // FOLDER holds a dbOffice.db made by bench_generate_db, copied for the run: the program
 // writes its settings and layout files beside it. Run under /usr/bin/time -v for the
 // whole-process figures.
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +28,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "app/mainwindow.h"
 #include "core/dataconn.h"
@@ -45,8 +50,26 @@ QElapsedTimer gClock;
 
 double now() { return double(gClock.nsecsElapsed()) / 1e6; }
 
+// Processor time of the whole process (every thread), in ms.
+double cpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double gCpuFrom = 0;
+double gCpuAtShown = -1;  // a modal step's processor time until its window was shown
+
+// The start of a timed step: the wall clock, and the processor time from here on.
+double start() {
+  gCpuFrom = cpuNow();
+  return now();
+}
+
 void line(const char* what, double ms, const char* note = "") {
-  std::printf("%-58s %10.1f ms   peak RSS %5.0f MB  %s\n", what, ms, benchgen::peakMegabytes(), note);
+  const double cpu = gCpuAtShown >= 0 ? gCpuAtShown : cpuNow() - gCpuFrom;
+  gCpuAtShown = -1;
+  std::printf("%-58s %10.1f ms  cpu %8.1f ms   peak RSS %5.0f MB  %s\n", what, ms, cpu,
+              benchgen::peakMegabytes(), note);
   std::fflush(stdout);
 }
 
@@ -78,7 +101,7 @@ void reference(const QString& path, recordlists::Side side, const char* name) {
 // painted, after which it is closed.
 double modalShown(const std::function<void()>& open) {
   double at = -1;
-  const double from = now();
+  const double from = start();
   QTimer poll;
   poll.setInterval(1);
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -86,6 +109,7 @@ double modalShown(const std::function<void()>& open) {
     if (!w || !w->isVisible()) return;
     w->grab();
     at = now() - from;
+    gCpuAtShown = cpuNow() - gCpuFrom;
     poll.stop();
     if (auto* dialog = qobject_cast<QDialog*>(w))
       dialog->reject();
@@ -119,6 +143,63 @@ void measureList(grid::DBGridEh* grid, db::Query& list, double from, const char*
   line(what, now() - from, note);
 }
 
+// With BENCH_SQL_TRACE set: every statement that runs 20 ms or more, on stderr.
+int traceSlow(unsigned, void*, void* statement, void* nanoseconds) {
+  const double ms = double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6;
+  if (ms >= 20)
+    std::fprintf(stderr, "  sql %.1f ms: %.300s\n", ms, sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+  return 0;
+}
+
+// A title click on the grid's column, as the user's: the time the click held the window
+// (the click's own handling, then the longest the event loop went without answering),
+// and the time until the rows were in the new order and the first screen painted. A
+// build whose lists sort at once is done when the click returns.
+void titleClickSort(grid::DBGridEh* grid, const char* list, const QString& field) {
+  const int column = grid->columns()->indexOf(field);
+  if (column < 0) {
+    std::printf("%s: no column %s\n", list, qPrintable(field));
+    return;
+  }
+  db::Query* query = grid->query();
+  bool sorted = false;
+  const bool inSteps = query->metaObject()->indexOfSignal("sortFinished(bool)") >= 0;
+  QMetaObject::Connection done;
+  if (inSteps) done = QObject::connect(query, SIGNAL(sortFinished(bool)), grid, SLOT(update()));
+  const QMetaObject::Connection reordered =
+      QObject::connect(query, &db::Query::layoutReset, grid, [&] { sorted = true; });
+  double longest = 0, last = 0;
+  QTimer beat;
+  beat.setInterval(5);
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    longest = std::max(longest, now() - last);
+    last = now();
+  });
+  const double from = start();
+  beat.start();
+  emit grid->titleClicked(column);
+  const double clickHeld = now() - from;
+  last = now();
+  if (inSteps) waitFor([&] { return sorted; });
+  beat.stop();
+  grid->grab();
+  grid->footer()->grab();
+  const double painted = now() - from;
+  QObject::disconnect(done);
+  QObject::disconnect(reordered);
+  char what[160], note[200];
+  std::snprintf(what, sizeof what, "%s: title click %s, sorted first screen painted", list,
+                qPrintable(field));
+  std::snprintf(note, sizeof note, "(held the window %.0f ms; first row %s)", std::max(clickHeld, longest),
+                qPrintable(grid->model()->index(0, column).data().toString()));
+  line(what, painted, note);
+}
+
+void sortCases(grid::DBGridEh* grid, const char* list, const QString& partner, const QString& date) {
+  for (const QString& field : {partner, partner, QStringLiteral("商品名称"), QStringLiteral("合计"), date})
+    titleClickSort(grid, list, field);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -140,57 +221,53 @@ int main(int argc, char* argv[]) {
     frmjxclogin = new Tfrmjxclogin;
     wireLogin(*frmjxclogin);
     analysis::EnsureAnalysisIndexes(Frmdataconn->adoConn);
+    if (qEnvironmentVariableIsSet("BENCH_SQL_TRACE"))
+      sqlite3_trace_v2(Frmdataconn->adoConn.handle(), SQLITE_TRACE_PROFILE, traceSlow, nullptr);
     frmjxclogin->show();
     waitFor([] { return frmjxclogin->windowHandle() && frmjxclogin->windowHandle()->isExposed(); });
     line("login window shown", now());
 
     frmjxclogin->Com_user->setCurrentIndex(0);
-    double from = now();
+    double from = start();
     frmjxclogin->Button_inClick();
     PurchaseSheet* purchase = Frm_shopmanage->purchaseSheet();
     measureList(gridOf("DBGridEh1"), purchase->ADOQ, from, "采购进货");
+    sortCases(gridOf("DBGridEh1"), "采购进货", QStringLiteral("供货商"), QStringLiteral("进货日期"));
 
     SalesSheet* sales = Frm_shopmanage->salesSheet();
     grid::DBGridEh* grid = gridOf("DBGridEh2");
-    from = now();
+    from = start();
     Frm_shopmanage->findChild<QToolButton*>(QStringLiteral("SBXsch"))->click();
     measureList(grid, sales->ADOQ, from, "销售出货");
 
-    from = now();
+    from = start();
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
     grid->grab();
     line("销售出货: scrolled to the end, painted", now() - from);
-    from = now();
+    from = start();
     grid->scrollToTop();
     grid->grab();
     line("销售出货: back to the top, painted", now() - from);
 
-    const int customer = grid->columns()->indexOf(QStringLiteral("客户"));
-    for (const char* step :
-         {"销售出货: title click 客户, sorted, painted", "销售出货: title click 客户 again, painted"}) {
-      from = now();
-      emit grid->titleClicked(customer);
-      grid->grab();
-      grid->footer()->grab();
-      line(step, now() - from);
-    }
-    std::printf("footer 合计 after the sort: %s\n",
+    sortCases(grid, "销售出货", QStringLiteral("客户"), QStringLiteral("出货日期"));
+    std::printf("footer 合计 after the sorts: %s\n",
                 qPrintable(grid->footerText(grid->columns()->indexOf(QStringLiteral("合计")))));
 
     line("销售出货: 报表打印, first page of the preview on screen",
          modalShown([&] { sales->cButton_spintClick(); }));
     waitFor([&] { return !grid->gridModel()->isLoading(); });
+    from = now();
     line("销售出货: 单据打印 (every line), first page of the preview on screen",
          modalShown([&] { sales->MenuItem7Click(); }));
     // The sheet shows its list again after a printout.
     waitFor([&] { return !grid->gridModel()->isLoading(); });
-    line("销售出货: list read again after the printout", now() - from);
+    line("销售出货: list read again after 单据打印 (from its click)", now() - from);
     {
       print::PrintDBGridEh printout;
       printout.DBGridEh = grid;
       printout.Title = QStringLiteral("销售出货记录");
       printout.PageFooter.RightText = {QStringLiteral("&[Page]/&[Pages]")};
-      from = now();
+      from = start();
       print::GridPreview preview(printout);
       preview.resize(1000, 760);
       preview.show();
@@ -205,7 +282,7 @@ int main(int argc, char* argv[]) {
       spreadsheet::TOLEExcel excel;
       excel.StartExcel();
       excel.Title = {QStringLiteral("销售出货记录")};
-      from = now();
+      from = start();
       const bool ok = excel.ExportGrid(*grid);
       char note[512];
       std::snprintf(note, sizeof note, "(%s %s, %.0f MB)", ok ? "written" : "failed:",

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -48,14 +49,25 @@ void chooseForm(QWidget* root, const char* group, int form) {
   if (auto* g = qobject_cast<RadioGroup*>(find(root, group))) g->button(form)->click();
 }
 
+// Processor time of the whole process, in ms: on a shared machine the wall clock waits
+// for other programs too.
+double cpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double gCpu = 0;  // the processor time of the last timed step
+
 // The step, then the calls it queued and the window painted. Timers are left alone: a grid
 // that reads the rest of its rows in slices after the first screen goes on doing so.
 double clickToPainted(QWidget* window, const std::function<void()>& step) {
   QElapsedTimer clock;
+  const double cpuFrom = cpuNow();
   clock.start();
   step();
   QApplication::sendPostedEvents();
   window->repaint();
+  gCpu = cpuNow() - cpuFrom;
   return double(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -65,6 +77,7 @@ double modalToPainted(const char* dialogName, const std::function<void()>& open,
                       const std::function<void(QDialog&)>& inside) {
   QElapsedTimer clock;
   double shown = -1;
+  double cpuFrom = 0;
   QTimer poll;
   poll.setInterval(0);
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -73,10 +86,12 @@ double modalToPainted(const char* dialogName, const std::function<void()>& open,
     poll.stop();
     d->repaint();
     shown = double(clock.nsecsElapsed()) / 1e6;
+    gCpu = cpuNow() - cpuFrom;
     inside(*d);
     d->reject();
   });
   poll.start();
+  cpuFrom = cpuNow();
   clock.start();
   open();
   return shown;
@@ -86,7 +101,8 @@ double modalToPainted(const char* dialogName, const std::function<void()>& open,
 int traceSlow(unsigned, void*, void* statement, void* nanoseconds) {
   const double ms = double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6;
   if (ms >= 20)
-    std::fprintf(stderr, "  sql %.1f ms: %.300s\n", ms, sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    std::fprintf(stderr, "  sql %.1f ms: %.20000s\n", ms,
+                 sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement)));
   return 0;
 }
 
@@ -97,14 +113,33 @@ struct Case {
   std::function<void()> prepare{};  // run once before, untimed: what the user did first
 };
 
+// A user's pause before the next click: the event loop runs meanwhile, so work the
+// program does between clicks (a long list reading the rest of its rows) is done by then.
+// BENCH_PAUSE_MS (default 0: clicks follow one another at once).
+void pause() {
+  static const int ms = qEnvironmentVariableIntValue("BENCH_PAUSE_MS");
+  if (ms <= 0) return;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 void report(const Case& c) {
   if (c.prepare) c.prepare();
+  pause();
   const double first = c.run();
-  std::vector<double> later;
-  for (int i = 0; i < kLaterRuns; ++i) later.push_back(c.run());
+  const double firstCpu = gCpu;
+  std::vector<double> later, laterCpu;
+  for (int i = 0; i < kLaterRuns; ++i) {
+    pause();
+    later.push_back(c.run());
+    laterCpu.push_back(gCpu);
+  }
   const benchgen::Timings t = benchgen::summarize(later);
-  std::printf("%-14s %-10s first %8.1f ms   later median %8.1f  min %8.1f  max %8.1f\n", c.view, c.form,
-              first, t.median, t.min, t.max);
+  const benchgen::Timings cpu = benchgen::summarize(laterCpu);
+  std::printf(
+      "%-14s %-10s first %8.1f ms (cpu %6.1f)   later median %8.1f (cpu %6.1f)  min %8.1f  max %8.1f\n",
+      c.view, c.form, first, firstCpu, t.median, cpu.median, t.min, t.max);
   std::fflush(stdout);
 }
 

@@ -224,16 +224,29 @@ bool MasterFromSums(View view, const Filters& f) {
   return other.trimmed().isEmpty() && (own.isEmpty() || !partysums::MatchesEmptyName(own));
 }
 
-SqlFragment MasterStatement(View view, const Filters& f, Form form) {
-  if (form == Form::Fast && MasterFromSums(view, f)) return masterOfTotals(view);
-  if (form == Form::GroupedSums && MasterFromSums(view, f)) return masterOfGroupedSums(view, f);
+namespace {
+
+// The unit costs the master's totals were taken with, kept in partysums::CostsTable(): the
+// lines under the master take the same (linesStatement).
+const QString kKeptCosts = QStringLiteral(
+    "spcb AS MATERIALIZED (SELECT p.商品大类 AS 商品大类, p.商品名称 AS 商品名称, p.商品规格 AS 商品规格, "
+    "p.商品编码 AS 商品编码, c.单件成本 AS 单件成本 FROM %1 c JOIN sum_product p ON p.id=c.pid WHERE "
+    "p.nulls=0)");
+
+// The master over the sales lines: their unit costs worked out by the statement, or taken
+// from those kept (Costs::OfTotals).
+SqlFragment masterOfLines(View view, const Filters& f, bool keptCosts) {
   SqlFragment sql = text(QStringLiteral("WITH "));
   sql += salesLines(view, f,
                     partyExpression(view) +
                         QStringLiteral(" AS party, 商品大类, 商品名称, 商品规格, 商品编码, 出库数量, 合计"));
-  sql.text += kSoldKeys;
-  sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
-                         analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
+  if (keptCosts) {
+    sql.text += QStringLiteral(",\n") + kKeptCosts.arg(partysums::CostsTable());
+  } else {
+    sql.text += kSoldKeys;
+    sql += UnitCostMembers(QStringLiteral("k"), f.period, WarehouseFilter(f.warehouse),
+                           analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
+  }
   // Cost and profit are not rounded: the grid's format rounds them once, for display.
   sql.text += QStringLiteral(",\nzb AS (SELECT ") + spellings(QStringLiteral("s.party")) +
               QStringLiteral(
@@ -246,6 +259,37 @@ SqlFragment MasterStatement(View view, const Filters& f, Form form) {
               KeyJoin(QStringLiteral("s"), QStringLiteral("spcb")) + QStringLiteral(" GROUP BY ") +
               partynames::Grouped(QStringLiteral("s.party")) + QStringLiteral(")\n") + masterSelect(view);
   return sql;
+}
+
+// The unit costs of every product, for the period and warehouse of the filters, written to
+// partysums::CostsTable() for the master and the lines under it to share. False when the
+// temp schema cannot be written (a damaged file): each statement then works them out.
+bool writeUnitCosts(db::Connection& conn, const Filters& f) {
+  try {
+    conn.executeNative(QStringLiteral(
+        "CREATE TEMP TABLE IF NOT EXISTS party_unit_costs (pid INTEGER PRIMARY KEY, 单件成本)"));
+    conn.executeNative(QStringLiteral("DELETE FROM ") + partysums::CostsTable());
+    const WarehouseFilter warehouse(f.warehouse);
+    SqlFragment sql =
+        text(QStringLiteral("INSERT INTO %1 (pid, 单件成本) WITH k AS MATERIALIZED (SELECT "
+                            "商品大类, 商品名称, 商品规格, 商品编码 FROM sum_product WHERE nulls=0)")
+                 .arg(partysums::CostsTable()));
+    sql += UnitCostMembers(QStringLiteral("k"), f.period, warehouse,
+                           analysis::RoundingOf(analysis::AnalysisView::CustomerProfit));
+    sql.text += QStringLiteral("\nSELECT pid, 单件成本 FROM spcb");
+    conn.executeNative(sql.text, sql.params);
+    return true;
+  } catch (const db::Error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+SqlFragment MasterStatement(View view, const Filters& f, Form form) {
+  if (form == Form::Fast && MasterFromSums(view, f)) return masterOfTotals(view);
+  if (form == Form::GroupedSums && MasterFromSums(view, f)) return masterOfGroupedSums(view, f);
+  return masterOfLines(view, f, false);
 }
 
 namespace {
@@ -306,9 +350,7 @@ SqlFragment linesStatement(View view, const Filters& f, const std::optional<QStr
   if (costs == Costs::OfTotals) {
     // Only products without a NULL key part: another with the same texts stands for a
     // NULL part by ''.
-    sql = text(QStringLiteral("WITH spcb AS MATERIALIZED (SELECT ") + keyColumns(QStringLiteral("p")) +
-               QStringLiteral(", c.单件成本 AS 单件成本 FROM ") + partysums::CostsTable() +
-               QStringLiteral(" c JOIN sum_product p ON p.id=c.pid WHERE p.nulls=0)"));
+    sql = text(QStringLiteral("WITH ") + kKeptCosts.arg(partysums::CostsTable()));
   } else if (party && customer && !party->isEmpty() && walk == Walk::PartnerIndex) {
     // A customer of few lines: only the products of its lines are costed, found through
     // the partner index, instead of every product.
@@ -352,6 +394,7 @@ SqlFragment linesStatement(View view, const Filters& f, const std::optional<QStr
 struct CostsOfTotals {
   const void* handle = nullptr;
   QString path;
+  analysis::Period period;
   bool allWarehouses = false;
   QString warehouse;
   analysis::ProductText product;
@@ -365,12 +408,11 @@ CostsOfTotals& costsOfTotals() {
 
 CostsOfTotals costsState(db::Connection& conn, const Filters& f) {
   const WarehouseFilter w(f.warehouse);
-  return {conn.handle(), conn.databasePath(), w.all(), w.all() ? QString() : w.name(),
+  return {conn.handle(), conn.databasePath(), f.period, w.all(), w.all() ? QString() : w.name(),
           f.product,     conn.totalChanges()};
 }
 
 bool costsOfTotalsServe(db::Connection& conn, const Filters& f) {
-  if (f.period.kind != analysis::PeriodKind::AllTime) return false;
   const CostsOfTotals now = costsState(conn, f);
   const CostsOfTotals& kept = costsOfTotals();
   const auto sameProduct = [](const analysis::ProductText& a, const analysis::ProductText& b) {
@@ -378,9 +420,13 @@ bool costsOfTotalsServe(db::Connection& conn, const Filters& f) {
   };
   // A connection closed and opened again may get the old handle's address back and count
   // as many changes, but its temp schema starts empty.
+  const auto samePeriod = [](const analysis::Period& a, const analysis::Period& b) {
+    return a.kind == b.kind && a.day == b.day && a.month == b.month && a.year == b.year && a.from == b.from &&
+           a.to == b.to;
+  };
   return kept.handle == now.handle && kept.path == now.path && kept.changes == now.changes &&
-         kept.allWarehouses == now.allWarehouses && kept.warehouse == now.warehouse &&
-         sameProduct(kept.product, now.product) &&
+         samePeriod(kept.period, now.period) && kept.allWarehouses == now.allWarehouses &&
+         kept.warehouse == now.warehouse && sameProduct(kept.product, now.product) &&
          conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name=?"),
                      {partysums::CostsTable().section(u'.', 1)})
                  .toInt() > 0;
@@ -400,13 +446,21 @@ void OpenMaster(db::Query& query, View view, const Filters& filters, Form form) 
   // Sums past 64 bits of units are not exact: the lines give the figures then.
   if (form == Form::Fast && goodssums::Overflowed(conn)) form = Form::Lines;
   costsOfTotals() = {};
+  SqlFragment s;
   if (form == Form::Fast && MasterFromSums(view, filters)) {
     if (partysums::FillTotals(conn, totalsRequest(view, filters)))
       costsOfTotals() = costsState(conn, filters);
     else
       form = Form::GroupedSums;
+    s = MasterStatement(view, filters, form);
+  } else if (form == Form::Fast && writeUnitCosts(conn, filters)) {
+    // Over the lines (a period, or a filter the sums do not serve): the unit costs worked
+    // out once, for the master and the lines under it.
+    costsOfTotals() = costsState(conn, filters);
+    s = masterOfLines(view, filters, true);
+  } else {
+    s = MasterStatement(view, filters, form);
   }
-  const SqlFragment s = MasterStatement(view, filters, form);
   query.open(s.text, s.params);
 }
 

@@ -1,9 +1,13 @@
 #include "stock/warehouse_stock.h"
 
 #include <QSet>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/db/like.h"
 #include "platform/db/typed_statement.h"
+#include "platform/decimal.h"
+#include "stock/analysis_filters.h"
 #include "stock/goods_sums.h"
 
 namespace warehousestock {
@@ -16,12 +20,6 @@ namespace {
 const QString kStockSuffix = QStringLiteral("库存数");
 const QString kDigitPrefix = QStringLiteral("XTT");
 
-QString quoted(const QString& name) {
-  QString n = name;
-  n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 // The product key of the running sums (stock/goods_sums.h) as the lines hold it: a key
 // part that is NULL is NULL again.
 const QString kProductKeys = QStringLiteral(
@@ -30,18 +28,6 @@ const QString kProductKeys = QStringLiteral(
     "(case when p.nulls & 2 then null else p.商品名称 end) collate nocase as n, "
     "(case when p.nulls & 4 then null else p.商品规格 end) collate nocase as s, "
     "(case when p.nulls & 8 then null else p.商品编码 end) collate nocase as k from sum_product p)");
-
-// A warehouse's stock in units of 0.00000001, summed over the rows of sum_total of its places
-// (`places` bound ids, see placeIds) in one pass per product: purchases and transfers in
-// add, sales and transfers out take away. A transfer counts for the warehouse it leaves
-// and for the one it enters. The sums are whole units, so they are exact until the
-// one rounding to 4 decimals at the end.
-QString warehouseStock(qsizetype places) {
-  QStringList marks(places, QStringLiteral("?"));
-  return QStringLiteral(
-             "total(case when wid in (%1) then (case kind when 1 then q when 3 then q else -q end) end)")
-      .arg(marks.join(QLatin1Char(',')));
-}
 
 // The places of sum_place each name stands for: the lines' warehouse column compares the
 // trimmed name ignoring letter case, so one name may stand for several places. Looked up
@@ -60,6 +46,74 @@ QList<QList<qint64>> placeIds(db::Connection& conn, const QStringList& names) {
 }
 
 QString likeOn(const QString& column) { return QStringLiteral(" and ") + db::likeCondition(column); }
+
+// The warehouse columns of the chosen names: two names that clean to the same text ("A-1"
+// and "A 1") keep two columns.
+Statement columnsOf(const Request& request) {
+  Statement st;
+  QSet<QString> taken{QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+                      QStringLiteral("商品编码"), kChosenTotal.toLower(),     kAllTotal.toLower()};
+  for (const QString& name : request.chosen) {
+    QString column = WarehouseColumnName(name);
+    for (int n = 2; taken.contains(column.toLower()); ++n)
+      column = WarehouseColumnName(name).chopped(kStockSuffix.size()) + QString::number(n) + kStockSuffix;
+    taken.insert(column.toLower());
+    st.warehouseColumns << column;
+    st.warehouseNames << name.trimmed();
+  }
+  st.chosenTotal = !request.chosen.isEmpty() && request.chosen.size() != request.listed;
+  return st;
+}
+
+// Per product number, its stock in units of 0.00000001 in each chosen column's places
+// (purchases and transfers in add, sales and transfers out take away; a transfer counts
+// for the warehouse it leaves and for the one it enters) and, last, in all warehouses
+// (purchases less sales). One pass over sum_total in its key's order; the units are
+// whole, so the sums are exact.
+std::unordered_map<qint64, std::vector<long double>> stockByProduct(db::Connection& conn,
+                                                                    const QList<QList<qint64>>& places) {
+  std::unordered_map<qint64, std::vector<int>> columnsOfPlace;
+  for (int c = 0; c < int(places.size()); ++c)
+    for (qint64 id : places[c]) columnsOfPlace[id].push_back(c);
+  const size_t width = size_t(places.size()) + 1;
+  std::unordered_map<qint64, std::vector<long double>> stock;
+  db::TypedStatement rows(conn, QStringLiteral("select kind, pid, wid, q from sum_total"));
+  while (rows.step()) {
+    const qint64 kind = rows.int64(0);
+    const long double q =
+        rows.type(3) == db::ColumnType::Integer ? (long double)rows.int64(3) : (long double)rows.real(3);
+    std::vector<long double>& sums = stock[rows.int64(1)];
+    if (sums.empty()) sums.assign(width, 0);
+    if (kind == goodssums::Purchases) sums.back() += q;
+    if (kind == goodssums::Sales) sums.back() -= q;
+    const auto of = columnsOfPlace.find(rows.int64(2));
+    if (of == columnsOfPlace.end()) continue;
+    const bool adds = kind == goodssums::Purchases || kind == goodssums::TransfersIn;
+    for (int c : of->second) sums[size_t(c)] += adds ? q : -q;
+  }
+  return stock;
+}
+
+// The products with their key as the lines hold it (a NULL key part is NULL again),
+// those the find panel's texts match, in the order of the key.
+analysis::SqlFragment productKeys(const Request& request) {
+  analysis::SqlFragment sql{
+      QStringLiteral("with ") + kProductKeys + QStringLiteral(" select pid, c, n, s, k from keys where 1"),
+      {}};
+  if (!request.allProducts) {
+    const ProductText& p = request.product;
+    sql.text += likeOn(QStringLiteral("c")) + likeOn(QStringLiteral("n"));
+    sql.params << db::likeContains(p.productClass.trimmed()) << db::likeContains(p.name.trimmed());
+    if (!p.spec.trimmed().isEmpty()) {
+      sql.text += likeOn(QStringLiteral("s"));
+      sql.params << db::likeContains(p.spec.trimmed());
+    }
+    sql.text += likeOn(QStringLiteral("k"));
+    sql.params << db::likeContains(p.code.trimmed());
+  }
+  sql.text += QStringLiteral(" order by c, n, s, k");
+  return sql;
+}
 
 }  // namespace
 
@@ -97,56 +151,6 @@ QString WarehouseColumnCaption(const QString& column) {
   return caption.isEmpty() ? QStringLiteral(" ") : caption;
 }
 
-Statement Build(const Request& request, const QList<QList<qint64>>& places) {
-  Statement st;
-  QString sums, columns;
-  QStringList chosenSum;
-  QSet<QString> taken{QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
-                      QStringLiteral("商品编码"), kChosenTotal.toLower(),     kAllTotal.toLower()};
-  for (const QString& name : request.chosen) {
-    // Two names that clean to the same text ("A-1" and "A 1") keep two columns.
-    QString column = WarehouseColumnName(name);
-    for (int n = 2; taken.contains(column.toLower()); ++n)
-      column = WarehouseColumnName(name).chopped(kStockSuffix.size()) + QString::number(n) + kStockSuffix;
-    taken.insert(column.toLower());
-    const QString sum = QStringLiteral("w%1").arg(st.warehouseColumns.size());
-    st.warehouseColumns << column;
-    st.warehouseNames << name.trimmed();
-    const QList<qint64> ids = places.value(st.warehouseColumns.size() - 1);
-    sums += QStringLiteral(", %1 as %2").arg(warehouseStock(ids.size()), sum);
-    columns += QStringLiteral(", round(pv.%1/100000000.0,4) as %2").arg(sum, quoted(column));
-    for (qint64 id : ids) st.params << id;
-    chosenSum << QStringLiteral("pv.") + sum;
-  }
-  st.chosenTotal = !request.chosen.isEmpty() && request.chosen.size() != request.listed;
-  if (st.chosenTotal)
-    columns += QStringLiteral(", round((%1)/100000000.0,4) as %2")
-                   .arg(chosenSum.join(QLatin1Char('+')), kChosenTotal);
-
-  QString where;
-  if (!request.allProducts) {
-    const ProductText& p = request.product;
-    where = likeOn(QStringLiteral("c")) + likeOn(QStringLiteral("n"));
-    st.params << db::likeContains(p.productClass.trimmed()) << db::likeContains(p.name.trimmed());
-    if (!p.spec.trimmed().isEmpty()) {
-      where += likeOn(QStringLiteral("s"));
-      st.params << db::likeContains(p.spec.trimmed());
-    }
-    where += likeOn(QStringLiteral("k"));
-    st.params << db::likeContains(p.code.trimmed());
-  }
-
-  st.sql =
-      QStringLiteral("with pv as materialized (select pid") + sums +
-      QStringLiteral(
-          ", total(case kind when 1 then q when 2 then -q end) as stock from sum_total group by pid), ") +
-      kProductKeys + QStringLiteral(" select c as 商品大类, n as 商品名称, s as 商品规格, k as 商品编码") +
-      columns + QStringLiteral(", round(pv.stock/100000000.0,4) as ") + kAllTotal +
-      QStringLiteral(" from pv join keys on keys.pid=pv.pid where (1=1)") + where +
-      QStringLiteral(" order by c, n, s, k");
-  return st;
-}
-
 QString WarehouseColumnTitle(const Statement& statement, const QString& column) {
   const qsizetype i = statement.warehouseColumns.indexOf(column);
   if (i < 0) return WarehouseColumnCaption(column);
@@ -158,9 +162,47 @@ Statement Open(db::Query& query, const Request& request) {
   db::Connection& conn = *query.connection();
   goodssums::Ready(conn);
   goodssums::RefuseOverflowed(conn);
-  const Statement st = Build(request, placeIds(conn, request.chosen));
-  query.close();
-  query.open(st.sql, st.params);
+  const Statement st = columnsOf(request);
+  const std::unordered_map<qint64, std::vector<long double>> stock =
+      stockByProduct(conn, placeIds(conn, request.chosen));
+
+  QStringList names{QStringLiteral("商品大类"), QStringLiteral("商品名称"), QStringLiteral("商品规格"),
+                    QStringLiteral("商品编码")};
+  names << st.warehouseColumns;
+  if (st.chosenTotal) names << kChosenTotal;
+  names << kAllTotal;
+  db::ResultSet rows;
+  rows.reset(names);
+  for (int c = 0; c < int(names.size()); ++c)
+    rows.setKind(c, c < 4 ? db::ColumnKind::Text : db::ColumnKind::Number);
+  const qsizetype columns = st.warehouseColumns.size();
+  // The figures as the engine's round() shows them: the sum as a number, then rounded.
+  const auto shown = [](long double units) { return decimal::roundHalfEven(double(units) / 100000000.0, 4); };
+  const analysis::SqlFragment keys = productKeys(request);
+  db::TypedStatement products(conn, keys.text, keys.params);
+  while (products.step()) {
+    const auto found = stock.find(products.int64(0));
+    if (found == stock.end()) continue;
+    const std::vector<long double>& sums = found->second;
+    for (int part = 0; part < 4; ++part) {
+      if (products.isNull(part + 1)) {
+        rows.pushNull(part);
+      } else {
+        const std::string_view text = products.textBytes(part + 1);
+        rows.pushText(part, text.data(), text.size());
+      }
+    }
+    long double chosen = 0;
+    for (qsizetype c = 0; c < columns; ++c) {
+      rows.pushReal(4 + int(c), shown(sums[size_t(c)]));
+      chosen += sums[size_t(c)];
+    }
+    int next = 4 + int(columns);
+    if (st.chosenTotal) rows.pushReal(next++, shown(chosen));
+    rows.pushReal(next, shown(sums.back()));
+    rows.finishRow();
+  }
+  query.openRows(std::move(rows));
   return st;
 }
 

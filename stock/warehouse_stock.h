@@ -1,8 +1,8 @@
 #pragma once
 // The stock of every warehouse side by side, one row per product: a column per chosen
 // warehouse, the sum of the chosen ones (when not every listed warehouse is chosen) and
-// the stock of all warehouses. One grouped pass over the purchases, sales and transfers
-// computes every column, however many warehouses are chosen.
+// the stock of all warehouses. One pass over the running sums computes every column,
+// however many warehouses are chosen.
 
 #include <QString>
 #include <QStringList>
@@ -45,30 +45,28 @@ struct Request {
   bool allProducts = false;  // no product condition
 };
 
+// What a result holds besides its rows: its warehouse columns and their warehouses.
 struct Statement {
-  QString sql;
-  db::Params params;
   QStringList warehouseColumns;  // the result's warehouse columns, in order
   QStringList warehouseNames;    // the warehouse of each of those columns, trimmed
   bool chosenTotal = false;      // whether 查询仓库累计库存数 is there
 };
-
-// Columns 商品大类, 商品名称, 商品规格, 商品编码, the warehouse columns, 查询仓库累计库存数
-// (only when fewer warehouses are chosen than listed, and at least one), 所有仓库累计库存数.
-// A warehouse's stock is its purchases plus transfers in minus sales minus transfers
-// out; the lines are matched by the trimmed warehouse name, letter case ignored. All
-// figures to 4 decimals, over all time; rows in the order of the product key. The
-// product condition is the LIKE '%text%' of the find panel on class, name, code and, when
-// typed, spec.
-// `places`: for each chosen name, the ids of sum_place it stands for.
-Statement Build(const Request& request, const QList<QList<qint64>>& places);
 
 // The title of a warehouse column of `statement`: the warehouse's own name (two names that
 // clean to the same alias, such as "A-1" and "A1", keep their own titles), " " for an empty
 // name; a column the statement does not name gets WarehouseColumnCaption.
 QString WarehouseColumnTitle(const Statement& statement, const QString& column);
 
-// Opens the statement for the chosen warehouses' places and returns it.
+// Opens `query` on the stock of the chosen warehouses, one row per product: columns
+// 商品大类, 商品名称, 商品规格, 商品编码, the warehouse columns, 查询仓库累计库存数 (only when
+// fewer warehouses are chosen than listed, and at least one), 所有仓库累计库存数. A
+// warehouse's stock is its purchases plus transfers in minus sales minus transfers out;
+// the lines are matched by the trimmed warehouse name, letter case ignored; the stock of
+// all is the purchases minus the sales. Every figure is summed exactly over all time from
+// the running sums (one pass of sum_total, in its key's order) and rounded once to 4
+// decimals; rows in the order of the product key. The product condition is the LIKE
+// '%text%' of the find panel on class, name, code and, when typed, spec. The rows are
+// held in memory (Query::openRows).
 Statement Open(db::Query& query, const Request& request);
 
 }  // namespace warehousestock

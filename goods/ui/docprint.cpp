@@ -3,15 +3,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "core/messagetexts.h"
 #include "core/reporttemplates.h"
 #include "core/settings.h"
 #include "core/ui/fpreview.h"
 #include "goods/money.h"
-#include "goods/rules_billnumber.h"
 #include "goods/ui/recordlists.h"
+#include "platform/db/typed_statement.h"
 #include "platform/decimal.h"
 #include "platform/report/report.h"
 
@@ -167,16 +169,60 @@ QString OwedOutsideLines(db::Connection& conn, trade::Direction direction, const
                     places);
 }
 
+namespace {
+
+// Marks of the keys a list holds, over the range from its lowest key to its highest.
+class KeyMarks {
+ public:
+  bool read(const db::Query& list) {
+    qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
+    if (!list.forEachKey([&](qint64 k) {
+          low = std::min(low, k);
+          high = std::max(high, k);
+        }))
+      return false;
+    if (low > high) return true;  // an empty list
+    if (high - low >= qint64(1) << 30) return false;
+    low_ = low;
+    marks_.assign(size_t(high - low + 1), false);
+    list.forEachKey([&](qint64 k) { marks_[size_t(k - low_)] = true; });
+    return true;
+  }
+  bool holds(qint64 key) const {
+    return key >= low_ && key - low_ < qint64(marks_.size()) && marks_[size_t(key - low_)];
+  }
+
+ private:
+  qint64 low_ = 0;
+  std::vector<bool> marks_;
+};
+
+}  // namespace
+
 QString OwedOutsideList(db::Connection& conn, trade::Direction direction, const QString& partner,
                         const db::Query& list, int places) {
+  const trade::GoodsTable& t = trade::goodsTable(direction);
+  KeyMarks printed;
+  if (printed.read(list)) {
+    // The partner's lines that owe something (the others add nothing), found through the
+    // partner's index, less those the list holds: a walk-in customer of half the lines
+    // owes on few of them, and no line is looked up in the list's own statement.
+    double sum = 0;
+    db::TypedStatement owing(
+        conn,
+        QStringLiteral("SELECT ID, 欠款金额 FROM %1 WHERE %2 = ? AND 欠款金额<>0").arg(t.table, t.partner),
+        {partner});
+    while (owing.step())
+      if (!printed.holds(owing.int64(0))) sum += owing.real(1);
+    return amountText(decimal::roundHalfEven(sum, 4), places);
+  }
   QString inner = list.sql().trimmed();
   while (inner.endsWith(u';')) inner.chop(1);
   // Asked line by line (NOT EXISTS by id) rather than as a set of every id of the list,
   // which the database would build first.
-  const QString table = trade::goodsTable(direction).table;
   return amountText(owedSum(conn, direction, partner,
-                            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM (\n") + inner +
-                                QStringLiteral("\n) AS printed WHERE printed.id = %1.ID)").arg(table),
+                            QStringLiteral(" AND 欠款金额<>0 AND NOT EXISTS (SELECT 1 FROM (\n") + inner +
+                                QStringLiteral("\n) AS printed WHERE printed.id = %1.ID)").arg(t.table),
                             list.params()),
                     places);
 }
@@ -254,26 +300,6 @@ void FillBillHeader(report::Report& report, const TIniSettings& settings) {
     phone->setText(QStringLiteral("电话：") + top2);
   else if (!blank(top3))
     phone->setText(QStringLiteral("地址：") + top3);
-}
-
-QHash<QString, QString> NumbersByPartner(db::Connection& conn, trade::Direction direction,
-                                         const db::Query& rows) {
-  const int number = rows.fieldIndex(kNumber);
-  const int partner = rows.fieldIndex(PartnerField(direction));
-  QStringList partners;
-  if (number < 0) return {};
-  // Streamed: a long list is not walked window by window.
-  rows.forEachRow({kNumber, PartnerField(direction)}, [&](const db::RowView& row) {
-    if (!row.text(number).trimmed().isEmpty()) return true;
-    const QString p = partner < 0 ? QString() : row.text(partner);
-    if (!partners.contains(p)) partners << p;
-    return true;
-  });
-  QHash<QString, QString> out;
-  if (partners.isEmpty()) return out;
-  const QStringList numbers = trade::NewBillNumbers(conn, direction, int(partners.size()));
-  for (qsizetype i = 0; i < partners.size() && i < numbers.size(); ++i) out.insert(partners[i], numbers[i]);
-  return out;
 }
 
 void PrintBill(const PrintPlace& place, Tfpreview& p, db::Query& partnerRows, int salesMode, int purchaseMode,

@@ -2,12 +2,10 @@
 // Printing the goods and stock lists: the template and title a list prints with, the
 // rows chosen in a list (the selected ones or all), the partner's owed amounts around
 // the printed rows, the old total expressions rewritten in the document templates, the
-// header of a batch document, the numbers of unnumbered rows, a batch document printed
-// from its own lines (PrintBill) and the column titles of the stock and profit reports.
-// Rows are chosen with in-memory filters on the list query, never with SQL made from
-// their values.
+// header of a batch document, a batch document printed from its own lines (PrintBill)
+// and the column titles of the stock and profit reports. Rows are chosen with in-memory
+// filters on the list query, never with SQL made from their values.
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -101,12 +99,6 @@ bool UpgradeDocumentTemplate(report::ReportTemplate& definition, const QString& 
 // the template: mcaption becomes top1 only over an empty text or "商品销售单"; mcaption1
 // takes the telephone and address only over an empty text or one naming "电话".
 void FillBillHeader(report::Report& report, const TIniSettings& settings);
-
-// New document numbers for the rows shown that have none, one per partner in the order
-// the partners first appear, so that printing stores each partner's rows under a number
-// of their own. Empty when every row has a number.
-QHash<QString, QString> NumbersByPartner(db::Connection& conn, trade::Direction direction,
-                                         const db::Query& rows);
 
 // What printing a document needs from the window that asks for it.
 struct PrintPlace {

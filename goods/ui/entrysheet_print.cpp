@@ -6,6 +6,7 @@
 #include "core/reporttemplates.h"
 #include "core/ui/fpreview.h"
 #include "core/ui/reportheader.h"
+#include "goods/rules_billnumber.h"
 #include "goods/traderules.h"
 #include "goods/ui/docprint.h"
 #include "goods/ui/entrysheet.h"
@@ -86,9 +87,11 @@ bool EntrySheet::prepareDocument(bool forDesigner) {
   FillReportHeader(r, choice->title, settings);
   setText(r, QStringLiteral("mkdr"), QStringLiteral(" 开单人：") + userName);
   setText(r, QStringLiteral("kdr"), userName);
-  // Lines without a number of their own print under a new one; printing stores it there.
+  // Lines without a number of their own print under one new number, whatever partner
+  // they name, and printing stores that same number in each of them: the bill and the
+  // book agree. (Past the day's last number none is made: nothing printed, nothing stored.)
   if (r.findObject(QStringLiteral("MMDJH")) || r.findObject(QStringLiteral("MDJH")))
-    p->PartnerDocNumbers = docprint::NumbersByPartner(conn, *direction, ADOQ);
+    p->DocNumber = trade::NewBillNumber(conn, *direction).number;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/db/dates.h"
+#include "platform/db/query_sort.h"
 #include "platform/db/storage_rules.h"
 
 namespace db {
@@ -83,11 +84,21 @@ const bool kReadersEndOnRequest = [] {
 void Query::finishReading(const Connection* conn) {
   const std::vector<Query*> now = readingQueries();
   for (Query* q : now)
-    if (!conn || q->conn_ == conn) q->fetchAll();
+    if (!conn || q->conn_ == conn) {
+      q->fetchAll();
+      q->dropSort();
+    }
 }
 
 Query::Query(Connection* conn, QObject* parent) : QObject(parent), conn_(conn) {}
-Query::~Query() { stillReading(this, false); }
+Query::~Query() {
+  dropSort(false);
+  stillReading(this, false);
+}
+
+void Query::updateReading() {
+  stillReading(this, fetch_ || (sortJob_ && sortJob_->scan && sortJob_->scan->isOpen()));
+}
 
 void Query::setSql(const QString& sql, const Params& params) {
   close();
@@ -180,7 +191,7 @@ int Query::readRows(int limit) {
   while (limit < 0 || read < limit) {
     if (!fetch_->step()) {
       fetch_.reset();
-      stillReading(this, false);
+      updateReading();
       rows_.squeeze();
       break;
     }
@@ -254,7 +265,7 @@ bool Query::fetchMore(int rows, int milliseconds) {
     emit rowsFetched(shownBefore, int(view_.size()) - 1);
   }
   if (!fetch_) {
-    stillReading(this, false);
+    updateReading();
     if (view_.capacity() > view_.size() + view_.size() / 4) view_.shrink_to_fit();
     dead_.shrink_to_fit();
     inferKinds();
@@ -287,9 +298,15 @@ void Query::fetchAll() const {
 void Query::setIncremental(bool on) { incremental_ = on; }
 
 void Query::openEmpty(const QStringList& fieldNames) {
+  ResultSet rows;
+  rows.reset(fieldNames);
+  openRows(std::move(rows));
+}
+
+void Query::openRows(ResultSet rows) {
   close();
-  rows_.reset(fieldNames);
-  origin_.assign(size_t(fieldNames.size()), QString());
+  rows_ = std::move(rows);
+  origin_.assign(size_t(rows_.columnCount()), QString());
   table_.clear();
   keyCols_.clear();
   readOnlyReason_.clear();
@@ -297,10 +314,14 @@ void Query::openEmpty(const QStringList& fieldNames) {
   pending_.clear();
   original_.clear();
   local_ = true;
-  dead_.clear();
+  dead_.assign(rows_.rowCount(), false);
+  sortSpec_.clear();
+  inferKinds();
   state_ = State::Browse;
   rebuildView();
-  setCurrent(-1);
+  setCurrent(view_.empty() ? -1 : 0);
+  bof_ = true;
+  eof_ = view_.empty();
   emit layoutReset();
 }
 
@@ -399,8 +420,9 @@ void Query::detectTable(bool oneTable) {
 }
 
 void Query::close() {
+  dropSort();
   fetch_.reset();
-  stillReading(this, false);
+  updateReading();
   if (state_ == State::Inactive) return;
   state_ = State::Inactive;
   rows_.reset({});
@@ -486,6 +508,7 @@ std::pair<QString, bool> parseSortSpec(const QString& spec) {
 }
 
 void Query::rebuildView() {
+  dropSort();
   if (windowed_) return rebuildWindowedView();
   view_.clear();
   view_.reserve(rows_.rowCount());
@@ -636,6 +659,7 @@ QString quoted(const QString& n) { return u'"' + QString(n).replace(u'"', QStrin
 
 void Query::requireWritable() const {
   requireOpen();
+  dropSort();
   // Writes go to a list whose rows are all read, with no statement left stepping.
   fetchAll();
   if (!readOnlyReason_.isEmpty()) throw Error(QStringLiteral("此查询不能更新: ") + readOnlyReason_);

@@ -8,7 +8,9 @@
 // a whole-number key (the lists of the goods lines) is held as windows: the query keeps
 // the key of every row in the order shown and only a bounded window of rows, read again
 // from the engine by key as positions are reached; sort, filter and sums stream the
-// rows from the engine. Bookmarks stay valid either way.
+// rows from the engine. Bookmarks stay valid either way. A title sort of such a list
+// (startSort) reads its column in short steps between the user's actions and orders the
+// rows on a thread of its own, so the window is never held while it runs.
 
 #include <QDateTime>
 #include <QObject>
@@ -90,6 +92,9 @@ class Query : public QObject {
   }
   // An in-memory table with these fields and no database behind it.
   void openEmpty(const QStringList& fieldNames);
+  // The same holding these rows, with their names and kinds: figures a caller worked
+  // out itself, shown and sorted like a result read from the engine.
+  void openRows(ResultSet rows);
   void close();
   bool isOpen() const { return state_ != State::Inactive; }
   State state() const { return state_; }
@@ -194,10 +199,23 @@ class Query : public QObject {
   // stops. The query's current row does not move.
   void forEachRow(const QStringList& fields, const std::function<bool(const RowView&)>& visit) const;
 
+  // The key of every row shown (the table's whole-number key it was read with), in no
+  // particular order: which stored rows the list holds. False, with nothing told, for a
+  // result without such a key.
+  bool forEachKey(const std::function<void(qint64)>& visit) const;
+
   // In-memory order of the rows shown: "field" or "field DESC"; empty restores the
   // order of the SQL. Lasts until the query is opened again.
   void sort(const QString& spec);
   QString sortSpec() const { return sortSpec_; }
+  // The same order without holding the thread: a long list (held as windows, or still
+  // reading) reads the rest of its rows and the sort column in short steps between the
+  // user's actions and puts the rows in order on a thread of its own; until then it shows
+  // its rows as before and stays usable. sortFinished(true) tells the order is in place
+  // (at once for a short list); a later startSort takes the place of one under way, and
+  // an open, close, sort, filter or write drops it, with sortFinished(false).
+  void startSort(const QString& spec);
+  bool isSorting() const { return bool(sortJob_); }
   void setFilter(Filter filter);
   void clearFilter() { setFilter({}); }
 
@@ -218,6 +236,8 @@ class Query : public QObject {
   void fetchFinished();                   // every row is read
   void rowChanged(int position);
   void currentChanged(int position);
+  void sortStarted();  // startSort goes on after it returned
+  void sortFinished(bool sorted);
 
  private:
   friend class Field;
@@ -248,6 +268,14 @@ class Query : public QObject {
   void scanRows(const std::vector<int>& cols, const RowVisitor& visit) const;
   void rebuildWindowedView();
   void sortByColumn(int col, bool descending);
+  // Sorting in steps (query_sort.cpp).
+  struct SortJob;
+  class SortScan;
+  bool stepSort(int milliseconds);
+  void scheduleSortStep();
+  void finishSort();
+  void dropSort(bool tell = true) const;
+  void updateReading();
   void computeSums(int wanted) const;
   bool markKey(qint64 key);
   qint64 keyAt(Bookmark b) const {
@@ -330,6 +358,9 @@ class Query : public QObject {
   std::unordered_map<qint64, Bookmark> appendedKeys_;
   mutable std::map<int, double> sums_;  // by column, while nothing changed
   std::vector<double> running_;         // sums of fetchCols_ while the keys are read
+
+  mutable std::unique_ptr<SortJob> sortJob_;
+  quint64 sortJobs_ = 0;  // jobs started, to tell a finished one from a dropped one
 
   bool batch_ = false;
   std::vector<Pending> pending_;

@@ -9,7 +9,6 @@
 #include <unordered_set>
 
 #include "platform/db/query.h"
-#include "platform/db/textorder.h"
 #include "platform/decimal.h"
 
 namespace db {
@@ -387,77 +386,6 @@ void Query::rebuildWindowedView() {
   sortByColumn(col, desc);
 }
 
-// The order a held result's sort gives (nulls, numbers, texts with ASCII letters folded,
-// blobs; all reversed when descending; equal rows keep their order), from compact keys:
-// per row its kind, its number or the rank of its text among the distinct texts.
-void Query::sortByColumn(int col, bool descending) {
-  const size_t n = keys_.size();
-  std::vector<uint8_t> kind(n, 0);  // 0 null, 1 number, 2 text, 3 blob
-  std::vector<double> numbers;
-  std::vector<uint32_t> textIds;
-  std::unordered_map<std::string, uint32_t> ids[2];  // texts, blobs
-  scanRows({col}, [&](Bookmark b, const ResultSet& rs, uint32_t row) {
-    switch (rs.type(row, col)) {
-      case CellType::Null:
-        return true;
-      case CellType::Integer:
-      case CellType::Real:
-        if (numbers.empty()) numbers.assign(n, 0.0);
-        kind[b] = 1;
-        numbers[b] = rs.number(row, col);
-        return true;
-      case CellType::Text:
-      case CellType::Blob: {
-        const bool blob = rs.type(row, col) == CellType::Blob;
-        if (textIds.empty()) textIds.assign(n, 0);
-        kind[b] = blob ? 3 : 2;
-        auto& dictionary = ids[blob ? 1 : 0];
-        textIds[b] =
-            dictionary.try_emplace(std::string(rs.utf8(row, col)), uint32_t(dictionary.size())).first->second;
-        return true;
-      }
-    }
-    return true;
-  });
-  // Ranks of the distinct texts (textorder.h), of the blobs by their bytes.
-  std::vector<uint32_t> rank[2];
-  for (int blob = 0; blob < 2; ++blob) {
-    std::vector<const std::string*> distinct(ids[blob].size());
-    for (const auto& [text, id] : ids[blob]) distinct[id] = &text;
-    if (!blob) {
-      std::vector<std::string_view> views(distinct.size());
-      for (size_t i = 0; i < distinct.size(); ++i) views[i] = *distinct[i];
-      rank[0] = textRanks(views);
-      continue;
-    }
-    std::vector<uint32_t> order(distinct.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    const auto cmp = [&](uint32_t a, uint32_t b) { return distinct[a]->compare(*distinct[b]); };
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return cmp(a, b) < 0; });
-    rank[blob].assign(order.size(), 0);
-    for (size_t i = 1; i < order.size(); ++i)
-      rank[blob][order[i]] = rank[blob][order[i - 1]] + (cmp(order[i - 1], order[i]) != 0 ? 1 : 0);
-  }
-  const auto less = [&](Bookmark a, Bookmark b) {
-    if (kind[a] != kind[b]) return kind[a] < kind[b];
-    switch (kind[a]) {
-      case 1:
-        return numbers[a] < numbers[b];
-      case 2:
-      case 3: {
-        const auto& r = rank[kind[a] - 2];
-        return r[textIds[a]] < r[textIds[b]];
-      }
-      default:
-        return false;
-    }
-  };
-  if (descending)
-    std::stable_sort(view_.begin(), view_.end(), [&](Bookmark a, Bookmark b) { return less(b, a); });
-  else
-    std::stable_sort(view_.begin(), view_.end(), less);
-}
-
 // The sums of every number column and of `wanted`, over the rows shown, added in the
 // SQL's order.
 void Query::computeSums(int wanted) const {
@@ -474,6 +402,21 @@ void Query::computeSums(int wanted) const {
   });
   sums_.clear();
   for (size_t i = 0; i < cols.size(); ++i) sums_[cols[i]] = totals[i];
+}
+
+bool Query::forEachKey(const std::function<void(qint64)>& visit) const {
+  requireOpen();
+  fetchAll();
+  if (windowed_) {
+    for (Bookmark b : view_) visit(keyAt(b));
+    return true;
+  }
+  if (keyCols_.size() != 1) return false;
+  const int col = keyCols_[0];
+  for (uint32_t r : view_)
+    if (rows_.type(r, col) != CellType::Integer) return false;
+  for (uint32_t r : view_) visit(rows_.integer(r, col));
+  return true;
 }
 
 void Query::forEachRow(const QStringList& fields, const std::function<bool(const RowView&)>& visit) const {

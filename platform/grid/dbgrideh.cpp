@@ -1,8 +1,13 @@
 #include "platform/grid/dbgrideh.h"
 
+#include <QHash>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
 
 #include "platform/grid/frozencolumns.h"
 #include "platform/grid/gridfooter.h"
@@ -89,6 +94,8 @@ void DBGridEh::setQuery(db::Query* query) {
       invalidateFooter();
     });
     connect(query, &db::Query::currentChanged, this, &DBGridEh::scheduleCurrentSync);
+    connect(query, &db::Query::sortStarted, this, &DBGridEh::onSortStarted);
+    connect(query, &db::Query::sortFinished, this, &DBGridEh::onSortFinished);
   }
   onQueryReset();
 }
@@ -165,9 +172,41 @@ void DBGridEh::applyTitleSort(int column) {
   if (!query_ || !query_->isOpen() || column < 0 || column >= columns_->count()) return;
   if (model_->fieldOf(column) < 0) return;
   const ColumnSpec& c = columns_->at(column);
-  const TitleSort next = titleClickSort(c.field, c.sortMarker);
-  query_->sort(next.spec);
-  columns_->setSortMarker(column, next.marker);
+  // A click while this column's sort still runs goes on from the order asked for.
+  const SortMarker shown = column == sortingColumn_ ? sortingMarker_ : c.sortMarker;
+  const TitleSort next = titleClickSort(c.field, shown);
+  sortingColumn_ = column;
+  sortingMarker_ = next.marker;
+  query_->startSort(next.spec);
+}
+
+QWidget* DBGridEh::sortNotice() const { return sortNotice_; }
+
+void DBGridEh::onSortStarted() {
+  if (!sortNotice_) {
+    auto* notice = new QLabel(QStringLiteral("正在排序……"), this);
+    notice->setObjectName(QStringLiteral("sortNotice"));
+    notice->setAutoFillBackground(true);
+    notice->setFrameShape(QFrame::Box);
+    notice->setMargin(6);
+    sortNotice_ = notice;
+  }
+  sortNotice_->adjustSize();
+  const QRect port = viewport()->geometry();
+  sortNotice_->move(port.right() - sortNotice_->width() - 8, port.top() + 8);
+  sortNotice_->show();
+  sortNotice_->raise();
+}
+
+// The clicked column shows the order the rows came in; no other column shows one.
+void DBGridEh::onSortFinished(bool sorted) {
+  if (sortNotice_) sortNotice_->hide();
+  const int column = std::exchange(sortingColumn_, -1);
+  if (!sorted || column < 0 || column >= columns_->count() || !query_) return;
+  const QString field = db::parseSortSpec(query_->sortSpec()).first;
+  if (columns_->at(column).field.compare(field, Qt::CaseInsensitive) != 0) return;
+  columns_->clearSortMarkers();
+  columns_->setSortMarker(column, sortingMarker_);
 }
 
 // ---- columns and header --------------------------------------------------
@@ -255,20 +294,53 @@ bool DBGridEh::isTextColumn(int column) const {
   return kind != db::ColumnKind::Number && kind != db::ColumnKind::Date && kind != db::ColumnKind::Boolean;
 }
 
+namespace {
+
+// The widths of cell texts in the grid's font, each text measured once; a text of ASCII
+// characters alone (figures, codes, dates) is added up from its characters' advances,
+// which shaping would cost hundreds of times over in a column of a thousand figures.
+class TextWidths {
+ public:
+  explicit TextWidths(const QFont& font) : metrics_(font), exact_(font) { ascii_.fill(-1); }
+  int of(const QString& text) {
+    qreal sum = 0;
+    for (const QChar c : text) {
+      const char16_t u = c.unicode();
+      if (u >= ascii_.size()) return measured(text);
+      if (ascii_[u] < 0) ascii_[u] = exact_.horizontalAdvance(c);
+      sum += ascii_[u];
+    }
+    return int(std::ceil(sum));
+  }
+
+ private:
+  int measured(const QString& text) {
+    const auto known = widths_.constFind(text);
+    if (known != widths_.constEnd()) return *known;
+    return *widths_.insert(text, metrics_.horizontalAdvance(text));
+  }
+  QFontMetrics metrics_;
+  QFontMetricsF exact_;
+  std::array<qreal, 128> ascii_;
+  QHash<QString, int> widths_;
+};
+
+}  // namespace
+
 int DBGridEh::contentWidth(int column) const {
   const ColumnSpec& c = columns_->at(column);
   const QFontMetrics titleMetrics = horizontalHeader()->fontMetrics();
   int width = 0;
   for (const QString& line : GridHeader::titleLines(c.shownTitle()))
     width = std::max(width, titleMetrics.horizontalAdvance(line) + kTitlePadding);
-  const QFontMetrics fm = fontMetrics();
+  TextWidths widths(font());
   for (int row : sampleRows()) {
     const QString text = model_->data(model_->index(row, column), Qt::DisplayRole).toString();
-    if (!text.isEmpty()) width = std::max(width, fm.horizontalAdvance(text) + kCellPadding);
+    if (!text.isEmpty()) width = std::max(width, widths.of(text) + kCellPadding);
   }
   if (footerVisible_) {
     const QString foot = footerText(column);
-    if (!foot.isEmpty()) width = std::max(width, fm.horizontalAdvance(foot) + kCellPadding);
+    if (!foot.isEmpty()) width = std::max(width, widths.of(foot) + kCellPadding);
   }
   if (isTextColumn(column))
     width = std::min(width, std::max(kMaxTextWidth, titleMetrics.horizontalAdvance(c.shownTitle())));

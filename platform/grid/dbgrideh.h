@@ -10,7 +10,8 @@
 //
 // The grid's current row and the query's current row follow each other. Title clicks
 // only emit titleClicked(); a window that sorts by the usual rule connects it to
-// applyTitleSort().
+// applyTitleSort(). A long list sorts in steps (db::Query::startSort): it stays usable and
+// says it is sorting until its rows come in the new order.
 
 #include <QPointer>
 #include <QTableView>
@@ -53,8 +54,11 @@ class DBGridEh : public QTableView {
   double footerSum(int column) const;
   QWidget* footer() const;
 
-  // The title-click rule (titlesort.h) on the query, with the column's marker.
+  // The title-click rule (titlesort.h) on the query; once the rows are in that order the
+  // column shows its marker, the only one shown.
   void applyTitleSort(int column);
+  // "正在排序……" over the list while a long list sorts; null until the first such sort.
+  QWidget* sortNotice() const;
 
   // Selects every row of the list (reading the rest of a list still loading first).
   void selectAll() override;
@@ -108,6 +112,8 @@ class DBGridEh : public QTableView {
   void invalidateFooter();
   void computeFooter() const;
   void markerFromQuerySort();
+  void onSortStarted();
+  void onSortFinished(bool sorted);
   void scheduleCurrentSync();
   void syncCurrentFromQuery();
   void trackSelection(const QItemSelection& selected, const QItemSelection& deselected);
@@ -133,6 +139,10 @@ class DBGridEh : public QTableView {
   bool syncQueued_ = false;
   bool inGeometry_ = false;
   bool refitQueued_ = false;
+
+  int sortingColumn_ = -1;  // the title clicked, while its sort runs
+  SortMarker sortingMarker_ = SortMarker::None;
+  QWidget* sortNotice_ = nullptr;
 
   std::vector<int> fitted_;  // content width of each column; the user's width where chosen
   std::vector<int> shown_;   // fitted_ with the spare room shared among the text columns

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <QStyleOptionHeader>
+#include <algorithm>
 
 namespace grid {
 
@@ -28,14 +29,26 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
   initStyleOptionForIndex(&opt, logicalIndex);
   opt.rect = rect;
   opt.text = titleLines(opt.text).join(QLatin1Char('\n'));
-  // Qt draws an ascending order with the "down" indicator.
   const SortMarker marker =
       logicalIndex < columns_->count() ? columns_->at(logicalIndex).sortMarker : SortMarker::None;
-  opt.sortIndicator = marker == SortMarker::Ascending    ? QStyleOptionHeader::SortDown
-                      : marker == SortMarker::Descending ? QStyleOptionHeader::SortUp
-                                                         : QStyleOptionHeader::None;
+  // The title leaves room for the marker as for the style's own; the marker itself points
+  // up for an ascending order and down for a descending one, whatever the style's habit.
+  opt.sortIndicator = marker == SortMarker::None ? QStyleOptionHeader::None : QStyleOptionHeader::SortUp;
   painter->save();
-  style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+  style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+  QStyleOptionHeader label = opt;
+  label.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+  style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+  if (marker != SortMarker::None) {
+    QStyleOption arrow = opt;
+    const QRect room = style()->subElementRect(QStyle::SE_HeaderArrow, &opt, this);
+    const int side = std::min({room.width(), room.height(), 9});
+    arrow.rect = QRect(0, 0, side, side);
+    arrow.rect.moveCenter(room.center());
+    style()->drawPrimitive(
+        marker == SortMarker::Ascending ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow,
+        painter, this);
+  }
   painter->restore();
 }
 

@@ -321,21 +321,49 @@ class TestDocPrint : public QObject {
     QCOMPARE(t.shownSheet().ADOQ.recordCount(), 1);
   }
 
-  // Printing the whole list stores one new number per partner in its unnumbered rows, so
-  // that a later change of one partner's document never takes in another's rows.
-  void wholeListOfTwoPartnersGetsANumberEach() {
+  // Unnumbered lines of two partners printed at once (both selected, or the whole list)
+  // print under one new number, and printing stores that number in each of them: what the
+  // bill shows is what the book holds, for every partner. A line with a number keeps it.
+  void printedNumberIsTheStoredOneForEveryPartner_data() {
+    QTest::addColumn<bool>("sales");
+    QTest::newRow("two suppliers' lines selected") << false;
+    QTest::newRow("a sales list of two customers, nothing selected") << true;
+  }
+  void printedNumberIsTheStoredOneForEveryPartner() {
+    QFETCH(bool, sales);
     fixture::EntryTab t;
-    addSales(t);
-    t.openSales();
-    const QString pdf = t.folder.file(QStringLiteral("all.pdf"));
-    capture([&] { t.shownSheet().MenuItem7Click(); }, pdf);
-    const QString oneil = storedNumber(t.conn, 1);
-    QVERIFY2(oneil.startsWith(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))), qPrintable(oneil));
-    QCOMPARE(storedNumber(t.conn, 2), oneil);
-    QCOMPARE(storedNumber(t.conn, 3), QStringLiteral("202401010001K"));
-    const QString lisi = storedNumber(t.conn, 4);
-    QVERIFY(lisi != QStringLiteral("-"));
-    QVERIFY(lisi.left(12) != oneil.left(12));
+    QList<qint64> unnumbered;
+    if (sales) {
+      addSales(t);
+      t.openSales();
+      unnumbered = {1, 2, 4};
+    } else {
+      t.addPartner(QStringLiteral("供A"), QStringLiteral("2"));
+      t.addPartner(QStringLiteral("供B"), QStringLiteral("2"));
+      fixture::buy(t.conn, {.code = "A1", .partner = "供A", .total = 10, .owed = 3, .name = "茶杯"});
+      fixture::buy(t.conn, {.code = "B2", .partner = "供B", .total = 20, .owed = 5, .name = "饭碗"});
+      t.openPurchase();
+      t.clickLine(t.purchaseSheet().DBGridEh1, 1);
+      t.clickLine(t.purchaseSheet().DBGridEh1, 2, Qt::ControlModifier);
+      unnumbered = {1, 2};
+    }
+    const QString pdf = t.folder.file(QStringLiteral("bill.pdf"));
+    const Printed p = capture([&] { item(t, "MenuItem7")->trigger(); }, pdf);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    const QRegularExpression number(QStringLiteral("单据号:(") +
+                                    QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                                    QStringLiteral("\\d{4}[A-Z])"));
+    QStringList printed;
+    for (auto m = number.globalMatch(p.all()); m.hasNext();) printed << m.next().captured(1);
+    QVERIFY2(!printed.isEmpty(), qPrintable(p.all()));
+    printed.removeDuplicates();
+    QCOMPARE(printed.size(), 1);
+    const QString table = sales ? QStringLiteral("ypck") : QStringLiteral("ypRk");
+    for (qint64 id : unnumbered)
+      QCOMPARE(
+          t.conn.scalar(QStringLiteral("select 单据号 from %1 where ID = ?").arg(table), {id}).toString(),
+          printed.first());
+    if (sales) QCOMPARE(storedNumber(t.conn, 3), QStringLiteral("202401010001K"));
   }
 
   // A template that cannot be used ends 单据打印 and 设计报表 with a message naming the file:

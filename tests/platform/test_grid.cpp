@@ -96,6 +96,7 @@ class TestGrid : public QObject {
   void layoutSettlesAsRowsAndSizeChange();
   void frozenColumnsStayInView();
   void titleClicksSortByRule();
+  void oneMarkerPointingTheWayOfTheOrder();
   void multiSelectionKeepsSelectionOrder();
   void singleSelectionKeepsOneRow();
   void currentRowFollowsQuery();
@@ -374,6 +375,58 @@ void TestGrid::titleClicksSortByRule() {
   QCOMPARE(f.texts(QStringLiteral("id")), (QStringList{"1", "2", "3", "4", "5"}));
   f.clickTitle(total);
   QCOMPARE(f.query.sortSpec(), QStringLiteral("合计"));
+}
+
+// The pixels a column's marker adds to its title, as the widths of the marker's top and
+// bottom rows: an arrow pointing up is narrow at the top.
+std::pair<int, int> markerRows(DBGridEh& grid, int column) {
+  QHeaderView* header = grid.horizontalHeader();
+  const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                      header->height());
+  const SortMarker marker = grid.columns()->at(column).sortMarker;
+  const QImage marked = header->grab(section).toImage();
+  grid.columns()->setSortMarker(column, SortMarker::None);
+  const QImage plain = header->grab(section).toImage();
+  grid.columns()->setSortMarker(column, marker);
+  QList<int> widths;  // per row of the image, the pixels the marker changed
+  for (int y = 0; y < marked.height(); ++y) {
+    int changed = 0;
+    for (int x = 0; x < marked.width(); ++x) changed += marked.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+    if (changed) widths << changed;
+  }
+  if (widths.isEmpty()) return {0, 0};
+  return {widths.first(), widths.last()};
+}
+
+// After a title click only the clicked column shows a marker, also where a frozen column
+// showed the one the list was loaded with; the marker points up for ascending and down
+// for descending.
+void TestGrid::oneMarkerPointingTheWayOfTheOrder() {
+  GridFixture f;
+  f.grid.resize(260, 200);
+  f.grid.setFrozenFields({QStringLiteral("id"), QStringLiteral("商品大类")});
+  connect(&f.grid, &DBGridEh::titleClicked, &f.grid, &DBGridEh::applyTitleSort);
+  const int name = f.col(QStringLiteral("商品名称"));
+  const int kind = f.col(QStringLiteral("商品大类"));
+  f.grid.columns()->setTitle(name, QStringLiteral(" "));  // nothing but the marker in it
+  f.grid.columns()->setSortMarker(kind, SortMarker::Descending);
+  f.show();
+  QTRY_VERIFY(f.grid.frozenColumns()->isVisible());
+  const auto marked = [&] {
+    QList<int> out;
+    for (int c = 0; c < f.grid.columns()->count(); ++c)
+      if (f.grid.columns()->at(c).sortMarker != SortMarker::None) out << c;
+    return out;
+  };
+  f.clickTitle(QStringLiteral("商品名称"));
+  QCOMPARE(marked(), QList<int>{name});
+  QCOMPARE(f.grid.columns()->at(name).sortMarker, SortMarker::Ascending);
+  auto [top, bottom] = markerRows(f.grid, name);
+  QVERIFY2(top < bottom, qPrintable(QStringLiteral("%1 above %2").arg(top).arg(bottom)));
+  f.clickTitle(QStringLiteral("商品名称"));
+  QCOMPARE(f.grid.columns()->at(name).sortMarker, SortMarker::Descending);
+  std::tie(top, bottom) = markerRows(f.grid, name);
+  QVERIFY2(top > bottom, qPrintable(QStringLiteral("%1 above %2").arg(top).arg(bottom)));
 }
 
 void TestGrid::multiSelectionKeepsSelectionOrder() {

@@ -3,6 +3,8 @@
 // (rows, order, count, sums, sort, filter, bookmarks, select-all, writes) must equal what
 // the same list gives when every row is held.
 
+#include <QHeaderView>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "platform/db/connection.h"
@@ -102,6 +104,15 @@ class TestQueryWindows : public QObject {
       QCOMPARE(p.windowed.sum(p.windowed.fieldIndex(f)), p.held.sum(p.held.fieldIndex(f)));
     // A text column sums what reads as a number in it, like a held one.
     QCOMPARE(p.windowed.sum(1), p.held.sum(1));
+    // The keys the list holds (which stored rows it shows), as a held list tells them.
+    const auto keys = [](const db::Query& q) {
+      std::vector<qint64> out;
+      q.forEachKey([&](qint64 k) { out.push_back(k); });
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    QCOMPARE(keys(p.windowed), keys(p.held));
+    QCOMPARE(int(keys(p.held).size()), p.held.recordCount());
     // What is kept does not grow with the list: the keys and a few windows.
     QVERIFY(p.windowed.memoryBytes() < p.held.memoryBytes() / 3);
   }
@@ -203,6 +214,74 @@ class TestQueryWindows : public QObject {
     QCOMPARE(int(selected.size()), held.recordCount());
     QCOMPARE(selected.front(), held.bookmarkAt(0));
     QCOMPARE(selected.back(), held.bookmarkAt(last));
+  }
+
+  // A title click on a long list sorts in steps, starting while the list still reads its
+  // rows: right after the click the list shows its rows as before, answers a click on a
+  // row and says it is sorting; then its rows come in the order the whole list gives, the
+  // chosen row still current and the column's marker the only one. A write in the
+  // meantime ends the sort: the list keeps its order and marker.
+  void aTitleSortRunsInStepsAndTheListStaysUsable() {
+    Lines own;  // a list of its own: this case writes
+    db::Query held(&own.conn);
+    held.open(kListSql);
+    held.sort(QStringLiteral("客户 DESC"));
+    db::Query list(&own.conn);
+    grid::DBGridEh grid;
+    grid.resize(640, 300);
+    grid.setQuery(&list);
+    connect(&grid, &grid::DBGridEh::titleClicked, &grid, &grid::DBGridEh::applyTitleSort);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    list.open(kListSql);
+    QVERIFY(list.isWindowed() && list.isFetching());
+    QSignalSpy finished(&list, &db::Query::sortFinished);
+    const int customer = grid.columns()->indexOf(QStringLiteral("客户"));
+    const auto clickTitle = [&](int column) {
+      QHeaderView* header = grid.horizontalHeader();
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        {header->sectionViewportPosition(column) + 10, header->height() / 2});
+    };
+    const auto markers = [&] {
+      QList<int> marked;
+      for (int c = 0; c < grid.columns()->count(); ++c)
+        if (grid.columns()->at(c).sortMarker != grid::SortMarker::None) marked << c;
+      return marked;
+    };
+    grid.columns()->setSortMarker(0, grid::SortMarker::Descending);  // as a list marks its id
+    const QString firstBefore = grid.model()->index(0, 0).data().toString();
+
+    clickTitle(customer);
+    clickTitle(customer);  // a second click before the first ended: descending
+    QVERIFY(list.isSorting());
+    QVERIFY(grid.sortNotice() && grid.sortNotice()->isVisible());
+    QCOMPARE(grid.model()->index(0, 0).data().toString(), firstBefore);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.model()->index(2, 2)).center());
+    QCOMPARE(list.recNo(), 2);
+    const db::Query::Bookmark chosen = list.bookmark();
+    QTRY_VERIFY(!list.isSorting());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(cells(list), cells(held));
+    QCOMPARE(list.bookmark(), chosen);
+    QVERIFY(!grid.sortNotice()->isVisible());
+    QCOMPARE(markers(), QList<int>{customer});
+    QCOMPARE(grid.columns()->at(customer).sortMarker, grid::SortMarker::Descending);
+
+    const int total = grid.columns()->indexOf(QStringLiteral("合计"));
+    clickTitle(total);
+    QVERIFY(list.isSorting());
+    list.edit();
+    list.setValue(QStringLiteral("备注"), QStringLiteral("改"));
+    list.post();
+    QVERIFY(!list.isSorting());
+    QCOMPARE(finished.last().first().toBool(), false);
+    QVERIFY(!grid.sortNotice()->isVisible());
+    QCOMPARE(list.sortSpec(), QStringLiteral("客户 DESC"));
+    QCOMPARE(markers(), QList<int>{customer});
+    QCOMPARE(list.field(QStringLiteral("备注")).asString(), QStringLiteral("改"));
+    QCOMPARE(list.bookmark(), chosen);
   }
 
   void writesGoThroughTheEngineAndStayShown() {

@@ -228,9 +228,9 @@ class TestPartySumsStatements : public QObject {
     QVERIFY(!profitviews::MasterFromSums(profitviews::View::Customer, f));
   }
 
-  // After a master from the sums, a party's lines take the costs the totals were taken
-  // with; the same costs as their own statement computes, and computed anew once any row
-  // was written.
+  // After a master (from the sums over all time, from the lines in a period), a party's
+  // lines take the costs the totals were taken with; the same costs as their own
+  // statement computes, and computed anew once any row was written or for another period.
   void partyLinesAfterTheMaster() {
     AnalysisDatabase d;
     auto& c = d.conn();
@@ -240,29 +240,32 @@ class TestPartySumsStatements : public QObject {
       const analysis::SqlFragment s = profitviews::PartyDetailStatement(view, f, party);
       q.open(s.text, s.params);
     };
-    for (const char* warehouse : kWarehouses)
-      for (const analysis::ProductText& product :
-           {analysis::ProductText{}, analysis::ProductText{"杯", "", "", "AB"}})
-        for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
-          profitviews::Filters f;
-          f.allParties = true;
-          f.warehouse = QString::fromUtf8(warehouse);
-          f.product = product;
-          db::Query master(&c);
-          profitviews::OpenMaster(master, view, f);
-          for (int r = 0; r < master.recordCount(); ++r) {
-            const QString party = master.value(r, 0).toString();
-            db::Query lines(&c), own(&c);
-            profitviews::OpenPartyDetail(lines, view, f, party);
-            ownCosts(own, view, f, party);
-            QVERIFY(lines.recordCount() > 0);
-            compareExactly(own, lines);
-            if (QTest::currentTestFailed()) {
-              qWarning("warehouse '%s', view %d, party %s", warehouse, int(view), qPrintable(party));
-              return;
+    for (const analysis::Period& period : {analysis::Period{}, month(2024, 3)})
+      for (const char* warehouse : kWarehouses)
+        for (const analysis::ProductText& product :
+             {analysis::ProductText{}, analysis::ProductText{"杯", "", "", "AB"}})
+          for (auto view : {profitviews::View::Customer, profitviews::View::Staff}) {
+            profitviews::Filters f;
+            f.period = period;
+            f.allParties = true;
+            f.warehouse = QString::fromUtf8(warehouse);
+            f.product = product;
+            db::Query master(&c);
+            profitviews::OpenMaster(master, view, f);
+            for (int r = 0; r < master.recordCount(); ++r) {
+              const QString party = master.value(r, 0).toString();
+              db::Query lines(&c), own(&c);
+              profitviews::OpenPartyDetail(lines, view, f, party);
+              ownCosts(own, view, f, party);
+              QVERIFY(lines.recordCount() > 0);
+              compareExactly(own, lines);
+              if (QTest::currentTestFailed()) {
+                qWarning("period %d, warehouse '%s', view %d, party %s", int(period.kind), warehouse,
+                         int(view), qPrintable(party));
+                return;
+              }
             }
           }
-        }
 
     // A purchase written after the master changes the cost of abc.
     profitviews::Filters f;
@@ -279,6 +282,22 @@ class TestPartySumsStatements : public QObject {
     for (int r = 0; r < after.recordCount(); ++r)
       changed = changed || before.value(r, cost) != after.value(r, cost);
     QVERIFY(changed);
+    // The lines of another period than the master's take costs of their own (abc bought
+    // dearer in January costs more over all time than in March).
+    {
+      buy(c, {.code = "abc", .quantity = 5, .total = 400, .date = "2024-01-05"});
+      profitviews::Filters inMarch;
+      inMarch.allParties = true;
+      inMarch.period = month(2024, 3);
+      db::Query master(&c), lines(&c), own(&c);
+      profitviews::OpenMaster(master, profitviews::View::Staff, inMarch);
+      profitviews::Filters always = inMarch;
+      always.period = {};
+      profitviews::OpenPartyDetail(lines, profitviews::View::Staff, always, QStringLiteral("张三"));
+      ownCosts(own, profitviews::View::Staff, always, QStringLiteral("张三"));
+      QVERIFY(lines.recordCount() > 0);
+      compareExactly(own, lines);
+    }
   }
 
   // A master opened again after sales were written, changed, moved to another warehouse
